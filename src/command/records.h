@@ -1,0 +1,38 @@
+// The request specification and the display mode: what the next fetch and
+// the next picture are for.
+#pragma once
+
+#include <cstdint>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+// Layer words of SPCBLK.
+enum LayerWord : int16_t { LEVL = 0, LVL1 = 1, LVL2 = 2, LAVE = 3, LDIF = 4, LSUM = 5 };
+// Time words of SPCBLK.
+enum TimeWord : int16_t { TNONE = 0, FHR1 = 1, FHR2 = 2, TAVE = 3, TDIF = 4, TTND = 5, TTOT = 6 };
+
+struct SpcBlk {
+    int16_t HR1 = 0, HR2 = 0; // first and second hour of a time range
+    int16_t IFHR = 0;         // current forecast hour
+    C4 LVL;                   // level of the request
+    C4 LVL1, LVL2;            // first and second layer levels
+    int16_t layer_word = LEVL;
+    int16_t time_word = TNONE;
+    C8 param;                 // parameter of the last grid or climatology read
+};
+
+struct ModBlk {
+    int16_t xsect_size = 1;   // cross-section size word (1 in plan view)
+    int16_t tsect_size = 1;   // time-section size word (1 in plan view)
+    int32_t display_kind = 0; // 2 or more: a section display
+    bool new_grid = false;    // set when a file on a different grid is opened in plan view
+    bool plan = true, xsect = false, tsect = false;
+};
+
+inline SpcBlk SPCBLK;
+inline ModBlk MODBLK;
+inline C555 CMDLINE; // the text of the current command line
+
+} // namespace nimbo

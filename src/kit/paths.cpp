@@ -1,0 +1,133 @@
+#include "kit/paths.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#ifndef NIMBO_RESOURCE_DIR
+#define NIMBO_RESOURCE_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+fs::path& folder_storage() {
+    static fs::path p;
+    return p;
+}
+
+std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string slashes(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    // Trailing blanks of fixed-length texts are not part of a name.
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    std::size_t first = 0;
+    while (first < s.size() && s[first] == ' ') ++first;
+    return s.substr(first);
+}
+
+// Finds `part` in `dir` without regard to case; exact spelling first.
+fs::path match_component(const fs::path& dir, const std::string& part) {
+    std::error_code ec;
+    fs::path exact = dir / part;
+    if (fs::exists(exact, ec)) return exact;
+    const std::string want = lower(part);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lower(it->path().filename().string()) == want) return it->path();
+    }
+    return exact;
+}
+
+fs::path walk(fs::path base, const std::string& rel) {
+    std::size_t pos = 0;
+    while (pos <= rel.size()) {
+        std::size_t next = rel.find('/', pos);
+        if (next == std::string::npos) next = rel.size();
+        std::string part = rel.substr(pos, next - pos);
+        if (!part.empty() && part != ".") base = match_component(base, part);
+        pos = next + 1;
+    }
+    return base;
+}
+
+} // namespace
+
+void seed_program_folder(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path res = NIMBO_RESOURCE_DIR;
+    if (res.empty() || !fs::is_directory(res, ec)) return;
+    for (fs::recursive_directory_iterator it(res, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path rel = fs::relative(it->path(), res, ec);
+        const fs::path target = dir / rel;
+        if (it->is_directory()) {
+            fs::create_directories(target, ec);
+        } else if (!fs::exists(target, ec)) {
+            fs::create_directories(target.parent_path(), ec);
+            fs::copy_file(it->path(), target, ec);
+        }
+    }
+}
+
+const fs::path& program_folder() {
+    fs::path& p = folder_storage();
+    if (p.empty()) {
+        if (const char* h = std::getenv("NIMBOSCAN_HOME"); h && *h) {
+            p = h;
+        } else if (const char* home = std::getenv("HOME"); home && *home) {
+            p = fs::path(home) / ".nimboscan";
+        } else {
+            p = fs::temp_directory_path() / "nimboscan";
+        }
+        seed_program_folder(p);
+    }
+    return p;
+}
+
+void set_program_folder(const fs::path& dir, bool seed) {
+    folder_storage() = dir;
+    if (seed) seed_program_folder(dir);
+    else {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+    }
+}
+
+fs::path resolve_under(const fs::path& base, std::string_view name) {
+    const std::string s = slashes(name);
+    if (!s.empty() && s.front() == '/') return walk(fs::path("/"), s.substr(1));
+    return walk(base, s);
+}
+
+fs::path resolve(std::string_view name) { return resolve_under(program_folder(), name); }
+
+bool is_contained_name(std::string_view name) {
+    const std::string s = slashes(name);
+    if (s.empty() || s.front() == '/') return false;
+    if (s.size() >= 2 && s[1] == ':') return false; // drive letters
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        std::size_t next = s.find('/', pos);
+        if (next == std::string::npos) next = s.size();
+        if (s.compare(pos, next - pos, "..") == 0 && next - pos == 2) return false;
+        pos = next + 1;
+    }
+    return true;
+}
+
+std::optional<fs::path> resolve_inside(std::string_view folder, std::string_view name) {
+    if (!is_contained_name(name)) return std::nullopt;
+    return resolve_under(resolve(folder), name);
+}
+
+} // namespace nimbo

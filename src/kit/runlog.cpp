@@ -1,0 +1,100 @@
+#include "kit/runlog.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace nimbo::runlog {
+namespace {
+
+struct State {
+    int fd = -1;
+    std::string buffer;
+    bool capturing = false;
+    std::vector<std::string> lines;
+    bool handlers = false;
+};
+
+State& st() {
+    static State* s = new State; // lives until the process ends, for the exit hooks
+    return *s;
+}
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void crash_handler(int sig) {
+    State& s = st();
+    if (s.fd >= 0 && !s.buffer.empty()) write_all(s.fd, s.buffer.data(), s.buffer.size());
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void install_handlers() {
+    State& s = st();
+    if (s.handlers) return;
+    s.handlers = true;
+    std::atexit([] { flush(); });
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, crash_handler);
+}
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+} // namespace
+
+void open(const std::filesystem::path& file) {
+    State& s = st();
+    if (s.fd >= 0) {
+        flush();
+        ::close(s.fd);
+    }
+    s.fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    install_handlers();
+    flush();
+}
+
+bool is_open() { return st().fd >= 0; }
+
+void line(std::string_view text) {
+    State& s = st();
+    s.buffer.push_back(' ');
+    s.buffer.append(text);
+    s.buffer.push_back('\n');
+    if (s.capturing) s.lines.emplace_back(text);
+    if (s.fd >= 0 && s.buffer.size() >= kFlushAt) flush();
+    // Without a log file the lines wait in memory, bounded.
+    if (s.fd < 0 && s.buffer.size() > (1u << 22)) s.buffer.erase(0, s.buffer.size() / 2);
+}
+
+void flush() {
+    State& s = st();
+    if (s.fd < 0 || s.buffer.empty()) return;
+    write_all(s.fd, s.buffer.data(), s.buffer.size());
+    s.buffer.clear();
+}
+
+void close() {
+    State& s = st();
+    flush();
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+}
+
+void capture(bool on) { st().capturing = on; }
+const std::vector<std::string>& captured() { return st().lines; }
+void clear_captured() { st().lines.clear(); }
+bool captured_contains(std::string_view text) {
+    for (const auto& l : st().lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace nimbo::runlog

@@ -1,0 +1,29 @@
+// The run log NIMBOSCAN.LOG: one text file for the whole run, buffered and
+// flushed at exit and on a crash. Every line is written the list-directed
+// way, with one leading blank.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbo::runlog {
+
+// Opens (and truncates) the log file. Lines written before it is opened are
+// kept in memory and written first.
+void open(const std::filesystem::path& file);
+bool is_open();
+// One line: a blank, then the text.
+void line(std::string_view text);
+void flush();
+void close();
+
+// Tests: keep every line in memory as well (without the leading blank).
+void capture(bool on);
+const std::vector<std::string>& captured();
+void clear_captured();
+// True when a captured line contains the text.
+bool captured_contains(std::string_view text);
+
+} // namespace nimbo::runlog

@@ -1,0 +1,83 @@
+#include "support/fixtures.h"
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+#include "command/records.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "planview/records.h"
+#include "shell/records.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo::testing {
+
+ProgramFolder::ProgramFolder(bool seed) {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("nimbo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_ = program_folder();
+    set_program_folder(dir_, seed);
+}
+
+ProgramFolder::~ProgramFolder() {
+    set_program_folder(previous_, false);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+fs::path ProgramFolder::write(const std::string& name, const std::string& text) const {
+    std::string rel = name;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    const fs::path p = dir_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+}
+
+void reset_records() {
+    FILBLK = {};
+    NAVBLK = {};
+    GRDHDR = {};
+    DIRSEL = {};
+    KGDBLK = {};
+    MSCBLK = {};
+    SUBWIN = {};
+    FRNMATCH = {};
+    HYBFLG = false;
+    LAMBPR = false;
+    OBSFLG = 0;
+    SPCBLK = {};
+    MODBLK = {};
+    CMDLINE = {};
+    TRCFLG = false;
+    AUTFLG = false;
+    NARFLG = false;
+    OVLFLG = false;
+    OVLCNT = 0;
+    DIRBLK = {};
+    STSBLK = {};
+    PNLBLK = {};
+    LBLCOM = {};
+}
+
+fs::path shared_data(const std::string& sub) {
+    const fs::path p = fs::path(NIMBO_SHARED_DATA) / sub;
+    std::error_code ec;
+    return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+NimboTest::NimboTest() {
+    reset_records();
+    runlog::clear_captured();
+}
+
+NimboTest::~NimboTest() { runlog::clear_captured(); }
+
+} // namespace nimbo::testing

@@ -1,0 +1,48 @@
+// Shared test fixtures: a fresh program folder per case, records reset, the
+// log captured.
+#pragma once
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace nimbo::testing {
+
+// Creates a fresh temporary program folder, seeded with the installed
+// resources, and makes it the program folder until destroyed.
+class ProgramFolder {
+  public:
+    explicit ProgramFolder(bool seed = true);
+    ~ProgramFolder();
+    const std::filesystem::path& path() const { return dir_; }
+    // Writes a text file under the program folder (name relative, "/" or "\").
+    std::filesystem::path write(const std::string& name, const std::string& text) const;
+
+  private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+// Every global record back to its start-up value.
+void reset_records();
+
+// The shared data folder next to the repository; empty when absent.
+std::filesystem::path shared_data(const std::string& sub);
+
+// A test case with its own program folder, fresh records and an empty log
+// capture.
+class NimboTest : public ::testing::Test {
+  protected:
+    NimboTest();
+    ~NimboTest() override;
+    ProgramFolder folder_;
+};
+
+} // namespace nimbo::testing
+
+// Skips the current test when the shared data folder is absent.
+#define NIMBO_REQUIRE_SHARED_DATA(sub)                                                         \
+    do {                                                                                       \
+        if (nimbo::testing::shared_data(sub).empty())                                          \
+            GTEST_SKIP() << "shared data folder " << (sub) << " is absent";                    \
+    } while (0)

@@ -1,0 +1,26 @@
+// Test entry: headless Qt, the run log captured in memory, and a fresh
+// program folder for the whole run (fixtures make one per case).
+#include <QApplication>
+#include <filesystem>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string scratch = "/tmp/nimbo-test-home-" + std::to_string(::getpid());
+    setenv("NIMBOSCAN_HOME", scratch.c_str(), 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    nimbo::runlog::capture(true);
+    nimbo::testing::ProgramFolder run_folder; // for tests without a fixture of their own
+    const int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return rc;
+}
