@@ -1,0 +1,49 @@
+// Fixed-format and list-directed text as the system's files and log lines
+// are written: I, F and E edit descriptors with "*" fill on overflow, and
+// list-directed lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nimbo {
+
+// Iw (and Iw.m: at least m digits, zero-filled). A value that does not fit
+// gives w asterisks.
+std::string fmt_i(long long value, int width, int min_digits = 0);
+// Fw.d
+std::string fmt_f(double value, int width, int decimals);
+// Ew.d as "0.12345E+03"
+std::string fmt_e(double value, int width, int decimals);
+// 1PEw.d as "1.2345E+02"
+std::string fmt_1pe(double value, int width, int decimals);
+
+// A list-directed output line: texts as they stand, numbers separated by a
+// blank. The run log adds its own leading blank.
+class ListLine {
+  public:
+    ListLine() = default;
+    explicit ListLine(std::string_view text) { *this << text; }
+    ListLine& operator<<(std::string_view text);
+    ListLine& operator<<(const char* text) { return *this << std::string_view(text); }
+    ListLine& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    ListLine& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    ListLine& operator<<(int v) { return integer(v); }
+    ListLine& operator<<(long v) { return integer(v); }
+    ListLine& operator<<(long long v) { return integer(v); }
+    ListLine& operator<<(unsigned v) { return integer(v); }
+    ListLine& operator<<(short v) { return integer(v); }
+    ListLine& operator<<(float v) { return real(v); }
+    ListLine& operator<<(double v) { return real(v); }
+    ListLine& operator<<(bool v) { return *this << (v ? " T" : " F"); }
+    const std::string& str() const { return s_; }
+    operator const std::string&() const { return s_; }
+
+  private:
+    ListLine& integer(long long v);
+    ListLine& real(double v);
+    std::string s_;
+};
+
+} // namespace nimbo
