@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/startup.h"
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("NIMBOSCAN %s\n", NIMBO_VERSION);
+        std::printf("NIMBOSCAN %s\n", nimbo::version_code().c_str());
         return 0;
     }
+    nimbo::open_run_log();
     std::fprintf(stderr, "nimboscan: the command language is not built yet\n");
     return 0;
 }

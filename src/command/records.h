@@ -29,10 +29,14 @@ struct ModBlk {
     int32_t display_kind = 0; // 2 or more: a section display
     bool new_grid = false;    // set when a file on a different grid is opened in plan view
     bool plan = true, xsect = false, tsect = false;
+    int32_t recording_state = 0; // 1-5: the stroke file of the recording pen
 };
 
 inline SpcBlk SPCBLK;
 inline ModBlk MODBLK;
 inline C555 CMDLINE; // the text of the current command line
+// The colour-word switch: the line's first word begins "CLR", so a pending
+// colour is left for the plan-view routines to read.
+inline bool CLRWRD = false;
 
 } // namespace nimbo

@@ -1,61 +1,108 @@
 #include "core/fortran_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace nimbo {
+
+namespace {
+
+std::string fill(int width) {
+    return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
+
+std::string right(const std::string& s, int width) {
+    if (static_cast<int>(s.size()) > width) return fill(width);
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+// printf rounds a tie to even; the edit descriptors round it away from
+// zero (2.5 in F4.0 is "3."). A value exactly halfway at the last digit kept
+// is moved one unit in the last place away from zero, which printf then
+// rounds the same way. `fixed` says which of %f and %e keeps `digits`.
+double away_from_ties(double v, int digits, bool fixed) {
+    if (v == 0.0) return v;
+    const int more = digits + 40;
+    const int n = std::snprintf(nullptr, 0, fixed ? "%.*f" : "%.*e", more, v);
+    std::string t(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(t.data(), t.size(), fixed ? "%.*f" : "%.*e", more, v);
+    t.resize(static_cast<std::size_t>(n));
+    const std::size_t point = t.find('.');
+    if (point == std::string::npos) return v;
+    // Digits after the point: d kept digits, then the dropped ones.
+    const std::size_t end = fixed ? t.size() : t.find('e');
+    const std::size_t first_dropped =
+        point + 1 + static_cast<std::size_t>(fixed ? digits : digits - 1);
+    if (first_dropped >= end || t[first_dropped] != '5') return v;
+    for (std::size_t i = first_dropped + 1; i < end; ++i)
+        if (t[i] != '0') return v;
+    return std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+}
+
+// Exponent part: "E+03", or "+103" when it takes three digits.
+std::string exponent_text(int e) {
+    char buf[16];
+    if (std::abs(e) <= 99)
+        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    else
+        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', std::abs(e));
+    return buf;
+}
+
+// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02").
+std::string e_form(double value, int width, int decimals, bool scaled) {
+    if (!std::isfinite(value)) return fill(width);
+    decimals = std::max(decimals, scaled ? 0 : 1);
+    // printf rounds the significant digits correctly; only the placing of
+    // the point differs between the two forms.
+    const int significant = scaled ? decimals + 1 : decimals;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1,
+                  std::fabs(away_from_ties(value, significant, false)));
+    const std::string t = buf;
+    const std::size_t epos = t.find('e');
+    std::string digits = t.substr(0, epos);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    int e = std::atoi(t.c_str() + epos + 1);
+    if (value == 0.0) e = scaled ? 0 : -1;
+    const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
+    std::string s;
+    if (scaled)
+        s = sign + digits.substr(0, 1) + "." + digits.substr(1) + exponent_text(e);
+    else
+        s = sign + "0." + digits + exponent_text(e + 1);
+    // The optional zero before the point goes when the field is too narrow.
+    if (!scaled && static_cast<int>(s.size()) > width) s.erase(sign.size(), 1);
+    return right(s, width);
+}
+
+} // namespace
 
 std::string fmt_i(long long value, int width, int min_digits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*lld", min_digits > 0 ? min_digits : 1, value);
-    std::string s = buf;
-    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+    return right(buf, width);
 }
 
 std::string fmt_f(double value, int width, int decimals) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    if (!std::isfinite(value)) return fill(width);
+    decimals = std::clamp(decimals, 0, 60);
+    char buf[400];
+    // "%#" keeps the point of Fw.0 ("850.").
+    std::snprintf(buf, sizeof buf, "%#.*f", decimals, away_from_ties(value, decimals, true));
     std::string s = buf;
-    // "-0.000" keeps its sign only where a digit shows; a leading "0." may be
-    // dropped to make the value fit, as the edit descriptor allows.
+    // The optional zero before the point goes when the field is too narrow
+    // (".50", "-.50").
     if (static_cast<int>(s.size()) > width) {
-        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+        if (s.rfind("0.", 0) == 0)
+            s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0)
+            s.erase(1, 1);
     }
-    if (static_cast<int>(s.size()) > width || !std::isfinite(value))
-        return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
-}
-
-static std::string e_form(double value, int width, int decimals, bool scaled) {
-    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
-    int exp10 = 0;
-    double mant = 0.0;
-    if (value != 0.0) {
-        exp10 = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-        mant = std::fabs(value) / std::pow(10.0, exp10);
-        if (!scaled) {
-            mant /= 10.0;
-            ++exp10;
-        }
-        // Rounding can carry into a new digit.
-        const double r = std::round(mant * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-        if ((scaled && r >= 10.0) || (!scaled && r >= 1.0)) {
-            mant /= 10.0;
-            ++exp10;
-        }
-    }
-    char buf[128];
-    if (scaled)
-        std::snprintf(buf, sizeof buf, "%s%.*fE%c%02d", value < 0 ? "-" : "", decimals, mant,
-                      exp10 < 0 ? '-' : '+', std::abs(exp10));
-    else
-        std::snprintf(buf, sizeof buf, "%s%.*fE%c%02d", value < 0 ? "-" : "", decimals, mant,
-                      exp10 < 0 ? '-' : '+', std::abs(exp10));
-    std::string s = buf;
-    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+    return right(s, width);
 }
 
 std::string fmt_e(double value, int width, int decimals) {

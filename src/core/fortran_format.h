@@ -39,6 +39,7 @@ class ListLine {
     ListLine& operator<<(bool v) { return *this << (v ? " T" : " F"); }
     const std::string& str() const { return s_; }
     operator const std::string&() const { return s_; }
+    operator std::string_view() const { return s_; }
 
   private:
     ListLine& integer(long long v);

@@ -57,6 +57,7 @@ struct NavBlk {
     C4 IPJTYP;                            // "LTLN", "MERC", "NLCC" or "NPST"
     int16_t build_word = 0;
     float ALAT11 = 0, ALON11 = 0;         // first grid point
+    bool west_negative = false;           // longitude polarity of the settings (line 95 is 2)
 };
 
 // The header words of the open file.
@@ -109,10 +110,46 @@ struct SubWin {
     int32_t ISBSKP = 1;
 };
 
+// Copies of the open file's grid header, and where the window's corners
+// lie (written by the builders).
+struct CntBlk {
+    int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0, IMAX = 0, JMAX = 0;
+    C4 IPJTYP;
+    float GLONVT = 0, GPOLEI = 0, GPOLEJ = 0, GMESHL = 0, TRULAT = 0, ALAT11 = 0, ALON11 = 0;
+    float lat_start = 0, lon_start = 0; // corner (IXS, JYS)
+    float lat_end = 0, lon_end = 0;     // corner (IXE, JYE)
+    // Label words of the picture title, written by field evaluation.
+    int32_t label_hour1 = -999, label_hour2 = -999; // -999: not set
+    C4 label_level1 = "-999", label_level2 = "-999";
+    int32_t label_file = 0;        // copy of FILBLK's current-file index
+    bool label_written = false;    // the label record of this display is written
+    int16_t param_word1 = 0, param_word2 = 0; // parameter words of the plotted field
+};
+
 // Front match of observation files (version-2 builder).
 struct FrontMatch {
     bool matched = false;
     int32_t number = 0;
+};
+
+// The directory dispatcher's state for the run (GRDDIR): whether the slots
+// were cleared, the first table record of the file being built, and the
+// next free table record of GRIDRCTY.DAT, which only grows.
+struct DirBuild {
+    bool started = false;
+    int32_t ISTART = 0;
+    int32_t next_free = 100;
+};
+
+// The opener's own state for the run: files opened so far (never
+// decreases), whether the last file's grid differed from the display's, and
+// the name, full path and message line of the last open.
+struct OpnSta {
+    int32_t running_total = 0;
+    bool grid_differs = false;
+    C60 name;
+    C200 full_path;
+    C78 message;
 };
 
 inline FilBlk FILBLK;
@@ -123,6 +160,9 @@ inline KgdBlk KGDBLK;
 inline MscBlk MSCBLK;
 inline SubWin SUBWIN;
 inline FrontMatch FRNMATCH;
+inline DirBuild DIRBUILD;
+inline CntBlk CNTBLK;
+inline OpnSta OPNSTA;
 inline bool HYBFLG = false;  // the open file holds hybrid levels
 inline bool LAMBPR = false;  // both grids of an interpolation are Lambert conformal
 inline int32_t OBSFLG = 0;   // the open file carries observations

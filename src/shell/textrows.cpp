@@ -3,26 +3,89 @@
 #include <algorithm>
 #include <string>
 
+#include "core/pauses.h"
+#include "core/textscreen.h"
 #include "graphics/grftxt.h"
+#include "kit/kit.h"
 #include "shell/records.h"
+#include "shell/trace.h"
 
-// Provisional forms; the text band layer replaces them.
+namespace {
+
+constexpr std::string_view kEnterPrompt = " -- PRESS [Enter] TO CONTINUE --";
+constexpr std::string_view kArrowPrompt = " --Press [Enter]-->";
+
+std::size_t trimmed_length(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
+    return n;
+}
+
+// The prompt of modes 2 and 4, kept until the next call in one of them.
+std::string& prompt() {
+    static std::string p;
+    return p;
+}
+
+// Waits for a key; without a console (and headless) it returns at once.
+void wait_for_key() {
+    nimbo::C2 key;
+    GETCHAR(0, key);
+}
+
+} // namespace
+
 void WTVLMLN(int32_t row, std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    n = std::min<std::size_t>(n, nimbo::NARFLG ? 74 : 78);
+    const std::size_t n = std::min<std::size_t>(trimmed_length(text), nimbo::NARFLG ? 74 : 78);
     GRFTXT(row, 1, 2, text, static_cast<int32_t>(n));
 }
 
-void BLVLMLN(int32_t n) { nimbo::PNLBLK.row_counter = n + 1; }
-
-void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t mode) {
-    nimbo::DIRBLK.open_request = false;
-    message.clear();
-    std::string t(text);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (!t.empty()) message.assign(t);
-    WTVLMLN(row + 1, message.view());
+void BLVLMLN(int32_t n) {
+    nimbo::PNLBLK.row_counter = n + 1;
 }
 
-void LSTDSRS() {}
+void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t mode) {
+    using namespace nimbo;
+    trace("wtvlmmsg start");
+    DIRBLK.open_request = false;
+
+    message.clear();
+    if (mode == 2 || mode == 4) {
+        message.assign(mode == 2 ? kEnterPrompt : kArrowPrompt);
+        prompt() = message.trimmed();
+    }
+    if (trimmed_length(text) > 0) {
+        // From column L + 3, cut at column 78.
+        const std::size_t from = message.len_trim() + 2;
+        if (from < message.size()) {
+            const std::size_t n = std::min(text.size(), message.size() - from);
+            std::copy_n(text.data(), n, message.data() + from);
+        }
+    }
+    int32_t act = mode;
+    if (mode == 4) {
+        const std::size_t l = message.len_trim();
+        if (l + prompt().size() >= 78)
+            act = 1;
+        else
+            std::copy_n(prompt().data(), prompt().size(), message.data() + l);
+    }
+
+    WTVLMLN(row + 1, message.view());
+
+    if (act == 2) WTVLMLN(0, kEnterPrompt);
+    // Headless nobody reads a pause or answers a prompt.
+    if (!is_headless()) {
+        if (act == 1 || act == 5) TWAIT(-3);
+        if (act >= 2 && act <= 4) wait_for_key();
+    }
+    trace("wtvlmmsg end");
+}
+
+// The display-mode letters come with the plot-area positions; until then
+// there is nothing to show.
+void LSTDSRS() {
+    nimbo::trace("lstdsrs start");
+    nimbo::trace("lstdsrs end");
+}

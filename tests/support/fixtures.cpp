@@ -4,12 +4,19 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "command/gridstack.h"
 #include "command/records.h"
+#include "core/textconv.h"
+#include "fields/records.h"
 #include "gridfile/records.h"
+#include "graphics/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "maps/records.h"
 #include "planview/records.h"
+#include "sections/records.h"
 #include "shell/records.h"
+#include "sounding/records.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +57,11 @@ void reset_records() {
     MSCBLK = {};
     SUBWIN = {};
     FRNMATCH = {};
+    DIRBUILD = {};
+    CNTBLK = {};
+    OPNSTA = {};
+    CHKFLG = 0;
+    GETITGST = {};
     HYBFLG = false;
     LAMBPR = false;
     OBSFLG = 0;
@@ -65,6 +77,21 @@ void reset_records() {
     STSBLK = {};
     PNLBLK = {};
     LBLCOM = {};
+    TXTBUF.clear();
+    CLRWRD = false;
+    CLRSTA = {};
+    PAGUNT = 0;
+    PAGOPT = {};
+    DRWBLK = {};
+    VIEWPT = {};
+    SKWBLK = {};
+    SETBLK = {};
+    FILTAB = {};
+    MAPNAM = {};
+    PCLBLK = {};
+    GRDSTK.release();
+    WRKNAM = {};
+    LVLBLK = {};
 }
 
 fs::path shared_data(const std::string& sub) {

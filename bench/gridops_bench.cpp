@@ -1,0 +1,90 @@
+// Grid operators on a 1000 by 1000 grid, as points per second, beside a
+// plain copy of the same grid: the memory bound the point-wise operators can
+// approach.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/derivs.h"
+#include "core/gridops.h"
+
+namespace {
+
+constexpr int kN = 1000;
+constexpr std::size_t kPoints = static_cast<std::size_t>(kN) * kN;
+
+std::vector<float> field(float scale) {
+    std::vector<float> g(kPoints);
+    for (std::size_t k = 0; k < kPoints; ++k)
+        g[k] = scale * static_cast<float>((k * 7919) % 1000) + 1.0f;
+    return g;
+}
+
+// Runs op(first, second, out) over fresh grids and reports points per second.
+template <class Op> void grid_bench(benchmark::State& state, Op op) {
+    const auto a = field(1), b = field(2);
+    std::vector<float> out(a);
+    for (auto _ : state) {
+        op(a.data(), b.data(), out.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(out.data());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPoints);
+}
+
+using G = const float*;
+
+void memory_copy(G a, G, float* out) {
+    std::memcpy(out, a, kPoints * sizeof(float));
+}
+void gmultc(G a, G, float* out) {
+    GMULTC(a, out, 1.5f, kN, kN, 1, kN, 1, kN);
+}
+void gaddc(G a, G, float* out) {
+    GADDC(a, out, 273.15f, kN, kN, 1, kN, 1, kN);
+}
+void gsumdf(G a, G b, float* out) {
+    GSUMDF(a, b, out, -1, kN, kN, 1, kN, 1, kN);
+}
+void gmltdv_divide(G a, G b, float* out) {
+    GMLTDV(a, b, out, -1, kN, kN, 1, kN, 1, kN);
+}
+void gmgntd(G a, G b, float* out) {
+    GMGNTD(a, b, out, kN, kN, 1, kN, 1, kN);
+}
+void grplac(G, G, float* out) {
+    GRPLAC(out, kN, kN, 1, kN, 1, kN, 500.0f, 1);
+}
+void gmath_sqrt(G a, G, float* out) {
+    GMATH(a, out, "SQRT    ", kN, kN, 1, kN, 1, kN);
+}
+void gpower(G a, G, float* out) {
+    GPOWER(a, out, 2.0f, kN, kN, 1, kN, 1, kN);
+}
+
+void ddx(G a, G, float* out) {
+    static const std::vector<float> dx(kPoints, 20000.0f);
+    DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
+}
+
+void vorti(G u, G v, float* out) {
+    static const std::vector<float> m(kPoints, 1.0f);
+    float avg = 0;
+    VORTI(u, v, out, avg, m.data(), m.data(), m.data(), 20000.0f, 20000.0f, kN, kN);
+    benchmark::DoNotOptimize(avg);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(grid_bench, MemoryCopy, memory_copy);
+BENCHMARK_CAPTURE(grid_bench, GMULTC, gmultc);
+BENCHMARK_CAPTURE(grid_bench, GADDC, gaddc);
+BENCHMARK_CAPTURE(grid_bench, GSUMDF, gsumdf);
+BENCHMARK_CAPTURE(grid_bench, GMLTDV_Divide, gmltdv_divide);
+BENCHMARK_CAPTURE(grid_bench, GMGNTD, gmgntd);
+BENCHMARK_CAPTURE(grid_bench, GRPLAC, grplac);
+BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
+BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
+BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
+BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);

@@ -1,0 +1,26 @@
+// Objective analysis of scattered observations onto the grid: two Barnes
+// passes, then the points no observation reached are filled from their
+// analysed neighbours.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace nimbo {
+
+// Statuses of BARNES.
+inline constexpr int32_t kBarnesDone = 0;
+inline constexpr int32_t kBarnesNoData = 1;    // no usable observation reached the grid
+inline constexpr int32_t kBarnesBadLength = 2; // the grid length is not positive
+
+} // namespace nimbo
+
+// Analyses the observations (column X(k), row Y(k), value V(k), in grid
+// coordinates; -9999, missing values and positions that are not numbers
+// are skipped) into GRID, NX by NY. DXKM is the grid length in km, except
+// on latitude/longitude and Mercator grids, where it comes from the
+// longitude increment of KGDBLK's current description. Writes its summary
+// lines to the log on every call. STATUS: kBarnesDone, or kBarnesNoData
+// with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
+void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
+            int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status);

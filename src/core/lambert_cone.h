@@ -1,0 +1,26 @@
+// The tangent-cone Lambert conformal arithmetic of the single-point
+// conversions, split so that a many-point call computes the cone once.
+// West-positive longitudes, single precision, the pictures' constants.
+#pragma once
+
+namespace nimbo::nav {
+
+struct LambertCone {
+    float h = 1; // +1 northern cone, -1 southern
+    float n = 0, c = 0, k = 0;
+    float rho1 = 0, th1 = 0;                  // first point
+    float lamv = 0;                           // orientation, east
+    float t_num = 0, t_den = 0, r2_power = 0; // grid-to-earth factors
+    bool south = false; // negative true latitude: mirrored about the first point
+};
+
+// The cone for earth-to-grid (forward) or grid-to-earth conversions; the two
+// differ only in the sign they give a true latitude of exactly 0.
+LambertCone lambert_cone(bool forward, float lat1, float lon1, float spacing, float orient,
+                         float truelat);
+// Earth to grid; a negative longitude is written back plus 360.
+void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, float& gy);
+// Grid to earth; the longitude comes back in (0, 360].
+void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, float& alon);
+
+} // namespace nimbo::nav

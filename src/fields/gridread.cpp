@@ -1,0 +1,316 @@
+#include "fields/gridread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "fields/records.h"
+#include "gridfile/lookups.h"
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr int32_t kTableCapacity = 2000;
+
+unsigned char low_byte(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return static_cast<unsigned char>(u & 0xff);
+}
+
+// The digits of a packed grid, read record by record as the walk needs
+// them. The digit counter d names word d/2 of the current record, the first
+// digit of the word for even d; the first record's digits start at word 7.
+class DigitWalk {
+  public:
+    DigitWalk(const RecordReader& read, int32_t reclen, std::span<unsigned char> first)
+        : read_(read), jgl_(reclen / 2), buf_(first) {
+        const float A = get_f32(buf_.data() + 4), B = get_f32(buf_.data() + 8);
+        if (A > B) {
+            base_ = 181;
+            min_ = B;
+            step_ = (A - B) / ((low_byte(B) == 0x61 && low_byte(A) == 0x41) ? 178.0f : 179.0f);
+        } else {
+            base_ = 100;
+            min_ = A;
+            step_ = (B - A) / 87.0f;
+        }
+    }
+
+    // The difference of the next point; false in `ok` when a record is
+    // missing.
+    float next(bool& ok) {
+        settle();
+        if (record_ != loaded_) {
+            if (!read_(record_, buf_)) {
+                ok = false;
+                return 0.0f;
+            }
+            loaded_ = record_;
+        }
+        const int32_t raw = get_i16(buf_.data() + 2 * (d_ / 2 - 1));
+        // Only the grid's very first digit takes its word with the sign.
+        const int32_t word = first_ ? raw : std::abs(raw);
+        first_ = false;
+        const int32_t digit = (d_ % 2 == 0) ? word / base_ : word % base_;
+        ++d_;
+        if (base_ == 181 && digit == 180) return 0.0f;
+        return min_ + static_cast<float>(digit) * step_;
+    }
+
+    // Passes over n digits without decoding them.
+    void skip(int64_t n) {
+        if (n <= 0) return;
+        d_ += n;
+        first_ = false;
+    }
+
+  private:
+    void settle() {
+        if (d_ / 2 > jgl_) {
+            const int64_t per = 2 * static_cast<int64_t>(jgl_);
+            const int64_t over = (d_ - 2) / per; // whole records passed
+            record_ += over;
+            d_ -= over * per;
+        }
+    }
+
+    const RecordReader& read_;
+    int32_t jgl_;
+    std::span<unsigned char> buf_;
+    int64_t record_ = 0, loaded_ = 0;
+    int64_t d_ = 14;
+    bool first_ = true;
+    int32_t base_ = 100;
+    float min_ = 0, step_ = 0;
+};
+
+void reset_cache() {
+    DIRSEL.IFH = -99;
+    DIRSEL.ILV = -99;
+    DIRSEL.IPRFL = -99;
+    DIRSEL.cached_level = "....";
+    DIRSEL.cached_hour = -9876;
+}
+
+void log_lookup(const char* tag, const std::string& value, int32_t status) {
+    runlog::line(" " + value);
+    runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
+                  << DIRSEL.IFH << DIRSEL.ILV << DIRSEL.IPRFL << status)
+                     .str());
+}
+
+std::string right10(const C8& param) {
+    return std::string(2, ' ') + param.right_justified().str();
+}
+
+// The PAK181 path of the grid reader. Returns the status.
+int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
+                    int32_t ld, int32_t nrows) {
+    runlog::line((ListLine("FILEVERSION = ") << NAVBLK.version).str());
+    int32_t nxs = NAVBLK.IXE - NAVBLK.IXS + 1, nys = NAVBLK.JYE - NAVBLK.JYS + 1;
+    if (KGDBLK.CGRFLG) {
+        nxs = KGDBLK.saved_KGDS[1];
+        nys = KGDBLK.saved_KGDS[2];
+    }
+    int64_t n = static_cast<int64_t>(nxs) * nys;
+    if (NAVBLK.version == 2 && n < 2000) n = 2000;
+    const int32_t R =
+        std::fabs(static_cast<double>(GRDHDR.IGDSIZ) - static_cast<double>(n)) <= 0.1 ? 1
+                                                                                   : GRDHDR.IGDSIZ;
+    const int32_t IFL = FILBLK.reader_reclen;
+    const int32_t JGL = IFL / 2;
+    const int32_t G = GRDHDR.NRECFL;
+    if (G < 2 || R < 1 || JGL < 7 || nxs < 1 || nys < 1) {
+        runlog::line("getit1: GRID FILE HEADER NOT USABLE");
+        return 1;
+    }
+    const int64_t IGRP = static_cast<int64_t>(R) * (G - 1) + 1;
+    const int64_t NGRP = (pointer - 1) / G;
+    const int64_t NLFT = pointer - static_cast<int64_t>(G) * NGRP;
+    const int64_t NPST = NGRP * IGRP;
+    const int64_t JGNM = pgd_grid_record(pointer, G, R);
+    runlog::line(" JGNM,IGRP,NGRP,NPST,NLFT,IFL,JGL=" + fmt_i(JGNM, 7) + fmt_i(IGRP, 7) +
+                 fmt_i(NGRP, 7) + fmt_i(NPST, 7) + fmt_i(NLFT, 7) + fmt_i(IFL, 7) + fmt_i(JGL, 7));
+    if (NLFT < 2) {
+        // A header slot never holds a grid.
+        runlog::line("getit1: POINTER NAMES A HEADER RECORD");
+        return 1;
+    }
+
+    const std::string path = FILBLK.full_path.trimmed();
+    DirectFile data;
+    if (!data.open(resolve(path), static_cast<std::size_t>(IFL), DirectFile::Mode::Read)) {
+        WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
+        return 1;
+    }
+    FILBLK.data_open = true;
+
+    Pak181Window w;
+    w.nxs = nxs;
+    w.nys = nys;
+    if (KGDBLK.CGRFLG) {
+        w.istart = 1;
+        w.iend = nxs;
+        w.jstart = 1;
+        w.jend = nys;
+    } else {
+        w.istart = SUBWIN.i1 - NAVBLK.IXS + 1;
+        w.iend = SUBWIN.i2 - NAVBLK.IXS + 1;
+        w.jstart = SUBWIN.j1 - NAVBLK.JYS + 1;
+        w.jend = SUBWIN.j2 - NAVBLK.JYS + 1;
+    }
+    w.stride = SUBWIN.ISBSKP;
+    const RecordReader reader = [&](int64_t k, std::span<unsigned char> buf) {
+        return data.read(static_cast<std::size_t>(JGNM + k), buf);
+    };
+    Pak181Head head;
+    const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head);
+    runlog::line(param.str() + level.str() + fmt_i(pointer, 8) + " V,GN/X=" +
+                 fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
+                 fmt_i(SUBWIN.i1, 6) + fmt_i(SUBWIN.i2, 6) + fmt_i(SUBWIN.j1, 6) +
+                 fmt_i(SUBWIN.j2, 6) + fmt_i(SUBWIN.ISBSKP, 4));
+    data.close();
+    FILBLK.data_open = false;
+    if (!ok) {
+        runlog::line("getit1: ERROR READING GRID RECORDS OF " + path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace nimbo {
+
+bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
+                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head) {
+    if (reclen < 14) return false;
+    std::vector<unsigned char> buf(static_cast<std::size_t>(reclen));
+    if (!read(0, buf)) return false;
+    const float V0 = get_f32(buf.data());
+    if (head) *head = {V0, get_f32(buf.data() + 4), get_f32(buf.data() + 8)};
+    if (w.nxs < 1 || w.nys < 1) return true;
+    DigitWalk walk(read, reclen, buf);
+    const int32_t s = std::max(1, w.stride);
+    auto store = [&](int32_t col, int32_t row, float v) {
+        if (col < 1 || col > ld || row < 1 || row > nrows) return;
+        const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
+                               static_cast<std::size_t>(col - 1);
+        if (at >= out.size()) return;
+        out[at] = (ensemble && v == 0.0f) ? -0.0001f : v;
+    };
+
+    bool ok = true;
+    float row_first = V0;
+    int32_t jnext = w.jstart, out_row = 1;
+    const int32_t ilast = std::max(1, std::min(w.iend, w.nxs));
+    for (int32_t j = 1; j <= w.nys && ok; ++j) {
+        float v = row_first;
+        if (j != jnext) {
+            // Only the row's first point: the next row continues from it.
+            row_first = v + walk.next(ok);
+            walk.skip(w.nxs - 1);
+            continue;
+        }
+        int32_t inext = w.istart, out_col = 1;
+        for (int32_t i = 1; i <= ilast && ok; ++i) {
+            v += walk.next(ok);
+            if (i == 1) row_first = v;
+            if (i == inext) {
+                store(out_col++, out_row, v);
+                inext += s;
+            }
+        }
+        walk.skip(w.nxs - ilast);
+        if (j >= w.jend) break;
+        jnext += s;
+        ++out_row;
+    }
+    return ok;
+}
+
+} // namespace nimbo
+
+void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t& status) {
+    status = 0;
+    trace((ListLine("*****getitg start ") << FILBLK.current_file << GETITGST.remembered_slot
+                                          << FILBLK.grid_pointer)
+              .str());
+    if (FILBLK.current_file != GETITGST.remembered_slot) reset_cache();
+
+    if (hour != DIRSEL.cached_hour) {
+        std::vector<int16_t> hours(kTableCapacity);
+        SETFHRFL(hours, hour, kTableCapacity, status);
+        log_lookup("F", fmt_i(hour, 4), status);
+        if (status != 0) {
+            runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status).str());
+            return;
+        }
+    }
+    if (!(level == DIRSEL.cached_level)) {
+        std::vector<C4> levels(kTableCapacity);
+        SETLVLFL(levels, level, kTableCapacity, status);
+        log_lookup("L", level.str(), status);
+        if (status != 0) {
+            runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status).str());
+            return;
+        }
+    }
+    std::vector<C8> params(kTableCapacity);
+    std::vector<int16_t> presence(64);
+    int32_t s = 0;
+    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, s);
+    status = static_cast<int16_t>(s);
+    log_lookup("P", right10(param), s);
+    if (s == 0) {
+        pointer = FILBLK.grid_pointer;
+        GETITGST.remembered_slot = FILBLK.current_file;
+    } else {
+        pointer = s;
+    }
+    trace((ListLine("%%%%%getitg end ") << pointer).str());
+}
+
+void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
+            int16_t hour, int32_t& status) {
+    trace((ListLine("getit1 start ") << ld << nrows).str());
+    trace((ListLine("getit1 start ") << hour << NAVBLK.gempak << NAVBLK.gempak_dir).str());
+    status = CHKFLG == 1 ? -973 : 0;
+    SPCBLK.param = param;
+    MSCBLK.last_field = C10(param.view());
+    const C4 as_passed = level;
+
+    int32_t pointer = 0;
+    int16_t s = 0;
+    GETITG(hour, level, SPCBLK.param, pointer, s);
+    if (s != 0) {
+        status = 301;
+    } else if (CHKFLG == 1) {
+        status = 0;
+    } else if (NAVBLK.own_format && NAVBLK.version != 3 && NAVBLK.version != 4) {
+        status = read_packed(param, level, pointer, grid, ld, nrows);
+        level = as_passed;
+    } else {
+        // Field files of versions 3 and 4 and GEMPAK grids have readers of
+        // their own; a file of no known kind has nothing to read.
+        runlog::line((ListLine("getit1: NO READER FOR THIS FILE - VERSION = ")
+                      << NAVBLK.version << NAVBLK.own_format << NAVBLK.gempak)
+                         .str());
+        status = 1;
+    }
+    trace((ListLine("getit1 end ") << status).str());
+}

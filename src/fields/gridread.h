@@ -1,0 +1,56 @@
+// Reading one stored field of the open data file: the look-up chain with its
+// cache (GETITG), the grid reader (GETIT1) and the PAK181 unpacking.
+//
+// PAK181: a grid's first record holds the start value V0 and the range pair
+// A, B (IEEE singles), then 16-bit words of two digits each, one digit per
+// point in row order. A digit is a difference from the point before along
+// the row; the first point of a row continues from the first point of the
+// row before. A > B: base 181, step (A - B)/179 (or /178 when the low bytes
+// of B and A are 0x61 and 0x41), digit 180 an exact zero difference;
+// A <= B: base 100, step (B - A)/87.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+// The part of a packed grid to unpack, in stored-grid indices (column 1 is
+// the stored window's first column), and the stride.
+struct Pak181Window {
+    int32_t nxs = 0, nys = 0; // stored grid
+    int32_t istart = 1, iend = 0, jstart = 1, jend = 0;
+    int32_t stride = 1;
+};
+
+// Reads record k (0 for the grid's first record) of a packed grid into buf.
+using RecordReader = std::function<bool(int64_t k, std::span<unsigned char> buf)>;
+
+struct Pak181Head {
+    float V0 = 0, A = 0, B = 0;
+};
+
+// Unpacks the window's points, stored row r (from 1), point k (from 1) into
+// out[(r-1)*ld + k-1]; nothing is written beyond ld columns and nrows rows.
+// Ensemble files store an exact 0.0 as -0.0001. Records are `reclen` bytes.
+// False when a record cannot be read.
+bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
+                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr);
+
+} // namespace nimbo
+
+// The grid pointer of (hour, level, parameter) in the open file's directory.
+// Status 0, else the failing look-up's status; `level` comes back
+// right-justified.
+void GETITG(int16_t hour, nimbo::C4& level, const nimbo::C8& param, int32_t& pointer,
+            int16_t& status);
+
+// Reads parameter `param` at `level` and `hour` of the open data file into
+// grid (ld x nrows), the current sub-window at its stride. Status 0 read
+// (or, with CHKFLG 1, present); 301 not in the directory; 1 listed but not
+// readable.
+void GETIT1(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
+            nimbo::C4& level, int16_t hour, int32_t& status);

@@ -1,0 +1,20 @@
+// Field evaluation's records: the look-up-only switch of the grid reader and
+// the slot its look-up cache belongs to.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+// 1: the grid reader only looks the field up and reads nothing.
+inline int16_t CHKFLG = 0;
+
+// The look-up chain's memory: the current-file index of its last completely
+// successful look-up (-99: none yet). A different current file resets the
+// cache in DIRSEL.
+struct GetitgState {
+    int16_t remembered_slot = -99;
+};
+inline GetitgState GETITGST;
+
+} // namespace nimbo

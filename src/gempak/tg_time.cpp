@@ -1,0 +1,168 @@
+#include "gempak/tg_time.h"
+
+#include <algorithm>
+
+#include "core/datetime.h"
+#include "core/fixed_text.h"
+#include "core/strings.h"
+
+using nimbo::Grdtim;
+
+void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, int32_t& st) {
+    code = 0;
+    st = 0;
+    int32_t length = 0;
+    ST_LSTR(forecast.substr(0, std::min<std::size_t>(8, forecast.size())), length, st);
+    if (length == 0) return;
+    if (length > 5) {
+        st = -2;
+        return;
+    }
+    int32_t number = 0;
+    ST_INTG(forecast.substr(0, static_cast<std::size_t>(length)), number, st);
+    if (st != 0) {
+        st = -3;
+        return;
+    }
+    if (length <= 3) number *= 100;
+    int32_t kind = 0;
+    switch (type.empty() ? ' ' : type[0]) {
+    case 'A':
+        kind = 0;
+        break;
+    case 'F':
+        kind = 1;
+        break;
+    case 'G':
+        kind = 2;
+        break;
+    case 'I':
+        kind = 3;
+        break;
+    default:
+        st = -2;
+        return;
+    }
+    code = kind * 100000 + number;
+}
+
+void TG_VTOF(const Grdtim& valid, Grdtim& initial, int32_t& st) {
+    st = 0;
+    const int32_t forecast = valid[2] % 100000;
+    const int32_t fh = forecast / 100, fm = forecast % 100;
+    int32_t hour = valid[1] / 100, minute = valid[1] % 100 - fm;
+    if (minute < 0) {
+        minute += 60;
+        --hour;
+    }
+    hour -= fh;
+    nimbo::Dttim day = {valid[0] / 10000, valid[0] % 10000 / 100, valid[0] % 100, 0, 0};
+    while (hour < 0) {
+        hour += 24;
+        nimbo::Dttim before{};
+        int32_t ier = 0;
+        TI_SUBD(day, before, ier);
+        if (ier == 0) day = before;
+    }
+    initial = {(day[0] % 100) * 10000 + day[1] * 100 + day[2], hour * 100 + minute,
+               100000 + forecast};
+}
+
+void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
+    // The last text converted and its result, kept for the whole run.
+    static nimbo::C20 last_text;
+    static Grdtim last_result{};
+    static bool have_last = false;
+
+    const nimbo::C20 t(text);
+    st = 0;
+    if (have_last && t == last_text) {
+        intdtf = last_result;
+        return;
+    }
+    if (t.blank()) {
+        intdtf = {0, 0, 0};
+        return;
+    }
+    char letter = t[11];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const bool valid_time = letter == 'V';
+    if (valid_time) letter = 'F';
+    int32_t code = 0;
+    TG_IFTM(std::string_view(&letter, 1), t.view().substr(12), code, st);
+    if (st != 0) return;
+    Grdtim result{0, 0, code};
+    TI_IDTM(t.view().substr(0, 11), result[0], result[1], st);
+    if (st != 0) {
+        st = -1;
+        return;
+    }
+    if (valid_time) TG_VTOF(Grdtim(result), result, st);
+    intdtf = result;
+    last_text = t;
+    last_result = result;
+    have_last = true;
+}
+
+void TG_CFTM(int32_t code, std::string& type, std::string& forecast, int32_t& st) {
+    type.clear();
+    forecast.clear();
+    st = 0;
+    if (code < 0) {
+        st = -3;
+        return;
+    }
+    const int32_t kind = code / 100000;
+    if (kind > 3) {
+        st = -2;
+        return;
+    }
+    type = std::string(1, "AFGI"[kind]);
+    std::string digits;
+    ST_INCH(code - kind * 100000 + 100000, digits, st);
+    digits.erase(0, 1);
+    forecast = code % 100 == 0 ? digits.substr(0, 3) : digits;
+}
+
+void TG_ITOC(const Grdtim& intdtf, std::string& text, int32_t& st) {
+    text.clear();
+    st = 0;
+    if (intdtf == Grdtim{0, 0, 0}) return;
+    TI_CDTM(intdtf[0], intdtf[1], text, st);
+    if (st != 0) {
+        st = -1;
+        return;
+    }
+    if (intdtf[2] == 0) return;
+    std::string type, forecast;
+    TG_CFTM(intdtf[2], type, forecast, st);
+    if (st == 0) text += type + forecast;
+}
+
+void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, int32_t& st) {
+    st = 0;
+    const auto [a, b] = pair;
+    if (a == -9999 && b == -9999) {
+        st = -9999;
+        return;
+    }
+    if (a == -9999) {
+        intdtf = {-9999, b, 0};
+    } else if (a > 99999999) {
+        // MMDDYYHHMM
+        intdtf = {(a / 10000) * 10000 - (a / 1000000) * 999999, a % 10000, b};
+    } else {
+        intdtf = {a, b, 0};
+    }
+}
+
+void TG_ITOF(const Grdtim& intdtf, std::array<int32_t, 2>& pair, int32_t& st) {
+    st = 0;
+    const auto [date, time, code] = intdtf;
+    if (code == 0) {
+        pair = {date, time};
+        return;
+    }
+    const int64_t folded = int64_t{date % 10000} * 1000000 + int64_t{date / 10000} * 10000 + time;
+    pair = {static_cast<int32_t>(folded), code};
+}

@@ -1,0 +1,17 @@
+// The colour table and the colour numbers of the command language.
+#pragma once
+
+#include <cstdint>
+
+// Builds the colour table from the settings: the 16 palette colours, the
+// grid, map, background and section colours and line types, the eight
+// special colours.
+void LOADCOLOR();
+// Selects a colour number: 1-16 solid, 17-32 dashed, 33-35 colours 13-15
+// dotted, 36-38 colour 16 dotted, 39 and above colour 16 solid (an explicit
+// line pattern overrides the line type below 36); a pending colour takes the
+// place of a number below 36. Leaves a colour-change record when a page is
+// recorded.
+void SETCOLR(int16_t colour);
+// The black-and-white print switch: does nothing.
+void BLKWHT();

@@ -1,0 +1,100 @@
+#include "graphics/framed_file.h"
+
+#include "core/binio.h"
+
+namespace nimbo {
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+// A record is never larger than this; a longer length marks a broken file.
+constexpr uint32_t kMaxRecord = 1u << 24;
+} // namespace
+
+bool FramedWriter::open(const std::filesystem::path& path, bool append) {
+    close();
+    file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!file_) return false;
+    path_ = path;
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+    ok_ = true;
+    return true;
+}
+
+bool FramedWriter::write(std::span<const unsigned char> payload) {
+    if (!file_) return false;
+    unsigned char len[4];
+    put_i32(len, static_cast<int32_t>(payload.size()));
+    if (buffer_.size() + payload.size() + 8 > kBufferSize && !flush()) return false;
+    buffer_.insert(buffer_.end(), len, len + 4);
+    buffer_.insert(buffer_.end(), payload.begin(), payload.end());
+    buffer_.insert(buffer_.end(), len, len + 4);
+    return ok_;
+}
+
+void FramedWriter::rewind() {
+    if (!file_) return;
+    buffer_.clear();
+    std::fflush(file_);
+    // Reopening cuts the file, so nothing of the old contents is left behind.
+    std::FILE* f = std::freopen(path_.c_str(), "wb", file_);
+    file_ = f;
+    ok_ = f != nullptr;
+}
+
+bool FramedWriter::flush() {
+    if (!file_) return false;
+    if (!buffer_.empty()) {
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ok_ = false;
+        buffer_.clear();
+    }
+    if (std::fflush(file_) != 0) ok_ = false;
+    return ok_;
+}
+
+void FramedWriter::close() {
+    if (!file_) return;
+    flush();
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool FramedReader::open(const std::filesystem::path& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    return file_ != nullptr;
+}
+
+bool FramedReader::next(std::vector<unsigned char>& payload) {
+    if (!file_) return false;
+    unsigned char len[4];
+    if (std::fread(len, 1, 4, file_) != 4) return false;
+    const auto n = static_cast<uint32_t>(get_i32(len));
+    if (n > kMaxRecord) return false;
+    payload.resize(n);
+    if (std::fread(payload.data(), 1, n, file_) != n) return false;
+    unsigned char tail[4];
+    if (std::fread(tail, 1, 4, file_) != 4) return false;
+    return static_cast<uint32_t>(get_i32(tail)) == n;
+}
+
+void FramedReader::rewind() {
+    if (file_) std::rewind(file_);
+}
+
+void FramedReader::close() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::vector<std::vector<unsigned char>> read_framed_file(const std::filesystem::path& path) {
+    std::vector<std::vector<unsigned char>> out;
+    FramedReader r;
+    if (!r.open(path)) return out;
+    std::vector<unsigned char> p;
+    while (r.next(p))
+        out.push_back(p);
+    return out;
+}
+
+} // namespace nimbo

@@ -1,0 +1,22 @@
+// The page file open for recording: the pen layer, the line layer, the
+// colour changes and the title lines append their records to it while
+// PAGUNT is 1. The page words open, rewind and close it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "graphics/framed_file.h"
+
+namespace nimbo {
+
+FramedWriter& page_file();
+
+// The 16-byte record of the pen layer: x, y (world units), palette index,
+// pen code, overlay number.
+std::array<unsigned char, 16> pen_record(float x, float y, int16_t colour, int32_t pen,
+                                         int16_t overlay);
+// Appends a pen-layer record to the open page file.
+void write_pen_record(float x, float y, int16_t colour, int32_t pen, int16_t overlay);
+
+} // namespace nimbo

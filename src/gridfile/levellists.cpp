@@ -1,0 +1,206 @@
+#include "gridfile/levellists.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "command/records.h"
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "core/messages.h"
+#include "core/textconv.h"
+#include "gridfile/lookups.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/trace.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+namespace {
+
+constexpr int32_t kListCapacity = 2000;
+constexpr std::size_t kPresenceWords = 50000;
+
+// One table of the open file: `count` entries of `width` bytes, `per_record`
+// to a record, from record `first_record` on.
+template <class T, class Decode>
+void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t per_record,
+                int32_t capacity, int16_t& status, Decode decode) {
+    if (count < 1) {
+        status = 9999;
+        return;
+    }
+    status = 0;
+    const int32_t room = std::min<int64_t>(capacity, static_cast<int64_t>(out.size()));
+    DirectFile f;
+    if (!open_directory_file(f)) {
+        status = 9999;
+        return;
+    }
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    const int32_t records = (count + per_record - 1) / per_record;
+    for (int32_t r = 1; r <= records; ++r) {
+        const int32_t first = (r - 1) * per_record + 1;
+        int32_t last = std::min(r * per_record, count);
+        if (room < last) {
+            status = static_cast<int16_t>(std::min<int32_t>(room, 32767));
+            if (room < first) break;
+            last = room;
+        }
+        if (!f.read(static_cast<std::size_t>(first_record + r - 1), rec)) {
+            status = 9999;
+            return;
+        }
+        for (int32_t e = first; e <= last; ++e)
+            out[static_cast<std::size_t>(e - 1)] = decode(rec.data(), e - first);
+        if (status != 0) break;
+    }
+}
+
+int64_t table_start(int which) {
+    int64_t r = DIRSEL.ISTART;
+    if (which > 0) r += hour_records(DIRSEL.NBRFHR);
+    if (which > 1) r += level_records(DIRSEL.NBRLVL);
+    return r;
+}
+
+template <std::size_t N> FixedText<N> text_at(const unsigned char* p) {
+    FixedText<N> t;
+    std::copy_n(reinterpret_cast<const char*>(p), N, t.data());
+    return t;
+}
+
+// Deletes and recreates a list file with the given 4-character records.
+bool write_list(std::string_view name, const std::vector<C4>& records) {
+    const fs::path p = resolve(name);
+    std::error_code ec;
+    fs::remove(p, ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    for (const C4& r : records)
+        out.write(r.data(), 4);
+    out.close();
+    return !out.fail();
+}
+
+} // namespace
+
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status) {
+    trace("gdfhrs start ***********");
+    read_table(hours, DIRSEL.NBRFHR, table_start(0), 64, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return get_i16(rec + 2 * k); });
+    trace((ListLine("gdfhrs end ") << status).str());
+}
+
+void GDLVLS(std::span<C4> codes, int32_t capacity, int16_t& status) {
+    trace("gdlvls start");
+    read_table(codes, DIRSEL.NBRLVL, table_start(1), 32, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
+    trace("gdlvls end");
+}
+
+void GDPRMS(std::span<C8> names, int32_t capacity, int16_t& status) {
+    read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
+}
+
+void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> hour_work,
+             std::span<C4> level_work, std::span<int16_t> presence_work, int16_t& hour_count,
+             int16_t& level_count, int32_t capacity) {
+    trace("getlvltm start ");
+    hour_count = 0;
+    level_count = 0;
+    int16_t s = 0;
+    GDFHRS(hour_work, capacity, s);
+    if (s != 9999) {
+        const int64_t n = std::min<int64_t>({capacity, DIRSEL.NBRFHR,
+                                             static_cast<int64_t>(hours.size()),
+                                             static_cast<int64_t>(hour_work.size())});
+        for (int64_t k = 0; k < n; ++k)
+            hours[static_cast<std::size_t>(k)] = hour_work[static_cast<std::size_t>(k)];
+        hour_count = static_cast<int16_t>(n);
+    }
+    SETFHRFL(presence_work, SPCBLK.IFHR, capacity, s);
+    const int32_t room = std::min<int64_t>(
+        {capacity, static_cast<int64_t>(levels.size()), static_cast<int64_t>(level_work.size())});
+    int16_t sl = 9999;
+    if (s == 0) GDLVLS(level_work, capacity, sl);
+    if (sl != 9999 && presence_work.size() >= 64 && DIRSEL.NBRPRM >= 1) {
+        // The presence table of the hour, walked in order: a level enters
+        // once, on its first present parameter.
+        const PointerPlace start = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,
+                                                 DIRSEL.NBRPRM, DIRSEL.IFH, 1, 1);
+        std::span<int16_t, 64> buf(presence_work.data(), 64);
+        int64_t record = start.record;
+        int32_t used = 64;
+        bool ok = true;
+        for (int32_t i = 1; i <= DIRSEL.NBRLVL && ok; ++i) {
+            bool found = false;
+            for (int32_t j = 1; j <= DIRSEL.NBRPRM; ++j) {
+                if (used == 64) {
+                    ok = read_directory_words(record++, buf);
+                    used = 0;
+                    if (!ok) break;
+                }
+                const int16_t word = buf[static_cast<std::size_t>(used++)];
+                if (word != 0 && !found && level_count < room && room >= i) {
+                    levels[static_cast<std::size_t>(level_count++)] =
+                        level_work[static_cast<std::size_t>(i - 1)];
+                    found = true;
+                }
+            }
+        }
+    }
+    trace((ListLine("getlvltm end ") << level_count).str());
+}
+
+void SAVLVTM(char& status) {
+    trace("savlvtm start ****************");
+    std::vector<int32_t> hours(kListCapacity);
+    std::vector<C4> levels(kListCapacity), level_work(kListCapacity);
+    std::vector<int16_t> hour_work(kListCapacity), presence(kPresenceWords);
+    status = '0';
+    int16_t nh = 0, nl = 0;
+    GETLVTM(hours, levels, hour_work, level_work, presence, nh, nl, kListCapacity);
+
+    std::vector<C4> times;
+    if (nh == 0) {
+        times.emplace_back("????");
+    } else {
+        // Two blank characters read as a number end a list that was padded.
+        if (hours[static_cast<std::size_t>(nh - 1)] == 8224) --nh;
+        for (int16_t n = 0; n < nh; ++n)
+            times.emplace_back(fmt_i(hours[static_cast<std::size_t>(n)], 4));
+    }
+    bool ok = write_list("CURRTIM.DSP", times);
+    if (ok) {
+        std::vector<C4> lev(levels.begin(), levels.begin() + nl);
+        if (lev.empty()) lev.emplace_back("????");
+        ok = write_list("CURRLEV.DSP", lev);
+    }
+    if (!ok) {
+        TXTBUF = "SAVLVTM READ/OPEN ERROR";
+        WRTMSG(3, 0, 0, 1, 1, TXTBUF.view(), static_cast<int16_t>(TXTBUF.len_trim()));
+        status = '1';
+    }
+    trace("savlvtm end");
+}
+
+namespace nimbo {
+
+std::vector<C4> read_list_file(std::string_view name) {
+    std::vector<C4> out;
+    std::ifstream in(resolve(name), std::ios::binary);
+    char rec[4];
+    while (out.size() < 1000 && in.read(rec, 4))
+        out.emplace_back(std::string_view(rec, 4));
+    return out;
+}
+
+} // namespace nimbo

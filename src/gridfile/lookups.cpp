@@ -1,0 +1,119 @@
+#include "gridfile/lookups.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "gridfile/levellists.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace nimbo {
+
+bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
+    DirectFile f;
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    if (n < 1 || !open_directory_file(f) || !f.read(static_cast<std::size_t>(n), rec)) return false;
+    for (std::size_t k = 0; k < 64; ++k)
+        words[k] = get_i16(rec.data() + 2 * k);
+    return true;
+}
+
+} // namespace nimbo
+
+namespace {
+
+// Entries of a table that a search may look at.
+int32_t searchable(int32_t count, int32_t capacity, std::size_t room) {
+    return static_cast<int32_t>(
+        std::max<int64_t>(0, std::min<int64_t>({count, capacity, static_cast<int64_t>(room)})));
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, int16_t& status) {
+    trace("setfhrfl start ");
+    GDFHRS(hours, capacity, status);
+    if (status == 9999) return;
+    status = static_cast<int16_t>(DIRSEL.NBRFHR);
+    const int32_t n = searchable(DIRSEL.NBRFHR, capacity, hours.size());
+    for (int32_t k = 0; k < n; ++k) {
+        if (hours[static_cast<std::size_t>(k)] == hour) {
+            DIRSEL.IFH = static_cast<int16_t>(k + 1);
+            DIRSEL.cached_hour = hour;
+            status = 0;
+            break;
+        }
+    }
+    trace((ListLine("setfhrfl end ") << hour).str());
+}
+
+void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status) {
+    GDLVLS(levels, capacity, status);
+    level = level.right_justified();
+    // Hybrid file: more hybrid levels ("Y...") than half the pressure levels.
+    const int32_t n = searchable(DIRSEL.NBRLVL, capacity, levels.size());
+    int32_t hybrid = 0, pressure = 0;
+    if (status != 9999) {
+        for (int32_t k = 0; k < n; ++k) {
+            const C4& c = levels[static_cast<std::size_t>(k)];
+            if (c[0] == 'Y') ++hybrid;
+            if (std::string_view("BMZUHISYTEWP").find(c[0]) == std::string_view::npos &&
+                is_digit(c[3]))
+                ++pressure;
+        }
+    }
+    HYBFLG = pressure == 0 ? hybrid > 0
+                           : static_cast<double>(hybrid) / static_cast<double>(pressure) > 0.5;
+    if (status == 9999) return;
+    status = static_cast<int16_t>(DIRSEL.NBRLVL);
+    for (int32_t k = 0; k < n; ++k) {
+        if (levels[static_cast<std::size_t>(k)] == level) {
+            DIRSEL.ILV = k + 1;
+            DIRSEL.cached_level = level;
+            status = 0;
+            break;
+        }
+    }
+}
+
+void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence,
+              int32_t capacity, int32_t& pointer, int32_t& status) {
+    pointer = 0;
+    int16_t s = 0;
+    GDPRMS(params, capacity, s);
+    if (s == 9999) {
+        status = 9999;
+        return;
+    }
+    status = DIRSEL.NBRPRM;
+    const int32_t n = searchable(DIRSEL.NBRPRM, capacity, params.size());
+    for (int32_t j = 1; j <= n; ++j) {
+        if (!(params[static_cast<std::size_t>(j - 1)] == param)) continue;
+        DIRSEL.IPRFL = j;
+        // The presence word of (IFH, ILV, j); a directory that cannot be
+        // read answers as a file without parameters.
+        if (DIRSEL.IFH < 1 || DIRSEL.ILV < 1 || presence.size() < 64) {
+            status = 9999;
+            return;
+        }
+        const PointerPlace at = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,
+                                              DIRSEL.NBRPRM, DIRSEL.IFH, DIRSEL.ILV, j);
+        std::span<int16_t, 64> buf(presence.data(), 64);
+        if (!read_directory_words(at.record, buf)) {
+            status = 9999;
+            return;
+        }
+        pointer = buf[static_cast<std::size_t>(at.position - 1)];
+        status = pointer != 0 ? 0 : -DIRSEL.NBRPRM;
+        return;
+    }
+}

@@ -1,0 +1,444 @@
+#include "gridfile/opener.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "command/gridstack.h"
+#include "command/records.h"
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "core/messages.h"
+#include "core/textconv.h"
+#include "fields/gridread.h"
+#include "fields/records.h"
+#include "gridfile/gridmatch.h"
+#include "gridfile/levellists.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/messagebox.h"
+#include "kit/nextstring.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "maps/mapwindow.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+namespace nimbo {
+
+namespace {
+// Calls f(n, slot record) for each readable slot record until f returns true.
+template <class F> void each_slot(F f) {
+    if (!DIRBUILD.started) return; // the slots are cleared by the first build
+    DirectFile dir;
+    if (!open_directory_file(dir)) return;
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    for (int32_t n = 1; n <= kMaxSlots; ++n) {
+        if (!dir.read(static_cast<std::size_t>(n), rec)) return;
+        if (f(n, unpack_slot(rec))) return;
+    }
+}
+} // namespace
+
+int32_t slots_in_use() {
+    int32_t count = 0;
+    each_slot([&](int32_t, const SlotRecord& s) {
+        if (!s.name.blank()) ++count;
+        return false;
+    });
+    return count;
+}
+
+int32_t slot_holding(const C45& name) {
+    int32_t found = 0;
+    each_slot([&](int32_t n, const SlotRecord& s) {
+        if (!s.name.blank() && C45(s.name.view().substr(0, 45)) == name) found = n;
+        return found != 0;
+    });
+    return found;
+}
+
+} // namespace nimbo
+
+namespace {
+
+enum class Exit { Done, Plain, OpenFailure, ReadFailure };
+
+// What record 1 says of the file.
+struct Lead {
+    C4 IMODEL;
+    int32_t IGDSIZ = 0;
+    int16_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;
+    int32_t NRECFL = 0, LSTREC = 0;
+};
+
+// The data file's full path: the name as it stands when it holds ":\",
+// else below the data directory.
+std::string full_path_of(const C60& name) {
+    const std::string n = name.left_justified().trimmed();
+    if (n.find(":\\") != std::string::npos) return n;
+    std::string dir = DIRBLK.data_dir.trimmed();
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return dir + n;
+}
+
+void show(std::string_view text, int16_t row, int32_t mode) {
+    C78 line;
+    WTVLMMSG(line, text, row, mode);
+}
+
+std::string message61() {
+    std::string text;
+    int32_t length = 0;
+    GETMSG(61, text, length);
+    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+// The next word of the command line, upper-cased.
+C60 next_word() {
+    C60 w;
+    INextString(std::span<char>(CMDLINE.c), std::span<char>(w.c));
+    return w;
+}
+
+// Step 2: the name of a new file. Exit::Done with the name in OPNSTA.name,
+// or a failure; status 9999 for "EXIT" and "X".
+Exit new_file_name(int32_t& status) {
+    C60& name = OPNSTA.name;
+    if (DIRBLK.open_request) {
+        runlog::line("NIMBOSCAN IN -> MENU MODE");
+        name = SETBLK.menu_file;
+        if (name.blank()) {
+            OPNSTA.message = "ERROR READING FILE NAME FROM ...CMDS.LST";
+            return Exit::Plain;
+        }
+        runlog::line(name.trimmed());
+        return Exit::Done;
+    }
+    if (AUTFLG) {
+        runlog::line((ListLine("NIMBOSCAN IN -> AUTOMODE MODE = ") << AUTFLG).str());
+        name = C60(MSCBLK.auto_file.view());
+        if (name.blank()) {
+            // Nobody can type a name in automatic mode.
+            OPNSTA.message = message61();
+            return Exit::Plain;
+        }
+    } else {
+        name = next_word();
+        if (name.upper() == "OPEN") name = next_word();
+        if (name.blank()) {
+            show(message61(), 1, 3);
+            name = next_word();
+            if (name.blank()) {
+                OPNSTA.message = "ERROR OPENING FORECAST FILE";
+                return Exit::Plain; // no file is named, so none is offered for deletion
+            }
+        }
+    }
+    runlog::line(name.trimmed());
+    UPRCS1(name, 60);
+    if (name == "EXIT" || name == "X") {
+        status = 9999;
+        return Exit::Done;
+    }
+    OPNSTA.message = "Select new forecast data file:";
+    return Exit::Done;
+}
+
+// Step 9: the kind and version of the file from record 1.
+Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
+    DirectFile f;
+    std::vector<unsigned char> rec(80);
+    if (!f.open(file, 80, DirectFile::Mode::Read)) return Exit::OpenFailure;
+    if (!f.read(1, rec)) return Exit::ReadFailure;
+    const std::string text(rec.begin(), rec.end());
+    const auto label = text.find("GEMPAK DATA MANAGEMENT FILE");
+    if (label == 0) {
+        runlog::line(text.substr(0, 27));
+        NAVBLK.gempak = true;
+        NAVBLK.own_format = false;
+        return Exit::Done;
+    }
+    // A label elsewhere is no file of ours and no GEMPAK file either.
+    if (label != std::string::npos) return Exit::ReadFailure;
+    NAVBLK.own_format = true;
+    NAVBLK.gempak = false;
+
+    auto read_lead = [&](std::size_t reclen, bool v1) {
+        rec.assign(reclen, 0);
+        if (!f.open(file, reclen, DirectFile::Mode::Read) || !f.read(1, rec)) return false;
+        const unsigned char* p = rec.data();
+        std::copy_n(reinterpret_cast<const char*>(p), 4, lead.IMODEL.data());
+        lead.IGDSIZ = get_i32(p + 4);
+        lead.IXS = get_i16(p + 8);
+        lead.IXE = get_i16(p + 10);
+        lead.JYS = get_i16(p + 12);
+        lead.JYE = get_i16(p + 14);
+        lead.NRECFL = v1 ? get_i16(p + 16) : get_i32(p + 16);
+        lead.LSTREC = v1 ? get_i16(p + 18) : get_i32(p + 20);
+        return true;
+    };
+    if (text.find("MSG0") != std::string::npos || text.find("ALAT") != std::string::npos) {
+        NAVBLK.version = 1;
+        runlog::line("FILE IS VERSION 1");
+        if (!read_lead(20, true)) return Exit::ReadFailure;
+    } else {
+        rec.assign(500, 0);
+        if (!f.open(file, 500, DirectFile::Mode::Read) || !f.read(1, rec)) return Exit::ReadFailure;
+        const int32_t v = get_i32(rec.data() + 32 + 4 * 98);
+        const int32_t w = get_i32(rec.data() + 32 + 4 * 99);
+        const int16_t ensemble = get_i16(rec.data() + 436);
+        bool grib = true, known = true;
+        if (v == 0 || (v == 1 && w != 0)) {
+            NAVBLK.version = 2;
+            runlog::line("FILE IS VERSION 2 - GRIB");
+        } else if ((v >= 1 && v <= 3 && w == 0) || full.find("OBS") != std::string::npos) {
+            NAVBLK.version = 2;
+            grib = false;
+            runlog::line("FILE IS VERSION 2 - OBS");
+        } else if ((v == 3 || v == 4) && w != 0) {
+            NAVBLK.version = static_cast<int16_t>(v);
+            runlog::line(v == 3 ? "FILE IS VERSION 3 - GRIB" : "FILE IS VERSION 4 - GRIB");
+        } else {
+            known = false; // the window stays empty: unreadable below
+        }
+        if (known && !read_lead(24, false)) return Exit::ReadFailure;
+        if (known && grib && ensemble == 1) MSCBLK.ENSPRBLTY = true;
+    }
+    auto opened = [](const C4& model, int32_t size, int32_t a, int32_t b, int32_t c, int32_t d,
+                     int32_t g, int32_t l) {
+        runlog::line(" OPENED - " + model.str() + fmt_i(size, 6) + fmt_i(a, 6) + fmt_i(b, 6) +
+                     fmt_i(c, 6) + fmt_i(d, 6) + fmt_i(g, 8) + fmt_i(l, 8));
+    };
+    opened(GRDHDR.IMODEL, GRDHDR.IGDSIZ, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE,
+           GRDHDR.NRECFL, GRDHDR.LSTREC);
+    opened(lead.IMODEL, lead.IGDSIZ, lead.IXS, lead.IXE, lead.JYS, lead.JYE, lead.NRECFL,
+           lead.LSTREC);
+    if (lead.IGDSIZ > 999999 || lead.IXS >= lead.IXE || lead.JYS >= lead.JYE)
+        return Exit::ReadFailure;
+    return Exit::Done;
+}
+
+// The delete offer after an open or read failure: only for an existing file
+// inside the data directory, and never in automatic mode. Returns true when
+// the user chose Yes.
+bool offer_delete(const char* title, std::string_view question, const fs::path& file) {
+    const std::string name = OPNSTA.name.left_justified().trimmed();
+    std::error_code ec;
+    if (name.empty() || name.find(":\\") != std::string::npos || !is_contained_name(name) ||
+        !fs::is_regular_file(file, ec))
+        return false;
+    if (AUTFLG) return false;
+    const std::string text = std::string(question) + "\r" + OPNSTA.full_path.trimmed();
+    return WMessageBox(kButtonsYesNo, kIconQuestion, 2, text, title) == kAnswerFirst;
+}
+
+void delete_file(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::remove(file, ec)) {
+        runlog::line("grdopn: ERROR DELETE...");
+        WMessageBox(kButtonsOk, kIconNone, 1, "Failed to delete files", "Error");
+    }
+}
+
+// Frees the slot a failed new file was given.
+void free_slot(const C45& name) {
+    if (const int32_t n = slot_holding(name); n > 0) write_slot(n, SlotRecord{});
+}
+
+// Steps 3 to 16 once the name is known.
+Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& slot_given) {
+    C60& name = OPNSTA.name;
+    if (new_file) {
+        if (slots_in_use() >= kMaxSlots) {
+            OPNSTA.message = "MAXIMUM FILES OPEN";
+            return Exit::Plain;
+        }
+        if (slot_holding(C45(name.view().substr(0, 45))) != 0) {
+            OPNSTA.message = "FILE ALREADY OPENED";
+            return Exit::Plain;
+        }
+        STSBLK.file_added = true;
+    } else {
+        SlotRecord s;
+        if (!read_slot(FILBLK.current_file, s) || s.name.blank()) {
+            OPNSTA.message = "ERROR OPENING FORECAST FILE";
+            return Exit::Plain;
+        }
+        name = s.name;
+        OPNSTA.message = " Change forecast data file:";
+    }
+    show(OPNSTA.message.trimmed() + "  " + name.trimmed(), 2, 0);
+
+    const std::string full = full_path_of(name);
+    OPNSTA.full_path = full;
+    runlog::line(full);
+    const fs::path file = resolve(full);
+
+    MSCBLK.ENSPRBLTY = false;
+    runlog::line("GRDOPN: CHECK TO MAKE SURE FILE SIZE IS NOT 0 BYTES.");
+    runlog::line("FILE = " + full);
+    std::error_code ec;
+    const auto size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+    if (!fs::is_regular_file(file, ec) || ec) return Exit::OpenFailure;
+    if (size == 0) {
+        runlog::line("ERROR OPENING DATA FILE - FILE SIZE 0 BYTES  FILE= " + name.trimmed());
+        WMessageBox(kButtonsOk, kIconNone, 1,
+                    "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES. \rCHECK FOR CORRECT DATA "
+                    "PROCESSING.",
+                    "Error");
+        return Exit::Done; // status 999
+    }
+    runlog::line((ListLine("FILE SIZE = ") << static_cast<long long>(size)).str());
+
+    Lead lead;
+    if (const Exit e = recognise(file, full, lead); e != Exit::Done) return e;
+
+    if (OPNSTA.running_total >= 1) {
+        int32_t match = 0;
+        GRIDMATCH(new_file, name, 0, C60(full.substr(0, 60)), match);
+        if (match == 10) OPNSTA.grid_differs = false;
+        if (match == 100) OPNSTA.grid_differs = true;
+        if (OPNSTA.grid_differs) {
+            if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
+                show(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2,
+                     1);
+                MODBLK.new_grid = true;
+            } else {
+                name = new_file ? "SELECT FILE" : "CHANGE FILE";
+                return Exit::Plain;
+            }
+        }
+    }
+
+    if (KGDBLK.CGRFLG) {
+        nx = KGDBLK.custom_nx;
+        ny = KGDBLK.custom_ny;
+    } else {
+        nx = lead.IXE - lead.IXS + 1;
+        ny = lead.JYE - lead.JYS + 1;
+    }
+    GRDHDR.nx = nx;
+    GRDHDR.ny = ny;
+
+    const C45 slot_name(name.view().substr(0, 45));
+    if (new_file) {
+        ++OPNSTA.running_total;
+        // The directory builders take the first free slot; so does the opener.
+        const SlotChoice choice = DIRBUILD.started ? find_slot(slot_name) : SlotChoice{1, false};
+        FILBLK.current_file = static_cast<int16_t>(choice.slot);
+        FILBLK.file_open_word = static_cast<int16_t>(choice.slot);
+        FILBLK.slot_name = slot_name;
+        slot_given = true;
+    }
+    FILBLK.grid_pointer = 2;
+
+    status = 0;
+    std::vector<int16_t> work(kMaxDirectory);
+    GRDDIR(name, nx, ny, work, NAVBLK.version, status);
+    if (status >= 1) return Exit::ReadFailure;
+    // A kind without a builder yet leaves no directory behind.
+    const bool built = NAVBLK.own_format ? slot_holding(slot_name) != 0 : NAVBLK.gempak_dir;
+    if (!built) {
+        status = 999;
+        return Exit::ReadFailure;
+    }
+
+    if (NAVBLK.own_format) {
+        std::vector<float> grid(static_cast<std::size_t>(std::max(nx, 1)) *
+                                static_cast<std::size_t>(std::max(ny, 1)));
+        int32_t ier = 0;
+        CHEKIT(C8("ALAT"), grid, nx, ny, C4(" SFC"), 0, ier);
+        runlog::line((ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs)
+                         .str());
+        if (ier != 0) {
+            status = -99;
+            OPNSTA.message = "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
+            return Exit::Done;
+        }
+    }
+
+    int32_t map_status = 0;
+    if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
+        status = 0;
+        SETQCN(999, 999, 999, map_status);
+    } else if (!OPNSTA.grid_differs) {
+        SUBSET();
+    } else {
+        status = 0;
+        SETQCN(999, 999, 999, map_status);
+        status = -1;
+    }
+
+    FILBLK.grid_pointer = 2;
+    WRKNAM.data_open = true;
+    SlotRecord current;
+    if (read_slot(FILBLK.current_file, current)) {
+        char lists = '0';
+        SAVLVTM(lists);
+    }
+    return Exit::Done;
+}
+
+} // namespace
+
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
+    trace((ListLine("grdopn start ") << new_file << DIRBLK.open_request).str());
+    NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
+    NAVBLK.gempak_dir = false;
+    status = 999;
+    OPNSTA.grid_differs = false;
+    OPNSTA.full_path.clear();
+    if (AUTFLG) DIRBLK.option = "CMND";
+
+    Exit exit = Exit::Done;
+    bool slot_given = false;
+    if (new_file) exit = new_file_name(status);
+    if (exit == Exit::Done && status != 9999)
+        exit = open_named(new_file, nx, ny, status, slot_given);
+
+    const fs::path file = resolve(OPNSTA.full_path.trimmed());
+    if (exit == Exit::OpenFailure) {
+        OPNSTA.message = "ERROR OPENING FORECAST FILE";
+        if (offer_delete("File Open Error", "ERROR OPENING FORECAST FILE - WOULD YOU LIKE TO DELETE?",
+                         file))
+            delete_file(file);
+        exit = Exit::Plain;
+    } else if (exit == Exit::ReadFailure) {
+        OPNSTA.message = "ERROR READING FORECAST FILE";
+        if (offer_delete("File Read Error", "ERROR READING FORECAST FILE - WOULD YOULIKE TO DELETE?",
+                         file)) {
+            OPNSTA.message = "DEL " + OPNSTA.full_path.trimmed();
+            runlog::line("grdopn: MSGSTRNG = " + OPNSTA.message.trimmed());
+            delete_file(file);
+        }
+        exit = Exit::Plain;
+    }
+    if (exit == Exit::Plain) {
+        if (status < 1) status = 999;
+        runlog::line(OPNSTA.message.trimmed());
+        show(OPNSTA.message.trimmed() + "  " + OPNSTA.name.trimmed(), 1, 1);
+    }
+    // A new file that failed keeps no slot; the count is the slots in use.
+    if (slot_given && (exit == Exit::Plain || status == -99))
+        free_slot(C45(OPNSTA.name.view().substr(0, 45)));
+    if (status != 9999) {
+        FILBLK.open_count = static_cast<int16_t>(slots_in_use());
+        SETBLK.open_files = FILBLK.open_count;
+    }
+    trace((ListLine("grdopn end ") << status).str());
+}
+
+void CHEKIT(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
+            int16_t hour, int32_t& status) {
+    trace("chekit start ");
+    status = -973;
+    C4 lv = level;
+    GETIT1(param, work, nx, ny, lv, hour, status);
+    trace((ListLine("chekit end ") << status).str());
+}

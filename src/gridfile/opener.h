@@ -1,0 +1,36 @@
+// Opening a data file for display: the name from the command line, the menu
+// or the automatic-mode name; the duplicate and slot checks; the kind and
+// version from record 1; the grid comparison; the directory build; the
+// latitude field; the map; the level and hour lists.
+//
+// Data files are only read: a missing file is an open failure, never
+// created. After an open or read failure the user may delete the file (a
+// Yes/No question, No by default; automatic mode and a headless run answer
+// No), and only a file inside the data directory is offered.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/fixed_text.h"
+
+// new_file true: a further file into a new slot; false: the file in the
+// slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the
+// display grid size. Status 0 success; -1 success on a grid that differs
+// from the one on display (map recentred); 9999 the user answered "EXIT" or
+// "X"; -99 the file has no latitude field; 999 or a builder's code on any
+// other failure (OPNSTA.message holds the reason).
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status);
+
+// Looks for one field through the grid reader: status 0 found, 301 not in
+// the directory, 1 not readable.
+void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t ny,
+            const nimbo::C4& level, int16_t hour, int32_t& status);
+
+namespace nimbo {
+// Number of slots of GRIDRCTY.DAT that hold a file (0 before the first
+// directory build of the run).
+int32_t slots_in_use();
+// The slot holding the file (compared on 45 characters), 0 when none.
+int32_t slot_holding(const C45& name);
+} // namespace nimbo

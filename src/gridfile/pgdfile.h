@@ -1,0 +1,84 @@
+// The processed grid data file, version 2: the header record of a record
+// group, its slot entries, and the arithmetic that turns the header words
+// into records per grid, record length and record addresses.
+//
+// The file is a direct-access file of IFLNTH-byte records numbered from 1,
+// in record groups of NRECFL slots: slot 1 is the group's header record,
+// slots 2..NRECFL are grids of IGDREC records each. A grid pointer counts
+// slots over all groups from 1, header slots included.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/fixed_text.h"
+#include "gridfile/records.h"
+
+namespace nimbo {
+
+// Bytes of a header record before its slot entries.
+inline constexpr int32_t kPgdHeaderLead = 442;
+// Bytes of record 1 the builder reads before it knows the record length.
+inline constexpr int32_t kPgdFirstRead = 750;
+
+// The lead and description of a header record.
+struct PgdHeader {
+    C4 IMODEL;          // model name; its 4th character is the grid-type letter
+    int32_t IGDSIZ = 0; // values of one grid, or records of one grid
+    int16_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;     // stored window of the model grid
+    int32_t NRECFL = 0;                             // slots per record group, header slot included
+    int32_t LSTREC = 0;                             // last record in use
+    int16_t year = 0, month = 0, day = 0, hour = 0; // run date, four-digit year
+    Kgds kgds{};          // grid description; word 99 version, word 100 sub-kind
+    int32_t spare432 = 0; // carried, not interpreted
+    int32_t ensemble = 0; // 1: ensemble-probability file
+    int16_t spare440 = 0; // carried, not interpreted
+};
+
+// One slot entry: 10 bytes, or 20 in an ensemble-probability file.
+struct PgdEntry {
+    C4 param; // four blanks: an empty slot
+    C4 level; // "0000" is the surface
+    int16_t hour = 0;
+    int16_t kind = 0;           // ensemble files: event kind 1-5
+    float lower = 0, upper = 0; // ensemble files: event bounds
+};
+
+inline int32_t pgd_entry_bytes(bool ensemble) {
+    return ensemble ? 20 : 10;
+}
+// Bytes the header record of a group of `nrecfl` slots needs.
+inline int32_t pgd_header_bytes(int32_t nrecfl, bool ensemble) {
+    return kPgdHeaderLead + pgd_entry_bytes(ensemble) * (nrecfl - 1);
+}
+// The largest NRECFL whose header fits in a record of `reclen` bytes.
+inline int32_t pgd_max_slots(int32_t reclen, bool ensemble) {
+    return reclen < kPgdHeaderLead ? 0 : (reclen - kPgdHeaderLead) / pgd_entry_bytes(ensemble) + 1;
+}
+
+// Records per grid and record length of a file, from its window and grid
+// size word.
+struct PgdLayout {
+    int32_t npts = 0;   // points of the window
+    int32_t Y = 0;      // npts, or 2000 for a window of up to 2000 points
+    int32_t IGDREC = 0; // records per grid
+    int32_t W = 0;      // 16-bit words of one packed grid
+    int32_t IFLNTH = 0; // bytes per record (x4 for ensemble files)
+};
+PgdLayout pgd_layout(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye, int32_t igdsiz,
+                     bool ensemble);
+
+// Record number of the header of group q (from 0), and of the first record
+// of the grid with pointer p, for NRECFL g and IGDREC r.
+int64_t pgd_header_record(int64_t q, int32_t g, int32_t r);
+int64_t pgd_grid_record(int64_t p, int32_t g, int32_t r);
+
+// Header records: `rec` holds at least kPgdHeaderLead bytes for the lead and
+// as many entries as it has room for.
+void pgd_get_header(std::span<const unsigned char> rec, PgdHeader& h);
+void pgd_put_header(std::span<unsigned char> rec, const PgdHeader& h);
+// Entry of slot k (2..NRECFL); the record must hold it.
+PgdEntry pgd_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble);
+void pgd_put_entry(std::span<unsigned char> rec, int32_t k, const PgdEntry& e, bool ensemble);
+
+} // namespace nimbo

@@ -1,0 +1,48 @@
+// The event source: the window's menu picks, buttons, mouse and size events
+// reach the program through one queue. Headless nothing waits: an empty
+// queue answers a close request, so every event loop comes to an end. Tests
+// script events by posting them.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+// Event kinds as the program numbers them.
+enum EventKind : int32_t {
+    kEventNone = 0,          // nothing waiting (WMessagePeek only)
+    kEventMenu = 2,          // menu entry or toolbar button: value1 is its id
+    kEventButton = 3,        // push button: value1 the button, win the dialog
+    kEventMouseDown = 4,     // value1 the mouse button, x and y in world units
+    kEventMouseUp = 5,       // as kEventMouseDown
+    kEventMouseMove = 6,     // x and y in world units
+    kEventResized = 7,       // win the window
+    kEventExposed = 8,       // win the window
+    kEventCloseRequest = 9,  // the window is to close
+    kEventFieldChanged = 10, // value1 and value2 the field
+    kEventTabChanged = 11,   // value2 the tab dialog now in front
+};
+
+// What an event carries besides its kind.
+struct EventMessage {
+    int32_t win = 0;    // window or dialog id
+    int32_t value1 = 0; // item id, button, field
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    float x = 0, y = 0; // cursor in world units
+};
+
+// Puts an event at the end of the queue (the window and the tests).
+void post_event(int32_t kind, const EventMessage& message = {});
+// Empties the queue.
+void clear_events();
+// Number of events waiting.
+int32_t pending_events();
+
+} // namespace nimbo
+
+// Takes the next event, waiting for one on a real window. Headless an empty
+// queue gives kEventCloseRequest at once.
+void WMessage(int32_t& kind, nimbo::EventMessage& message);
+// Takes a waiting event without waiting; kEventNone when there is none.
+void WMessagePeek(int32_t& kind, nimbo::EventMessage& message);

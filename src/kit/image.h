@@ -1,0 +1,30 @@
+// Picture files of the kit: the graphics area of the current window saved
+// to or loaded from an image file, the format taken from the extension
+// (.BMP, .PNG, .JPG or .JPEG, any case), and printing an image file.
+//
+// Names are resolved under the kit's current directory without regard to
+// case. A failure is written to the run log and leaves the picture (or the
+// file) as it was; the callers report nothing themselves.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace nimbo {
+
+// The Qt format name for a file name's extension; empty when unknown.
+const char* image_format_for(std::string_view name);
+// True when the last image save, load or print succeeded.
+bool last_image_ok();
+
+} // namespace nimbo
+
+// Saves the graphics area of the current window (children composed in).
+void IGrSaveImage(std::string_view name);
+// Loads an image file into the graphics area of the current window, its top
+// left corner at the area's top left; what does not fit is cut.
+void IGrLoadImage(std::string_view name);
+// Prints an image file: through the print dialog on a real window. Headless
+// nothing waits: the image is printed into the PDF file `pdf` when one is
+// named, and "PRINTED <file>" is logged with the file that holds the print.
+void IGrPrintImage(std::string_view name, std::string_view pdf = {});

@@ -1,0 +1,45 @@
+#include "kit/kit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdlib>
+
+namespace nimbo {
+namespace {
+
+bool& forced() {
+    static bool f = false;
+    return f;
+}
+
+bool display_reachable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+} // namespace
+
+void kit_start(int& argc, char** argv, bool headless) {
+    if (QCoreApplication::instance()) return;
+    if (headless || !display_reachable()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        forced() = true;
+    }
+    // Lives for the rest of the run (destroying it after main returns is
+    // not safe).
+    [[maybe_unused]] static QApplication* const app = new QApplication(argc, argv);
+}
+
+bool is_headless() {
+    if (forced()) return true;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+void set_headless(bool on) {
+    forced() = on;
+}
+
+} // namespace nimbo

@@ -1,0 +1,142 @@
+#include "kit/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/runlog.h"
+
+namespace nimbo {
+namespace {
+
+std::deque<int32_t>& script() {
+    static std::deque<int32_t> q;
+    return q;
+}
+
+int32_t& last_answer() {
+    static int32_t a = 0;
+    return a;
+}
+
+int32_t button_count(int32_t buttons) {
+    switch (buttons) {
+    case kButtonsYesNo:
+    case kButtonsOkCancel:
+    case kButtonsRetryCancel:
+        return 2;
+    case kButtonsYesNoCancel:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+std::string trimmed(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
+    return std::string(s.substr(0, n));
+}
+
+// One log line: line breaks of the text become blanks.
+std::string log_text(std::string_view title, std::string_view text) {
+    std::string t = trimmed(text);
+    for (char& c : t)
+        if (c == '\r' || c == '\n') c = ' ';
+    return trimmed(title) + ": " + t;
+}
+
+int32_t headless_answer(int32_t buttons, int32_t default_button) {
+    const int32_t count = button_count(buttons);
+    if (!script().empty()) {
+        const int32_t a = script().front();
+        script().pop_front();
+        return std::clamp(a, 1, count);
+    }
+    if (buttons == kButtonsYesNo || buttons == kButtonsYesNoCancel) return kAnswerSecond;
+    return std::clamp(default_button, 1, count);
+}
+
+int32_t window_answer(int32_t buttons, int32_t icon, int32_t default_button, std::string_view text,
+                      std::string_view title) {
+    QString body = QString::fromStdString(trimmed(text));
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(trimmed(title)));
+    box.setText(body);
+    switch (icon) {
+    case kIconInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case kIconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case kIconExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case kIconStop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    default:
+        break;
+    }
+    std::vector<QMessageBox::StandardButton> order;
+    switch (buttons) {
+    case kButtonsYesNo:
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
+    case kButtonsYesNoCancel:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
+    case kButtonsOkCancel:
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
+        break;
+    case kButtonsRetryCancel:
+        order = {QMessageBox::Retry, QMessageBox::Cancel};
+        break;
+    default:
+        order = {QMessageBox::Ok};
+        break;
+    }
+    for (auto b : order)
+        box.addButton(b);
+    const auto count = static_cast<int32_t>(order.size());
+    box.setDefaultButton(order[static_cast<std::size_t>(std::clamp(default_button, 1, count) - 1)]);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (int32_t i = 0; i < count; ++i)
+        if (order[static_cast<std::size_t>(i)] == pressed) return i + 1;
+    return count; // closed without a button: the last (No, Cancel or OK)
+}
+
+} // namespace
+
+void script_message_box_answer(int32_t answer) {
+    script().push_back(answer);
+}
+void clear_message_box_script() {
+    script().clear();
+}
+int32_t last_message_box_answer() {
+    return last_answer();
+}
+
+} // namespace nimbo
+
+int32_t WMessageBox(int32_t buttons, int32_t icon, int32_t default_button, std::string_view text,
+                    std::string_view title) {
+    using namespace nimbo;
+    runlog::line(log_text(title, text));
+    const int32_t answer = is_headless()
+                               ? headless_answer(buttons, default_button)
+                               : window_answer(buttons, icon, default_button, text, title);
+    last_answer() = answer;
+    return answer;
+}

@@ -1,0 +1,48 @@
+// Message boxes. On a real window a modal box; headless the box is written
+// to the run log as "title: text" and answered at once: by the next answer a
+// test script queued, else by its default (a Yes/No box answers No).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace nimbo {
+
+// Button sets of WMessageBox.
+enum MessageButtons : int32_t {
+    kButtonsOk = 0,
+    kButtonsYesNo = 1,
+    kButtonsYesNoCancel = 2,
+    kButtonsOkCancel = 3,
+    kButtonsRetryCancel = 4,
+};
+// Icons of WMessageBox.
+enum MessageIcon : int32_t {
+    kIconNone = 0,
+    kIconInformation = 1,
+    kIconQuestion = 2,
+    kIconExclamation = 3,
+    kIconStop = 4,
+};
+// Answers: the first button (OK, Yes, Retry) is 1, the second (No, Cancel)
+// 2, the third (Cancel of Yes/No/Cancel) 3.
+enum MessageAnswer : int32_t {
+    kAnswerFirst = 1,
+    kAnswerSecond = 2,
+    kAnswerThird = 3,
+};
+
+// Queues an answer for the next headless message box (tests).
+void script_message_box_answer(int32_t answer);
+// Drops queued answers.
+void clear_message_box_script();
+// The answer of the last message box (0 before the first).
+int32_t last_message_box_answer();
+
+} // namespace nimbo
+
+// Shows a message box and returns the answer. `default_button` (1-based) is
+// the button that Enter presses; a carriage return in the text starts a new
+// line.
+int32_t WMessageBox(int32_t buttons, int32_t icon, int32_t default_button, std::string_view text,
+                    std::string_view title);

@@ -1,0 +1,51 @@
+// A recorder of the kit's drawing calls. While a Recorder lives it sees
+// every drawing call of the kit (name, numeric arguments, text), so tests can
+// check geometry on the calls instead of on pixels.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbo {
+
+struct KitCall {
+    std::string name;         // "IGrLineTo", "WindowClear", ...
+    std::vector<double> args; // numeric arguments in call order
+    std::string text;         // text or file name argument, if any
+};
+
+class Recorder {
+  public:
+    // Attaches itself; the recorder attached before it is restored when it
+    // goes.
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    const std::vector<KitCall>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+    // The calls of one name, in order.
+    std::vector<KitCall> named(std::string_view name) const;
+    std::size_t count(std::string_view name) const;
+
+    void add(KitCall call) { calls_.push_back(std::move(call)); }
+
+  private:
+    std::vector<KitCall> calls_;
+    Recorder* previous_ = nullptr;
+};
+
+// The attached recorder, or null.
+Recorder* kit_recorder();
+
+// Reports a call to the attached recorder (kit internals).
+inline void record_call(const char* name, std::initializer_list<double> args,
+                        std::string_view text = {}) {
+    if (Recorder* r = kit_recorder()) r->add(KitCall{name, args, std::string(text)});
+}
+
+} // namespace nimbo

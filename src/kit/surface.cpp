@@ -1,0 +1,351 @@
+#include "kit/surface.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "kit/recorder.h"
+#include "kit/surface_internal.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kDefaultWidth = 640;
+constexpr int32_t kDefaultHeight = 480;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::map<int32_t, std::unique_ptr<KitWindow>>& windows() {
+    static std::map<int32_t, std::unique_ptr<KitWindow>> w;
+    return w;
+}
+
+int32_t& current_handle() {
+    static int32_t h = kMainWindow;
+    return h;
+}
+
+KitWindow*& current_cache() {
+    static KitWindow* w = nullptr;
+    return w;
+}
+
+QColor colour_of(int32_t rgb) {
+    return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+}
+
+QString font_family() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+        const QStringList names =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        return names.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : names.first();
+    }();
+    return family;
+}
+
+// Pixel offset one position of a window maps to: the edge position W is the
+// last column (the window's edges belong to it).
+int32_t edge_in(int32_t p, int32_t extent) {
+    return p >= extent ? p - 1 : p;
+}
+
+} // namespace
+
+int32_t round_pixel(double v) {
+    if (!(v > -1.0e9)) v = -1.0e9; // NaN as well
+    if (v > 1.0e9) v = 1.0e9;
+    return static_cast<int32_t>(std::lround(v));
+}
+
+QPainter& KitWindow::paint() {
+    if (!painter) {
+        painter = std::make_unique<QPainter>(&image);
+        apply_pen();
+    }
+    return *painter;
+}
+
+const QFont& KitWindow::text_font() {
+    if (font_stale) {
+        font = make_font();
+        font_stale = false;
+        if (painter) painter->setFont(font);
+    }
+    return font;
+}
+
+void KitWindow::finish() {
+    painter.reset();
+}
+
+void KitWindow::apply_pen() {
+    if (!painter) return;
+    QPen pen(colour);
+    const double w = std::fabs(pen_width) * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
+    pen.setWidth(w < 1.5 ? 0 : round_pixel(w));
+    pen.setCapStyle(Qt::FlatCap);
+    static const QVector<qreal> dash[8] = {{},
+                                           {1, 2},
+                                           {4, 3},
+                                           {6, 2, 1, 2},
+                                           {6, 2, 1, 2, 1, 2},
+                                           {10, 4},
+                                           {10, 3, 2, 3},
+                                           {10, 3, 2, 3, 2, 3}};
+    if (line_type >= 1 && line_type <= 7)
+        pen.setDashPattern(dash[line_type]);
+    else
+        pen.setStyle(Qt::SolidLine);
+    painter->setPen(pen);
+}
+
+void KitWindow::set_area(double x1, double y1, double x2, double y2) {
+    const int32_t w = image.width(), h = image.height();
+    area_x = round_pixel(x1 * w);
+    area_y = round_pixel(y1 * h);
+    area_w = round_pixel(x2 * w) - area_x;
+    area_h = round_pixel(y2 * h) - area_y;
+}
+
+void KitWindow::to_pixels(double x, double y, int32_t& px, int32_t& py) const {
+    px = round_pixel((x - ux1) / (ux2 - ux1) * area_w);
+    py = round_pixel((y - uy1) / (uy2 - uy1) * area_h);
+}
+
+QPoint KitWindow::device(double x, double y) const {
+    int32_t px, py;
+    to_pixels(x, y, px, py);
+    const int32_t col = edge_in(area_x + px, image.width());
+    const int32_t row = edge_in(area_y + py, image.height());
+    return QPoint(col, image.height() - 1 - row);
+}
+
+QFont KitWindow::make_font() const {
+    QFont f(font_family());
+    f.setStyleStrategy(QFont::NoAntialias);
+    const double hp = font_height * area_h / std::max(1e-30, std::fabs(uy2 - uy1));
+    const double wp = font_width * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
+    const int32_t px = std::max(1, round_pixel(hp));
+    f.setPixelSize(px);
+    if (wp > 0) {
+        // The monospaced advance is 0.602 of the pixel size.
+        const int32_t stretch = std::clamp(round_pixel(100.0 * wp / (0.602 * px)), 1, 4000);
+        f.setStretch(stretch);
+    }
+    return f;
+}
+
+KitWindow& current_kit_window() {
+    if (KitWindow* w = current_cache()) return *w;
+    auto& all = windows();
+    auto it = all.find(current_handle());
+    if (it == all.end()) {
+        if (all.empty()) {
+            open_window(kMainWindow, kDefaultWidth, kDefaultHeight);
+            current_handle() = kMainWindow;
+        } else {
+            current_handle() = all.begin()->first;
+        }
+        it = all.find(current_handle());
+    }
+    current_cache() = it->second.get();
+    return *it->second;
+}
+
+KitWindow* find_kit_window(int32_t handle) {
+    auto it = windows().find(handle);
+    return it == windows().end() ? nullptr : it->second.get();
+}
+
+void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent, int32_t left,
+                 int32_t top) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    auto& slot = windows()[handle];
+    if (!slot) slot = std::make_unique<KitWindow>();
+    KitWindow& w = *slot;
+    w.finish();
+    w.parent = parent;
+    w.offset = QPoint(left, top);
+    if (w.image.width() != width || w.image.height() != height) {
+        w.image = QImage(width, height, QImage::Format_RGB32);
+        w.image.fill(Qt::white);
+    }
+    w.set_area(w.ax1, w.ay1, w.ax2, w.ay2);
+    w.font_stale = true;
+}
+
+void close_window(int32_t handle) {
+    windows().erase(handle);
+    current_cache() = nullptr;
+}
+
+void close_all_windows() {
+    windows().clear();
+    current_cache() = nullptr;
+    current_handle() = kMainWindow;
+}
+
+bool window_exists(int32_t handle) {
+    return find_kit_window(handle) != nullptr;
+}
+
+int32_t current_window() {
+    current_kit_window();
+    return current_handle();
+}
+
+QImage window_image(int32_t handle) {
+    KitWindow* w = find_kit_window(handle);
+    if (!w) return QImage();
+    w->finish();
+    QImage out = w->image;
+    for (auto& [h, child] : windows()) {
+        if (child->parent != handle || h == handle) continue;
+        const QImage part = window_image(h);
+        QPainter p(&out);
+        p.drawImage(child->offset, part);
+    }
+    return out;
+}
+
+int32_t window_pixel(int32_t handle, int32_t x, int32_t y) {
+    KitWindow* w = find_kit_window(handle);
+    if (!w || x < 0 || y < 0 || x >= w->image.width() || y >= w->image.height()) return -1;
+    w->finish();
+    const QRgb c = w->image.pixel(x, y);
+    return WRGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+} // namespace nimbo
+
+using nimbo::current_kit_window;
+using nimbo::KitWindow;
+using nimbo::record_call;
+
+void WindowSelect(int32_t handle) {
+    record_call("WindowSelect", {double(handle)});
+    if (!nimbo::window_exists(handle)) return;
+    nimbo::current_handle() = handle;
+    nimbo::current_cache() = nullptr;
+}
+
+void IGrUnits(float left, float bottom, float right, float top) {
+    record_call("IGrUnits", {left, bottom, right, top});
+    if (left == right || bottom == top) return;
+    KitWindow& w = current_kit_window();
+    w.ux1 = left;
+    w.uy1 = bottom;
+    w.ux2 = right;
+    w.uy2 = top;
+    w.font_stale = true;
+    w.apply_pen();
+}
+
+void IGrArea(float x1, float y1, float x2, float y2) {
+    record_call("IGrArea", {x1, y1, x2, y2});
+    KitWindow& w = current_kit_window();
+    w.ax1 = std::clamp<double>(std::min(x1, x2), 0, 1);
+    w.ay1 = std::clamp<double>(std::min(y1, y2), 0, 1);
+    w.ax2 = std::clamp<double>(std::max(x1, x2), 0, 1);
+    w.ay2 = std::clamp<double>(std::max(y1, y2), 0, 1);
+    w.set_area(w.ax1, w.ay1, w.ax2, w.ay2);
+    w.font_stale = true;
+    w.apply_pen();
+}
+
+void IGrUnitsToPixels(float x, float y, int32_t& ix, int32_t& iy, bool from_top) {
+    const KitWindow& w = current_kit_window();
+    w.to_pixels(x, y, ix, iy);
+    if (from_top) iy = w.area_h - iy;
+}
+
+void IGrUnitsFromPixels(float ix, float iy, float& x, float& y, bool from_top) {
+    const KitWindow& w = current_kit_window();
+    const double py = from_top ? w.area_h - static_cast<double>(iy) : iy;
+    x = static_cast<float>(w.ux1 + ix / std::max(1, w.area_w) * (w.ux2 - w.ux1));
+    y = static_cast<float>(w.uy1 + py / std::max(1, w.area_h) * (w.uy2 - w.uy1));
+}
+
+void IGrMoveTo(float x, float y) {
+    record_call("IGrMoveTo", {x, y});
+    KitWindow& w = current_kit_window();
+    w.pos = w.device(x, y);
+}
+
+void IGrLineTo(float x, float y) {
+    record_call("IGrLineTo", {x, y});
+    KitWindow& w = current_kit_window();
+    const QPoint to = w.device(x, y);
+    QPainter& p = w.paint();
+    // Qt leaves out a line's last pixel; a line here ends on its end point.
+    if (to != w.pos) p.drawLine(w.pos, to);
+    p.drawPoint(to);
+    w.pos = to;
+}
+
+int32_t WRGB(int32_t red, int32_t green, int32_t blue) {
+    return (red & 0xff) + 256 * (green & 0xff) + 65536 * (blue & 0xff);
+}
+
+void IGrColourN(int32_t rgb) {
+    record_call("IGrColourN", {double(rgb)});
+    KitWindow& w = current_kit_window();
+    const QColor c = nimbo::colour_of(rgb);
+    if (c == w.colour) return;
+    w.colour = c;
+    w.apply_pen();
+}
+
+void IGrPenWidth(float width) {
+    record_call("IGrPenWidth", {width});
+    KitWindow& w = current_kit_window();
+    w.pen_width = width;
+    w.apply_pen();
+}
+
+void IGrLineType(int32_t type) {
+    record_call("IGrLineType", {double(type)});
+    KitWindow& w = current_kit_window();
+    if (type == w.line_type) return;
+    w.line_type = type;
+    w.apply_pen();
+}
+
+void WGrTextFont(int32_t family, int32_t style, float width, float height) {
+    record_call("WGrTextFont", {double(family), double(style), width, height});
+    KitWindow& w = current_kit_window();
+    if (width > 0) w.font_width = width;
+    if (height > 0) w.font_height = height;
+    w.font_stale = true;
+}
+
+void IGrCharOut(float x, float y, std::string_view text) {
+    record_call("IGrCharOut", {x, y}, text);
+    KitWindow& w = current_kit_window();
+    const QPoint at = w.device(x, y);
+    QPainter& p = w.paint();
+    const QFontMetrics fm(w.text_font());
+    p.setFont(w.font);
+    p.drawText(QPoint(at.x(), at.y() + fm.ascent()),
+               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    record_call("WindowClear", {double(rgb), double(x1), double(y1), double(x2), double(y2)});
+    KitWindow& w = current_kit_window();
+    QRect r = w.image.rect();
+    if (!(x1 < 0 && y1 < 0 && x2 < 0 && y2 < 0))
+        r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                  QPoint(std::max(x1, x2), std::max(y1, y2)))
+                .intersected(w.image.rect());
+    if (r.isEmpty()) return;
+    w.paint().fillRect(r, nimbo::colour_of(rgb));
+}

@@ -1,0 +1,85 @@
+// The kit's drawing surface: one image per window or panel, drawn through a
+// small plotter-style interface in world units.
+//
+// Geometry. Each window has world units (IGrUnits, (0,0)-(1,1) until set)
+// over its graphics area (IGrArea, fractions of the window, the whole window
+// until set), y up. World to pixel: p = (x - left) / (right - left) * width
+// of the area in pixels, rounded half away from zero, counted from the lower
+// left corner; so the world point (1,1) of a 1000x800 window is pixel
+// (1000, 800). The window's edges belong to the window: pixel position W is
+// drawn in the last column and H in the top row. Positions outside are
+// clipped.
+//
+// Windows are numbered by handle (0 is the main window). A window may be the
+// child of another at a pixel offset; the picture of a parent is composed
+// with its children. When nothing was opened, the first drawing opens the
+// main window at 640x480. No widget is involved: the real window only shows
+// these images.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <string_view>
+
+namespace nimbo {
+
+inline constexpr int32_t kMainWindow = 0;
+
+// Opens window `handle` with a white image of width x height pixels (or
+// gives an open one that size, keeping its state). A child is composed into
+// its parent's picture at (left, top), pixels from the parent's top left.
+void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent = -1,
+                 int32_t left = 0, int32_t top = 0);
+void close_window(int32_t handle);
+// Closes every window (tests, shutdown).
+void close_all_windows();
+bool window_exists(int32_t handle);
+// The handle of the current window.
+int32_t current_window();
+// The picture of a window, its children composed in.
+QImage window_image(int32_t handle);
+// The colour of one pixel of a window's own image (x from the left, y from
+// the top); -1 outside. Tests and tools.
+int32_t window_pixel(int32_t handle, int32_t x, int32_t y);
+// Rounding of world to pixel positions: half away from zero.
+int32_t round_pixel(double v);
+
+} // namespace nimbo
+
+// Makes a window current for drawing (an unknown handle is ignored).
+void WindowSelect(int32_t handle);
+// World units of the current window's graphics area.
+void IGrUnits(float left, float bottom, float right, float top);
+// The graphics area as fractions of the current window, y up.
+void IGrArea(float x1, float y1, float x2, float y2);
+// World position to whole pixels of the graphics area, counted from its
+// lower left corner, or from its top edge with `from_top`.
+void IGrUnitsToPixels(float x, float y, int32_t& ix, int32_t& iy, bool from_top = false);
+// Pixels of the graphics area to world units (the inverse of the above).
+void IGrUnitsFromPixels(float ix, float iy, float& x, float& y, bool from_top = false);
+// Moves the current position.
+void IGrMoveTo(float x, float y);
+// Draws from the current position to (x, y), which becomes current. A line
+// of zero length draws one dot.
+void IGrLineTo(float x, float y);
+// RGB value of red, green and blue 0..255: r + 256 g + 65536 b.
+int32_t WRGB(int32_t red, int32_t green, int32_t blue);
+// Selects the drawing colour as an RGB value (see WRGB).
+void IGrColourN(int32_t rgb);
+// Pen width in world units of x; 0 (or anything thinner than a pixel) draws
+// one pixel wide.
+void IGrPenWidth(float width);
+// Line type: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot,
+// 5 long dashes, 6 long dash-dot, 7 long dash-dot-dot; any other type solid.
+void IGrLineType(int32_t type);
+// Text font: family 101 (fixed), 102 (swiss) or 103 (roman), all drawn in
+// the project's monospaced font; character width and height in world units
+// (0 keeps the current size).
+void WGrTextFont(int32_t family, int32_t style, float width, float height);
+// Draws text with its top left corner at the world position, in the
+// current colour and font.
+void IGrCharOut(float x, float y, std::string_view text);
+// Fills the whole current window, or the band of window pixels x1..x2,
+// y1..y2 (inclusive, counted from the top left), with an RGB colour.
+void WindowClear(int32_t rgb = 0xFFFFFF, int32_t x1 = -1, int32_t y1 = -1, int32_t x2 = -1,
+                 int32_t y2 = -1);

@@ -1,0 +1,52 @@
+// The state behind one kit window (kit internals: the surface and the image
+// files share it).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <cstdint>
+#include <memory>
+
+namespace nimbo {
+
+struct KitWindow {
+    QImage image;
+    int32_t parent = -1;
+    QPoint offset;
+    double ux1 = 0, uy1 = 0, ux2 = 1, uy2 = 1; // world units
+    double ax1 = 0, ay1 = 0, ax2 = 1, ay2 = 1; // graphics area, fractions
+    int32_t area_x = 0, area_y = 0;            // area's lower left, pixels from bottom left
+    int32_t area_w = 1, area_h = 1;            // area size in pixels
+    QPoint pos;                                // current position, image pixels
+    QColor colour = Qt::black;
+    int32_t line_type = 0;
+    float pen_width = 0;
+    double font_width = 0, font_height = 0.03; // world units
+    QFont font;
+    bool font_stale = true;                     // font to be made again before text
+    std::unique_ptr<QPainter> painter; // open while drawing
+
+    QPainter& paint();
+    // Ends drawing so that the image can be read or replaced.
+    void finish();
+    void apply_pen();
+    QFont make_font() const;
+    // The current font, made again after a size or unit change.
+    const QFont& text_font();
+    void set_area(double x1, double y1, double x2, double y2);
+    void to_pixels(double x, double y, int32_t& px, int32_t& py) const;
+    // World position to image pixel (top-left origin).
+    QPoint device(double x, double y) const;
+    // The graphics area as an image rectangle.
+    QRect area_rect() const {
+        return QRect(area_x, image.height() - area_y - area_h, area_w, area_h);
+    }
+};
+
+KitWindow& current_kit_window();
+KitWindow* find_kit_window(int32_t handle);
+
+} // namespace nimbo

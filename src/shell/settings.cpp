@@ -1,0 +1,363 @@
+#include "shell/settings.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/fortran_format.h"
+#include "graphics/records.h"
+#include "gridfile/records.h"
+#include "kit/messagebox.h"
+#include "kit/os.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "maps/records.h"
+#include "shell/records.h"
+#include "shell/trace.h"
+#include "sounding/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int kLines = 104;
+constexpr std::size_t kNumberColumns = 90;
+
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// A whole number: optional sign, decimal digits, within 32 bits.
+int32_t to_integer(std::string_view w) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) negative = w[i++] == '-';
+    if (i == w.size()) return 0;
+    long long v = 0;
+    for (; i < w.size(); ++i) {
+        if (w[i] < '0' || w[i] > '9') return 0;
+        v = v * 10 + (w[i] - '0');
+        if (v > 2147483647LL) return 0;
+    }
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+template <std::size_t N> void word_into(FixedText<N>& field, std::string_view line) {
+    field.assign(settings_word(line));
+}
+
+template <std::size_t N> void text_into(FixedText<N>& field, std::string_view line) {
+    field.assign(line.substr(0, std::min(N, line.size())));
+}
+
+int32_t integer_of(std::string_view line) {
+    int32_t v = 0;
+    settings_integers(line, &v, 1);
+    return v;
+}
+
+Rgb colour_of(std::string_view line) {
+    int32_t v[3] = {0, 0, 0};
+    settings_integers(line, v, 3);
+    return Rgb{v[0], v[1], v[2]};
+}
+
+// Line 98 is kept only as the switch it sets.
+struct LineState {
+    bool custom_read = false;
+    int32_t custom = 0;
+};
+
+void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
+    switch (k) {
+    case 1:
+        word_into(s.wafs_dir, line);
+        return;
+    case 2:
+        word_into(s.grib_dir, line);
+        return;
+    case 3:
+        word_into(s.mos_dir, line);
+        return;
+    case 4:
+        word_into(s.obs_dir, line);
+        return;
+    case 5:
+        word_into(s.data_dir, line);
+        return;
+    case 6:
+        word_into(s.print_dir, line);
+        return;
+    case 7:
+        text_into(s.bufkit_dir, line);
+        s.bufkit_copy.assign(s.bufkit_dir.view());
+        return;
+    case 8:
+        word_into(s.height_unit, line);
+        return;
+    case 9:
+        word_into(s.map_base, line);
+        return;
+    case 10:
+        text_into(s.picture_type, line);
+        return;
+    case 11:
+        word_into(s.station_ids, line);
+        return;
+    case 12:
+        word_into(s.temp_unit, line);
+        return;
+    case 13:
+        word_into(s.wind_unit, line);
+        return;
+    case 14:
+        word_into(s.wind_display, line);
+        return;
+    case 15:
+        word_into(s.panel_layout, line);
+        return;
+    case 16:
+        word_into(s.banner, line);
+        return;
+    case 17:
+        s.fill_style = integer_of(line);
+        return;
+    case 18:
+        s.obs_grid = integer_of(line);
+        return;
+    case 39:
+        s.latlon = colour_of(line);
+        return;
+    case 40:
+        s.map = colour_of(line);
+        return;
+    case 41:
+        s.background = colour_of(line);
+        return;
+    case 42:
+        s.section_points = colour_of(line);
+        return;
+    case 43:
+        s.latlon_pattern = integer_of(line);
+        return;
+    case 44:
+        s.map_pattern = integer_of(line);
+        return;
+    case 45:
+        s.section_pattern = integer_of(line);
+        return;
+    case 94:
+        s.text = colour_of(line);
+        return;
+    case 95:
+        s.lon_polarity = integer_of(line);
+        return;
+    case 96:
+        s.ring_scaling = integer_of(line);
+        return;
+    case 97:
+        s.max_ring = integer_of(line);
+        return;
+    case 98:
+        st.custom_read = true;
+        st.custom = integer_of(line);
+        return;
+    case 99:
+        word_into(s.custom_grid_file, line);
+        return;
+    case 100:
+        s.window_size = integer_of(line);
+        return;
+    case 101:
+        s.start_width = integer_of(line);
+        return;
+    case 102:
+        s.start_height = integer_of(line);
+        return;
+    case 103:
+        s.old_format = integer_of(line);
+        return;
+    case 104:
+        s.contour_labels = integer_of(line);
+        return;
+    default:
+        break;
+    }
+    const auto at = [](int from, int kk) { return static_cast<std::size_t>(kk - from); };
+    if (k >= 19 && k <= 22)
+        s.gradient[at(19, k)] = colour_of(line);
+    else if (k >= 23 && k <= 38)
+        s.palette[at(23, k)] = colour_of(line);
+    else if (k >= 46 && k <= 53)
+        s.station[at(46, k)] = colour_of(line);
+    else if (k >= 54 && k <= 67)
+        s.sounding[at(54, k)] = colour_of(line);
+    else if (k >= 68 && k <= 72)
+        s.hodograph[at(68, k)] = colour_of(line);
+    else if (k >= 73 && k <= 77)
+        s.wind[at(73, k)] = colour_of(line);
+    else if (k >= 78 && k <= 87)
+        s.sounding_show[at(78, k)] = integer_of(line);
+    else if (k >= 88 && k <= 93)
+        s.streamline[at(88, k)] = settings_real(line);
+}
+
+void unable_to_open(const char* text) {
+    WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
+    runlog::line(text);
+}
+
+// The contour-fill defaults: 0 when read, 2 when the file cannot be opened.
+int32_t load_fill_defaults() {
+    std::ifstream in(resolve("USER\\NIMBCONTFILLDEF.DAT"));
+    if (!in) {
+        unable_to_open("Unable to open NIMBCONTFILLDEF.DAT file");
+        return 2;
+    }
+    std::string line;
+    if (!read_line(in, line)) return 0;
+    const int32_t count = to_integer(settings_word(line));
+    FILTAB.count = count;
+    // The table holds 500 colours; a longer list is cut there.
+    if (FILTAB.count > FilTab::kMax) FILTAB.count = FilTab::kMax;
+    for (int32_t k = 0; k < FILTAB.count; ++k) {
+        if (!read_line(in, line)) break;
+        int32_t v[3] = {0, 0, 0};
+        settings_integers(line, v, 3);
+        const auto i = static_cast<std::size_t>(k);
+        FILTAB.red[i] = v[0];
+        FILTAB.green[i] = v[1];
+        FILTAB.blue[i] = v[2];
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string settings_word(std::string_view line) {
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos) return {};
+    const char q = line[i];
+    if (q == '\'' || q == '"') {
+        const std::size_t end = line.find(q, i + 1);
+        return std::string(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos
+                                                                            : end - i - 1));
+    }
+    const std::size_t end = line.find_first_of(" ,/", i);
+    return std::string(
+        line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+}
+
+void settings_integers(std::string_view line, int32_t* out, int n) {
+    std::string_view text = line.substr(0, std::min(kNumberColumns, line.size()));
+    for (int k = 0; k < n; ++k) {
+        const std::size_t b = text.find_first_not_of(' ');
+        if (b == std::string_view::npos) {
+            out[k] = 0;
+            text = {};
+            continue;
+        }
+        std::size_t e = text.find(' ', b);
+        if (e == std::string_view::npos) e = text.size();
+        out[k] = to_integer(text.substr(b, e - b));
+        text = text.substr(e);
+    }
+}
+
+float settings_real(std::string_view line) {
+    const std::string_view text = line.substr(0, std::min(kNumberColumns, line.size()));
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return 0;
+    std::size_t e = text.find(' ', b);
+    if (e == std::string_view::npos) e = text.size();
+    const std::string w(text.substr(b, e - b));
+    // A decimal number: sign, digits with at most one point, an exponent.
+    std::size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < w.size(); ++i) {
+        if (w[i] >= '0' && w[i] <= '9')
+            digits = true;
+        else if (w[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits) return 0;
+    if (i < w.size()) {
+        if (w[i] != 'E' && w[i] != 'e' && w[i] != 'D' && w[i] != 'd') return 0;
+        std::size_t j = i + 1;
+        if (j < w.size() && (w[j] == '+' || w[j] == '-')) ++j;
+        if (j == w.size()) return 0;
+        for (; j < w.size(); ++j)
+            if (w[j] < '0' || w[j] > '9') return 0;
+    }
+    std::string c = w;
+    for (char& ch : c)
+        if (ch == 'D' || ch == 'd') ch = 'E';
+    errno = 0;
+    const double v = std::strtod(c.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return 0;
+    return static_cast<float>(v);
+}
+
+} // namespace nimbo
+
+void PROPERTIESLOAD(int32_t& status) {
+    using namespace nimbo;
+    trace("PROPERTIESLOAD Start ");
+    status = 0;
+    SetBlk& s = SETBLK;
+    s.standard_map = false;
+    s.hires_map = false;
+    if (!s.start_dir.blank()) IOsDirChange(s.start_dir.trimmed());
+
+    std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
+    if (!in) {
+        unable_to_open("Unable to open NIMBCFG.DAT file");
+        status = 1;
+        trace((ListLine("PROPERTIESLOAD End ") << s.window_size).str());
+        return;
+    }
+    LineState st;
+    std::string line;
+    for (int k = 1; k <= kLines && read_line(in, line); ++k)
+        store_line(k, line, s, st);
+    in.close();
+
+    status = load_fill_defaults();
+    if (status == 0) {
+        PNLBLK.grad_line_min = s.gradient[0];
+        PNLBLK.grad_line_max = s.gradient[1];
+        PNLBLK.grad_fill_min = s.gradient[2];
+        PNLBLK.grad_fill_max = s.gradient[3];
+        PAGOPT.option = 'P';
+        PCLBLK.height_feet = s.height_unit == "FEET";
+
+        const C80 map_file = C80("MAPFIL\\" + s.map_base.trimmed() + ".MAP").upper();
+        MAPNAM.file = map_file;
+        MAPNAM.label = s.map_base;
+        if (map_file == "MAPFIL\\OTHER.MAP")
+            s.hires_map = true;
+        else
+            s.standard_map = true;
+
+        std::string data = s.data_dir.trimmed();
+        if (data.size() < 2) data = "C:";
+        if (data.back() != '\\') data += '\\';
+        s.data_dir.assign(data);
+        DIRBLK.data_dir.assign(s.data_dir.view().substr(0, C55::size()));
+
+        PAGOPT.device = PAGOPT.device.upper();
+        if (!(PAGOPT.device == "POST")) PAGOPT.device.assign("SCRN");
+
+        if (s.lon_polarity == 2)
+            NAVBLK.west_negative = true;
+        else if (s.lon_polarity == 1)
+            NAVBLK.west_negative = false;
+        s.custom_at_start = st.custom_read && st.custom == 1;
+    }
+    trace((ListLine("PROPERTIESLOAD End ") << s.window_size).str());
+}

@@ -1,0 +1,29 @@
+// Loading the settings file USER\NIMBCFG.DAT (104 positional lines) and the
+// contour-fill defaults USER\NIMBCONTFILLDEF.DAT.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nimbo {
+
+// The first word of a settings line: leading blanks skipped, ending at a
+// blank, comma or slash; a value in quotes or apostrophes runs to the
+// matching mark. Empty for a line without a word.
+std::string settings_word(std::string_view line);
+// The first n numbers of a number line (its first 90 characters): words
+// separated by blanks only, each an optional sign and decimal digits within
+// 32 bits; anything else, or a missing word, reads as 0.
+void settings_integers(std::string_view line, int32_t* out, int n);
+// A real of lines 88-93; an invalid text or one beyond single precision
+// reads as 0.
+float settings_real(std::string_view line);
+
+} // namespace nimbo
+
+// Reads the settings into SETBLK, the contour-fill defaults into FILTAB,
+// and sets the values other records take from them. Status: 0; 2 when the
+// contour-fill defaults cannot be opened; 1 when the settings file cannot be
+// opened (both after a message box and a log line).
+void PROPERTIESLOAD(int32_t& status);

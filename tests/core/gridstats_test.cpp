@@ -1,0 +1,143 @@
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/binio.h"
+#include "core/gridops.h"
+#include "core/gridstats.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using Grid = std::vector<float>;
+
+struct GridStatsTest : nimbo::testing::NimboTest {
+    GridStatsTest() { nimbo::close_grid_dump(); }
+    ~GridStatsTest() override { nimbo::close_grid_dump(); }
+};
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields) {
+    struct Case {
+        const char* label;
+        Grid a;
+        int nx, ny;
+        int32_t nmiss, iret;
+        float amin, amax, amean, astd;
+    };
+    Grid constant(6);
+    ACONST(constant.data(), 3, 2, 5.0f);
+    const Case cases[] = {
+        {"constant grid", constant, 3, 2, 1, 998, 5, 5, 5, 0},
+        {"one present point", {3, 7}, 2, 1, 1, 999, 7, 7, 0, 0},
+        {"zeros", Grid(4, 0.0f), 2, 2, 1, 998, 1.0E-30f, 1.0E-30f, 1.0E-30f, 0},
+        {"population deviation", {42, 1, 2, 3}, 4, 1, 1, 0, 1, 3, 2, 0.8164966f},
+        {"missing forms", {42, -9999, -9.9E31f, 2.0E24f, 1, 3}, 6, 1, 4, 0, 1, 3, 2, 1},
+        {"no rows", {}, 3, 0, 0, 999, 1.0E30f, -1.0E30f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int32_t nmiss = -1, iret = -1;
+        float amin = 0, amax = 0, amean = -1, astd = -1;
+        GDSTAT(c.a.data(), c.nx, c.ny, 9.9E31f, nmiss, amin, amax, amean, astd, iret);
+        EXPECT_EQ(nmiss, c.nmiss);
+        EXPECT_EQ(iret, c.iret);
+        EXPECT_FLOAT_EQ(amin, c.amin);
+        EXPECT_FLOAT_EQ(amax, c.amax);
+        EXPECT_FLOAT_EQ(amean, c.amean);
+        EXPECT_FLOAT_EQ(astd, c.astd);
+    }
+}
+
+TEST_F(GridStatsTest, MaxMinKeepsMissingPoints) {
+    struct Case {
+        float a, b;
+        int16_t mode;
+        float expected;
+    };
+    const Case cases[] = {{3, 5, 1, 5},
+                          {3, 5, 0, 3},
+                          {3, 2, 0, 2},
+                          {3, 2.0E30f, 1, 3},
+                          {2.0E30f, 5, 0, 2.0E30f},
+                          {3, 1.0E30f, 1, 1.0E30f}};
+    for (const auto& c : cases) {
+        Grid a{c.a, -1}, b{c.b, 100};
+        MAXMIN(a.data(), b.data(), 2, 1, 1, 1, 1, 1, c.mode);
+        EXPECT_EQ(a, (Grid{c.expected, -1})) << c.a << " " << c.b << " " << c.mode;
+    }
+}
+
+TEST_F(GridStatsTest, MinMaxLine) {
+    const Grid a{2.0E30f, 4, -1.5f, 9.9E31f};
+    PRTMXN(a.data(), 2, 1, 2, 1, 2);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ARRAY MIN/MAX = -1.5 4.0"));
+    PRTMXN(a.data(), 2, 1, 1, 1, 1); // only missing values
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ARRAY MIN/MAX = 1.0000000E+20 -1.0000000E+20"));
+}
+
+// Writes the slot record of file `slot` into the working directory.
+void write_slot(int slot, const std::string& name) {
+    nimbo::DirectFile dir;
+    ASSERT_TRUE(dir.open(nimbo::resolve("GRIDRCTY.DAT"), 300, nimbo::DirectFile::Mode::Create));
+    std::array<unsigned char, 300> rec{};
+    rec.fill(' ');
+    std::copy(name.begin(), name.end(), rec.begin());
+    ASSERT_TRUE(dir.write(static_cast<std::size_t>(slot), rec));
+}
+
+TEST_F(GridStatsTest, GridDumpMatchesTheKeptFile) {
+    write_slot(11, "ETA_2026030500_ANALYSIS_AND_FORECASTS_FOR_THE_REGION.GRD");
+    folder_.write("GRIDS.OUT", "left over from an earlier run\n");
+    nimbo::FILBLK.current_file = 11;
+    nimbo::FILBLK.slot_name = "stale";
+    nimbo::FILBLK.run_year = 2026;
+    nimbo::FILBLK.run_month = 3;
+    nimbo::FILBLK.run_day = 5;
+    nimbo::FILBLK.run_hour = 0;
+    nimbo::GRDHDR.IMODEL = "ETA";
+    auto& spc = nimbo::SPCBLK;
+    spc.LVL = " 500";
+    spc.LVL1 = " 850";
+    spc.LVL2 = " 700";
+    spc.IFHR = 12;
+    spc.HR1 = 6;
+    spc.HR2 = 18;
+    spc.layer_word = nimbo::LAVE;
+    spc.time_word = nimbo::TDIF;
+
+    // Twenty words: only thirteen are listed.
+    std::vector<nimbo::C10> words;
+    std::vector<char> delims;
+    for (int w = 0; w < 20; ++w) {
+        words.emplace_back(w == 2 ? "TEMPERATURE" : "W" + std::to_string(w) + "XYZ");
+        delims.push_back(w % 2 ? '/' : ' ');
+    }
+    const Grid a{123.45f, -0.5f, 0, 9.9E31f, 1.0E-3f, 5500, -273.15f, 1, 2.5f};
+    FILDMP(a.data(), 3, 3, words, delims, 20, 2);
+    EXPECT_EQ(nimbo::FILBLK.slot_name.trimmed(), "ETA_2026030500_ANALYSIS_AND_FORECASTS_FOR_THE");
+
+    // A second dump appends: one level and one hour.
+    spc.layer_word = nimbo::LEVL;
+    spc.time_word = nimbo::FHR2;
+    FILDMP(a.data(), 9, 1, std::span(words).first(2), std::span(delims).first(2), 2, 0);
+
+    const std::string got = read_file(nimbo::resolve("GRIDS.OUT"));
+    const std::string want =
+        read_file(std::filesystem::path(NIMBO_TEST_DIR) / "core/data/grids.out");
+    EXPECT_EQ(got, want);
+}
+
+} // namespace

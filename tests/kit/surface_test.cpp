@@ -1,0 +1,139 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "kit/image.h"
+#include "kit/paths.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class SurfaceTest : public nimbo::testing::NimboTest {
+  protected:
+    SurfaceTest() {
+        nimbo::close_all_windows();
+        nimbo::open_window(nimbo::kMainWindow, 640, 480);
+    }
+    ~SurfaceTest() override { nimbo::close_all_windows(); }
+};
+
+constexpr int32_t kRed = 0x0000FF; // WRGB(255, 0, 0)
+
+TEST_F(SurfaceTest, DrawsLineAndTextSavesAndLoadsEveryFormat) {
+    nimbo::Recorder rec;
+    IGrUnits(0, 0, 1, 1);
+    IGrColourN(WRGB(255, 0, 0));
+    IGrMoveTo(0.1f, 0.5f);
+    IGrLineTo(0.9f, 0.5f);
+    WGrTextFont(103, 0, 0.02f, 0.04f);
+    IGrCharOut(0.1f, 0.9f, "NIMBOSCAN TEXT ROW");
+
+    // y = 0.5 of 480 rows is pixel 240 from the bottom: image row 239.
+    EXPECT_EQ(nimbo::window_pixel(0, 320, 239), kRed);
+    EXPECT_EQ(nimbo::window_pixel(0, 320, 100), 0xFFFFFF);
+
+    for (const char* name : {"PIC.BMP", "pic.png", "Pic.jpg", "PIC.JPEG"}) {
+        IGrSaveImage(name);
+        ASSERT_TRUE(nimbo::last_image_ok()) << name;
+        const QImage back(QString::fromStdString(nimbo::resolve(name).string()));
+        EXPECT_EQ(back.size(), QSize(640, 480)) << name;
+        WindowClear();
+        IGrLoadImage(name);
+        EXPECT_TRUE(nimbo::last_image_ok()) << name;
+    }
+    // The lossless formats bring the line back exactly.
+    WindowClear();
+    IGrLoadImage("PIC.BMP");
+    EXPECT_EQ(nimbo::window_pixel(0, 320, 239), kRed);
+
+    ASSERT_EQ(rec.count("IGrLineTo"), 1u);
+    const nimbo::KitCall line = rec.named("IGrLineTo")[0];
+    EXPECT_DOUBLE_EQ(line.args[0], 0.9f);
+    EXPECT_DOUBLE_EQ(line.args[1], 0.5f);
+    ASSERT_EQ(rec.count("IGrCharOut"), 1u);
+    EXPECT_EQ(rec.named("IGrCharOut")[0].text, "NIMBOSCAN TEXT ROW");
+    EXPECT_EQ(rec.count("IGrSaveImage"), 4u);
+    EXPECT_EQ(rec.named("IGrColourN")[0].args[0], kRed);
+}
+
+TEST_F(SurfaceTest, TextIsDrawnBelowItsPosition) {
+    WGrTextFont(103, 0, 0.02f, 0.05f); // 24 pixels high
+    IGrColourN(0);
+    IGrCharOut(0.1f, 0.5f, "HHHH");
+    const QImage img = nimbo::window_image(0);
+    int ink_above = 0, ink_below = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 60; x < 140; ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) (y < 240 ? ink_above : ink_below)++;
+    EXPECT_EQ(ink_above, 0);
+    EXPECT_GT(ink_below, 20);
+}
+
+TEST_F(SurfaceTest, WorldToPixelRoundsHalfAwayAndEdgesBelongToTheWindow) {
+    struct Case {
+        float x, y;
+        int32_t px, py;
+    };
+    // 640 x 480: one pixel is 1/640 by 1/480.
+    for (const Case& c :
+         {Case{0, 0, 0, 0}, Case{1, 1, 640, 480}, Case{0.5f / 640, 0.5f / 480, 1, 1},
+          Case{-0.5f / 640, -0.5f / 480, -1, -1}, Case{0.25f, 0.75f, 160, 360}}) {
+        int32_t px = 0, py = 0;
+        IGrUnitsToPixels(c.x, c.y, px, py);
+        EXPECT_EQ(px, c.px) << c.x;
+        EXPECT_EQ(py, c.py) << c.y;
+    }
+    int32_t px = 0, py = 0;
+    IGrUnitsToPixels(0.25f, 0.75f, px, py, true);
+    EXPECT_EQ(py, 120);
+    float x = 0, y = 0;
+    IGrUnitsFromPixels(160, 120, x, y, true);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    EXPECT_FLOAT_EQ(y, 0.75f);
+
+    // The four corners of the unit square are drawn inside the image.
+    IGrColourN(0);
+    for (auto [cx, cy] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}}) {
+        IGrMoveTo(cx, cy);
+        IGrLineTo(cx, cy);
+    }
+    for (auto [ix, iy] : {std::pair{0, 479}, {639, 479}, {0, 0}, {639, 0}})
+        EXPECT_EQ(nimbo::window_pixel(0, ix, iy), 0) << ix << "," << iy;
+}
+
+TEST_F(SurfaceTest, WindowClearFillsBandOrWholeWindow) {
+    WindowClear(WRGB(0, 0, 255), 10, 20, 30, 25);
+    EXPECT_EQ(nimbo::window_pixel(0, 10, 20), 0xFF0000);
+    EXPECT_EQ(nimbo::window_pixel(0, 30, 25), 0xFF0000);
+    EXPECT_EQ(nimbo::window_pixel(0, 31, 25), 0xFFFFFF);
+    EXPECT_EQ(nimbo::window_pixel(0, 30, 26), 0xFFFFFF);
+    WindowClear(WRGB(1, 2, 3));
+    EXPECT_EQ(nimbo::window_pixel(0, 639, 479), WRGB(1, 2, 3));
+}
+
+TEST_F(SurfaceTest, WholeWindowComposesPanelsAndSelectsByHandle) {
+    nimbo::open_window(6, 320, 240, nimbo::kMainWindow, 0, 0);
+    nimbo::open_window(7, 320, 240, nimbo::kMainWindow, 320, 0);
+    WindowSelect(7);
+    EXPECT_EQ(nimbo::current_window(), 7);
+    WindowClear(WRGB(0, 255, 0));
+    WindowSelect(99); // unknown: stays
+    EXPECT_EQ(nimbo::current_window(), 7);
+    const QImage whole = nimbo::window_image(nimbo::kMainWindow);
+    EXPECT_EQ(whole.pixel(400, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(whole.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST_F(SurfaceTest, FailuresAreLoggedAndLeaveThePicture) {
+    IGrSaveImage("PIC.GIFX");
+    EXPECT_FALSE(nimbo::last_image_ok());
+    IGrLoadImage("MISSING.PNG");
+    EXPECT_FALSE(nimbo::last_image_ok());
+    EXPECT_TRUE(nimbo::runlog::captured_contains("MISSING.PNG"));
+    IGrSaveImage("NO_SUCH_DIR/PIC.PNG");
+    EXPECT_FALSE(nimbo::last_image_ok());
+}
+
+} // namespace

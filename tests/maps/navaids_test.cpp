@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/gdswiz.h"
+#include "kit/runlog.h"
+#include "maps/navaids.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class Navaids : public nimbo::testing::NimboTest {};
+
+nimbo::Kgds polar(int32_t lat1, int32_t lon1, int32_t orient, int32_t dx, int32_t south,
+                  int32_t scan) {
+    nimbo::Kgds k{};
+    k[0] = 5;
+    k[1] = 147;
+    k[2] = 110;
+    k[3] = lat1;
+    k[4] = lon1;
+    k[5] = 8;
+    k[6] = orient;
+    k[7] = dx;
+    k[8] = dx;
+    k[9] = south;
+    k[10] = scan;
+    return k;
+}
+
+TEST_F(Navaids, PolePositionOfADescriptionAgreesWithTheNavigation) {
+    const auto cases = {
+        polar(-268, 220525, 255000, 90755, 0, 64),
+        polar(-268, 220525, -105000, 90755, 0, 64),
+        polar(-268, 220525, 255000, 90755, 0, 0),
+        polar(-30000, 325000, 100000, 100000, 128, 64),
+    };
+    for (nimbo::Kgds k : cases) {
+        float x[2] = {5, 5}, y[2] = {5, 5}, lon[2] = {60, 60}, lat[2] = {90, 90};
+        int32_t status = -1;
+        GDSWIZ05VLM(k, -1, 2, 9.9e31f, x, y, lon, lat, status);
+        EXPECT_EQ(status, 0);
+        // The navigation's pole: grid to earth of the origin offsets.
+        float px = 0, py = 0, plon = 0, plat = 0;
+        int32_t nret = 0;
+        GDSWIZ(k, 1, 1, 9.9e31f, {&px, 1}, {&py, 1}, {&plon, 1}, {&plat, 1}, nret);
+        EXPECT_NEAR(x[0], px, 1e-3) << k[6] << " " << k[10];
+        EXPECT_NEAR(y[0], py, 1e-3) << k[6] << " " << k[10];
+        EXPECT_EQ(x[1], 5); // only the first point is written
+    }
+}
+
+TEST_F(Navaids, FirstPointOnTheOrientationMeridian) {
+    nimbo::Kgds k = polar(40000, 255000, 255000, 60000, 0, 64);
+    float x = 0, y = 0, lon = 0, lat = 0;
+    int32_t status = 0;
+    GDSWIZ05VLM(k, -1, 1, 0, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, status);
+    EXPECT_NEAR(x, 1, 1e-5);
+    EXPECT_GT(y, 1);
+}
+
+TEST_F(Navaids, OtherDescriptionsAreFilled) {
+    nimbo::Kgds k{};
+    k[0] = 3;
+    std::vector<float> x(3, 1), y(3, 1), lon(3, 1), lat(3, 1);
+    int32_t status = 7;
+    GDSWIZ05VLM(k, -1, 3, 0, x, y, lon, lat, status);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(y[0], 0);
+    EXPECT_EQ(x[2], 9999);
+    EXPECT_EQ(lon[2], 1);
+    EXPECT_EQ(status, 7);
+    GDSWIZ05VLM(k, 0, 3, 0, x, y, lon, lat, status);
+    EXPECT_EQ(lon[2], 9999);
+    EXPECT_EQ(y[2], 9999);
+    EXPECT_EQ(x[0], 0);
+}
+
+TEST_F(Navaids, StandardGridPoles) {
+    const struct {
+        int32_t grid;
+        float i, j;
+    } cases[] = {{5, 27, 49},           {28, 33, 33},
+                 {87, 31.91f, 112.53f}, {105, 40.5f, 88.5f},
+                 {202, 33, 45},         {217, 188.818f, 241.397f},
+                 {240, 401, 1601},      {242, 375.636f, 481.792f}};
+    for (const auto& c : cases) {
+        float i = 0, j = 0;
+        GETPOLE(c.grid, i, j);
+        EXPECT_EQ(i, c.i) << c.grid;
+        EXPECT_EQ(j, c.j) << c.grid;
+    }
+    float i = -1, j = -2;
+    GETPOLE(211, i, j);
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(j, -2);
+    nimbo::TRCFLG = true;
+    GETPOLE(5, i, j);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("start getpole"));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("end getpole"));
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "pgdwriter/pak181.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/binio.h"
+
+namespace nimbo::pgdwriter {
+
+namespace {
+
+unsigned char low_byte(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return static_cast<unsigned char>(u & 0xff);
+}
+
+// Base, minimum and step of a range pair, as the reader derives them.
+struct Scale {
+    int32_t base;
+    float min;
+    float step;
+};
+Scale scale_of(float A, float B) {
+    if (A > B) {
+        const float div = (low_byte(B) == 0x61 && low_byte(A) == 0x41) ? 178.0f : 179.0f;
+        return {181, B, (A - B) / div};
+    }
+    return {100, A, (B - A) / 87.0f};
+}
+
+} // namespace
+
+float Pak181Grid::step() const {
+    return scale_of(A, B).step;
+}
+
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny) {
+    Pak181Grid g;
+    const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    if (n == 0) return g;
+    auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
+
+    // The range of the differences of the true values.
+    g.V0 = at(0, 0);
+    float lo = 0, hi = 0;
+    bool any = false;
+    auto note = [&](float d) {
+        if (d == 0.0f) return; // digit 180
+        lo = any ? std::min(lo, d) : d;
+        hi = any ? std::max(hi, d) : d;
+        any = true;
+    };
+    for (int32_t j = 0; j < ny; ++j) {
+        if (j > 0) note(at(0, j) - at(0, j - 1));
+        for (int32_t i = 1; i < nx; ++i)
+            note(at(i, j) - at(i - 1, j));
+    }
+    Scale s{100, 0, 0};
+    if (hi > lo) {
+        // The reader takes 178 as divisor for one pair of low bytes; move the
+        // maximum one unit so that 179 holds.
+        g.A = hi;
+        g.B = lo;
+        if (low_byte(g.B) == 0x61 && low_byte(g.A) == 0x41)
+            g.A = std::nextafter(g.A, std::numeric_limits<float>::infinity());
+        s = scale_of(g.A, g.B);
+    } else if (any) {
+        // One nonzero difference throughout (and perhaps zeros): a range of
+        // next to no width whose minimum is that difference.
+        g.B = lo;
+        g.A = lo + std::max(std::fabs(lo), 1.0f) * 1.0e-3f;
+        s = scale_of(g.A, g.B);
+    } else {
+        // A constant field: base 100 with step 0 and minimum 0.
+        g.A = g.B = 0;
+        s = scale_of(g.A, g.B);
+    }
+
+    std::vector<int32_t> digits;
+    digits.reserve(n);
+    auto quantise = [&](float target, float prev) {
+        const float diff = target - prev;
+        int32_t d;
+        if (s.base == 181) {
+            if (diff == 0.0f) {
+                d = 180;
+            } else {
+                const float x = std::round((diff - s.min) / s.step);
+                d = static_cast<int32_t>(std::clamp(x, 0.0f, 179.0f));
+                // The exact zero digit is better than a step away from zero.
+                const float back = s.min + static_cast<float>(d) * s.step;
+                if (std::fabs(diff) < std::fabs(diff - back)) d = 180;
+            }
+        } else {
+            d = 0;
+        }
+        digits.push_back(d);
+        const float delta =
+            (s.base == 181 && d == 180) ? 0.0f : s.min + static_cast<float>(d) * s.step;
+        const float value = prev + delta;
+        g.max_error = std::max(g.max_error, std::fabs(value - target));
+        return value;
+    };
+    float row_start = g.V0;
+    for (int32_t j = 0; j < ny; ++j) {
+        row_start = quantise(at(0, j), row_start);
+        float v = row_start;
+        for (int32_t i = 1; i < nx; ++i)
+            v = quantise(at(i, j), v);
+    }
+    g.words.resize((digits.size() + 1) / 2);
+    for (std::size_t w = 0; w < g.words.size(); ++w) {
+        const int32_t d1 = digits[2 * w];
+        const int32_t d2 = 2 * w + 1 < digits.size() ? digits[2 * w + 1] : 0;
+        g.words[w] = static_cast<int16_t>(d1 * s.base + d2);
+    }
+    return g;
+}
+
+void pak181_store(const Pak181Grid& g, std::span<unsigned char> records) {
+    std::fill(records.begin(), records.end(), 0);
+    put_f32(records.data(), g.V0);
+    put_f32(records.data() + 4, g.A);
+    put_f32(records.data() + 8, g.B);
+    for (std::size_t w = 0; w < g.words.size(); ++w)
+        put_i16(records.data() + 12 + 2 * w, g.words[w]);
+}
+
+std::vector<float> pak181_decode(std::span<const unsigned char> records, int32_t reclen, int32_t nx,
+                                 int32_t ny) {
+    const float V0 = get_f32(records.data());
+    const Scale s = scale_of(get_f32(records.data() + 4), get_f32(records.data() + 8));
+    const int32_t jgl = reclen / 2;
+    // Digit counter from 14 (word 7 of the first record); a further record
+    // starts again at word 1.
+    std::size_t record = 0;
+    int64_t d = 14;
+    bool first = true;
+    auto next_digit = [&]() {
+        if (d / 2 > jgl) {
+            ++record;
+            d = 2;
+        }
+        const int16_t raw =
+            get_i16(records.data() + record * static_cast<std::size_t>(reclen) + 2 * (d / 2 - 1));
+        const int32_t word = first ? raw : std::abs(static_cast<int32_t>(raw));
+        const int32_t digit = (d % 2 == 0) ? word / s.base : word % s.base;
+        first = false;
+        ++d;
+        if (s.base == 181 && digit == 180) return 0.0f;
+        return s.min + static_cast<float>(digit) * s.step;
+    };
+    std::vector<float> out(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    float row_start = V0;
+    for (int32_t j = 0; j < ny; ++j) {
+        row_start += next_digit();
+        float v = row_start;
+        out[static_cast<std::size_t>(j) * nx] = v;
+        for (int32_t i = 1; i < nx; ++i) {
+            v += next_digit();
+            out[static_cast<std::size_t>(j) * nx + i] = v;
+        }
+    }
+    return out;
+}
+
+} // namespace nimbo::pgdwriter

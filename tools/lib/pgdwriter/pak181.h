@@ -1,0 +1,44 @@
+// PAK181: the packing of a grid in the processed grid data files. Each point
+// is a digit for its difference from the point before it along the row (the
+// first point of a row from the first point of the row before; the first
+// point of the grid from the start value V0). With A > B the digits are
+// base 181: digit d in 0..179 means B + d x (A - B)/179, digit 180 an exact
+// zero difference; two digits per 16-bit word, the first digit being the
+// word's quotient by the base.
+//
+// The encoder quantises each difference against the value the reader will
+// have reconstructed for the point before (closed loop), so every value
+// comes back within half a step and errors do not build up along rows or
+// across row starts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace nimbo::pgdwriter {
+
+struct Pak181Grid {
+    float V0 = 0; // start value (not a grid value)
+    float A = 0;  // first range value (the largest difference)
+    float B = 0;  // second range value (the smallest difference)
+    std::vector<int16_t> words;
+    // Largest distance between a value and its reconstruction.
+    float max_error = 0;
+    // The quantisation step (0 when every difference is the same).
+    float step() const;
+};
+
+// Packs nx x ny values (i fastest).
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny);
+
+// Writes the packed grid into `records` (records of `reclen` bytes one
+// after another): V0, A, B in the first 12 bytes, then the words.
+void pak181_store(const Pak181Grid& g, std::span<unsigned char> records);
+
+// Unpacks a whole grid from its records as a reader of the file does
+// (records of `reclen` bytes, nx x ny values).
+std::vector<float> pak181_decode(std::span<const unsigned char> records, int32_t reclen, int32_t nx,
+                                 int32_t ny);
+
+} // namespace nimbo::pgdwriter

@@ -1,0 +1,223 @@
+#include "pgdwriter/writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "core/binio.h"
+#include "core/gdswiz.h"
+#include "pgdwriter/pak181.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo::pgdwriter {
+
+namespace {
+
+struct Window {
+    int16_t ixs, ixe, jys, jye;
+    int32_t nx() const { return ixe - ixs + 1; }
+    int32_t ny() const { return jye - jys + 1; }
+};
+Window window_of(const FileSpec& s) {
+    Window w{s.ixs, s.ixe, s.jys, s.jye};
+    if (w.ixe == 0) w.ixe = static_cast<int16_t>(s.kgds[1]);
+    if (w.jye == 0) w.jye = static_cast<int16_t>(s.kgds[2]);
+    return w;
+}
+
+} // namespace
+
+std::vector<Point> window_points(const FileSpec& spec) {
+    const Window w = window_of(spec);
+    const auto n = static_cast<std::size_t>(w.nx()) * static_cast<std::size_t>(w.ny());
+    std::vector<float> x(n), y(n), lon(n), lat(n), crot(n), srot(n);
+    std::vector<Point> pts(n);
+    for (int32_t j = 0; j < w.ny(); ++j)
+        for (int32_t i = 0; i < w.nx(); ++i) {
+            const std::size_t k = static_cast<std::size_t>(j) * w.nx() + i;
+            pts[k].i = w.ixs + i;
+            pts[k].j = w.jys + j;
+            x[k] = static_cast<float>(pts[k].i);
+            y[k] = static_cast<float>(pts[k].j);
+        }
+    Kgds kgds = spec.kgds;
+    int32_t nret = 0;
+    // The Lambert navigation hands out west-positive longitudes unless it
+    // works for a GRIB output grid.
+    const bool grib_word = MSCBLK.grib_word;
+    const bool pair = LAMBPR;
+    MSCBLK.grib_word = true;
+    LAMBPR = false;
+    GDSWIZ(kgds, 1, static_cast<int32_t>(n), -9999.0f, x, y, lon, lat, nret, 1, crot, srot);
+    MSCBLK.grib_word = grib_word;
+    LAMBPR = pair;
+    for (std::size_t k = 0; k < n; ++k) {
+        pts[k].lat = lat[k];
+        pts[k].lon = lon[k] > 180.0f ? lon[k] - 360.0f : lon[k];
+        pts[k].crot = crot[k];
+        pts[k].srot = srot[k];
+    }
+    return pts;
+}
+
+WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
+    WriteResult res;
+    const Window w = window_of(spec);
+    if (spec.model.size() != 4) {
+        res.error = "model name must have four characters";
+        return res;
+    }
+    if (w.nx() < 2 || w.ny() < 2) {
+        res.error = "window must be at least 2 x 2";
+        return res;
+    }
+    int32_t igdsiz = spec.igdsiz;
+    if (igdsiz == 0) igdsiz = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, 0, false).Y;
+    res.layout = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
+    const PgdLayout& L = res.layout;
+    if (L.IGDREC < 1 || L.IFLNTH < 12 || L.IFLNTH > 32767) {
+        res.error = "grid size word gives no usable record length";
+        return res;
+    }
+    const int32_t bytes_per_grid = L.IGDREC * L.IFLNTH;
+    if (12 + 2 * L.W > bytes_per_grid) {
+        res.error = "grid size word gives too few records per grid";
+        return res;
+    }
+
+    // The fields, with ALAT and ALON at every hour.
+    std::vector<Field> fields;
+    const std::vector<Point> pts = window_points(spec);
+    if (spec.add_latlon) {
+        std::set<int16_t> hours;
+        for (const Field& f : spec.fields)
+            hours.insert(f.hour);
+        if (hours.empty()) hours.insert(0);
+        for (const int16_t h : hours) {
+            fields.push_back(
+                formula_field("ALAT", " SFC", h, [](const Point& p) { return p.lat; }));
+            fields.push_back(
+                formula_field("ALON", " SFC", h, [](const Point& p) { return -p.lon; }));
+        }
+    }
+    fields.insert(fields.end(), spec.fields.begin(), spec.fields.end());
+
+    const int32_t most = pgd_max_slots(L.IFLNTH, spec.ensemble);
+    const int32_t G = spec.nrecfl > 0
+                          ? spec.nrecfl
+                          : std::min<int32_t>(most, static_cast<int32_t>(fields.size()) + 1);
+    res.nrecfl = G;
+    if (G < 2 || G > most) {
+        res.error = "slots per group do not fit the header record";
+        return res;
+    }
+    const int32_t R = L.IGDREC;
+    const auto nfields = static_cast<int64_t>(fields.size());
+    const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
+    const int64_t last_pointer = (groups - 1) * G + 1 + (nfields - (groups - 1) * (G - 1));
+    const int64_t lstrec = nfields == 0 ? 1 : pgd_grid_record(last_pointer, G, R) + R - 1;
+    if (lstrec > INT32_MAX) {
+        res.error = "file too large";
+        return res;
+    }
+    res.lstrec = static_cast<int32_t>(lstrec);
+
+    DirectFile out;
+    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    if (!out.open(path, static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+        res.error = "cannot create " + path.string();
+        return res;
+    }
+
+    PgdHeader h;
+    h.IMODEL = spec.model;
+    h.IGDSIZ = igdsiz;
+    h.IXS = w.ixs;
+    h.IXE = w.ixe;
+    h.JYS = w.jys;
+    h.JYE = w.jye;
+    h.NRECFL = G;
+    h.LSTREC = res.lstrec;
+    h.year = spec.year;
+    h.month = spec.month;
+    h.day = spec.day;
+    h.hour = spec.hour;
+    h.kgds = spec.kgds;
+    h.ensemble = spec.ensemble ? 1 : 0;
+
+    std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
+    std::vector<unsigned char> grid(static_cast<std::size_t>(bytes_per_grid));
+    std::vector<float> values;
+    for (int64_t q = 0; q < groups; ++q) {
+        std::fill(header.begin(), header.end(), 0);
+        pgd_put_header(header, h);
+        for (int32_t k = 2; k <= G; ++k) {
+            const int64_t f = q * (G - 1) + (k - 2);
+            PgdEntry e;
+            e.param = "    "; // an empty slot
+            if (f < nfields) {
+                const Field& fd = fields[static_cast<std::size_t>(f)];
+                e.param = fd.param;
+                e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
+                e.hour = fd.hour;
+                e.kind = fd.kind;
+                e.lower = fd.lower;
+                e.upper = fd.upper;
+            }
+            pgd_put_entry(header, k, e, spec.ensemble);
+            if (f >= nfields) continue;
+
+            const Field& fd = fields[static_cast<std::size_t>(f)];
+            if (fd.formula) {
+                values.resize(pts.size());
+                for (std::size_t p = 0; p < pts.size(); ++p)
+                    values[p] = fd.formula(pts[p]);
+            } else {
+                values = fd.values;
+            }
+            if (values.size() != pts.size()) {
+                res.error = "field " + fd.param + " has the wrong number of values";
+                return res;
+            }
+            const Pak181Grid g = pak181_encode(values, w.nx(), w.ny());
+            res.max_error = std::max(res.max_error, g.max_error);
+            res.max_step = std::max(res.max_step, g.step());
+            pak181_store(g, grid);
+            const int64_t first = pgd_grid_record(q * G + k, G, R);
+            for (int32_t r = 0; r < R; ++r)
+                out.write(static_cast<std::size_t>(first + r),
+                          std::span<const unsigned char>(grid).subspan(
+                              static_cast<std::size_t>(r) * L.IFLNTH,
+                              static_cast<std::size_t>(L.IFLNTH)));
+        }
+        if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
+            res.error = "cannot write " + path.string();
+            return res;
+        }
+    }
+    // The last group may end before its slots do: the file ends at LSTREC.
+    out.close();
+    std::error_code ec;
+    fs::resize_file(path, static_cast<std::uintmax_t>(lstrec) * L.IFLNTH, ec);
+    res.ok = !ec;
+    if (ec) res.error = ec.message();
+    return res;
+}
+
+bool add_grid_table_line(const fs::path& table, int32_t grid_number, char letter) {
+    {
+        std::ifstream in(table);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() >= 5 && line[4] == letter) return true;
+    }
+    fs::create_directories(table.parent_path());
+    std::ofstream out(table, std::ios::app);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d %c", grid_number % 1000, letter);
+    out << buf << '\n';
+    return static_cast<bool>(out);
+}
+
+} // namespace nimbo::pgdwriter

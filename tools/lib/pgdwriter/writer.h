@@ -1,0 +1,82 @@
+// The test-data writer: writes a valid version-2 processed grid data file
+// from a small description, for the tests and for the sample of `make run`.
+// It is not part of the program, which only reads these files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+
+namespace nimbo::pgdwriter {
+
+// One point of the stored window, handed to a field's formula.
+struct Point {
+    int32_t i = 0, j = 0;   // full-grid column and row (from 1)
+    float lat = 0, lon = 0; // degrees, longitude positive east (-180..180)
+    // Rotation from earth-relative to grid-relative vector components:
+    // ugrid = crot*u - srot*v, vgrid = srot*u + crot*v.
+    float crot = 1, srot = 0;
+};
+
+using Formula = std::function<float(const Point&)>;
+
+struct Field {
+    std::string param; // up to four characters
+    std::string level; // four characters ("0000" or " SFC" for the surface)
+    int16_t hour = 0;
+    Formula formula;           // either a formula of the point...
+    std::vector<float> values; // ...or the window's values, i fastest
+    int16_t kind = 0;          // ensemble files: event kind and bounds
+    float lower = 0, upper = 0;
+};
+
+// A field given by its formula.
+inline Field formula_field(std::string param, std::string level, int16_t hour, Formula f) {
+    Field fd;
+    fd.param = std::move(param);
+    fd.level = std::move(level);
+    fd.hour = hour;
+    fd.formula = std::move(f);
+    return fd;
+}
+
+struct FileSpec {
+    std::string model = "TSTA";                 // the 4th character is the grid-type letter
+    Kgds kgds{};                                // word 99 and 100: version words (0, 0 for GRIB)
+    int16_t ixs = 1, ixe = 0, jys = 1, jye = 0; // stored window (0: the whole grid)
+    int32_t nrecfl = 0; // slots per group; 0: as many as the header record holds
+    int32_t igdsiz = 0; // grid size word; 0: one record per grid
+    int16_t year = 2026, month = 12, day = 12, hour = 0;
+    bool ensemble = false;
+    // ALAT and ALON at " SFC" for every hour of the fields (the opener needs
+    // them); ALON positive west.
+    bool add_latlon = true;
+    std::vector<Field> fields;
+};
+
+struct WriteResult {
+    bool ok = false;
+    std::string error;
+    PgdLayout layout;
+    int32_t nrecfl = 0;
+    int32_t lstrec = 0;
+    float max_error = 0; // largest packing error of any value
+    float max_step = 0;  // largest packing step of any grid
+};
+
+// The points of the stored window in row order, with their latitude,
+// longitude and wind rotation from the grid's navigation.
+std::vector<Point> window_points(const FileSpec& spec);
+
+WriteResult write_pgd2(const std::filesystem::path& path, const FileSpec& spec);
+
+// Adds the line "nnn L" (grid number, grid-type letter) to the grid-type
+// table at `table` unless the letter is listed already.
+bool add_grid_table_line(const std::filesystem::path& table, int32_t grid_number, char letter);
+
+} // namespace nimbo::pgdwriter
