@@ -105,7 +105,7 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
     if (at.empty())
         at = {{NAVBLK.IXS, NAVBLK.JYS}, {NAVBLK.IXE, NAVBLK.JYS}, {(NAVBLK.IXS + NAVBLK.IXE) / 2,
               (NAVBLK.JYS + NAVBLK.JYE) / 2}, {NAVBLK.IXS, NAVBLK.JYE}, {NAVBLK.IXE, NAVBLK.JYE}};
-    std::printf("%s \"%s\" HOUR %d\n", param.c_str(), lv.str().c_str(), hour);
+    std::printf("%s \"%s\" HOUR %d\n", param.c_str(), lv.right_justified().str().c_str(), hour);
     for (const auto& [i, j] : at) {
         const int32_t c = i - NAVBLK.IXS, r = j - NAVBLK.JYS;
         if (c < 0 || c >= nx || r < 0 || r >= ny) {

@@ -17,4 +17,10 @@ struct GetitgState {
 };
 inline GetitgState GETITGST;
 
+// The variant word: which member of a family the next derivation computes
+// (1 plain or 2 virtual potential temperature, the wet-bulb unit, ...).
+// Field evaluation sets it before each derivation; 3 after a stored vertical
+// motion.
+inline int32_t DRVOPT = 0;
+
 } // namespace nimbo

@@ -68,6 +68,10 @@ StrokeStep decode_stroke(float X, float Y) {
     return {StrokeStep::Move, X - 1000.0f, Y};
 }
 
+void flush_stroke_recording() {
+    if (strokes().file.is_open()) strokes().file.flush();
+}
+
 void reset_stroke_recording() {
     strokes().file.close();
     strokes().count = -1;

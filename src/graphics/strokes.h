@@ -27,6 +27,9 @@ void encode_stroke(float x, float y, int32_t pen, float& X, float& Y);
 // Decodes a record by the rule every replay uses.
 StrokeStep decode_stroke(float X, float Y);
 
+// Writes out what an open series has buffered, so that a replay reading its
+// file sees every point recorded so far.
+void flush_stroke_recording();
 // Closes an open stroke file and forgets the series (shutdown, tests).
 void reset_stroke_recording();
 

@@ -1,13 +1,21 @@
-// Whether a data file's grid fits the grid on display.
+// Grid matching: does a data file's grid fit the grid on display?
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/fixed_text.h"
 
-// Status 0 nothing compared, 10 the grids fit, 100 they differ.
-//
-// Stand-in until grid matching is built: it answers "the grids fit" (10)
-// after copying the name into FILBLK's slot name and clearing WAFSFLG.
-void GRIDMATCH(bool open_flag, const nimbo::C60& name, int32_t unused, const nimbo::C60& path,
+// open_flag (bit 0) set: the file at `path` is being opened and its grid is
+// read from record 1; clear: the current file's slot record is read. The
+// file's projection word and reference longitude are compared with NAVBLK's
+// (which is never changed). status: 10 the grids fit, 100 they differ (a
+// line says the grid is recalculated), 0 nothing was compared (the file
+// could not be read or its grid type is not listed). Sets KGDBLK's WAFSFLG
+// for a WAFS grid and FILBLK's slot name; the third argument is not used.
+void GRIDMATCH(int32_t open_flag, const nimbo::C60& name, int32_t unused, const std::string& path,
+               int32_t& status);
+// The same with the path in its 60-character field (trailing blanks are not
+// part of the path); a path longer than 60 characters needs the form above.
+void GRIDMATCH(int32_t open_flag, const nimbo::C60& name, int32_t unused, const nimbo::C60& path,
                int32_t& status);

@@ -152,6 +152,17 @@ struct OpnSta {
     C78 message;
 };
 
+// The field inventory of an open version-3/4 file, kept by its directory
+// builder for the grid reader: the run directory, the inventory's name and
+// its hour index (entry k-1 for inventory record k, 2..K+1).
+inline constexpr int32_t kInventorySteps = 2000;
+struct InvTab {
+    FixedText<13> run_dir;   // YYYY-MM-DD-HH
+    FixedText<25> inventory; // <name after its last ".">.INV
+    int32_t K = 0;           // hour-index records taken
+    std::array<int32_t, kInventorySteps> hour{}, first{}, last{};
+};
+
 inline FilBlk FILBLK;
 inline NavBlk NAVBLK;
 inline GrdHdr GRDHDR;
@@ -163,6 +174,7 @@ inline FrontMatch FRNMATCH;
 inline DirBuild DIRBUILD;
 inline CntBlk CNTBLK;
 inline OpnSta OPNSTA;
+inline InvTab INVTAB;
 inline bool HYBFLG = false;  // the open file holds hybrid levels
 inline bool LAMBPR = false;  // both grids of an interpolation are Lambert conformal
 inline int32_t OBSFLG = 0;   // the open file carries observations

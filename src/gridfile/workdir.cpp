@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "core/fortran_format.h"
+#include "gridfile/builder_v1.h"
 #include "gridfile/builder_v2.h"
+#include "gridfile/builder_v34.h"
 #include "kit/paths.h"
 #include "shell/trace.h"
 
@@ -263,9 +265,12 @@ void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, 
         DIRBUILD.next_free = kFirstTableRecord;
     }
     if (NAVBLK.own_format) {
-        // Version 1, 3 and 4 files and GEMPAK files have builders of their own.
-        if (version == 2)
+        if (version == 1)
+            GRDDRX1(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
+        else if (version == 2)
             GRDDRX2(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
+        else if (version == 3 || version == 4)
+            GRDDRX3(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
     }
     trace((ListLine("grddir end ") << status).str());
 }

@@ -26,7 +26,7 @@ struct KitWindow {
     float pen_width = 0;
     double font_width = 0, font_height = 0.03; // world units
     QFont font;
-    bool font_stale = true;                     // font to be made again before text
+    bool font_stale = true;            // font to be made again before text
     std::unique_ptr<QPainter> painter; // open while drawing
 
     QPainter& paint();

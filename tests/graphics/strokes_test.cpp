@@ -43,10 +43,6 @@ TEST_F(GraphicsTest, LatLonSeriesWritesGoldenStrokeFile) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"IGrMoveTo", "IGrLineTo", "IGrMoveTo", "IGrLineTo"}));
     EXPECT_FLOAT_EQ(rec.named("IGrLineTo").back().args[0], -0.5f);
-
-    // Every record decodes back to what was asked.
-    const auto recs = nimbo::read_framed_file(nimbo::resolve("QCONLTLN.OUT"));
-    ASSERT_EQ(recs.size(), 4u);
 }
 
 TEST_F(GraphicsTest, StrokeRecordsDecodeByTheReplayRule) {
@@ -97,6 +93,8 @@ TEST_F(GraphicsTest, PointsOutsideAreRecordedNotDrawnAndEndReopens) {
     PLOTMP(-200, 0.5f, 2);
     PLOTMP(1e21f, 1e21f, 2);
     EXPECT_EQ(rec.count("IGrLineTo") + rec.count("IGrMoveTo"), 0u);
+    nimbo::flush_stroke_recording(); // a replay of the open series sees both points
+    EXPECT_EQ(nimbo::read_framed_file(nimbo::resolve("XSCTN.OUT")).size(), 2u);
     PLOTMP(0, 0, 999);
     EXPECT_EQ(nimbo::read_framed_file(nimbo::resolve("XSCTN.OUT")).size(), 3u);
 

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "kit/image.h"
 #include "kit/paths.h"
@@ -101,6 +102,17 @@ TEST_F(SurfaceTest, WorldToPixelRoundsHalfAwayAndEdgesBelongToTheWindow) {
     }
     for (auto [ix, iy] : {std::pair{0, 479}, {639, 479}, {0, 0}, {639, 0}})
         EXPECT_EQ(nimbo::window_pixel(0, ix, iy), 0) << ix << "," << iy;
+}
+
+TEST_F(SurfaceTest, FarPositionsAreClipped) {
+    IGrColourN(0);
+    IGrMoveTo(0.5f, 0.5f);
+    IGrLineTo(1.0e6f, 0.5f); // to the right edge and beyond
+    IGrLineTo(-3.0e9f, 1.0e30f);
+    IGrMoveTo(std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    IGrLineTo(0.5f, 0.5f);
+    EXPECT_EQ(nimbo::window_pixel(0, 639, 239), 0);
+    EXPECT_EQ(nimbo::window_pixel(0, 320, 239), 0);
 }
 
 TEST_F(SurfaceTest, WindowClearFillsBandOrWholeWindow) {

@@ -60,8 +60,10 @@ void reset_records() {
     DIRBUILD = {};
     CNTBLK = {};
     OPNSTA = {};
+    INVTAB = {};
     CHKFLG = 0;
     GETITGST = {};
+    DRVOPT = 0;
     HYBFLG = false;
     LAMBPR = false;
     OBSFLG = 0;

@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace nimbo::pgdwriter {
 
-namespace {
-
-struct Window {
-    int16_t ixs, ixe, jys, jye;
-    int32_t nx() const { return ixe - ixs + 1; }
-    int32_t ny() const { return jye - jys + 1; }
-};
 Window window_of(const FileSpec& s) {
     Window w{s.ixs, s.ixe, s.jys, s.jye};
     if (w.ixe == 0) w.ixe = static_cast<int16_t>(s.kgds[1]);
@@ -27,7 +20,37 @@ Window window_of(const FileSpec& s) {
     return w;
 }
 
-} // namespace
+std::vector<Field> fields_with_latlon(const FileSpec& spec) {
+    std::vector<Field> fields;
+    if (spec.add_latlon) {
+        std::set<int16_t> hours;
+        for (const Field& f : spec.fields)
+            hours.insert(f.hour);
+        if (hours.empty()) hours.insert(0);
+        for (const int16_t h : hours) {
+            fields.push_back(
+                formula_field("ALAT", " SFC", h, [](const Point& p) { return p.lat; }));
+            fields.push_back(
+                formula_field("ALON", " SFC", h, [](const Point& p) { return -p.lon; }));
+        }
+    }
+    fields.insert(fields.end(), spec.fields.begin(), spec.fields.end());
+    return fields;
+}
+
+bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
+                  std::string& error) {
+    if (f.formula) {
+        values.resize(pts.size());
+        for (std::size_t p = 0; p < pts.size(); ++p)
+            values[p] = f.formula(pts[p]);
+    } else {
+        values = f.values;
+    }
+    if (values.size() == pts.size()) return true;
+    error = "field " + f.param + " has the wrong number of values";
+    return false;
+}
 
 std::vector<Point> window_points(const FileSpec& spec) {
     const Window w = window_of(spec);
@@ -88,21 +111,8 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     }
 
     // The fields, with ALAT and ALON at every hour.
-    std::vector<Field> fields;
     const std::vector<Point> pts = window_points(spec);
-    if (spec.add_latlon) {
-        std::set<int16_t> hours;
-        for (const Field& f : spec.fields)
-            hours.insert(f.hour);
-        if (hours.empty()) hours.insert(0);
-        for (const int16_t h : hours) {
-            fields.push_back(
-                formula_field("ALAT", " SFC", h, [](const Point& p) { return p.lat; }));
-            fields.push_back(
-                formula_field("ALON", " SFC", h, [](const Point& p) { return -p.lon; }));
-        }
-    }
-    fields.insert(fields.end(), spec.fields.begin(), spec.fields.end());
+    const std::vector<Field> fields = fields_with_latlon(spec);
 
     const int32_t most = pgd_max_slots(L.IFLNTH, spec.ensemble);
     const int32_t G = spec.nrecfl > 0
@@ -170,17 +180,7 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             if (f >= nfields) continue;
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
-            if (fd.formula) {
-                values.resize(pts.size());
-                for (std::size_t p = 0; p < pts.size(); ++p)
-                    values[p] = fd.formula(pts[p]);
-            } else {
-                values = fd.values;
-            }
-            if (values.size() != pts.size()) {
-                res.error = "field " + fd.param + " has the wrong number of values";
-                return res;
-            }
+            if (!field_values(fd, pts, values, res.error)) return res;
             const Pak181Grid g = pak181_encode(values, w.nx(), w.ny());
             res.max_error = std::max(res.max_error, g.max_error);
             res.max_step = std::max(res.max_step, g.step());

@@ -69,6 +69,22 @@ struct WriteResult {
     float max_step = 0;  // largest packing step of any grid
 };
 
+// The stored window of a spec (an end of 0 takes the grid's size).
+struct Window {
+    int16_t ixs, ixe, jys, jye;
+    int32_t nx() const { return ixe - ixs + 1; }
+    int32_t ny() const { return jye - jys + 1; }
+};
+Window window_of(const FileSpec& s);
+
+// The spec's fields, led by ALAT and ALON at " SFC" for every hour when
+// the spec asks for them.
+std::vector<Field> fields_with_latlon(const FileSpec& spec);
+// The values of a field over the window's points; false (and `error` set)
+// when a field given by values has the wrong number of them.
+bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
+                  std::string& error);
+
 // The points of the stored window in row order, with their latitude,
 // longitude and wind rotation from the grid's navigation.
 std::vector<Point> window_points(const FileSpec& spec);

@@ -1,0 +1,109 @@
+// Reading stored fields: opening the sample data file and reading every
+// field of one hour (fields per second), and unpacking one 1000 x 1000
+// PAK181 field (packed bytes per second).
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "command/records.h"
+#include "core/binio.h"
+#include "fields/gridread.h"
+#include "gridfile/levellists.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "kit/kit.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "pgdwriter/pak181.h"
+#include "pgdwriter/sample.h"
+
+namespace {
+
+// A program folder of its own with the sample in it, and the run log open
+// (lines would otherwise pile up in memory).
+void set_up_sample() {
+    static int argc = 1;
+    static char name[] = "nimbo_bench";
+    static char* argv[] = {name, nullptr};
+    nimbo::kit_start(argc, argv, true);
+    static const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("nimbo-bench-grid-" + std::to_string(::getpid()));
+    static const bool written = [] {
+        std::filesystem::create_directories(home);
+        nimbo::set_program_folder(home, false);
+        return nimbo::pgdwriter::write_pgd2(home / "SAMPLE.PGD", nimbo::pgdwriter::sample_spec()).ok;
+    }();
+    nimbo::set_program_folder(home, false);
+    if (!nimbo::runlog::is_open()) nimbo::runlog::open(home / "BENCH.LOG");
+    if (!written) std::abort();
+}
+
+void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
+    using namespace nimbo;
+    set_up_sample();
+    int64_t fields = 0;
+    for (auto _ : state) {
+        // A fresh run: no slots in use, nothing opened before.
+        DIRBUILD = {};
+        OPNSTA = {};
+        CMDLINE = "OPEN SAMPLE.PGD";
+        int32_t nx = 0, ny = 0, status = 999;
+        GRDOPN(true, nx, ny, status);
+        if (status != 0) {
+            state.SkipWithError("the sample did not open");
+            return;
+        }
+        std::vector<C4> levels(2000);
+        std::vector<C8> params(2000);
+        int16_t s = 0;
+        GDLVLS(levels, 2000, s);
+        GDPRMS(params, 2000, s);
+        std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        for (int32_t l = 0; l < DIRSEL.NBRLVL; ++l)
+            for (int32_t p = 0; p < DIRSEL.NBRPRM; ++p) {
+                C4 level = levels[static_cast<std::size_t>(l)];
+                int32_t st = 0;
+                GETIT1(params[static_cast<std::size_t>(p)], grid, nx, ny, level, 12, st);
+                if (st == 0) ++fields;
+            }
+        benchmark::DoNotOptimize(grid.data());
+    }
+    state.SetItemsProcessed(fields);
+}
+BENCHMARK(BM_OpenSampleAndReadOneHour)->Unit(benchmark::kMillisecond);
+
+void BM_Pak181Unpack1000x1000(benchmark::State& state) {
+    constexpr int32_t n = 1000;
+    std::vector<float> values(static_cast<std::size_t>(n) * n);
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i)
+            values[static_cast<std::size_t>(j) * n + i] =
+                280.0f + 15.0f * std::sin(0.01f * static_cast<float>(i)) *
+                             std::cos(0.013f * static_cast<float>(j));
+    const auto packed = nimbo::pgdwriter::pak181_encode(values, n, n);
+    const int32_t reclen = 12 + 2 * static_cast<int32_t>(packed.words.size());
+    std::vector<unsigned char> record(static_cast<std::size_t>(reclen));
+    nimbo::pgdwriter::pak181_store(packed, record);
+    const nimbo::RecordReader reader = [&](int64_t k, std::span<unsigned char> buf) {
+        if (k != 0) return false;
+        std::memcpy(buf.data(), record.data(), buf.size());
+        return true;
+    };
+    std::vector<float> out(values.size());
+    const nimbo::Pak181Window w{n, n, 1, n, 1, n, 1};
+    for (auto _ : state) {
+        if (!nimbo::pak181_unpack(reader, reclen, w, false, out, n, n)) {
+            state.SkipWithError("unpack failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * reclen);
+}
+BENCHMARK(BM_Pak181Unpack1000x1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,56 @@
+// Command lines and command word lists: cutting a line into words and the
+// delimiters that end them, normalising a list, rebuilding a line from it.
+//
+// A word list is two parallel arrays, ten-character words and one
+// delimiter character per slot; the delimiter of slot k separates word k
+// from word k+1. The processor's line list has 50 slots; its group list
+// (one overlay group after alias replacement) has 10,000.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+inline constexpr int32_t kLineWords = 50;
+inline constexpr int32_t kGroupSlots = 10000;
+
+// The 50-slot word list of one line.
+struct WordList {
+    std::array<C10, kLineWords> words{};
+    std::array<char, kLineWords> delims{};
+    WordList() { delims.fill(' '); }
+};
+
+// The text of the last text command, from its fifth character on.
+inline C555 CMDTXT;
+// The image of the current word list: 49 blocks of word and delimiter,
+// then word 50.
+inline C555 CURLIN;
+// The current line rebuilt from its words.
+inline C555 CMPLIN;
+
+// The 549-character image of a 50-slot list (also the history record).
+FixedText<549> word_list_image(std::span<const C10> words, std::span<const char> delims);
+
+} // namespace nimbo
+
+// Cuts the line into words and delimiters (50 slots). The count is one
+// more than the number of slots filled. The line itself is not changed.
+void CONVSTRG2CMD(const nimbo::C555& line, std::span<nimbo::C10> words, std::span<char> delims,
+                  int32_t& count);
+// Normalises the first n slots: brackets, braces and commas become blanks,
+// "/" becomes "&", and the image is shifted left past its leading blanks.
+// A list whose first delimiter is "." or ";", or whose first word begins
+// "TXT" or is "TEXT", is copied unchanged. Input and output may be the same.
+void CHSTRP(std::span<const nimbo::C10> words_in, std::span<const char> delims_in,
+            std::span<nimbo::C10> words_out, std::span<char> delims_out, int32_t n);
+// Rebuilds a line from a word list; length is the column where the next
+// word would have started (0 for an empty list).
+void COMPRESSSTRING(nimbo::C555& line, std::span<const nimbo::C10> words,
+                    std::span<const char> delims, int32_t& length);
+// Blanks the first n words and delimiters.
+void CLRCMD(std::span<nimbo::C10> words, std::span<char> delims, int32_t n);

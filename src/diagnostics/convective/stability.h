@@ -1,0 +1,25 @@
+// Stability-index grids, wet-bulb fields and the dew point of a mixing
+// ratio.
+//
+// The grid argument is the base of the work-grid stack; the result goes into
+// the given slot (grid + (slot-1) * NX * NY), the slots behind it are
+// scratch. Statuses 0 on success.
+#pragma once
+
+#include <cstdint>
+
+#include "core/fixed_text.h"
+
+// The stability index of the given name (PWATER in centimetres); sets
+// WRKNAM's result status word at its end.
+void GETSTAB(const nimbo::C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
+             const nimbo::C4& level, int16_t hour, int32_t variant, int32_t& status);
+// Wet-bulb temperature: variant 1 kelvin, 2 Celsius, 3 Fahrenheit.
+void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
+             int16_t hour, int32_t variant, int32_t& status);
+// Wet-bulb-zero pressure (1), temperature (2) or height (3).
+void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
+             int16_t hour, int32_t variant, int32_t& status);
+// Dew point (Celsius) of a mixing ratio and a pressure, point by point;
+// 9.9E31 where an input is missing. `out` may be one of the inputs.
+void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out);

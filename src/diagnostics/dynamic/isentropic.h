@@ -1,0 +1,35 @@
+// Fields on isentropic and potential-vorticity surfaces, and vertical motion
+// computed when the file has none.
+//
+// The grid argument is the base of the work-grid stack; the result goes into
+// the given slot (grid + (slot-1) * NX * NY), the slots behind it are
+// scratch.
+#pragma once
+
+#include <cstdint>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+// Refusal codes of MAKEPV and MAKTHT (0: computed).
+enum IsentropicRefusal : int16_t {
+    kNoIsentropicData = 1,
+    kNotEnoughData = 2,
+    kBottomPressureMissing = 3,
+};
+} // namespace nimbo
+
+// A field on a potential-vorticity surface. Surface kind: 0 SPENT, PVN or
+// PVU on an ordinary level, 1 codes beginning "PV", 2 codes beginning "P+"
+// or "P-". Quantity: 1 SPENT, 2 PVN, 3 PVU, -1 HGHT, TEMP, PRES, UGRD, VGRD,
+// DWPT, RELH, MIXR, SPDSHR, 0 any other.
+void MAKEPV(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C4& level,
+            int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
+            int16_t& error);
+// TEMP (K), PRES, MIXR, UGRD, VGRD, PSYM or HGHT on the isentropic surface
+// of potential temperature `theta` (three characters).
+void MAKTHT(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C3& theta,
+            int16_t hour, int32_t nx, int32_t ny, int16_t& error);
+// Omega at the level into the slot (kind 1 from the field evaluation).
+void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
+                  int16_t hour, int32_t kind, int32_t& status);

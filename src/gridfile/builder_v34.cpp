@@ -1,0 +1,219 @@
+#include "gridfile/builder_v34.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "gridfile/buildsteps.h"
+#include "gridfile/pgdfile_v3.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace nimbo {
+
+int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour) {
+    INVTAB.hour.fill(0);
+    INVTAB.first.fill(0);
+    INVTAB.last.fill(0);
+    INVTAB.K = 0;
+    INVTAB.run_dir = run_directory_name(year, month, day, hour);
+    INVTAB.inventory = inventory_name(name);
+
+    const std::string inv_name = INVTAB.inventory.trimmed();
+    const auto path = resolve_inside(run_directory_path(), inv_name);
+    DirectFile inv;
+    std::vector<unsigned char> rec(kInventoryRecordBytes);
+    if (!path || !inv.open(*path, kInventoryRecordBytes, DirectFile::Mode::Read) ||
+        !inv.read(1, rec)) {
+        runlog::line("grddrx3 : ERROR OPENING INVENTORY FILE:  " + inv_name);
+        WTVLMLN(1, " ERROR OPENING INVENTORY FILE:  " + inv_name);
+        return kInventoryMissing;
+    }
+    int32_t m = inv_get_count(rec);
+    if (m > kInventorySteps) {
+        runlog::line("NIMBOSCAN UNABLE TO PROCESS MORE THAN               2000 FORECAST STEPS");
+        m = kInventorySteps;
+    }
+    for (int32_t j = 2; j <= m; ++j) {
+        if (!inv.read(static_cast<std::size_t>(j), rec)) {
+            runlog::line((ListLine("grddrx3 : FIELD INVENTORY ENDS AT RECORD ") << j).str());
+            break;
+        }
+        const InvHourRecord h = inv_get_hour(rec);
+        const auto at = static_cast<std::size_t>(j - 1);
+        INVTAB.hour[at] = h.hour;
+        INVTAB.first[at] = h.first;
+        INVTAB.last[at] = h.last;
+        INVTAB.K = j - 1;
+    }
+    return 0;
+}
+
+} // namespace nimbo
+
+namespace {
+
+// The version-3/4 navigation: WAFS grids by word 100, all others from the
+// grid-type table. Returns 0 or a build status.
+int32_t derive_navigation(Kgds& K, const C60& name) {
+    const int32_t kind = K[99];
+    const std::string m(GRDHDR.IMODEL.view().substr(0, 3));
+    if ((kind == 1 || kind == 2) && K[8] != 2500 && m != "ECM") return navigate_wafs(K, kind);
+    return navigate_listed_grid(K, name, true);
+}
+
+// The work of one build; returns the status before the end step.
+int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
+              int32_t& istart, int32_t& next_free) {
+    const NavNote before = note_navigation();
+    FILBLK.slot_name = C45(name.view().substr(0, 45));
+
+    // The open-error exit writes its pairs of lines from the code of the
+    // step that failed on.
+    auto open_error = [&](int code) {
+        for (; code <= 990; ++code) {
+            runlog::line("grddrx3 : " + std::to_string(code) +
+                         " ERROR OPENING GRID FILE:  " + name.trimmed());
+            WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
+        }
+        return kOpenError;
+    };
+
+    SlotStart start;
+    if (!take_slot(start, istart)) return 999;
+    const int32_t slot = start.slot;
+
+    // Record 1, then the header file with its true record length.
+    const std::string full = data_file_path(name);
+    FILBLK.full_path = full;
+    FILBLK.data_open = false;
+    DirectFile data;
+    std::vector<unsigned char> rec(kPgdFirstRead);
+    if (!data.open(resolve(full), kPgdFirstRead, DirectFile::Mode::Read) || !data.read(1, rec))
+        return open_error(988);
+    PgdHeader first;
+    pgd_get_header(rec, first);
+    const bool ensemble = first.ensemble == 1;
+    const PgdLayout layout =
+        pgd3_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
+    if (const std::string fault = header_fault(first, layout.IGDREC, layout.IFLNTH,
+                                               pgd3_header_bytes(first.NRECFL, ensemble));
+        !fault.empty()) {
+        runlog::line("grddrx3 : " + fault + " - " + name.trimmed() + " - RECORD LENGTH" +
+                     fmt_i(layout.IFLNTH, 11));
+        return open_error(989);
+    }
+    header_to_state(first);
+    GRDHDR.NRECFL = first.NRECFL;
+    FILBLK.packed_words = layout.W;
+    MSCBLK.ENSPRBLTY = ensemble;
+    FILBLK.IFLNTH = static_cast<int16_t>(layout.IFLNTH);
+    FILBLK.reader_reclen = layout.IFLNTH;
+    rec.assign(static_cast<std::size_t>(layout.IFLNTH), 0);
+    if (!data.open(resolve(full), static_cast<std::size_t>(layout.IFLNTH), DirectFile::Mode::Read))
+        return open_error(989);
+
+    if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
+        KGDBLK.KGDS = start.stored_kgds;
+        if (const int32_t s = read_hour_index(FILBLK.slot_name, FILBLK.run_year,
+                                              FILBLK.run_month, FILBLK.run_day, FILBLK.run_hour);
+            s != 0)
+            return s;
+    } else {
+        FILBLK.data_open = true;
+        KGDBLK.KGDS = first.kgds;
+        std::ofstream ensprob;
+        if (ensemble) ensprob = start_ensprob();
+        NAVBLK.fixed_interval = 0;
+        NAVBLK.build_word = 1;
+        FILBLK.run_year = first.year;
+        FILBLK.run_month = first.month;
+        FILBLK.run_day = first.day;
+        FILBLK.run_hour = first.hour;
+        runlog::line((ListLine(" GSZ,XS/E,YS/E=")
+                      << first.IGDSIZ << first.IXS << first.IXE << first.JYS << first.JYE)
+                         .str());
+
+        // The group walk: the groups follow each other NRECFL records
+        // apart. A kept slot's pointer is its place among the kept slots.
+        DirectoryLists d;
+        int64_t kept = 0;
+        PgdHeader h = first;
+        const std::size_t records = data.records();
+        for (int64_t S = 1, group = 1; S <= static_cast<int64_t>(records); ++group) {
+            if (!data.read(static_cast<std::size_t>(S), rec) ||
+                (pgd_get_header(rec, h), h.NRECFL < 2) ||
+                pgd3_header_bytes(h.NRECFL, ensemble) > layout.IFLNTH) {
+                runlog::line("grddrx3 : ERROR READING GRID FILE:  " + name.trimmed() +
+                             fmt_i(group, 6));
+                WTVLMLN(1, " ERROR READING GRID FILE:  " + name.trimmed());
+                return kOpenError;
+            }
+            const bool no_model = h.IMODEL.blank() || get_i32(reinterpret_cast<const unsigned char*>(
+                                                          h.IMODEL.data())) == 0;
+            if (!no_model) d.add_header(h.IMODEL, h.IGDSIZ, h.JYE, ++kept);
+            for (int32_t k = 2; k <= h.NRECFL; ++k) {
+                const Pgd3Entry e = pgd3_get_entry(rec, k, ensemble);
+                if (ensemble)
+                    ensprob << ensprob_line(e.hour, e.param, e.level, e.kind, e.lower, e.upper)
+                            << '\n';
+                if (e.empty()) continue;
+                d.add_field(e.param, e.level, e.hour, ++kept);
+            }
+            S += h.NRECFL;
+            if (S > h.LSTREC) break;
+        }
+        if (settle_lists(d, max_dir, work, name) != 0) return 999;
+        runlog::line((ListLine("GRDDRX3: NPM,NLV,NFH = ")
+                      << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
+                         .str());
+        // The run directory follows the header read last.
+        if (const int32_t s = read_hour_index(FILBLK.slot_name, h.year, h.month, h.day, h.hour);
+            s != 0)
+            return s;
+        if (DIRSEL.NBRFHR == 0) {
+            runlog::line("grddrx3 : NO FIELDS IN GRID FILE:  " + name.trimmed());
+            WTVLMLN(1, " NO FIELDS IN GRID FILE:  " + name.trimmed());
+            return 999;
+        }
+
+        Kgds& K = KGDBLK.KGDS;
+        log_description(" GRID DESCRIPTION SECTION =        ", K);
+        if (const int32_t s = derive_navigation(K, name); s != 0) return s;
+        OBSFLG = K[99] == 0 ? K[98] : 0;
+        NAVBLK.projection_copy = NAVBLK.IPJTYP;
+        istart = next_free;
+        write_directory(slot, name, istart, layout.IGDREC, d, work, next_free);
+    }
+
+    KGDBLK.saved_KGDS = KGDBLK.KGDS;
+    const int32_t status = finish_build(before, istart, true, nx, ny);
+    FILBLK.data_open = false;
+    return status;
+}
+
+} // namespace
+
+void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
+             int32_t& istart, int32_t& next_free, int32_t& status) {
+    trace((ListLine("grddrx3 (grddir) start ") << KGDBLK.CGRFLG).str());
+    FILBLK.data_open = false;
+    KGDBLK.WAFSFLG = 0;
+    GRDHDR.LSTREC = 0;
+    status = build(name, nx, ny, work, max_dir, istart, next_free);
+    FILBLK.data_open = false;
+    if (status >= 1 && status <= 4) {
+        runlog::line((ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status).str());
+        status = 999;
+    }
+    trace((ListLine("grddrx3 (grddir) end ") << status).str());
+}

@@ -1,0 +1,23 @@
+// The directory builder of version-3 and version-4 processed grid data
+// files: finds or reuses the file's slot, walks the header file's record
+// groups, writes the working directory, derives the grid's navigation and
+// keeps the hour index of the run's field inventory (INVTAB) for the grid
+// reader. The run directory is reached by its full path below the data
+// directory; the process's working directory is never changed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/fixed_text.h"
+
+// status out: 0 success, -1 success on a grid whose navigation differs from
+// the previous file's, 999 failure (the reason is in the log).
+void GRDDRX3(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+             int32_t max_dir, int32_t& istart, int32_t& next_free, int32_t& status);
+
+namespace nimbo {
+// Fills INVTAB from the inventory of the run `year`-`month`-`day`-`hour`
+// of the file `name`: 0, or 4 when the inventory cannot be opened.
+int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour);
+} // namespace nimbo

@@ -1,0 +1,479 @@
+#include "gridfile/buildsteps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "core/charpack.h"
+#include "core/earth.h"
+#include "core/fortran_format.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "maps/navaids.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+NavNote note_navigation() {
+    return {NAVBLK.IPJTYP, NAVBLK.GLONVT, NAVBLK.GPOLEI,
+            NAVBLK.GPOLEJ, NAVBLK.GMESHL, NAVBLK.TRULAT};
+}
+
+std::string data_directory() {
+    std::string dir = DIRBLK.data_dir.trimmed();
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return dir;
+}
+
+std::string data_file_path(const C60& name) {
+    const std::string n(name.left_justified().trimmed());
+    if (n.find(":\\") != std::string::npos) return n.substr(0, 200);
+    return (data_directory() + n).substr(0, 200);
+}
+
+bool take_slot(SlotStart& s, int32_t& istart) {
+    s = SlotStart{};
+    const SlotChoice choice = find_slot(FILBLK.slot_name);
+    if (choice.slot == 0) {
+        show_error("ERROR - FILE NOT FOUND - LIMIT 99");
+        return false;
+    }
+    s.slot = choice.slot;
+    FILBLK.current_file = static_cast<int16_t>(s.slot);
+    SlotRecord old;
+    if (choice.existing && read_slot(s.slot, old) && old.NRECFL >= 3) {
+        state_from_slot(old);
+        read_gds(s.slot, s.stored_kgds);
+        s.stored_lstrec = old.LSTREC;
+        istart = old.ISTART;
+        s.reusable = true;
+    }
+    return true;
+}
+
+void state_from_slot(const SlotRecord& s) {
+    GRDHDR.IMODEL = s.IMODEL;
+    GRDHDR.IGDSIZ = s.IGDSIZ;
+    GRDHDR.IXS = s.IXS;
+    GRDHDR.IXE = s.IXE;
+    GRDHDR.JYS = s.JYS;
+    GRDHDR.JYE = s.JYE;
+    GRDHDR.NRECFL = s.NRECFL;
+    GRDHDR.LSTREC = s.LSTREC;
+    FILBLK.run_year = s.LYT;
+    FILBLK.run_month = s.LMT;
+    FILBLK.run_day = s.LDT;
+    FILBLK.run_hour = s.HR;
+    FILBLK.IFLNTH = s.IFLNTH;
+    NAVBLK.IPJTYP = s.IPJTYP;
+    NAVBLK.file = {s.GLONVT, s.GPOLEI, s.GPOLEJ, s.GMESHL, s.TRULAT};
+    NAVBLK.ALAT11 = s.ALAT11;
+    NAVBLK.ALON11 = s.ALON11;
+    NAVBLK.IMAX = s.IMAX;
+    NAVBLK.JMAX = s.JMAX;
+    DIRSEL.NBRPRM = s.NBRPRM;
+    DIRSEL.NBRLVL = s.NBRLVL;
+    DIRSEL.NBRFHR = s.NBRFHR;
+    KGDBLK.WAFSFLG = s.WAFSFLG;
+    OBSFLG = s.OBSFLG;
+    MSCBLK.ENSPRBLTY = s.ENSPRBLTY;
+}
+
+SlotRecord slot_from_state(const C60& name, int32_t istart, int32_t igdrec) {
+    SlotRecord s;
+    s.name = name;
+    s.NRECFL = GRDHDR.NRECFL;
+    s.ISTART = istart;
+    s.IMODEL = GRDHDR.IMODEL;
+    s.LYT = FILBLK.run_year;
+    s.LMT = FILBLK.run_month;
+    s.LDT = FILBLK.run_day;
+    s.HR = FILBLK.run_hour;
+    s.IGDSIZ = GRDHDR.IGDSIZ;
+    s.IXS = GRDHDR.IXS;
+    s.IXE = GRDHDR.IXE;
+    s.JYS = GRDHDR.JYS;
+    s.JYE = GRDHDR.JYE;
+    s.LSTREC = GRDHDR.LSTREC;
+    s.IFLNTH = FILBLK.IFLNTH;
+    s.IGDREC = static_cast<int16_t>(igdrec);
+    s.IPJTYP = NAVBLK.IPJTYP;
+    s.GLONVT = NAVBLK.file.GLONVT;
+    s.GPOLEI = NAVBLK.file.GPOLEI;
+    s.GPOLEJ = NAVBLK.file.GPOLEJ;
+    s.GMESHL = NAVBLK.file.GMESHL;
+    s.TRULAT = NAVBLK.file.TRULAT;
+    s.ALAT11 = NAVBLK.ALAT11;
+    s.ALON11 = NAVBLK.ALON11;
+    s.IMAX = NAVBLK.IMAX;
+    s.JMAX = NAVBLK.JMAX;
+    s.NBRPRM = DIRSEL.NBRPRM;
+    s.NBRLVL = DIRSEL.NBRLVL;
+    s.NBRFHR = DIRSEL.NBRFHR;
+    s.WAFSFLG = KGDBLK.WAFSFLG;
+    s.OBSFLG = OBSFLG;
+    s.ENSPRBLTY = MSCBLK.ENSPRBLTY;
+    return s;
+}
+
+void header_to_state(const PgdHeader& h) {
+    GRDHDR.IMODEL = h.IMODEL;
+    GRDHDR.IGDSIZ = h.IGDSIZ;
+    GRDHDR.IXS = h.IXS;
+    GRDHDR.IXE = h.IXE;
+    GRDHDR.JYS = h.JYS;
+    GRDHDR.JYE = h.JYE;
+    GRDHDR.LSTREC = h.LSTREC;
+}
+
+std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int64_t header_bytes) {
+    if (h.IXE <= h.IXS || h.JYE <= h.JYS) return "EMPTY OR REVERSED WINDOW";
+    if (h.NRECFL < 2) return "FEWER THAN 2 SLOTS PER RECORD GROUP";
+    if (igdrec < 1) return "GRID SIZE WORD BELOW 1";
+    if (iflnth < 1 || iflnth > 32767) return "RECORD LENGTH OUT OF RANGE";
+    if (header_bytes > iflnth) return "HEADER RECORD LONGER THAN THE RECORD LENGTH";
+    if (h.LSTREC < 1) return "NO RECORDS IN USE";
+    return {};
+}
+
+void show_error(const std::string& text) {
+    WMessageBox(kButtonsOk, kIconStop, 1, text, "Error");
+}
+
+std::ofstream start_ensprob() {
+    const std::filesystem::path p = resolve("ENSPROB.DSP");
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+    return std::ofstream(p, std::ios::trunc);
+}
+
+std::string ensprob_line(int16_t hour, const C8& param, const C4& level, int16_t kind, float lower,
+                         float upper) {
+    return fmt_i(hour, 4) + " " + param.str() + " " + level.str() + " " + fmt_i(kind, 1) + " " +
+           fmt_f(lower, 14, 5) + " " + fmt_f(upper, 14, 5);
+}
+
+void log_description(std::string_view lead, const Kgds& K) {
+    ListLine l(lead);
+    for (const int32_t w : K)
+        l << w;
+    runlog::line(l.str());
+}
+
+void DirectoryLists::add_header(const C4& model, int32_t igdsiz, int16_t jye, int64_t pointer) {
+    C4 size_word;
+    for (int b = 0; b < 4; ++b)
+        size_word[b] = static_cast<char>(static_cast<uint32_t>(igdsiz) >> (8 * b));
+    slots.push_back({C8(model.view()), size_word, jye, pointer, true});
+}
+
+void DirectoryLists::add_field(const C8& param, C4 level, int16_t hour, int64_t pointer) {
+    if (level == "0000") level = " SFC";
+    if (std::find(params.begin(), params.end(), param) == params.end()) params.push_back(param);
+    if (std::find(levels.begin(), levels.end(), level) == levels.end()) levels.push_back(level);
+    if (std::find(hours.begin(), hours.end(), hour) == hours.end()) hours.push_back(hour);
+    slots.push_back({param, level, hour, pointer, false});
+}
+
+namespace {
+
+// The distinct lists in the directory's order (mode "C": a blank sorts
+// below every character).
+void sort_lists(std::vector<C8>& params, std::vector<C4>& levels, std::vector<int16_t>& hours) {
+    std::vector<int64_t> p(params.size());
+    for (std::size_t k = 0; k < p.size(); ++k)
+        std::memcpy(&p[k], params[k].data(), 8);
+    ORDER8(p.data(), static_cast<int32_t>(p.size()), 'C');
+    for (std::size_t k = 0; k < p.size(); ++k)
+        std::memcpy(params[k].data(), &p[k], 8);
+    std::vector<int32_t> l(levels.size());
+    for (std::size_t k = 0; k < l.size(); ++k)
+        std::memcpy(&l[k], levels[k].data(), 4);
+    ORDER4(l.data(), static_cast<int16_t>(l.size()), 'C');
+    for (std::size_t k = 0; k < l.size(); ++k)
+        std::memcpy(levels[k].data(), &l[k], 4);
+    ORDER2(hours.data(), static_cast<int16_t>(hours.size()));
+}
+
+// The navigation of a custom display grid in place of the file's.
+void custom_navigation() {
+    const Kgds& K = KGDBLK.custom_KGDS;
+    auto k = [&](int n) { return K[n - 1]; };
+    auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
+    switch (k(1)) {
+    case 0:
+        NAVBLK.IPJTYP = "LTLN";
+        break;
+    case 1:
+        NAVBLK.IPJTYP = "MERC";
+        break;
+    case 3:
+        NAVBLK.IPJTYP = "NLCC";
+        break;
+    case 5:
+        NAVBLK.IPJTYP = "NPST";
+        break;
+    default:
+        break;
+    }
+    NAVBLK.IMAX = static_cast<int16_t>(k(2));
+    NAVBLK.JMAX = static_cast<int16_t>(k(3));
+    if (k(1) != 0) {
+        NAVBLK.ALAT11 = deg(k(4));
+        NAVBLK.GLONVT = -deg(fold_lon(k(7)));
+        NAVBLK.ALON11 = -deg(fold_lon(k(5)));
+        NAVBLK.GMESHL = deg(k(8));
+        if (NAVBLK.IPJTYP == "NPST") {
+            const bool south = k(10) == 128;
+            NAVBLK.TRULAT = south ? -60.0f : 60.0f;
+            float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {south ? -90.0f : 90.0f};
+            int32_t nret = 0;
+            GDSWIZ05VLM(K, -1, 1, -9999.0f, x, y, lon, lat, nret);
+            NAVBLK.GPOLEI = x[0];
+            NAVBLK.GPOLEJ = y[0];
+        } else {
+            NAVBLK.TRULAT = deg(k(12));
+            NAVBLK.GPOLEI = NAVBLK.GPOLEJ = 0;
+        }
+    } else {
+        NAVBLK.GLONVT = deg(k(5));
+        NAVBLK.TRULAT = deg(k(7));
+        NAVBLK.GMESHL = static_cast<float>(k(9)) * kNinth;
+        NAVBLK.fixed_interval = NAVBLK.GMESHL * 1000.0f;
+        NAVBLK.GPOLEI = NAVBLK.GPOLEJ = 1.0f;
+    }
+}
+
+} // namespace
+
+int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work,
+                     const C60& name) {
+    DIRSEL.NBRPRM = static_cast<int32_t>(d.params.size());
+    DIRSEL.NBRLVL = static_cast<int32_t>(d.levels.size());
+    DIRSEL.NBRFHR = static_cast<int32_t>(d.hours.size());
+    // The sorts take 16-bit counts of levels and hours.
+    if (d.levels.size() > 32767 || d.hours.size() > 32767) {
+        runlog::line(" MAX DIRECTORY SIZE EXCEEDED >>");
+        WTVLMLN(1, " DIRECTORY TOO LARGE: " + name.trimmed());
+        return 999;
+    }
+    sort_lists(d.params, d.levels, d.hours);
+
+    // Limits of the pointer words and blocks: refused, never wrapped.
+    const int64_t npw = pointer_words(DIRSEL.NBRPRM, DIRSEL.NBRLVL);
+    if (npw > max_dir || npw > static_cast<int64_t>(work.size())) {
+        runlog::line((ListLine(" MAX DIRECTORY SIZE EXCEEDED >>") << max_dir).str());
+        WTVLMLN(1, " DIRECTORY TOO LARGE: " + name.trimmed());
+        return 999;
+    }
+    int64_t top = 0;
+    for (const SlotEntry& e : d.slots)
+        if (!e.header) top = std::max(top, e.pointer);
+    if (top > 32767) {
+        runlog::line(
+            (ListLine(" GRID POINTER ABOVE 32767 >>") << static_cast<long long>(top)).str());
+        WTVLMLN(1, " TOO MANY GRIDS IN FILE: " + name.trimmed());
+        return 999;
+    }
+    return 0;
+}
+
+void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdrec,
+                     const DirectoryLists& d, std::span<int16_t> work, int32_t& next_free) {
+    write_slot(slot, slot_from_state(name, istart, igdrec));
+    write_gds(slot, KGDBLK.KGDS);
+
+    std::map<C8, int32_t> pidx;
+    std::map<C4, int32_t> lidx;
+    for (std::size_t i = 0; i < d.params.size(); ++i)
+        pidx[d.params[i]] = static_cast<int32_t>(i);
+    for (std::size_t i = 0; i < d.levels.size(); ++i)
+        lidx[d.levels[i]] = static_cast<int32_t>(i);
+    write_tables(next_free, d.hours, d.levels, d.params, {});
+    const int64_t npw = pointer_words(DIRSEL.NBRPRM, DIRSEL.NBRLVL);
+    int32_t inventory_errors = 0;
+    std::string first_error;
+    for (const int16_t hour : d.hours) {
+        std::fill_n(work.begin(), npw, int16_t{0});
+        for (const SlotEntry& e : d.slots) {
+            if (e.header || e.hour != hour) continue;
+            const auto p = pidx.find(e.param);
+            const auto l = lidx.find(e.level);
+            if (p == pidx.end() || l == lidx.end()) {
+                const std::string field =
+                    e.param.trimmed() + "," + e.level.str() + "," + std::to_string(e.hour);
+                runlog::line("ERROR CREATING FIELD INVENTORY -- ");
+                runlog::line("FILE= " + name.trimmed());
+                runlog::line("FIELD:  NAME,LEVEL,HOUR= " + field);
+                if (inventory_errors++ == 0) first_error = field;
+                continue;
+            }
+            work[static_cast<std::size_t>(l->second) * d.params.size() + p->second] =
+                static_cast<int16_t>(e.pointer);
+        }
+        write_tables(next_free, {}, {}, {}, work.first(static_cast<std::size_t>(npw)));
+    }
+    if (inventory_errors > 0)
+        show_error("INVENTORY ERROR AT " + std::to_string(inventory_errors) +
+                   " FIELD(S) - FIRST FIELD: NAME,LEVEL,HOUR = " + first_error);
+}
+
+int32_t navigate_wafs(Kgds& K, int kind) {
+    auto k = [&](int n) -> int32_t& { return K[n - 1]; };
+    GridNav& f = NAVBLK.file;
+    runlog::line(kind == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
+    NAVBLK.IMAX = static_cast<int16_t>(k(2));
+    NAVBLK.JMAX = static_cast<int16_t>(k(3));
+    if (kind == 1) {
+        f.GLONVT = static_cast<float>(k(5)) * 0.001f;
+        f.TRULAT = static_cast<float>(k(7)) * 0.001f;
+    } else {
+        if (k(5) == 59640 || k(5) == 60000)
+            k(5) = -300000;
+        else if (k(5) == 150000)
+            k(5) = -210000;
+        f.GLONVT = -static_cast<float>(k(5)) * 0.001f;
+        f.TRULAT = static_cast<float>(k(4)) * 0.001f;
+    }
+    f.GMESHL = static_cast<float>(k(9)) * kNinth;
+    NAVBLK.fixed_interval = f.GMESHL * 1000.0f;
+    f.GPOLEI = f.GPOLEJ = 1.0f;
+    NAVBLK.IPJTYP = "LTLN";
+    KGDBLK.WAFSFLG = 1;
+    return 0;
+}
+
+int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon) {
+    auto k = [&](int n) -> int32_t& { return K[n - 1]; };
+    GridNav& f = NAVBLK.file;
+    std::ifstream table(resolve("GRIB\\GRID.DAT"));
+    if (!table) {
+        runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
+        return kGridTableMissing;
+    }
+    bool listed = false;
+    for (std::string line; std::getline(table, line);) {
+        // Grid number (3 digits, not used), a blank, the grid-type letter.
+        if (line.size() >= 5 && line[4] == GRDHDR.IMODEL[3]) {
+            listed = true;
+            break;
+        }
+    }
+    if (!listed) {
+        const std::string text =
+            "GRID TYPE IS NOT LISTED IN GRID.DAT, UNABLE TO USE: " + name.trimmed();
+        runlog::line(text);
+        show_error(text);
+        return kGridNotListed;
+    }
+    auto i2 = [&](int n) { return static_cast<int16_t>(k(n)); };
+    auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
+    const int32_t projection = k(1);
+    if (projection == 0 || projection == 1 || projection == 3 || projection == 5) {
+        NAVBLK.IMAX = i2(2);
+        NAVBLK.JMAX = i2(3);
+    }
+    switch (projection) {
+    case 0:
+    case 1: {
+        // Latitude/longitude and Mercator: the grid length is word 9 or 13.
+        const bool latlon = projection == 0;
+        NAVBLK.IPJTYP = latlon ? "LTLN" : "MERC";
+        f.GLONVT = -deg(latlon && fold_latlon ? fold_lon(k(5)) : k(5));
+        f.GPOLEI = f.GPOLEJ = 1.0f;
+        f.GMESHL = static_cast<float>(k(latlon ? 9 : 13)) * kNinth;
+        if (latlon) NAVBLK.fixed_interval = f.GMESHL * 1000.0f;
+        f.TRULAT = deg(k(7));
+        NAVBLK.ALAT11 = NAVBLK.ALON11 = 0;
+        break;
+    }
+    case 3:
+        NAVBLK.IPJTYP = "NLCC";
+        f.GLONVT = -deg(fold_lon(k(7)));
+        NAVBLK.ALAT11 = deg(k(4));
+        NAVBLK.ALON11 = -deg(fold_lon(k(5)));
+        f.GMESHL = deg(k(8));
+        f.TRULAT = deg(k(12));
+        f.GPOLEI = f.GPOLEJ = 0;
+        break;
+    case 5: {
+        NAVBLK.IPJTYP = "NPST";
+        f.GLONVT = -deg(fold_lon(k(7)));
+        f.GMESHL = deg(k(8));
+        f.TRULAT = 60.0f;
+        float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {90.0f};
+        int32_t nret = 0;
+        GDSWIZ05VLM(K, -1, 1, -9999.0f, x, y, lon, lat, nret);
+        f.GPOLEI = x[0];
+        f.GPOLEJ = y[0];
+        NAVBLK.ALAT11 = NAVBLK.ALON11 = 0;
+        break;
+    }
+    default:
+        break; // the projection word and values stay as they were
+    }
+    return 0;
+}
+
+int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx,
+                     int32_t& ny) {
+    const GridNav& f = NAVBLK.file;
+    CNTBLK.IXS = GRDHDR.IXS;
+    CNTBLK.IXE = GRDHDR.IXE;
+    CNTBLK.JYS = GRDHDR.JYS;
+    CNTBLK.JYE = GRDHDR.JYE;
+    CNTBLK.IMAX = NAVBLK.IMAX;
+    CNTBLK.JMAX = NAVBLK.JMAX;
+    CNTBLK.IPJTYP = NAVBLK.IPJTYP;
+    CNTBLK.GLONVT = f.GLONVT;
+    CNTBLK.GPOLEI = f.GPOLEI;
+    CNTBLK.GPOLEJ = f.GPOLEJ;
+    CNTBLK.GMESHL = f.GMESHL;
+    CNTBLK.TRULAT = f.TRULAT;
+    CNTBLK.ALAT11 = NAVBLK.ALAT11;
+    CNTBLK.ALON11 = NAVBLK.ALON11;
+    W3FB05(static_cast<float>(GRDHDR.IXS), static_cast<float>(GRDHDR.JYS), f.GMESHL, f.GLONVT,
+           NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT, NAVBLK.IPJTYP, CNTBLK.lat_start,
+           CNTBLK.lon_start);
+    W3FB05(static_cast<float>(GRDHDR.IXE), static_cast<float>(GRDHDR.JYE), f.GMESHL, f.GLONVT,
+           NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT, NAVBLK.IPJTYP, CNTBLK.lat_end, CNTBLK.lon_end);
+
+    if (custom && KGDBLK.CGRFLG) {
+        log_description(" GRID DESCRIPTION SECTION USER =    ", KGDBLK.custom_KGDS);
+        custom_navigation();
+        NAVBLK.IXS = 1;
+        NAVBLK.IXE = NAVBLK.IMAX;
+        NAVBLK.JYS = 1;
+        NAVBLK.JYE = NAVBLK.JMAX;
+    } else {
+        NAVBLK.GLONVT = f.GLONVT;
+        NAVBLK.GPOLEI = f.GPOLEI;
+        NAVBLK.GPOLEJ = f.GPOLEJ;
+        NAVBLK.GMESHL = f.GMESHL;
+        NAVBLK.TRULAT = f.TRULAT;
+        NAVBLK.IXS = GRDHDR.IXS;
+        NAVBLK.IXE = GRDHDR.IXE;
+        NAVBLK.JYS = GRDHDR.JYS;
+        NAVBLK.JYE = GRDHDR.JYE;
+    }
+    NAVBLK.display_nx = NAVBLK.IXE - NAVBLK.IXS + 1;
+    NAVBLK.display_ny = NAVBLK.JYE - NAVBLK.JYS + 1;
+    nx = NAVBLK.display_nx;
+    ny = NAVBLK.display_ny;
+    SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
+    NAVBLK.model = GRDHDR.IMODEL;
+    DIRSEL.ISTART = istart;
+    // A rebuilt directory invalidates the look-up cache.
+    DIRSEL.IFH = -99;
+    DIRSEL.ILV = -99;
+    DIRSEL.IPRFL = -99;
+    DIRSEL.cached_level = "....";
+    DIRSEL.cached_hour = -9876;
+    return note_navigation() == before ? 0 : -1;
+}
+
+} // namespace nimbo

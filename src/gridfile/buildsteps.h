@@ -1,0 +1,138 @@
+// Steps the directory builders of every file version share: the data file's
+// path, the slot record as state and back, the lists a group walk collects,
+// the working-directory tables, navigation from a grid description and the
+// common finish of a build.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fixed_text.h"
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+
+namespace nimbo {
+
+// Failure codes of a build before they become 999.
+enum BuildStatus : int32_t {
+    kOpenError = 1,
+    kGridNotListed = 2,
+    kGridTableMissing = 3,
+    kInventoryMissing = 4
+};
+
+// The navigation noted at the start of a build, to tell whether the grid
+// changed.
+struct NavNote {
+    C4 word;
+    float GLONVT, GPOLEI, GPOLEJ, GMESHL, TRULAT;
+    bool operator==(const NavNote&) const = default;
+};
+NavNote note_navigation();
+
+// Longitude in thousandths of a degree, folded to -180000..180000.
+inline int32_t fold_lon(int32_t x) {
+    return x > 180000 ? x - 360000 : x;
+}
+inline constexpr float kNinth = 0.11111111f; // km from thousandths of a degree
+
+// The data directory of the settings with a trailing separator.
+std::string data_directory();
+// The data file's full path: the name as it stands when it holds ":\",
+// else below the data directory.
+std::string data_file_path(const C60& name);
+
+// The file's slot (FILBLK's slot name): its old slot or the first free one.
+// An old slot whose directory can be reused has its slot record read back
+// into the state, and its description and ISTART kept. False with the
+// "LIMIT 99" box when all slots hold other files.
+struct SlotStart {
+    int32_t slot = 0;
+    bool reusable = false;
+    int32_t stored_lstrec = 0;
+    Kgds stored_kgds{};
+};
+bool take_slot(SlotStart& s, int32_t& istart);
+
+// The slot record as the state of the open file (a reused directory), and
+// the state as a slot record.
+void state_from_slot(const SlotRecord& s);
+SlotRecord slot_from_state(const C60& name, int32_t istart, int32_t igdrec);
+
+// The lead of a header record into GRDHDR (NRECFL excepted).
+void header_to_state(const PgdHeader& h);
+
+// Refuses a header whose words cannot describe a readable file: the reason,
+// or empty when the header is sound. Record lengths must fit the 16-bit
+// word of the slot record.
+std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int64_t header_bytes);
+
+void show_error(const std::string& text);
+
+// ENSPROB.DSP started afresh, and one of its lines.
+std::ofstream start_ensprob();
+std::string ensprob_line(int16_t hour, const C8& param, const C4& level, int16_t kind, float lower,
+                         float upper);
+// The description's words on one log line.
+void log_description(std::string_view lead, const Kgds& K);
+
+// One slot of the group walk.
+struct SlotEntry {
+    C8 param;
+    C4 level;
+    int16_t hour = 0;
+    int64_t pointer = 0; // the grid pointer the directory gives the slot
+    bool header = false; // slot 1 of its group
+};
+
+// What a group walk collects: every kept slot, and the distinct parameters,
+// levels and hours in order of first appearance.
+struct DirectoryLists {
+    std::vector<SlotEntry> slots;
+    std::vector<C8> params;
+    std::vector<C4> levels;
+    std::vector<int16_t> hours;
+
+    // Slot 1 of a group: the model name, the grid-size word and JYE stand in
+    // the slot; never in the distinct lists.
+    void add_header(const C4& model, int32_t igdsiz, int16_t jye, int64_t pointer);
+    // A grid slot; a level "0000" is entered as " SFC".
+    void add_field(const C8& param, C4 level, int16_t hour, int64_t pointer);
+};
+
+// Counts into DIRSEL, the 16-bit limits of the tables checked (refusals go
+// to the log and the text band), the lists sorted. 0 or 999.
+int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work,
+                     const C60& name);
+
+// Writes the slot record, the description, the tables and one presence
+// block per hour. A field missing from the sorted lists is logged with
+// "ERROR CREATING FIELD INVENTORY -- " and shown once in a box.
+void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdrec,
+                     const DirectoryLists& d, std::span<int16_t> work, int32_t& next_free);
+
+// The WAFS latitude/longitude grids of the description's word 100 (kind 1
+// or 2); kind 2 moves the first longitudes 59640, 60000 and 150000 west in
+// the description itself. Returns 0.
+int32_t navigate_wafs(Kgds& K, int kind);
+
+// Navigation of a file's grid from the grid-type table and the description
+// (versions 2 to 4): "LTLN", "MERC", "NLCC" or "NPST" by word 1. The
+// version-3/4 rule folds the latitude/longitude grid's first longitude.
+// Returns 0 or a build status.
+int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon);
+
+// The common finish: CNTBLK's copies and window corners, the navigation of
+// a custom display grid when one is active and `custom` allows it, the
+// window into NAVBLK and SUBWIN, the model word and ISTART; the look-up
+// cache is reset. Returns 0, or -1 when the navigation differs from
+// `before`.
+int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx,
+                     int32_t& ny);
+
+} // namespace nimbo

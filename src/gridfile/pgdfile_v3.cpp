@@ -1,0 +1,260 @@
+#include "gridfile/pgdfile_v3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/binio.h"
+#include "core/fortran_format.h"
+#include "fields/gridread.h"
+#include "gridfile/buildsteps.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+PgdLayout pgd_record_rule(int32_t npts, int32_t Y, int32_t igdsiz, int32_t unit) {
+    PgdLayout l;
+    l.npts = npts;
+    l.Y = Y;
+    l.IGDREC = std::fabs(static_cast<float>(igdsiz) - static_cast<float>(Y)) <= 0.1f ? 1 : igdsiz;
+    l.W = static_cast<int32_t>((static_cast<float>(Y) + 1.02f) * 0.5f);
+    if (l.IGDREC < 1) return l; // no record length for a grid of no records
+    const float len =
+        static_cast<float>(11 + l.IGDREC + 2 * static_cast<int64_t>(l.W)) /
+            static_cast<float>(l.IGDREC) +
+        1.02f;
+    const auto L = static_cast<int64_t>(len);
+    const int64_t bytes = unit * (L / 2);
+    l.IFLNTH = bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+    return l;
+}
+
+PgdLayout pgd3_layout(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye, int32_t igdsiz,
+                      bool ensemble) {
+    const auto nx = static_cast<int16_t>(ixe - ixs + 1);
+    const auto ny = static_cast<int16_t>(jye - jys + 1);
+    const int32_t npts = static_cast<int32_t>(nx) * static_cast<int32_t>(ny);
+    return pgd_record_rule(npts, npts >= 5000 ? npts : 7000, igdsiz, ensemble ? 16 : 4);
+}
+
+bool Pgd3Entry::empty() const {
+    if (param.blank()) return true;
+    const auto* p = reinterpret_cast<const unsigned char*>(param.data());
+    const int32_t lo = get_i32(p), hi = get_i32(p + 4);
+    return hi == 0 && (lo == 0 || lo == 9999);
+}
+
+namespace {
+template <std::size_t N> FixedText<N> get_chars(const unsigned char* p) {
+    FixedText<N> t;
+    std::memcpy(t.data(), p, N);
+    return t;
+}
+template <std::size_t N> void put_chars(unsigned char* p, const FixedText<N>& t) {
+    std::memcpy(p, t.data(), N);
+}
+} // namespace
+
+Pgd3Entry pgd3_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble) {
+    const unsigned char* p = rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2);
+    Pgd3Entry e;
+    e.param = get_chars<8>(p);
+    e.level = get_chars<4>(p + 8);
+    e.hour = get_i16(p + 12);
+    if (ensemble) {
+        e.kind = get_i16(p + 14);
+        e.lower = get_f32(p + 16);
+        e.upper = get_f32(p + 20);
+    }
+    return e;
+}
+
+void pgd3_put_entry(std::span<unsigned char> rec, int32_t k, const Pgd3Entry& e, bool ensemble) {
+    unsigned char* p = rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2);
+    put_chars(p, e.param);
+    put_chars(p + 8, e.level);
+    put_i16(p + 12, e.hour);
+    if (ensemble) {
+        put_i16(p + 14, e.kind);
+        put_f32(p + 16, e.lower);
+        put_f32(p + 20, e.upper);
+    }
+}
+
+int32_t inv_get_count(std::span<const unsigned char> rec) {
+    return get_i32(rec.data() + 25);
+}
+void inv_put_count(std::span<unsigned char> rec, int32_t m) {
+    put_i32(rec.data() + 25, m);
+}
+
+InvHourRecord inv_get_hour(std::span<const unsigned char> rec) {
+    const unsigned char* p = rec.data();
+    return {get_chars<25>(p), get_i32(p + 25), get_i32(p + 29), get_i32(p + 33)};
+}
+void inv_put_hour(std::span<unsigned char> rec, const InvHourRecord& h) {
+    unsigned char* p = rec.data();
+    put_chars(p, h.file);
+    put_i32(p + 25, h.hour);
+    put_i32(p + 29, h.first);
+    put_i32(p + 33, h.last);
+}
+
+InvEntry inv_get_entry(std::span<const unsigned char> rec, bool v4) {
+    const unsigned char* p = rec.data();
+    InvEntry e;
+    e.text = get_chars<25>(p);
+    e.hour = get_i32(p + 25);
+    e.level = get_chars<4>(p + 29);
+    e.param = get_chars<8>(p + 33);
+    e.word1 = get_i32(p + 41);
+    e.real1 = get_f32(p + 45);
+    e.real2 = get_f32(p + 49);
+    e.record = get_i32(p + 53);
+    if (v4)
+        for (int n = 0; n < 7; ++n)
+            e.v4[n] = get_i32(p + 57 + 4 * n);
+    return e;
+}
+void inv_put_entry(std::span<unsigned char> rec, const InvEntry& e, bool v4) {
+    unsigned char* p = rec.data();
+    put_chars(p, e.text);
+    put_i32(p + 25, e.hour);
+    put_chars(p + 29, e.level);
+    put_chars(p + 33, e.param);
+    put_i32(p + 41, e.word1);
+    put_f32(p + 45, e.real1);
+    put_f32(p + 49, e.real2);
+    put_i32(p + 53, e.record);
+    if (v4)
+        for (int n = 0; n < 7; ++n)
+            put_i32(p + 57 + 4 * n, e.v4[n]);
+}
+
+std::string run_directory_name(int32_t year, int32_t month, int32_t day, int32_t hour) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d", year, month, day, hour);
+    return std::string(buf).substr(0, 13);
+}
+
+FixedText<25> inventory_name(const C45& name) {
+    std::string n = name.left_justified().trimmed();
+    if (const auto dot = n.rfind('.'); dot != std::string::npos) n = n.substr(dot + 1);
+    n = FixedText<25>(n).trimmed();
+    return FixedText<25>(n + ".INV");
+}
+
+std::string run_directory_path() {
+    return data_directory() + "MODEL\\" + INVTAB.run_dir.trimmed();
+}
+
+namespace {
+
+// Stores the window of a whole field of w.nxs x w.nys values: the rows and
+// columns at positions 1, 1+s, 1+2s ... that lie inside the window.
+void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,
+                  std::span<float> grid, int32_t ld, int32_t nrows) {
+    const int32_t s = std::max(1, w.stride);
+    int32_t row = 0;
+    for (int32_t j = 1; j <= w.nys; j += s) {
+        if (j < w.jstart || j > w.jend) continue;
+        ++row;
+        int32_t col = 0;
+        for (int32_t i = 1; i <= w.nxs; i += s) {
+            if (i < w.istart || i > w.iend) continue;
+            ++col;
+            if (col > ld || row > nrows) continue;
+            const std::size_t at =
+                static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
+                static_cast<std::size_t>(col - 1);
+            if (at >= grid.size()) continue;
+            float v = field[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(w.nxs) +
+                            static_cast<std::size_t>(i - 1)];
+            if (MSCBLK.ENSPRBLTY && v == 0.0f) v = -0.0001f;
+            if (pres_msl && v > 2000.0f) v *= 0.01f; // pascals to hectopascals
+            grid[at] = v;
+        }
+    }
+}
+
+} // namespace
+
+int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
+                        std::span<float> grid, int32_t ld, int32_t nrows) {
+    const std::string folder = run_directory_path();
+    const std::string inv_name = INVTAB.inventory.trimmed();
+    const auto inv_path = resolve_inside(folder, inv_name);
+    DirectFile inv;
+    if (!inv_path || !inv.open(*inv_path, kInventoryRecordBytes, DirectFile::Mode::Read)) {
+        runlog::line("UNABLE TO OPEN INVENTORY FILE " + inv_name);
+        return 1;
+    }
+    std::vector<unsigned char> rec(kInventoryRecordBytes);
+
+    // The hour-index record of the hour: an hour the index does not hold
+    // cannot be read.
+    int32_t index_record = 0;
+    for (int32_t k = 2; k <= INVTAB.K + 1 && k <= kInventorySteps; ++k)
+        if (INVTAB.hour[static_cast<std::size_t>(k - 1)] == hour) {
+            index_record = k;
+            break;
+        }
+    if (index_record == 0 || !inv.read(static_cast<std::size_t>(index_record), rec)) {
+        runlog::line((ListLine("*********** HOUR NOT IN THE FIELD INVENTORY: ") << hour).str());
+        return 1;
+    }
+    const InvHourRecord h = inv_get_hour(rec);
+
+    // The entry of (hour, level, parameter); a surface request also takes
+    // the converters' "0000".
+    const bool v4 = NAVBLK.version == 4;
+    const C4 wanted = level.right_justified();
+    bool found = false;
+    InvEntry e;
+    for (int32_t r = std::max(1, h.first); r <= h.last && !found; ++r) {
+        if (!inv.read(static_cast<std::size_t>(r), rec)) break;
+        e = inv_get_entry(rec, v4);
+        found = e.hour == hour && e.param == param &&
+                (e.level == wanted || (wanted == " SFC" && e.level == "0000"));
+    }
+    if (!found) {
+        runlog::line("*********** DID NOT FIND PARAMETER INFO!!!!");
+        return 1;
+    }
+    runlog::line((ListLine("FILEVERSION,COMPRESS = ") << NAVBLK.version << (v4 ? e.v4[1] : 0))
+                     .str());
+    if (v4) {
+        // The compressed version-4 field records are not decoded here.
+        runlog::line("VERSION 4 FIELD CANNOT BE READ: " + param.trimmed() + " " + level.str());
+        WTVLMLN(1, " VERSION 4 FIELD CANNOT BE READ: " + param.trimmed() + " " + level.str());
+        return 1;
+    }
+
+    const int64_t npts = static_cast<int64_t>(w.nxs) * w.nys;
+    const auto field_path = resolve_inside(folder, h.file.trimmed());
+    DirectFile data;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<int64_t>(npts, 0) * 4));
+    if (npts < 1 || !field_path ||
+        !data.open(*field_path, bytes.size(), DirectFile::Mode::Read) || e.record < 1 ||
+        !data.read(static_cast<std::size_t>(e.record), bytes)) {
+        runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
+        return 1;
+    }
+    std::vector<float> field(static_cast<std::size_t>(npts));
+    for (std::size_t k = 0; k < field.size(); ++k)
+        field[k] = get_f32(bytes.data() + 4 * k);
+    store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows);
+    const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
+    runlog::line(param.str() + level.str() + fmt_i(e.record, 8) + " V,GN/X=" +
+                 fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +
+                 fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
+                 fmt_i(w.stride, 4));
+    return 0;
+}
+
+} // namespace nimbo

@@ -1,0 +1,267 @@
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "command/records.h"
+#include "core/binio.h"
+#include "fields/gridread.h"
+#include "fields/records.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+#include "pgdwriter/pak181.h"
+#include "pgdwriter/writer.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+using nimbo::pgdwriter::FileSpec;
+using nimbo::pgdwriter::Point;
+
+namespace {
+
+float from_bits(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+// A packed grid made by hand: V0, A, B and the words, in records of
+// `reclen` bytes.
+struct HandGrid {
+    int32_t reclen = 40;
+    std::vector<unsigned char> bytes;
+
+    HandGrid(float V0, float A, float B, std::vector<int16_t> words, int32_t reclen_ = 40)
+        : reclen(reclen_) {
+        bytes.assign(12 + 2 * words.size() + static_cast<std::size_t>(reclen), 0);
+        put_f32(bytes.data(), V0);
+        put_f32(bytes.data() + 4, A);
+        put_f32(bytes.data() + 8, B);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            put_i16(bytes.data() + 12 + 2 * w, words[w]);
+    }
+    RecordReader reader() const {
+        return [this](int64_t k, std::span<unsigned char> buf) {
+            const std::size_t at = static_cast<std::size_t>(k) * static_cast<std::size_t>(reclen);
+            if (at + buf.size() > bytes.size()) return false;
+            std::memcpy(buf.data(), bytes.data() + at, buf.size());
+            return true;
+        };
+    }
+    // The whole nx x ny grid.
+    std::vector<float> unpack(int32_t nx, int32_t ny, bool ensemble = false) const {
+        std::vector<float> out(static_cast<std::size_t>(nx * ny), -1.0f);
+        Pak181Window w{nx, ny, 1, nx, 1, ny, 1};
+        EXPECT_TRUE(pak181_unpack(reader(), reclen, w, ensemble, out, nx, ny));
+        return out;
+    }
+};
+
+int16_t word(int32_t d1, int32_t d2, int32_t base = 181) {
+    return static_cast<int16_t>(d1 * base + d2);
+}
+
+} // namespace
+
+TEST(Pak181Test, RangePairDecidesBaseMinimumAndStep) {
+    // A = B = 0: base 100 and step 0, so every point is V0 whatever the digits.
+    EXPECT_EQ(HandGrid(5.0f, 0, 0, {word(3, 7, 100), word(86, 1, 100)}).unpack(2, 2),
+              (std::vector<float>{5, 5, 5, 5}));
+
+    // Base 181, minimum 2, step 8/179: digit 180 keeps the value, digit 0
+    // adds the minimum, digit 179 the maximum. The second row continues
+    // from the first point of the first row.
+    const std::vector<float> v =
+        HandGrid(10.0f, 10.0f, 2.0f, {word(180, 180), word(0, 179), word(180, 0)}).unpack(3, 2);
+    EXPECT_FLOAT_EQ(v[0], 10.0f);
+    EXPECT_FLOAT_EQ(v[1], 10.0f);
+    EXPECT_FLOAT_EQ(v[2], 12.0f);
+    EXPECT_FLOAT_EQ(v[3], 20.0f);  // row 2 starts from 10 + 10
+    EXPECT_FLOAT_EQ(v[4], 20.0f);  // digit 180
+    EXPECT_FLOAT_EQ(v[5], 22.0f);
+
+    // A <= B: base 100, minimum A, step (B - A)/87.
+    EXPECT_FLOAT_EQ(HandGrid(0.0f, 1.0f, 88.0f, {word(87, 0, 100)}).unpack(2, 1)[0], 88.0f);
+}
+
+TEST(Pak181Test, LowBytesPickTheDivisor) {
+    // B ends in byte 0x61 and A in 0x41: the step is (A - B)/178; any other
+    // low bytes divide by 179.
+    const float B = from_bits(0x3F800061u), A178 = from_bits(0x40000041u),
+                A179 = from_bits(0x40000042u);
+    const float v178 = HandGrid(0.0f, A178, B, {word(1, 180)}).unpack(2, 1)[0];
+    const float v179 = HandGrid(0.0f, A179, B, {word(1, 180)}).unpack(2, 1)[0];
+    EXPECT_FLOAT_EQ(v178, B + (A178 - B) / 178.0f);
+    EXPECT_FLOAT_EQ(v179, B + (A179 - B) / 179.0f);
+}
+
+TEST(Pak181Test, WindowStrideAndEnsembleRule) {
+    // 8 x 8 points, value = 10 j + i exactly representable: encoded by the
+    // writer, spread over records of 24 bytes (12 words, 6 in the first).
+    std::vector<float> values;
+    for (int j = 1; j <= 8; ++j)
+        for (int i = 1; i <= 8; ++i)
+            values.push_back(static_cast<float>(10 * j + i));
+    const auto packed = pgdwriter::pak181_encode(values, 8, 8);
+    HandGrid g(packed.V0, packed.A, packed.B, packed.words, 24);
+    const float half = packed.step() / 2 + 1e-4f;
+    // The writer's reference decoder agrees with ours on the whole grid.
+    const auto ref = pgdwriter::pak181_decode(g.bytes, 24, 8, 8);
+    const auto all = g.unpack(8, 8);
+    for (std::size_t k = 0; k < all.size(); ++k)
+        ASSERT_FLOAT_EQ(all[k], ref[k]) << k;
+
+    // Columns 2, 4, 6 of rows 5 and 7: output row 1 is source row 5.
+    std::vector<float> out(3 * 2, -1.0f);
+    Pak181Window w{8, 8, 2, 6, 5, 7, 2};
+    ASSERT_TRUE(pak181_unpack(g.reader(), 24, w, false, out, 3, 2));
+    const float want[] = {52, 54, 56, 72, 74, 76};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(out[k], want[k], half) << k;
+
+    // A window larger than the caller's array writes nothing beyond it.
+    std::vector<float> small(4, -1.0f);
+    ASSERT_TRUE(pak181_unpack(g.reader(), 24, {8, 8, 1, 8, 1, 8, 1}, false,
+                              std::span<float>(small).first(2), 2, 1));
+    EXPECT_EQ(small[2], -1.0f);
+
+    // A record missing in the middle of the grid fails the read.
+    HandGrid cut = g;
+    cut.bytes.resize(48);
+    std::vector<float> all2(64);
+    EXPECT_FALSE(pak181_unpack(cut.reader(), 24, {8, 8, 1, 8, 1, 8, 1}, false, all2, 8, 8));
+
+    // Ensemble probabilities: an exact 0.0 comes back as -0.0001, a small
+    // value unchanged.
+    const std::vector<float> e =
+        HandGrid(0.0f, 0.00001f, 0.0f, {word(180, 179)}).unpack(2, 1, true);
+    EXPECT_FLOAT_EQ(e[0], -0.0001f);
+    EXPECT_FLOAT_EQ(e[1], 0.00001f);
+}
+
+namespace {
+
+// A latitude/longitude grid of 30 x 20 one-degree points from 20 N 130 W.
+Kgds latlon_grid() {
+    Kgds k{};
+    k[1] = 30;
+    k[2] = 20;
+    k[3] = 20000;
+    k[4] = -130000;
+    k[5] = 128;
+    k[6] = 39000;
+    k[7] = -101000;
+    k[8] = 1000;
+    k[9] = 1000;
+    k[10] = 64;
+    return k;
+}
+
+float temp_of(const Point& p, int16_t h) {
+    return 250.0f + 0.7f * p.lat - 0.2f * p.lon + 0.1f * static_cast<float>(h);
+}
+
+class GridReadTest : public nimbo::testing::NimboTest {
+  protected:
+    // Three hours of TEMP and HGHT at 1000 and 500 hPa, 5 slots per group so
+    // that fields lie in later record groups; opened as the program does.
+    void SetUp() override {
+        FileSpec s;
+        s.kgds = latlon_grid();
+        s.nrecfl = 5;
+        for (const int16_t h : {0, 6, 12})
+            for (const char* level : {"1000", " 500"}) {
+                s.fields.push_back(pgdwriter::formula_field(
+                    "TEMP", level, h, [h](const Point& p) { return temp_of(p, h); }));
+                s.fields.push_back(pgdwriter::formula_field(
+                    "HGHT", level, h, [](const Point& p) { return 5000.0f + 10.0f * p.lat; }));
+            }
+        const auto r = pgdwriter::write_pgd2(folder_.path() / "FIXT.PGD", s);
+        ASSERT_TRUE(r.ok) << r.error;
+        half_step_ = r.max_step / 2 + 1e-3f;
+        CMDLINE = "OPEN FIXT.PGD";
+        int32_t nx = 0, ny = 0, status = 999;
+        GRDOPN(true, nx, ny, status);
+        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        points_ = pgdwriter::window_points(s);
+    }
+    int32_t read(const char* param, C4 level, int16_t hour, std::vector<float>& grid, int32_t ld,
+                 int32_t rows) {
+        int32_t status = 0;
+        GETIT1(C8(param), grid, ld, rows, level, hour, status);
+        return status;
+    }
+    float half_step_ = 0;
+    std::vector<Point> points_;
+};
+
+} // namespace
+
+TEST_F(GridReadTest, FieldMatchesItsFormulaAndTheSubWindow) {
+    std::vector<float> grid(30 * 20);
+    runlog::clear_captured();
+    ASSERT_EQ(read("TEMP", " 500", 12, grid, 30, 20), 0);
+    // The grid lies in a later record group (5 slots per group).
+    EXPECT_GT(FILBLK.grid_pointer, 5);
+    for (const std::size_t k : {0u, 31u, 299u, 599u})
+        EXPECT_NEAR(grid[k], temp_of(points_[k], 12), half_step_) << k;
+    EXPECT_EQ(SPCBLK.param, "TEMP");
+    EXPECT_EQ(MSCBLK.last_field, "TEMP");
+    EXPECT_TRUE(runlog::captured_contains("F-IFH/ILV/IPRFL/IER="));
+    EXPECT_TRUE(runlog::captured_contains(" JGNM,IGRP,NGRP,NPST,NLFT,IFL,JGL="));
+
+    // Every second point from column 2 and row 5: columns 2, 4, 6 ...
+    SUBWIN = {2, 30, 5, 20, 2};
+    std::vector<float> sub(15 * 8, -1.0f);
+    ASSERT_EQ(read("TEMP", " 500", 12, sub, 15, 8), 0);
+    EXPECT_NEAR(sub[0], temp_of(points_[4 * 30 + 1], 12), half_step_);
+    EXPECT_NEAR(sub[2], temp_of(points_[4 * 30 + 5], 12), half_step_);
+    EXPECT_NEAR(sub[15], temp_of(points_[6 * 30 + 1], 12), half_step_);
+}
+
+TEST_F(GridReadTest, LookUpCacheAndStatuses) {
+    std::vector<float> grid(30 * 20, -1.0f);
+    ASSERT_EQ(read("TEMP", "1000", 6, grid, 30, 20), 0);
+
+    // Same hour and level, another parameter: only the parameter look-up.
+    runlog::clear_captured();
+    ASSERT_EQ(read("HGHT", "1000", 6, grid, 30, 20), 0);
+    EXPECT_FALSE(runlog::captured_contains("F-IFH"));
+    EXPECT_FALSE(runlog::captured_contains("L-IFH"));
+    EXPECT_TRUE(runlog::captured_contains("P-IFH"));
+
+    // Missing hour, level or parameter: 301. A level typed left-justified
+    // is found, and the caller gets it back as passed.
+    EXPECT_EQ(read("TEMP", "1000", 9, grid, 30, 20), 301);
+    EXPECT_EQ(read("TEMP", " 700", 6, grid, 30, 20), 301);
+    EXPECT_EQ(read("temp", "1000", 6, grid, 30, 20), 301);
+    C4 level("500 ");
+    int32_t status = 0;
+    GETIT1(C8("TEMP"), grid, 30, 20, level, 6, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(level, "500 ");
+
+    // Look-up only: present, nothing written.
+    CHKFLG = 1;
+    std::vector<float> untouched(30 * 20, -1.0f);
+    EXPECT_EQ(read("HGHT", " 500", 12, untouched, 30, 20), 0);
+    EXPECT_EQ(untouched[0], -1.0f);
+    CHKFLG = 0;
+
+    // A change of the current file resets the cache.
+    FILBLK.current_file = 2;
+    runlog::clear_captured();
+    read("HGHT", " 500", 12, grid, 30, 20);
+    EXPECT_TRUE(runlog::captured_contains("F-IFH"));
+    FILBLK.current_file = 1;
+
+    // A file of no kind we read: status 1, never 0.
+    NAVBLK.own_format = false;
+    EXPECT_EQ(read("TEMP", "1000", 6, grid, 30, 20), 1);
+    NAVBLK.own_format = true;
+    // The data file gone: listed but unreadable.
+    std::filesystem::remove(folder_.path() / "FIXT.PGD");
+    EXPECT_EQ(read("TEMP", "1000", 0, grid, 30, 20), 1);
+    EXPECT_TRUE(runlog::captured_contains(" ERROR OPENING GRID FILE:  "));
+}

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/binio.h"
+#include "gridfile/gridmatch.h"
+#include "gridfile/gridnav.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+using nimbo::C4;
+using nimbo::C60;
+using nimbo::KGDBLK;
+using nimbo::Kgds;
+using nimbo::NAVBLK;
+
+namespace {
+
+class GridMatch : public nimbo::testing::NimboTest {
+  protected:
+    // Record 1 of a version-2/3/4 file: model word, description at byte 32.
+    std::string newer_file(const std::string& name, const std::string& model, const Kgds& d) {
+        std::vector<unsigned char> rec(500, 0);
+        std::memcpy(rec.data(), model.data(), 4);
+        for (std::size_t n = 0; n < d.size(); ++n)
+            nimbo::put_i32(rec.data() + 32 + 4 * n, d[n]);
+        write_bytes(name, rec);
+        return name;
+    }
+    // Record 1 of a version-1 file: the model word, "MSG0" at byte 40.
+    std::string version1_file(const std::string& name, const std::string& model) {
+        std::vector<unsigned char> rec(100, 0);
+        std::memcpy(rec.data(), model.data(), 4);
+        std::memcpy(rec.data() + 40, "MSG0", 4);
+        write_bytes(name, rec);
+        return name;
+    }
+    void write_bytes(const std::string& name, const std::vector<unsigned char>& rec) {
+        std::ofstream out(folder_.path() / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
+    }
+    static Kgds grid(int32_t kind, int32_t w5, int32_t w7) {
+        Kgds d{};
+        d[0] = kind;
+        d[1] = 93;
+        d[2] = 65;
+        d[4] = w5;
+        d[6] = w7;
+        d[7] = 81271;
+        d[8] = 81271;
+        d[11] = 25000;
+        d[98] = 2; // version 2 GRIB, not a WAFS grid
+        d[99] = 3;
+        return d;
+    }
+    void display(const char* word, float glonvt) {
+        NAVBLK.IPJTYP = word;
+        NAVBLK.GLONVT = glonvt;
+    }
+    int32_t match(const std::string& path, int32_t open_flag = 1) {
+        int32_t status = -7;
+        GRIDMATCH(open_flag, C60("FILE.PGD"), 0, path, status);
+        return status;
+    }
+};
+
+TEST_F(GridMatch, LongitudeTolerances) {
+    struct Case {
+        const char* display_word;
+        float display_glonvt;
+        int32_t kind, w5, w7;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"LTLN", 100.4f, 0, -104600, 0, 100}, // NINT 100 vs 105
+        {"LTLN", 100.4f, 0, -104400, 0, 10},  // 100 vs 104
+        {"MERC", 100.4f, 1, -104600, 0, 100},
+        {"NLCC", 94.0f, 3, 0, -95000, 10},
+        {"NLCC", 95.0f, 3, 0, -95000, 10},
+        {"NLCC", 96.0f, 3, 0, -95000, 10},
+        {"NLCC", 97.0f, 3, 0, -95000, 100},
+        {"NLCC", 95.0f, 3, 0, 265000, 10},  // east of 180 brought back
+        {"NPST", 105.0f, 5, 0, -105000, 10},
+        {"NPST", 105.0f, 5, 0, 255000, 10}, // its eastward form
+        {"NPST", 107.0f, 5, 0, -105000, 100},
+        {"LTLN", 95.0f, 3, 0, -95000, 100}, // projection differs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display_word) + " " + std::to_string(c.w5) + " " +
+                     std::to_string(c.w7) + " at " + std::to_string(c.display_glonvt));
+        display(c.display_word, c.display_glonvt);
+        nimbo::runlog::clear_captured();
+        EXPECT_EQ(match(newer_file("F.PGD", "NAMB", grid(c.kind, c.w5, c.w7))), c.status);
+        EXPECT_EQ(NAVBLK.GLONVT, c.display_glonvt); // never changed
+        EXPECT_EQ(NAVBLK.IPJTYP, C4(c.display_word));
+        EXPECT_EQ(nimbo::runlog::captured_contains("RECALCULATING GRID"), c.status == 100);
+    }
+    EXPECT_TRUE(nimbo::runlog::captured_contains("GRIDMATCH: GRID PROJECTION DIFFERENT"));
+    EXPECT_EQ(nimbo::FILBLK.slot_name, nimbo::C45("FILE.PGD"));
+}
+
+TEST_F(GridMatch, CustomGridAlwaysFits) {
+    KGDBLK.CGRFLG = true;
+    display("LTLN", 0.0f);
+    EXPECT_EQ(match(newer_file("F.PGD", "NAMB", grid(5, 0, -105000))), 10);
+}
+
+// A file compared with the navigation its own build leaves on display fits,
+// WAFS grids included (their reference longitude is in degrees, like the
+// display's).
+TEST_F(GridMatch, AFileFitsItsOwnNavigation) {
+    struct Case {
+        const char* model;
+        int32_t kind, w5, w7, w100;
+    };
+    const Case cases[] = {
+        {"NAMB", 0, -104600, 0, 3}, {"NAMB", 3, 0, 265000, 3}, {"NAMB", 5, 0, 255000, 3},
+        {"WAFA", 0, 60000, 0, 1},   {"WAFA", 0, 60000, 0, 2},  {"WAFA", 0, -170000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.w5) + " " +
+                     std::to_string(c.w100));
+        Kgds d = grid(c.kind, c.w5, c.w7);
+        d[8] = 1250; // not a 2.5-degree grid
+        d[99] = c.w100;
+        const std::string file = newer_file("F.PGD", c.model, d);
+        Kgds built = d;
+        const auto nav = nimbo::derive_grid_navigation(built, C4(c.model), nimbo::NavRules::Version2);
+        ASSERT_TRUE(nav.known);
+        nimbo::apply_grid_navigation(nav);
+        display(nav.IPJTYP.str().c_str(), nav.nav.GLONVT);
+        KGDBLK.WAFSFLG = 0;
+        EXPECT_EQ(match(file), 10);
+        EXPECT_EQ(KGDBLK.WAFSFLG, c.w100 == 3 ? 0 : 1);
+    }
+}
+
+TEST_F(GridMatch, Version1GridTypes) {
+    display("NLCC", 95.0f);
+    const std::string file = version1_file("V1.PGD", "ABCD");
+
+    // Neither table: two boxes, nothing compared.
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(match(file), 0);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("LOOKING IN GRID.DAT"));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("GRID.DAT OR MAPTYPE.DAT"));
+
+    // A number the grid-number table does not hold is not taken for a
+    // latitude/longitude grid at 0 degrees.
+    folder_.write("GRIB\\GRID.DAT", "211 A\n 99 D\n");
+    KGDBLK.KGDS.fill(0);
+    KGDBLK.KGDS[0] = 3;
+    const Kgds before = KGDBLK.KGDS;
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(match(file), 0);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("GRID TYPE IS NOT LISTED"));
+    EXPECT_EQ(KGDBLK.KGDS, before);
+
+    // Grid 211: Lambert at 95 W, and the description becomes current.
+    folder_.write("GRIB\\GRID.DAT", "211 D\n");
+    EXPECT_EQ(match(file), 10);
+    EXPECT_EQ(KGDBLK.KGDS[0], 3);
+    EXPECT_EQ(KGDBLK.KGDS[6], -95000);
+
+    // A WAFS latitude/longitude line takes the display's longitude.
+    display("LTLN", 33.0f);
+    folder_.write("DATA\\MAPTYPE.DAT",
+                  "WXYZ   10.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n"
+                  "ABCD  -80.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n");
+    EXPECT_EQ(match(file), 10);
+    EXPECT_EQ(KGDBLK.WAFSFLG, 1);
+}
+
+TEST_F(GridMatch, FilesThatCannotBeReadAndTheSlotRecord) {
+    display("NLCC", 95.0f);
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(match("NOSUCH.PGD"), 0);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ERROR OPENING FORECAST FILE"));
+    write_bytes("SHORT.PGD", std::vector<unsigned char>(120, 0));
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(match("SHORT.PGD"), 0);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ERROR READING FORECAST FILE"));
+
+    // An open file made current: its slot record is compared.
+    nimbo::SlotRecord s;
+    s.name = "FILE.PGD";
+    s.IPJTYP = "NLCC";
+    s.GLONVT = 97.0f;
+    ASSERT_TRUE(nimbo::write_slot(2, s));
+    nimbo::FILBLK.current_file = 2;
+    EXPECT_EQ(match("", 0), 100);
+    s.GLONVT = 95.6f;
+    ASSERT_TRUE(nimbo::write_slot(2, s));
+    EXPECT_EQ(match("", 0), 10);
+}
+
+TEST_F(GridMatch, UnnavigableKindKeepsThePreviousWord) {
+    display("NLCC", 95.0f);
+    ASSERT_EQ(match(newer_file("A.PGD", "NAMB", grid(3, 0, -95000))), 10);
+    Kgds gauss = grid(4, 0, 0);
+    EXPECT_EQ(match(newer_file("B.PGD", "NAMB", gauss)), 10); // no longitude test
+    display("LTLN", 95.0f);
+    EXPECT_EQ(match("B.PGD"), 100); // still "NLCC" from the first file
+}
+
+} // namespace

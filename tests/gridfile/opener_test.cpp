@@ -1,0 +1,182 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "command/fileword.h"
+#include "command/gridstack.h"
+#include "command/records.h"
+#include "gridfile/levellists.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "pgdwriter/writer.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using nimbo::pgdwriter::FileSpec;
+using nimbo::pgdwriter::Point;
+
+namespace {
+
+Kgds latlon_grid() {
+    Kgds k{};
+    k[1] = 20;
+    k[2] = 10;
+    k[3] = 30000;
+    k[4] = -110000;
+    k[5] = 128;
+    k[6] = 39000;
+    k[7] = -91000;
+    k[8] = 1000;
+    k[9] = 1000;
+    k[10] = 64;
+    return k;
+}
+
+FileSpec spec(bool latlon = true) {
+    FileSpec s;
+    s.kgds = latlon_grid();
+    s.add_latlon = latlon;
+    for (const int16_t h : {0, 12})
+        s.fields.push_back(pgdwriter::formula_field("TEMP", " 500", h,
+                                                    [](const Point& p) { return 250 + p.lat; }));
+    return s;
+}
+
+class OpenerTest : public nimbo::testing::NimboTest {
+  protected:
+    void write(const std::string& name, const FileSpec& s) {
+        const auto r = pgdwriter::write_pgd2(folder_.path() / name, s);
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    int32_t open(const std::string& line) {
+        CMDLINE = line;
+        int32_t nx = 0, ny = 0, status = 0;
+        GRDOPN(true, nx, ny, status);
+        return status;
+    }
+};
+
+} // namespace
+
+TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
+    write("FIXT.PGD", spec());
+    write("OTHER.PGD", spec());
+    CMDLINE = "OPEN fixt.pgd"; // names are upper-cased, files found in any case
+    int32_t status = -5;
+    CMDOPEN(status);
+    EXPECT_EQ(status, 0) << OPNSTA.message.trimmed();
+    EXPECT_EQ(FILBLK.current_file, 1);
+    EXPECT_EQ(FILBLK.open_count, 1);
+    EXPECT_EQ(FILBLK.grid_pointer, 2);
+    EXPECT_EQ(GRDHDR.nx, 20);
+    EXPECT_EQ(GRDHDR.ny, 10);
+    EXPECT_TRUE(WRKNAM.data_open);
+    EXPECT_FALSE(STSBLK.file_added);
+    EXPECT_EQ(SUBWIN.i2, 20);
+    EXPECT_EQ(SUBWIN.ISBSKP, 1);
+    EXPECT_EQ(read_list_file("CURRTIM.DSP"), (std::vector<C4>{"   0", "  12"}));
+    EXPECT_EQ(read_list_file("CURRLEV.DSP"), (std::vector<C4>{" 500", " SFC"}));
+
+    EXPECT_EQ(open("OPEN OTHER.PGD"), 0);
+    EXPECT_EQ(FILBLK.current_file, 2);
+    EXPECT_EQ(FILBLK.open_count, 2);
+
+    REOPEN(1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(FILBLK.current_file, 1);
+    EXPECT_EQ(FILBLK.slot_name, "FIXT.PGD");
+    EXPECT_EQ(FILBLK.open_count, 2);
+}
+
+TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
+    write("FIXT.PGD", spec());
+    ASSERT_EQ(open("OPEN FIXT.PGD"), 0);
+
+    write("NOLATLON.PGD", spec(false));
+    FileSpec odd = spec();
+    odd.kgds[98] = 2; // version 2 with a sub-kind: no known version
+    odd.kgds[99] = 7;
+    write("ODD.PGD", odd);
+    folder_.write("EMPTY.PGD", "");
+    folder_.write("LABEL.PGD", "    GEMPAK DATA MANAGEMENT FILE" + std::string(600, ' '));
+
+    struct Case {
+        const char* line;
+        int32_t status;
+        const char* says;     // in the run log
+        const char* question; // title of the delete offer, or none
+    };
+    const Case cases[] = {
+        {"OPEN FIXT.PGD", 999, "FILE ALREADY OPENED", nullptr},
+        {"OPEN EMPTY.PGD", 999, "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES", nullptr},
+        {"OPEN NOLATLON.PGD", -99, nullptr, nullptr},
+        {"OPEN EXIT", 9999, nullptr, nullptr},
+        {"OPEN x", 9999, nullptr, nullptr},
+        {"OPEN ODD.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
+        {"OPEN LABEL.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
+        {"OPEN MISSING.PGD", 999, "ERROR OPENING FORECAST FILE", nullptr},
+        {"OPEN", 999, "ERROR OPENING FORECAST FILE", nullptr},
+    };
+    for (const Case& c : cases) {
+        runlog::clear_captured();
+        EXPECT_EQ(open(c.line), c.status) << c.line;
+        if (c.says) {
+            EXPECT_TRUE(runlog::captured_contains(c.says)) << c.line;
+        }
+        EXPECT_EQ(runlog::captured_contains("File Read Error") ||
+                      runlog::captured_contains("File Open Error"),
+                  c.question != nullptr)
+            << c.line;
+        // The one open file stays the only one.
+        EXPECT_EQ(FILBLK.open_count, 1) << c.line;
+    }
+    EXPECT_EQ(OPNSTA.message, "ERROR OPENING FORECAST FILE");
+    runlog::clear_captured();
+    open("OPEN NOLATLON.PGD");
+    EXPECT_EQ(OPNSTA.message, "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES");
+    // Headless the offer is answered No: every file is still there.
+    for (const char* f : {"EMPTY.PGD", "ODD.PGD", "LABEL.PGD", "NOLATLON.PGD"})
+        EXPECT_TRUE(fs::exists(folder_.path() / f)) << f;
+    EXPECT_TRUE(runlog::captured_contains("NOLATLON.PGD"));
+
+    // Only an explicit Yes deletes, and the question names the file.
+    script_message_box_answer(kAnswerFirst);
+    runlog::clear_captured();
+    EXPECT_EQ(open("OPEN ODD.PGD"), 999);
+    bool named = false;
+    for (const std::string& l : runlog::captured())
+        named = named || (l.find("File Read Error") != std::string::npos &&
+                          l.find("ODD.PGD") != std::string::npos);
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(fs::exists(folder_.path() / "ODD.PGD"));
+
+    // Automatic mode: a blank name fails at once; no question is asked.
+    AUTFLG = true;
+    MSCBLK.auto_file = "";
+    int32_t nx = 0, ny = 0, status = 0;
+    GRDOPN(true, nx, ny, status);
+    EXPECT_EQ(status, 999);
+    MSCBLK.auto_file = "LABEL.PGD";
+    runlog::clear_captured();
+    GRDOPN(true, nx, ny, status);
+    EXPECT_EQ(status, 999);
+    EXPECT_FALSE(runlog::captured_contains("File Read Error"));
+    EXPECT_EQ(DIRBLK.option, "CMND");
+    AUTFLG = false;
+
+    // All 99 slots taken.
+    for (int32_t n = 2; n <= kMaxSlots; ++n) {
+        SlotRecord s;
+        s.name = "F" + std::to_string(n);
+        ASSERT_TRUE(write_slot(n, s));
+    }
+    runlog::clear_captured();
+    EXPECT_EQ(open("OPEN NOLATLON.PGD"), 999);
+    EXPECT_TRUE(runlog::captured_contains("MAXIMUM FILES OPEN"));
+}
