@@ -35,7 +35,10 @@ void set_up_sample() {
     static const bool written = [] {
         std::filesystem::create_directories(home);
         nimbo::set_program_folder(home, false);
-        return nimbo::pgdwriter::write_pgd2(home / "SAMPLE.PGD", nimbo::pgdwriter::sample_spec()).ok;
+        using namespace nimbo::pgdwriter;
+        return write_pgd2(home / "SAMPLE.PGD", sample_spec()).ok &&
+               add_grid_table_line(nimbo::resolve("GRIB\\GRID.DAT"), kSampleGridNumber,
+                                   kSampleModel[3]);
     }();
     nimbo::set_program_folder(home, false);
     if (!nimbo::runlog::is_open()) nimbo::runlog::open(home / "BENCH.LOG");

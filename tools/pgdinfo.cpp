@@ -62,10 +62,11 @@ void list_contents() {
     std::vector<C4> levels(2000);
     std::vector<C8> params(2000);
     int16_t s = 0;
-    std::printf("FILE %s  MODEL %s  RUN %04d-%02d-%02d %02dZ  GRID %s %dx%d  WINDOW %d-%d x %d-%d\n",
-                FILBLK.slot_name.trimmed().c_str(), GRDHDR.IMODEL.str().c_str(), FILBLK.run_year,
-                FILBLK.run_month, FILBLK.run_day, FILBLK.run_hour, NAVBLK.IPJTYP.str().c_str(),
-                NAVBLK.IMAX, NAVBLK.JMAX, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
+    std::printf(
+        "FILE %s  MODEL %s  RUN %04d-%02d-%02d %02dZ  GRID %s %dx%d  WINDOW %d-%d x %d-%d\n",
+        FILBLK.slot_name.trimmed().c_str(), GRDHDR.IMODEL.str().c_str(), FILBLK.run_year,
+        FILBLK.run_month, FILBLK.run_day, FILBLK.run_hour, NAVBLK.IPJTYP.str().c_str(), NAVBLK.IMAX,
+        NAVBLK.JMAX, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
     GDFHRS(hours, 2000, s);
     std::printf("HOURS (%d):", DIRSEL.NBRFHR);
     for (int32_t k = 0; k < DIRSEL.NBRFHR && s != 9999; ++k)
@@ -103,8 +104,11 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
         at.emplace_back(i, j);
     }
     if (at.empty())
-        at = {{NAVBLK.IXS, NAVBLK.JYS}, {NAVBLK.IXE, NAVBLK.JYS}, {(NAVBLK.IXS + NAVBLK.IXE) / 2,
-              (NAVBLK.JYS + NAVBLK.JYE) / 2}, {NAVBLK.IXS, NAVBLK.JYE}, {NAVBLK.IXE, NAVBLK.JYE}};
+        at = {{NAVBLK.IXS, NAVBLK.JYS},
+              {NAVBLK.IXE, NAVBLK.JYS},
+              {(NAVBLK.IXS + NAVBLK.IXE) / 2, (NAVBLK.JYS + NAVBLK.JYE) / 2},
+              {NAVBLK.IXS, NAVBLK.JYE},
+              {NAVBLK.IXE, NAVBLK.JYE}};
     std::printf("%s \"%s\" HOUR %d\n", param.c_str(), lv.right_justified().str().c_str(), hour);
     for (const auto& [i, j] : at) {
         const int32_t c = i - NAVBLK.IXS, r = j - NAVBLK.JYS;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/entry.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,5 @@ int main(int argc, char** argv) {
         std::printf("NIMBOSCAN %s\n", nimbo::version_code().c_str());
         return 0;
     }
-    nimbo::open_run_log();
-    std::fprintf(stderr, "nimboscan: the command language is not built yet\n");
-    return 0;
+    return nimbo::program_entry(argc, argv);
 }

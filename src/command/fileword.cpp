@@ -4,6 +4,7 @@
 
 #include "command/records.h"
 #include "core/fortran_format.h"
+#include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
@@ -16,10 +17,10 @@ namespace {
 
 // The header line of the open file in the log.
 void log_file_header() {
-    runlog::line((ListLine("FILE: ") << FILBLK.slot_name.trimmed() << "MODEL:" << GRDHDR.IMODEL.str()
-                                      << "RUN:" << FILBLK.run_year << FILBLK.run_month
-                                      << FILBLK.run_day << FILBLK.run_hour << "SLOT:"
-                                      << FILBLK.current_file)
+    runlog::line((ListLine("FILE: ")
+                  << FILBLK.slot_name.trimmed() << "MODEL:" << GRDHDR.IMODEL.str()
+                  << "RUN:" << FILBLK.run_year << FILBLK.run_month << FILBLK.run_day
+                  << FILBLK.run_hour << "SLOT:" << FILBLK.current_file)
                      .str());
 }
 
@@ -34,6 +35,10 @@ void CMDOPEN(int32_t& status) {
     } else {
         log_file_header();
         if (status != 9999) status = 0;
+        if (!AUTFLG) {
+            int32_t listed = 0;
+            MGRDLST(listed);
+        }
         MODBLK.plan = true;
         MODBLK.xsect = MODBLK.tsect = false;
     }
@@ -47,7 +52,12 @@ void REOPEN(int16_t slot, int32_t& status) {
     STSBLK.file_change = true;
     int32_t nx = 0, ny = 0;
     GRDOPN(false, nx, ny, status);
+    const bool opened = status < 1 && status != -99;
+    if (opened) {
+        int32_t listed = 0;
+        MGRDLST(listed);
+    }
     STSBLK.file_change = false;
-    if (status < 1 && status != -99) status = status == -1 ? 99 : 0;
+    if (opened) status = status == -1 ? 99 : 0;
     trace((ListLine("reopen end ") << status).str());
 }

@@ -38,5 +38,8 @@ inline C555 CMDLINE; // the text of the current command line
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.
 inline bool CLRWRD = false;
+// The command LIST is running (the listing then leaves the contents dialog
+// unfilled).
+inline bool LSTFLG = false;
 
 } // namespace nimbo

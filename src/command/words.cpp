@@ -11,14 +11,16 @@ namespace {
 constexpr std::size_t kLine = 555;
 
 std::size_t trim_len(const char* p, std::size_t n) {
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+        --n;
     return n;
 }
 
 // Removes leading blanks of the line in place.
 void left_justify(C555& line) {
     std::size_t first = 0;
-    while (first < kLine && line[first] == ' ') ++first;
+    while (first < kLine && line[first] == ' ')
+        ++first;
     if (first == 0) return;
     std::memmove(line.data(), line.data() + first, kLine - first);
     std::fill(line.data() + (kLine - first), line.data() + kLine, ' ');
@@ -27,8 +29,8 @@ void left_justify(C555& line) {
 bool is_text_command(const C555& line) {
     const std::string_view v = line.view();
     const std::string_view three = v.substr(0, 3), four = v.substr(0, 4);
-    return three == "TXT" || three == "txt" || three == "LTX" || three == "ltx" ||
-           four == "SAVS" || four == "savs";
+    return three == "TXT" || three == "txt" || three == "LTX" || three == "ltx" || four == "SAVS" ||
+           four == "savs";
 }
 
 // A token being cut: at most one line plus the one character moved onto it.
@@ -47,9 +49,11 @@ struct Token {
 // the rest.
 void take_token(C555& rest, Token& tok) {
     std::size_t i = 0;
-    while (i < kLine && rest[i] == ' ') ++i;
+    while (i < kLine && rest[i] == ' ')
+        ++i;
     std::size_t j = i;
-    while (j < kLine && rest[j] != ' ') ++j;
+    while (j < kLine && rest[j] != ' ')
+        ++j;
     tok.len = j - i;
     std::copy(rest.data() + i, rest.data() + j, tok.c.data());
     std::fill(rest.data() + i, rest.data() + j, ' ');
@@ -64,9 +68,11 @@ void split_tail(Token& tok, C555& rest) {
     if (p == 0 || p + 2 >= n) return;
     C555 joined;
     std::size_t k = 0;
-    for (std::size_t i = p; i < tok.len && k < kLine; ++i) joined[k++] = tok.c[i];
+    for (std::size_t i = p; i < tok.len && k < kLine; ++i)
+        joined[k++] = tok.c[i];
     if (k < kLine) joined[k++] = ' ';
-    for (std::size_t i = 0; k < kLine; ++i) joined[k++] = rest[i];
+    for (std::size_t i = 0; k < kLine; ++i)
+        joined[k++] = rest[i];
     rest = joined;
     tok.len = p;
 }
@@ -86,8 +92,7 @@ std::size_t delimiter_position(const Token& tok, bool first_token) {
     return q;
 }
 
-void cut_text_command(C555& line, std::span<C10> words, std::span<char> delims,
-                      int32_t& count) {
+void cut_text_command(C555& line, std::span<C10> words, std::span<char> delims, int32_t& count) {
     CMDTXT = C555(line.view().substr(4));
     Token first;
     take_token(line, first);
@@ -118,8 +123,10 @@ FixedText<549> nimbo::word_list_image(std::span<const C10> words, std::span<cons
 
 void CLRCMD(std::span<C10> words, std::span<char> delims, int32_t n) {
     const auto m = static_cast<std::size_t>(std::max<int32_t>(n, 0));
-    for (std::size_t k = 0; k < m && k < words.size(); ++k) words[k].clear();
-    for (std::size_t k = 0; k < m && k < delims.size(); ++k) delims[k] = ' ';
+    for (std::size_t k = 0; k < m && k < words.size(); ++k)
+        words[k].clear();
+    for (std::size_t k = 0; k < m && k < delims.size(); ++k)
+        delims[k] = ' ';
 }
 
 void CONVSTRG2CMD(const C555& line_in, std::span<C10> words, std::span<char> delims,
@@ -195,7 +202,8 @@ void CHSTRP(std::span<const C10> words_in, std::span<const char> delims_in,
             ch = '&';
     }
     std::size_t lead = 0;
-    while (lead < size && image[lead] == ' ') ++lead;
+    while (lead < size && image[lead] == ' ')
+        ++lead;
     std::memmove(image, image + lead, size - lead);
     std::fill(image + (size - lead), image + size, ' ');
     for (std::size_t k = 0; k < m; ++k) {
@@ -223,7 +231,8 @@ void COMPRESSSTRING(C555& line, std::span<const C10> words, std::span<const char
     };
     auto put_word = [&](const C10& w) {
         const std::size_t n = w.len_trim();
-        for (std::size_t i = 0; i < n; ++i) put(w[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            put(w[i]);
     };
     auto after_text = [&](std::size_t gap) { pos = line.len_trim() + gap; };
     bool first = true;

@@ -54,9 +54,9 @@ PlanKey plan_key(const Kgds& kgdsi, const Kgds& kgdso, int32_t mi, int32_t mo) {
 // Where the output points of one pair of grids lie on the input grid.
 struct Plan {
     PlanKey key;
-    int32_t no = 0;        // output points listed
-    int32_t converted = 0; // of them, placed on the input grid
-    int32_t wafs = 0;      // KGDBLK.WAFSFLG as the navigation left it
+    int32_t no = 0;                            // output points listed
+    int32_t converted = 0;                     // of them, placed on the input grid
+    int32_t wafs = 0;                          // KGDBLK.WAFSFLG as the navigation left it
     std::vector<float> rlat, rlon, crot, srot; // output points (longitudes as navigated)
     std::vector<int32_t> idx;                  // 4 neighbours per point, 0 off the grid
     std::vector<float> w;                      // their weights
@@ -117,6 +117,13 @@ std::unique_ptr<Plan> build_plan(const PlanKey& key) {
 
 // The wind turning of every neighbour: from the input point's own grid
 // axes, along the great circle, to the output point.
+//
+// Turning convention, the navigation's and MOVECT's: grid-relative
+// components are ug = rc*ue - rs*ve, vg = rs*ue + rc*ve, and a vector
+// carried from one point to another becomes (c*u - s*v, s*u + c*v). The
+// neighbour's terms combine to cc = c*ci + s*si, ss = s*ci - c*si, which
+// take its grid-relative (u, v) to (cc*u - ss*v, ss*u + cc*v) at the
+// output point, relative to the earth.
 void add_turning(Plan& p) {
     using namespace nimbo;
     Kgds in = p.key.in;
@@ -124,6 +131,11 @@ void add_turning(Plan& p) {
     std::vector<float> x(mi), y(mi), lon(mi), lat(mi), ci(mi), si(mi);
     int32_t n_in = 0;
     GDSWIZ(in, 0, p.key.mi, kFill, x, y, lon, lat, n_in, 1, ci, si);
+    // Lambert and WAFS-style input grids hand both longitudes out west-
+    // positive (the output's were rewritten by the earth-to-grid step);
+    // MOVECT takes them east-positive.
+    const bool west = in[0] == 3 || (in[0] == 0 && p.wafs != 0);
+    const float east = west ? -1.0f : 1.0f;
     const auto no = static_cast<std::size_t>(p.no);
     p.cc.assign(4 * no, 0.0f);
     p.ss.assign(4 * no, 0.0f);
@@ -133,7 +145,7 @@ void add_turning(Plan& p) {
             if (id <= 0 || static_cast<std::size_t>(id) > mi) continue;
             const auto m = static_cast<std::size_t>(id - 1);
             float c = 0, s = 0;
-            MOVECT(lat[m], lon[m], p.rlat[n], p.rlon[n], c, s);
+            MOVECT(lat[m], east * lon[m], p.rlat[n], east * p.rlon[n], c, s);
             p.cc[k] = c * ci[m] + s * si[m];
             p.ss[k] = s * ci[m] - c * si[m];
         }
@@ -196,7 +208,8 @@ bool valid_point(std::span<const int32_t> ib, std::span<const uint8_t> lo, std::
 }
 
 // Output points at one pole: north when sign is +1, south when -1.
-template <typename Fn> void for_pole_points(int32_t no, std::span<const float> rlat, int sign, Fn fn) {
+template <typename Fn>
+void for_pole_points(int32_t no, std::span<const float> rlat, int sign, Fn fn) {
     const auto n = std::min(static_cast<std::size_t>(std::max(no, 0)), rlat.size());
     for (std::size_t k = 0; k < n; ++k)
         if (sign > 0 ? rlat[k] >= 89.9995f : rlat[k] <= -89.9995f) fn(k);
@@ -303,8 +316,7 @@ void POLFIXV(int32_t no, int32_t mo, int32_t km, std::span<const float> rlat,
                     uo[m] = c * A - s * B;
                     vo[m] = s * A + c * B;
                 }
-                if (at_or(ib, static_cast<std::size_t>(k), 0) != 0 && m < lo.size())
-                    lo[m] = b >= 1;
+                if (at_or(ib, static_cast<std::size_t>(k), 0) != 0 && m < lo.size()) lo[m] = b >= 1;
             });
         }
     }
@@ -312,9 +324,8 @@ void POLFIXV(int32_t no, int32_t mo, int32_t km, std::span<const float> rlat,
 
 void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgdso, int32_t mi,
               int32_t mo, int32_t km, std::span<const int32_t> ibi, std::span<const uint8_t> li,
-              std::span<const float> gi, int32_t& no, std::span<float> rlat,
-              std::span<float> rlon, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> go, int32_t& iret) {
+              std::span<const float> gi, int32_t& no, std::span<float> rlat, std::span<float> rlon,
+              std::span<int32_t> ibo, std::span<uint8_t> lo, std::span<float> go, int32_t& iret) {
     using namespace nimbo;
     trace("POLATES0 start ");
     iret = 0;
@@ -404,16 +415,16 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
                 if (src >= ui.size() || src >= vi.size()) continue;
                 if (ib != 0 && !(src < li.size() && li[src] != 0)) continue;
                 const float u = ui[src], v = vi[src];
-                usum += p.w[q] * (p.cc[q] * u + p.ss[q] * v);
-                vsum += p.w[q] * (p.cc[q] * v - p.ss[q] * u);
+                usum += p.w[q] * (p.cc[q] * u - p.ss[q] * v);
+                vsum += p.w[q] * (p.ss[q] * u + p.cc[q] * v);
                 wsum += p.w[q];
             }
             const bool ok = wsum >= pmp;
             if (m < lo.size()) lo[m] = ok;
             if (ok) {
                 const float u = usum / wsum, v = vsum / wsum;
-                float ur = p.crot[n] * u + p.srot[n] * v;
-                float vr = p.crot[n] * v - p.srot[n] * u;
+                float ur = p.crot[n] * u - p.srot[n] * v;
+                float vr = p.srot[n] * u + p.crot[n] * v;
                 if (south) {
                     ur = -ur;
                     vr = -vr;
@@ -435,8 +446,8 @@ namespace {
 
 // Any method but the bilinear one: nothing is interpolated.
 void no_method(const Kgds& kgdso, int32_t& no, std::span<int32_t> ibo, int32_t km,
-               std::span<uint8_t> lo, std::initializer_list<std::span<float>> fields,
-               int32_t mo, int32_t& iret) {
+               std::span<uint8_t> lo, std::initializer_list<std::span<float>> fields, int32_t mo,
+               int32_t& iret) {
     if (kgdso[0] >= 0) no = 0;
     const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
     const auto count = static_cast<std::size_t>(std::max(no, 0));
@@ -479,8 +490,8 @@ void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
     Kgds in = kgdsi;
     if (in[0] == 201 || in[0] == 203) in[10] |= 256;
     if (ip == 0)
-        POLATEV0(ipopt, in, kgdso, mi, mo, km, ibi, li, ui, vi, no, rlat, rlon, crot, srot, ibo,
-                 lo, uo, vo, iret);
+        POLATEV0(ipopt, in, kgdso, mi, mo, km, ibi, li, ui, vi, no, rlat, rlon, crot, srot, ibo, lo,
+                 uo, vo, iret);
     else
         no_method(kgdso, no, ibo, km, lo, {uo, vo}, mo, iret);
     nimbo::trace("IPOLATEV end ");
@@ -493,10 +504,11 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
               std::span<float> uo, std::span<float> vo, int32_t& iret) {
     using namespace nimbo;
     trace("INTGRIB1 start ");
-    std::vector<float> rlat(static_cast<std::size_t>(std::max(n_out, 0)));
-    std::vector<float> rlon(rlat.size());
-    std::vector<float> crot(static_cast<std::size_t>(std::max(n_rot, 0)));
-    std::vector<float> srot(crot.size());
+    // The output positions and rotation terms stay with the cached pair of
+    // grids; nobody here reads them back, so no copies are made.
+    (void)n_out;
+    (void)n_rot;
+    const std::span<float> rlat, rlon, crot, srot;
     if (s_in == 1 && s_out == 1) {
         MSCBLK.grib_word = kgdso[0] == 3;
         const int32_t ibin[1] = {ibi};
@@ -519,8 +531,8 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
     trace("INTGRIB1 end ");
 }
 
-void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi,
-             int32_t mi, int32_t ibi, std::span<const uint8_t> li, std::span<const float> ui,
+void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, int32_t mi,
+             int32_t ibi, std::span<const uint8_t> li, std::span<const float> ui,
              std::span<const float> vi, const Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo,
              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, int32_t& iret) {
     using namespace nimbo;

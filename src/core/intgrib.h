@@ -16,6 +16,9 @@
 // point, 32 bad coverage option, 101 a grid with no points. Output points
 // that fail the coverage test get 9.9E31 in every component and switch 1.
 //
+// Winds: grid-relative components are ug = rc*ue - rs*ve, vg = rs*ue +
+// rc*ve with the navigation's rotation terms (rc, rs), on input and output.
+//
 // Missing input: a scalar neighbour enters the average only when the bitmap
 // allows it and its value is above -9999; a wind neighbour when the bitmap
 // allows it.
@@ -40,7 +43,8 @@ void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const nimbo
              int32_t& iret);
 
 // s_in, s_out: 1 when the field lengths equal the grids' point counts;
-// n_out: output points; n_rot: rotation points (n_out for a vector, else 1).
+// n_out: output points; n_rot: rotation points (n_out for a vector, else 1);
+// the positions themselves stay with the cached pair of grids.
 void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t iv, int32_t ip,
               std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, int32_t mi, int32_t ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
@@ -51,10 +55,9 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
 // output points' positions.
 void IPOLATES(int32_t ip, std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi,
               const nimbo::Kgds& kgdso, int32_t mi, int32_t mo, int32_t km,
-              std::span<const int32_t> ibi, std::span<const uint8_t> li,
-              std::span<const float> gi, int32_t& no, std::span<float> rlat,
-              std::span<float> rlon, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> go, int32_t& iret);
+              std::span<const int32_t> ibi, std::span<const uint8_t> li, std::span<const float> gi,
+              int32_t& no, std::span<float> rlat, std::span<float> rlon, std::span<int32_t> ibo,
+              std::span<uint8_t> lo, std::span<float> go, int32_t& iret);
 void POLATES0(std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, const nimbo::Kgds& kgdso,
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> gi, int32_t& no,
@@ -64,11 +67,10 @@ void POLATES0(std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, const ni
 // crot, srot receive the output grid's rotation terms.
 void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi,
               const nimbo::Kgds& kgdso, int32_t mi, int32_t mo, int32_t km,
-              std::span<const int32_t> ibi, std::span<const uint8_t> li,
-              std::span<const float> ui, std::span<const float> vi, int32_t& no,
-              std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
-              std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, int32_t& iret);
+              std::span<const int32_t> ibi, std::span<const uint8_t> li, std::span<const float> ui,
+              std::span<const float> vi, int32_t& no, std::span<float> rlat, std::span<float> rlon,
+              std::span<float> crot, std::span<float> srot, std::span<int32_t> ibo,
+              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, int32_t& iret);
 void POLATEV0(std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, const nimbo::Kgds& kgdso,
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,

@@ -11,6 +11,7 @@
 #include "command/records.h"
 #include "core/fortran_format.h"
 #include "core/missing.h"
+#include "core/stackops.h"
 #include "fields/grdget.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
@@ -41,8 +42,7 @@ bool is_pressure_name(const C8& name) {
 }
 
 // One stored field; the level comes back as passed.
-int32_t fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
-              int16_t hour) {
+int32_t fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
     C4 lv = level;
     int32_t status = 0;
     nimbo::field_routes().getit(name, grid, nx, ny, lv, hour, status);
@@ -89,10 +89,14 @@ void apply_precip_naming(C8& name, int& unit, bool retry) {
 
 float unit_factor(int unit) {
     switch (unit) {
-    case kUnitCm: return 0.1f;
-    case kUnitInches: return 0.03937f;
-    case kUnitMm: return 25.4f;
-    default: return 1.0f;
+    case kUnitCm:
+        return 0.1f;
+    case kUnitInches:
+        return 0.03937f;
+    case kUnitMm:
+        return 25.4f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -135,8 +139,7 @@ int32_t try_names(std::span<const std::string_view> names, C8& found, float* gri
 
 // The precipitation alternates at the surface: the renamed name again, the
 // old short names, the newer long names and, on GEMPAK files, theirs.
-int32_t precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny,
-                          int16_t hour) {
+int32_t precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny, int16_t hour) {
     const C4 sfc(" SFC");
     apply_precip_naming(name, unit, true);
     int32_t status = fetch(name, grid, nx, ny, sfc, hour);
@@ -200,8 +203,9 @@ int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const
         }
         if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) return 0;
     }
-    const int16_t mode = name == "ALTI" ? kAltimeterHpa : name == "ALTM" ? kAltimeterInches
-                                                                           : kPresLevel;
+    const int16_t mode = name == "ALTI"   ? kAltimeterHpa
+                         : name == "ALTM" ? kAltimeterInches
+                                          : kPresLevel;
     int32_t status = 0;
     PRES(grid, nx, ny, level, hour, mode, status);
     return status;
@@ -282,8 +286,7 @@ int32_t surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
 
 // Pressure on a sigma (S, sigma in thousandths) or boundary-layer level (B,
 // depth in hPa below the surface).
-int32_t layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind,
-                       float number) {
+int32_t layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind, float number) {
     const int32_t status = surface_pressure(grid, nx, ny, hour);
     if (status != 0) return status;
     const std::size_t n = points(nx, ny);
@@ -390,14 +393,14 @@ void PRES(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, in
     nimbo::trace("pres end");
 }
 
-void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t, int32_t,
-          int32_t, int32_t, int32_t& status) {
+void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t, int32_t, int32_t,
+          int32_t, int32_t& status) {
     nimbo::trace("wind start ");
     const C4 kept = nimbo::SPCBLK.LVL;
     const int32_t climo = nimbo::WRKNAM.climo;
     // Each component needs two free slots behind its own.
     if (!stack.has_slot(ngrid + 4)) {
-        status = nimbo::kWindNoRoom;
+        status = nimbo::kStackFull;
         nimbo::trace("wind end");
         return;
     }

@@ -16,8 +16,8 @@
 // pressure or CIN name as the alternate that was found. Units: PRES and PMSL
 // in hPa, precipitation in the unit its fourth letter asks for, moisture
 // floored; missing points stay missing.
-void GETLVL(nimbo::C8& name, float* grid, int32_t nx, int32_t ny, nimbo::C4& level,
-            int16_t hour, int32_t& status);
+void GETLVL(nimbo::C8& name, float* grid, int32_t nx, int32_t ny, nimbo::C4& level, int16_t hour,
+            int32_t& status);
 
 // Pressure modes of PRES.
 enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches = 11 };
@@ -27,8 +27,8 @@ enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches =
 // terrain at the surface, from surface pressure on sigma, boundary-layer and
 // height-above-ground levels; the altimeter setting in modes 10 and 11.
 // Status 0; 99 when the level has no rule (the grid is then untouched).
-void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-          int16_t mode, int32_t& status);
+void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour, int16_t mode,
+          int32_t& status);
 
 // The wind pair at SPCBLK's current level into slots ngrid+1 and ngrid+2 of
 // the stack, named "UGRD" and "VGRD"; ngrid grows by 2 and the status is 0.

@@ -13,6 +13,7 @@
 #include "fields/records.h"
 #include "gridfile/lookups.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -117,20 +118,40 @@ std::string right10(const C8& param) {
     return std::string(2, ' ') + param.right_justified().str();
 }
 
+// The stored grid and the part of it to read: the sub-window at its
+// stride, or the whole native grid while a custom grid is active.
+Pak181Window read_window() {
+    Pak181Window w;
+    w.nxs = NAVBLK.IXE - NAVBLK.IXS + 1;
+    w.nys = NAVBLK.JYE - NAVBLK.JYS + 1;
+    if (KGDBLK.CGRFLG) {
+        w.nxs = KGDBLK.saved_KGDS[1];
+        w.nys = KGDBLK.saved_KGDS[2];
+        w.istart = 1;
+        w.iend = w.nxs;
+        w.jstart = 1;
+        w.jend = w.nys;
+    } else {
+        w.istart = SUBWIN.i1 - NAVBLK.IXS + 1;
+        w.iend = SUBWIN.i2 - NAVBLK.IXS + 1;
+        w.jstart = SUBWIN.j1 - NAVBLK.JYS + 1;
+        w.jend = SUBWIN.j2 - NAVBLK.JYS + 1;
+    }
+    w.stride = SUBWIN.ISBSKP;
+    return w;
+}
+
 // The PAK181 path of the grid reader. Returns the status.
 int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
                     int32_t ld, int32_t nrows) {
     runlog::line((ListLine("FILEVERSION = ") << NAVBLK.version).str());
-    int32_t nxs = NAVBLK.IXE - NAVBLK.IXS + 1, nys = NAVBLK.JYE - NAVBLK.JYS + 1;
-    if (KGDBLK.CGRFLG) {
-        nxs = KGDBLK.saved_KGDS[1];
-        nys = KGDBLK.saved_KGDS[2];
-    }
+    const Pak181Window w = read_window();
+    const int32_t nxs = w.nxs, nys = w.nys;
     int64_t n = static_cast<int64_t>(nxs) * nys;
     if (NAVBLK.version == 2 && n < 2000) n = 2000;
-    const int32_t R =
-        std::fabs(static_cast<double>(GRDHDR.IGDSIZ) - static_cast<double>(n)) <= 0.1 ? 1
-                                                                                   : GRDHDR.IGDSIZ;
+    const int32_t R = std::fabs(static_cast<double>(GRDHDR.IGDSIZ) - static_cast<double>(n)) <= 0.1
+                          ? 1
+                          : GRDHDR.IGDSIZ;
     const int32_t IFL = FILBLK.reader_reclen;
     const int32_t JGL = IFL / 2;
     const int32_t G = GRDHDR.NRECFL;
@@ -159,28 +180,13 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
     }
     FILBLK.data_open = true;
 
-    Pak181Window w;
-    w.nxs = nxs;
-    w.nys = nys;
-    if (KGDBLK.CGRFLG) {
-        w.istart = 1;
-        w.iend = nxs;
-        w.jstart = 1;
-        w.jend = nys;
-    } else {
-        w.istart = SUBWIN.i1 - NAVBLK.IXS + 1;
-        w.iend = SUBWIN.i2 - NAVBLK.IXS + 1;
-        w.jstart = SUBWIN.j1 - NAVBLK.JYS + 1;
-        w.jend = SUBWIN.j2 - NAVBLK.JYS + 1;
-    }
-    w.stride = SUBWIN.ISBSKP;
     const RecordReader reader = [&](int64_t k, std::span<unsigned char> buf) {
         return data.read(static_cast<std::size_t>(JGNM + k), buf);
     };
     Pak181Head head;
     const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head);
-    runlog::line(param.str() + level.str() + fmt_i(pointer, 8) + " V,GN/X=" +
-                 fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
+    runlog::line(param.str() + level.str() + fmt_i(pointer, 8) +
+                 " V,GN/X=" + fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
                  fmt_i(SUBWIN.i1, 6) + fmt_i(SUBWIN.i2, 6) + fmt_i(SUBWIN.j1, 6) +
                  fmt_i(SUBWIN.j2, 6) + fmt_i(SUBWIN.ISBSKP, 4));
     data.close();
@@ -247,8 +253,8 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
 void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t& status) {
     status = 0;
-    trace((ListLine("*****getitg start ") << FILBLK.current_file << GETITGST.remembered_slot
-                                          << FILBLK.grid_pointer)
+    trace((ListLine("*****getitg start ")
+           << FILBLK.current_file << GETITGST.remembered_slot << FILBLK.grid_pointer)
               .str());
     if (FILBLK.current_file != GETITGST.remembered_slot) reset_cache();
 
@@ -304,9 +310,12 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     } else if (NAVBLK.own_format && NAVBLK.version != 3 && NAVBLK.version != 4) {
         status = read_packed(param, level, pointer, grid, ld, nrows);
         level = as_passed;
+    } else if (NAVBLK.own_format) {
+        // Versions 3 and 4: the run's field files.
+        status = read_field_file(param, level, hour, read_window(), grid, ld, nrows);
     } else {
-        // Field files of versions 3 and 4 and GEMPAK grids have readers of
-        // their own; a file of no known kind has nothing to read.
+        // GEMPAK grids have a reader of their own; a file of no known kind
+        // has nothing to read.
         runlog::line((ListLine("getit1: NO READER FOR THIS FILE - VERSION = ")
                       << NAVBLK.version << NAVBLK.own_format << NAVBLK.gempak)
                          .str());

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gridfile/records.h"
+
 namespace nimbo {
 
 // 1: the grid reader only looks the field up and reads nothing.
@@ -22,5 +24,12 @@ inline GetitgState GETITGST;
 // Field evaluation sets it before each derivation; 3 after a stored vertical
 // motion.
 inline int32_t DRVOPT = 0;
+
+// The climatology look-up's selection, laid out like DIRSEL, and the
+// current-file index of its last complete look-up (-99: none yet).
+struct ClmSel : DirSel {
+    int16_t remembered_slot = -99;
+};
+inline ClmSel CLMSEL;
 
 } // namespace nimbo

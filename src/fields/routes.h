@@ -14,8 +14,8 @@ namespace nimbo {
 struct FieldRoutes {
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); status 0 read, else the reader's status.
-    std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level,
-                       int16_t hour, int32_t& status)>
+    std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
+                       int32_t& status)>
         getit;
     std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t&)> theta;
     std::function<void(float*, int32_t, int32_t, const C4&, int16_t, const C10&, int32_t&)> mixr;
@@ -30,12 +30,10 @@ struct FieldRoutes {
     std::function<void(const C10&, float*, int32_t, const C4&, int16_t, int16_t, int16_t, int32_t,
                        int32_t, int16_t&)>
         makepv;
-    std::function<void(const C10&, float*, int32_t, const C3&, int16_t, int32_t, int32_t,
-                       int16_t&)>
+    std::function<void(const C10&, float*, int32_t, const C3&, int16_t, int32_t, int32_t, int16_t&)>
         maktht;
     std::function<void(const float*, const float*, int32_t, int32_t, float*)> dptemp;
-    std::function<void(const C8&, float*, int16_t, int32_t, int32_t, const C4&, int16_t,
-                       int32_t&)>
+    std::function<void(const C8&, float*, int16_t, int32_t, int32_t, const C4&, int16_t, int32_t&)>
         getconsthght, getconstsigma;
 
     // The program's own routines.

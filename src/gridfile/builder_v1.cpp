@@ -114,8 +114,8 @@ std::optional<MapTypeLine> parse_maptype_line(std::string_view line) {
         }
         char* end = nullptr;
         out = std::strtod(f.c_str() + first, &end);
-        return end != f.c_str() + first && f.find_first_not_of(' ', end - f.c_str()) ==
-                                               std::string::npos;
+        return end != f.c_str() + first &&
+               f.find_first_not_of(' ', end - f.c_str()) == std::string::npos;
     };
     MapTypeLine m;
     m.code = C4(line.substr(0, 4));
@@ -268,7 +268,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         return kOpenError;
     }
     const Pgd1Lead lead = pgd1_get_lead(rec);
-    const Pgd1Entry date = pgd1_get_entry(rec, 2);
+    // Bytes 28-35: the run date words of entry 2.
+    const int16_t run_month = get_i16(rec.data() + 30), run_day = get_i16(rec.data() + 32),
+                  run_hour = get_i16(rec.data() + 34);
     const PgdLayout layout = pgd1_layout(lead);
     PgdHeader as_header;
     as_header.IXS = lead.IXS;
@@ -277,9 +279,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     as_header.JYE = lead.JYE;
     as_header.NRECFL = lead.NRECFL;
     as_header.LSTREC = lead.LSTREC;
-    if (const std::string fault =
-            header_fault(as_header, layout.IGDREC, layout.IFLNTH,
-                         static_cast<int64_t>(kPgd1EntryBytes) * lead.NRECFL);
+    if (const std::string fault = header_fault(as_header, layout.IGDREC, layout.IFLNTH,
+                                               static_cast<int64_t>(kPgd1EntryBytes) * lead.NRECFL);
         !fault.empty()) {
         runlog::line("grddrx1 : " + fault + " - " + name.trimmed() + " - RECORD LENGTH" +
                      fmt_i(layout.IFLNTH, 11));
@@ -329,8 +330,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             if (q > 0 && (!(h.IMODEL == lead.IMODEL) || h.IGDSIZ != lead.IGDSIZ ||
                           h.IXS != lead.IXS || h.IXE != lead.IXE || h.JYS != lead.JYS ||
                           h.JYE != lead.JYE || last.count != lead.LSTREC)) {
-                runlog::line((ListLine("grddrx1 : HEADER RECORD DIFFERS FROM RECORD 1") << r)
-                                 .str());
+                runlog::line(
+                    (ListLine("grddrx1 : HEADER RECORD DIFFERS FROM RECORD 1") << r).str());
                 return 999;
             }
             d.add_header(h.IMODEL, h.IGDSIZ, h.JYE, q * G + 1);
@@ -341,9 +342,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             }
             if (q == 0) {
                 FILBLK.run_year = static_cast<int16_t>(pgd1_year(last.year));
-                FILBLK.run_month = date.month;
-                FILBLK.run_day = date.day;
-                FILBLK.run_hour = date.hour;
+                FILBLK.run_month = run_month;
+                FILBLK.run_day = run_day;
+                FILBLK.run_hour = run_hour;
             }
             GRDHDR.LSTREC = last.count;
             r += static_cast<int64_t>(G - 1) * R + 1;

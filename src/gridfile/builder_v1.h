@@ -29,8 +29,8 @@ struct Pgd1Lead {
 };
 // Entries 2..NRECFL: one grid slot each.
 struct Pgd1Entry {
-    C4 param; // four blanks, 0 or 9999: an empty slot
-    C4 level; // "0000" is the surface
+    C4 param;                                       // four blanks, 0 or 9999: an empty slot
+    C4 level;                                       // "0000" is the surface
     int16_t year = 0, month = 0, day = 0, hour = 0; // run date; the year may have two digits
     int16_t fhour = 0;
     int16_t count = 0; // record count; the last entry's is the file's last record

@@ -95,7 +95,6 @@ void match_fronts() {
     }
 }
 
-
 // The work of one build; returns the status before the end step.
 int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
               int32_t& istart, int32_t& next_free) {
@@ -127,7 +126,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const PgdLayout layout =
         pgd_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
     if (const std::string fault = header_fault(first, layout.IGDREC, layout.IFLNTH,
-                                                  pgd_header_bytes(first.NRECFL, ensemble)); !fault.empty()) {
+                                               pgd_header_bytes(first.NRECFL, ensemble));
+        !fault.empty()) {
         runlog::line("grddrx2 : " + fault + " - " + name.trimmed());
         return open_error();
     }

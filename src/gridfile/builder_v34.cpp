@@ -124,8 +124,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
         KGDBLK.KGDS = start.stored_kgds;
-        if (const int32_t s = read_hour_index(FILBLK.slot_name, FILBLK.run_year,
-                                              FILBLK.run_month, FILBLK.run_day, FILBLK.run_hour);
+        if (const int32_t s = read_hour_index(FILBLK.slot_name, FILBLK.run_year, FILBLK.run_month,
+                                              FILBLK.run_day, FILBLK.run_hour);
             s != 0)
             return s;
     } else {
@@ -158,8 +158,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                 WTVLMLN(1, " ERROR READING GRID FILE:  " + name.trimmed());
                 return kOpenError;
             }
-            const bool no_model = h.IMODEL.blank() || get_i32(reinterpret_cast<const unsigned char*>(
-                                                          h.IMODEL.data())) == 0;
+            const bool no_model =
+                h.IMODEL.blank() ||
+                get_i32(reinterpret_cast<const unsigned char*>(h.IMODEL.data())) == 0;
             if (!no_model) d.add_header(h.IMODEL, h.IGDSIZ, h.JYE, ++kept);
             for (int32_t k = 2; k <= h.NRECFL; ++k) {
                 const Pgd3Entry e = pgd3_get_entry(rec, k, ensemble);
@@ -173,9 +174,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             if (S > h.LSTREC) break;
         }
         if (settle_lists(d, max_dir, work, name) != 0) return 999;
-        runlog::line((ListLine("GRDDRX3: NPM,NLV,NFH = ")
-                      << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
-                         .str());
+        runlog::line(
+            (ListLine("GRDDRX3: NPM,NLV,NFH = ") << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
+                .str());
         // The run directory follows the header read last.
         if (const int32_t s = read_hour_index(FILBLK.slot_name, h.year, h.month, h.day, h.hour);
             s != 0)

@@ -250,8 +250,7 @@ void custom_navigation() {
 
 } // namespace
 
-int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work,
-                     const C60& name) {
+int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name) {
     DIRSEL.NBRPRM = static_cast<int32_t>(d.params.size());
     DIRSEL.NBRLVL = static_cast<int32_t>(d.levels.size());
     DIRSEL.NBRFHR = static_cast<int32_t>(d.hours.size());
@@ -419,8 +418,7 @@ int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon) {
     return 0;
 }
 
-int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx,
-                     int32_t& ny) {
+int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny) {
     const GridNav& f = NAVBLK.file;
     CNTBLK.IXS = GRDHDR.IXS;
     CNTBLK.IXE = GRDHDR.IXE;

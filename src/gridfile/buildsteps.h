@@ -107,8 +107,7 @@ struct DirectoryLists {
 
 // Counts into DIRSEL, the 16-bit limits of the tables checked (refusals go
 // to the log and the text band), the lists sorted. 0 or 999.
-int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work,
-                     const C60& name);
+int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name);
 
 // Writes the slot record, the description, the tables and one presence
 // block per hour. A field missing from the sorted lists is logged with
@@ -132,7 +131,6 @@ int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon);
 // window into NAVBLK and SUBWIN, the model word and ISTART; the look-up
 // cache is reset. Returns 0, or -1 when the navigation differs from
 // `before`.
-int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx,
-                     int32_t& ny);
+int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny);
 
 } // namespace nimbo

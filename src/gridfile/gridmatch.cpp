@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/binio.h"
 #include "core/fortran_format.h"
 #include "core/gridnums.h"
 #include "core/pauses.h"
+#include "gridfile/builder_v1.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -70,12 +73,10 @@ struct FileGrid {
 FileGrid decode(Kgds& d, const C4& model, NavRules rules) {
     FileGrid f;
     const GridNavigation g = derive_grid_navigation(d, model, rules);
-    if (!g.known) {
-        f.kind = d[0];
-        return f;
-    }
+    if (!g.known) return f; // no longitude test
     if (g.wafs != 0) {
-        runlog::line(g.wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
+        if (rules == NavRules::Version2)
+            runlog::line(g.wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
         KGDBLK.WAFSFLG = 1;
     }
     g_file_word = g.IPJTYP;
@@ -84,15 +85,25 @@ FileGrid decode(Kgds& d, const C4& model, NavRules rules) {
     return f;
 }
 
+// The DATA\MAPTYPE.DAT line of the model word.
+std::optional<MapTypeLine> map_type_of(const C4& model) {
+    std::ifstream table(resolve("DATA\\MAPTYPE.DAT"));
+    for (std::string line; std::getline(table, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto m = parse_maptype_line(line);
+        if (m && m->code == model) return m;
+    }
+    return std::nullopt;
+}
+
 // Version 1: the grid type from DATA\MAPTYPE.DAT, else its number from
 // GRIB\GRID.DAT and the grid-number table. False when it is not listed.
 bool version1_grid(const C4& model, FileGrid& f) {
-    MapTypeLine line;
-    if (find_map_type(model, line)) {
+    if (const auto line = map_type_of(model)) {
         runlog::line("GRIDMATCH - WAFS GRID");
-        g_file_word = line.IPJTYP;
-        f.GLONVT = line.IPJTYP == C4("LTLN") ? NAVBLK.GLONVT : line.nav.GLONVT;
-        f.kind = kind_of_word(line.IPJTYP);
+        g_file_word = line->IPJTYP;
+        f.GLONVT = line->IPJTYP == C4("LTLN") ? NAVBLK.GLONVT : line->GLONVT;
+        f.kind = kind_of_word(line->IPJTYP);
         KGDBLK.WAFSFLG = 1;
         return true;
     }
@@ -205,9 +216,9 @@ int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
 void GRIDMATCH(int32_t open_flag, const C60& name, int32_t, const std::string& path,
                int32_t& status) {
     if (TRCFLG)
-        runlog::line((ListLine("GRIDMATCH start ")
-                      << open_flag << FILBLK.open_count << FILBLK.current_file)
-                         .str());
+        runlog::line(
+            (ListLine("GRIDMATCH start ") << open_flag << FILBLK.open_count << FILBLK.current_file)
+                .str());
     status = 0;
     KGDBLK.WAFSFLG = 0;
     status = match(open_flag, name, path);

@@ -140,24 +140,6 @@ void apply_grid_navigation(const GridNavigation& g) {
     if (g.wafs != 0) KGDBLK.WAFSFLG = 1;
 }
 
-bool find_map_type(const C4& model, MapTypeLine& out) {
-    std::ifstream in(resolve("DATA\\MAPTYPE.DAT"));
-    if (!in) return false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line.resize(std::max<std::size_t>(line.size(), 70), ' ');
-        if (C4(line.substr(0, 4)) != model) continue;
-        const auto real = [&](std::size_t at) { return IStringToReal(line.substr(at, 10)); };
-        out.key = model;
-        out.nav = {real(5), real(15), real(25), real(35), real(45)};
-        out.IMAX = static_cast<int16_t>(IStringToInteger(line.substr(55, 5)));
-        out.JMAX = static_cast<int16_t>(IStringToInteger(line.substr(60, 5)));
-        out.IPJTYP = C4(line.substr(66, 4));
-        return true;
-    }
-    return false;
-}
-
 bool find_grid_number(char letter, int32_t& grid) {
     std::ifstream in(resolve("GRIB\\GRID.DAT"));
     if (!in) return false;

@@ -24,10 +24,10 @@ struct GridNavigation {
     int32_t kind = 0;        // projection word 1 the words were derived for (0 for WAFS)
     C4 IPJTYP;
     int16_t IMAX = 0, JMAX = 0;
-    GridNav nav;                   // GLONVT (west positive), GPOLEI, GPOLEJ, GMESHL (km), TRULAT
-    bool first_point = false;      // ALAT11, ALON11 are set (WAFS grids keep the old ones)
-    float ALAT11 = 0, ALON11 = 0;  // first point, longitude west positive
-    bool sets_metres = false;      // the fixed grid interval in metres is set
+    GridNav nav;                  // GLONVT (west positive), GPOLEI, GPOLEJ, GMESHL (km), TRULAT
+    bool first_point = false;     // ALAT11, ALON11 are set (WAFS grids keep the old ones)
+    float ALAT11 = 0, ALON11 = 0; // first point, longitude west positive
+    bool sets_metres = false;     // the fixed grid interval in metres is set
     float metres = 0;
 };
 
@@ -48,18 +48,6 @@ GridNavigation derive_grid_navigation(Kgds& kgds, const C4& model, NavRules rule
 // KGDBLK's WAFSFLG for a WAFS grid. Nothing for an unknown grid.
 void apply_grid_navigation(const GridNavigation& g);
 
-// One line of DATA\MAPTYPE.DAT: a 4-character key, a blank, GLONVT, GPOLEI,
-// GPOLEJ, GMESHL, TRULAT (10 columns each), IMAX, JMAX (5 each), a blank and
-// the projection word.
-struct MapTypeLine {
-    C4 key;
-    GridNav nav;
-    int16_t IMAX = 0, JMAX = 0;
-    C4 IPJTYP;
-};
-// Looks the model word up in DATA\MAPTYPE.DAT; false when the file is
-// missing or has no line for it.
-bool find_map_type(const C4& model, MapTypeLine& line);
 // The grid number of the first GRIB\GRID.DAT line whose type letter equals
 // `letter`; false when the file is missing or has none.
 bool find_grid_number(char letter, int32_t& grid);

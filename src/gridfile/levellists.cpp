@@ -119,9 +119,9 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     int16_t s = 0;
     GDFHRS(hour_work, capacity, s);
     if (s != 9999) {
-        const int64_t n = std::min<int64_t>({capacity, DIRSEL.NBRFHR,
-                                             static_cast<int64_t>(hours.size()),
-                                             static_cast<int64_t>(hour_work.size())});
+        const int64_t n =
+            std::min<int64_t>({capacity, DIRSEL.NBRFHR, static_cast<int64_t>(hours.size()),
+                               static_cast<int64_t>(hour_work.size())});
         for (int64_t k = 0; k < n; ++k)
             hours[static_cast<std::size_t>(k)] = hour_work[static_cast<std::size_t>(k)];
         hour_count = static_cast<int16_t>(n);

@@ -26,8 +26,8 @@ void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, int16_t& status);
 // at SPCBLK's forecast hour in level-table order. presence_work holds the
 // hour table and one presence record (64 words).
 void GETLVTM(std::span<int32_t> hours, std::span<nimbo::C4> levels, std::span<int16_t> hour_work,
-             std::span<nimbo::C4> level_work, std::span<int16_t> presence_work,
-             int16_t& hour_count, int16_t& level_count, int32_t capacity);
+             std::span<nimbo::C4> level_work, std::span<int16_t> presence_work, int16_t& hour_count,
+             int16_t& level_count, int32_t capacity);
 
 // Rewrites both lists. Status '0', or '1' after a reported failure.
 void SAVLVTM(char& status);

@@ -85,8 +85,8 @@ void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status
     }
 }
 
-void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence,
-              int32_t capacity, int32_t& pointer, int32_t& status) {
+void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence, int32_t capacity,
+              int32_t& pointer, int32_t& status) {
     pointer = 0;
     int16_t s = 0;
     GDPRMS(params, capacity, s);

@@ -118,6 +118,7 @@ Exit new_file_name(int32_t& status) {
             return Exit::Plain;
         }
         runlog::line(name.trimmed());
+        OPNSTA.message = "Select new forecast data file:";
         return Exit::Done;
     }
     if (AUTFLG) {
@@ -301,7 +302,7 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
 
     if (OPNSTA.running_total >= 1) {
         int32_t match = 0;
-        GRIDMATCH(new_file, name, 0, C60(full.substr(0, 60)), match);
+        GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
         if (match == 10) OPNSTA.grid_differs = false;
         if (match == 100) OPNSTA.grid_differs = true;
         if (OPNSTA.grid_differs) {
@@ -342,11 +343,13 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(name, nx, ny, work, NAVBLK.version, status);
     if (status >= 1) return Exit::ReadFailure;
-    // A kind without a builder yet leaves no directory behind.
+    // A kind without a builder yet leaves no directory behind; the file may
+    // be sound, so it is not offered for deletion.
     const bool built = NAVBLK.own_format ? slot_holding(slot_name) != 0 : NAVBLK.gempak_dir;
     if (!built) {
         status = 999;
-        return Exit::ReadFailure;
+        OPNSTA.message = "ERROR READING FORECAST FILE";
+        return Exit::Plain;
     }
 
     if (NAVBLK.own_format) {
@@ -354,8 +357,8 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
                                 static_cast<std::size_t>(std::max(ny, 1)));
         int32_t ier = 0;
         CHEKIT(C8("ALAT"), grid, nx, ny, C4(" SFC"), 0, ier);
-        runlog::line((ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs)
-                         .str());
+        runlog::line(
+            (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
         if (ier != 0) {
             status = -99;
             OPNSTA.message = "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
@@ -402,17 +405,19 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     if (exit == Exit::Done && status != 9999)
         exit = open_named(new_file, nx, ny, status, slot_given);
 
-    const fs::path file = resolve(OPNSTA.full_path.trimmed());
+    // The file a failure concerns, from its name (the record keeps 200
+    // characters of the path).
+    const fs::path file = resolve(full_path_of(OPNSTA.name));
     if (exit == Exit::OpenFailure) {
         OPNSTA.message = "ERROR OPENING FORECAST FILE";
-        if (offer_delete("File Open Error", "ERROR OPENING FORECAST FILE - WOULD YOU LIKE TO DELETE?",
-                         file))
+        if (offer_delete("File Open Error",
+                         "ERROR OPENING FORECAST FILE - WOULD YOU LIKE TO DELETE?", file))
             delete_file(file);
         exit = Exit::Plain;
     } else if (exit == Exit::ReadFailure) {
         OPNSTA.message = "ERROR READING FORECAST FILE";
-        if (offer_delete("File Read Error", "ERROR READING FORECAST FILE - WOULD YOULIKE TO DELETE?",
-                         file)) {
+        if (offer_delete("File Read Error",
+                         "ERROR READING FORECAST FILE - WOULD YOULIKE TO DELETE?", file)) {
             OPNSTA.message = "DEL " + OPNSTA.full_path.trimmed();
             runlog::line("grdopn: MSGSTRNG = " + OPNSTA.message.trimmed());
             delete_file(file);

@@ -24,10 +24,9 @@ PgdLayout pgd_record_rule(int32_t npts, int32_t Y, int32_t igdsiz, int32_t unit)
     l.IGDREC = std::fabs(static_cast<float>(igdsiz) - static_cast<float>(Y)) <= 0.1f ? 1 : igdsiz;
     l.W = static_cast<int32_t>((static_cast<float>(Y) + 1.02f) * 0.5f);
     if (l.IGDREC < 1) return l; // no record length for a grid of no records
-    const float len =
-        static_cast<float>(11 + l.IGDREC + 2 * static_cast<int64_t>(l.W)) /
-            static_cast<float>(l.IGDREC) +
-        1.02f;
+    const float len = static_cast<float>(11 + l.IGDREC + 2 * static_cast<int64_t>(l.W)) /
+                          static_cast<float>(l.IGDREC) +
+                      1.02f;
     const auto L = static_cast<int64_t>(len);
     const int64_t bytes = unit * (L / 2);
     l.IFLNTH = bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
@@ -226,8 +225,8 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         runlog::line("*********** DID NOT FIND PARAMETER INFO!!!!");
         return 1;
     }
-    runlog::line((ListLine("FILEVERSION,COMPRESS = ") << NAVBLK.version << (v4 ? e.v4[1] : 0))
-                     .str());
+    runlog::line(
+        (ListLine("FILEVERSION,COMPRESS = ") << NAVBLK.version << (v4 ? e.v4[1] : 0)).str());
     if (v4) {
         // The compressed version-4 field records are not decoded here.
         runlog::line("VERSION 4 FIELD CANNOT BE READ: " + param.trimmed() + " " + level.str());
@@ -239,9 +238,8 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     const auto field_path = resolve_inside(folder, h.file.trimmed());
     DirectFile data;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<int64_t>(npts, 0) * 4));
-    if (npts < 1 || !field_path ||
-        !data.open(*field_path, bytes.size(), DirectFile::Mode::Read) || e.record < 1 ||
-        !data.read(static_cast<std::size_t>(e.record), bytes)) {
+    if (npts < 1 || !field_path || !data.open(*field_path, bytes.size(), DirectFile::Mode::Read) ||
+        e.record < 1 || !data.read(static_cast<std::size_t>(e.record), bytes)) {
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
         return 1;
     }
@@ -250,8 +248,8 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         field[k] = get_f32(bytes.data() + 4 * k);
     store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows);
     const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
-    runlog::line(param.str() + level.str() + fmt_i(e.record, 8) + " V,GN/X=" +
-                 fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +
+    runlog::line(param.str() + level.str() + fmt_i(e.record, 8) +
+                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +
                  fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
                  fmt_i(w.stride, 4));
     return 0;

@@ -124,6 +124,10 @@ struct CntBlk {
     int32_t label_file = 0;        // copy of FILBLK's current-file index
     bool label_written = false;    // the label record of this display is written
     int16_t param_word1 = 0, param_word2 = 0; // parameter words of the plotted field
+    // Counters of the plotted field, kept by the command executor for the
+    // title lines: hour pass, level pass, index of the word being executed
+    // and the group's word count.
+    int16_t hour_pass = 0, level_pass = 0, word_index = 0, word_count = 0;
 };
 
 // Front match of observation files (version-2 builder).

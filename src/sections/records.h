@@ -15,6 +15,17 @@ struct LvlBlk {
     std::array<C4, kMaxLevels> PLVL{}; // level codes, entry k-1 is level k
 };
 
+// The named hour list: the hours a time section or an hour list steps
+// through; the hour stepping also keeps the open file's hour count here.
+struct FhrBlk {
+    static constexpr int kMaxHours = 19;
+    int16_t NTIM = 0;                       // number of hours
+    std::array<int16_t, kMaxHours> TIM{};   // hours, entry k-1 is hour k
+    int16_t TINC = 0;                       // increment
+    C4 display_level;                       // level code of the current display (the listing)
+};
+
 inline LvlBlk LVLBLK;
+inline FhrBlk FHRBLK;
 
 } // namespace nimbo

@@ -14,6 +14,8 @@ inline bool AUTFLG = false; // automatic mode
 inline bool NARFLG = false; // text rows are cut at 74 characters instead of 78
 inline bool OVLFLG = false; // overlay button pressed, consumed by the next command line
 inline int32_t OVLCNT = 0;  // overlay number of the current plot
+// The main window is running the listing for the "Grid File Contents" dialog.
+inline bool CNTWIN = false;
 
 struct DirBlk {
     bool open_request = false; // a file was chosen from the menu

@@ -50,19 +50,24 @@ void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t m
     trace("wtvlmmsg start");
     DIRBLK.open_request = false;
 
+    // The caller's message leads the line (behind the prompt of modes 2 and
+    // 4); the text follows two blanks behind it, from column L + 3, cut at
+    // column 78.
+    const std::string caller = message.trimmed();
     message.clear();
+    const auto place = [&message](std::string_view piece, bool first) {
+        const std::size_t from = first ? 0 : message.len_trim() + 2;
+        if (from < message.size()) {
+            const std::size_t n = std::min(piece.size(), message.size() - from);
+            std::copy_n(piece.data(), n, message.data() + from);
+        }
+    };
     if (mode == 2 || mode == 4) {
         message.assign(mode == 2 ? kEnterPrompt : kArrowPrompt);
         prompt() = message.trimmed();
     }
-    if (trimmed_length(text) > 0) {
-        // From column L + 3, cut at column 78.
-        const std::size_t from = message.len_trim() + 2;
-        if (from < message.size()) {
-            const std::size_t n = std::min(text.size(), message.size() - from);
-            std::copy_n(text.data(), n, message.data() + from);
-        }
-    }
+    if (!caller.empty()) place(caller, message.blank());
+    if (trimmed_length(text) > 0) place(text.substr(0, trimmed_length(text)), false);
     int32_t act = mode;
     if (mode == 4) {
         const std::size_t l = message.len_trim();

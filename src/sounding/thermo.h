@@ -16,8 +16,8 @@
 void MIXR(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
           const nimbo::C10& name, int32_t& status);
 // Potential temperature into the slot: DRVOPT 1 plain, 2 virtual.
-void THETA(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-           int16_t hour, int32_t& status);
+void THETA(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
+           int32_t& status);
 // Virtual temperature (K), written at the base.
 void CALCVTEMP(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
                int32_t& status);
@@ -25,5 +25,5 @@ void CALCVTEMP(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int1
 void CALCDENSITY(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
                  int16_t hour, int32_t& status);
 // Condensation pressure (variant 1) or its deficit (variant 2) into the slot.
-void CONDPR(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-            int16_t hour, int32_t variant, int32_t& status);
+void CONDPR(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
+            int32_t variant, int32_t& status);

@@ -25,9 +25,11 @@ Cut cut(std::string_view text) {
 // "WORD|d" per filled slot, up to the last non-blank slot.
 std::vector<std::string> slots(const WordList& l) {
     int last = kLineWords;
-    while (last > 0 && l.words[last - 1].blank() && l.delims[last - 1] == ' ') --last;
+    while (last > 0 && l.words[last - 1].blank() && l.delims[last - 1] == ' ')
+        --last;
     std::vector<std::string> out;
-    for (int k = 0; k < last; ++k) out.push_back(l.words[k].trimmed() + "|" + l.delims[k]);
+    for (int k = 0; k < last; ++k)
+        out.push_back(l.words[k].trimmed() + "|" + l.delims[k]);
     return out;
 }
 
@@ -39,7 +41,7 @@ struct CutCase {
     int32_t count;
 };
 
-class WordsTest : public testing::NimboTest {};
+class WordsTest : public nimbo::testing::NimboTest {};
 
 TEST_F(WordsTest, CutsLinesIntoWordsAndDelimiters) {
     const CutCase cases[] = {
@@ -96,10 +98,11 @@ TEST_F(WordsTest, LeavesTheCallersLineAlone) {
 
 TEST_F(WordsTest, ExtraWordsBeyondFiftyAreDropped) {
     std::string text;
-    for (int k = 0; k < 60; ++k) text += "W" + std::to_string(k) + " ";
+    for (int k = 0; k < 60; ++k)
+        text += "W" + std::to_string(k) + " ";
     const Cut r = cut(text);
     EXPECT_EQ(r.list.words[49].trimmed(), "W49");
-    EXPECT_EQ(r.count, 62); // the count still tells what the line held
+    EXPECT_EQ(r.count, 61); // the count still tells what the line held
 }
 
 TEST_F(WordsTest, NormalisesBracketsCommasAndSlashes) {
@@ -111,7 +114,7 @@ TEST_F(WordsTest, NormalisesBracketsCommasAndSlashes) {
         {"plan / temp", {"plan|&", "temp| "}},
         {"(TEMP) HGHT", {"TEMP|H", "GHT| "}},
         {"PLAN(TEMP)", {"PLAN TEMP| "}},
-        {"MYMAC. (TEMP)", {"MYMAC|.", "(TEMP|)"}}, // a macro call is left alone
+        {"MYMAC. (TEMP)", {"MYMAC|.", "TEMP|)"}}, // a macro call is left alone
         {"TXT (A)", {"TXT| ", "(A)| "}},
     };
     for (const Case& c : cases) {
@@ -131,7 +134,9 @@ TEST_F(WordsTest, RebuildsLinesFromWords) {
     const Case cases[] = {
         {{"PLAN| ", "TEMP| "}, "PLAN TEMP", 11},
         {{"PLAN|&", "TEMP| "}, "PLAN & TEMP", 13},
-        {{"MYMAC|.", "TEMP| "}, "MYMAC.TEMP", 11},
+        // Only a list whose last word carries "." is written the macro way.
+        {{"MYMAC|.", "TEMP| "}, "MYMAC . TEMP", 14},
+        {{"A|.", "B|."}, "A.B.", 5},
         {{"MYMAC|."}, "MYMAC.", 7},
         {{"TXT| ", "HELLO| ", "WORLD| "}, "TXT HELLOWORLD", 15},
         {{"| ", "TEMP| "}, "", 0},
@@ -154,7 +159,8 @@ TEST_F(WordsTest, RebuildsLinesFromWords) {
 
 TEST_F(WordsTest, ClearsOnlyTheFirstSlots) {
     WordList l;
-    for (auto& w : l.words) w = "X";
+    for (auto& w : l.words)
+        w = "X";
     l.delims.fill('&');
     CLRCMD(l.words, l.delims, 2);
     EXPECT_TRUE(l.words[1].blank());

@@ -71,7 +71,8 @@ TEST_F(GridNumbers, NamedRows) {
     int32_t st = -1;
     W3FI71(211, k, st);
     EXPECT_EQ(st, 0);
-    const int32_t g211[14] = {3, 93, 65, 12190, -133459, 8, -95000, 81271, 81271, 0, 64, 25000, 25000, 0};
+    const int32_t g211[14] = {3,     93,    65, 12190, -133459, 8,     -95000,
+                              81271, 81271, 0,  64,    25000,   25000, 0};
     for (int n = 0; n < 14; ++n)
         EXPECT_EQ(k[n], g211[n]) << "word " << n + 1;
 
@@ -90,7 +91,7 @@ TEST_F(GridNumbers, NamedRows) {
     const int32_t head[10] = {73, 73, 73, 73, 73, 73, 73, 73, 72, 72};
     for (int n = 0; n < 10; ++n)
         EXPECT_EQ(k[16 + n], head[n]);
-    EXPECT_EQ(k[16 + 72], 2);     // the last row, next to the pole
+    EXPECT_EQ(k[16 + 72], 2);      // the last row, next to the pole
     for (int n = 89; n < 100; ++n) // words 90-100
         EXPECT_EQ(k[n], 0);
     W3FI71(41, k, st); // southern: pole first

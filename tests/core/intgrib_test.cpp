@@ -114,19 +114,26 @@ TEST_F(Intgrib, IdenticalGridsCopyForAnyMethodButFour) {
 
 TEST_F(Intgrib, GridWithoutPointsAndMismatchedLengths) {
     const Kgds in = latlon(10, 10, 0, 0, 1);
-    Kgds empty = in;
+    const Kgds out = latlon(5, 5, 0.5f, 0.5f, 1);
+    Kgds empty = out;
     empty[1] = 0;
-    const std::vector<float> u(100, 1.0f);
-    EXPECT_EQ(run(0, 0, 0, in, u, u, empty).iret, 101);
-    // A length that is not the grid's point count interpolates nothing.
-    Kgds out = latlon(5, 5, 0.5f, 0.5f, 1);
     int32_t opts[20] = {};
-    std::vector<uint8_t> li(100, 1), lo(25, 0);
-    std::vector<float> uo(25, -1.0f), vo(25, -1.0f);
-    int32_t no = 0, ibo = 0, iret = 77;
-    INTGRIB(0, 0, opts, in, 99, 1, li, u, u, out, 25, no, ibo, lo, uo, vo, iret);
-    EXPECT_EQ(iret, 77);
-    EXPECT_EQ(uo, std::vector<float>(25, -1.0f));
+    const std::vector<float> u(100, 1.0f);
+    const std::vector<uint8_t> li(100, 1);
+    struct Case {
+        const Kgds& out;
+        int32_t mi, iret;
+    };
+    // No output points: 101. A length that is not the grid's point count
+    // interpolates nothing and leaves the status as it was.
+    for (const Case& c : {Case{empty, 100, 101}, Case{out, 99, 77}}) {
+        std::vector<uint8_t> lo(25, 0);
+        std::vector<float> uo(25, -1.0f), vo(25, -1.0f);
+        int32_t no = 0, ibo = 0, iret = 77;
+        INTGRIB(0, 0, opts, in, c.mi, 1, li, u, u, c.out, 25, no, ibo, lo, uo, vo, iret);
+        EXPECT_EQ(iret, c.iret);
+        EXPECT_EQ(uo, std::vector<float>(25, -1.0f));
+    }
 }
 
 // Output point (1, 1) lies in the middle of the input cell of points 1, 2,
@@ -145,13 +152,13 @@ TEST_F(Intgrib, CoverageAndMissingInput) {
         int32_t iret;
     };
     const Case cases[] = {
-        {0, 2, true, 0},    {-1, 2, true, 0},  {50, 2, true, 0},  {0, 3, false, 0},
-        {100, 0, true, 0},  {100, 1, false, 0}, {101, 0, false, 32}, {-2, 0, true, 32},
+        {0, 2, true, 0},   {-1, 2, true, 0},   {50, 2, true, 0},    {0, 3, false, 0},
+        {100, 0, true, 0}, {100, 1, false, 0}, {101, 0, false, 32}, {-2, 0, true, 32},
     };
     for (const Case& c : cases) {
         for (int32_t iv : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "coverage " << c.coverage << " missing "
-                                            << c.missing << " iv " << iv);
+            SCOPED_TRACE(testing::Message()
+                         << "coverage " << c.coverage << " missing " << c.missing << " iv " << iv);
             std::vector<uint8_t> bitmap(100, 1);
             for (int32_t m = 0; m < c.missing; ++m)
                 bitmap[corner[m]] = 0;
@@ -208,20 +215,38 @@ TEST_F(Intgrib, LinearFieldToLambertIsExact) {
 }
 
 // Grid-relative components of a westerly on the cone: east is turned by
-// n (lon - lon0) from the grid's x axis, n = sin 40.
+// a = n (lon - lon0) from the grid's x axis (n = sin 40), so east of the
+// orientation a westerly blows up the grid, west of it down.
 TEST_F(Intgrib, WesterlyTurnsWithTheCone) {
-    const Kgds in = latlon(361, 241, -140, 10, 0.25f);
-    const auto mi = static_cast<std::size_t>(points(in));
-    const std::vector<float> u(mi, 10.0f), v(mi, 0.0f);
-    const Kgds out = lambert(50, 40, 20000, -120000, 60000);
-    const Result r = run(1, 0, 0, in, u, v, out);
-    ASSERT_EQ(r.iret, 0);
-    const Positions po = positions(out, true);
+    const Kgds ll = latlon(361, 241, -140, 10, 0.25f);
+    const auto mi = static_cast<std::size_t>(points(ll));
+    const Kgds lam = lambert(50, 40, 20000, -120000, 60000);
     const double n = std::sin(40.0 * M_PI / 180);
+    const auto angle = [n](float lon) { return n * (lon + 100.0) * M_PI / 180; };
+
+    const Result r =
+        run(1, 0, 0, ll, std::vector<float>(mi, 10.0f), std::vector<float>(mi, 0.0f), lam);
+    ASSERT_EQ(r.iret, 0);
+    const Positions po = positions(lam, true);
     for (std::size_t k = 0; k < r.u.size(); ++k) {
-        const double a = n * (po.lon[k] + 100.0) * M_PI / 180;
-        ASSERT_NEAR(r.u[k], 10 * std::cos(a), 1e-4) << k;
-        ASSERT_NEAR(r.v[k], 10 * std::sin(a), 1e-4) << k;
+        ASSERT_NEAR(r.u[k], 10 * std::cos(angle(po.lon[k])), 1e-4) << k;
+        ASSERT_NEAR(r.v[k], 10 * std::sin(angle(po.lon[k])), 1e-4) << k;
+    }
+
+    // And back: the grid-relative westerly on the Lambert grid is a westerly
+    // on a latitude/longitude grid inside it.
+    const Positions pl = positions(lam, false);
+    std::vector<float> ug(pl.lon.size()), vg(pl.lon.size());
+    for (std::size_t k = 0; k < ug.size(); ++k) {
+        const double a = angle(pl.lon[k] > 0 ? -pl.lon[k] : pl.lon[k]);
+        ug[k] = static_cast<float>(10 * std::cos(a));
+        vg[k] = static_cast<float>(10 * std::sin(a));
+    }
+    const Result back = run(1, 0, 0, lam, ug, vg, latlon(20, 10, -115, 25, 1));
+    ASSERT_EQ(back.iret, 0);
+    for (std::size_t k = 0; k < back.u.size(); ++k) {
+        ASSERT_NEAR(back.u[k], 10, 1e-3) << k;
+        ASSERT_NEAR(back.v[k], 0, 2e-3) << k;
     }
 }
 
@@ -231,7 +256,7 @@ TEST_F(Intgrib, PolePointsShareTheirAverage) {
     const Kgds in = latlon(360, 90, 0, 0, 1); // wraps; top row at 90N
     std::vector<float> f(static_cast<std::size_t>(points(in)));
     for (std::size_t k = 0; k < f.size(); ++k)
-        f[k] = static_cast<float>(k % 360 + 1); // the column number
+        f[k] = static_cast<float>(k % 360 + 1);      // the column number
     const Kgds four = latlon(4, 3, 0, 85, 90, 2.5f); // longitudes 90, 180, -90, 0
     const Result r = run(0, 0, 0, in, f, f, four);
     ASSERT_EQ(r.iret, 0);
@@ -243,7 +268,7 @@ TEST_F(Intgrib, PolePointsShareTheirAverage) {
     EXPECT_FLOAT_EQ(single.u[1], 90.0f);
 }
 
-TEST(Movect, CoincidentAndQuarterCircle) {
+TEST(Movect, CarriedVectorsTurnWithTheGreatCircle) {
     float c = 0, s = 0;
     MOVECT(40, -100, 40, -100, c, s);
     EXPECT_FLOAT_EQ(c, 1);
@@ -252,6 +277,10 @@ TEST(Movect, CoincidentAndQuarterCircle) {
     MOVECT(0, 10, 0, 60, c, s);
     EXPECT_NEAR(c, 1, 1e-6);
     EXPECT_NEAR(s, 0, 1e-6);
+    // East at 45N, 10W carried to 45N, 0: the great circle bends south, so
+    // the vector arrives turned clockwise by about 10 sin 45 degrees.
+    MOVECT(45, -10, 45, 0, c, s);
+    EXPECT_NEAR(s, -std::sin(10 * M_PI / 180 * std::sin(M_PI / 4)), 2e-3);
 }
 
 } // namespace

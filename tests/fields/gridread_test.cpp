@@ -77,8 +77,8 @@ TEST(Pak181Test, RangePairDecidesBaseMinimumAndStep) {
     EXPECT_FLOAT_EQ(v[0], 10.0f);
     EXPECT_FLOAT_EQ(v[1], 10.0f);
     EXPECT_FLOAT_EQ(v[2], 12.0f);
-    EXPECT_FLOAT_EQ(v[3], 20.0f);  // row 2 starts from 10 + 10
-    EXPECT_FLOAT_EQ(v[4], 20.0f);  // digit 180
+    EXPECT_FLOAT_EQ(v[3], 20.0f); // row 2 starts from 10 + 10
+    EXPECT_FLOAT_EQ(v[4], 20.0f); // digit 180
     EXPECT_FLOAT_EQ(v[5], 22.0f);
 
     // A <= B: base 100, minimum A, step (B - A)/87.

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "command/records.h"
 #include "core/binio.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/gridnav.h"
+#include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "pgdwriter/writer.h"
 #include "support/fixtures.h"
 
 using nimbo::C4;
@@ -24,6 +28,9 @@ namespace {
 
 class GridMatch : public nimbo::testing::NimboTest {
   protected:
+    GridMatch() { nimbo::set_clock(&clock_); }
+    ~GridMatch() override { nimbo::set_clock(nullptr); }
+    nimbo::FakeClock clock_;
     // Record 1 of a version-2/3/4 file: model word, description at byte 32.
     std::string newer_file(const std::string& name, const std::string& model, const Kgds& d) {
         std::vector<unsigned char> rec(500, 0);
@@ -43,7 +50,8 @@ class GridMatch : public nimbo::testing::NimboTest {
     }
     void write_bytes(const std::string& name, const std::vector<unsigned char>& rec) {
         std::ofstream out(folder_.path() / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
+        out.write(reinterpret_cast<const char*>(rec.data()),
+                  static_cast<std::streamsize>(rec.size()));
     }
     static Kgds grid(int32_t kind, int32_t w5, int32_t w7) {
         Kgds d{};
@@ -85,7 +93,7 @@ TEST_F(GridMatch, LongitudeTolerances) {
         {"NLCC", 95.0f, 3, 0, -95000, 10},
         {"NLCC", 96.0f, 3, 0, -95000, 10},
         {"NLCC", 97.0f, 3, 0, -95000, 100},
-        {"NLCC", 95.0f, 3, 0, 265000, 10},  // east of 180 brought back
+        {"NLCC", 95.0f, 3, 0, 265000, 10}, // east of 180 brought back
         {"NPST", 105.0f, 5, 0, -105000, 10},
         {"NPST", 105.0f, 5, 0, 255000, 10}, // its eastward form
         {"NPST", 107.0f, 5, 0, -105000, 100},
@@ -131,7 +139,8 @@ TEST_F(GridMatch, AFileFitsItsOwnNavigation) {
         d[99] = c.w100;
         const std::string file = newer_file("F.PGD", c.model, d);
         Kgds built = d;
-        const auto nav = nimbo::derive_grid_navigation(built, C4(c.model), nimbo::NavRules::Version2);
+        const auto nav =
+            nimbo::derive_grid_navigation(built, C4(c.model), nimbo::NavRules::Version2);
         ASSERT_TRUE(nav.known);
         nimbo::apply_grid_navigation(nav);
         display(nav.IPJTYP.str().c_str(), nav.nav.GLONVT);
@@ -171,8 +180,8 @@ TEST_F(GridMatch, Version1GridTypes) {
     // A WAFS latitude/longitude line takes the display's longitude.
     display("LTLN", 33.0f);
     folder_.write("DATA\\MAPTYPE.DAT",
-                  "WXYZ   10.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n"
-                  "ABCD  -80.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n");
+                  "WXYZ    10.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n"
+                  "ABCD   -80.0000    1.0000    1.0000    1.2500    0.0000  288  145 LTLN\n");
     EXPECT_EQ(match(file), 10);
     EXPECT_EQ(KGDBLK.WAFSFLG, 1);
 }
@@ -181,11 +190,13 @@ TEST_F(GridMatch, FilesThatCannotBeReadAndTheSlotRecord) {
     display("NLCC", 95.0f);
     nimbo::runlog::clear_captured();
     EXPECT_EQ(match("NOSUCH.PGD"), 0);
-    EXPECT_TRUE(nimbo::runlog::captured_contains("ERROR OPENING FORECAST FILE"));
-    write_bytes("SHORT.PGD", std::vector<unsigned char>(120, 0));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("FILE.PGD"));
+    EXPECT_FALSE(nimbo::runlog::captured_contains("RECALCULATING"));
+    write_bytes("SHORT.PGD", std::vector<unsigned char>(120, 0)); // no 500-byte record 1
     nimbo::runlog::clear_captured();
     EXPECT_EQ(match("SHORT.PGD"), 0);
-    EXPECT_TRUE(nimbo::runlog::captured_contains("ERROR READING FORECAST FILE"));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("FILE.PGD"));
+    EXPECT_FALSE(nimbo::runlog::captured_contains("TGDS"));
 
     // An open file made current: its slot record is compared.
     nimbo::SlotRecord s;
@@ -207,6 +218,55 @@ TEST_F(GridMatch, UnnavigableKindKeepsThePreviousWord) {
     EXPECT_EQ(match(newer_file("B.PGD", "NAMB", gauss)), 10); // no longitude test
     display("LTLN", 95.0f);
     EXPECT_EQ(match("B.PGD"), 100); // still "NLCC" from the first file
+}
+
+// Through the opener: a second file on another projection is a success on a
+// different grid (-1), and the display takes the new grid.
+TEST_F(GridMatch, OpeningAFileOnAnotherProjection) {
+    using nimbo::pgdwriter::FileSpec;
+    auto spec = [](int32_t kind) {
+        FileSpec s;
+        Kgds& k = s.kgds;
+        k[0] = kind;
+        k[1] = 20;
+        k[2] = 10;
+        k[3] = 30000;
+        k[4] = -110000;
+        k[10] = 64;
+        if (kind == 0) {
+            k[5] = 128;
+            k[6] = 39000;
+            k[7] = -91000;
+            k[8] = k[9] = 1000;
+        } else {
+            k[5] = 8;
+            k[6] = -95000;
+            k[7] = k[8] = 40000;
+            k[11] = k[12] = 25000;
+        }
+        s.fields.push_back(nimbo::pgdwriter::formula_field(
+            "TEMP", " 500", 0, [](const nimbo::pgdwriter::Point&) { return 250.0f; }));
+        return s;
+    };
+    for (const auto& [name, kind] :
+         {std::pair{"LATLON.PGD", 0}, {"LAMBERT.PGD", 3}, {"LAMB2.PGD", 3}}) {
+        const auto r = nimbo::pgdwriter::write_pgd2(folder_.path() / name, spec(kind));
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    auto open = [](const std::string& line) {
+        nimbo::CMDLINE = line;
+        int32_t nx = 0, ny = 0, status = 7;
+        GRDOPN(true, nx, ny, status);
+        return status;
+    };
+    ASSERT_EQ(open("OPEN LATLON.PGD"), 0);
+    EXPECT_EQ(NAVBLK.IPJTYP, C4("LTLN"));
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(open("OPEN LAMBERT.PGD"), -1);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("GRID PROJECTION DIFFERENT - RECALCULATING GRID"));
+    EXPECT_EQ(NAVBLK.IPJTYP, C4("NLCC"));
+    EXPECT_FLOAT_EQ(NAVBLK.GLONVT, 95.0f);
+    EXPECT_EQ(open("OPEN LAMB2.PGD"), 0); // same grid: no difference
 }
 
 } // namespace

@@ -60,17 +60,17 @@ TEST_F(LevelOrder, MixedListGivesEachColumn) {
 TEST_F(LevelOrder, RangesDuplicatesAndOddCodes) {
     // Above 1000 hPa never enters; 5 hPa only the surface column; doubles
     // stay next to each other; other kinds and unreadable codes are dropped.
-    const auto list = codes({"1013", "   5", " SFC", " 850", "1050", " SFC", "0850", "T300",
-                             " 300", "TROP", "B128", "B030", "B 30", "I300", "A 85", " MSL"});
+    const auto list = codes({"1013", "   5", " SFC", " 850", "1050", " SFC", "0850", "T300", " 300",
+                             "TROP", "B128", "B030", "B 30", "I300", "A 85", " MSL"});
     const int32_t n = static_cast<int32_t>(list.size());
     ORDERLEVELSFC(list, n, out, values, count, nsfcbl);
-    EXPECT_EQ(column(out, count), (std::vector<std::string>{" SFC", " SFC", " 850", " 850",
-                                                            " 300", "   5"}));
+    EXPECT_EQ(column(out, count),
+              (std::vector<std::string>{" SFC", " SFC", " 850", " 850", " 300", "   5"}));
     ORDERLEVELNONBL(list, n, out, values, count, nsfcbl);
     EXPECT_EQ(column(out, count), (std::vector<std::string>{" 850", " 850", " 300"}));
     ORDERLEVEL(list, n, out, count, nsfcbl);
-    EXPECT_EQ(column(out, count), (std::vector<std::string>{" SFC", " SFC", "B030", "B030",
-                                                            "B128", " 850", " 850", " 300"}));
+    EXPECT_EQ(column(out, count), (std::vector<std::string>{" SFC", " SFC", "B030", "B030", "B128",
+                                                            " 850", " 850", " 300"}));
     EXPECT_EQ(nsfcbl, 1 + 3);
 
     ORDERLEVEL({}, 0, out, count, nsfcbl);

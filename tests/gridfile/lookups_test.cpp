@@ -19,8 +19,7 @@ namespace {
 class DirectoryTest : public nimbo::testing::NimboTest {
   protected:
     void make(const std::vector<int16_t>& hours, const std::vector<C4>& levels,
-              const std::vector<C8>& params,
-              const std::function<int16_t(int, int, int)>& present) {
+              const std::vector<C8>& params, const std::function<int16_t(int, int, int)>& present) {
         const auto np = static_cast<int32_t>(params.size());
         const int64_t npw = pointer_words(np, static_cast<int32_t>(levels.size()));
         std::vector<int16_t> blocks(hours.size() * static_cast<std::size_t>(npw), 0);
@@ -97,12 +96,12 @@ TEST_F(DirectoryTest, HybridFlagFollowsTheLevelTable) {
         bool hybrid;
     };
     const Case cases[] = {
-        {{"1000", " 850", " 500", "Y001", "Y002"}, true},  // 2/3 > 0.5
-        {{"1000", " 850", " 500", "Y001"}, false},         // 1/3
-        {{" SFC", "  2M", "Y001"}, true},                  // no pressure levels
+        {{"1000", " 850", " 500", "Y001", "Y002"}, true}, // 2/3 > 0.5
+        {{"1000", " 850", " 500", "Y001"}, false},        // 1/3
+        {{" SFC", "  2M", "Y001"}, true},                 // no pressure levels
         {{" SFC", "  2M"}, false},
         {{"1000", "Y001", "Y002"}, true},
-        {{"1000", " 850", "Y001"}, false},                 // exactly 0.5
+        {{"1000", " 850", "Y001"}, false}, // exactly 0.5
     };
     for (const Case& c : cases) {
         make({0}, c.levels, {"TEMP"}, [](int, int, int) { return int16_t(2); });

@@ -59,7 +59,7 @@ TEST_F(TextRows, WtvlmmslComposesByMode) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ": " << c.line);
         DIRBLK.open_request = true;
         runlog::clear_captured();
-        C78 message("LEFT OVER");
+        C78 message;
         WTVLMMSG(message, c.text, 0, c.mode);
         EXPECT_FALSE(DIRBLK.open_request);
         EXPECT_EQ(message.trimmed(), c.line);
@@ -70,6 +70,16 @@ TEST_F(TextRows, WtvlmmslComposesByMode) {
             EXPECT_EQ(runlog::captured()[1], enter); // the prompt alone in row 0
         }
     }
+}
+
+TEST_F(TextRows, WtvlmmsgKeepsTheCallersMessageAheadOfTheText) {
+    C78 message("Display mode/resolution:");
+    WTVLMMSG(message, "P/1", 0, 0);
+    EXPECT_EQ(message.trimmed(), "Display mode/resolution:  P/1");
+    C78 prompted("ERROR OPENING FORECAST FILE");
+    WTVLMMSG(prompted, "A.GRD", 1, 2);
+    EXPECT_EQ(prompted.trimmed(),
+              " -- PRESS [Enter] TO CONTINUE --  ERROR OPENING FORECAST FILE  A.GRD");
 }
 
 TEST_F(TextRows, WtvlmmsgNeverWaitsHeadless) {

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "command/executor.h"
+#include "command/followup.h"
 #include "command/gridstack.h"
+#include "command/processor.h"
+#include "command/words.h"
 #include "command/records.h"
 #include "core/textconv.h"
 #include "fields/records.h"
@@ -63,6 +67,7 @@ void reset_records() {
     INVTAB = {};
     CHKFLG = 0;
     GETITGST = {};
+    CLMSEL = {};
     DRVOPT = 0;
     HYBFLG = false;
     LAMBPR = false;
@@ -81,6 +86,8 @@ void reset_records() {
     LBLCOM = {};
     TXTBUF.clear();
     CLRWRD = false;
+    LSTFLG = false;
+    CNTWIN = false;
     CLRSTA = {};
     PAGUNT = 0;
     PAGOPT = {};
@@ -94,6 +101,14 @@ void reset_records() {
     GRDSTK.release();
     WRKNAM = {};
     LVLBLK = {};
+    FHRBLK = {};
+    EXCBLK = {};
+    RPTTIM = {};
+    CMDTXT = {};
+    CURLIN = {};
+    CMPLIN = {};
+    COMMAND_FIELD = {};
+    clear_followup_script();
 }
 
 fs::path shared_data(const std::string& sub) {

@@ -16,7 +16,6 @@ void MAKTHT(const C10&, float*, int32_t, const C3&, int16_t, int32_t, int32_t, i
     nimbo::not_yet_available("MAKTHT");
     error = nimbo::kNoIsentropicData;
 }
-void GETOMEGAVVEL(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t,
-                  int32_t& status) {
+void GETOMEGAVVEL(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t& status) {
     status = nimbo::not_yet_available("GETOMEGAVVEL");
 }

@@ -118,6 +118,18 @@ double surface_pressure(double lat, double lon, double hour) {
     return sea_level_pressure(lat, lon, hour) * std::exp(-(west + east) / 8000.0);
 }
 
+// The grid: Lambert conformal, tangent at 25 N.
+constexpr double kGridLength = 81271.0; // m
+constexpr double kTrueLat = 25.0;
+
+// Map scale of the tangent Lambert cone at a latitude.
+double lambert_scale(double lat) {
+    const double n = std::sin(kTrueLat * kRad);
+    const double t0 = std::tan(kPi / 4.0 + kTrueLat * kRad / 2.0);
+    const double t = std::tan(kPi / 4.0 + lat * kRad / 2.0);
+    return std::cos(kTrueLat * kRad) / std::cos(lat * kRad) * std::pow(t0 / t, n);
+}
+
 } // namespace
 
 FileSpec sample_spec() {
@@ -169,6 +181,11 @@ FileSpec sample_spec() {
         // 2 m temperature and 10 m wind follow the lowest level.
         s.fields.push_back(formula_field("TEMP", "  2M", hour, [t](const Point& p) {
             return static_cast<float>(temperature(kLevels[0], p.lat, p.lon, t) + 1.5);
+        }));
+        // The map field the derivatives divide by: the distance on the
+        // earth of one grid step (m), the grid length over the map scale.
+        s.fields.push_back(formula_field("DMAP", " SFC", hour, [](const Point& p) {
+            return static_cast<float>(kGridLength / lambert_scale(p.lat));
         }));
     }
     return s;

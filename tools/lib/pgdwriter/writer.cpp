@@ -85,17 +85,70 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
+void store_packed(DirectFile& out, std::span<const float> values, const Window& w, int64_t first,
+                  int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+    const Pak181Grid g = pak181_encode(values, w.nx(), w.ny());
+    res.max_error = std::max(res.max_error, g.max_error);
+    res.max_step = std::max(res.max_step, g.step());
+    std::fill(grid.begin(), grid.end(), 0);
+    pak181_store(g, grid);
+    const std::size_t reclen = out.reclen();
+    for (int32_t r = 0; r < R; ++r)
+        out.write(static_cast<std::size_t>(first + r),
+                  std::span<const unsigned char>(grid).subspan(static_cast<std::size_t>(r) * reclen,
+                                                               reclen));
+}
+
+bool spec_usable(const FileSpec& spec, const Window& w, WriteResult& res) {
+    if (spec.model.size() != 4)
+        res.error = "model name must have four characters";
+    else if (w.nx() < 2 || w.ny() < 2)
+        res.error = "window must be at least 2 x 2";
+    else
+        return true;
+    return false;
+}
+
+PgdHeader spec_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int32_t nrecfl,
+                      int32_t lstrec) {
+    PgdHeader h;
+    h.IMODEL = spec.model;
+    h.IGDSIZ = igdsiz;
+    h.IXS = w.ixs;
+    h.IXE = w.ixe;
+    h.JYS = w.jys;
+    h.JYE = w.jye;
+    h.NRECFL = nrecfl;
+    h.LSTREC = lstrec;
+    h.year = spec.year;
+    h.month = spec.month;
+    h.day = spec.day;
+    h.hour = spec.hour;
+    h.kgds = spec.kgds;
+    h.ensemble = spec.ensemble ? 1 : 0;
+    return h;
+}
+
+bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, WriteResult& res) {
+    res.nrecfl =
+        spec.nrecfl > 0 ? spec.nrecfl : std::min<int32_t>(most, static_cast<int32_t>(nfields) + 1);
+    if (res.nrecfl >= 2 && res.nrecfl <= most) return true;
+    res.error = "slots per group do not fit the header record";
+    return false;
+}
+
+void end_file(const fs::path& path, int64_t lstrec, int32_t reclen, WriteResult& res) {
+    std::error_code ec;
+    fs::resize_file(path, static_cast<std::uintmax_t>(lstrec) * static_cast<std::uintmax_t>(reclen),
+                    ec);
+    res.ok = !ec;
+    if (ec) res.error = ec.message();
+}
+
 WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     WriteResult res;
     const Window w = window_of(spec);
-    if (spec.model.size() != 4) {
-        res.error = "model name must have four characters";
-        return res;
-    }
-    if (w.nx() < 2 || w.ny() < 2) {
-        res.error = "window must be at least 2 x 2";
-        return res;
-    }
+    if (!spec_usable(spec, w, res)) return res;
     int32_t igdsiz = spec.igdsiz;
     if (igdsiz == 0) igdsiz = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, 0, false).Y;
     res.layout = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
@@ -113,16 +166,9 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     // The fields, with ALAT and ALON at every hour.
     const std::vector<Point> pts = window_points(spec);
     const std::vector<Field> fields = fields_with_latlon(spec);
-
-    const int32_t most = pgd_max_slots(L.IFLNTH, spec.ensemble);
-    const int32_t G = spec.nrecfl > 0
-                          ? spec.nrecfl
-                          : std::min<int32_t>(most, static_cast<int32_t>(fields.size()) + 1);
-    res.nrecfl = G;
-    if (G < 2 || G > most) {
-        res.error = "slots per group do not fit the header record";
+    if (!slots_per_group(spec, fields.size(), pgd_max_slots(L.IFLNTH, spec.ensemble), res))
         return res;
-    }
+    const int32_t G = res.nrecfl;
     const int32_t R = L.IGDREC;
     const auto nfields = static_cast<int64_t>(fields.size());
     const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
@@ -140,22 +186,7 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
         res.error = "cannot create " + path.string();
         return res;
     }
-
-    PgdHeader h;
-    h.IMODEL = spec.model;
-    h.IGDSIZ = igdsiz;
-    h.IXS = w.ixs;
-    h.IXE = w.ixe;
-    h.JYS = w.jys;
-    h.JYE = w.jye;
-    h.NRECFL = G;
-    h.LSTREC = res.lstrec;
-    h.year = spec.year;
-    h.month = spec.month;
-    h.day = spec.day;
-    h.hour = spec.hour;
-    h.kgds = spec.kgds;
-    h.ensemble = spec.ensemble ? 1 : 0;
+    const PgdHeader h = spec_header(spec, w, igdsiz, G, res.lstrec);
 
     std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
     std::vector<unsigned char> grid(static_cast<std::size_t>(bytes_per_grid));
@@ -181,28 +212,15 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
             if (!field_values(fd, pts, values, res.error)) return res;
-            const Pak181Grid g = pak181_encode(values, w.nx(), w.ny());
-            res.max_error = std::max(res.max_error, g.max_error);
-            res.max_step = std::max(res.max_step, g.step());
-            pak181_store(g, grid);
-            const int64_t first = pgd_grid_record(q * G + k, G, R);
-            for (int32_t r = 0; r < R; ++r)
-                out.write(static_cast<std::size_t>(first + r),
-                          std::span<const unsigned char>(grid).subspan(
-                              static_cast<std::size_t>(r) * L.IFLNTH,
-                              static_cast<std::size_t>(L.IFLNTH)));
+            store_packed(out, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res);
         }
         if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
             res.error = "cannot write " + path.string();
             return res;
         }
     }
-    // The last group may end before its slots do: the file ends at LSTREC.
     out.close();
-    std::error_code ec;
-    fs::resize_file(path, static_cast<std::uintmax_t>(lstrec) * L.IFLNTH, ec);
-    res.ok = !ec;
-    if (ec) res.error = ec.message();
+    end_file(path, lstrec, L.IFLNTH, res);
     return res;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/binio.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 
@@ -84,6 +85,24 @@ std::vector<Field> fields_with_latlon(const FileSpec& spec);
 // when a field given by values has the wrong number of them.
 bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
                   std::string& error);
+
+// Refuses a spec without a four-character model name or with a window
+// smaller than 2 x 2 (the reason in `res`).
+bool spec_usable(const FileSpec& spec, const Window& w, WriteResult& res);
+// The lead and description of the spec's header records.
+PgdHeader spec_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int32_t nrecfl,
+                      int32_t lstrec);
+// Slots per group: the spec's, or as many as the fields need and `most`
+// allows; false (the reason in `res`) when they do not fit.
+bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, WriteResult& res);
+// Cuts the file at `lstrec` records (the last group may end before its
+// slots do) and sets res.ok.
+void end_file(const std::filesystem::path& path, int64_t lstrec, int32_t reclen, WriteResult& res);
+
+// Packs one grid and writes it into its R records from record `first`
+// (`grid` is R records long), noting the packing error in `res`.
+void store_packed(DirectFile& out, std::span<const float> values, const Window& w, int64_t first,
+                  int32_t R, std::vector<unsigned char>& grid, WriteResult& res);
 
 // The points of the stored window in row order, with their latitude,
 // longitude and wind rotation from the grid's navigation.

@@ -1,0 +1,53 @@
+// A program folder of the benchmarks' own with the `make run` sample in it,
+// the kit started headless and the run log open (lines would otherwise pile
+// up in memory).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "command/records.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "kit/kit.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "pgdwriter/sample.h"
+
+namespace nimbo::bench {
+
+// Makes the folder tagged `tag` the program folder, writing SAMPLE.PGD and
+// its grid-table line on first use.
+inline void use_sample_folder(const std::string& tag) {
+    static int argc = 1;
+    static char name[] = "nimbo_bench";
+    static char* argv[] = {name, nullptr};
+    kit_start(argc, argv, true);
+    const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                       ("nimbo-bench-" + tag + "-" + std::to_string(::getpid()));
+    const bool fresh = !std::filesystem::exists(home / "SAMPLE.PGD");
+    std::filesystem::create_directories(home);
+    set_program_folder(home, false);
+    if (fresh) {
+        using namespace nimbo::pgdwriter;
+        if (!write_pgd2(home / "SAMPLE.PGD", sample_spec()).ok ||
+            !add_grid_table_line(resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]))
+            std::abort();
+    }
+    if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
+}
+
+// Opens SAMPLE.PGD as in a fresh run; false when it did not open.
+inline bool open_sample(int32_t& nx, int32_t& ny) {
+    DIRBUILD = {};
+    OPNSTA = {};
+    CMDLINE = "OPEN SAMPLE.PGD";
+    int32_t status = 999;
+    GRDOPN(true, nx, ny, status);
+    return status == 0;
+}
+
+} // namespace nimbo::bench

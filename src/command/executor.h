@@ -1,0 +1,37 @@
+// The command executor: runs one overlay group. The language is written in
+// prefix order, so the words are walked from the last to the first: a
+// keyword changes a setting or acts on the work-grid stack, any other word
+// is a parameter name fetched into the next slot. What is left on the stack
+// is then drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "command/processor.h"
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+// The executor's state kept from one group to the next.
+struct ExcBlk {
+    int16_t previous_count = 0; // stack count of the last drawing ("LAST")
+    int32_t saved_overlay = 0;  // "SCLR"
+    int32_t overlay_at_entry = 0;
+    bool interval_keep = false; // "CISV" / "CINX"
+    bool dump = false;          // "DUMP": write GRIDS.OUT at the next drawing
+    int32_t dump_word = 0;      // index of the "DUMP" word (the parameter follows it)
+    char saved_delim = ' ';     // "CONT"
+    bool first_call = true;
+    C10 word; // the current word
+    int32_t nwords = 0;
+};
+inline ExcBlk EXCBLK;
+
+// Status of a group that drew nothing.
+inline constexpr int32_t kGroupDrewNothing = 11;
+
+} // namespace nimbo
+
+// Executes one group and draws it. Status in: 1 while a macro runs; out: 0,
+// or 11 when the group drew nothing.
+void DOIT(nimbo::GroupCall& call);

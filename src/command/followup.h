@@ -1,0 +1,39 @@
+// Follow-up input and hour words.
+//
+// GETCOMMAND takes one more answer from the user: on a real window it waits
+// for GO in the command pane and returns the command field. With no person
+// there (headless, automatic mode) it never waits: it returns the next
+// scripted answer (tests) or a blank one.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+// Identifiers of the command pane.
+inline constexpr int32_t kCommandPane = 101;
+inline constexpr int32_t kCommandField = 1001;
+inline constexpr int32_t kGoButton = 1;
+inline constexpr int32_t kStopButton = 2;
+
+// The command field's text (the window writes it; GETCOMMAND reads and
+// clears it).
+inline C80 COMMAND_FIELD;
+
+// Queues an answer for the next headless GETCOMMAND (tests).
+void script_followup_answer(std::string_view answer);
+void clear_followup_script();
+
+} // namespace nimbo
+
+// The next answer, 80 characters; status is always 0.
+void GETCOMMAND(nimbo::C80& answer, int32_t& status);
+
+// Reads the first four characters of the word as a forecast hour: the named
+// hours "ANAL" -1, "INIT" 0, "GUES" -3, "GES6" -6 and the "F" forms give
+// kind 0, plain numbers kind 1, anything else kind 999 (the hour keeps the
+// digits read before the fault, or stays unchanged).
+void INTFHR(const nimbo::C10& word, int16_t& hour, int16_t& kind);

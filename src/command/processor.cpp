@@ -1,0 +1,329 @@
+#include "command/processor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "command/executor.h"
+#include "command/fileword.h"
+#include "command/followup.h"
+#include "command/history.h"
+#include "command/records.h"
+#include "core/fortran_format.h"
+#include "core/pauses.h"
+#include "core/strings.h"
+#include "core/textconv.h"
+#include "graphics/picture.h"
+#include "gridfile/records.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace {
+
+GroupExecutor& executor_slot() {
+    static GroupExecutor executor;
+    return executor;
+}
+
+void execute_group(GroupCall& call) {
+    if (executor_slot())
+        executor_slot()(call);
+    else
+        DOIT(call);
+}
+
+// The group list: one overlay group after alias replacement.
+struct GroupList {
+    std::vector<C10> words = std::vector<C10>(kGroupSlots);
+    std::vector<char> delims = std::vector<char>(kGroupSlots, ' ');
+};
+
+GroupList& group_list() {
+    static GroupList list;
+    return list;
+}
+
+std::ofstream& command_log() {
+    static std::ofstream out;
+    return out;
+}
+
+void write_command_log(const WordList& l) {
+    std::ofstream& out = command_log();
+    if (!out.is_open()) open_command_log();
+    out << word_list_image(l.words, l.delims).view() << '\n';
+    out.flush(); // readable while the run goes on
+}
+
+bool begins(const C10& w, std::string_view prefix) {
+    return w.view().substr(0, prefix.size()) == prefix;
+}
+
+int32_t last_word(const WordList& l) {
+    int32_t n = kLineWords;
+    while (n > 0 && l.words[n - 1].blank())
+        --n;
+    return n;
+}
+
+// "BEGT", "ENDT", "DELT": a repeat time from word 2 or, when it is blank,
+// from the follow-up input.
+void set_repeat_time(const WordList& l, int32_t which) {
+    static constexpr const char* prompts[] = {
+        "Input repeat time parameter (BEGIN)                       or [Q] to quit->",
+        "Input repeat time parameter (END)                       or [Q] to quit->",
+        "Input repeat time parameter (DELTA)                       or [Q] to quit->",
+    };
+    C80 value(l.words[1].view());
+    if (value.blank()) {
+        C78 message(prompts[which]);
+        WTVLMMSG(message, "", 0, 0);
+        int32_t st = 0;
+        GETCOMMAND(value, st);
+        value = value.left_justified();
+    }
+    if (!value.blank() && value[0] != 'Q') {
+        std::string digits;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (value[i] != ' ') digits += value[i];
+        int32_t v = 0, st = 0;
+        ST_INTG(digits, v, st);
+        if (st == 0) {
+            int16_t* times[] = {&RPTTIM.begin, &RPTTIM.end, &RPTTIM.delta};
+            *times[which] = static_cast<int16_t>(v);
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%3d%3d%3d", RPTTIM.begin, RPTTIM.end, RPTTIM.delta);
+    TXTBUF = C90(text);
+    C78 message("Repeat times (begin, end, delta):");
+    WTVLMMSG(message, TXTBUF.view(), 0, 1);
+}
+
+// The file words of one group: "OPEN" opens the data file named on the
+// line. Status -1 when the group holds no file word.
+void file_words(std::span<const C10> words, int32_t& status) {
+    status = -1;
+    if (words[0] == "OPEN") CMDOPEN(status);
+}
+
+// A macro call: the macro file must exist; running macro lines is not
+// part of this build, so every call ends with status 10.
+void macro_call(const WordList& l, int32_t& status) {
+    const std::string name = "MACROS\\" + l.words[0].left_justified().trimmed() + ".CMD";
+    runlog::line(" OPENING COMMAND FILE " + name);
+    status = 10;
+    const auto path = resolve_inside("MACROS", l.words[0].left_justified().trimmed() + ".CMD");
+    if (!path || !std::filesystem::exists(*path)) {
+        runlog::line("***** NO COMMAND MACRO FILE TO OPEN!!!");
+        BLVLMLN(0);
+        WTVLMLN(0, "ERROR - UNABLE TO FIND " + name);
+        return;
+    }
+    BLVLMLN(0);
+    WTVLMLN(0, "ERROR - MACRO LINES CANNOT BE RUN: " + name);
+}
+
+enum class End { WithPrompt, WithoutPrompt };
+
+// The overlay groups of the line, from the last group to the first.
+End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
+               bool macro_open, int32_t& status) {
+    GroupList& g = group_list();
+    CLRCMD(g.words, g.delims, kGroupSlots);
+    const int32_t n = last_word(line);
+    int32_t group_end = n;
+    for (int32_t k = n; k >= 1; --k) {
+        if (k > 1 && line.delims[k - 2] != '&') continue;
+        // Group k..group_end.
+        const int32_t count = group_end - k + 1;
+        group_end = k - 1;
+        for (int32_t s = 0; s < count; ++s) {
+            g.words[s] = line.words[k - 1 + s];
+            g.delims[s] = line.delims[k - 1 + s];
+        }
+        const int32_t slots = count; // aliases would change this count
+        if (slots <= 0) continue;
+        status = 0;
+        if (is_quit_word(line.words[0])) return End::WithPrompt;
+        if (slots > kLineWords) {
+            C78 message("COMMAND GROUP TOO LONG - AT MOST 50 WORDS AFTER ALIASES");
+            WTVLMMSG(message, "", 0, 0);
+            status = kGroupTooLong;
+            return End::WithPrompt;
+        }
+        if (!WRKNAM.data_open && line.words[0] != "OPEN" && line.words[0] != "DELETE") {
+            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1)
+                return End::WithoutPrompt;
+        }
+        file_words(std::span<const C10>(g.words.data(), kLineWords), status);
+        if (status == -98 || status == -99 || status == 999 || status == 9999)
+            return End::WithPrompt;
+        if (status >= 0) return End::WithPrompt;
+        GroupCall call{std::span<C10>(g.words.data(), kLineWords),
+                       std::span<char>(g.delims.data(), kLineWords),
+                       kLineWords,
+                       &line,
+                       &stack,
+                       nx,
+                       ny,
+                       &work,
+                       macro_open ? 1 : 0};
+        execute_group(call);
+        nx = call.nx;
+        ny = call.ny;
+        status = call.status;
+        if (status != 0) break;
+        CLRCMD(g.words, g.delims, count);
+    }
+    return End::WithPrompt;
+}
+
+} // namespace
+
+void LineWork::placeholders() {
+    sum.assign(1, 0.0f);
+    sum_squares.assign(1, 0.0f);
+    sum_v.assign(1, 0.0f);
+    work.assign(1, 0.0f);
+    mask.assign(1, 0);
+}
+
+void LineWork::release() {
+    sum = {};
+    sum_squares = {};
+    sum_v = {};
+    work = {};
+    mask = {};
+}
+
+void nimbo::set_group_executor(GroupExecutor executor) {
+    executor_slot() = std::move(executor);
+}
+
+bool nimbo::is_quit_word(const C10& word) {
+    for (const char* q :
+         {"QUIT", "STOP", "Q", "S", "EXIT", "END", "E", "X", "   Q", "   S", "   E", "   X"})
+        if (word == q) return true;
+    return false;
+}
+
+void nimbo::open_command_log() {
+    std::ofstream& out = command_log();
+    if (out.is_open()) out.close();
+    out.open(resolve("CMDS.OUT"), std::ios::trunc);
+}
+
+void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+    DIRBLK.option = "CMND";
+    LineWork work;
+    work.placeholders();
+    WordList l;
+
+    // Start.
+    WRKNAM.climo = 0;
+    if (status != 0) TWAIT(-1);
+    status = 0;
+    const bool macro_open = false;
+    runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
+
+    CLRCMD(l.words, l.delims, kLineWords);
+    CMPLIN = line;
+    CMDLINE = line;
+    int32_t count = 0;
+    CONVSTRG2CMD(line, l.words, l.delims, count);
+    runlog::line(" ");
+    runlog::line(line.trimmed());
+    runlog::line(" ");
+    CURLIN = line;
+
+    BLVLMLN(0);
+
+    if (begins(l.words[0], ".")) {
+        l.words[0] = "!!!!";
+        l.delims[0] = '.';
+    }
+    l.words[0] = l.words[0].upper();
+    if (!begins(l.words[0], "TXT") && !begins(l.words[0], "LTX")) {
+        UPRCAS(l.words.data(), kLineWords);
+        UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
+    }
+
+    End end = End::WithPrompt;
+    do {
+        if (is_quit_word(l.words[0])) break;
+        runlog::line("VELMORAN: ELSE...");
+        write_command_log(l);
+        const C10& w1 = l.words[0];
+        const bool keep = w1 == "OPEN" || w1 == "AREA" || w1 == "XSCT" || w1 == "TSCT" ||
+                          w1 == "BSMP" || begins(w1, "TXT") || begins(w1, "LTX") ||
+                          l.delims[0] == '.' || l.delims[0] == ':';
+        if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
+
+        ::LSTCMD(l.words, l.delims, 1, status);
+        if (status != 0) break;
+
+        if (l.delims[0] == '.' || l.delims[0] == ':' || l.words[1] == "CMD") {
+            macro_call(l, status);
+            end = End::WithoutPrompt;
+            break;
+        }
+        if (begins(l.words[0], "CLR")) CLRWRD = true;
+        if (l.words[0] == "PRNT") {
+            PRINTSCREEN();
+            end = End::WithoutPrompt;
+            break;
+        }
+        if (l.words[0] == "STOP" && (l.words[1] == "COMM" || l.words[2] == "MAND")) break;
+
+        // Execute.
+        C555 rebuilt;
+        int32_t length = 0;
+        COMPRESSSTRING(rebuilt, l.words, l.delims, length);
+        CMPLIN = rebuilt;
+        runlog::line("VELMORAN32: WRITE THE COMMANDS...");
+        runlog::line(" ");
+        runlog::line(rebuilt.trimmed());
+        runlog::line(" ");
+        CURLIN = C555(word_list_image(l.words, l.delims).view());
+        nx = GRDHDR.nx;
+        ny = GRDHDR.ny;
+
+        if (l.words[0] == "BEGT" || l.words[0] == "ENDT" || l.words[0] == "DELT") {
+            set_repeat_time(l, l.words[0] == "BEGT" ? 0 : l.words[0] == "ENDT" ? 1 : 2);
+            break;
+        }
+        if (l.words[0] == "TUTR") l.words[0] = "TEXT";
+        if (l.words[0] == "HLP=" || l.words[0] == "HLPC" || l.words[0] == "????" ||
+            l.words[0] == "   ?")
+            l.words[0] = "HELP";
+        if (begins(l.words[0], "TXT") || l.words[0] == "TEXT" || l.words[0] == "HELP" ||
+            l.words[0] == "HLPX") {
+            GroupCall call{l.words, l.delims, kLineWords,        &l, &stack, nx,
+                           ny,      &work,    macro_open ? 1 : 0};
+            execute_group(call);
+            status = call.status;
+            break;
+        }
+        end = run_groups(l, stack, nx, ny, work, macro_open, status);
+    } while (false);
+
+    if (end == End::WithPrompt) {
+        BLVLMLN(0);
+        WTVLMLN(0, kCommandPrompt);
+    }
+    // End without prompt.
+    line.clear();
+    if (OVLFLG) {
+        OVLFLG = false;
+        l.delims[0] = ' ';
+    }
+    work.release();
+}

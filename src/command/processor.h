@@ -1,0 +1,70 @@
+// The command processor: runs one command line from the shell. The line is
+// cut, logged, written to CMDS.OUT and recorded in the history; the words
+// that steer the whole line are served; every other line is split at "&"
+// into overlay groups, run from the last group to the first, each through
+// the file words and then the executor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "command/gridstack.h"
+#include "command/words.h"
+#include "core/fixed_text.h"
+
+namespace nimbo {
+
+// The work arrays the processor lends the executor for one line: the four
+// ensemble accumulators and the mask grid (placeholders unless the line
+// needs them).
+struct LineWork {
+    std::vector<float> sum, sum_squares, sum_v, work;
+    std::vector<int32_t> mask;
+    void placeholders();
+    void release();
+};
+
+// One group handed to the executor.
+struct GroupCall {
+    std::span<C10> words;
+    std::span<char> delims;
+    int32_t slots = 0;    // word slots to consider
+    const WordList* line; // the whole line's words
+    GrdStk* stack;
+    int32_t nx = 0, ny = 0;
+    LineWork* work;
+    int32_t status = 0; // in: 1 while a macro runs; out: the executor's status
+};
+
+using GroupExecutor = std::function<void(GroupCall&)>;
+// Puts another executor in place of DOIT (tests); an empty one restores DOIT.
+void set_group_executor(GroupExecutor executor);
+
+// The repeat times of "BEGT", "ENDT", "DELT": begin, end, delta.
+struct RepeatTimes {
+    int16_t begin = 0, end = 48, delta = 12;
+};
+inline RepeatTimes RPTTIM;
+
+// Quit words end the program when typed; the processor runs nothing for
+// them.
+bool is_quit_word(const C10& word);
+
+// Start of a run: CMDS.OUT anew in the program folder.
+void open_command_log();
+
+// Prompts of the processor.
+inline constexpr const char* kCommandPrompt = "INPUT 4 CHARACTER COMMANDS AND DELIMITERS OR EXIT ";
+inline constexpr const char* kNoDataFile = "Data File Must be Opened First";
+// The group is longer than the executor reads (after alias replacement).
+inline constexpr int32_t kGroupTooLong = 11;
+
+} // namespace nimbo
+
+// Runs one command line. The line is blank on return. Status in: non-zero
+// makes the processor wait one second first; out: 0, 1 (history shown), 10
+// (macro file missing), -98, -99, 999, 9999 (file words), or the failing
+// group's status (11 when it drew nothing).
+void VELMORAN32(nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t& status);

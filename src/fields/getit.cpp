@@ -1,0 +1,269 @@
+#include "fields/getit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "command/gridstack.h"
+#include "command/records.h"
+#include "core/fortran_format.h"
+#include "core/intgrib.h"
+#include "core/missing.h"
+#include "fields/climo.h"
+#include "fields/gridread.h"
+#include "fields/hybrid.h"
+#include "kit/runlog.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace {
+
+// SUBWIN's stride for the length of a custom-grid fetch, given back on
+// every way out.
+class StrideHold {
+  public:
+    explicit StrideHold(bool active) : active_(active), saved_(SUBWIN.ISBSKP) {
+        if (active_) SUBWIN.ISBSKP = 1;
+    }
+    ~StrideHold() {
+        if (active_) SUBWIN.ISBSKP = saved_;
+    }
+    StrideHold(const StrideHold&) = delete;
+    StrideHold& operator=(const StrideHold&) = delete;
+
+  private:
+    bool active_;
+    int32_t saved_;
+};
+
+// Points above -9999 are valid input for the interpolation.
+std::vector<uint8_t> valid_points(std::span<const float> v) {
+    std::vector<uint8_t> b(v.size());
+    std::transform(v.begin(), v.end(), b.begin(), [](float x) { return x > -9999.0f ? 1 : 0; });
+    return b;
+}
+
+bool failed(int32_t status) {
+    return static_cast<int16_t>(status & 0xffff) != 0;
+}
+
+// One field on the file's own grid (or window) from the reader the request
+// belongs to. DMAP on a custom grid is not read here.
+void read_native(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
+                 int16_t hour, int32_t& status) {
+    C4 lvl = level;
+    if (HYBFLG) {
+        if (surface_like_level(level))
+            GETIT1(param, work, nx, ny, lvl, hour, status);
+        else
+            HYBRIDB2PRES(param, work, nx, ny, lvl, hour, status);
+    } else if (WRKNAM.climo > 0) {
+        GETIT1CLIMO(param, work, nx, ny, level, 1, status);
+    } else {
+        GETIT1(param, work, nx, ny, lvl, hour, status);
+    }
+}
+
+struct Interpolated {
+    std::vector<float> u, v;
+};
+
+// The native field(s) on the custom grid.
+Interpolated to_custom_grid(int32_t iv, std::span<const float> u, std::span<const float> v,
+                            int32_t o) {
+    runlog::line("ATTEMPTING INTERPOLATION...");
+    const std::vector<uint8_t> bitmap = valid_points(u);
+    const int32_t options[20] = {};
+    Interpolated r{std::vector<float>(static_cast<std::size_t>(o), GMISS),
+                   std::vector<float>(static_cast<std::size_t>(o), GMISS)};
+    std::vector<uint8_t> out_bitmap(static_cast<std::size_t>(o));
+    int32_t count = 0, ibo = 0, iret = 0;
+    INTGRIB(iv, 0, options, KGDBLK.saved_KGDS, static_cast<int32_t>(u.size()), 1, bitmap, u, v,
+            KGDBLK.custom_KGDS, o, count, ibo, out_bitmap, r.u, r.v, iret);
+    return r;
+}
+
+void deliver(std::span<const float> from, std::span<float> to) {
+    std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
+}
+
+// Map scale at one point of the custom grid (Lambert excepted).
+float map_scale(const Kgds& g, float lat) {
+    const float phi = lat * 0.017453292f;
+    switch (g[0]) {
+    case 0:
+        return static_cast<float>(g[8]) * 0.001f * 111111.1f * std::cos(phi);
+    case 1:
+        return static_cast<float>(g[12]) * 0.001f * 111111.1f * std::cos(phi);
+    case 5:
+        return static_cast<float>(g[7]) * 0.11111111f * (1 + std::sin(phi)) / 1.8660254f * 5;
+    default:
+        return GMISS;
+    }
+}
+
+// Lambert: the distance along the row to the neighbouring points.
+void lambert_scale(const Kgds& g, std::span<const float> lat, std::span<const float> lon,
+                   std::span<float> out) {
+    const int32_t nx = g[1], ny = g[2];
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i) {
+            const auto k = static_cast<std::size_t>(j) * nx + i;
+            if (k >= out.size() || k >= lat.size()) return;
+            std::size_t a = k - 1, b = k + 1;
+            float h = 55555.555f;
+            float c = std::cos(lat[k] * 0.017453292f);
+            if (nx < 2) {
+                out[k] = GMISS;
+                continue;
+            }
+            if (i == 0) {
+                a = k;
+                h = 111111.1f;
+                c = std::cos((lat[k] + lat[b]) * 0.008726646f);
+            } else if (i == nx - 1) {
+                b = k;
+                h = 111111.1f;
+                c = std::cos((lat[a] + lat[k]) * 0.008726646f);
+            }
+            const float dlat = lat[b] - lat[a], dlon = lon[b] - lon[a];
+            out[k] = h * std::sqrt(dlat * dlat + (dlon * c) * (dlon * c) + 1.0E-20f);
+        }
+}
+
+} // namespace
+
+namespace nimbo {
+
+bool surface_like_level(const C4& level) {
+    if (level[0] == 'Y') return true;
+    for (std::string_view code : {" SFC", "  2M", " 10M", "  5U", " MSL", "B128", "TROP"})
+        if (level == code) return true;
+    return false;
+}
+
+void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level,
+                           int32_t& status) {
+    GETIT(C8(name), grid, level, SPCBLK.IFHR, status);
+}
+
+void getit_counting(const C8& param, std::span<float> grid, const C4& level, int16_t& count) {
+    int32_t status = 0;
+    GETIT(param, grid, level, SPCBLK.IFHR, status);
+    if (!failed(status)) ++count;
+}
+
+} // namespace nimbo
+
+void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N,
+                    std::span<uint8_t> inBitmap, std::span<float> work, std::span<float> work2,
+                    const Kgds& outputGrid, int32_t O, int32_t& outCount,
+                    std::span<uint8_t> outBitmap, std::span<float> out, std::span<float> out2,
+                    int32_t NX, int32_t NY, const C4& level, int16_t hour, int32_t& status) {
+    trace("GETDMAPINTGRIB start ");
+    const auto o = static_cast<std::size_t>(std::max(O, 0));
+    // One of the file's position fields on the custom grid.
+    const auto position = [&](const char* name, std::vector<float>& into) {
+        C4 lvl = level;
+        int32_t s = 0;
+        GETIT1(C8(name), work, NX, NY, lvl, hour, s);
+        if (failed(s)) return s;
+        for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
+            inBitmap[k] = work[k] > -9999.0f ? 1 : 0;
+        std::fill(options.begin(), options.end(), 0);
+        int32_t ibo = 0, iret = 0;
+        INTGRIB(0, 0, options, inputGrid, N, 1, inBitmap, work, work2, outputGrid, O, outCount, ibo,
+                outBitmap, out, out2, iret);
+        into.assign(out.begin(),
+                    out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())));
+        return 0;
+    };
+    std::vector<float> lat, lon;
+    status = position("ALAT", lat);
+    if (!failed(status)) status = position("ALON", lon);
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())),
+              GMISS);
+    if (!failed(status)) {
+        const int32_t proj = outputGrid[0];
+        if (proj == 3) {
+            lambert_scale(outputGrid, lat, lon, out);
+        } else if (proj == 0 || proj == 1 || proj == 5) {
+            const auto n = std::min({static_cast<std::size_t>(std::max(outputGrid[1], 0)) *
+                                         static_cast<std::size_t>(std::max(outputGrid[2], 0)),
+                                     lat.size(), out.size()});
+            for (std::size_t k = 0; k < n; ++k)
+                out[k] = map_scale(outputGrid, lat[k]);
+        } else {
+            status = 1;
+        }
+    }
+    trace("GETDMAPINTGRIB end ");
+}
+
+void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour, int32_t& status) {
+    const bool custom = KGDBLK.CGRFLG;
+    if (TRCFLG)
+        runlog::line((ListLine("getit start ") << SUBWIN.ISBSKP << hour << custom << HYBFLG).str());
+    const C8 prm = param;
+    const C4 lvl = level;
+    int32_t nx = 0, ny = 0, o = 1;
+    if (custom) {
+        nx = KGDBLK.saved_KGDS[1];
+        ny = KGDBLK.saved_KGDS[2];
+        o = KGDBLK.custom_KGDS[1] * KGDBLK.custom_KGDS[2];
+    } else {
+        const int32_t s = std::max(SUBWIN.ISBSKP, 1);
+        nx = (SUBWIN.i2 - SUBWIN.i1) / s + 1;
+        ny = (SUBWIN.j2 - SUBWIN.j1) / s + 1;
+    }
+    nx = std::max(nx, 0);
+    ny = std::max(ny, 0);
+    o = std::max(o, 0);
+    const StrideHold stride(custom);
+    const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    std::vector<float> work(n, 0.0f);
+    status = 0;
+
+    if (custom && (prm == "UGRD" || prm == "VGRD")) {
+        runlog::line("");
+        runlog::line("GET VECTOR DATA: " + prm.str());
+        if (!HYBFLG && WRKNAM.climo <= 0) runlog::line("GETIT: GET VECTOR DATA HERE...");
+        std::vector<float> work2(n, 0.0f);
+        int32_t su = 0, sv = 0;
+        read_native(C8("UGRD"), work, nx, ny, lvl, hour, su);
+        read_native(C8("VGRD"), work2, nx, ny, lvl, hour, sv);
+        // Never interpolate a component that was not read.
+        status = failed(su) ? su : sv;
+        if (failed(status)) {
+            trace((ListLine("getit end ") << status).str());
+            return;
+        }
+        runlog::line("INTERPOLATE VECTOR DATA " + prm.str());
+        const Interpolated r = to_custom_grid(1, work, work2, o);
+        deliver(prm == "UGRD" ? r.u : r.v, grid);
+    } else {
+        runlog::line("");
+        runlog::line((ListLine("GET SCALAR DATA: " + prm.str() + " ") << o).str());
+        if (!HYBFLG && WRKNAM.climo <= 0 && prm == "DMAP" && custom) {
+            std::vector<float> work2(n), out(static_cast<std::size_t>(o)), out2(out.size());
+            std::vector<uint8_t> in_bitmap(n), out_bitmap(out.size());
+            int32_t options[20] = {};
+            int32_t count = 0;
+            GETDMAPINTGRIB(options, KGDBLK.saved_KGDS, static_cast<int32_t>(n), in_bitmap, work,
+                           work2, KGDBLK.custom_KGDS, o, count, out_bitmap, out, out2, nx, ny, lvl,
+                           hour, status);
+            deliver(out, grid);
+        } else {
+            read_native(prm, work, nx, ny, lvl, hour, status);
+            if (!failed(status)) {
+                if (custom)
+                    deliver(to_custom_grid(0, work, work, o).u, grid);
+                else
+                    deliver(work, grid);
+            }
+        }
+    }
+    trace((ListLine("getit end ") << status).str());
+}

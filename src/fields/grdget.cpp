@@ -1,0 +1,479 @@
+#include "fields/grdget.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "command/records.h"
+#include "core/fortran_format.h"
+#include "core/gridops.h"
+#include "core/gridstats.h"
+#include "core/missing.h"
+#include "core/pauses.h"
+#include "diagnostics/dynamic/isentropic.h"
+#include "fields/fieldnames.h"
+#include "fields/getlvl.h"
+#include "fields/layertime.h"
+#include "fields/records.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+
+using nimbo::C10;
+using nimbo::C3;
+using nimbo::C4;
+using nimbo::C8;
+using nimbo::ListLine;
+
+namespace {
+
+using nimbo::DRVOPT;
+using nimbo::SPCBLK;
+
+// How one field of a request ended.
+enum class Outcome {
+    kDone,        // delivered; the layer operator follows
+    kDoneNoLayer, // delivered; no layer operator for this field
+    kFailed,      // not delivered: failure reporting
+    kRefused,     // an isentropic or potential-vorticity refusal
+    kEarlyReturn, // not delivered: the call returns at once, quietly
+};
+
+struct FieldResult {
+    Outcome outcome = Outcome::kDone;
+    int32_t status = 0;
+    int16_t refusal = 0;
+};
+
+FieldResult done() {
+    return {};
+}
+FieldResult failed(int32_t status) {
+    return {Outcome::kFailed, status != 0 ? status : nimbo::kFieldNotFound, 0};
+}
+FieldResult final_status(int32_t status) {
+    return status == 0 ? done() : failed(status);
+}
+
+// The name of the field last dispatched by any call, nested ones included:
+// the label record reads it once at the end of a call.
+C8 g_last_fetch;
+
+// One call's own state.
+struct Request {
+    C10 name; // the caller's name, left-justified
+    int32_t nx = 0, ny = 0;
+    bool silent = false;
+    bool leave_at_surface = false; // CAPE or CINH fetched at " SFC"
+    std::size_t points() const {
+        return static_cast<std::size_t>(std::max(nx, 0)) *
+               static_cast<std::size_t>(std::max(ny, 0));
+    }
+};
+
+int16_t w16(int32_t v) {
+    return static_cast<int16_t>(v);
+}
+
+// The level fetch into `grid`; the level and name passed stay as they are.
+int32_t getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
+    C8 n = name;
+    C4 lv = level;
+    int32_t status = 0;
+    GETLVL(n, grid, rq.nx, rq.ny, lv, hour, status);
+    return status;
+}
+
+// Celsius for TEMP and DWPT; surface pressure in hPa.
+FieldResult post_process(const Request& rq, float* s, const C4& level) {
+    if (rq.name == "TEMP" || rq.name == "DWPT")
+        GADDC(s, s, -273.16f, rq.nx, rq.ny, 1, w16(rq.nx), 1, w16(rq.ny));
+    if (rq.name == "PRES" && level == " SFC") {
+        int32_t nmiss = 0, iret = 0;
+        float amin = 0, amax = 0, amean = 0, astd = 0;
+        GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
+        // A flat field still has its minimum; too few points present do not.
+        if (iret == 999) return failed(iret);
+        if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
+    }
+    return done();
+}
+
+FieldResult refused(int16_t code) {
+    return {Outcome::kRefused, nimbo::kFieldNotFound, code};
+}
+
+// A stored vertical motion: Pa/s to hPa/s when its spread says Pa/s; a field
+// without spread is computed instead.
+FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t hour) {
+    int32_t nmiss = 0, iret = 0;
+    float amin = 0, amax = 0, amean = 0, astd = 0;
+    GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
+    if (iret != 0) {
+        int32_t status = 0;
+        nimbo::field_routes().getomegavvel(s, 1, rq.nx, rq.ny, level, hour, 1, status);
+        return final_status(status);
+    }
+    if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
+    DRVOPT = 3;
+    return {Outcome::kDoneNoLayer, 0, 0};
+}
+
+float saturation_vapour(float x) {
+    return std::exp(26.66082f - 0.009137902f * x - 6106.396f / x);
+}
+
+// DWPT and RELH on an isentropic surface from mixing ratio, pressure and
+// temperature there.
+FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, const C3& theta,
+                                int16_t hour) {
+    const auto& routes = nimbo::field_routes();
+    const std::size_t n = rq.points();
+    float* pres = s + n;
+    float* temp = s + 2 * n;
+    int16_t err = 0;
+    routes.maktht(C10("MIXR"), s, 1, theta, hour, rq.nx, rq.ny, err);
+    if (err == 0) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
+    if (err != 0) return failed(nimbo::kFieldNotFound);
+    routes.dptemp(s, pres, rq.nx, rq.ny, s);
+    if (name == "DWPT") return done();
+    routes.maktht(C10("TEMP"), s, 3, theta, hour, rq.nx, rq.ny, err);
+    if (err != 0) return failed(nimbo::kFieldNotFound);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (nimbo::is_missing(s[k]) || nimbo::is_missing(temp[k])) {
+            s[k] = nimbo::GMISS;
+            continue;
+        }
+        const float td = s[k] + 273.16f;
+        const float rh = 100.0f * saturation_vapour(td) / saturation_vapour(temp[k]);
+        s[k] = rh > 100.0f ? 100.1f : rh;
+    }
+    return done();
+}
+
+// The routing by the kind of level, for a field still missing: constant
+// height and sigma, isentropic and potential-vorticity levels. `status` is
+// the failure of the field so far.
+FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fetch, float* s,
+                               const C4& level, int16_t hour, int32_t status) {
+    const auto& routes = nimbo::field_routes();
+    switch (level[0]) {
+    case 'H':
+    case 'S': {
+        int32_t st = 0;
+        if (level[0] == 'H')
+            routes.getconsthght(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
+        else
+            routes.getconstsigma(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
+        if (st != 0) return {Outcome::kEarlyReturn, st, 0};
+        return post_process(rq, s, level);
+    }
+    case 'I':
+    case 'E':
+    case 'W': {
+        const C3 theta(level.view().substr(1, 3));
+        if (nimbo::is_isentropic_name(name)) {
+            int16_t err = 0;
+            routes.maktht(name, s, 1, theta, hour, rq.nx, rq.ny, err);
+            if (err != 0) return refused(err);
+            return post_process(rq, s, level);
+        }
+        if (name == "DWPT" || name == "RELH") return isentropic_moisture(rq, name, s, theta, hour);
+        return failed(nimbo::kFieldNotFound);
+    }
+    default:
+        break;
+    }
+    const std::string_view head = level.view().substr(0, 2);
+    const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
+    if (kind == 0) return failed(status);
+    int16_t err = 0;
+    routes.makepv(name, s, 1, level, kind, nimbo::pv_quantity(name), hour, rq.nx, rq.ny, err);
+    if (err != 0) return refused(err);
+    return post_process(rq, s, level);
+}
+
+// The precipitable-water names PWAT, PWAI, PWAC ... are computed as PWATER;
+// their fourth letter gives the unit: 3 (x10), 2 (x0.3937), 1 or 0 (none).
+int pwater_unit(C10& name) {
+    if (name.view().substr(0, 3) != "PWA" || name == "PWATER") return 0;
+    const char unit_letter = name[3];
+    name = C10("PWATER");
+    return unit_letter == 'T' ? 3 : unit_letter == 'I' ? 2 : unit_letter == 'C' ? 1 : 0;
+}
+
+// A stability index (PWATER in the unit asked for).
+FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* s, const C4& level,
+                      int16_t hour) {
+    int32_t status = 0;
+    nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, DRVOPT, status);
+    if (name == "PWATER" && (pwat_unit == 2 || pwat_unit == 3)) {
+        nimbo::runlog::line((ListLine("***** GRDGET: CALC/CONVERT PWAT 2 - ") << pwat_unit).str());
+        const float factor = pwat_unit == 3 ? 10.0f : 0.3937f;
+        GMULTC(s, s, factor, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
+    }
+    ListLine out("GRDGET: OUT = ");
+    if (rq.nx >= 5)
+        for (int32_t j = 1; j <= std::min(10, rq.ny); ++j)
+            out << s[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(rq.nx) + 4];
+    nimbo::runlog::line(out.str());
+    return final_status(status);
+}
+
+// 1-based position of the name in the list, 0 when absent.
+int32_t position(const C10& name, std::initializer_list<const char*> names) {
+    int32_t k = 0;
+    for (const char* n : names) {
+        ++k;
+        if (name == n) return k;
+    }
+    return 0;
+}
+
+// Tries the names at their levels in order; the first found is kept.
+int32_t first_found(const Request& rq, float* s, int16_t hour,
+                    std::initializer_list<std::pair<const char*, const char*>> tries) {
+    int32_t status = nimbo::kFieldNotFound;
+    for (const auto& [n, lv] : tries) {
+        status = getlvl(C8(n), s, rq, C4(lv), hour);
+        if (status == 0) break;
+    }
+    return status;
+}
+
+// The per-field dispatch: one level, one hour, into slot `s`.
+FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
+    const auto& routes = nimbo::field_routes();
+    const C10& name = rq.name;
+    const int32_t nx = rq.nx, ny = rq.ny;
+    DRVOPT = 0;
+    SPCBLK.LVL = level;
+    const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
+    g_last_fetch = fetch;
+    int32_t status = 0;
+
+    if (name == "THTA" || name == "THTV") {
+        DRVOPT = name == "THTA" ? 1 : 2;
+        routes.theta(s, 1, nx, ny, level, hour, status);
+        DRVOPT = 1;
+        return final_status(status);
+    }
+    if (nimbo::is_moisture_name(name)) {
+        routes.mixr(s, nx, ny, level, hour, name, status);
+        if (status == 0) return post_process(rq, s, level);
+        return level_kind_routing(rq, name, fetch, s, level, hour, status);
+    }
+
+    status = getlvl(fetch, s, rq, level, hour);
+    if (status == 0) {
+        if (name == "VVEL" || name == "OMEG") return omega_scaling(rq, s, level, hour);
+        return post_process(rq, s, level);
+    }
+
+    if (name == "LIFT" || name == "LFTX") {
+        const C4 kept = SPCBLK.LVL;
+        const int32_t st =
+            name == "LIFT"
+                ? first_found(rq, s, hour,
+                              {{"LIFT", " SFC"},
+                               {"LFT4", " SFC"},
+                               {"LFTS", " SFC"},
+                               {"LFTX", " SFC"},
+                               {"LIFT", "B015"}})
+                : first_found(
+                      rq, s, hour,
+                      {{"LIFT", " SFC"}, {"LFT4", " SFC"}, {"LFTS", " SFC"}, {"LIFT", "B015"}});
+        SPCBLK.LVL = kept;
+        if (st == 0) return post_process(rq, s, level);
+        return stability(rq, name, 0, s, level, hour);
+    }
+    if (level == " SFC") {
+        status = getlvl(fetch, s, rq, C4("  2M"), hour);
+        if (status != 0) status = getlvl(fetch, s, rq, C4(" 10M"), hour);
+        if (status == 0) return post_process(rq, s, level);
+    }
+    if (name == "CAPE" || name == "CINH") {
+        rq.leave_at_surface = true;
+        status = getlvl(fetch, s, rq, C4(" SFC"), hour);
+        if (status != 0) return failed(status);
+        return post_process(rq, s, level);
+    }
+    if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, 0};
+    if (const int16_t q = nimbo::pv_quantity(name); q > 0) {
+        int16_t err = 0;
+        routes.makepv(name, s, 1, level, 0, q, hour, nx, ny, err);
+        if (err != 0) return refused(err);
+        return post_process(rq, s, level);
+    }
+    if (name == "VTMK") {
+        int32_t st = 0;
+        routes.calcvtemp(s, nx, ny, level, hour, st);
+        if (st == 0) return post_process(rq, s, level);
+        status = st;
+    }
+    C10 stab_name = name;
+    const int pwat_unit = pwater_unit(stab_name);
+    if (nimbo::is_stability_name(stab_name))
+        return stability(rq, stab_name, pwat_unit, s, level, hour);
+
+    if (const int32_t v = position(name, {"PWBZ", "TWBZ", "HWBZ"}); v > 0) {
+        DRVOPT = v;
+        status = 0;
+        routes.calcwbz(s, 1, nx, ny, level, hour, DRVOPT, status);
+        return final_status(status);
+    }
+    if (const int32_t v = position(name, {"WBTK", "WBTC", "WBTF"}); v > 0) {
+        DRVOPT = v;
+        status = 0;
+        routes.calcwbt(s, 1, nx, ny, level, hour, DRVOPT, status);
+        return final_status(status);
+    }
+    if (const int32_t v = position(name, {"CNPR", "CNPD"}); v > 0) {
+        DRVOPT = v;
+        status = 0;
+        routes.condpr(s, 1, nx, ny, level, hour, DRVOPT, status);
+        return final_status(status);
+    }
+    if (name == "DENS") {
+        status = 0;
+        routes.calcdensity(s, 1, nx, ny, level, hour, status);
+        return final_status(status);
+    }
+
+    if (name == "OMGA" || name == "OMEG" || name == "VVEL" || name == "VRTV") {
+        const char* alt = name == "OMGA"   ? "OMEG"
+                          : name == "OMEG" ? "VVEL"
+                          : name == "VVEL" ? "OMEG"
+                                           : nullptr;
+        if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == 0) {
+            if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
+            return {Outcome::kDoneNoLayer, 0, 0};
+        }
+        int32_t st = 0;
+        routes.getomegavvel(s, 1, nx, ny, level, hour, 1, st);
+        return final_status(st);
+    }
+    return level_kind_routing(rq, name, fetch, s, level, hour, status);
+}
+
+bool plan_view() {
+    return nimbo::MODBLK.xsect_size == 1 && nimbo::MODBLK.tsect_size == 1;
+}
+
+void clear_operators() {
+    SPCBLK.layer_word = nimbo::LEVL;
+    SPCBLK.time_word = nimbo::TNONE;
+}
+
+void report_refusal(const Request& rq, int16_t code) {
+    if (!rq.silent) {
+        std::string line = " NO ISENTROPIC DATA CALCULATED ";
+        if (code == nimbo::kNotEnoughData)
+            line = " NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA ";
+        else if (code == nimbo::kBottomPressureMissing)
+            line = " NO ISENTROPIC DATA CALCULATED -                    BOTTOM PRESSURE MISSING ";
+        WTVLMLN(0, line);
+        if (plan_view()) TWAIT(-1);
+    }
+    clear_operators();
+}
+
+void report_failure(const Request& rq, int32_t status, const C4& level, int16_t hour) {
+    if (!rq.silent) {
+        const bool inventory = status == nimbo::kInventoryError;
+        if (status == nimbo::kFieldNotFound || inventory) {
+            const std::string line = " ---- " + rq.name.str() + " " +
+                                     level.right_justified().str().insert(0, 6, ' ') + " " +
+                                     nimbo::fmt_i(hour, 4) + " " +
+                                     (inventory ? " NOT FOUND - POSSIBLE INVENTORY ERROR  ----  "
+                                                : " NOT FOUND - TRY AGAIN  ----  ");
+            WTVLMLN(2, line);
+            if (inventory)
+                WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
+                            "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "
+                            "DETAILS",
+                            "Error");
+        }
+        if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
+    }
+    clear_operators();
+}
+
+} // namespace
+
+void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
+    nimbo::trace((ListLine("grdget start ") << nx << ny << name.str() << SPCBLK.layer_word).str());
+    const C10 caller_name = name;
+    const int32_t caller_nx = nx, caller_ny = ny;
+    const C4 kept_level = SPCBLK.LVL;
+    // The operators as asked: nested fetches of derivations may change them.
+    const nimbo::SpcBlk req = SPCBLK;
+
+    Request rq;
+    rq.name = name.left_justified();
+    rq.nx = nx;
+    rq.ny = ny;
+    rq.silent = status == nimbo::kSilentFetch;
+    status = 0;
+
+    auto& labels = nimbo::CNTBLK;
+    labels.label_hour1 = labels.label_hour2 = -999;
+    labels.label_level1 = labels.label_level2 = C4("-999");
+    labels.label_file = nimbo::FILBLK.current_file;
+
+    const std::size_t n = rq.points();
+    auto slot = [&](int t) { return grid + static_cast<std::size_t>(t - 1) * n; };
+
+    // One field into slot t; false when the call ends with it.
+    auto run = [&](int t, const C4& level, int16_t hour, Outcome& outcome) {
+        const FieldResult r = dispatch(rq, slot(t), level, hour);
+        outcome = r.outcome;
+        switch (r.outcome) {
+        case Outcome::kDone:
+        case Outcome::kDoneNoLayer:
+            return true;
+        case Outcome::kFailed:
+            report_failure(rq, r.status, level, hour);
+            break;
+        case Outcome::kRefused:
+            report_refusal(rq, r.refusal);
+            break;
+        case Outcome::kEarlyReturn:
+            break;
+        }
+        status = r.status;
+        return false;
+    };
+
+    const nimbo::OperatorHours hours = nimbo::operator_hours(req);
+    bool delivered = true;
+    for (int t = 1; t <= hours.count && delivered; ++t) {
+        const int16_t hour = t == 1 ? hours.first : hours.second;
+        (t == 1 ? labels.label_hour1 : labels.label_hour2) = hour;
+        const C4 first = nimbo::first_layer_level(req);
+        labels.label_level1 = first;
+        Outcome outcome{};
+        delivered = run(t, first, hour, outcome);
+        if (!delivered || outcome == Outcome::kDoneNoLayer || !nimbo::layer_has_second_level(req))
+            continue;
+        const C4 second = req.LVL2;
+        labels.label_level2 = second;
+        delivered = run(t + 1, second, hour, outcome);
+        if (delivered) nimbo::combine_levels(req, slot(t), slot(t + 1), nx, ny);
+    }
+    if (delivered) {
+        if (hours.count == 2) nimbo::combine_hours(req, slot(1), slot(2), nx, ny);
+        nimbo::write_field_label(g_last_fetch == "PRES");
+    }
+
+    SPCBLK.LVL = rq.leave_at_surface ? C4(" SFC") : kept_level;
+    nx = caller_nx;
+    ny = caller_ny;
+    name = caller_name;
+    nimbo::trace((ListLine("grdget end ") << status << SPCBLK.LVL.str() << nx << ny).str());
+}

@@ -1,0 +1,239 @@
+#include "kit/dialogs.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+
+#include "kit/events.h"
+#include "kit/kit.h"
+#include "kit/runlog.h"
+
+namespace nimbo {
+
+const FieldLayout* DialogLayout::field(int32_t id) const {
+    for (const FieldLayout& f : fields)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+namespace {
+
+struct FieldValue {
+    std::string text;
+    int32_t number = 0;
+};
+
+struct LoadedDialog {
+    const DialogLayout* layout = nullptr;
+    std::map<int32_t, FieldValue> values;
+};
+
+struct DialogKit {
+    std::map<int32_t, LoadedDialog> loaded;
+    int32_t selected = 0;
+    std::map<int32_t, std::deque<DialogAnswer>> answers;
+    std::deque<std::string> files;
+    std::vector<std::string> edited;
+};
+
+DialogKit& kit() {
+    static DialogKit k;
+    return k;
+}
+
+LoadedDialog fresh(const DialogLayout& layout) {
+    LoadedDialog d;
+    d.layout = &layout;
+    for (const FieldLayout& f : layout.fields)
+        d.values[f.id].number = f.kind == FieldKind::List ? kNoSelection : 0;
+    return d;
+}
+
+// The field of the selected dialog, or null.
+FieldValue* value_of(int32_t field, const FieldLayout** layout = nullptr) {
+    auto it = kit().loaded.find(kit().selected);
+    if (it == kit().loaded.end()) return nullptr;
+    const FieldLayout* f = it->second.layout->field(field);
+    if (!f) return nullptr;
+    if (layout) *layout = f;
+    return &it->second.values[field];
+}
+
+void apply(const DialogAnswer& a) {
+    for (const auto& [field, value] : a.values) {
+        const FieldLayout* f = nullptr;
+        if (!value_of(field, &f)) continue;
+        if (const auto* text = std::get_if<std::string>(&value))
+            WDialogPutString(field, *text);
+        else if (f->kind == FieldKind::Radio)
+            WDialogPutRadioButton(field, std::get<int32_t>(value));
+        else
+            value_of(field)->number = std::get<int32_t>(value);
+    }
+}
+
+} // namespace
+
+const std::vector<std::string>& edited_files() {
+    return kit().edited;
+}
+
+void script_dialog(int32_t dialog, DialogAnswer answer) {
+    kit().answers[dialog].push_back(std::move(answer));
+}
+
+void script_file_dialog(std::string name) {
+    kit().files.push_back(std::move(name));
+}
+
+void clear_dialog_script() {
+    kit() = DialogKit{};
+}
+
+} // namespace nimbo
+
+using namespace nimbo;
+
+bool WDialogLoad(int32_t dialog) {
+    const DialogLayout* layout = dialog_layout(dialog);
+    if (!layout) return false;
+    kit().loaded[dialog] = fresh(*layout);
+    kit().selected = dialog;
+    return true;
+}
+
+void WDialogSelect(int32_t dialog) {
+    kit().selected = dialog;
+}
+
+void WDialogShow() {
+    auto it = kit().loaded.find(kit().selected);
+    if (it != kit().loaded.end())
+        runlog::line("DIALOG " + std::to_string(it->first) + " " + it->second.layout->title);
+}
+
+void WDialogUnload() {
+    kit().loaded.erase(kit().selected);
+}
+
+void WDialogPutString(int32_t field, std::string_view text) {
+    if (FieldValue* v = value_of(field)) v->text = std::string(text);
+}
+
+std::string WDialogGetString(int32_t field) {
+    const FieldValue* v = value_of(field);
+    return v ? v->text : std::string();
+}
+
+void WDialogClearField(int32_t field) {
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f)) {
+        v->text.clear();
+        v->number = f->kind == FieldKind::List ? kNoSelection : 0;
+    }
+}
+
+void WDialogPutInteger(int32_t field, int32_t value) {
+    if (FieldValue* v = value_of(field)) v->number = value;
+}
+
+int32_t WDialogGetInteger(int32_t field) {
+    const FieldValue* v = value_of(field);
+    return v ? v->number : 0;
+}
+
+void WDialogPutRadioButton(int32_t field, int32_t on) {
+    const FieldLayout* f = nullptr;
+    FieldValue* v = value_of(field, &f);
+    if (!v) return;
+    if (on != 0 && f->group != 0) {
+        for (const FieldLayout& other : kit().loaded[kit().selected].layout->fields)
+            if (other.kind == FieldKind::Radio && other.group == f->group)
+                value_of(other.id)->number = 0;
+    }
+    v->number = on != 0 ? 1 : 0;
+}
+
+int32_t WDialogGetRadioButton(int32_t field) {
+    return WDialogGetInteger(field);
+}
+
+void WDialogPutCheckBox(int32_t field, int32_t on) {
+    WDialogPutInteger(field, on != 0 ? 1 : 0);
+}
+
+int32_t WDialogGetCheckBox(int32_t field) {
+    return WDialogGetInteger(field);
+}
+
+int32_t WDialogGetMenu(int32_t field, std::string& text) {
+    const FieldLayout* f = nullptr;
+    const FieldValue* v = value_of(field, &f);
+    text.clear();
+    if (!v || f->kind != FieldKind::List) return kNoSelection;
+    const int32_t k = v->number;
+    if (k < 1 || k > static_cast<int32_t>(f->lines.size())) return kNoSelection;
+    text = f->lines[static_cast<std::size_t>(k - 1)];
+    return k;
+}
+
+int32_t WDialogAwait(int32_t dialog) {
+    if (is_headless()) {
+        auto& queue = kit().answers[dialog];
+        if (queue.empty()) {
+            runlog::line("DIALOG " + std::to_string(dialog) + ": NO ANSWER");
+            return 0;
+        }
+        const DialogAnswer a = std::move(queue.front());
+        queue.pop_front();
+        if (!kit().loaded.count(dialog)) {
+            const int32_t keep = kit().selected;
+            WDialogLoad(dialog);
+            kit().selected = keep;
+        }
+        const int32_t keep = kit().selected;
+        kit().selected = dialog;
+        apply(a);
+        kit().selected = keep;
+        runlog::line("DIALOG " + std::to_string(dialog) + ": BUTTON " + std::to_string(a.button));
+        return a.button;
+    }
+    for (;;) {
+        int32_t kind = 0;
+        EventMessage m;
+        WMessage(kind, m);
+        if (kind == kEventCloseRequest) return 0;
+        if (kind == kEventButton && m.win == dialog) return m.value1;
+    }
+}
+
+bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
+                 std::string& name, int32_t& error) {
+    runlog::line("FILE DIALOG " + std::string(title));
+    error = kFileDialogCancelled;
+    name.clear();
+    auto& files = kit().files;
+    if (files.empty()) return false;
+    const std::string picked = std::move(files.front());
+    files.pop_front();
+    if (picked.empty()) return false;
+    name = (std::filesystem::path(folder) / picked).string();
+    error = 0;
+    return true;
+}
+
+std::string WSelectFileErrorText(int32_t error) {
+    switch (error) {
+    case 0:
+        return "No error";
+    case kFileDialogCancelled:
+        return "The file dialog was cancelled";
+    default:
+        return "File dialog error " + std::to_string(error);
+    }
+}
+
+void WEditFile(std::string_view title, std::string_view path) {
+    runlog::line(std::string(title) + ": " + std::string(path));
+    kit().edited.emplace_back(path);
+}

@@ -1,0 +1,115 @@
+// Dialogs of the kit as models: a dialog is loaded from its layout (defined
+// once, by numeric id, in the shell's dialog layouts), its fields are filled
+// and read by number, and the program waits for a button of it.
+//
+// Headless, nothing waits for a user: a wait takes the next answer that a
+// test script queued for the dialog (field values, then a button), and with
+// none queued it returns at once with no button. The file dialog and the
+// text-editor window answer the same way. Every dialog shown and every
+// answer taken is written to the run log. The on-screen forms come with the
+// shell; until then a real window waits for button events posted to the
+// event queue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace nimbo {
+
+enum class FieldKind {
+    Text,     // text field (edit or display)
+    Integer,  // integer field
+    Radio,    // radio button of a group: 1 selected, 0 not
+    CheckBox, // 1 checked, 0 not
+    List,     // list field: its lines and the selected line (1-based, -999 none)
+    Button,   // push button
+};
+
+struct FieldLayout {
+    int32_t id = 0;
+    FieldKind kind = FieldKind::Text;
+    std::string label;
+    int32_t group = 0;              // radio buttons of one group share a number
+    std::vector<std::string> lines; // list fields: the lines offered
+};
+
+struct DialogLayout {
+    int32_t id = 0;
+    std::string title;
+    std::vector<FieldLayout> fields;
+    const FieldLayout* field(int32_t id) const;
+};
+
+// The layout of a dialog, or null for an unknown id (shell/dialog_layouts).
+const DialogLayout* dialog_layout(int32_t id);
+
+// No list line selected.
+inline constexpr int32_t kNoSelection = -999;
+
+// One scripted answer: values put into fields (text, or integer for
+// integer, radio, check-box and list fields), then a button pressed (0 for
+// none: the wait returns without a button).
+struct DialogAnswer {
+    using Value = std::variant<std::string, int32_t>;
+    std::vector<std::pair<int32_t, Value>> values;
+    int32_t button = 0;
+};
+
+// Queues an answer for the next wait on the dialog (tests).
+void script_dialog(int32_t dialog, DialogAnswer answer);
+// Queues the file name the next file dialog gives; an empty name cancels.
+void script_file_dialog(std::string name);
+// Forgets every queued answer and every loaded dialog.
+void clear_dialog_script();
+// Files the text-editor window was opened on so far (tests).
+const std::vector<std::string>& edited_files();
+
+// The error number of a cancelled file dialog.
+inline constexpr int32_t kFileDialogCancelled = 3;
+
+} // namespace nimbo
+
+// Loads the dialog with its fields at their start values and selects it;
+// false for an unknown id.
+bool WDialogLoad(int32_t dialog);
+// Selects a loaded dialog for the field calls that follow.
+void WDialogSelect(int32_t dialog);
+// Shows the selected dialog (logged as "DIALOG <id> <title>").
+void WDialogShow();
+// Unloads the selected dialog.
+void WDialogUnload();
+// Field calls on the selected dialog; an unknown field is ignored (puts) or
+// reads as blank or 0 (gets).
+void WDialogPutString(int32_t field, std::string_view text);
+std::string WDialogGetString(int32_t field);
+void WDialogClearField(int32_t field);
+void WDialogPutInteger(int32_t field, int32_t value);
+int32_t WDialogGetInteger(int32_t field);
+// Radio buttons and check boxes: 1 on, 0 off. Setting a radio button on
+// clears the others of its group.
+void WDialogPutRadioButton(int32_t field, int32_t on);
+int32_t WDialogGetRadioButton(int32_t field);
+void WDialogPutCheckBox(int32_t field, int32_t on);
+int32_t WDialogGetCheckBox(int32_t field);
+// The selected line of a list field (kNoSelection when none) and its text.
+int32_t WDialogGetMenu(int32_t field, std::string& text);
+
+// Waits for a button of the dialog; the button id, or 0 when nothing came
+// (headless with no scripted answer, or the window closed).
+int32_t WDialogAwait(int32_t dialog);
+
+// The file dialog: a file of the folder chosen through the filter. True
+// with the chosen name (the folder's path and the name); false when
+// cancelled, with kFileDialogCancelled as the error.
+bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
+                 std::string& name, int32_t& error);
+// The text of a file-dialog error number.
+std::string WSelectFileErrorText(int32_t error);
+
+// The text-editor window on a file, titled `title`; returns when the window
+// is closed (headless at once).
+void WEditFile(std::string_view title, std::string_view path);

@@ -1,0 +1,220 @@
+#include "shell/entry.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "command/gridstack.h"
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "command/words.h"
+#include "core/fortran_format.h"
+#include "core/gridstats.h"
+#include "core/posfil.h"
+#include "graphics/colours.h"
+#include "gridfile/named_levels.h"
+#include "gridfile/records.h"
+#include "kit/kit.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "planview/lbinit.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sounding/records.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+
+namespace {
+
+// Deletes files of the program folder, ignoring failures; a name ending in
+// "*" deletes every file it begins.
+void delete_files(std::initializer_list<const char*> names) {
+    const fs::path& dir = program_folder();
+    for (std::string_view name : names) {
+        std::error_code ec;
+        if (name.back() != '*' && name.front() != '*') {
+            fs::remove(resolve(name), ec);
+            continue;
+        }
+        const bool suffix = name.front() == '*';
+        const std::string part(suffix ? name.substr(1) : name.substr(0, name.size() - 1));
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            std::string f = e.path().filename().string();
+            for (char& c : f)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const bool match = suffix ? f.size() >= part.size() && f.compare(f.size() - part.size(),
+                                                                             part.size(), part) == 0
+                                      : f.rfind(part, 0) == 0;
+            if (match && e.is_regular_file()) fs::remove(e.path(), ec);
+        }
+    }
+}
+
+// The first record of USER\INITGRID.SPC: three four-character words and
+// five four-column integers; then the level and hour lists.
+bool read_initial_request() {
+    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    std::string first;
+    int16_t code = 0;
+    if (!in || !std::getline(in, first)) {
+        code = -1;
+    } else {
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        first.resize(32, ' ');
+        int32_t values[5] = {};
+        for (int k = 0; k < 5 && code == 0; ++k) {
+            std::istringstream field(first.substr(12 + 4 * k, 4));
+            if (first.substr(12 + 4 * k, 4).find_first_not_of(' ') == std::string::npos)
+                values[k] = 0;
+            else if (!(field >> values[k]))
+                code = 1;
+        }
+        if (code == 0) {
+            SPCBLK.LVL = C4(first.substr(0, 4));
+            SPCBLK.LVL1 = C4(first.substr(4, 4));
+            SPCBLK.LVL2 = C4(first.substr(8, 4));
+            SPCBLK.IFHR = static_cast<int16_t>(values[0]);
+            SPCBLK.HR1 = static_cast<int16_t>(values[1]);
+            SPCBLK.HR2 = static_cast<int16_t>(values[2]);
+            SPCBLK.layer_word = static_cast<int16_t>(values[3]);
+            SPCBLK.time_word = static_cast<int16_t>(values[4]);
+            runlog::line(
+                (ListLine("LVL,BTM,TOP,IFHR,HR1,HR2,LYR?,TIM?=")
+                 << SPCBLK.LVL.str() + " " + SPCBLK.LVL1.str() + " " + SPCBLK.LVL2.str() + " "
+                 << values[0] << values[1] << values[2] << values[3] << values[4])
+                    .str());
+            int32_t iostat = 0;
+            RDPLTM(3, in, LVLBLK.NPLVL, LVLBLK.PLVL, FHRBLK.NTIM, FHRBLK.TIM, FHRBLK.TINC, iostat);
+            if (iostat != 0) code = static_cast<int16_t>(iostat);
+        }
+    }
+    if (code != 0) {
+        RDERR("NIMBOSCN", "INITGRID.SPC", code);
+        return false;
+    }
+    FHRBLK.display_level = SPCBLK.LVL;
+    PCLBLK.display_hour = SPCBLK.IFHR;
+    return true;
+}
+
+} // namespace
+
+bool start_up(std::string& reason) {
+    open_run_log();
+    TRCFLG = false;
+    delete_files({"NIMBOSCANCRASH.TXT", "DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP",
+                  "PLAN.BMP", "CROS.BMP", "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT",
+                  "fort.97", "fort.69", "fort.25", "fort.27", "*.BAT"});
+    SETBLK.start_dir = FixedText<256>(program_folder().string());
+
+    int32_t status = 0;
+    PROPERTIESLOAD(status);
+    if (status != 0) {
+        reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT";
+        return false;
+    }
+    LOADCOLOR();
+    LBINIT();
+    DIRBLK.option = "CMND";
+    open_command_log();
+    {
+        std::ofstream(resolve("MPFLTN.DAT"), std::ios::app); // kept for the run, never read
+    }
+    if (!read_initial_request()) {
+        reason = "cannot read the initial request USER\\INITGRID.SPC";
+        return false;
+    }
+    create_history();
+    return true;
+}
+
+std::string command_failure(int32_t status) {
+    switch (status) {
+    case 0:
+    case 1:
+        return {};
+    case -99:
+        return "the data file has no latitude/longitude fields (status -99)";
+    case 9999:
+        return "the data file cannot be opened (status 9999)";
+    case 99:
+        return "an ensemble member file is missing (status 99)";
+    case 10:
+        return "the macro file cannot be run (status 10)";
+    case 11:
+        return "the command drew nothing: a word was not understood or a field was not found "
+               "(status 11)";
+    default:
+        return "the command line failed (status " + std::to_string(status) + ")";
+    }
+}
+
+int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    for (std::size_t k = 0; k + 1 < args.size(); ++k) {
+        MSCBLK.auto_file = C44(args[k]);
+        C555 line("OPEN");
+        int32_t status = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        if (status != 0) {
+            const std::string why =
+                OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
+            reason = "cannot open the data file " + args[k] + ": " + why;
+            return kExitOpenFailed;
+        }
+    }
+    const C44 last(args.back());
+    runlog::line("NIMBOSCAN AUTOMACRO = " + last.str());
+    OVLCNT = -1;
+    C555 line(last.view());
+    int32_t status = 0;
+    VELMORAN32(GRDSTK, nx, ny, line, status);
+    runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
+    reason = command_failure(status);
+    return reason.empty() ? kExitOk : kExitCommandFailed;
+}
+
+void shut_down() {
+    delete_files({"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
+                  "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
+                  "fort.946", "STO*"});
+    close_grid_dump();
+    runlog::line("NIMBOSCAN ENDING - GOODBYE");
+    runlog::flush();
+}
+
+int program_entry(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Automatic mode runs headless; the window of an interactive run is
+    // not built yet, so every run starts the kit headless for now.
+    static int kit_argc = 1;
+    kit_start(kit_argc, argv, true);
+    std::string reason;
+    if (!start_up(reason)) {
+        shut_down();
+        std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+        return kExitStartFailed;
+    }
+    if (args.empty()) {
+        shut_down();
+        std::fprintf(stderr, "nimboscan: the interactive window is not built yet; give data "
+                             "files and a command line\n");
+        return kExitOk;
+    }
+    runlog::line(
+        (ListLine("********NIMBOSCAN IN AUTOMATIC MODE -2 ") << static_cast<int32_t>(args.size()))
+            .str());
+    AUTFLG = true;
+    const int code = automatic_mode(args, reason);
+    shut_down();
+    if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+    return code;
+}
+
+} // namespace nimbo

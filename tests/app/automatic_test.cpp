@@ -1,0 +1,180 @@
+// The program run unattended on the sample data file: data files and one
+// command line as arguments, the result in GRIDS.OUT, the exit status and
+// the reason on stderr.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int exit_status = -1;
+    std::string err;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One grid of GRIDS.OUT: the values after the three header lines.
+std::vector<double> dumped_grid(const fs::path& p) {
+    std::ifstream in(p);
+    std::string line;
+    for (int k = 0; k < 3; ++k)
+        std::getline(in, line);
+    std::vector<double> values;
+    while (std::getline(in, line) && line.find("END GRID") == std::string::npos) {
+        std::istringstream s(line);
+        for (double v; s >> v;)
+            values.push_back(v);
+    }
+    return values;
+}
+
+class AutomaticModeTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        const char* bin = std::getenv("NIMBO_BIN_DIR");
+        if (!bin) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        program_ = fs::path(bin) / "nimboscan";
+        ASSERT_TRUE(fs::exists(program_));
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+
+    // Runs the program with an argument vector in the test's program folder.
+    Outcome run(const std::vector<std::string>& args) {
+        fs::remove(folder_.path() / "GRIDS.OUT");
+        const fs::path err = folder_.path() / "stderr.txt";
+        std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder_.path().string(),
+                                     "QT_QPA_PLATFORM=offscreen"};
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("NIMBOSCAN_HOME=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+                env.push_back(v);
+        }
+        std::vector<std::string> argv{program_.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> a, e;
+        for (auto& s : argv)
+            a.push_back(s.data());
+        a.push_back(nullptr);
+        for (auto& s : env)
+            e.push_back(s.data());
+        e.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, 2);
+            execve(a[0], a.data(), e.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome r;
+        r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = read_file(err);
+        return r;
+    }
+
+    fs::path program_;
+};
+
+TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
+    const Outcome r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<double> grid = dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(grid.size(), 90u * 60u);
+
+    // The analytic advection -V.grad(T) at 500 hPa, hour 12 (the initial
+    // request), from the sample's own formulas with earth-relative winds;
+    // the grid's centred differences of packed values stay within 3% of
+    // the largest value.
+    const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+    const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
+    auto formula = [&](const char* param) {
+        for (const auto& f : spec.fields)
+            if (f.param == param && f.level == " 500" && f.hour == 12) return f.formula;
+        ADD_FAILURE() << param;
+        return pgdwriter::Formula();
+    };
+    const auto T = formula("TEMP"), U = formula("UGRD"), V = formula("VGRD");
+    constexpr double kRad = 3.14159265358979 / 180.0, kEarth = 6.3712e6, h = 0.05;
+    double worst = 0, largest = 0;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+        const pgdwriter::Point& p = pts[k];
+        if (p.i == 1 || p.i == 90 || p.j == 1 || p.j == 60) continue; // one-sided there
+        pgdwriter::Point n = p, s = p, e = p, w = p;
+        n.lat += h;
+        s.lat -= h;
+        e.lon += h;
+        w.lon -= h;
+        const double ty = (T(n) - T(s)) / (2 * h * kRad * kEarth);
+        const double tx = (T(e) - T(w)) / (2 * h * kRad * kEarth * std::cos(p.lat * kRad));
+        const double ug = U(p), vg = V(p);
+        const double ue = p.crot * ug + p.srot * vg, ve = -p.srot * ug + p.crot * vg;
+        const double advection = -(ue * tx + ve * ty);
+        worst = std::max(worst, std::fabs(grid[k] - advection));
+        largest = std::max(largest, std::fabs(advection));
+    }
+    ASSERT_GT(largest, 1e-5);
+    EXPECT_LT(worst, 0.03 * largest) << "largest " << largest;
+}
+
+TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
+    Outcome r = run({"SAMPLE.PGD", "XYZQ"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("status 11"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
+
+    r = run({"SAMPLE.PGD", "DUMP PMSL"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<double> pmsl = dumped_grid(folder_.path() / "GRIDS.OUT");
+    r = run({"SAMPLE.PGD", "DUMP PRES MMSL"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(dumped_grid(folder_.path() / "GRIDS.OUT"), pmsl);
+    EXPECT_EQ(pmsl.size(), 90u * 60u);
+
+    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    for (const char* line :
+         {"********NIMBOSCAN IN AUTOMATIC MODE -2", "NIMBOSCAN AUTOMACRO = DUMP PRES MMSL",
+          "NIMBOSCAN AUTOFILE = GOING TO 10...", "NIMBOSCAN ENDING - GOODBYE"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
+    const Outcome r = run({"NOSUCH.PGD", "TEMP"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_NE(r.err.find("NOSUCH.PGD"), std::string::npos) << r.err;
+    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    EXPECT_EQ(log.find("NIMBOSCAN AUTOMACRO"), std::string::npos); // the line never ran
+}
+
+TEST_F(AutomaticModeTest, UnreadableSettingsEndTheRunAtStart) {
+    fs::remove(folder_.path() / "USER" / "NIMBCFG.DAT");
+    const Outcome r = run({"SAMPLE.PGD", "TEMP"});
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_NE(r.err.find("NIMBCFG.DAT"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "command/executor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command/gridstack.h"
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "setup/user_files.h"
+#include "shell/records.h"
+#include "shell/settings.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+// Groups run through the processor and the executor on the sample file.
+class ExecutorTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        int32_t status = -1;
+        PROPERTIESLOAD(status);
+        ASSERT_EQ(status, 0);
+        create_history();
+        open_command_log();
+        SPCBLK.LVL = " 500";
+        SPCBLK.IFHR = 12;
+        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
+        ASSERT_TRUE(WRKNAM.data_open);
+    }
+
+    int32_t run(const char* text) {
+        C555 line(text);
+        int32_t nx = 0, ny = 0, status = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        return status;
+    }
+    const float* slot(int k) { return GRDSTK.slot(k); }
+};
+
+TEST_F(ExecutorTest, OperatorsConsumeTheOperandsStackedAfterThem) {
+    EXPECT_EQ(run("ADVT TEMP WIND"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 1); // u, v and T became one grid
+    EXPECT_EQ(WRKNAM.name(1), "ADVT");
+
+    EXPECT_EQ(run("UGRD VGRD"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 2);
+    EXPECT_EQ(run("TEMP HGHT OMEG"), 0); // three grids: nothing is drawn, no failure
+    EXPECT_EQ(EXCBLK.previous_count, 3);
+}
+
+TEST_F(ExecutorTest, AnUnknownWordEndsTheGroupBeforeTheWordsToItsLeft) {
+    runlog::clear_captured();
+    EXPECT_EQ(run("DUMP XYZQ TEMP"), kGroupDrewNothing);
+    EXPECT_EQ(EXCBLK.previous_count, 0);
+    EXPECT_FALSE(EXCBLK.dump); // "DUMP", left of the failure, never ran
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "GRIDS.OUT"));
+    // An operator short of operands fails the same way.
+    EXPECT_EQ(run("ADVT TEMP"), kGroupDrewNothing);
+}
+
+TEST_F(ExecutorTest, LastTakesUpTheGridsOfTheGroupBefore) {
+    ASSERT_EQ(run("TEMP"), 0);
+    const float first = slot(1)[100];
+    GRDSTK.slot(1)[100] = -1.0f; // "LAST" must not fetch again
+    EXPECT_EQ(run("LAST"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    EXPECT_EQ(slot(1)[100], -1.0f);
+    EXPECT_NE(first, -1.0f);
+}
+
+TEST_F(ExecutorTest, PressureWordsJoinIntoPmsl) {
+    ASSERT_EQ(run("PMSL"), 0);
+    const std::vector<float> pmsl(slot(1), slot(1) + GRDSTK.points());
+    ASSERT_EQ(run("PRES MMSL"), 0);
+    EXPECT_EQ(std::vector<float>(slot(1), slot(1) + GRDSTK.points()), pmsl);
+    ASSERT_EQ(run("NMSL"), 0);
+    EXPECT_EQ(std::vector<float>(slot(1), slot(1) + GRDSTK.points()), pmsl);
+}
+
+TEST_F(ExecutorTest, AnOverlayInsideAGroupRaisesTheOverlayNumber) {
+    // The processor gives the executor "TEMP" with the delimiter "&" as the
+    // last word of its group: the next picture is an overlay.
+    OVLCNT = 0;
+    ASSERT_EQ(run("TEMP & DWPT"), kGroupDrewNothing); // the sample has no dew point
+    ASSERT_EQ(run("TEMP & HGHT"), 0);
+    EXPECT_EQ(OVLCNT, 1);
+}
+
+} // namespace

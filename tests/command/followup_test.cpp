@@ -1,0 +1,53 @@
+#include "command/followup.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/events.h"
+#include "kit/kit.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+class FollowupTest : public nimbo::testing::NimboTest {};
+
+TEST_F(FollowupTest, ReadsHourWords) {
+    struct Case {
+        const char* word;
+        int16_t hour, kind;
+    };
+    const Case cases[] = {
+        {"24", 24, 1},     {"F036", 36, 0},   {"-6", -6, 1},     {"  12", 12, 1},
+        {"INIT", 0, 0},    {"ANAL", -1, 0},   {"GUES", -3, 0},   {"GES6", -6, 0},
+        {"TEMP", 77, 999}, {"12Z4", 12, 999}, {"   F", 77, 999}, {"F12X", 12, 999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        int16_t hour = 77, kind = -1;
+        INTFHR(C10(c.word), hour, kind);
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST_F(FollowupTest, NeverWaitsWithoutAPerson) {
+    ASSERT_TRUE(is_headless());
+    post_event(kEventButton, EventMessage{kCommandPane, kGoButton});
+    script_followup_answer("35N 97W");
+    C80 answer("junk");
+    int32_t status = -1;
+    GETCOMMAND(answer, status);
+    EXPECT_EQ(answer.trimmed(), "35N 97W");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(runlog::captured_contains("String = 35N 97W"));
+
+    // Nothing scripted: a blank answer at once; the queued GO is not taken.
+    GETCOMMAND(answer, status);
+    EXPECT_TRUE(answer.blank());
+    EXPECT_EQ(pending_events(), 1);
+    clear_events();
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "command/processor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "command/followup.h"
+#include "command/gridstack.h"
+#include "command/history.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+// Runs lines through the processor with an executor that only records the
+// groups it is given, as "WORD|d WORD|d ...".
+class ProcessorTest : public nimbo::testing::NimboTest {
+  protected:
+    ProcessorTest() {
+        create_history();
+        open_command_log();
+        WRKNAM.data_open = true;
+        set_group_executor([this](GroupCall& call) {
+            std::string g;
+            for (int32_t k = 0; k < call.slots && !call.words[k].blank(); ++k)
+                g += (g.empty() ? "" : ",") + call.words[k].trimmed() + "|" + call.delims[k];
+            groups.push_back(g);
+            call.status = next_status;
+        });
+    }
+    ~ProcessorTest() override { set_group_executor({}); }
+
+    int32_t run(const char* text, int32_t status = 0) {
+        C555 line(text);
+        int32_t nx = 0, ny = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        EXPECT_TRUE(line.blank());
+        return status;
+    }
+
+    std::vector<std::string> groups;
+    int32_t next_status = 0;
+    const std::string prompt = std::string(kCommandPrompt).substr(0, 48);
+};
+
+TEST_F(ProcessorTest, RunsOverlayGroupsFromLastToFirst) {
+    EXPECT_EQ(run("TEMP & HGHT"), 0);
+    EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP|&"}));
+    EXPECT_TRUE(runlog::captured_contains(prompt));
+
+    groups.clear();
+    run("plan / temp dwpt & hght");
+    EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP| ,DWPT|&", "PLAN|&"}));
+}
+
+TEST_F(ProcessorTest, AFailingGroupSkipsTheGroupsBeforeIt) {
+    next_status = 11;
+    EXPECT_EQ(run("TEMP & XYZQ"), 11);
+    EXPECT_EQ(groups, (std::vector<std::string>{"XYZQ| "}));
+}
+
+TEST_F(ProcessorTest, WritesEveryLineToTheCommandLogAndHistory) {
+    run("PLAN");
+    run("");
+    std::ifstream out(resolve("CMDS.OUT"));
+    std::vector<std::string> records;
+    for (std::string s; std::getline(out, s);)
+        records.push_back(s);
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& r : records)
+        EXPECT_EQ(r.size(), 549u);
+    EXPECT_EQ(records[0].substr(0, 5), "PLAN ");
+
+    std::ifstream lst(resolve("CMDS.LST"));
+    int n = 0;
+    for (std::string s; std::getline(lst, s);)
+        ++n;
+    EXPECT_EQ(n, 21);
+    EXPECT_TRUE(groups.size() == 1 && groups[0] == "PLAN| "); // the blank line ran nothing
+}
+
+TEST_F(ProcessorTest, HistoryWordsRecallOrOnlyShow) {
+    run("PLAN / TEMP");
+    groups.clear();
+    EXPECT_EQ(run("RPT1"), 0);
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "PLAN|&"}));
+    groups.clear();
+    EXPECT_EQ(run("CMD1"), 1);
+    EXPECT_EQ(run("CMDS"), 1);
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(ProcessorTest, QuitWordsAndTheMissingDataFileRunNothing) {
+    EXPECT_EQ(run("QUIT"), 0);
+    EXPECT_TRUE(runlog::captured_contains(prompt));
+
+    WRKNAM.data_open = false;
+    runlog::clear_captured();
+    EXPECT_EQ(run("TEMP"), 0);
+    EXPECT_TRUE(runlog::captured_contains(kNoDataFile));
+    EXPECT_FALSE(runlog::captured_contains(prompt));
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(ProcessorTest, WholeListWordsGoToTheExecutorAtOnce) {
+    run("HLP= TEMP & HGHT");
+    run("TUTR");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0], "HELP| ,TEMP|&,HGHT| ");
+    EXPECT_EQ(groups[1], "TEXT| ");
+}
+
+TEST_F(ProcessorTest, RepeatTimesComeFromTheNextWordOrTheFollowUpInput) {
+    run("BEGT 6");
+    EXPECT_EQ(RPTTIM.begin, 6);
+    EXPECT_TRUE(runlog::captured_contains("Repeat times (begin, end, delta):    6 48 12"));
+    script_followup_answer("24");
+    run("ENDT");
+    EXPECT_EQ(RPTTIM.end, 24);
+    script_followup_answer("Q");
+    run("DELT");
+    EXPECT_EQ(RPTTIM.delta, 12);
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(ProcessorTest, AMissingMacroEndsWithStatusTen) {
+    EXPECT_EQ(run("NOSUCH."), 10);
+    EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND MACROS\\NOSUCH.CMD"));
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {
+    OVLFLG = true;
+    run("TEMP");
+    EXPECT_FALSE(OVLFLG);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "field_store.h"
+
+#include <algorithm>
+
+#include "command/records.h"
+#include "fields/grdget.h"
+#include "fields/records.h"
+
+namespace nimbo::testing {
+
+namespace {
+
+std::string key(const std::string& name, const std::string& level, int16_t hour) {
+    return C8(name).trimmed() + "@" + C4(level).str() + "@" + std::to_string(hour);
+}
+
+} // namespace
+
+FieldStoreTest::FieldStoreTest() {
+    GRDSTK.allocate(kNx, kNy);
+    SPCBLK.LVL = C4(" 500");
+    auto& r = field_routes();
+    r = FieldRoutes::standard();
+    r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
+                     int32_t& status) {
+        const std::string k = key(name.str(), level.str(), hour);
+        fetches_.push_back(k);
+        const auto it = fields_.find(k);
+        if (it == fields_.end()) {
+            status = 301;
+            return;
+        }
+        std::copy_n(it->second.begin(), nx * ny, grid);
+        status = 0;
+    };
+    r.theta = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
+                     int32_t& st) {
+        record({"THETA", "", lv.str(), h, slot, 0, DRVOPT}, g, slot);
+        st = derived_status_;
+    };
+    r.mixr = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, const C10& name,
+                    int32_t& st) {
+        record({"MIXR", name.trimmed(), lv.str(), h, 1, 0, DRVOPT}, g, 1);
+        st = derived_status_;
+    };
+    r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, int32_t& st) {
+        record({"CALCVTEMP", "", lv.str(), h, 1, 0, DRVOPT}, g, 1);
+        st = derived_status_;
+    };
+    r.calcdensity = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
+                           int32_t& st) {
+        record({"CALCDENSITY", "", lv.str(), h, slot, 0, DRVOPT}, g, slot);
+        st = derived_status_;
+    };
+    auto variant_routine = [this](const char* routine) {
+        return [this, routine](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
+                               int32_t variant, int32_t& st) {
+            record({routine, "", lv.str(), h, slot, 0, variant}, g, slot);
+            st = derived_status_;
+        };
+    };
+    r.condpr = variant_routine("CONDPR");
+    r.calcwbt = variant_routine("CALCWBT");
+    r.calcwbz = variant_routine("CALCWBZ");
+    r.getomegavvel = variant_routine("GETOMEGAVVEL");
+    r.getstab = [this](const C10& name, float* g, int32_t slot, int32_t, int32_t, const C4& lv,
+                       int16_t h, int32_t variant, int32_t& st) {
+        record({"GETSTAB", name.trimmed(), lv.str(), h, slot, 0, variant}, g, slot);
+        st = derived_status_;
+    };
+    r.makepv = [this](const C10& name, float* g, int32_t slot, const C4& lv, int16_t kind,
+                      int16_t quantity, int16_t h, int32_t, int32_t, int16_t& err) {
+        record({"MAKEPV", name.trimmed(), lv.str(), h, slot, 0, kind * 10 + quantity}, g, slot);
+        err = derived_error_;
+    };
+    r.maktht = [this](const C10& name, float* g, int32_t slot, const C3& theta, int16_t h, int32_t,
+                      int32_t, int16_t& err) {
+        record({"MAKTHT", name.trimmed(), theta.str(), h, slot, 0, 0}, g, slot);
+        err = derived_error_;
+    };
+    auto const_level = [this](const char* routine) {
+        return [this, routine](const C8& name, float* g, int16_t slot, int32_t, int32_t,
+                               const C4& lv, int16_t h, int32_t& st) {
+            record({routine, name.trimmed(), lv.str(), h, slot, 0, 0}, g, slot);
+            st = derived_status_;
+        };
+    };
+    r.getconsthght = const_level("GETCONSTHGHT");
+    r.getconstsigma = const_level("GETCONSTSIGMA");
+}
+
+FieldStoreTest::~FieldStoreTest() {
+    field_routes() = FieldRoutes::standard();
+    GRDSTK.release();
+}
+
+void FieldStoreTest::store(const std::string& name, const std::string& level, int16_t hour,
+                           std::vector<float> values) {
+    const std::string k = key(name, level, hour);
+    if (values.empty()) {
+        fields_.erase(k);
+        return;
+    }
+    if (values.size() == 1) values.assign(kPoints, values[0]);
+    fields_[k] = std::move(values);
+}
+
+void FieldStoreTest::derive_with(float value, int32_t status, int16_t error) {
+    derived_value_ = value;
+    derived_status_ = status;
+    derived_error_ = error;
+}
+
+void FieldStoreTest::record(DerivationCall call, float* grid, int32_t slot) {
+    call.base = (grid - GRDSTK.slot(1)) / kPoints + 1;
+    calls_.push_back(call);
+    if (derived_status_ == 0 && derived_error_ == 0)
+        std::fill_n(grid + static_cast<std::ptrdiff_t>(slot - 1) * kPoints, kPoints,
+                    derived_value_);
+}
+
+int32_t FieldStoreTest::grdget(const std::string& name, int k, int32_t status_in) {
+    C10 n(name);
+    int32_t nx = kNx, ny = kNy, status = status_in;
+    GRDGET(n, GRDSTK.slot(k), nx, ny, status);
+    // Whatever happened, the caller's name and grid size come back.
+    EXPECT_EQ(n, C10(name));
+    EXPECT_EQ(nx, kNx);
+    EXPECT_EQ(ny, kNy);
+    return status;
+}
+
+std::vector<float> FieldStoreTest::slot(int k) const {
+    const float* p = GRDSTK.slot(k);
+    return std::vector<float>(p, p + kPoints);
+}
+
+} // namespace nimbo::testing

@@ -1,0 +1,204 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "command/records.h"
+#include "core/gdswiz.h"
+#include "core/intgrib.h"
+#include "fields/getit.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+#include "pgdwriter/writer.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+using nimbo::pgdwriter::FileSpec;
+using nimbo::pgdwriter::Point;
+
+namespace {
+
+constexpr float kFill = 9.9E31f;
+
+// A latitude/longitude grid of 40 x 40 one-degree points: columns at
+// 129W..90W, rows at 31N..70N.
+Kgds file_grid() {
+    Kgds k{};
+    k[0] = 0;
+    k[1] = 40;
+    k[2] = 40;
+    k[3] = 69000;
+    k[4] = -130000;
+    k[5] = 128;
+    k[6] = 30000;
+    k[7] = -91000;
+    k[8] = 1000;
+    k[9] = 1000;
+    return k;
+}
+
+float temp_of(float lat, float lon) {
+    return 250.0f + 0.5f * lat + 0.1f * lon;
+}
+
+// Latitude and east longitude of every point of a custom grid.
+struct Positions {
+    std::vector<float> lat, lon;
+};
+Positions positions(Kgds k) {
+    const auto n = static_cast<std::size_t>(k[1] * k[2]);
+    std::vector<float> x(n), y(n);
+    Positions p{std::vector<float>(n), std::vector<float>(n)};
+    MSCBLK.grib_word = k[0] == 3;
+    int32_t nret = 0;
+    GDSWIZ(k, 0, static_cast<int32_t>(n), kFill, x, y, p.lon, p.lat, nret);
+    MSCBLK.grib_word = false;
+    return p;
+}
+
+// TEMP at 500 hPa, a westerly of 10 m/s at 500 hPa and UGRD alone at
+// 700 hPa, hour 0.
+class GetitTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        intgrib_clear_cache();
+        FileSpec s;
+        s.kgds = file_grid();
+        s.fields.push_back(pgdwriter::formula_field(
+            "TEMP", " 500", 0, [](const Point& p) { return temp_of(p.lat, p.lon); }));
+        s.fields.push_back(
+            pgdwriter::formula_field("UGRD", " 500", 0, [](const Point&) { return 10.0f; }));
+        s.fields.push_back(
+            pgdwriter::formula_field("VGRD", " 500", 0, [](const Point&) { return 0.0f; }));
+        s.fields.push_back(
+            pgdwriter::formula_field("UGRD", " 700", 0, [](const Point&) { return 5.0f; }));
+        const auto r = pgdwriter::write_pgd2(folder_.path() / "FIXT.PGD", s);
+        ASSERT_TRUE(r.ok) << r.error;
+        tolerance_ = r.max_error + 1e-3f;
+        CMDLINE = "OPEN FIXT.PGD";
+        int32_t nx = 0, ny = 0, status = 999;
+        GRDOPN(true, nx, ny, status);
+        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        points_ = pgdwriter::window_points(s);
+    }
+    void TearDown() override { intgrib_clear_cache(); }
+
+    void use_custom_grid(const Kgds& k) {
+        KGDBLK.CGRFLG = true;
+        KGDBLK.custom_KGDS = k;
+    }
+
+    float tolerance_ = 0;
+    std::vector<Point> points_;
+};
+
+Kgds lambert_custom() {
+    Kgds k{};
+    k[0] = 3;
+    k[1] = 10;
+    k[2] = 8;
+    k[3] = 45000;
+    k[4] = -115000;
+    k[5] = 8;
+    k[6] = -100000;
+    k[7] = 60000;
+    k[11] = 40000;
+    k[12] = 40000;
+    return k;
+}
+
+} // namespace
+
+TEST_F(GetitTest, WindowAtTheStride) {
+    SUBWIN = {1, 10, 1, 7, 3}; // columns 1, 4, 7, 10; rows 1, 4, 7
+    std::vector<float> grid(12, -1.0f);
+    int32_t status = -5;
+    GETIT(C8("TEMP"), grid, " 500", 0, status);
+    ASSERT_EQ(status, 0);
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 4; ++c) {
+            const Point& p = points_[static_cast<std::size_t>(3 * r * 40 + 3 * c)];
+            EXPECT_NEAR(grid[static_cast<std::size_t>(4 * r + c)], temp_of(p.lat, p.lon),
+                        tolerance_);
+        }
+}
+
+TEST_F(GetitTest, CustomGridScalarKeepsTheStride) {
+    const Kgds custom = lambert_custom();
+    use_custom_grid(custom);
+    SUBWIN.ISBSKP = 3;
+    std::vector<float> grid(80, -1.0f);
+    int32_t status = -5;
+    GETIT(C8("TEMP"), grid, " 500", 0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(SUBWIN.ISBSKP, 3);
+    const Positions p = positions(custom);
+    for (std::size_t k = 0; k < grid.size(); ++k)
+        EXPECT_NEAR(grid[k], temp_of(p.lat[k], p.lon[k]), tolerance_) << k;
+    EXPECT_TRUE(runlog::captured_contains("ATTEMPTING INTERPOLATION..."));
+
+    // Not in the file: the reader's status, and the stride comes back too.
+    std::fill(grid.begin(), grid.end(), -1.0f);
+    GETIT(C8("TEMP"), grid, " 700", 0, status);
+    EXPECT_EQ(status, 301);
+    EXPECT_EQ(SUBWIN.ISBSKP, 3);
+    EXPECT_EQ(grid[0], -1.0f);
+}
+
+// A wind pair is read and turned together: the v component of a westerly on
+// the cone is not zero. One missing component fails the pair.
+TEST_F(GetitTest, CustomGridWindPair) {
+    const Kgds custom = lambert_custom();
+    use_custom_grid(custom);
+    std::vector<float> grid(80, -1.0f);
+    int32_t status = -5;
+    GETIT(C8("VGRD"), grid, " 500", 0, status);
+    ASSERT_EQ(status, 0);
+    const Positions p = positions(custom);
+    const double n = std::sin(40.0 * M_PI / 180);
+    for (std::size_t k = 0; k < grid.size(); ++k)
+        EXPECT_NEAR(grid[k], 10 * std::sin(n * (p.lon[k] + 100) * M_PI / 180), 1e-3) << k;
+    EXPECT_TRUE(runlog::captured_contains("INTERPOLATE VECTOR DATA VGRD"));
+
+    std::fill(grid.begin(), grid.end(), -1.0f);
+    GETIT(C8("UGRD"), grid, " 700", 0, status); // VGRD is not there
+    EXPECT_EQ(status, 301);
+    EXPECT_EQ(grid[0], -1.0f);
+}
+
+// Map scale of a polar stereographic custom grid whose first point lies at
+// 60N: 90 km x 0.11111111 x (1 + sin 60) / 1.8660254 x 5.
+TEST_F(GetitTest, MapScaleOnACustomGrid) {
+    Kgds polar{};
+    polar[0] = 5;
+    polar[1] = 5;
+    polar[2] = 5;
+    polar[3] = 60000;
+    polar[4] = -110000;
+    polar[5] = 8;
+    polar[6] = -105000;
+    polar[7] = 90000;
+    polar[8] = 90000;
+    polar[10] = 64;
+    use_custom_grid(polar);
+    std::vector<float> grid(25, -1.0f);
+    int32_t status = -5;
+    GETIT(C8("DMAP"), grid, " SFC", 0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(grid[0], 50000.0f, 0.5f);
+    EXPECT_GT(grid[24], grid[0]); // nearer the pole a grid length covers more ground
+}
+
+TEST_F(GetitTest, AdaptersAtTheCurrentHour) {
+    SPCBLK.IFHR = 0;
+    std::vector<float> grid(40 * 40);
+    int16_t count = 4;
+    getit_counting(C8("TEMP"), grid, " 500", count);
+    EXPECT_EQ(count, 5);
+    getit_counting(C8("TEMP"), grid, " 850", count);
+    EXPECT_EQ(count, 5);
+    int32_t status = -5;
+    getit_at_current_hour(C10("UGRD"), grid, " 700", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(grid[0], 5.0f, tolerance_);
+}

@@ -1,0 +1,283 @@
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "core/binio.h"
+#include "fields/gridread.h"
+#include "gridfile/builder_v34.h"
+#include "gridfile/pgdfile_v3.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "pgdwriter/writer_v3.h"
+#include "support/fixtures.h"
+#include "support/grids.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using nimbo::pgdwriter::FileSpec;
+using nimbo::pgdwriter::Point;
+
+namespace {
+
+// The 30 x 20 latitude/longitude test grid as an ordinary model grid
+// (sub-kind 3); the file stores columns 1-20, rows 1-15.
+Kgds latlon_grid() {
+    Kgds k = nimbo::testing::latlon_test_grid();
+    k[99] = 3;
+    return k;
+}
+
+float temp500(const Point& p) {
+    return 250.123f + 0.37f * p.lat - 0.011f * p.lon;
+}
+float pmsl_pa(const Point& p) {
+    return 101325.0f - 37.5f * p.lat;
+}
+
+FileSpec run_fixture() {
+    FileSpec s;
+    s.model = "GFSG";
+    s.kgds = latlon_grid();
+    s.ixe = 20;
+    s.jye = 15;
+    s.year = 2024;
+    s.month = 3;
+    s.day = 5;
+    s.hour = 6;
+    for (const int16_t h : {0, 6}) {
+        s.fields.push_back(pgdwriter::formula_field("TEMP", " 500", h, temp500));
+        s.fields.push_back(pgdwriter::formula_field("PRES", " MSL", h, pmsl_pa));
+        s.fields.push_back(pgdwriter::formula_field("HGHT", " 500", h,
+                                                    [](const Point& p) { return 5500 + p.lat; }));
+    }
+    return s;
+}
+
+class BuilderV34Test : public nimbo::testing::NimboTest {
+  protected:
+    BuilderV34Test() {
+        NAVBLK.own_format = true;
+        folder_.write("GRIB/GRID.DAT", "211 A\n003 G\n");
+    }
+    pgdwriter::WriteResultV3 write(const std::string& name, const FileSpec& spec, int version = 3) {
+        auto r = pgdwriter::write_pgd3(folder_.path(), name, spec, version);
+        EXPECT_TRUE(r.ok) << r.error;
+        return r;
+    }
+    int32_t build(const std::string& name, int16_t version = 3) {
+        NAVBLK.version = version;
+        int32_t status = 999;
+        GRDDIR(C60(name), nx_, ny_, work_, version, status);
+        return status;
+    }
+    // The field through the grid reader, on the whole stored window.
+    int32_t get(const char* param, const char* level, int16_t hour) {
+        grid_.assign(static_cast<std::size_t>(nx_) * ny_, -1.0f);
+        C4 lv(level);
+        int32_t status = -1;
+        GETIT1(C8(param), grid_, nx_, ny_, lv, hour, status);
+        return status;
+    }
+    int32_t nx_ = 0, ny_ = 0;
+    std::vector<float> grid_;
+    std::vector<int16_t> work_ = std::vector<int16_t>(kMaxDirectory);
+};
+
+} // namespace
+
+TEST_F(BuilderV34Test, RecordLengthRule) {
+    struct Case {
+        int16_t ixe, jye;
+        int32_t igdsiz;
+        bool ensemble;
+        int32_t igdrec, iflnth;
+    };
+    for (const Case& c :
+         {Case{60, 60, 3600, false, 3600, 4}, Case{100, 100, 10000, false, 1, 20024},
+          Case{100, 100, 10000, true, 1, 80096}, Case{20, 15, 7000, false, 1, 14024}}) {
+        const PgdLayout l = pgd3_layout(1, c.ixe, 1, c.jye, c.igdsiz, c.ensemble);
+        EXPECT_EQ(l.IGDREC, c.igdrec) << c.ixe << " " << c.igdsiz;
+        EXPECT_EQ(l.IFLNTH, c.iflnth) << c.ixe << " " << c.igdsiz << " " << c.ensemble;
+    }
+
+    // The first is too short for its header record, the ensemble length
+    // does not fit the slot record's 16-bit word: both files are refused.
+    struct Refusal {
+        int16_t ixe, jye;
+        int32_t igdsiz, ensemble;
+        const char* reason;
+    };
+    for (const Refusal& r :
+         {Refusal{60, 60, 3600, 0, "HEADER RECORD LONGER THAN THE RECORD LENGTH"},
+          Refusal{100, 100, 10000, 1, "RECORD LENGTH OUT OF RANGE"}}) {
+        PgdHeader h;
+        h.IMODEL = "GFSG";
+        h.IGDSIZ = r.igdsiz;
+        h.IXS = h.JYS = 1;
+        h.IXE = r.ixe;
+        h.JYE = r.jye;
+        h.NRECFL = 10;
+        h.LSTREC = 1;
+        h.kgds = latlon_grid();
+        h.kgds[98] = 3;
+        h.ensemble = r.ensemble;
+        std::vector<unsigned char> rec(kPgdFirstRead);
+        pgd_put_header(rec, h);
+        DirectFile f;
+        ASSERT_TRUE(f.open(folder_.path() / "BAD.V3", rec.size(), DirectFile::Mode::Create));
+        ASSERT_TRUE(f.write(1, rec));
+        f.close();
+        runlog::clear_captured();
+        EXPECT_EQ(build("BAD.V3"), 999);
+        EXPECT_TRUE(runlog::captured_contains(r.reason)) << r.reason;
+        EXPECT_TRUE(runlog::captured_contains("grddrx3 : ERROR OPENING GRID FILE - ERROR =  1"));
+        SlotRecord s;
+        ASSERT_TRUE(read_slot(1, s));
+        EXPECT_TRUE(s.name.blank());
+    }
+}
+
+TEST_F(BuilderV34Test, InventoryAndRunDirectoryNames) {
+    for (const auto& [name, inv] :
+         {std::pair{"RUN.GFS40", "GFS40.INV"}, {"ABC", "ABC.INV"}, {"A.B.NAM12", "NAM12.INV"},
+          {"X.ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+          {"X.ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU.INV"}})
+        EXPECT_EQ(inventory_name(C45(name)), inv) << name;
+    EXPECT_EQ(run_directory_name(1999, 12, 31, 18), "1999-12-31-18");
+    EXPECT_EQ(run_directory_name(2024, 3, 5, 6), "2024-03-05-06");
+}
+
+TEST_F(BuilderV34Test, RunFixtureReadsItsFieldFiles) {
+    const FileSpec spec = run_fixture();
+    const auto w = write("RUN.GFS40", spec);
+    EXPECT_EQ(w.inventory, folder_.path() / "MODEL" / "2024-03-05-06" / "GFS40.INV");
+    EXPECT_LE(build("RUN.GFS40"), 0);
+    EXPECT_EQ(INVTAB.run_dir, "2024-03-05-06");
+    EXPECT_EQ(INVTAB.inventory, "GFS40.INV");
+    EXPECT_EQ(INVTAB.K, 2);
+    EXPECT_EQ(FILBLK.IFLNTH, 14024);
+    EXPECT_EQ(DIRSEL.NBRFHR, 2);
+    EXPECT_EQ(NAVBLK.IPJTYP, "LTLN");
+    EXPECT_EQ(nx_, 20);
+    EXPECT_EQ(ny_, 15);
+    EXPECT_TRUE(runlog::captured_contains("GRDDRX3: NPM,NLV,NFH = "));
+
+    // The floats come back exactly; PRES at " MSL" in Pa comes in hPa.
+    const std::vector<Point> pts = pgdwriter::window_points(spec);
+    ASSERT_EQ(get("TEMP", " 500", 6), 0);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        ASSERT_EQ(grid_[k], temp500(pts[k])) << k;
+    ASSERT_EQ(get("PRES", " MSL", 6), 0);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        ASSERT_EQ(grid_[k], pmsl_pa(pts[k]) * 0.01f) << k;
+    ASSERT_EQ(get("ALAT", " SFC", 0), 0); // the writer's "0000"
+    EXPECT_FLOAT_EQ(grid_[0], pts[0].lat);
+
+    // A sub-window at stride 2 takes the positions 1, 3, 5 ... inside it.
+    SUBWIN = {2, 9, 3, 8, 2};
+    ASSERT_EQ(get("TEMP", " 500", 0), 0);
+    EXPECT_EQ(grid_[0], temp500(pts[2 * 20 + 2]));  // row 3, column 3
+    EXPECT_EQ(grid_[1], temp500(pts[2 * 20 + 4]));  // row 3, column 5
+    EXPECT_EQ(grid_[20], temp500(pts[4 * 20 + 2])); // row 5, column 3
+}
+
+TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
+    write("RUN.GFS40", run_fixture());
+    ASSERT_LE(build("RUN.GFS40"), 0);
+    Pak181Window w;
+    w.nxs = 20;
+    w.nys = 15;
+    w.iend = 20;
+    w.jend = 15;
+    std::vector<float> g(300, -1.0f);
+    // An hour that is not in the hour index, a parameter without an entry.
+    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 9, w, g, 20, 15), 1);
+    EXPECT_TRUE(runlog::captured_contains("HOUR NOT IN THE FIELD INVENTORY"));
+    EXPECT_EQ(read_field_file(C8("UGRD"), C4(" 500"), 6, w, g, 20, 15), 1);
+    EXPECT_TRUE(runlog::captured_contains("*********** DID NOT FIND PARAMETER INFO!!!!"));
+    EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
+
+    // Version-4 files open and list; their fields cannot be read.
+    write("RUN.GFS4", run_fixture(), 4);
+    ASSERT_LE(build("RUN.GFS4", 4), 0);
+    EXPECT_EQ(DIRSEL.NBRFHR, 2);
+    EXPECT_EQ(get("TEMP", " 500", 6), 1);
+    EXPECT_TRUE(runlog::captured_contains("FILEVERSION,COMPRESS =  4 1"));
+    EXPECT_TRUE(runlog::captured_contains("VERSION 4 FIELD CANNOT BE READ"));
+}
+
+TEST_F(BuilderV34Test, ReopeningAndTheInventory) {
+    const auto w = write("RUN.GFS40", run_fixture());
+    ASSERT_LE(build("RUN.GFS40"), 0);
+    const int32_t next_free = DIRBUILD.next_free;
+
+    // Unchanged: no header group walked, no table written, the hour index
+    // read again.
+    INVTAB = {};
+    runlog::clear_captured();
+    EXPECT_EQ(build("RUN.GFS40"), 0);
+    EXPECT_FALSE(runlog::captured_contains(" GSZ,XS/E,YS/E="));
+    EXPECT_EQ(DIRBUILD.next_free, next_free);
+    EXPECT_EQ(INVTAB.K, 2);
+    EXPECT_EQ(INVTAB.hour[2], 6);
+
+    // The inventory gone: a failure, and the working directory untouched.
+    const fs::path cwd = fs::current_path();
+    fs::rename(w.inventory, w.inventory.string() + ".OLD");
+    runlog::clear_captured();
+    EXPECT_EQ(build("RUN.GFS40"), 999);
+    EXPECT_TRUE(runlog::captured_contains("grddrx3 : ERROR OPENING INVENTORY FILE:  GFS40.INV"));
+    EXPECT_TRUE(runlog::captured_contains("grddrx3 : ERROR OPENING GRID FILE - ERROR =  4"));
+    EXPECT_EQ(fs::current_path(), cwd);
+    fs::rename(w.inventory.string() + ".OLD", w.inventory);
+
+    // 2500 forecast steps: 1999 are kept and the line is logged once.
+    {
+        DirectFile inv;
+        ASSERT_TRUE(inv.open(w.inventory, kInventoryRecordBytes, DirectFile::Mode::ReadWrite));
+        std::vector<unsigned char> rec(kInventoryRecordBytes);
+        ASSERT_TRUE(inv.read(1, rec));
+        inv_put_count(rec, 2500);
+        ASSERT_TRUE(inv.write(1, rec));
+        std::fill(rec.begin(), rec.end(), 0);
+        ASSERT_TRUE(inv.write(2500, rec));
+    }
+    runlog::clear_captured();
+    EXPECT_EQ(build("RUN.GFS40"), 0);
+    EXPECT_EQ(INVTAB.K, 1999);
+    const auto& log = runlog::captured();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "NIMBOSCAN UNABLE TO PROCESS MORE THAN               2000 FORECAST STEPS"),
+              1);
+}
+
+TEST_F(BuilderV34Test, HeaderWithoutFieldsFails) {
+    FileSpec s = run_fixture();
+    s.fields.clear();
+    s.add_latlon = false;
+    s.nrecfl = 4;
+    write("EMPTY.GFS", s);
+    EXPECT_EQ(build("EMPTY.GFS"), 999);
+    EXPECT_TRUE(runlog::captured_contains("NO FIELDS IN GRID FILE:  EMPTY.GFS"));
+    SlotRecord slot;
+    ASSERT_TRUE(read_slot(1, slot));
+    EXPECT_TRUE(slot.name.blank());
+}
+
+TEST_F(BuilderV34Test, WafsSecondKindMovesTheFirstLongitude) {
+    FileSpec s = run_fixture();
+    s.kgds[4] = 60000;
+    s.kgds[99] = 2;
+    write("WAFS.V3", s);
+    EXPECT_LE(build("WAFS.V3"), 0);
+    EXPECT_TRUE(runlog::captured_contains("WAFS GRID VERSION 2"));
+    EXPECT_EQ(NAVBLK.GLONVT, 300.0f);
+    SlotRecord slot;
+    ASSERT_TRUE(read_slot(1, slot));
+    EXPECT_EQ(slot.WAFSFLG, 1);
+    Kgds stored{};
+    ASSERT_TRUE(read_gds(1, stored));
+    EXPECT_EQ(stored[4], -300000);
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include "kit/dialogs.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+class DialogsTest : public nimbo::testing::NimboTest {
+  protected:
+    DialogsTest() { clear_dialog_script(); }
+    ~DialogsTest() override { clear_dialog_script(); }
+};
+
+} // namespace
+
+TEST_F(DialogsTest, WafsAreaListFollowsTheCodeRules) {
+    const DialogLayout* d = dialog_layout(107);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->title, "WAFS Area Selection Menu");
+    const std::vector<std::string>& lines = d->field(1025)->lines;
+    ASSERT_EQ(lines.size(), 72u);
+    std::map<std::string, std::string> covered; // code -> octants
+    int headings = 0;
+    for (const std::string& l : lines) {
+        if (l.compare(0, 3, "   ") == 0 || l.empty()) {
+            headings += l.find("--") != std::string::npos;
+            continue;
+        }
+        ASSERT_EQ(l.substr(3, 3), " - ") << l;
+        covered[l.substr(0, 3)] = l.substr(l.rfind('(') + 1, l.size() - l.rfind('(') - 2);
+    }
+    EXPECT_EQ(headings, 6);
+    EXPECT_EQ(covered.size(), 60u); // 63 lines, the selected MI4 among the pole-to-pole ones
+    EXPECT_EQ(covered["WFG"], "OPMNKLIJ");
+    EXPECT_EQ(covered["WI1"], "I");
+    EXPECT_EQ(covered["WI4"], "IJKL");
+    EXPECT_EQ(covered["WL2"], "LI");
+    EXPECT_EQ(covered["MI8"], "MNOPIJKL");
+    EXPECT_EQ(covered["PL2"], "PL");
+    EXPECT_EQ(lines[0], "     --- Global Coverage ---");
+}
+
+TEST_F(DialogsTest, FieldsRadioGroupsAndScriptedAnswers) {
+    EXPECT_FALSE(WDialogLoad(9999));
+    ASSERT_TRUE(WDialogLoad(121));
+    WDialogPutRadioButton(1103, 1);
+    WDialogPutRadioButton(1119, 1);
+    WDialogPutRadioButton(1104, 1); // the group holds one choice
+    EXPECT_EQ(WDialogGetRadioButton(1103), 0);
+    EXPECT_EQ(WDialogGetRadioButton(1104), 1);
+    EXPECT_EQ(WDialogGetRadioButton(1119), 1); // a button of no group keeps its own
+    std::string text;
+    ASSERT_TRUE(WDialogLoad(107));
+    EXPECT_EQ(WDialogGetMenu(1025, text), kNoSelection);
+
+    EXPECT_EQ(WDialogAwait(121), 0); // headless, nothing scripted: no wait
+    script_dialog(121, DialogAnswer{{{1105, 9}, {1110, std::string("ij")}}, 1111});
+    EXPECT_EQ(WDialogAwait(121), 1111);
+    WDialogSelect(121);
+    EXPECT_EQ(WDialogGetInteger(1105), 9);
+    EXPECT_EQ(WDialogGetString(1110), "ij");
+}

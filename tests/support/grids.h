@@ -1,0 +1,24 @@
+// Grid descriptions the tests write their data files on.
+#pragma once
+
+#include "gridfile/records.h"
+
+namespace nimbo::testing {
+
+// A latitude/longitude grid of 30 x 20 one-degree points.
+inline Kgds latlon_test_grid() {
+    Kgds k{};
+    k[1] = 30;
+    k[2] = 20;
+    k[3] = 20000;
+    k[4] = -130000;
+    k[5] = 128;
+    k[6] = 39000;
+    k[7] = -101000;
+    k[8] = 1000;
+    k[9] = 1000;
+    k[10] = 64;
+    return k;
+}
+
+} // namespace nimbo::testing

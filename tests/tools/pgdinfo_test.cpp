@@ -1,0 +1,56 @@
+#include <QProcess>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PgdInfoTest : public nimbo::testing::NimboTest {};
+
+} // namespace
+
+// The developer tool opens the sample as the program does and prints a
+// field at chosen points.
+TEST_F(PgdInfoTest, PrintsAFieldOfTheSample) {
+    const char* bin = std::getenv("NIMBO_BIN_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "pgdinfo")) GTEST_SKIP() << "pgdinfo is not built";
+    using namespace nimbo::pgdwriter;
+    ASSERT_TRUE(write_pgd2(folder_.path() / "DATA" / "SAMPLE.PGD", sample_spec()).ok);
+    ASSERT_TRUE(
+        add_grid_table_line(nimbo::resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]));
+
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("NIMBOSCAN_HOME", QString::fromStdString(folder_.path().string()));
+        // The font library's own leaks are no leaks of ours.
+        if (!env.contains("LSAN_OPTIONS"))
+            env.insert("LSAN_OPTIONS", "suppressions=" NIMBO_TEST_DIR "/../tools/lsan.supp");
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((fs::path(bin) / "pgdinfo").string()), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput().toStdString();
+    };
+    const QString file = QString::fromStdString((folder_.path() / "DATA" / "SAMPLE.PGD").string());
+    const std::string list = run({file});
+    EXPECT_NE(list.find("HOURS (5): 0 6 12 18 24"), std::string::npos) << list;
+    EXPECT_NE(list.find("TEMP"), std::string::npos) << list;
+
+    const std::string field = run({file, "TEMP", "500", "12", "45,30"});
+    EXPECT_NE(field.find("TEMP \" 500\" HOUR 12"), std::string::npos) << field;
+    float value = 0;
+    ASSERT_EQ(std::sscanf(field.substr(field.find('\n') + 1).c_str(), "%*d %*d %f", &value), 1)
+        << field;
+    EXPECT_GT(value, 230.0f); // a mid-tropospheric temperature in kelvin
+    EXPECT_LT(value, 275.0f);
+}

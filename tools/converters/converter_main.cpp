@@ -1,0 +1,116 @@
+// The GRIB converters GRIB2VLM32 (WAFS GRIB), NGRB2VLM32 (GRIB) and
+// NMOSGRB2VLM32 (MOS GRIB): one source, built under each name.
+//
+//   GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]
+//   NGRB2VLM32 [-o DIR] [FILE...]
+//   NMOSGRB2VLM32 [-o DIR] [FILE...]
+//
+// Without FILE arguments every file of the download folder is converted:
+// line 1 (WAFS), 2 (GRIB) or 3 (MOS) of USER\NIMBCFG.DAT, else the folder
+// DOWNLOAD\WAFS, DOWNLOAD\GRIB or DOWNLOAD\MOS of the program folder. The
+// data files go to DIR, else to the data directory of line 5.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gribconvert.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/settings.h"
+#include "wafs.h"
+
+#ifndef NIMBO_CONVERTER
+#define NIMBO_CONVERTER "NGRB2VLM32"
+#endif
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters;
+
+namespace {
+
+constexpr const char* kName = NIMBO_CONVERTER;
+
+int stop(int code, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", kName, reason.c_str());
+    return code;
+}
+
+// A folder named on a settings line; empty when the line is blank or names
+// a drive of another system.
+fs::path settings_folder(int line_number) {
+    std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
+    std::string line;
+    for (int k = 0; k < line_number && std::getline(in, line); ++k) {
+    }
+    if (!in) return {};
+    std::string word = settings_word(line);
+    if (word.empty() || (word.size() >= 2 && word[1] == ':')) return {};
+    std::replace(word.begin(), word.end(), '\\', '/');
+    return resolve(word);
+}
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().filename().string().front() != '.')
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = kName;
+    ConvertOptions o;
+    o.program = name;
+    o.kind = name == "GRIB2VLM32"      ? Converter::Wafs
+             : name == "NMOSGRB2VLM32" ? Converter::Mos
+                                       : Converter::Grib;
+    int a = 1;
+    if (o.kind == Converter::Wafs) {
+        const std::string arg = a < argc ? argv[a] : "";
+        if (arg.rfind("OCTETS.", 0) != 0)
+            return stop(2, "usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]");
+        const auto octants = wafs_octants(arg.substr(7));
+        if (!octants) return stop(2, "unknown WAFS area code " + arg.substr(7));
+        o.octants = *octants;
+        ++a;
+    }
+    for (; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "-o" && a + 1 < argc)
+            o.output_dir = argv[++a];
+        else if (!arg.empty() && arg[0] == '-')
+            return stop(2, "unknown option " + arg);
+        else
+            o.inputs.emplace_back(arg);
+    }
+    if (o.inputs.empty()) {
+        const int line = o.kind == Converter::Wafs ? 1 : o.kind == Converter::Grib ? 2 : 3;
+        fs::path dir = settings_folder(line);
+        if (dir.empty())
+            dir = resolve(o.kind == Converter::Wafs   ? "DOWNLOAD\\WAFS"
+                          : o.kind == Converter::Grib ? "DOWNLOAD\\GRIB"
+                                                      : "DOWNLOAD\\MOS");
+        o.inputs = files_in(dir);
+        if (o.inputs.empty()) return stop(3, "no GRIB files in " + dir.string());
+    }
+    if (o.output_dir.empty()) o.output_dir = settings_folder(5);
+    if (o.output_dir.empty())
+        return stop(2, "no data directory: give -o DIR or set line 5 of USER\\NIMBCFG.DAT");
+    o.table = resolve("DATA\\GRIBPARM.DAT");
+    o.grid_table = resolve("GRIB\\GRID.DAT");
+
+    runlog::open(resolve(name + ".LOG"));
+    const ConvertResult r = convert_grib(o, stderr);
+    runlog::close();
+    if (r.exit_code != 0) return stop(r.exit_code, r.reason);
+    std::fprintf(stderr, "%s: %zu data files written\n", kName, r.written.size());
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "gribgrid.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace nimbo::converters {
+
+namespace {
+
+long get_long(codes_handle* h, const char* key, long fallback = 0) {
+    long v = fallback;
+    if (codes_get_long(h, key, &v) != 0) return fallback;
+    return v;
+}
+
+double get_double(codes_handle* h, const char* key, double fallback = 0) {
+    double v = fallback;
+    if (codes_get_double(h, key, &v) != 0) return fallback;
+    return v;
+}
+
+std::string get_string(codes_handle* h, const char* key) {
+    char buf[128] = {};
+    size_t len = sizeof buf;
+    if (codes_get_string(h, key, buf, &len) != 0) return {};
+    return buf;
+}
+
+int32_t milli(double degrees) {
+    return static_cast<int32_t>(std::lround(degrees * 1000.0));
+}
+
+double east_lon(double lon) {
+    lon = std::fmod(lon, 360.0);
+    if (lon > 180) lon -= 360;
+    if (lon <= -180) lon += 360;
+    return lon;
+}
+
+// Polar stereographic navigation works with the true latitude of 60 degrees.
+constexpr double kPolarTrueLat = 60.0;
+
+} // namespace
+
+void unwrap_longitudes(GribGrid& g) {
+    for (int32_t j = 0; j < g.ny; ++j) {
+        float* row = g.lon.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(g.nx);
+        row[0] = static_cast<float>(east_lon(row[0]));
+        for (int32_t i = 1; i < g.nx; ++i) {
+            while (row[i] - row[i - 1] > 180)
+                row[i] -= 360;
+            while (row[i] - row[i - 1] < -180)
+                row[i] += 360;
+        }
+    }
+}
+
+GribGrid describe_grid(codes_handle* h) {
+    GribGrid g;
+    const std::string type = get_string(h, "gridType");
+    const long ni = get_long(h, "Ni", -1), nj = get_long(h, "Nj", -1);
+    if (type != "regular_ll" && type != "regular_gg" && type != "mercator" && type != "lambert" &&
+        type != "polar_stereographic") {
+        g.error = "grid type " + (type.empty() ? std::string("unknown") : type) +
+                  " cannot be carried by the navigation";
+        return g;
+    }
+    if (ni < 2 || nj < 2 || ni > 32767 || nj > 32767) {
+        g.error = "grid of " + std::to_string(ni) + " x " + std::to_string(nj) +
+                  " points cannot be stored";
+        return g;
+    }
+    // The flag for rows in alternate directions is left aside as ecCodes
+    // leaves it: its coordinates and values keep one direction (files that
+    // set the flag, such as the national digital forecast grids, store
+    // every row west to east).
+    const std::size_t n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
+    std::vector<double> lats(n), lons(n);
+    size_t len = n;
+    if (codes_get_double_array(h, "latitudes", lats.data(), &len) != 0 || len != n) {
+        g.error = "the grid's coordinates cannot be computed";
+        return g;
+    }
+    len = n;
+    if (codes_get_double_array(h, "longitudes", lons.data(), &len) != 0 || len != n) {
+        g.error = "the grid's coordinates cannot be computed";
+        return g;
+    }
+
+    // Storage order: rows from the south, points from the west.
+    const bool ineg = get_long(h, "iScansNegatively") != 0;
+    const bool jpos = get_long(h, "jScansPositively") != 0;
+    const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    g.nx = static_cast<int32_t>(ni);
+    g.ny = static_cast<int32_t>(nj);
+    g.order.resize(n);
+    g.lat.resize(n);
+    g.lon.resize(n);
+    for (long j = 0; j < nj; ++j)
+        for (long i = 0; i < ni; ++i) {
+            const long sj = jpos ? j : nj - 1 - j;
+            const long si = ineg ? ni - 1 - i : i;
+            const std::size_t src = static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
+            const std::size_t k = static_cast<std::size_t>(j * ni + i);
+            g.order[k] = src;
+            g.lat[k] = static_cast<float>(lats[src]);
+            g.lon[k] = static_cast<float>(east_lon(lons[src]));
+        }
+    unwrap_longitudes(g);
+    for (std::size_t k = 0; k < n; ++k)
+        if (!std::isfinite(g.lat[k]) || !std::isfinite(g.lon[k]) || std::fabs(g.lat[k]) > 90) {
+            g.error = "the grid's coordinates are not valid";
+            return g;
+        }
+    const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
+    const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
+    const double lat1 = lats[g.order[0]], lon1 = east_lon(lons[g.order[0]]);
+    const double lat2 = lats[g.order[last]], lon2 = east_lon(lons[g.order[last]]);
+
+    Kgds& k = g.kgds;
+    k[1] = g.nx;
+    k[2] = g.ny;
+    k[10] = 64; // stored from the south-west, rows west to east
+    const long number = get_long(h, "gridDefinition", 255);
+    g.number = number > 0 && number < 255 ? static_cast<int32_t>(number) : 255;
+    const bool uv_grid = get_long(h, "uvRelativeToGrid", 0) != 0;
+    const long shape = get_long(h, "shapeOfTheEarth", 6);
+    const bool oblate = get_long(h, "editionNumber") == 2
+                            ? (shape == 2 || shape == 4 || shape == 5 || shape == 7)
+                            : get_long(h, "earthIsOblate", 0) != 0;
+    if (type == "regular_ll") {
+        // Latitude/longitude: word 4 the last row, word 7 the first row.
+        g.letter = 'L';
+        k[0] = 0;
+        k[3] = milli(lats[g.order[first_of_top]]);
+        k[4] = milli(lon1);
+        k[5] = 128;
+        k[6] = milli(lat1);
+        k[7] = milli(east_lon(lons[g.order[last_of_bottom]]));
+        k[8] = milli(std::fabs(get_double(h, "jDirectionIncrementInDegrees",
+                                          (lat2 - lat1) / static_cast<double>(nj - 1))));
+        k[9] = milli(std::fabs(
+            get_double(h, "iDirectionIncrementInDegrees",
+                       std::fmod(lon2 - lon1 + 360.0, 360.0) / static_cast<double>(ni - 1))));
+    } else if (type == "regular_gg") {
+        g.letter = 'G';
+        k[0] = 4;
+        k[3] = milli(lat1);
+        k[4] = milli(lon1);
+        k[5] = 128;
+        k[6] = milli(lat2);
+        k[7] = milli(lon2);
+        k[8] = milli(std::fabs(get_double(h, "iDirectionIncrementInDegrees")));
+        k[9] = static_cast<int32_t>(get_long(h, "N"));
+    } else if (type == "mercator") {
+        g.letter = 'M';
+        k[0] = 1;
+        k[3] = milli(lat1);
+        k[4] = milli(lon1);
+        k[5] = 128 | (uv_grid ? 8 : 0);
+        k[6] = milli(lat2);
+        k[7] = milli(lon2);
+        k[8] = milli(get_double(h, "LaDInDegrees"));
+        k[11] = static_cast<int32_t>(std::lround(get_double(h, "DiInMetres")));
+        k[12] = static_cast<int32_t>(std::lround(get_double(h, "DjInMetres")));
+    } else if (type == "lambert") {
+        g.letter = 'C';
+        k[0] = 3;
+        k[3] = milli(lat1);
+        k[4] = milli(lon1);
+        k[5] = 128 | (uv_grid ? 8 : 0);
+        k[6] = milli(east_lon(get_double(h, "LoVInDegrees")));
+        k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        k[9] = static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
+        k[11] = milli(get_double(h, "Latin1InDegrees"));
+        k[12] = milli(get_double(h, "Latin2InDegrees"));
+    } else { // polar stereographic
+        const bool south = (get_long(h, "projectionCentreFlag") & 128) != 0;
+        const double lad = get_double(h, "LaDInDegrees", south ? -kPolarTrueLat : kPolarTrueLat);
+        if (std::fabs(std::fabs(lad) - kPolarTrueLat) > 1e-3) {
+            g.error = "polar stereographic grid true at " + std::to_string(lad) +
+                      " degrees cannot be carried by the navigation (true at 60)";
+            return g;
+        }
+        g.letter = 'P';
+        k[0] = 5;
+        k[3] = milli(lat1);
+        k[4] = milli(lon1);
+        k[5] = 128 | (uv_grid ? 8 : 0) | (oblate ? 64 : 0);
+        k[6] = milli(east_lon(get_double(h, "orientationOfTheGridInDegrees")));
+        k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        k[9] = south ? 128 : 0;
+    }
+    return g;
+}
+
+bool same_grid(const GribGrid& a, const GribGrid& b) {
+    return a.nx == b.nx && a.ny == b.ny && a.kgds == b.kgds;
+}
+
+} // namespace nimbo::converters

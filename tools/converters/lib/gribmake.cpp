@@ -1,0 +1,56 @@
+#include "gribmake.h"
+
+#include <cstring>
+
+#include <eccodes.h>
+
+namespace nimbo::converters {
+
+std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
+    if (!h) return {};
+    const double lat2 = m.lat1 - m.step * static_cast<double>(m.nj - 1);
+    const double lon2 = m.lon1 + m.step * static_cast<double>(m.ni - 1);
+    std::vector<double> values(static_cast<std::size_t>(m.ni * m.nj));
+    for (long j = 0; j < m.nj; ++j)
+        for (long i = 0; i < m.ni; ++i)
+            values[static_cast<std::size_t>(j * m.ni + i)] =
+                m.value ? m.value(m.lat1 - m.step * static_cast<double>(j),
+                                  m.lon1 + m.step * static_cast<double>(i))
+                        : 0.0;
+    int err = 0;
+    err |= codes_set_long(h, "Ni", m.ni);
+    err |= codes_set_long(h, "Nj", m.nj);
+    err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+    err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
+    err |= codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat2);
+    err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
+    err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
+    err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
+    if (m.template_number != 0)
+        err |= codes_set_long(h, "productDefinitionTemplateNumber", m.template_number);
+    err |= codes_set_long(h, "discipline", m.discipline);
+    err |= codes_set_long(h, "parameterCategory", m.category);
+    err |= codes_set_long(h, "parameterNumber", m.number);
+    err |= codes_set_long(h, "typeOfFirstFixedSurface", m.level_type);
+    err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
+    err |= codes_set_long(h, "scaledValueOfFirstFixedSurface", m.level);
+    err |= codes_set_long(h, "dataDate", m.date);
+    err |= codes_set_long(h, "dataTime", m.time);
+    err |= codes_set_long(h, "forecastTime", m.step_hours);
+    err |= codes_set_long(h, "bitsPerValue", 16);
+    size_t len = m.packing.size();
+    err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
+    err |= codes_set_double_array(h, "values", values.data(), values.size());
+    std::vector<unsigned char> out;
+    const void* msg = nullptr;
+    size_t size = 0;
+    if (err == 0 && codes_get_message(h, &msg, &size) == 0) {
+        out.resize(size);
+        std::memcpy(out.data(), msg, size);
+    }
+    codes_handle_delete(h);
+    return out;
+}
+
+} // namespace nimbo::converters

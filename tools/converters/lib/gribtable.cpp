@@ -1,0 +1,171 @@
+#include "gribtable.h"
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace nimbo::converters {
+
+namespace {
+
+// Splits a line into words; a word in double quotes keeps its blanks.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        if (line[i] == '"') {
+            const std::size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) return {};
+            out.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
+            ++end;
+        out.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+bool number(const std::string& s, double& v) {
+    std::istringstream in(s);
+    in >> v;
+    return in && in.peek() == std::char_traits<char>::eof();
+}
+
+bool integer(const std::string& s, long& v) {
+    double d = 0;
+    if (!number(s, d) || d != std::floor(d)) return false;
+    v = static_cast<long>(d);
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+bool GribTable::load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> w = words_of(line);
+        if (w.empty()) continue;
+        const std::string kind = upper(w[0]);
+        bool ok = false;
+        if ((kind == "PARM" || kind == "MOSPARM") && w.size() >= 4 && w.size() <= 6 &&
+            w[3].size() >= 1 && w[3].size() <= 4) {
+            ParamRule r;
+            r.mos = kind == "MOSPARM";
+            r.edition = w[1] == "1" ? 1 : 2;
+            r.key = w[2];
+            r.name = (w[3] + "    ").substr(0, 4);
+            ok = (w[1] == "1" || w[1] == "2") && (w.size() < 5 || number(w[4], r.scale)) &&
+                 (w.size() < 6 || number(w[5], r.offset));
+            if (ok) params_.push_back(r);
+        } else if (kind == "LEVEL" && (w.size() == 5 || w.size() == 6) && w[4].size() == 4) {
+            LevelRule r;
+            r.edition = w[1] == "1" ? 1 : 2;
+            r.any_value = w[3] == "*";
+            r.code = w[4];
+            ok = (w[1] == "1" || w[1] == "2") && integer(w[2], r.type) &&
+                 (r.any_value || number(w[3], r.value)) &&
+                 (w.size() < 6 || (number(w[5], r.divisor) && r.divisor != 0));
+            if (ok) levels_.push_back(r);
+        } else if (kind == "MODEL" && w.size() == 4 && w[3].size() == 3) {
+            ModelRule r;
+            r.name = upper(w[3]);
+            ok = integer(w[1], r.centre) && (w[2] == "*" || integer(w[2], r.process));
+            if (ok) models_.push_back(r);
+        }
+        if (!ok) {
+            error = file.string() + " line " + std::to_string(n) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+// A rule's key matches exactly, or with "*" for the table (GRIB1 "*.11").
+bool key_matches(const std::string& rule, const std::string& key) {
+    if (rule.rfind("*.", 0) == 0) {
+        const std::size_t dot = key.find('.');
+        return dot != std::string::npos && key.compare(dot, std::string::npos, rule, 1) == 0;
+    }
+    return rule == key;
+}
+} // namespace
+
+const ParamRule* GribTable::param(int edition, const std::string& key, bool mos) const {
+    if (mos)
+        for (const ParamRule& r : params_)
+            if (r.mos && r.edition == edition && key_matches(r.key, key)) return &r;
+    for (const ParamRule& r : params_)
+        if (!r.mos && r.edition == edition && key_matches(r.key, key)) return &r;
+    return nullptr;
+}
+
+std::optional<std::string> GribTable::level(int edition, long type, double value) const {
+    for (const LevelRule& r : levels_) {
+        if (r.edition != edition || r.type != type) continue;
+        if (!r.any_value && std::fabs(r.value - value) > 1e-6 * std::max(1.0, std::fabs(value)))
+            continue;
+        return format_level(r.code, value / r.divisor);
+    }
+    return std::nullopt;
+}
+
+std::string GribTable::model(long centre, long process, const std::string& abbreviation) const {
+    for (const ModelRule& r : models_)
+        if (r.centre == centre && (r.process < 0 || r.process == process)) return r.name;
+    std::string name;
+    for (char c : abbreviation)
+        if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 3)
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (name.size() < 3)
+        name += 'X';
+    return name;
+}
+
+std::optional<std::string> format_level(const std::string& pattern, double value) {
+    std::string out = pattern;
+    for (std::size_t i = 0; i < out.size();) {
+        const char c = out[i];
+        if (c != '#' && c != '_') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < out.size() && out[end] == c)
+            ++end;
+        const double r = std::round(value);
+        if (std::fabs(value - r) > 1e-6 * std::max(1.0, std::fabs(value)) || r < 0) return {};
+        std::string digits = std::to_string(static_cast<long long>(r));
+        const std::size_t width = end - i;
+        if (digits.size() > width) return {};
+        digits.insert(0, width - digits.size(), c == '#' ? '0' : ' ');
+        out.replace(i, width, digits);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace nimbo::converters

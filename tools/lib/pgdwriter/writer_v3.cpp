@@ -1,0 +1,134 @@
+#include "pgdwriter/writer_v3.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/binio.h"
+#include "gridfile/pgdfile_v3.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo::pgdwriter {
+
+WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
+                         int version) {
+    WriteResultV3 res;
+    const Window w = window_of(spec);
+    if (!spec_usable(spec, w, res)) return res;
+    if ((version != 3 && version != 4) || spec.kgds[99] == 0) {
+        res.error = "version 3 or 4 with a non-zero sub-kind word";
+        return res;
+    }
+    int32_t igdsiz = spec.igdsiz;
+    if (igdsiz == 0) igdsiz = pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, 0, false).Y;
+    res.layout = pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
+    const PgdLayout& L = res.layout;
+    if (L.IGDREC < 1 || L.IFLNTH <= kPgdHeaderLead || L.IFLNTH > 32767) {
+        res.error = "grid size word gives no usable record length";
+        return res;
+    }
+
+    const std::vector<Point> pts = window_points(spec);
+    const std::vector<Field> fields = fields_with_latlon(spec);
+    if (!slots_per_group(spec, fields.size(),
+                         (L.IFLNTH - kPgdHeaderLead) / pgd3_entry_bytes(spec.ensemble) + 1, res))
+        return res;
+    const int32_t G = res.nrecfl;
+    const auto nfields = static_cast<int64_t>(fields.size());
+    const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
+    res.lstrec = static_cast<int32_t>(1 + (groups - 1) * G);
+
+    // The header file: one header record every NRECFL records.
+    const fs::path header_path = data_dir / name;
+    fs::create_directories(header_path.parent_path());
+    DirectFile out;
+    if (!out.open(header_path, static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+        res.error = "cannot create " + header_path.string();
+        return res;
+    }
+    PgdHeader h = spec_header(spec, w, igdsiz, G, res.lstrec);
+    h.kgds[98] = version;
+    std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
+    for (int64_t q = 0; q < groups; ++q) {
+        std::fill(header.begin(), header.end(), 0);
+        pgd_put_header(header, h);
+        for (int32_t k = 2; k <= G; ++k) {
+            const int64_t f = q * (G - 1) + (k - 2);
+            Pgd3Entry e;
+            e.param = C8("        ");
+            if (f < nfields) {
+                const Field& fd = fields[static_cast<std::size_t>(f)];
+                e.param = C8(fd.param);
+                e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
+                e.hour = fd.hour;
+                e.kind = fd.kind;
+                e.lower = fd.lower;
+                e.upper = fd.upper;
+            }
+            pgd3_put_entry(header, k, e, spec.ensemble);
+        }
+        out.write(static_cast<std::size_t>(1 + q * G), header);
+    }
+    out.close();
+
+    // The run directory, the field files and the inventory.
+    res.run_dir =
+        data_dir / "MODEL" / run_directory_name(spec.year, spec.month, spec.day, spec.hour);
+    fs::create_directories(res.run_dir);
+    std::map<int16_t, std::vector<const Field*>> by_hour;
+    for (const Field& f : fields)
+        by_hour[f.hour].push_back(&f);
+    const auto m = static_cast<int32_t>(by_hour.size()) + 1;
+    res.inventory = res.run_dir / inventory_name(C45(name)).trimmed();
+    DirectFile inv;
+    if (!inv.open(res.inventory, kInventoryRecordBytes, DirectFile::Mode::Create)) {
+        res.error = "cannot create " + res.inventory.string();
+        return res;
+    }
+    std::vector<unsigned char> rec(kInventoryRecordBytes);
+    std::fill(rec.begin(), rec.end(), ' ');
+    inv_put_count(rec, m);
+    inv.write(1, rec);
+
+    const std::size_t npts = pts.size();
+    const std::size_t field_rec = version == 3 ? 4 * npts : npts + 100;
+    int32_t index = 2, entry = m + 1;
+    std::vector<float> values;
+    std::vector<unsigned char> grid(field_rec);
+    for (const auto& [hour, list] : by_hour) {
+        const std::string file = "F" + std::to_string(hour) + ".DAT";
+        DirectFile data;
+        if (!data.open(res.run_dir / file, field_rec, DirectFile::Mode::Create)) {
+            res.error = "cannot create " + file;
+            return res;
+        }
+        InvHourRecord hr{FixedText<25>(file), hour, entry,
+                         entry + static_cast<int32_t>(list.size()) - 1};
+        std::fill(rec.begin(), rec.end(), 0);
+        inv_put_hour(rec, hr);
+        inv.write(static_cast<std::size_t>(index++), rec);
+        for (std::size_t n = 0; n < list.size(); ++n) {
+            const Field& fd = *list[n];
+            if (!field_values(fd, pts, values, res.error)) return res;
+            std::fill(grid.begin(), grid.end(), 0);
+            if (version == 3)
+                for (std::size_t p = 0; p < npts; ++p)
+                    put_f32(grid.data() + 4 * p, values[p]);
+            data.write(n + 1, grid);
+            InvEntry e;
+            e.text = FixedText<25>(fd.param);
+            e.hour = hour;
+            e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
+            e.param = C8(fd.param);
+            e.record = static_cast<int32_t>(n + 1);
+            e.v4[1] = 1; // compression word
+            std::fill(rec.begin(), rec.end(), 0);
+            inv_put_entry(rec, e, version == 4);
+            inv.write(static_cast<std::size_t>(entry++), rec);
+        }
+    }
+    res.ok = true;
+    return res;
+}
+
+} // namespace nimbo::pgdwriter

@@ -1,0 +1,27 @@
+// The test-data writer for version-3 and version-4 files: the header file
+// in the data directory, and below it the run directory MODEL\YYYY-MM-DD-HH
+// with the field inventory <name after its last ".">.INV and one field file
+// per forecast hour. Version-3 field files hold each grid as 4-byte reals;
+// version-4 field records are written as zeros (this program never decodes
+// them).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "pgdwriter/writer.h"
+
+namespace nimbo::pgdwriter {
+
+struct WriteResultV3 : WriteResult {
+    std::filesystem::path run_dir;   // the run directory
+    std::filesystem::path inventory; // the inventory file
+};
+
+// `name` is the data-file name below `data_dir`; parameter names may have
+// eight characters. The description's word 99 is set to `version`; its
+// word 100 (the sub-kind) must not be 0.
+WriteResultV3 write_pgd3(const std::filesystem::path& data_dir, const std::string& name,
+                         const FileSpec& spec, int version = 3);
+
+} // namespace nimbo::pgdwriter

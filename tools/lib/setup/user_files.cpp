@@ -1,0 +1,111 @@
+#include "setup/user_files.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+
+namespace nimbo::setup {
+
+namespace {
+
+// The settings, line k at index k-1.
+std::vector<std::string> settings_lines() {
+    std::vector<std::string> l(104, "");
+    l[0] = "GRIB\\WAFS\\";
+    l[1] = "GRIB\\";
+    l[2] = "GRIB\\MOS\\";
+    l[3] = "OBS\\";
+    l[4] = "DATA\\";
+    l[5] = "PRTFIL\\";
+    l[6] = "BUFKIT\\";
+    l[7] = "METER";
+    l[8] = "WORLD";
+    l[9] = ".PNG";
+    l[10] = "ICAO";
+    l[11] = "C";
+    l[12] = "KTS";
+    l[13] = "BARB";
+    l[14] = "1PNL";
+    l[15] = "BANNER";
+    l[16] = "    1";
+    l[17] = "    0";
+    // Gradient ends, then the 16 palette colours.
+    const char* colours[] = {" 0 0 255",   " 255 0 0",     " 0 0 255",     " 255 0 0",
+                             " 0 0 0",     " 255 0 0",     " 0 160 0",     " 0 0 255",
+                             " 255 255 0", " 0 255 255",   " 255 0 255",   " 128 0 0",
+                             " 0 128 0",   " 0 0 128",     " 128 128 0",   " 0 128 128",
+                             " 128 0 128", " 128 128 128", " 192 192 192", " 255 255 255"};
+    for (int k = 19; k <= 38; ++k)
+        l[static_cast<std::size_t>(k - 1)] = colours[k - 19];
+    l[38] = " 128 128 128"; // latitude/longitude lines
+    l[39] = " 0 0 0";       // map outlines
+    l[40] = " 255 255 255"; // background
+    l[41] = " 255 0 0";     // section points
+    for (int k : {43, 44, 45})
+        l[static_cast<std::size_t>(k - 1)] = "1";
+    for (int k = 46; k <= 77; ++k)
+        l[static_cast<std::size_t>(k - 1)] = " 0 0 0";
+    for (int k = 78; k <= 87; ++k)
+        l[static_cast<std::size_t>(k - 1)] = "1";
+    const char* stream[] = {"    2.0000", "    4.0000", "    0.5000",
+                            "    1.0000", "    1.0000", "    0.5000"};
+    for (int k = 88; k <= 93; ++k)
+        l[static_cast<std::size_t>(k - 1)] = stream[k - 88];
+    l[93] = " 0 0 0"; // text rows
+    l[94] = "1";
+    l[95] = "1";
+    l[96] = "   50";
+    l[97] = "    0";
+    l[98] = "NONE.grd";
+    l[99] = "1";
+    l[100] = "  1024";
+    l[101] = "   768";
+    l[102] = "0";
+    l[103] = "0";
+    return l;
+}
+
+bool write(const std::filesystem::path& file, const std::string& text, bool keep_existing) {
+    std::error_code ec;
+    if (keep_existing && std::filesystem::exists(file, ec)) return true;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
+    std::string settings;
+    for (const std::string& line : settings_lines())
+        settings += line + "\r\n";
+    // A blue-to-red ramp of ten fill colours.
+    std::string fills = "10\r\n";
+    for (int k = 0; k < 10; ++k)
+        fills += std::to_string(25 * k) + " 0 " + std::to_string(255 - 25 * k) + "\r\n";
+    // 500 hPa at hour 12, no layer or time range; the sample's levels and
+    // hours (count, names or hours in fours from column 3, increment in
+    // columns 79-80).
+    std::string hours = " 5   0   6  12  18  24";
+    hours.resize(78, ' ');
+    hours += " 6";
+    const std::string request = " 500 500 300  12   0  12   0   0\r\n"
+                                " 61000 850 700 500 300 250\r\n" +
+                                hours + "\r\n";
+    const std::filesystem::path user = dir / "USER";
+    return write(user / "NIMBCFG.DAT", settings, keep_existing) &&
+           write(user / "NIMBCONTFILLDEF.DAT", fills, keep_existing) &&
+           write(user / "INITGRID.SPC", request, keep_existing);
+}
+
+bool write_sample_folder(const std::filesystem::path& dir) {
+    using namespace pgdwriter;
+    return write_user_files(dir) && write_pgd2(dir / "DATA" / "SAMPLE.PGD", sample_spec()).ok &&
+           add_grid_table_line(resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]);
+}
+
+} // namespace nimbo::setup
