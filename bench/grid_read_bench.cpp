@@ -4,59 +4,25 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "command/records.h"
 #include "core/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/levellists.h"
-#include "gridfile/opener.h"
 #include "gridfile/records.h"
-#include "kit/kit.h"
-#include "kit/paths.h"
-#include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
-#include "pgdwriter/sample.h"
+#include "sample_folder.h"
 
 namespace {
 
-// A program folder of its own with the sample in it, and the run log open
-// (lines would otherwise pile up in memory).
-void set_up_sample() {
-    static int argc = 1;
-    static char name[] = "nimbo_bench";
-    static char* argv[] = {name, nullptr};
-    nimbo::kit_start(argc, argv, true);
-    static const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("nimbo-bench-grid-" + std::to_string(::getpid()));
-    static const bool written = [] {
-        std::filesystem::create_directories(home);
-        nimbo::set_program_folder(home, false);
-        using namespace nimbo::pgdwriter;
-        return write_pgd2(home / "SAMPLE.PGD", sample_spec()).ok &&
-               add_grid_table_line(nimbo::resolve("GRIB\\GRID.DAT"), kSampleGridNumber,
-                                   kSampleModel[3]);
-    }();
-    nimbo::set_program_folder(home, false);
-    if (!nimbo::runlog::is_open()) nimbo::runlog::open(home / "BENCH.LOG");
-    if (!written) std::abort();
-}
-
 void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
     using namespace nimbo;
-    set_up_sample();
+    bench::use_sample_folder("grid");
     int64_t fields = 0;
     for (auto _ : state) {
         // A fresh run: no slots in use, nothing opened before.
-        DIRBUILD = {};
-        OPNSTA = {};
-        CMDLINE = "OPEN SAMPLE.PGD";
-        int32_t nx = 0, ny = 0, status = 999;
-        GRDOPN(true, nx, ny, status);
-        if (status != 0) {
+        int32_t nx = 0, ny = 0;
+        if (!bench::open_sample(nx, ny)) {
             state.SkipWithError("the sample did not open");
             return;
         }

@@ -10,6 +10,13 @@
 
 namespace nimbo {
 
+// Length of a text without its trailing blanks and NULs.
+inline std::size_t len_trim(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+    return n;
+}
+
 template <std::size_t N> struct FixedText {
     std::array<char, N> c;
 
@@ -41,11 +48,7 @@ template <std::size_t N> struct FixedText {
     std::string_view view() const { return std::string_view(c.data(), N); }
     std::string str() const { return std::string(c.data(), N); }
     // Length without trailing blanks (and trailing NULs).
-    std::size_t len_trim() const {
-        std::size_t n = N;
-        while (n > 0 && (c[n - 1] == ' ' || c[n - 1] == '\0')) --n;
-        return n;
-    }
+    std::size_t len_trim() const { return nimbo::len_trim(view()); }
     std::string trimmed() const { return std::string(c.data(), len_trim()); }
     bool blank() const { return len_trim() == 0; }
 

@@ -23,6 +23,9 @@
 // allows it and its value is above -9999; a wind neighbour when the bitmap
 // allows it.
 //
+// Output descriptions with a negative projection (a list of points instead
+// of a grid) are not supported: they have no output point (status 3).
+//
 // Where each output point lies on the input grid (neighbour indices,
 // weights and, for winds, the turning terms) depends only on the pair of
 // descriptions; it is computed once per pair and kept for later calls.

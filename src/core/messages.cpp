@@ -31,13 +31,6 @@ std::string& message_line() {
     return s;
 }
 
-std::size_t trimmed_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
-        --n;
-    return n;
-}
-
 void read_key() {
     C2 key;
     GETCHAR(0, key);
@@ -88,7 +81,7 @@ void GETMSG(int16_t number, std::string& text, int32_t& length) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line.resize(std::min<std::size_t>(line.size(), 90));
     if (line.size() > 5) text.replace(0, line.size() - 5, line, 5, line.size() - 5);
-    length = static_cast<int32_t>(trimmed_length(text));
+    length = static_cast<int32_t>(nimbo::len_trim(text));
     trace("Getmsg End");
 }
 
@@ -106,13 +99,13 @@ void WRTMSG(int16_t row, int16_t number, int32_t, int16_t beep, int16_t wait, st
     const std::size_t l = std::min<std::size_t>(
         {text.size(), static_cast<std::size_t>(std::max<int16_t>(length, 0)), kLineLength});
     if (l > 0) {
-        const std::size_t t = trimmed_length(line);
+        const std::size_t t = nimbo::len_trim(line);
         const std::size_t b = t == 0 ? 1 : std::min<std::size_t>(t + 2, 77); // 1-based column
         const std::size_t n = std::min(l, 77 - b + 1);
         line.replace(b - 1, n, text.substr(0, n));
     }
 
-    if (trimmed_length(line) == 0) {
+    if (nimbo::len_trim(line) == 0) {
         // The message file gave nothing.
         LOCATE(23, 0);
         const std::string_view note = "Message file /DATA/MESSAGES.FTN is in error";
@@ -124,7 +117,7 @@ void WRTMSG(int16_t row, int16_t number, int32_t, int16_t beep, int16_t wait, st
         GETCHAR(0, key);
     } else {
         line[kLineLength - 1] = '\0';
-        runlog::line(std::string_view(line).substr(0, trimmed_length(line)));
+        runlog::line(std::string_view(line).substr(0, nimbo::len_trim(line)));
         if (beep == 1) BEEP();
         if (wait == 1) {
             line.assign("Press [Enter] to continue");

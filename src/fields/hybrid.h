@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "core/fixed_text.h"
 
@@ -10,3 +12,18 @@
 // unchanged), hour, status.
 void HYBRIDB2PRES(const nimbo::C8& param, std::span<float> grid, int32_t nx, int32_t ny,
                   nimbo::C4& level, int16_t hour, int32_t& status);
+
+namespace nimbo {
+
+// Reads field `name` at a hybrid level into the plane; status 0 when read.
+using HybridReader =
+    std::function<int32_t(const C8& name, const C4& level, std::span<float> plane)>;
+
+// The interpolation of HYBRIDB2PRES to pressure p (hPa) over the hybrid
+// levels in column order, bottom first, reading one level at a time.
+// Returns the number of plain values that came out missing, or -1 when no
+// level could be read.
+int32_t hybrid_to_pressure(const C8& param, std::span<float> grid, float p,
+                           const std::vector<C4>& levels, const HybridReader& read);
+
+} // namespace nimbo

@@ -11,6 +11,7 @@
 #include "core/fortran_format.h"
 #include "core/gridnums.h"
 #include "gridfile/buildsteps.h"
+#include "gridfile/gridnav.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -167,15 +168,6 @@ bool grid_from_maptype(Kgds& K) {
     return false;
 }
 
-// The grid number of the model code's grid-type letter in GRIB\GRID.DAT,
-// or 0.
-int32_t grid_number_of_letter(char letter) {
-    std::ifstream table(resolve("GRIB\\GRID.DAT"));
-    for (std::string line; std::getline(table, line);)
-        if (line.size() >= 5 && line[4] == letter) return std::atoi(line.substr(0, 3).c_str());
-    return 0;
-}
-
 // The grid of the model code: DATA\MAPTYPE.DAT, else the grid-number table
 // through GRIB\GRID.DAT. Returns 0 or 999; a failure leaves NAVBLK as it was.
 int32_t grid_type(Kgds& K) {
@@ -189,8 +181,8 @@ int32_t grid_type(Kgds& K) {
         show_error("GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT");
         return 999;
     };
-    const int32_t number = grid_number_of_letter(GRDHDR.IMODEL[3]);
-    if (number == 0) return not_listed();
+    int32_t number = 0;
+    if (!find_grid_number(GRDHDR.IMODEL[3], number) || number == 0) return not_listed();
     Kgds D{};
     int32_t st = 0;
     W3FI71(number, D, st);
@@ -199,25 +191,9 @@ int32_t grid_type(Kgds& K) {
         return not_listed();
     }
 
-    auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
-    GridNav f = NAVBLK.file;
-    C4 word = NAVBLK.IPJTYP;
-    float lat11 = NAVBLK.ALAT11, lon11 = NAVBLK.ALON11;
-    switch (D[0]) {
-    case 0:
-        // Version 1 keeps the longitude's sign and counts it from 88 W.
-        word = "LTLN";
-        f = {deg(D[4]) - 88.0f, 1.0f, 1.0f, static_cast<float>(D[8]) * kNinth, deg(D[6])};
-        lat11 = lon11 = 0;
-        break;
-    case 3:
-        word = "NLCC";
-        f = {-deg(D[6]), 0, 0, deg(D[7]), deg(D[11])};
-        lat11 = deg(D[3]);
-        lon11 = -deg(D[4]);
-        break;
-    case 5: {
-        word = "NPST";
+    GridNavigation g = derive_grid_navigation(D, GRDHDR.IMODEL, NavRules::Version1);
+    if (g.known && g.IPJTYP == "NPST") {
+        // A standard polar grid's pole comes from its number.
         constexpr float kUnknown = -1.0e30f;
         float pi = kUnknown, pj = kUnknown;
         GETPOLE(number, pi, pj);
@@ -226,22 +202,11 @@ int32_t grid_type(Kgds& K) {
             WTVLMLN(1, " NO POLE POSITION FOR GRID " + std::to_string(number));
             return 999;
         }
-        f = {-deg(D[6]), pi, pj, deg(D[7]), 60.0f};
-        lat11 = lon11 = 0;
-        break;
+        g.nav.GPOLEI = pi;
+        g.nav.GPOLEJ = pj;
     }
-    default:
-        K = D; // the description as the table gives it; the navigation stays
-        return 0;
-    }
-    K = D;
-    NAVBLK.file = f;
-    NAVBLK.IPJTYP = word;
-    NAVBLK.IMAX = static_cast<int16_t>(D[1]);
-    NAVBLK.JMAX = static_cast<int16_t>(D[2]);
-    NAVBLK.ALAT11 = lat11;
-    NAVBLK.ALON11 = lon11;
-    if (D[0] == 0) NAVBLK.fixed_interval = f.GMESHL * 1000.0f;
+    K = D;                    // the description as the table gives it
+    apply_grid_navigation(g); // an unknown projection keeps the navigation
     return 0;
 }
 

@@ -29,20 +29,17 @@ using namespace nimbo;
 
 namespace {
 
-// The projection rules of a file's description (WAFS grids, the grid-type
-// table). Returns 0 or a build status.
+// The navigation of the file's grid; the 144-column global grid at
+// longitude 0 gets its scanning mode first. Returns 0 or a build status.
 int32_t derive_navigation(Kgds& K, const C60& name) {
     auto k = [&](int n) -> int32_t& { return K[n - 1]; };
-    const std::string m(GRDHDR.IMODEL.view().substr(0, 3));
-    if (k(100) == 1 && k(9) != 2500 && m != "ECM") return navigate_wafs(K, 1);
-    if (k(100) == 2 || m == "ECW") {
-        if (k(2) != 144 || k(5) != 0) return navigate_wafs(K, 2);
+    const std::string_view m = GRDHDR.IMODEL.view().substr(0, 3);
+    if (wafs_kind(K, GRDHDR.IMODEL, NavRules::Version2) == 0 && (k(100) == 2 || m == "ECW")) {
         runlog::line("GRDDRX2: GFS GRID 002 TEST...");
         if (k(11) == 0) k(11) = 192;
         runlog::line((ListLine("FINAL SCANNING MODE FLAG: ") << k(11)).str());
     }
-
-    return navigate_listed_grid(K, name, false);
+    return navigate_file_grid(K, NavRules::Version2, name);
 }
 
 // Looks for the front bulletin of an observation file's run time under the

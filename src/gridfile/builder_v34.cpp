@@ -62,15 +62,6 @@ int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t da
 
 namespace {
 
-// The version-3/4 navigation: WAFS grids by word 100, all others from the
-// grid-type table. Returns 0 or a build status.
-int32_t derive_navigation(Kgds& K, const C60& name) {
-    const int32_t kind = K[99];
-    const std::string m(GRDHDR.IMODEL.view().substr(0, 3));
-    if ((kind == 1 || kind == 2) && K[8] != 2500 && m != "ECM") return navigate_wafs(K, kind);
-    return navigate_listed_grid(K, name, true);
-}
-
 // The work of one build; returns the status before the end step.
 int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
               int32_t& istart, int32_t& next_free) {
@@ -189,7 +180,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
-        if (const int32_t s = derive_navigation(K, name); s != 0) return s;
+        if (const int32_t s = navigate_file_grid(K, NavRules::Version34, name); s != 0) return s;
         OBSFLG = K[99] == 0 ? K[98] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;

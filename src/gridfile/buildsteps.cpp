@@ -321,100 +321,26 @@ void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdr
                    " FIELD(S) - FIRST FIELD: NAME,LEVEL,HOUR = " + first_error);
 }
 
-int32_t navigate_wafs(Kgds& K, int kind) {
-    auto k = [&](int n) -> int32_t& { return K[n - 1]; };
-    GridNav& f = NAVBLK.file;
-    runlog::line(kind == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
-    NAVBLK.IMAX = static_cast<int16_t>(k(2));
-    NAVBLK.JMAX = static_cast<int16_t>(k(3));
-    if (kind == 1) {
-        f.GLONVT = static_cast<float>(k(5)) * 0.001f;
-        f.TRULAT = static_cast<float>(k(7)) * 0.001f;
+int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
+    const int32_t wafs = wafs_kind(K, GRDHDR.IMODEL, rules);
+    if (wafs != 0) {
+        runlog::line(wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
     } else {
-        if (k(5) == 59640 || k(5) == 60000)
-            k(5) = -300000;
-        else if (k(5) == 150000)
-            k(5) = -210000;
-        f.GLONVT = -static_cast<float>(k(5)) * 0.001f;
-        f.TRULAT = static_cast<float>(k(4)) * 0.001f;
-    }
-    f.GMESHL = static_cast<float>(k(9)) * kNinth;
-    NAVBLK.fixed_interval = f.GMESHL * 1000.0f;
-    f.GPOLEI = f.GPOLEJ = 1.0f;
-    NAVBLK.IPJTYP = "LTLN";
-    KGDBLK.WAFSFLG = 1;
-    return 0;
-}
-
-int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon) {
-    auto k = [&](int n) -> int32_t& { return K[n - 1]; };
-    GridNav& f = NAVBLK.file;
-    std::ifstream table(resolve("GRIB\\GRID.DAT"));
-    if (!table) {
-        runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
-        return kGridTableMissing;
-    }
-    bool listed = false;
-    for (std::string line; std::getline(table, line);) {
-        // Grid number (3 digits, not used), a blank, the grid-type letter.
-        if (line.size() >= 5 && line[4] == GRDHDR.IMODEL[3]) {
-            listed = true;
-            break;
+        if (!std::ifstream(resolve("GRIB\\GRID.DAT"))) {
+            runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
+            return kGridTableMissing;
+        }
+        // The grid number on the matching line is not used.
+        if (int32_t grid = 0; !find_grid_number(GRDHDR.IMODEL[3], grid)) {
+            const std::string text =
+                "GRID TYPE IS NOT LISTED IN GRID.DAT, UNABLE TO USE: " + name.trimmed();
+            runlog::line(text);
+            show_error(text);
+            return kGridNotListed;
         }
     }
-    if (!listed) {
-        const std::string text =
-            "GRID TYPE IS NOT LISTED IN GRID.DAT, UNABLE TO USE: " + name.trimmed();
-        runlog::line(text);
-        show_error(text);
-        return kGridNotListed;
-    }
-    auto i2 = [&](int n) { return static_cast<int16_t>(k(n)); };
-    auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
-    const int32_t projection = k(1);
-    if (projection == 0 || projection == 1 || projection == 3 || projection == 5) {
-        NAVBLK.IMAX = i2(2);
-        NAVBLK.JMAX = i2(3);
-    }
-    switch (projection) {
-    case 0:
-    case 1: {
-        // Latitude/longitude and Mercator: the grid length is word 9 or 13.
-        const bool latlon = projection == 0;
-        NAVBLK.IPJTYP = latlon ? "LTLN" : "MERC";
-        f.GLONVT = -deg(latlon && fold_latlon ? fold_lon(k(5)) : k(5));
-        f.GPOLEI = f.GPOLEJ = 1.0f;
-        f.GMESHL = static_cast<float>(k(latlon ? 9 : 13)) * kNinth;
-        if (latlon) NAVBLK.fixed_interval = f.GMESHL * 1000.0f;
-        f.TRULAT = deg(k(7));
-        NAVBLK.ALAT11 = NAVBLK.ALON11 = 0;
-        break;
-    }
-    case 3:
-        NAVBLK.IPJTYP = "NLCC";
-        f.GLONVT = -deg(fold_lon(k(7)));
-        NAVBLK.ALAT11 = deg(k(4));
-        NAVBLK.ALON11 = -deg(fold_lon(k(5)));
-        f.GMESHL = deg(k(8));
-        f.TRULAT = deg(k(12));
-        f.GPOLEI = f.GPOLEJ = 0;
-        break;
-    case 5: {
-        NAVBLK.IPJTYP = "NPST";
-        f.GLONVT = -deg(fold_lon(k(7)));
-        f.GMESHL = deg(k(8));
-        f.TRULAT = 60.0f;
-        float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {90.0f};
-        int32_t nret = 0;
-        GDSWIZ05VLM(K, -1, 1, -9999.0f, x, y, lon, lat, nret);
-        f.GPOLEI = x[0];
-        f.GPOLEJ = y[0];
-        NAVBLK.ALAT11 = NAVBLK.ALON11 = 0;
-        break;
-    }
-    default:
-        break; // the projection word and values stay as they were
-    }
+    // An unknown projection keeps the projection word and values.
+    apply_grid_navigation(derive_grid_navigation(K, GRDHDR.IMODEL, rules));
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fixed_text.h"
+#include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -115,16 +116,11 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
 void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdrec,
                      const DirectoryLists& d, std::span<int16_t> work, int32_t& next_free);
 
-// The WAFS latitude/longitude grids of the description's word 100 (kind 1
-// or 2); kind 2 moves the first longitudes 59640, 60000 and 150000 west in
-// the description itself. Returns 0.
-int32_t navigate_wafs(Kgds& K, int kind);
-
-// Navigation of a file's grid from the grid-type table and the description
-// (versions 2 to 4): "LTLN", "MERC", "NLCC" or "NPST" by word 1. The
-// version-3/4 rule folds the latitude/longitude grid's first longitude.
-// Returns 0 or a build status.
-int32_t navigate_listed_grid(Kgds& K, const C60& name, bool fold_latlon);
+// Navigation of a version-2 to -4 file's grid from its description through
+// the shared derivation (gridfile/gridnav.h): WAFS grids by word 100 (with
+// their "WAFS GRID VERSION n" line), all others once the model word's
+// grid-type letter is listed in GRIB\GRID.DAT. Returns 0 or a build status.
+int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name);
 
 // The common finish: CNTBLK's copies and window corners, the navigation of
 // a custom display grid when one is active and `custom` allows it, the

@@ -10,7 +10,6 @@
 #include "command/records.h"
 #include "core/binio.h"
 #include "core/fortran_format.h"
-#include "core/messages.h"
 #include "core/textconv.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/opener.h"
@@ -18,7 +17,6 @@
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
-#include "kit/nextstring.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
@@ -48,52 +46,6 @@ void show(std::string_view message, std::string_view name, int16_t row, int32_t 
     WTVLMMSG(line, name, row, mode);
 }
 
-C60 next_word() {
-    C60 w;
-    INextString(std::span<char>(CMDLINE.c), std::span<char>(w.c));
-    return w;
-}
-
-std::string message61() {
-    std::string text;
-    int32_t length = 0;
-    GETMSG(61, text, length);
-    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
-// The name to delete, as the opener takes a new file's name. Empty with
-// the message set when there is none.
-std::optional<C60> file_name(std::string& message) {
-    C60 name;
-    if (DIRBLK.open_request) {
-        runlog::line("NIMBOSCAN IN -> MENU MODE");
-        name = SETBLK.menu_file;
-        if (name.blank()) {
-            message = "ERROR READING FILE NAME FROM ...CMDS.LST";
-            return std::nullopt;
-        }
-    } else if (AUTFLG) {
-        runlog::line((ListLine("NIMBOSCAN IN -> AUTOMODE MODE = ") << AUTFLG).str());
-        name = C60(MSCBLK.auto_file.view());
-    } else {
-        runlog::line("GRDDELETE: CFILESTRING = " + CMDLINE.trimmed());
-        name = next_word();
-        if (name.upper() == "DELETE") name = next_word();
-        if (name.blank()) {
-            show(message61(), "", 1, 3);
-            name = next_word();
-        }
-    }
-    if (name.blank()) {
-        message = "ERROR OPENING FORECAST FILE";
-        return std::nullopt;
-    }
-    runlog::line(name.trimmed());
-    UPRCS1(name, 60);
-    message = "Select new forecast data file:";
-    return name;
-}
-
 // Record 1: the kind and the lead. Throws Stop for an unreadable file.
 Lead recognise(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -115,7 +67,7 @@ Lead recognise(const fs::path& file) {
     if (label != std::string::npos) throw Stop{"ERROR READING FORECAST FILE"};
     NAVBLK.own_format = true;
     PgdHeader& h = lead.h;
-    if (text.find("MSG0") != std::string::npos || text.find("ALAT") != std::string::npos) {
+    if (pgd_is_version1(text)) {
         runlog::line("FILE IS VERSION 1 - DELETE!!");
         NAVBLK.version = 1;
         const unsigned char* p = rec.data();
@@ -300,8 +252,11 @@ void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
     if (AUTFLG) DIRBLK.option = "CMND";
 
     std::string message;
-    const std::optional<C60> name = file_name(message);
-    if (name && (*name == "EXIT" || *name == "X")) {
+    if (!DIRBLK.open_request && !AUTFLG)
+        runlog::line("GRDDELETE: CFILESTRING = " + CMDLINE.trimmed());
+    bool exit_requested = false;
+    const std::optional<C60> name = data_file_name("DELETE", message, exit_requested);
+    if (exit_requested) {
         status = 9999;
         trace("GRDDELETE end ");
         return;

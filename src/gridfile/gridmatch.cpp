@@ -12,6 +12,7 @@
 #include "core/pauses.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/gridnav.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
@@ -191,8 +192,9 @@ int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
         report_file_error(e, name);
         return 0;
     }
-    const std::string_view kind(reinterpret_cast<const char*>(probe.data()) + 40, 4);
-    if (kind == "MSG0" || kind == "ALAT") {
+    // The opener's rule: the builder of a file this takes for a newer
+    // version would read it as version 1.
+    if (pgd_is_version1(std::string_view(reinterpret_cast<const char*>(probe.data()), 80))) {
         runlog::line("GRIDMATCH - FILE IS VERSION 1");
         std::vector<unsigned char> rec;
         if (const int32_t e = read_first_record(path, 20, rec); e != 0) {

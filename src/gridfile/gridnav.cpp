@@ -74,6 +74,10 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
     g.kind = k(1);
     switch (g.kind) {
     case 0:
+    case 4:
+        // A Gaussian grid navigates as latitude/longitude: its words 5, 7 and
+        // 9 (first longitude, last latitude, longitude increment) stand where
+        // a latitude/longitude grid has them.
         g.IPJTYP = "LTLN";
         if (rules == NavRules::Version1)
             f.GLONVT = deg(k(5)) - 88.0f;

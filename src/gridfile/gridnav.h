@@ -40,7 +40,8 @@ int32_t wafs_kind(const Kgds& kgds, const C4& model, NavRules rules);
 // Derives the navigation words. A second-kind WAFS description has its first
 // longitude rewritten (60000 or 59640 to -300000, 150000 to -210000); the
 // pole of a polar-stereographic grid is the North Pole's position (version-1
-// builds take it from the standard grid number instead).
+// builds take it from the standard grid number instead). A Gaussian grid
+// (word 1 = 4) gets the latitude/longitude words and keeps kind 4.
 GridNavigation derive_grid_navigation(Kgds& kgds, const C4& model, NavRules rules);
 
 // Puts derived words into NAVBLK's file navigation (projection word, size,

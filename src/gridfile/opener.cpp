@@ -15,6 +15,7 @@
 #include "fields/records.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/levellists.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
@@ -106,48 +107,71 @@ C60 next_word() {
     return w;
 }
 
-// Step 2: the name of a new file. Exit::Done with the name in OPNSTA.name,
-// or a failure; status 9999 for "EXIT" and "X".
-Exit new_file_name(int32_t& status) {
-    C60& name = OPNSTA.name;
+} // namespace
+
+std::optional<C60> nimbo::data_file_name(std::string_view command, std::string& message,
+                                         bool& exit_requested) {
+    exit_requested = false;
+    C60 name;
     if (DIRBLK.open_request) {
         runlog::line("NIMBOSCAN IN -> MENU MODE");
         name = SETBLK.menu_file;
         if (name.blank()) {
-            OPNSTA.message = "ERROR READING FILE NAME FROM ...CMDS.LST";
-            return Exit::Plain;
+            message = "ERROR READING FILE NAME FROM ...CMDS.LST";
+            return std::nullopt;
         }
+        // The menu's name stands as chosen.
         runlog::line(name.trimmed());
-        OPNSTA.message = "Select new forecast data file:";
-        return Exit::Done;
+        message = "Select new forecast data file:";
+        return name;
     }
     if (AUTFLG) {
         runlog::line((ListLine("NIMBOSCAN IN -> AUTOMODE MODE = ") << AUTFLG).str());
         name = C60(MSCBLK.auto_file.view());
         if (name.blank()) {
             // Nobody can type a name in automatic mode.
-            OPNSTA.message = message61();
-            return Exit::Plain;
+            message = message61();
+            return std::nullopt;
         }
     } else {
         name = next_word();
-        if (name.upper() == "OPEN") name = next_word();
+        if (name.upper() == C60(command)) name = next_word();
         if (name.blank()) {
             show(message61(), 1, 3);
             name = next_word();
             if (name.blank()) {
-                OPNSTA.message = "ERROR OPENING FORECAST FILE";
-                return Exit::Plain; // no file is named, so none is offered for deletion
+                message = "ERROR OPENING FORECAST FILE";
+                return std::nullopt;
             }
         }
     }
     runlog::line(name.trimmed());
     UPRCS1(name, 60);
     if (name == "EXIT" || name == "X") {
-        status = 9999;
-        return Exit::Done;
+        exit_requested = true;
+        return name;
     }
-    OPNSTA.message = "Select new forecast data file:";
+    message = "Select new forecast data file:";
+    return name;
+}
+
+namespace {
+
+// Step 2: the name of a new file. Exit::Done with the name in OPNSTA.name,
+// or a failure; status 9999 for "EXIT" and "X".
+Exit new_file_name(int32_t& status) {
+    std::string message;
+    bool exit_requested = false;
+    const std::optional<C60> name = data_file_name("OPEN", message, exit_requested);
+    if (!name) {
+        OPNSTA.message = message;
+        return Exit::Plain; // no file is named, so none is offered for deletion
+    }
+    OPNSTA.name = *name;
+    if (exit_requested)
+        status = 9999;
+    else
+        OPNSTA.message = message;
     return Exit::Done;
 }
 
@@ -184,7 +208,7 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
         lead.LSTREC = v1 ? get_i16(p + 18) : get_i32(p + 20);
         return true;
     };
-    if (text.find("MSG0") != std::string::npos || text.find("ALAT") != std::string::npos) {
+    if (pgd_is_version1(text)) {
         NAVBLK.version = 1;
         runlog::line("FILE IS VERSION 1");
         if (!read_lead(20, true)) return Exit::ReadFailure;

@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "core/fixed_text.h"
 
@@ -28,6 +31,15 @@ void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t n
             const nimbo::C4& level, int16_t hour, int32_t& status);
 
 namespace nimbo {
+// The name of the data file to open or delete: the menu's file in menu mode
+// (taken as chosen), the automatic-mode file, else the next word of the
+// command line after the command's own word `command` (message 61 asks once
+// when there is none); logged, then upper-cased. Empty, with `message` set,
+// when no name is given. "EXIT" or "X" set `exit_requested` (not in menu
+// mode); otherwise `message` is "Select new forecast data file:".
+std::optional<C60> data_file_name(std::string_view command, std::string& message,
+                                  bool& exit_requested);
+
 // Number of slots of GRIDRCTY.DAT that hold a file (0 before the first
 // directory build of the run).
 int32_t slots_in_use();

@@ -116,4 +116,10 @@ void pgd_put_entry(std::span<unsigned char> rec, int32_t k, const PgdEntry& e, b
     }
 }
 
+bool pgd_is_version1(std::string_view lead) {
+    lead = lead.substr(0, 80);
+    return lead.find("MSG0") != std::string_view::npos ||
+           lead.find("ALAT") != std::string_view::npos;
+}
+
 } // namespace nimbo

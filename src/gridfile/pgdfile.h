@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/fixed_text.h"
 #include "gridfile/records.h"
@@ -76,6 +77,10 @@ int64_t pgd_grid_record(int64_t p, int32_t g, int32_t r);
 // Header records: `rec` holds at least kPgdHeaderLead bytes for the lead and
 // as many entries as it has room for.
 void pgd_get_header(std::span<const unsigned char> rec, PgdHeader& h);
+
+// A version-1 file holds "MSG0" or "ALAT" within the first 80 bytes of
+// record 1 (`lead` may be longer; only those bytes count).
+bool pgd_is_version1(std::string_view lead);
 void pgd_put_header(std::span<unsigned char> rec, const PgdHeader& h);
 // Entry of slot k (2..NRECFL); the record must hold it.
 PgdEntry pgd_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble);

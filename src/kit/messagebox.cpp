@@ -1,5 +1,7 @@
 #include "kit/messagebox.h"
 
+#include "core/fixed_text.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -37,12 +39,7 @@ int32_t button_count(int32_t buttons) {
     }
 }
 
-std::string trimmed(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
-        --n;
-    return std::string(s.substr(0, n));
-}
+std::string trimmed(std::string_view s) { return std::string(s.substr(0, nimbo::len_trim(s))); }
 
 // One log line: line breaks of the text become blanks.
 std::string log_text(std::string_view title, std::string_view text) {

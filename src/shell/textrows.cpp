@@ -15,13 +15,6 @@ namespace {
 constexpr std::string_view kEnterPrompt = " -- PRESS [Enter] TO CONTINUE --";
 constexpr std::string_view kArrowPrompt = " --Press [Enter]-->";
 
-std::size_t trimmed_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
-        --n;
-    return n;
-}
-
 // The prompt of modes 2 and 4, kept until the next call in one of them.
 std::string& prompt() {
     static std::string p;
@@ -37,7 +30,7 @@ void wait_for_key() {
 } // namespace
 
 void WTVLMLN(int32_t row, std::string_view text) {
-    const std::size_t n = std::min<std::size_t>(trimmed_length(text), nimbo::NARFLG ? 74 : 78);
+    const std::size_t n = std::min<std::size_t>(nimbo::len_trim(text), nimbo::NARFLG ? 74 : 78);
     GRFTXT(row, 1, 2, text, static_cast<int32_t>(n));
 }
 
@@ -67,7 +60,7 @@ void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t m
         prompt() = message.trimmed();
     }
     if (!caller.empty()) place(caller, message.blank());
-    if (trimmed_length(text) > 0) place(text.substr(0, trimmed_length(text)), false);
+    if (nimbo::len_trim(text) > 0) place(text.substr(0, nimbo::len_trim(text)), false);
     int32_t act = mode;
     if (mode == 4) {
         const std::size_t l = message.len_trim();

@@ -27,3 +27,7 @@ void CALCDENSITY(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo:
 // Condensation pressure (variant 1) or its deficit (variant 2) into the slot.
 void CONDPR(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
             int32_t variant, int32_t& status);
+// Temperature (K), specific humidity (kg/kg) and relative humidity (%) of
+// air with virtual temperature tv (K) and specific humidity q (kg/kg) at
+// pressure p (hPa).
+void TV2TQ(float tv, float q, float p, float& t, float& qout, float& rh);

@@ -10,6 +10,7 @@
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 
 using namespace nimbo;
@@ -72,13 +73,10 @@ class GetitTest : public nimbo::testing::NimboTest {
             pgdwriter::formula_field("VGRD", " 500", 0, [](const Point&) { return 0.0f; }));
         s.fields.push_back(
             pgdwriter::formula_field("UGRD", " 700", 0, [](const Point&) { return 5.0f; }));
-        const auto r = pgdwriter::write_pgd2(folder_.path() / "FIXT.PGD", s);
-        ASSERT_TRUE(r.ok) << r.error;
-        tolerance_ = r.max_error + 1e-3f;
-        CMDLINE = "OPEN FIXT.PGD";
-        int32_t nx = 0, ny = 0, status = 999;
-        GRDOPN(true, nx, ny, status);
-        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        const auto f = nimbo::testing::write_and_open(folder_.path(), "FIXT.PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        tolerance_ = f.written.max_error + 1e-3f;
+        ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
         points_ = pgdwriter::window_points(s);
     }
     void TearDown() override { intgrib_clear_cache(); }

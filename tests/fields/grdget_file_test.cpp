@@ -12,6 +12,7 @@
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 
@@ -48,18 +49,15 @@ class GrdgetFileTest : public nimbo::testing::NimboTest {
             formula_field("TEMP", " 500", 0, temp_k), formula_field("PRES", " SFC", 0, psfc_pa),
             formula_field("PRES", " MSL", 0, pmsl_pa), formula_field("TPC6", " SFC", 0, precip_mm),
             formula_field("LFTX", " SFC", 0, [](const Point&) { return -3.0f; })};
-        const auto r = pgdwriter::write_pgd2(folder_.path() / "FIXT.PGD", s);
-        ASSERT_TRUE(r.ok) << r.error;
-        tol_ = r.max_step / 2 + 1e-3f;
-        CMDLINE = "OPEN FIXT.PGD";
-        int32_t nx = 0, ny = 0, status = 999;
-        GRDOPN(true, nx, ny, status);
-        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
-        ASSERT_EQ(nx * ny, 600);
-        nx_ = nx;
-        ny_ = ny;
+        const auto f = nimbo::testing::write_and_open(folder_.path(), "FIXT.PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        tol_ = f.written.max_step / 2 + 1e-3f;
+        ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(f.nx * f.ny, 600);
+        nx_ = f.nx;
+        ny_ = f.ny;
         points_ = pgdwriter::window_points(s);
-        GRDSTK.allocate(nx, ny);
+        GRDSTK.allocate(f.nx, f.ny);
     }
     void TearDown() override { GRDSTK.release(); }
 

@@ -12,7 +12,9 @@
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
+#include "support/grids.h"
 
 using namespace nimbo;
 using nimbo::pgdwriter::FileSpec;
@@ -142,22 +144,6 @@ TEST(Pak181Test, WindowStrideAndEnsembleRule) {
 
 namespace {
 
-// A latitude/longitude grid of 30 x 20 one-degree points from 20 N 130 W.
-Kgds latlon_grid() {
-    Kgds k{};
-    k[1] = 30;
-    k[2] = 20;
-    k[3] = 20000;
-    k[4] = -130000;
-    k[5] = 128;
-    k[6] = 39000;
-    k[7] = -101000;
-    k[8] = 1000;
-    k[9] = 1000;
-    k[10] = 64;
-    return k;
-}
-
 float temp_of(const Point& p, int16_t h) {
     return 250.0f + 0.7f * p.lat - 0.2f * p.lon + 0.1f * static_cast<float>(h);
 }
@@ -168,7 +154,7 @@ class GridReadTest : public nimbo::testing::NimboTest {
     // that fields lie in later record groups; opened as the program does.
     void SetUp() override {
         FileSpec s;
-        s.kgds = latlon_grid();
+        s.kgds = nimbo::testing::latlon_test_grid();
         s.nrecfl = 5;
         for (const int16_t h : {0, 6, 12})
             for (const char* level : {"1000", " 500"}) {
@@ -177,13 +163,10 @@ class GridReadTest : public nimbo::testing::NimboTest {
                 s.fields.push_back(pgdwriter::formula_field(
                     "HGHT", level, h, [](const Point& p) { return 5000.0f + 10.0f * p.lat; }));
             }
-        const auto r = pgdwriter::write_pgd2(folder_.path() / "FIXT.PGD", s);
-        ASSERT_TRUE(r.ok) << r.error;
-        half_step_ = r.max_step / 2 + 1e-3f;
-        CMDLINE = "OPEN FIXT.PGD";
-        int32_t nx = 0, ny = 0, status = 999;
-        GRDOPN(true, nx, ny, status);
-        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        const auto f = nimbo::testing::write_and_open(folder_.path(), "FIXT.PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        half_step_ = f.written.max_step / 2 + 1e-3f;
+        ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
         points_ = pgdwriter::window_points(s);
     }
     int32_t read(const char* param, C4 level, int16_t hour, std::vector<float>& grid, int32_t ld,

@@ -10,6 +10,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "pgdwriter/writer_v1.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 
 namespace fs = std::filesystem;
@@ -162,4 +163,23 @@ TEST_F(BuilderV1Test, GridTypesThatCannotBeUsed) {
         EXPECT_TRUE(s.name.blank());
     }
     EXPECT_TRUE(runlog::captured_contains("NO POLE POSITION FOR GRID 249"));
+}
+
+// A freshly built file fits the navigation its build left on display: a
+// Lambert grid whose orientation the table gives east of 180 included.
+TEST_F(BuilderV1Test, BuiltFileFitsItselfUnderGridMatch) {
+    for (const auto& [model, number] : {std::pair{"AVNT", 3}, {"ETAA", 211}}) {
+        SCOPED_TRACE(model);
+        FileSpec s = grid3_fixture(model);
+        int32_t st = 0;
+        W3FI71(number, s.kgds, st);
+        s.ixs = s.jys = 1;
+        s.ixe = s.jye = 10;
+        const std::string file = std::string(model) + ".V1";
+        write(file, s);
+        ASSERT_EQ(build(file), -1);
+        EXPECT_EQ(nimbo::testing::match_grid_of(file), 10);
+    }
+    EXPECT_EQ(NAVBLK.IPJTYP, "NLCC");
+    EXPECT_FLOAT_EQ(NAVBLK.GLONVT, 95.0f);
 }

@@ -11,7 +11,9 @@
 #include "kit/runlog.h"
 #include "pgdwriter/dirdump.h"
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
+#include "support/grids.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -21,29 +23,12 @@ using nimbo::pgdwriter::Point;
 
 namespace {
 
-// A latitude/longitude grid of 30 x 20 one-degree points from 20 N 130 W.
-Kgds latlon_grid() {
-    Kgds k{};
-    k[0] = 0;
-    k[1] = 30;
-    k[2] = 20;
-    k[3] = 20000;
-    k[4] = -130000;
-    k[5] = 128;
-    k[6] = 39000;
-    k[7] = -101000;
-    k[8] = 1000;
-    k[9] = 1000;
-    k[10] = 64;
-    return k;
-}
-
 // Hours 0, 6, 12; levels "0000", 1000, 850, 500; ALAT ALON PRES at the
 // surface, TEMP HGHT UGRD VGRD aloft; 8 slots per group.
 FileSpec small_fixture(std::initializer_list<int16_t> hours = {0, 6, 12}) {
     FileSpec s;
     s.model = "TSTA";
-    s.kgds = latlon_grid();
+    s.kgds = nimbo::testing::latlon_test_grid();
     s.nrecfl = 8;
     s.year = 2026;
     s.month = 3;
@@ -295,7 +280,7 @@ TEST_F(BuilderV2Test, PointersBeyondSixteenBitsAreRefused) {
     h.JYE = 20;
     h.NRECFL = G;
     h.LSTREC = static_cast<int32_t>(pgd_grid_record((groups - 1) * G + 2, G, 1));
-    h.kgds = latlon_grid();
+    h.kgds = nimbo::testing::latlon_test_grid();
     {
         std::ofstream out(folder_.path() / "BIG.PGD", std::ios::binary);
         std::vector<unsigned char> rec(2012);
@@ -319,4 +304,49 @@ TEST_F(BuilderV2Test, PointersBeyondSixteenBitsAreRefused) {
     SlotRecord slot;
     ASSERT_TRUE(read_slot(1, slot));
     EXPECT_TRUE(slot.name.blank());
+}
+
+// A freshly built file fits the navigation its build left on display, and a
+// Gaussian grid is navigated as latitude/longitude rather than keeping the
+// projection word of the file before it.
+TEST_F(BuilderV2Test, BuiltFileFitsItselfUnderGridMatch) {
+    const Kgds lambert = nimbo::testing::lambert_test_grid();
+    Kgds polar = lambert;
+    polar[0] = 5;
+    polar[6] = 255000;
+    Kgds gauss{};
+    gauss[0] = 4;
+    gauss[1] = 192;
+    gauss[2] = 94;
+    gauss[3] = 88542;
+    gauss[4] = 0;
+    gauss[5] = 128;
+    gauss[6] = -88542;
+    gauss[7] = 358125;
+    gauss[8] = 1875; // longitude increment
+    gauss[9] = 47;   // latitude circles pole to equator
+    const std::pair<const char*, Kgds> grids[] = {{"LATLON", nimbo::testing::latlon_test_grid()},
+                                                  {"LAMBERT", lambert},
+                                                  {"POLAR", polar},
+                                                  {"GAUSS", gauss}};
+    for (const auto& [name, kgds] : grids) {
+        SCOPED_TRACE(name);
+        FileSpec s = small_fixture({0});
+        s.kgds = kgds;
+        s.ixe = 30;
+        s.jye = 20;
+        s.kgds[99] = 3;
+        const std::string file = std::string(name) + ".PGD";
+        write(file, s);
+        NAVBLK.IPJTYP = "MERC";
+        ASSERT_EQ(build(file), -1);
+        EXPECT_EQ(nimbo::testing::match_grid_of(file), 10);
+    }
+    // The Gaussian grid, the last one built.
+    EXPECT_EQ(NAVBLK.IPJTYP, "LTLN");
+    EXPECT_EQ(NAVBLK.GLONVT, 0.0f);
+    EXPECT_FLOAT_EQ(NAVBLK.GMESHL, 1875 * 0.11111111f);
+    SlotRecord slot;
+    ASSERT_TRUE(read_slot(4, slot));
+    EXPECT_EQ(slot.IPJTYP, "LTLN");
 }

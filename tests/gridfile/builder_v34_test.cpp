@@ -11,6 +11,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "pgdwriter/writer_v3.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 
@@ -140,10 +141,11 @@ TEST_F(BuilderV34Test, RecordLengthRule) {
 }
 
 TEST_F(BuilderV34Test, InventoryAndRunDirectoryNames) {
-    for (const auto& [name, inv] :
-         {std::pair{"RUN.GFS40", "GFS40.INV"}, {"ABC", "ABC.INV"}, {"A.B.NAM12", "NAM12.INV"},
-          {"X.ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-          {"X.ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU.INV"}})
+    for (const auto& [name, inv] : {std::pair{"RUN.GFS40", "GFS40.INV"},
+                                    {"ABC", "ABC.INV"},
+                                    {"A.B.NAM12", "NAM12.INV"},
+                                    {"X.ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+                                    {"X.ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU.INV"}})
         EXPECT_EQ(inventory_name(C45(name)), inv) << name;
     EXPECT_EQ(run_directory_name(1999, 12, 31, 18), "1999-12-31-18");
     EXPECT_EQ(run_directory_name(2024, 3, 5, 6), "2024-03-05-06");
@@ -280,4 +282,24 @@ TEST_F(BuilderV34Test, WafsSecondKindMovesTheFirstLongitude) {
     Kgds stored{};
     ASSERT_TRUE(read_gds(1, stored));
     EXPECT_EQ(stored[4], -300000);
+}
+
+// A freshly built file fits the navigation its build left on display.
+TEST_F(BuilderV34Test, BuiltFileFitsItselfUnderGridMatch) {
+    Kgds lambert = nimbo::testing::lambert_test_grid();
+    lambert[99] = 3;
+    Kgds wafs = latlon_grid();
+    wafs[4] = 60000;
+    wafs[99] = 2;
+    const std::pair<const char*, Kgds> grids[] = {
+        {"LATLON.V3", latlon_grid()}, {"LAMBERT.V3", lambert}, {"WAFS.V3", wafs}};
+    for (const auto& [file, kgds] : grids) {
+        SCOPED_TRACE(file);
+        FileSpec s = run_fixture();
+        s.kgds = kgds;
+        write(file, s);
+        NAVBLK.IPJTYP = "MERC";
+        ASSERT_EQ(build(file), -1);
+        EXPECT_EQ(nimbo::testing::match_grid_of(file), 10);
+    }
 }

@@ -214,10 +214,18 @@ TEST_F(GridMatch, FilesThatCannotBeReadAndTheSlotRecord) {
 TEST_F(GridMatch, UnnavigableKindKeepsThePreviousWord) {
     display("NLCC", 95.0f);
     ASSERT_EQ(match(newer_file("A.PGD", "NAMB", grid(3, 0, -95000))), 10);
-    Kgds gauss = grid(4, 0, 0);
-    EXPECT_EQ(match(newer_file("B.PGD", "NAMB", gauss)), 10); // no longitude test
+    EXPECT_EQ(match(newer_file("B.PGD", "NAMB", grid(201, 0, 0))), 10); // no longitude test
     display("LTLN", 95.0f);
     EXPECT_EQ(match("B.PGD"), 100); // still "NLCC" from the first file
+}
+
+// A Gaussian grid is a latitude/longitude grid to the display (the builders
+// give it "LTLN"), without the longitude test.
+TEST_F(GridMatch, GaussianGridIsLatitudeLongitude) {
+    display("NLCC", 95.0f);
+    EXPECT_EQ(match(newer_file("G.PGD", "NAMB", grid(4, 0, 0))), 100);
+    display("LTLN", 95.0f);
+    EXPECT_EQ(match("G.PGD"), 10);
 }
 
 // Through the opener: a second file on another projection is a success on a

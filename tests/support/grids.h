@@ -21,4 +21,23 @@ inline Kgds latlon_test_grid() {
     return k;
 }
 
+// A Lambert conformal grid of 30 x 20 points 40 km apart from 20 N 130 W,
+// its orientation given east of 180 (95 W), true at 25 N.
+inline Kgds lambert_test_grid() {
+    Kgds k{};
+    k[0] = 3;
+    k[1] = 30;
+    k[2] = 20;
+    k[3] = 20000;
+    k[4] = 230000;
+    k[5] = 8;
+    k[6] = 265000;
+    k[7] = 40000;
+    k[8] = 40000;
+    k[10] = 64;
+    k[11] = 25000;
+    k[12] = 25000;
+    return k;
+}
+
 } // namespace nimbo::testing

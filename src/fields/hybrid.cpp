@@ -1,0 +1,142 @@
+#include "fields/hybrid.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/missing.h"
+#include "core/not_yet.h"
+#include "fields/constlevels_work.h"
+#include "fields/gridread.h"
+#include "fields/records.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+#include "sounding/thermo.h"
+
+using namespace nimbo;
+
+namespace {
+
+// The hybrid codes of the level list ordered by their number; equal numbers
+// keep the list's order.
+std::vector<C4> hybrid_levels(const std::vector<C4>& list) {
+    std::vector<C4> out;
+    for (const C4& c : list)
+        if (c[0] == 'Y') out.push_back(c);
+    auto number = [](const C4& c) {
+        return constlevels::level_number(C4(" " + std::string(c.view().substr(1, 3))));
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const C4& a, const C4& b) { return number(a) < number(b); });
+    return out;
+}
+
+enum class Kind { kPlain, kHeight, kTemperature, kHumidity, kSpecific };
+
+Kind kind_of(const C8& param) {
+    const std::string p = param.trimmed();
+    if (p == "HGHT") return Kind::kHeight;
+    if (p == "THTA") return Kind::kTemperature;
+    if (p == "RELH") return Kind::kHumidity;
+    if (p == "SPFH") return Kind::kSpecific;
+    return Kind::kPlain;
+}
+
+// The state of one column while the levels go by, bottom first: the lowest
+// level read (J) moves up while the pressure stays above P; the first level
+// with a pressure below P (K) ends the scan.
+struct Columns {
+    explicit Columns(std::size_t n)
+        : seen(n, 0), done(n, 0), p_lo(n), p_hi(n), v_lo(n), v_hi(n), q_lo(n), q_hi(n) {}
+    std::vector<int32_t> seen;
+    std::vector<char> done;
+    std::vector<float> p_lo, p_hi, v_lo, v_hi, q_lo, q_hi;
+};
+
+} // namespace
+
+int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float P,
+                                  const std::vector<C4>& levels, const HybridReader& read) {
+    const Kind kind = kind_of(param);
+    const bool converted =
+        kind == Kind::kTemperature || kind == Kind::kHumidity || kind == Kind::kSpecific;
+    const C8 value_name = kind == Kind::kHeight ? C8("HGHT") : param;
+    const std::size_t n = grid.size();
+
+    // One level at a time: only the pair of levels around P is kept per point.
+    Columns col(n);
+    std::vector<float> pres(n), value(n), spfh(n);
+    int32_t used = 0;
+    for (const C4& code : levels) {
+        if (read(C8("PRES"), code, pres) != 0 || read(value_name, code, value) != 0 ||
+            (converted && read(C8("SPFH"), code, spfh) != 0))
+            continue;
+        ++used;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (col.done[i]) continue;
+            const float p = pres[i] * 0.01f;
+            const bool first = col.seen[i]++ == 0;
+            if (first || p > P) {
+                col.p_lo[i] = p;
+                col.v_lo[i] = value[i];
+                col.q_lo[i] = spfh[i];
+            } else if (p < P) {
+                col.p_hi[i] = p;
+                col.v_hi[i] = value[i];
+                col.q_hi[i] = spfh[i];
+                col.done[i] = 1;
+            }
+        }
+    }
+    if (used == 0) return -1;
+
+    int32_t status = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Under the lowest level, or no level above P to pair with.
+        if (col.p_lo[i] < P || !col.done[i]) {
+            grid[i] = GMISS;
+            continue;
+        }
+        const float r = (P - col.p_lo[i]) / (col.p_hi[i] - col.p_lo[i]);
+        const float v = col.v_lo[i] + r * (col.v_hi[i] - col.v_lo[i]);
+        if (converted) {
+            const float q = col.q_lo[i] + r * (col.q_hi[i] - col.q_lo[i]);
+            float t = 0, qout = 0, rh = 0;
+            TV2TQ(v, q, P, t, qout, rh);
+            grid[i] = kind == Kind::kTemperature ? t : kind == Kind::kHumidity ? rh : qout;
+        } else {
+            grid[i] = v;
+            if (kind == Kind::kPlain && v == GMISS) ++status;
+        }
+    }
+    return status;
+}
+
+void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, C4& level,
+                  int16_t hour, int32_t& status) {
+    trace("HYBRIDB2PRES start ");
+    CHKFLG = 0;
+    const float P = constlevels::level_number(level);
+    if (std::string_view("BMZUHISYEW").find(level[0]) != std::string_view::npos) {
+        status = kNotYetAvailable;
+        return;
+    }
+    BLVLMLN(5);
+    WTVLMLN(5, "INTERPOLATING FROM HYBRID-B LEVEL FOR " + std::string(param.view().substr(0, 4)));
+    std::vector<C4> list;
+    if (!constlevels::read_level_list(list)) {
+        status = kNotYetAvailable;
+        return;
+    }
+    const int32_t n = hybrid_to_pressure(
+        param, grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), P,
+        hybrid_levels(list), [&](const C8& name, const C4& code, std::span<float> plane) {
+            C4 lvl = code;
+            int32_t st = 0;
+            GETIT1(name, plane, nx, ny, lvl, hour, st);
+            return st;
+        });
+    status = n < 0 ? kNotYetAvailable : n;
+    trace("HYBRIDB2PRES end");
+}

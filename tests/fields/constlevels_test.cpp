@@ -1,0 +1,182 @@
+// Fields on constant-height and constant-sigma levels, interpolated from
+// the pressure levels of an in-memory file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/gridstack.h"
+#include "core/missing.h"
+#include "field_store.h"
+#include "fields/constlevels.h"
+#include "kit/runlog.h"
+#include "sounding/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+class ConstLevelsTest : public nimbo::testing::FieldStoreTest {
+  protected:
+    void levels(const std::vector<std::string>& codes) {
+        std::string text;
+        for (const auto& c : codes)
+            text += C4(c).str();
+        folder_.write("CURRLEV.DSP", text);
+    }
+    // Runs the routine into slot 1 of a stack of its own.
+    std::vector<float> run(bool height, const std::string& name, const std::string& level,
+                           int32_t& status) {
+        std::vector<float> stack(6 * kPoints, -1.0f);
+        if (height)
+            GETCONSTHGHT(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, status);
+        else
+            GETCONSTSIGMA(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, status);
+        return {stack.begin(), stack.begin() + kPoints};
+    }
+};
+
+// Standard-atmosphere heights of the pressure levels, a temperature falling
+// 6.5 K per km, terrain of 1800 m at the first point.
+class ConstHeightTest : public ConstLevelsTest {
+  protected:
+    static float temp_at(float h) { return 288.15f - 0.0065f * h; }
+    void SetUp() override {
+        levels({" SFC", "1000", " 850", " 700", " 500", " 300"});
+        const std::vector<std::pair<std::string, float>> h = {{"1000", 111.0f},
+                                                              {" 850", 1457.0f},
+                                                              {" 700", 3012.0f},
+                                                              {" 500", 5574.0f},
+                                                              {" 300", 9164.0f}};
+        for (const auto& [lvl, z] : h) {
+            store("HGHT", lvl, 0, {z});
+            store("TEMP", lvl, 0, {temp_at(z)});
+        }
+        store("HGHT", " SFC", 0, {1800.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f});
+    }
+};
+
+TEST_F(ConstHeightTest, TerrainAboveTheHeightIsMissingAndTemperatureLinearElsewhere) {
+    int32_t status = 99;
+    const auto t = run(true, "TEMP", "H015", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t[0], GMISS);
+    for (int i = 1; i < kPoints; ++i)
+        EXPECT_NEAR(t[i], temp_at(1500.0f), 1e-3f) << i;
+}
+
+TEST_F(ConstHeightTest, PressureIsLinearInHeightBetweenItsLevels) {
+    int32_t status = 99;
+    const auto p = run(true, "PRES", "H020", status);
+    EXPECT_EQ(status, 0);
+    const float w = (2000.0f - 1457.0f) / (3012.0f - 1457.0f);
+    EXPECT_NEAR(p[3], 850.0f + w * (700.0f - 850.0f), 1e-3f);
+}
+
+TEST_F(ConstHeightTest, FeetOptionComparesHeightsInFeet) {
+    PCLBLK.height_feet = true;
+    int32_t status = 99;
+    const auto t = run(true, "TEMP", "H050", status); // 5000 ft, 1524 m
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t[0], GMISS); // 1800 m of terrain is 5904 ft
+    EXPECT_NEAR(t[1], temp_at(5000.0f / 3.28f), 1e-2f);
+}
+
+TEST_F(ConstHeightTest, HeightExactlyAtALevelOrAboveTheTopIsMissing) {
+    store("HGHT", " 850", 0, {1457.0f, 1500.0f, 1457.0f, 1457.0f, 1457.0f, 1457.0f});
+    int32_t status = 99;
+    auto t = run(true, "TEMP", "H015", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t[1], GMISS);
+    EXPECT_NE(t[2], GMISS);
+
+    status = 99;
+    t = run(true, "TEMP", "H100", status);
+    EXPECT_EQ(status, 0);
+    for (float v : t)
+        EXPECT_EQ(v, GMISS);
+}
+
+TEST_F(ConstHeightTest, FailuresReportAndLeaveNoStaleValues) {
+    int32_t status = 7;
+    auto t = run(true, "UGRD", "H015", status);
+    EXPECT_EQ(status, 301);
+    for (float v : t)
+        EXPECT_EQ(v, GMISS);
+
+    std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
+    status = 7;
+    run(true, "TEMP", "H015", status);
+    EXPECT_EQ(status, 7);
+    EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
+}
+
+TEST_F(ConstHeightTest, DerivedNamesGoToTheirDerivation) {
+    derive_with(300.0f);
+    int32_t status = 9;
+    const auto t = run(true, "THTA", "H015", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(t[2], 300.0f);
+    ASSERT_EQ(calls_.size(), 2u);
+    EXPECT_EQ(calls_[0].routine, "THETA");
+    EXPECT_EQ(calls_[0].level, " 850");
+    EXPECT_EQ(calls_[1].level, " 700");
+
+    calls_.clear();
+    derive_with(300.0f, 5);
+    run(true, "RELH", "H015", status);
+    EXPECT_EQ(status, 5); // the derivation's status is passed on
+    ASSERT_EQ(calls_.size(), 2u);
+    EXPECT_EQ(calls_[0].routine, "MIXR");
+    EXPECT_EQ(calls_[0].name, "RELH");
+}
+
+class ConstSigmaTest : public ConstLevelsTest {
+  protected:
+    void SetUp() override {
+        levels({" SFC", "1000", " 850", " 700", " 500"});
+        store("TEMP", " SFC", 0, {292.0f});
+        store("TEMP", "1000", 0, {290.0f});
+        store("TEMP", " 850", 0, {280.0f});
+        store("TEMP", " 700", 0, {271.0f});
+        store("TEMP", " 500", 0, {255.0f});
+    }
+};
+
+// Surface pressure 1000 hPa: S500 lies at 750 hPa, two thirds of the way
+// from 850 (sigma 700) to 700 (sigma 400), whatever unit the file uses.
+TEST_F(ConstSigmaTest, TargetBetweenTwoPressureLevels) {
+    for (float psfc : {1000.0f, 100000.0f}) {
+        store("PRES", " SFC", 0, {psfc});
+        int32_t status = 99;
+        const auto t = run(false, "TEMP", "S500", status);
+        EXPECT_EQ(status, 0) << psfc;
+        for (float v : t)
+            EXPECT_NEAR(v, 274.0f, 1e-3f) << psfc;
+    }
+}
+
+TEST_F(ConstSigmaTest, JustAboveTheGroundUsesTheSurface) {
+    store("PRES", " SFC", 0, {1020.0f});
+    int32_t status = 99;
+    const auto t = run(false, "TEMP", "S999", status);
+    EXPECT_EQ(status, 0);
+    const float s1000 = 1000.0f * (1000.0f - 500.0f) / (1020.0f - 500.0f);
+    const float w = (999.0f - 1000.0f) / (s1000 - 1000.0f);
+    EXPECT_NEAR(t[0], 292.0f + w * (290.0f - 292.0f), 1e-3f);
+}
+
+TEST_F(ConstSigmaTest, MissingSurfacePressureOrFieldFails) {
+    int32_t status = 0;
+    run(false, "TEMP", "S500", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(runlog::captured_contains("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE "));
+
+    store("PRES", " SFC", 0, {1000.0f});
+    status = 0;
+    run(false, "VVEL", "S500", status);
+    EXPECT_EQ(status, 301);
+}
+
+} // namespace

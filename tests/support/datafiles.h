@@ -1,0 +1,42 @@
+// Writing a test's version-2 data file into the program folder and opening
+// it the way the OPEN command does.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "command/records.h"
+#include "gridfile/gridmatch.h"
+#include "gridfile/opener.h"
+#include "pgdwriter/writer.h"
+
+namespace nimbo::testing {
+
+struct OpenedFixture {
+    pgdwriter::WriteResult written;
+    int32_t nx = 0, ny = 0;
+    int32_t status = 999; // GRDOPN's; 999 when the file was not written
+};
+
+// Writes `spec` as `name` in `folder` (the program folder) and, when that
+// worked, opens it with the command line "OPEN name".
+inline OpenedFixture write_and_open(const std::filesystem::path& folder, const std::string& name,
+                                    const pgdwriter::FileSpec& spec) {
+    OpenedFixture f;
+    f.written = pgdwriter::write_pgd2(folder / name, spec);
+    if (!f.written.ok) return f;
+    CMDLINE = "OPEN " + name;
+    GRDOPN(true, f.nx, f.ny, f.status);
+    return f;
+}
+
+// GRIDMATCH's status for the data file `name` of the program folder as it
+// is being opened (10: it fits the grid on display).
+inline int32_t match_grid_of(const std::string& name) {
+    int32_t status = -7;
+    GRIDMATCH(1, C60(name), 0, name, status);
+    return status;
+}
+
+} // namespace nimbo::testing
