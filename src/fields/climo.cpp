@@ -39,21 +39,6 @@ constexpr const char* kDirectory = "CLIMO\\GRIDRCTYCLIMO.DAT";
 // GETITGCLIMO's answer when the directory cannot be read.
 constexpr int16_t kNoDirectory = 9999;
 
-void reset_selection() {
-    CLMSEL.IFH = -99;
-    CLMSEL.ILV = -99;
-    CLMSEL.IPRFL = -99;
-    CLMSEL.cached_level = "....";
-    CLMSEL.cached_hour = -9876;
-}
-
-void log_lookup(const char* tag, const std::string& value, int32_t status) {
-    runlog::line(" " + value);
-    runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
-                  << CLMSEL.IFH << CLMSEL.ILV << CLMSEL.IPRFL << status)
-                     .str());
-}
-
 void report_open_failure(const std::string& path) {
     WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
 }
@@ -160,7 +145,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
     CLMSEL.NBRLVL = kLevels;
     CLMSEL.NBRPRM = kParams;
     status = 0;
-    if (FILBLK.current_file != CLMSEL.remembered_slot) reset_selection();
+    if (FILBLK.current_file != CLMSEL.remembered_slot) reset_lookup_cache(CLMSEL);
     DirectFile dir;
     std::array<unsigned char, kDirRecord> rec{};
     const auto read = [&](int64_t n) { return dir.read(static_cast<std::size_t>(n), rec); };
@@ -185,7 +170,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
     }
-    log_lookup("CF", fmt_i(hour, 4), status);
+    log_lookup(CLMSEL, "CF", fmt_i(hour, 4), status);
     // Level, exactly as passed in.
     if (status == 0) {
         if (!read(level_rec)) {
@@ -201,7 +186,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                     break;
                 }
         }
-        log_lookup("CL", level.str(), status);
+        log_lookup(CLMSEL, "CL", level.str(), status);
     }
     // Parameter, and its grid pointer.
     if (status == 0) {
@@ -226,7 +211,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
         }
-        log_lookup("CP", "  " + param.right_justified().str(), status);
+        log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(), status);
         if (status == 0) {
             pointer = word;
             CLMSEL.remembered_slot = FILBLK.current_file;
@@ -240,14 +225,8 @@ void GETIT1CLIMODAT(DirectFile& data, const C8& param, std::span<float> grid, in
                     int32_t ny, int32_t row, const C4& level, int32_t pointer, int32_t& status) {
     if (TRCFLG) runlog::line((ListLine("getit1climodat start ") << nx << ny << row).str());
     const int32_t R = std::fabs(static_cast<double>(nx) * ny - kGridSize) <= 0.1 ? 1 : kGridSize;
-    const int64_t IGRP = static_cast<int64_t>(R) * (kSlots - 1) + 1;
-    const int64_t NGRP = (pointer - 1) / kSlots;
-    const int64_t NLFT = pointer - static_cast<int64_t>(kSlots) * NGRP;
-    const int64_t NPST = NGRP * IGRP;
-    const int64_t JGNM = pgd_grid_record(pointer, kSlots, R);
-    runlog::line(" JGNM,IGRP,NGRP,NPST,NLFT,IFL,JGL=" + fmt_i(JGNM, 7) + fmt_i(IGRP, 7) +
-                 fmt_i(NGRP, 7) + fmt_i(NPST, 7) + fmt_i(NLFT, 7) + fmt_i(kDataRecord, 7) +
-                 fmt_i(kDataRecord / 2, 7));
+    const GridPlace place = locate_grid(pointer, kSlots, R, kDataRecord, kDataRecord / 2);
+    const int64_t JGNM = place.JGNM, NLFT = place.NLFT;
     const RecordReader reader = [&](int64_t k, std::span<unsigned char> buf) {
         return JGNM + k >= 1 && data.read(static_cast<std::size_t>(JGNM + k), buf);
     };

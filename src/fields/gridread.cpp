@@ -22,6 +22,33 @@
 
 using namespace nimbo;
 
+void nimbo::reset_lookup_cache(DirSel& sel) {
+    sel.IFH = -99;
+    sel.ILV = -99;
+    sel.IPRFL = -99;
+    sel.cached_level = "....";
+    sel.cached_hour = -9876;
+}
+
+void nimbo::log_lookup(const DirSel& sel, const char* tag, const std::string& value,
+                       int32_t status) {
+    runlog::line(" " + value);
+    runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
+                  << sel.IFH << sel.ILV << sel.IPRFL << status)
+                     .str());
+}
+
+GridPlace nimbo::locate_grid(int64_t pointer, int32_t g, int32_t r, int32_t ifl, int32_t jgl) {
+    const int64_t IGRP = static_cast<int64_t>(r) * (g - 1) + 1;
+    const int64_t NGRP = (pointer - 1) / g;
+    const int64_t NLFT = pointer - static_cast<int64_t>(g) * NGRP;
+    const int64_t NPST = NGRP * IGRP;
+    const int64_t JGNM = pgd_grid_record(pointer, g, r);
+    runlog::line(" JGNM,IGRP,NGRP,NPST,NLFT,IFL,JGL=" + fmt_i(JGNM, 7) + fmt_i(IGRP, 7) +
+                 fmt_i(NGRP, 7) + fmt_i(NPST, 7) + fmt_i(NLFT, 7) + fmt_i(ifl, 7) + fmt_i(jgl, 7));
+    return {JGNM, NLFT};
+}
+
 namespace {
 
 constexpr int32_t kTableCapacity = 2000;
@@ -99,21 +126,6 @@ class DigitWalk {
     float min_ = 0, step_ = 0;
 };
 
-void reset_cache() {
-    DIRSEL.IFH = -99;
-    DIRSEL.ILV = -99;
-    DIRSEL.IPRFL = -99;
-    DIRSEL.cached_level = "....";
-    DIRSEL.cached_hour = -9876;
-}
-
-void log_lookup(const char* tag, const std::string& value, int32_t status) {
-    runlog::line(" " + value);
-    runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
-                  << DIRSEL.IFH << DIRSEL.ILV << DIRSEL.IPRFL << status)
-                     .str());
-}
-
 std::string right10(const C8& param) {
     return std::string(2, ' ') + param.right_justified().str();
 }
@@ -159,13 +171,8 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
         runlog::line("getit1: GRID FILE HEADER NOT USABLE");
         return 1;
     }
-    const int64_t IGRP = static_cast<int64_t>(R) * (G - 1) + 1;
-    const int64_t NGRP = (pointer - 1) / G;
-    const int64_t NLFT = pointer - static_cast<int64_t>(G) * NGRP;
-    const int64_t NPST = NGRP * IGRP;
-    const int64_t JGNM = pgd_grid_record(pointer, G, R);
-    runlog::line(" JGNM,IGRP,NGRP,NPST,NLFT,IFL,JGL=" + fmt_i(JGNM, 7) + fmt_i(IGRP, 7) +
-                 fmt_i(NGRP, 7) + fmt_i(NPST, 7) + fmt_i(NLFT, 7) + fmt_i(IFL, 7) + fmt_i(JGL, 7));
+    const GridPlace place = locate_grid(pointer, G, R, IFL, JGL);
+    const int64_t JGNM = place.JGNM, NLFT = place.NLFT;
     if (NLFT < 2) {
         // A header slot never holds a grid.
         runlog::line("getit1: POINTER NAMES A HEADER RECORD");
@@ -256,12 +263,12 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
     trace((ListLine("*****getitg start ")
            << FILBLK.current_file << GETITGST.remembered_slot << FILBLK.grid_pointer)
               .str());
-    if (FILBLK.current_file != GETITGST.remembered_slot) reset_cache();
+    if (FILBLK.current_file != GETITGST.remembered_slot) reset_lookup_cache(DIRSEL);
 
     if (hour != DIRSEL.cached_hour) {
         std::vector<int16_t> hours(kTableCapacity);
         SETFHRFL(hours, hour, kTableCapacity, status);
-        log_lookup("F", fmt_i(hour, 4), status);
+        log_lookup(DIRSEL, "F", fmt_i(hour, 4), status);
         if (status != 0) {
             runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status).str());
             return;
@@ -270,7 +277,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
     if (!(level == DIRSEL.cached_level)) {
         std::vector<C4> levels(kTableCapacity);
         SETLVLFL(levels, level, kTableCapacity, status);
-        log_lookup("L", level.str(), status);
+        log_lookup(DIRSEL, "L", level.str(), status);
         if (status != 0) {
             runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status).str());
             return;
@@ -281,7 +288,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
     int32_t s = 0;
     SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, s);
     status = static_cast<int16_t>(s);
-    log_lookup("P", right10(param), s);
+    log_lookup(DIRSEL, "P", right10(param), s);
     if (s == 0) {
         pointer = FILBLK.grid_pointer;
         GETITGST.remembered_slot = FILBLK.current_file;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "core/fixed_text.h"
 
@@ -39,6 +40,25 @@ struct Pak181Head {
 // False when a record cannot be read.
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
                    std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr);
+
+struct DirSel;
+
+// Where a grid pointer lands in a file of g slots per record group and r
+// records per grid: the grid's first record, and its slot in the group (below
+// 2: a header slot). The decomposition goes to the log with the record
+// length ifl and the words per record jgl.
+struct GridPlace {
+    int64_t JGNM = 0;
+    int64_t NLFT = 0;
+};
+GridPlace locate_grid(int64_t pointer, int32_t g, int32_t r, int32_t ifl, int32_t jgl);
+
+// The look-up cache of a selection (DIRSEL, or the climatology's) forgotten:
+// no hour, level or parameter found yet.
+void reset_lookup_cache(DirSel& sel);
+// The two log lines of one look-up step: the key as looked up, then
+// "<tag>-IFH/ILV/IPRFL/IER=" with the selection's answers and the status.
+void log_lookup(const DirSel& sel, const char* tag, const std::string& value, int32_t status);
 
 } // namespace nimbo
 

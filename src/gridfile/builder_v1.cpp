@@ -25,14 +25,6 @@ using namespace nimbo;
 
 namespace nimbo {
 
-namespace {
-C4 get_c4(const unsigned char* p) {
-    C4 t;
-    std::memcpy(t.data(), p, 4);
-    return t;
-}
-} // namespace
-
 bool Pgd1Entry::empty() const {
     if (param.blank()) return true;
     const int32_t w = get_i32(reinterpret_cast<const unsigned char*>(param.data()));
@@ -42,7 +34,7 @@ bool Pgd1Entry::empty() const {
 Pgd1Lead pgd1_get_lead(std::span<const unsigned char> rec) {
     const unsigned char* p = rec.data();
     Pgd1Lead l;
-    l.IMODEL = get_c4(p);
+    l.IMODEL = get_chars<4>(p);
     l.IGDSIZ = get_i32(p + 4);
     l.IXS = get_i16(p + 8);
     l.IXE = get_i16(p + 10);
@@ -68,8 +60,8 @@ void pgd1_put_lead(std::span<unsigned char> rec, const Pgd1Lead& l) {
 Pgd1Entry pgd1_get_entry(std::span<const unsigned char> rec, int32_t k) {
     const unsigned char* p = rec.data() + kPgd1EntryBytes * (k - 1);
     Pgd1Entry e;
-    e.param = get_c4(p);
-    e.level = get_c4(p + 4);
+    e.param = get_chars<4>(p);
+    e.level = get_chars<4>(p + 4);
     e.year = get_i16(p + 8);
     e.month = get_i16(p + 10);
     e.day = get_i16(p + 12);

@@ -110,15 +110,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const int32_t slot = start.slot;
 
     // Record 1, then the file with its true record length.
-    const std::string full = data_file_path(name);
-    FILBLK.full_path = full;
-    FILBLK.data_open = false;
+    std::string full;
     DirectFile data;
-    std::vector<unsigned char> rec(kPgdFirstRead);
-    if (!data.open(resolve(full), kPgdFirstRead, DirectFile::Mode::Read) || !data.read(1, rec))
-        return open_error();
+    std::vector<unsigned char> rec;
     PgdHeader first;
-    pgd_get_header(rec, first);
+    if (!read_first_header(name, full, data, rec, first)) return open_error();
     const bool ensemble = first.ensemble == 1;
     const PgdLayout layout =
         pgd_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
@@ -128,15 +124,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         runlog::line("grddrx2 : " + fault + " - " + name.trimmed());
         return open_error();
     }
-    header_to_state(first);
-    GRDHDR.NRECFL = first.NRECFL;
-    FILBLK.packed_words = layout.W;
-    MSCBLK.ENSPRBLTY = ensemble;
-    FILBLK.IFLNTH = static_cast<int16_t>(layout.IFLNTH);
-    FILBLK.reader_reclen = layout.IFLNTH;
-    rec.assign(static_cast<std::size_t>(layout.IFLNTH), 0);
-    if (!data.open(resolve(full), static_cast<std::size_t>(layout.IFLNTH), DirectFile::Mode::Read))
-        return open_error();
+    if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error();
 
     if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
         KGDBLK.KGDS = start.stored_kgds;
@@ -144,16 +132,10 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         KGDBLK.KGDS = first.kgds;
         std::ofstream ensprob;
         if (ensemble) ensprob = start_ensprob();
-        FILBLK.run_year = first.year;
-        FILBLK.run_month = first.month;
-        FILBLK.run_day = first.day;
-        FILBLK.run_hour = first.hour;
         NAVBLK.fixed_interval = 0;
 
         // The group walk.
-        runlog::line((ListLine(" GSZ,XS/E,YS/E=")
-                      << first.IGDSIZ << first.IXS << first.IXE << first.JYS << first.JYE)
-                         .str());
+        note_run(first);
         const int32_t G = first.NRECFL;
         const int32_t R = layout.IGDREC;
         DirectoryLists d;

@@ -84,15 +84,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const int32_t slot = start.slot;
 
     // Record 1, then the header file with its true record length.
-    const std::string full = data_file_path(name);
-    FILBLK.full_path = full;
-    FILBLK.data_open = false;
+    std::string full;
     DirectFile data;
-    std::vector<unsigned char> rec(kPgdFirstRead);
-    if (!data.open(resolve(full), kPgdFirstRead, DirectFile::Mode::Read) || !data.read(1, rec))
-        return open_error(988);
+    std::vector<unsigned char> rec;
     PgdHeader first;
-    pgd_get_header(rec, first);
+    if (!read_first_header(name, full, data, rec, first)) return open_error(988);
     const bool ensemble = first.ensemble == 1;
     const PgdLayout layout =
         pgd3_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
@@ -103,15 +99,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                      fmt_i(layout.IFLNTH, 11));
         return open_error(989);
     }
-    header_to_state(first);
-    GRDHDR.NRECFL = first.NRECFL;
-    FILBLK.packed_words = layout.W;
-    MSCBLK.ENSPRBLTY = ensemble;
-    FILBLK.IFLNTH = static_cast<int16_t>(layout.IFLNTH);
-    FILBLK.reader_reclen = layout.IFLNTH;
-    rec.assign(static_cast<std::size_t>(layout.IFLNTH), 0);
-    if (!data.open(resolve(full), static_cast<std::size_t>(layout.IFLNTH), DirectFile::Mode::Read))
-        return open_error(989);
+    if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error(989);
 
     if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
         KGDBLK.KGDS = start.stored_kgds;
@@ -126,13 +114,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         if (ensemble) ensprob = start_ensprob();
         NAVBLK.fixed_interval = 0;
         NAVBLK.build_word = 1;
-        FILBLK.run_year = first.year;
-        FILBLK.run_month = first.month;
-        FILBLK.run_day = first.day;
-        FILBLK.run_hour = first.hour;
-        runlog::line((ListLine(" GSZ,XS/E,YS/E=")
-                      << first.IGDSIZ << first.IXS << first.IXE << first.JYS << first.JYE)
-                         .str());
+        note_run(first);
 
         // The group walk: the groups follow each other NRECFL records
         // apart. A kept slot's pointer is its place among the kept slots.

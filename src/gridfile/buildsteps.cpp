@@ -130,6 +130,41 @@ void header_to_state(const PgdHeader& h) {
     GRDHDR.LSTREC = h.LSTREC;
 }
 
+bool read_first_header(const C60& name, std::string& full, DirectFile& data,
+                       std::vector<unsigned char>& rec, PgdHeader& first) {
+    full = data_file_path(name);
+    FILBLK.full_path = full;
+    FILBLK.data_open = false;
+    rec.assign(kPgdFirstRead, 0);
+    if (!data.open(resolve(full), kPgdFirstRead, DirectFile::Mode::Read) || !data.read(1, rec))
+        return false;
+    pgd_get_header(rec, first);
+    return true;
+}
+
+bool adopt_layout(const PgdHeader& first, const PgdLayout& layout, bool ensemble,
+                  const std::string& full, DirectFile& data, std::vector<unsigned char>& rec) {
+    header_to_state(first);
+    GRDHDR.NRECFL = first.NRECFL;
+    FILBLK.packed_words = layout.W;
+    MSCBLK.ENSPRBLTY = ensemble;
+    FILBLK.IFLNTH = static_cast<int16_t>(layout.IFLNTH);
+    FILBLK.reader_reclen = layout.IFLNTH;
+    rec.assign(static_cast<std::size_t>(layout.IFLNTH), 0);
+    return data.open(resolve(full), static_cast<std::size_t>(layout.IFLNTH),
+                     DirectFile::Mode::Read);
+}
+
+void note_run(const PgdHeader& first) {
+    FILBLK.run_year = first.year;
+    FILBLK.run_month = first.month;
+    FILBLK.run_day = first.day;
+    FILBLK.run_hour = first.hour;
+    runlog::line((ListLine(" GSZ,XS/E,YS/E=")
+                  << first.IGDSIZ << first.IXS << first.IXE << first.JYS << first.JYE)
+                     .str());
+}
+
 std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int64_t header_bytes) {
     if (h.IXE <= h.IXS || h.JYE <= h.JYS) return "EMPTY OR REVERSED WINDOW";
     if (h.NRECFL < 2) return "FEWER THAN 2 SLOTS PER RECORD GROUP";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/binio.h"
 #include "core/fixed_text.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
@@ -67,6 +68,22 @@ SlotRecord slot_from_state(const C60& name, int32_t istart, int32_t igdrec);
 
 // The lead of a header record into GRDHDR (NRECFL excepted).
 void header_to_state(const PgdHeader& h);
+
+// Record 1 of the data file: its path into `full` and FILBLK (not yet
+// open), `data` opened with the first-read length, its header into `first`.
+// False when the file cannot be opened or read.
+bool read_first_header(const C60& name, std::string& full, DirectFile& data,
+                       std::vector<unsigned char>& rec, PgdHeader& first);
+
+// The checked header and its layout as the state of the open file (header
+// lead, NRECFL, packed words, ensemble flag, record lengths), then `data`
+// reopened at the true record length with `rec` sized to one record. False
+// when the reopening fails.
+bool adopt_layout(const PgdHeader& first, const PgdLayout& layout, bool ensemble,
+                  const std::string& full, DirectFile& data, std::vector<unsigned char>& rec);
+
+// The run date of the header into FILBLK, and the window words on the log.
+void note_run(const PgdHeader& first);
 
 // Refuses a header whose words cannot describe a readable file: the reason,
 // or empty when the header is sound. Record lengths must fit the 16-bit

@@ -37,20 +37,9 @@ int64_t pgd_grid_record(int64_t p, int32_t g, int32_t r) {
     return q * (static_cast<int64_t>(r) * (g - 1) + 1) + static_cast<int64_t>(r) * (k - 2) + 2;
 }
 
-namespace {
-C4 get_c4(const unsigned char* p) {
-    C4 t;
-    std::memcpy(t.data(), p, 4);
-    return t;
-}
-void put_c4(unsigned char* p, const C4& t) {
-    std::memcpy(p, t.data(), 4);
-}
-} // namespace
-
 void pgd_get_header(std::span<const unsigned char> rec, PgdHeader& h) {
     const unsigned char* p = rec.data();
-    h.IMODEL = get_c4(p);
+    h.IMODEL = get_chars<4>(p);
     h.IGDSIZ = get_i32(p + 4);
     h.IXS = get_i16(p + 8);
     h.IXE = get_i16(p + 10);
@@ -71,7 +60,7 @@ void pgd_get_header(std::span<const unsigned char> rec, PgdHeader& h) {
 
 void pgd_put_header(std::span<unsigned char> rec, const PgdHeader& h) {
     unsigned char* p = rec.data();
-    put_c4(p, h.IMODEL);
+    put_chars(p, h.IMODEL);
     put_i32(p + 4, h.IGDSIZ);
     put_i16(p + 8, h.IXS);
     put_i16(p + 10, h.IXE);
@@ -91,29 +80,12 @@ void pgd_put_header(std::span<unsigned char> rec, const PgdHeader& h) {
 }
 
 PgdEntry pgd_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble) {
-    const unsigned char* p = rec.data() + kPgdHeaderLead + pgd_entry_bytes(ensemble) * (k - 2);
-    PgdEntry e;
-    e.param = get_c4(p);
-    e.level = get_c4(p + 4);
-    e.hour = get_i16(p + 8);
-    if (ensemble) {
-        e.kind = get_i16(p + 10);
-        e.lower = get_f32(p + 12);
-        e.upper = get_f32(p + 16);
-    }
-    return e;
+    return get_slot_entry<PgdEntry>(
+        rec.data() + kPgdHeaderLead + pgd_entry_bytes(ensemble) * (k - 2), ensemble);
 }
 
 void pgd_put_entry(std::span<unsigned char> rec, int32_t k, const PgdEntry& e, bool ensemble) {
-    unsigned char* p = rec.data() + kPgdHeaderLead + pgd_entry_bytes(ensemble) * (k - 2);
-    put_c4(p, e.param);
-    put_c4(p + 4, e.level);
-    put_i16(p + 8, e.hour);
-    if (ensemble) {
-        put_i16(p + 10, e.kind);
-        put_f32(p + 12, e.lower);
-        put_f32(p + 16, e.upper);
-    }
+    put_slot_entry(rec.data() + kPgdHeaderLead + pgd_entry_bytes(ensemble) * (k - 2), e, ensemble);
 }
 
 bool pgd_is_version1(std::string_view lead) {

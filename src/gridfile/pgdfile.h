@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
+#include "core/binio.h"
 #include "core/fixed_text.h"
 #include "gridfile/records.h"
 
@@ -55,6 +57,44 @@ inline int32_t pgd_header_bytes(int32_t nrecfl, bool ensemble) {
 // The largest NRECFL whose header fits in a record of `reclen` bytes.
 inline int32_t pgd_max_slots(int32_t reclen, bool ensemble) {
     return reclen < kPgdHeaderLead ? 0 : (reclen - kPgdHeaderLead) / pgd_entry_bytes(ensemble) + 1;
+}
+
+// Blank-padded text of N bytes at p, and back.
+template <std::size_t N> FixedText<N> get_chars(const unsigned char* p) {
+    FixedText<N> t;
+    std::memcpy(t.data(), p, N);
+    return t;
+}
+template <std::size_t N> void put_chars(unsigned char* p, const FixedText<N>& t) {
+    std::memcpy(p, t.data(), N);
+}
+
+// A slot entry at p of either layout: the parameter name (4 or 8 bytes), the
+// level, the hour and, in an ensemble-probability file, the event kind and
+// bounds.
+template <class Entry> Entry get_slot_entry(const unsigned char* p, bool ensemble) {
+    constexpr int32_t n = static_cast<int32_t>(decltype(Entry::param)::size());
+    Entry e;
+    e.param = get_chars<decltype(Entry::param)::size()>(p);
+    e.level = get_chars<4>(p + n);
+    e.hour = get_i16(p + n + 4);
+    if (ensemble) {
+        e.kind = get_i16(p + n + 6);
+        e.lower = get_f32(p + n + 8);
+        e.upper = get_f32(p + n + 12);
+    }
+    return e;
+}
+template <class Entry> void put_slot_entry(unsigned char* p, const Entry& e, bool ensemble) {
+    constexpr int32_t n = static_cast<int32_t>(decltype(Entry::param)::size());
+    put_chars(p, e.param);
+    put_chars(p + n, e.level);
+    put_i16(p + n + 4, e.hour);
+    if (ensemble) {
+        put_i16(p + n + 6, e.kind);
+        put_f32(p + n + 8, e.lower);
+        put_f32(p + n + 12, e.upper);
+    }
 }
 
 // Records per grid and record length of a file, from its window and grid

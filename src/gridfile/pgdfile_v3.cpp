@@ -48,41 +48,13 @@ bool Pgd3Entry::empty() const {
     return hi == 0 && (lo == 0 || lo == 9999);
 }
 
-namespace {
-template <std::size_t N> FixedText<N> get_chars(const unsigned char* p) {
-    FixedText<N> t;
-    std::memcpy(t.data(), p, N);
-    return t;
-}
-template <std::size_t N> void put_chars(unsigned char* p, const FixedText<N>& t) {
-    std::memcpy(p, t.data(), N);
-}
-} // namespace
-
 Pgd3Entry pgd3_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble) {
-    const unsigned char* p = rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2);
-    Pgd3Entry e;
-    e.param = get_chars<8>(p);
-    e.level = get_chars<4>(p + 8);
-    e.hour = get_i16(p + 12);
-    if (ensemble) {
-        e.kind = get_i16(p + 14);
-        e.lower = get_f32(p + 16);
-        e.upper = get_f32(p + 20);
-    }
-    return e;
+    return get_slot_entry<Pgd3Entry>(
+        rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2), ensemble);
 }
 
 void pgd3_put_entry(std::span<unsigned char> rec, int32_t k, const Pgd3Entry& e, bool ensemble) {
-    unsigned char* p = rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2);
-    put_chars(p, e.param);
-    put_chars(p + 8, e.level);
-    put_i16(p + 12, e.hour);
-    if (ensemble) {
-        put_i16(p + 14, e.kind);
-        put_f32(p + 16, e.lower);
-        put_f32(p + 20, e.upper);
-    }
+    put_slot_entry(rec.data() + kPgdHeaderLead + pgd3_entry_bytes(ensemble) * (k - 2), e, ensemble);
 }
 
 int32_t inv_get_count(std::span<const unsigned char> rec) {

@@ -7,6 +7,7 @@
 #include "gridfile/builder_v1.h"
 #include "gridfile/builder_v2.h"
 #include "gridfile/builder_v34.h"
+#include "gridfile/pgdfile.h"
 #include "kit/paths.h"
 #include "shell/trace.h"
 
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 namespace nimbo {
 
 namespace {
-
-template <std::size_t N> FixedText<N> get_text(const unsigned char* p) {
-    FixedText<N> t;
-    std::memcpy(t.data(), p, N);
-    return t;
-}
-template <std::size_t N> void put_text(unsigned char* p, const FixedText<N>& t) {
-    std::memcpy(p, t.data(), N);
-}
 
 bool open_working(DirectFile& f, std::string_view name, std::size_t reclen) {
     const fs::path p = resolve(name);
@@ -36,10 +28,10 @@ bool open_working(DirectFile& f, std::string_view name, std::size_t reclen) {
 void pack_slot(std::span<unsigned char> rec, const SlotRecord& s) {
     std::fill(rec.begin(), rec.end(), 0);
     unsigned char* p = rec.data();
-    put_text(p, s.name);
+    put_chars(p, s.name);
     put_i32(p + 60, s.NRECFL);
     put_i32(p + 64, s.ISTART);
-    put_text(p + 68, s.IMODEL);
+    put_chars(p + 68, s.IMODEL);
     put_i16(p + 72, s.LYT);
     put_i16(p + 74, s.LMT);
     put_i16(p + 76, s.LDT);
@@ -53,7 +45,7 @@ void pack_slot(std::span<unsigned char> rec, const SlotRecord& s) {
     put_i16(p + 96, s.IFLNTH);
     put_i16(p + 98, s.IGDREC);
     put_i16(p + 100, 0);
-    put_text(p + 102, s.IPJTYP);
+    put_chars(p + 102, s.IPJTYP);
     const float reals[7] = {s.GLONVT, s.GPOLEI, s.GPOLEJ, s.GMESHL, s.TRULAT, s.ALAT11, s.ALON11};
     for (int k = 0; k < 7; ++k)
         put_f32(p + 106 + 4 * k, reals[k]);
@@ -70,10 +62,10 @@ void pack_slot(std::span<unsigned char> rec, const SlotRecord& s) {
 SlotRecord unpack_slot(std::span<const unsigned char> rec) {
     const unsigned char* p = rec.data();
     SlotRecord s;
-    s.name = get_text<60>(p);
+    s.name = get_chars<60>(p);
     s.NRECFL = get_i32(p + 60);
     s.ISTART = get_i32(p + 64);
-    s.IMODEL = get_text<4>(p + 68);
+    s.IMODEL = get_chars<4>(p + 68);
     s.LYT = get_i16(p + 72);
     s.LMT = get_i16(p + 74);
     s.LDT = get_i16(p + 76);
@@ -86,7 +78,7 @@ SlotRecord unpack_slot(std::span<const unsigned char> rec) {
     s.LSTREC = get_i32(p + 92);
     s.IFLNTH = get_i16(p + 96);
     s.IGDREC = get_i16(p + 98);
-    s.IPJTYP = get_text<4>(p + 102);
+    s.IPJTYP = get_chars<4>(p + 102);
     float* reals[7] = {&s.GLONVT, &s.GPOLEI, &s.GPOLEJ, &s.GMESHL, &s.TRULAT, &s.ALAT11, &s.ALON11};
     for (int k = 0; k < 7; ++k)
         *reals[k] = get_f32(p + 106 + 4 * k);
@@ -155,7 +147,7 @@ SlotChoice find_slot(const C45& name) {
     std::vector<unsigned char> rec(kSlotRecordBytes);
     for (int32_t n = 1; n <= kMaxSlots; ++n) {
         if (!open || !f.read(static_cast<std::size_t>(n), rec)) return {n, false};
-        const C60 held = get_text<60>(rec.data());
+        const C60 held = get_chars<60>(rec.data());
         if (held.blank()) return {n, false};
         if (C45(held.view().substr(0, 45)) == name) return {n, true};
     }
@@ -203,13 +195,13 @@ bool write_tables(int32_t& next_free, std::span<const int16_t> hours, std::span<
     for (std::size_t k = 0; k < levels.size(); k += 32) {
         std::fill(rec.begin(), rec.end(), 0);
         for (std::size_t e = 0; e < 32; ++e)
-            put_text(rec.data() + 4 * e, k + e < levels.size() ? levels[k + e] : C4());
+            put_chars(rec.data() + 4 * e, k + e < levels.size() ? levels[k + e] : C4());
         emit();
     }
     for (std::size_t k = 0; k < params.size(); k += 32) {
         std::fill(rec.begin(), rec.end(), 0);
         for (std::size_t e = 0; e < 32; ++e)
-            put_text(rec.data() + 8 * e, k + e < params.size() ? params[k + e] : C8());
+            put_chars(rec.data() + 8 * e, k + e < params.size() ? params[k + e] : C8());
         emit();
     }
     for (std::size_t k = 0; k < blocks.size(); k += 64) {
@@ -236,12 +228,12 @@ bool read_tables(const SlotRecord& s, DirectoryTables& t) {
     for (int32_t k = 0; k < s.NBRLVL; k += 32) {
         if (!next()) return false;
         for (int32_t e = 0; e < 32 && k + e < s.NBRLVL; ++e)
-            t.levels.push_back(get_text<4>(rec.data() + 4 * e));
+            t.levels.push_back(get_chars<4>(rec.data() + 4 * e));
     }
     for (int32_t k = 0; k < s.NBRPRM; k += 32) {
         if (!next()) return false;
         for (int32_t e = 0; e < 32 && k + e < s.NBRPRM; ++e)
-            t.params.push_back(get_text<8>(rec.data() + 8 * e));
+            t.params.push_back(get_chars<8>(rec.data() + 8 * e));
     }
     const int64_t words = pointer_words(s.NBRPRM, s.NBRLVL) * s.NBRFHR;
     for (int64_t k = 0; k < words; k += 64) {

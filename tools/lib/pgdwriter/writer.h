@@ -79,7 +79,7 @@ struct Window {
 Window window_of(const FileSpec& s);
 
 // The spec's fields, led by ALAT and ALON at " SFC" for every hour when
-// the spec asks for them.
+// the description asks for them.
 std::vector<Field> fields_with_latlon(const FileSpec& spec);
 // The values of a field over the window's points; false (and `error` set)
 // when a field given by values has the wrong number of them.
@@ -89,10 +89,10 @@ bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<flo
 // Refuses a spec without a four-character model name or with a window
 // smaller than 2 x 2 (the reason in `res`).
 bool spec_usable(const FileSpec& spec, const Window& w, WriteResult& res);
-// The lead and description of the spec's header records.
+// The lead and description of the described header records.
 PgdHeader spec_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int32_t nrecfl,
                       int32_t lstrec);
-// Slots per group: the spec's, or as many as the fields need and `most`
+// Slots per group: the description's, or as many as the fields need and `most`
 // allows; false (the reason in `res`) when they do not fit.
 bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, WriteResult& res);
 // Cuts the file at `lstrec` records (the last group may end before its

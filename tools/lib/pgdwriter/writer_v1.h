@@ -10,7 +10,7 @@
 
 namespace nimbo::pgdwriter {
 
-// The spec's description only places the points for the fields' formulas;
+// The file description only places the points for the fields' formulas;
 // the file itself carries none. The run year is written as given (two
 // digits allowed).
 WriteResult write_pgd1(const std::filesystem::path& path, const FileSpec& spec);
