@@ -12,6 +12,9 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The programs under test (nimboscan, the converters, the tools) lie in
+    // the build folder.
+    setenv("NIMBO_BIN_DIR", NIMBO_BUILD_DIR, 0);
     const std::string scratch = "/tmp/nimbo-test-home-" + std::to_string(::getpid());
     setenv("NIMBOSCAN_HOME", scratch.c_str(), 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
