@@ -88,6 +88,7 @@ struct KgdBlk {
     int32_t WAFSFLG = 0;        // reader/sign word: 1 for a WAFS grid
     bool pole_at_origin = false;
     bool CGRFLG = false;        // a custom display grid is active
+    bool transform_verbose = false; // one-shot: CTRANSO logs its next call
     int32_t custom_nx = 0, custom_ny = 0;
     Kgds KGDS{};                // current grid
     Kgds saved_KGDS{};          // the open file's own description

@@ -38,6 +38,14 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// A window for the plot transforms: lower-left and upper-right corners in
+// grid coordinates; a lower-left x of 1.0E29 or more means no window.
+struct GridWindow {
+    static constexpr float kNone = 9.9e31f;
+    float XLLFT = kNone, YLLFT = kNone, XURHT = kNone, YURHT = kNone;
+    bool set() const { return XLLFT < 1.0e29f; }
+};
+
 struct PnlBlk {
     int32_t text_rows = 0;     // rows of the text band
     int32_t row_counter = 0;   // row of the next line of a running listing
@@ -62,6 +70,28 @@ struct PnlBlk {
     bool whole_window = false;     // ALWN: pictures of the whole main window
     // Working gradient colours: line-based and fill-based, low and high ends.
     Rgb grad_line_min, grad_line_max, grad_fill_min, grad_fill_max;
+    // Windows of the plot transforms, in grid coordinates (see GridWindow).
+    // The keep area: the full-resolution plot window with a copy of WINBLK's
+    // words from the window-set flag to the preset thinning word.
+    struct {
+        GridWindow window;
+        int32_t window_set = 0;
+        int16_t IYNTH = 0, IYSTH = 0, IXWST = 0, IXEST = 0;
+        int16_t preset = 0;
+    } keep;
+    // The map pickers' inverse window (row and column origins) and forward
+    // window (north row, south row, west column, east column).
+    struct {
+        GridWindow window;
+        int32_t IYSTH = 0, IXWST = 0;
+    } picker_inverse;
+    struct {
+        GridWindow window;
+        int16_t IYNTH = 0, IYSTH = 0, IXWST = 0, IXEST = 0;
+    } picker_forward;
+    // Map window of the background drawing: west column and south row are
+    // subtracted from grid positions before the forward transform.
+    int32_t map_IYSTH = 0, map_IYNTH = 0, map_IXWST = 0, map_IXEST = 0;
 };
 
 // The settings of USER\NIMBCFG.DAT, by line number.
