@@ -92,3 +92,110 @@ void GETPOLE(int32_t grid, float& polei, float& polej) {
     if (nimbo::TRCFLG)
         nimbo::runlog::line((nimbo::ListLine("end getpole ") << polei << polej).str());
 }
+
+namespace {
+
+constexpr double kRadian = 3.14159265358979323846 / 180.0;
+constexpr double kSphere = 6371000.0; // m
+
+double clamp_unit(double v) {
+    return std::clamp(v, -1.0, 1.0);
+}
+
+} // namespace
+
+void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2, float& lon2) {
+    const double p1 = lat1 * kRadian, t = bearing * kRadian, d = distance / kSphere;
+    const double sp2 =
+        clamp_unit(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(t));
+    const double p2 = std::asin(sp2);
+    lat2 = static_cast<float>(p2 / kRadian);
+    const double cc = std::cos(p1) * std::cos(p2);
+    if (cc == 0.0) {
+        lon2 = lon1;
+        return;
+    }
+    double change = std::acos(clamp_unit((std::cos(d) - std::sin(p1) * sp2) / cc)) / kRadian;
+    if (std::sin(t) < 0) change = -change;
+    lon2 = static_cast<float>(lon1 + change);
+}
+
+void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, float& distance) {
+    const double p1 = lat1 * kRadian, p2 = lat2 * kRadian, dl = (lon2 - lon1) * kRadian;
+    const double k =
+        clamp_unit(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl));
+    const double arc = std::acos(k);
+    distance = static_cast<float>(1.5 * kSphere * arc);
+    const double across = std::sin(arc) * std::cos(p1);
+    if (std::fabs(across) > 1.0e-6) {
+        double h = std::acos(clamp_unit((std::sin(p2) - std::sin(p1) * k) / across)) / kRadian;
+        if (std::sin(dl) < 0) h = 360.0 - h;
+        heading = static_cast<float>(h);
+    } else {
+        heading = std::cos(p1) < 1.0e-6 && lat1 > 0 ? 180.0f : 0.0f;
+    }
+}
+
+void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direction,
+                    float& distance) {
+    constexpr double kRadius = 6371200.0;
+    constexpr double kPole = 90.0 - 1.0e-10;
+    const double fold = [](double d) {
+        while (d > 180.0)
+            d -= 360.0;
+        while (d < -180.0)
+            d += 360.0;
+        return d;
+    }(static_cast<double>(lon2) - lon1);
+    const double p1 = lat1 * kRadian, p2 = lat2 * kRadian, dl = fold * kRadian;
+    double arc = std::acos(
+        clamp_unit(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl)));
+    double dir = 0;
+    if (lat1 == lat2 && (fold == 0.0 || std::fabs(lat1) >= kPole)) {
+        direction = 0;
+        distance = 0;
+        return;
+    }
+    if (std::fabs(arc - 3.14159265358979323846) < 1.0e-9) {
+        direction = 0;
+        distance = static_cast<float>(3.14159265358979323846 * kRadius);
+        return;
+    }
+    if (lat1 >= kPole) {
+        dir = 180;
+    } else if (lat1 <= -kPole) {
+        dir = 0;
+    } else if (lat2 >= kPole) {
+        dir = 0;
+    } else if (lat2 <= -kPole) {
+        dir = 180;
+    } else if (arc < 1.0e-6) {
+        // Flat earth: the arc's cosine holds no digits this close.
+        const double dx = dl * std::cos(0.5 * (p1 + p2)), dy = p2 - p1;
+        dir = std::atan2(dx, dy) / kRadian;
+        arc = std::hypot(dx, dy);
+    } else {
+        dir = std::atan2(std::sin(dl) * std::cos(p2),
+                         std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl)) /
+              kRadian;
+    }
+    if (dir > 180.0) dir -= 360.0;
+    if (dir < -180.0) dir += 360.0;
+    direction = static_cast<float>(dir);
+    distance = static_cast<float>(arc * kRadius);
+}
+
+void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, float& lon2) {
+    const double p1 = lat1 * kRadian, a = alpha * kRadian, d = distance / kSphere;
+    const double sp2 =
+        clamp_unit(std::sin(p1) * std::cos(d) - std::sin(d) * std::sin(a) * std::cos(p1));
+    const double p2 = std::asin(sp2);
+    lat2 = static_cast<float>(p2 / kRadian);
+    const double cc = std::cos(p2) * std::cos(p1);
+    double arg = cc == 0.0 ? 1.0 : (std::cos(d) - std::sin(p1) * sp2) / cc;
+    if (std::fabs(arg) > 1.1)
+        nimbo::runlog::line((nimbo::ListLine(" ** WARNING CLY2LL - ALPHA = ") << arg).str());
+    const double change = std::acos(clamp_unit(arg)) / kRadian;
+    const bool eastward = alpha < 90.0f || alpha >= 270.0f;
+    lon2 = static_cast<float>(eastward ? lon1 - change : lon1 + change);
+}

@@ -19,3 +19,22 @@ void GDSWIZ05VLM(const nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill
 // Pole column and row of a standard polar-stereographic grid by number; a
 // number not in the table leaves both outputs unchanged.
 void GETPOLE(int32_t grid, float& polei, float& polej);
+
+// Great circles on a sphere of 6371 km; angles in degrees.
+//
+// The point reached from (lat1, lon1) after `distance` metres along the
+// great circle leaving at `bearing`; the longitude grows when the sine of
+// the bearing is positive.
+void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2, float& lon2);
+// Heading from point 1 to point 2 (the longitude difference taken lon2 -
+// lon1) and the distance in metres, 1.5 times the arc: the custom-grid
+// set-up sizes its grids with this distance.
+void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, float& distance);
+// Direction (clockwise from north, -180..180) and distance in metres from
+// point 1 to point 2 on a sphere of 6371.2 km; longitudes positive east.
+void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direction,
+                    float& distance);
+// The point at `distance` metres from (lat1, lon1) in the direction `alpha`,
+// counted clockwise from east (0 east, 90 south, 180 west, 270 north);
+// longitudes positive west.
+void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, float& lon2);

@@ -102,4 +102,85 @@ TEST_F(Navaids, StandardGridPoles) {
     EXPECT_TRUE(nimbo::runlog::captured_contains("end getpole"));
 }
 
+// One degree of a great circle of the 6371 km sphere, in metres.
+constexpr double kDegreeArc = 6371000.0 * 3.14159265358979 / 180;
+
+TEST_F(Navaids, GreatCircleStepsAndHeadings) {
+    struct Step {
+        float lat, lon, bearing, distance, lat2, lon2;
+    };
+    const double d = 1.0e6 / kDegreeArc; // 1000 km in degrees
+    const Step steps[] = {
+        {40, 100, 90, 0, 40, 100},                    // no distance
+        {0, 0, 90, 1.0e6f, 0, static_cast<float>(d)}, // east: longitude grows
+        {0, 0, 270, 1.0e6f, 0, static_cast<float>(-d)},
+        {0, 0, 0, 1.0e6f, static_cast<float>(d), 0},
+        {0, 0, 90, static_cast<float>(180 * kDegreeArc), 0, 180}, // half way round
+    };
+    for (const Step& s : steps) {
+        float lat = -1, lon = -1;
+        GCIRCLE(s.lat, s.lon, s.bearing, s.distance, lat, lon);
+        EXPECT_NEAR(lat, s.lat2, 1e-4) << s.bearing << " " << s.distance;
+        EXPECT_NEAR(lon, s.lon2, 1e-4) << s.bearing << " " << s.distance;
+    }
+
+    struct Leg {
+        float lat1, lon1, lat2, lon2, heading, arc; // arc in degrees
+    };
+    const Leg legs[] = {
+        {90, 0, 40, 100, 180, 50}, // from the north pole: south
+        {0, 0, 0, 10, 90, 10},     {0, 0, 0, -10, 270, 10},
+        {0, 0, 10, 0, 0, 10},      {-90, 0, 0, 0, 0, 90},
+    };
+    for (const Leg& l : legs) {
+        float heading = -1, distance = -1;
+        GCDISTHEAD(l.lat1, l.lon1, l.lat2, l.lon2, heading, distance);
+        EXPECT_NEAR(heading, l.heading, 1e-3) << l.lat1 << " " << l.lon2;
+        // The distance is one and a half times the arc.
+        EXPECT_NEAR(distance, 1.5 * l.arc * kDegreeArc, 1) << l.lat1 << " " << l.lon2;
+    }
+    // Out and back along one circle.
+    float lat = 0, lon = 0, heading = 0, distance = 0;
+    GCIRCLE(40, -100, 60, 2.0e6f, lat, lon);
+    GCDISTHEAD(40, -100, lat, lon, heading, distance);
+    EXPECT_NEAR(heading, 60, 1e-3);
+    EXPECT_NEAR(distance, 3.0e6, 2);
+}
+
+TEST_F(Navaids, DirectionAndDistanceOnTheOlderSphere) {
+    constexpr double kArc = 6371200.0 * 3.14159265358979 / 180;
+    const struct {
+        float lat1, lon1, lat2, lon2, direction;
+        double distance;
+    } cases[] = {
+        {0, 0, 0, 10, 90, 10 * kArc},
+        {0, 10, 0, 0, -90, 10 * kArc},
+        {0, 0, 10, 0, 0, 10 * kArc},
+        {0, 170, 0, -170, 90, 20 * kArc},               // across the date line
+        {40, 100, 40, 100, 0, 0},                       // coincident
+        {0, 0, 0, 180, 0, 180 * kArc},                  // antipodal
+        {90, 0, 40, 0, 180, 50 * kArc},                 // from the pole
+        {0, 0, 1e-6f, 1e-6f, 45, 1.41421356e-6 * kArc}, // flat earth
+    };
+    for (const auto& c : cases) {
+        float direction = -1, distance = -1;
+        W3CALCGRTCIRCL(c.lat1, c.lon1, c.lat2, c.lon2, direction, distance);
+        EXPECT_NEAR(direction, c.direction, 1e-2) << c.lat1 << " " << c.lon1;
+        EXPECT_NEAR(distance, c.distance, 1e-3 * c.distance + 1e-3) << c.lat1 << " " << c.lon1;
+    }
+}
+
+TEST_F(Navaids, PointAtADirectionFromEast) {
+    const float d = static_cast<float>(1.0e6 / kDegreeArc);
+    const struct {
+        float alpha, lat2, lon2; // longitudes positive west
+    } cases[] = {{0, 0, -d}, {180, 0, d}, {270, d, 0}, {90, -d, 0}};
+    for (const auto& c : cases) {
+        float lat = -1, lon = -1;
+        CLY2LL(c.alpha, 1.0e6f, 0, 0, lat, lon);
+        EXPECT_NEAR(lat, c.lat2, 1e-4) << c.alpha;
+        EXPECT_NEAR(lon, c.lon2, 1e-4) << c.alpha;
+    }
+}
+
 } // namespace
