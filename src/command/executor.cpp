@@ -9,11 +9,11 @@
 #include "command/words.h"
 #include "core/gridstats.h"
 #include "core/stackops.h"
-#include "fields/getit.h"
 #include "fields/getlvl.h"
 #include "fields/grdget.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "maps/mapfactors.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 #include "shell/trace.h"
@@ -36,18 +36,13 @@ struct Group {
     char last_delim() const { return delims[nwords - 1]; }
 };
 
-// A map field of the open file ("DMAP": the grid interval in metres) at
-// the surface, for the sub-window and thinning on display.
+// A map field of the displayed grid ("DMAP": the distance in metres
+// between neighbouring points) in the call's scratch grid.
 bool map_field(std::string_view name, Group& g) {
-    const std::size_t n = g.stack().points();
-    g.scratch.assign(n, 0.0f);
+    g.scratch.assign(g.stack().points(), 0.0f);
     int32_t st = 0;
-    GETIT(C8(name), std::span<float>(g.scratch), C4(" SFC"), SPCBLK.IFHR, st);
-    if (st != 0) return false;
-    if (name == "DMAP" && SUBWIN.ISBSKP != 1)
-        for (float& v : g.scratch)
-            v *= static_cast<float>(SUBWIN.ISBSKP);
-    return true;
+    MPFLTN(g.scratch, C8(name), st);
+    return st == 0;
 }
 
 // End of a group: the request's flags and the saved delimiter reset.

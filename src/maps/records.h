@@ -1,6 +1,8 @@
 // The maps' records.
 #pragma once
 
+#include <cstdint>
+
 #include "core/fixed_text.h"
 
 namespace nimbo {
@@ -12,6 +14,44 @@ struct MapNam {
     C8 label{"WORLD"};
 };
 
+// A map centre: latitude, longitude (positive west) and the picture's
+// north-south distance in degrees of latitude.
+struct Centre {
+    float FLAT = 0, FLON = 0, BLOWUP = 0;
+};
+
+// The map centre of the picture on display, written only by the map set-up
+// (SETQCN), with the two centres it keeps between calls: the one being
+// settled and the last accepted one (what a 990 request brings back).
+struct MapCtr {
+    float FLAT = 0, FLON = 0, BLOWUP = 0;
+    Centre working, accepted;
+};
+
+// The drawn window: the picture's north and south rows and west and east
+// columns, clamped to the grid window (thinned units after SUBSET), the
+// window-set flag before them and the preset thinning after them (0: chosen
+// from the panel's size).
+struct WinBlk {
+    int32_t window_set = 0;
+    int16_t IYNTH = 0, IYSTH = 0, IXWST = 0, IXEST = 0;
+    int16_t preset = 0;
+};
+
+// The custom grid as last made current: centre latitude, centre longitude
+// (degrees east) and latitude distance; the latitude/longitude map switch
+// with the map's first longitude (thousandths of a degree); the longitude
+// of the custom grid file.
+struct W3Nav {
+    float centre_lat = 0, centre_lon = 0, centre_size = 0;
+    bool latlon_map = false;
+    int32_t map_first_lon = 0;
+    int32_t file_lon = 1;
+};
+
 inline MapNam MAPNAM;
+inline MapCtr MAPCTR;
+inline WinBlk WINBLK;
+inline W3Nav W3NAV;
 
 } // namespace nimbo

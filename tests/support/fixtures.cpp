@@ -97,6 +97,9 @@ void reset_records() {
     SETBLK = {};
     FILTAB = {};
     MAPNAM = {};
+    MAPCTR = {};
+    WINBLK = {};
+    W3NAV = {};
     PCLBLK = {};
     GRDSTK.release();
     WRKNAM = {};

@@ -1,0 +1,122 @@
+#include "maps/mapfactors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "command/records.h"
+#include "core/fortran_format.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
+#include "shell/trace.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr float kDegree = 0.017453292f; // radians per degree
+
+// The stored field at the surface and the current hour, through the
+// stored-field reader of field evaluation (GETIT).
+bool fetch(const C8& name, std::span<float> grid) {
+    int32_t st = 0;
+    C4 level(" SFC");
+    field_routes().getit(name, grid.data(), static_cast<int32_t>(grid.size()), 1, level,
+                         SPCBLK.IFHR, st);
+    return st == 0;
+}
+
+// Longitude shift of the global latitude/longitude grids of the older
+// converters, by size and file version; d is the increment in degrees.
+float global_shift(const Kgds& k, int16_t version) {
+    const float d = static_cast<float>(k[8]) / 1000.0f;
+    const int32_t nx = k[1], ny = k[2];
+    if (nx == 144 && ny == 73 && version == 2) return -d;
+    if (version != 3) return 0;
+    if (nx == 360 && ny == 181) return d;
+    if (nx == 720 && ny == 361) return 2 * d;
+    if (nx == 1440 && ny == 721) return d + 0.75f;
+    return 0;
+}
+
+// "ALON" as stored: west-positive after the sign rule of the settings and
+// the reader word, shifted on the global grids.
+void correct_longitudes(std::span<float> g) {
+    const bool flag = NAVBLK.west_negative;
+    const int32_t reader = KGDBLK.WAFSFLG;
+    if ((!flag && reader == 1) || (flag && reader == 0))
+        for (float& v : g)
+            v = -v;
+    if (reader != 0 || KGDBLK.KGDS[0] != 0) return;
+    const float shift = global_shift(KGDBLK.KGDS, NAVBLK.version);
+    if (shift != 0)
+        for (float& v : g)
+            v += shift;
+}
+
+// The processed grid data files' map fields.
+int32_t stored_field(const C8& name, std::span<float> g) {
+    if (name == "ALAT" || name == "FFFF" || name == "EDIR")
+        return fetch(name, g) ? 0 : kMapFieldMissing;
+    if (name == "ALON") {
+        if (!fetch(name, g)) return kMapFieldMissing;
+        correct_longitudes(g);
+        return 0;
+    }
+    if (name == "DMAP") {
+        if (!fetch(name, g)) return kMapFieldMissing;
+        if (SUBWIN.ISBSKP != 1)
+            for (float& v : g)
+                v *= static_cast<float>(SUBWIN.ISBSKP);
+        return 0;
+    }
+    if (name == "CSLT") {
+        std::vector<float> clat(g.size());
+        if (!fetch(C8("CLAT"), clat)) return kMapFieldMissing;
+        std::transform(clat.begin(), clat.end(), g.begin(),
+                       [](float v) { return std::cos(v * kDegree); });
+        return 0;
+    }
+    if (name == "MSG0" || name == "MSG1") {
+        if (!fetch(name, g)) return kMapFieldMissing;
+        const bool all = name == "MSG0";
+        for (float& v : g)
+            v = all || v < 0.2f ? 1.0f : 0.0f;
+        return 0;
+    }
+    if (name == "GRDX" || name == "GRDY") {
+        if (!KGDBLK.CGRFLG) return fetch(name, g) ? 0 : kMapFieldMissing;
+        // The custom grid's own numbering: nothing to read.
+        const bool x = name == "GRDX";
+        const int32_t nxt = std::max(GRDHDR.nx, 1);
+        for (std::size_t k = 0; k < g.size(); ++k) {
+            const auto i = static_cast<int32_t>(k) % nxt, j = static_cast<int32_t>(k) / nxt;
+            g[k] = static_cast<float>(x ? i + 1 : j + 1);
+        }
+        return 0;
+    }
+    return kMapFieldMissing;
+}
+
+} // namespace
+
+void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
+    trace("MPFLTN start " + name.str());
+    const int32_t s = std::max(SUBWIN.ISBSKP, 1);
+    if (NAVBLK.gempak) {
+        const int32_t nxs = (SUBWIN.i2 - SUBWIN.i1) / s + 1;
+        const int32_t nys = (SUBWIN.j2 - SUBWIN.j1) / s + 1;
+        const int32_t npts = KGDBLK.KGDS[1] * KGDBLK.KGDS[2];
+        MKLTLNGMPK(name, grid, nxs, nys, npts, status);
+    } else {
+        const C4& proj = NAVBLK.IPJTYP;
+        NAVBLK.fixed_interval =
+            proj == "MERC" || proj == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
+        const int64_t points =
+            static_cast<int64_t>(std::max(GRDHDR.nx, 0)) * std::max(GRDHDR.ny, 0);
+        const auto n =
+            static_cast<std::size_t>(std::min<int64_t>(points, static_cast<int64_t>(grid.size())));
+        status = stored_field(name, grid.first(n));
+    }
+    trace((ListLine("MPFLTN end ") << status).str());
+}

@@ -1,0 +1,42 @@
+// Map fields of the displayed part of the grid, by name, for the sub-window
+// and stride of the picture (SUBWIN), NXT x NYT points row by row (GRDHDR's
+// thinned sizes):
+//   "ALAT"  latitude (degrees)
+//   "ALON"  longitude (degrees, positive west)
+//   "DMAP"  the distance in metres between neighbouring displayed points
+//   "FFFF"  Coriolis parameter (1/s)
+//   "EDIR"  angle between grid north and true north (degrees)
+//   "GRDX", "GRDY"  column and row numbers
+//   "MSG0", "MSG1"  masks; "CSLT" the cosine of the stored "CLAT"
+// Processed grid data files store them as surface fields (read through
+// GETIT, with corrections for the stride, the file's longitude convention
+// and some global grids); for GEMPAK grid files they are computed from the
+// grid description.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/fixed_text.h"
+
+namespace nimbo {
+// Status of a map field that was not delivered.
+inline constexpr int32_t kMapFieldMissing = 301;
+} // namespace nimbo
+
+// Fills the grid with the named field: status 0 when delivered, 301 when not
+// (the grid is then left as it was, or holds what the fetch wrote). Never
+// writes past the span. Except for GEMPAK files every call first sets
+// NAVBLK's fixed grid interval: the stride times the spacing in metres for
+// "MERC" and "LTLN" grids, 0 for the others.
+void MPFLTN(std::span<float> grid, const nimbo::C8& name, int32_t& status);
+
+// The map fields of a GEMPAK grid, computed from KGDBLK's current
+// description: nxs x nys points of the sub-window at SUBWIN's stride; npts
+// is the number of points of the whole description. The grid's spacing is
+// the stride times NAVBLK's GMESHL, in degrees for "MERC" and "LTLN" grids
+// and in km for the others. Status 0, or 301 for "CSLT", "MSG1" and names
+// not computed here. The point positions of the whole description are kept
+// for the next call on the same description.
+void MKLTLNGMPK(const nimbo::C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
+                int32_t npts, int32_t& status);
