@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bits.h"
+#include "core/gbytes.h"
 #include "core/numerics.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"

@@ -1,0 +1,76 @@
+// Section 7, the data: decoding by the data representation template that
+// section 5 named. Simple (5.0), complex and complex with spatial
+// differencing (5.2, 5.3), spectral simple and complex (5.50, 5.51); the
+// JPEG 2000 and PNG templates (5.40, 5.40000, 5.41, 5.40010) only for a
+// constant field (0 bits per value). Template values t1, t2 ... of the
+// documents are drt[0], drt[1] ... here; the data octets handed to the
+// decoders start after the 5-octet section header.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gempak/grib2/g2trace.h"
+#include "gempak/grib2/gb2fld.h"
+
+using G2Bytes = std::span<const unsigned char>;
+
+// Unpacks the data section into `values` (ndpts reals, at least one).
+// Status 0; 2 not section 7; 4 template not decoded; 5 template 5.51 with a
+// grid template outside 3.50 to 3.53; 6 values or a work list not obtained;
+// 7 complex unpacking failed; -3 spectral subset not 32-bit; kG2Damaged for
+// a count, width or extent that does not fit the section. On any failure no
+// values are returned.
+int32_t g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number,
+                   std::span<const int32_t> gdt, int32_t idrsnum, std::span<const int32_t> drt,
+                   int32_t ndpts, std::vector<float>& values);
+
+// Simple packing of `count` values: (X 2^E + R) 10^-D, or R itself for 0
+// bits. Status 0, or 1 when the work list cannot be obtained.
+int32_t simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
+                  std::span<float> values);
+
+// Complex packing (5.2) and with spatial differencing (5.3). Status 0; 1
+// when the groups do not cover ndpts values or do not lie inside the
+// section; kG2Damaged for widths or counts that cannot be (named in the
+// trace); 6 for a work list not obtained.
+int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrsnum,
+                  std::span<const int32_t> drt, int32_t ndpts, std::span<float> values);
+
+// Spectral complex packing (5.51) of pentagonal resolution J, K, M. Status 0;
+// -3 when the unpacked subset is not 32-bit (its message to the run log,
+// values 0); kG2Damaged when the truncation does not fit ndpts or the data
+// do not fit the section.
+int32_t specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                   int32_t J, int32_t K, int32_t M, std::span<float> values);
+
+// JPEG 2000 templates: a constant field of 0 bits is R at every point
+// (status 0); a code stream is not decoded (status 4).
+int32_t jpcunpack(G2Bytes data, int32_t octets, std::span<const int32_t> drt, int32_t ndpts,
+                  std::span<float> values);
+
+namespace nimbo::grib2 {
+
+// Template value k (from 0), 0 when the template is shorter.
+inline int32_t tv(std::span<const int32_t> t, std::size_t k) {
+    return k < t.size() ? t[k] : 0;
+}
+
+// Reference value, binary and decimal scale factors of a data template.
+struct Scaling {
+    float R = 0, bscale = 1, dscale = 1;
+};
+Scaling scaling_of(std::span<const int32_t> drt);
+
+// specunpack with the IEEE conversion of the subset (and of R) given.
+int32_t spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                        int32_t J, int32_t K, int32_t M, std::span<float> values,
+                        float (*ieee)(int32_t));
+
+// Scales packed integers: (X bscale + R) dscale in single precision.
+inline float scaled(const Scaling& s, float x) {
+    return (x * s.bscale + s.R) * s.dscale;
+}
+
+} // namespace nimbo::grib2

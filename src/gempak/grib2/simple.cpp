@@ -1,0 +1,53 @@
+// Simple packing, and the constant field of the JPEG 2000 templates.
+#include <algorithm>
+#include <new>
+
+#include "core/bits.h"
+#include "gempak/grib2/data.h"
+#include "gempak/grib2/primitives.h"
+
+namespace nimbo::grib2 {
+
+Scaling scaling_of(std::span<const int32_t> drt) {
+    Scaling s;
+    s.R = g2_ieee_word(tv(drt, 0));
+    s.bscale = static_cast<float>(g2_intpow(2.0, tv(drt, 1)));
+    s.dscale = static_cast<float>(g2_intpow(10.0, -tv(drt, 2)));
+    return s;
+}
+
+} // namespace nimbo::grib2
+
+using namespace nimbo::grib2;
+
+int32_t simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
+                  std::span<float> values) {
+    const Scaling s = scaling_of(drt);
+    const int32_t nbits = tv(drt, 3);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), values.size());
+    if (nbits == 0) {
+        // A constant field is R itself, without the decimal scale.
+        std::fill_n(values.begin(), n, s.R);
+        return 0;
+    }
+    std::vector<uint32_t> ints;
+    try {
+        ints.resize(n);
+    } catch (const std::bad_alloc&) {
+        g2_console("Could not allocate space in simunpack.");
+        g2_console("  Data field NOT upacked.");
+        return 1;
+    }
+    nimbo::read_bits_many(data, 0, nbits, 0, ints);
+    for (std::size_t k = 0; k < n; ++k)
+        values[k] = scaled(s, static_cast<float>(ints[k]));
+    return 0;
+}
+
+int32_t jpcunpack(G2Bytes data, int32_t octets, std::span<const int32_t> drt, int32_t ndpts,
+                  std::span<float> values) {
+    if (tv(drt, 3) != 0) return 4;
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
+    std::fill_n(values.begin(), n, scaling_of(drt).R);
+    return 0;
+}

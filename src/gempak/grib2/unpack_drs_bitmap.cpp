@@ -1,0 +1,39 @@
+// Sections 5 (data representation) and 6 (bit map).
+#include <new>
+
+#include "gempak/grib2/primitives.h"
+#include "gempak/grib2/sections.h"
+
+using namespace nimbo::grib2;
+
+int32_t g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const int32_t st = section_start(trace, sec, pos, 5, "g2_unpack5", false)) return st;
+    if (bits_left(sec, pos) < 6 * 8) return trace.damaged("g2_unpack5: header outside section 5");
+    g2_rdbit(sec, f.ndpts, pos, 32);
+    g2_rdbit(sec, f.idrsnum, pos + 32, 16);
+    pos += 48;
+    int64_t octets = 0;
+    return read_template(trace, sec, pos, 5, f.idrsnum, 7, f.drt_values, octets, "g2_unpack5");
+}
+
+int32_t g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const int32_t st = section_start(trace, sec, pos, 6, "g2_unpack6", true)) return st;
+    if (bits_left(sec, pos) < 8) return trace.damaged("g2_unpack6: indicator outside section 6");
+    g2_rdbit(sec, f.bitmap_indicator, pos, 8);
+    pos += 8;
+    f.bitmap.clear();
+    if (f.bitmap_indicator != 0) return 0;
+    if (f.npoints < 0 || f.npoints > bits_left(sec, pos))
+        return trace.damaged("g2_unpack6: bit map of %d points outside section 6", f.npoints);
+    try {
+        f.bitmap.resize(static_cast<std::size_t>(f.npoints));
+    } catch (const std::bad_alloc&) {
+        return 6;
+    }
+    // The map starts on an octet boundary (pos is 48 here).
+    const unsigned char* octet = sec.data() + pos / 8;
+    for (std::size_t i = 0; i < f.bitmap.size(); ++i)
+        f.bitmap[i] = static_cast<uint8_t>(octet[i / 8] >> (7 - i % 8) & 1u);
+    pos += f.npoints;
+    return 0;
+}
