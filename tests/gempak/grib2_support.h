@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +40,49 @@ inline std::string trace_text() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+} // namespace nimbo::testing
+
+#include "gempak/grib2/sections.h"
+
+namespace nimbo::testing {
+
+inline std::vector<unsigned char> read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What sections 3 and 5 of a framed message say: grid size (Ni, Nj), the
+// scanning mode of 3.0-like templates, and half a packing step.
+struct FramedInfo {
+    int32_t ni = 0, nj = 0, drt = -1;
+    double half_step = 0;
+};
+
+inline FramedInfo framed_info(const grib2make::Bytes& framed) {
+    FramedInfo info;
+    std::span<const unsigned char> sec[8];
+    std::size_t p = 0;
+    for (int k = 1; k <= 7 && p + 4 <= framed.size(); ++k) {
+        const std::size_t len = std::size_t{framed[p]} << 24 | std::size_t{framed[p + 1]} << 16 |
+                                std::size_t{framed[p + 2]} << 8 | framed[p + 3];
+        sec[k] = std::span(framed).subspan(p + 4, std::min(len, framed.size() - p - 4));
+        p += 4 + len;
+    }
+    G2Trace none;
+    GB2FLD f;
+    int64_t pos = 0;
+    if (g2_unpack3(none, sec[3], pos, f) == 0 && f.gdt_values.size() > 8) {
+        info.ni = f.gdt_values[7];
+        info.nj = f.gdt_values[8];
+    }
+    pos = 0;
+    if (g2_unpack5(none, sec[5], pos, f) == 0) {
+        info.drt = f.idrsnum;
+        info.half_step = std::ldexp(1.0, f.drt_values[1]) * std::pow(10.0, -f.drt_values[2]) / 2;
+    }
+    return info;
 }
 
 } // namespace nimbo::testing
