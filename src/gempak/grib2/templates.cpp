@@ -153,21 +153,25 @@ int32_t g2_tplidx(int32_t kind, int32_t number) {
     return -1;
 }
 
-namespace {
-
-std::optional<G2Template> lookup(int32_t kind, int32_t number, const char* who, const char* what) {
+std::optional<G2Template> nimbo::grib2::find_template(int32_t kind, int32_t number) {
     const int32_t i = g2_tplidx(kind, number);
-    if (i < 0) {
-        nimbo::runlog::line(std::string(who) + ": " + what + " Template " + std::to_string(kind) +
-                            "." + std::to_string(number) + " not defined.");
-        return std::nullopt;
-    }
-    const auto& row = nimbo::grib2::template_table(kind)[static_cast<std::size_t>(i)];
+    if (i < 0) return std::nullopt;
+    const auto& row = template_table(kind)[static_cast<std::size_t>(i)];
     G2Template t;
     t.kind = kind;
     t.number = number;
     t.widths.assign(row.widths.begin(), row.widths.end());
     t.extension = row.extension;
+    return t;
+}
+
+namespace {
+
+std::optional<G2Template> lookup(int32_t kind, int32_t number, const char* who, const char* what) {
+    auto t = nimbo::grib2::find_template(kind, number);
+    if (!t)
+        nimbo::runlog::line(std::string(who) + ": " + what + " Template " + std::to_string(kind) +
+                            "." + std::to_string(number) + " not defined.");
     return t;
 }
 

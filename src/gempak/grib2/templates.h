@@ -24,6 +24,8 @@ struct TemplateRow {
 // The rows of the table of a kind (3, 4 or 5) in table order; empty for any
 // other kind.
 std::span<const TemplateRow> template_table(int32_t kind);
+// A description of the template, without a message when it is absent.
+std::optional<G2Template> find_template(int32_t kind, int32_t number);
 
 } // namespace nimbo::grib2
 

@@ -40,17 +40,11 @@ Bytes section(int32_t number, std::span<const unsigned char> body) {
 }
 
 Bytes template_entries(int32_t kind, int32_t number, std::span<const int32_t> values) {
-    const int32_t i = g2_tplidx(kind, number);
-    if (i < 0) return {};
-    const auto& row = nimbo::grib2::template_table(kind)[static_cast<std::size_t>(i)];
-    G2Template t;
-    t.kind = kind;
-    t.number = number;
-    t.widths.assign(row.widths.begin(), row.widths.end());
-    t.extension = row.extension;
-    std::vector<int32_t> widths = t.widths;
-    if (t.extension) {
-        if (const auto ext = g2_tplext(t, values, INT64_MAX))
+    const auto t = nimbo::grib2::find_template(kind, number);
+    if (!t) return {};
+    std::vector<int32_t> widths = t->widths;
+    if (t->extension) {
+        if (const auto ext = g2_tplext(*t, values, INT64_MAX))
             widths.insert(widths.end(), ext->ext_widths.begin(), ext->ext_widths.end());
     }
     BitWriter w;
