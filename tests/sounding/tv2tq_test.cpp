@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "sounding/thermo.h"
-#include "sounding/vapour.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -32,23 +31,6 @@ TEST_F(Tv2tqTest, MoistAirConvergesOnTheVirtualTemperature) {
         EXPECT_GT(rh, 0.0f) << c.tv;
         EXPECT_LT(rh, 100.0f) << c.tv;
     }
-}
-
-TEST_F(Tv2tqTest, VapourTableMatchesItsKnownEntries) {
-    const auto& e = nimbo::vapour_table();
-    const std::pair<int, float> known[] = {{0, 0.01403f},     {50, 39.35f},     {90, 2729.8f},
-                                           {100, 6107.8f},    {110, 12272.0f},  {150, 123400.0f},
-                                           {200, 1013250.0f}, {202, 1087740.0f}};
-    for (const auto& [j, v] : known)
-        EXPECT_NEAR(e[j], v, 5e-4f * v) << j;
-    EXPECT_EQ(e[203], e[202]);
-}
-
-TEST_F(Tv2tqTest, RelativeHumidityClampsToTheTable) {
-    EXPECT_FLOAT_EQ(RH_CCM(400.0f, 0.01f, 90000.0f), RH_CCM(375.16f, 0.01f, 90000.0f));
-    EXPECT_FLOAT_EQ(RH_CCM(150.0f, 1e-6f, 90000.0f), RH_CCM(173.16f, 1e-6f, 90000.0f));
-    // Saturated specific humidity at 20 C and 1000 hPa is about 14.7 g/kg.
-    EXPECT_NEAR(RH_CCM(293.16f, 0.0147f, 100000.0f), 100.0f, 2.0f);
 }
 
 } // namespace

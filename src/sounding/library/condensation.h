@@ -1,0 +1,27 @@
+// The lifting condensation level and condensation temperatures.
+#pragma once
+
+// Condensation temperature (C) of t and td (Bolton); each below 180 is
+// Celsius (273.15).
+float TCON(float t, float td);
+// Lifting condensation level of T, TD (above 100 kelvin, 273.16) at P: TL
+// (C) and PL (hPa), by one intersection of the dry adiabat with the
+// parcel's constant-mixing-ratio dew point. The factor (1000/P)^0.2857143
+// of the last pressure is kept per thread.
+void LCLTP(float T, float TD, float P, float& TL, float& PL);
+// Lifting condensation level in closed form from the slopes of the dry
+// adiabat (0.28541) and the mixing-ratio line: PL (hPa), TL (C; above 120
+// taken as kelvin) and DZ, the rise (m) from P to PL. The fourth argument is
+// not read.
+void DRYLIFT(float P, float T, float TD, float unused, float& PL, float& TL, float& DZ);
+
+// Members with no caller in the system.
+
+// P (TL / (t + 273.15))^3.4999998, TL in kelvin.
+float PRLCL(float t, float P, float TL);
+// Condensation temperature by the depression polynomial, truncated to a
+// whole number.
+float LCLTEMP(float t, float td);
+// Bolton condensation temperature of t and td (C), in Celsius and in kelvin.
+float TLCL(float t, float td);
+float SA_TLCL(float t, float td);

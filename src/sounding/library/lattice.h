@@ -1,0 +1,30 @@
+// The lattice of the saturated-adiabat search: the temperatures 253.16 K +
+// k 120/4096 K (k = -4095 .. 4095) that its halving steps reach, each as the
+// one 32-bit value every path of the search gives it, with the skew-T vapour
+// pressure W computes there. The search reads its steps from it, and W reads
+// it for any temperature that lies on it, so that a parcel lifted level by
+// level evaluates no vapour pressure at all.
+#pragma once
+
+#include <array>
+
+namespace nimbo::thermo {
+
+struct LatticePoint {
+    float tq = 0;        // the temperature (K)
+    float es = 0;        // W's skew-T vapour pressure there (hPa)
+    double log_tq = 0.0; // ln tq
+    double c = 0.0;      // 622 * 2.6518986 / tq
+};
+
+inline constexpr int kLatticeHalf = 4095;
+inline constexpr int kLatticeFirstStep = 2048; // 60 K in lattice units
+
+// Point k, -4095 <= k <= 4095.
+const LatticePoint& lattice_point(int k);
+
+// The skew-T vapour pressure (hPa) at x kelvin as W computes it: from the
+// lattice when x is the value W forms there, else evaluated.
+float skewt_vapour_pressure(float x);
+
+} // namespace nimbo::thermo

@@ -1,0 +1,19 @@
+// The saturated adiabats of the skew-T set: the adiabat through a point, the
+// temperature on it at another pressure, a saturated parcel lifted between
+// pressures, and the mixing-ratio line.
+#pragma once
+
+// theta-s (C) of the saturated adiabat through T (below 120 Celsius, else
+// kelvin) and P: O(T, P) carried by exp(2.6518986 W / T).
+float OS(float T, float P);
+// Temperature (C) at P on the saturated adiabat thetas (below 220 Celsius):
+// 12 halvings of a 120 K step from 253.16 K, resolution 120/4096 K.
+float TSA(float thetas, float P);
+// Temperature (C) of a saturated parcel lifted from (P, t in C) to P2:
+// TSA(OS(t, P), P2).
+float WETLIFT(float P, float t, float P2);
+// Temperature (C) on the mixing-ratio line W (g/kg) at P.
+float TMR(float W, float P);
+
+// No caller in the system: 0.
+float TMR2();

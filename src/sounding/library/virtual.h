@@ -1,0 +1,10 @@
+// Virtual temperature.
+#pragma once
+
+// Virtual temperature (C) of t (below 120 Celsius, else kelvin) and dew
+// point td (above 120 kelvin, converted up to twice) at P; Magnus form A
+// with its pressure enhancement.
+float TV(float t, float td, float P);
+// Virtual temperature (K) of t (always Celsius, 273.15) and td (above 120
+// kelvin) at P; the mixing ratio of AMIXR.
+float TVRK(float t, float td, float P);

@@ -1,0 +1,69 @@
+#include "sounding/library/wobus.h"
+
+#include <cmath>
+
+namespace nimbo::thermo {
+
+double wobus(double t) {
+    const double x = t - 20.0;
+    if (x <= 0.0) {
+        const double q =
+            1.0 +
+            x * (-0.008841661 +
+                 x * (1.4714143E-4 + x * (-9.671988E-7 + x * (-3.260722E-8 + x * -3.8598072E-10))));
+        const double q2 = q * q;
+        return 15.13 / (q2 * q2);
+    }
+    const double r =
+        1.0 + x * (0.0036182988 +
+                   x * (-1.3603273E-5 +
+                        x * (4.961892E-7 +
+                             x * (-6.1059366E-9 +
+                                  x * (3.940155E-11 + x * (-1.258813E-13 + x * 1.668828E-16))))));
+    const double r2 = r * r;
+    return 29.93 / (r2 * r2) + 0.96 * x - 14.8;
+}
+
+} // namespace nimbo::thermo
+
+using nimbo::thermo::wobus;
+
+float WOBUS(float t) {
+    return static_cast<float>(wobus(t));
+}
+
+float WOBF(float& t) {
+    if (t > 120.0f) t = t - 273.15f;
+    return static_cast<float>(wobus(t));
+}
+
+float SATLFT(float P, float& thetam) {
+    if (thetam > 120.0f) thetam = thetam - 273.15f;
+    if (P == 1000.0f) return thetam;
+    constexpr double c = 273.15;
+    const double thm = thetam;
+    const double pwrp = std::pow(P / 1000.0, 0.28541);
+    // Residual of a temperature t at P: the Wobus value of its adiabat less
+    // thetam.
+    const auto residual = [&](double t) {
+        const double theta = (t + c) / pwrp - c;
+        return theta - wobus(theta) + wobus(t) - thm;
+    };
+    // First guess: thetam brought down its dry adiabat to P.
+    double t1 = (thm + c) * pwrp - c;
+    double e1 = residual(t1);
+    double rate = 1.0;
+    double t2 = t1;
+    // The secant converges in a handful of passes on any physical input;
+    // the bound keeps a non-number from looping.
+    for (int pass = 0; pass < 100; ++pass) {
+        t2 = t1 - e1 * rate;
+        const double e2 = residual(t2);
+        const double correction = e2 * rate;
+        if (std::fabs(correction) <= 0.1) return static_cast<float>(t2 - correction);
+        rate = (t2 - t1) / (e2 - e1);
+        t1 = t2;
+        e1 = e2;
+    }
+    return static_cast<float>(t2);
+}

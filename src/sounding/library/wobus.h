@@ -1,0 +1,19 @@
+// The Wobus function and the saturated adiabat of a Wobus wet-bulb potential
+// temperature.
+#pragma once
+
+// The Wobus function of t (C): the difference between the wet-bulb and the
+// equivalent potential temperature of the saturated adiabat through t at
+// 1000 hPa.
+float WOBUS(float t);
+// The same; t above 120 is kelvin and is written back in Celsius (273.15).
+float WOBF(float& t);
+// Temperature (C) at P on the saturated adiabat of Wobus wet-bulb potential
+// temperature thetam: thetam at 1000 hPa, else a secant search (Poisson
+// exponent 0.28541) until the correction is 0.1 or less. thetam above 120
+// is kelvin and is written back in Celsius (273.15).
+float SATLFT(float P, float& thetam);
+
+namespace nimbo::thermo {
+double wobus(double t);
+} // namespace nimbo::thermo

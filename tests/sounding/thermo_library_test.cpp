@@ -1,0 +1,464 @@
+// The pointwise thermodynamic library: scales and write-backs, clamps and
+// failure values, the round trips of its searches, winds, the standard
+// atmosphere and the section scale.
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "core/missing.h"
+#include "graphics/records.h"
+#include "kit/runlog.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/library/condensation.h"
+#include "sounding/library/equivalent.h"
+#include "sounding/library/forms.h"
+#include "sounding/library/humidity.h"
+#include "sounding/library/interp.h"
+#include "sounding/library/misc.h"
+#include "sounding/library/potential.h"
+#include "sounding/library/saturated.h"
+#include "sounding/library/stdatm.h"
+#include "sounding/library/units.h"
+#include "sounding/library/vapour.h"
+#include "sounding/library/virtual.h"
+#include "sounding/library/wetbulb.h"
+#include "sounding/library/wind.h"
+#include "sounding/library/wobus.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class ThermoLibrary : public nimbo::testing::NimboTest {};
+
+TEST_F(ThermoLibrary, WriteBacksLeaveCelsius) {
+    float t = 298.16f;
+    EXPECT_EQ(W(t, 1000), [] {
+        float c = 25;
+        return W(c, 1000);
+    }());
+    EXPECT_EQ(t, 25.0f);
+    t = 25;
+    W(t, 1000);
+    EXPECT_EQ(t, 25.0f);
+
+    t = 300;
+    const float e = VAPRP(t);
+    EXPECT_NEAR(t, 26.85f, 1E-5f);
+    EXPECT_EQ(e, SA_VAPR(t));
+
+    float theta = 30;
+    EXPECT_NEAR(TDA(theta, 1000), 30.0f, 1E-4f);
+    EXPECT_NEAR(theta, 303.16f, 1E-4f);
+
+    float dir = 450;
+    EXPECT_NEAR(UCOMP(dir, 10), 10.0f, 1E-5f);
+    EXPECT_EQ(dir, 90.0f);
+    dir = 450;
+    EXPECT_NEAR(VCOMP(dir, 10), 0.0f, 1E-5f);
+    EXPECT_EQ(dir, 90.0f);
+
+    float tt = 293.16f, td = 283.16f;
+    const float tw = TW(tt, td, 1000);
+    EXPECT_NEAR(tt, 20.0f, 1E-4f);
+    EXPECT_NEAR(td, 10.0f, 1E-4f);
+    EXPECT_EQ(tw, TW(tt, td, 1000));
+
+    tt = 293.16f, td = 283.16f;
+    const float rh = HUM(tt, td);
+    EXPECT_NEAR(tt, 20.0f, 1E-4f);
+    EXPECT_NEAR(td, 10.0f, 1E-4f);
+    EXPECT_NEAR(rh, 52.6f, 0.1f);
+
+    t = 293.16f;
+    EXPECT_NEAR(DWPT(t, 100), 293.16f, 1E-4f);
+    EXPECT_NEAR(t, 20.0f, 1E-4f);
+    t = 293.16f;
+    DPMIXR(t, 1000);
+    EXPECT_NEAR(t, 20.0f, 1E-4f);
+    t = 293.15f;
+    WOBF(t);
+    EXPECT_NEAR(t, 20.0f, 1E-4f);
+    t = 288.15f;
+    SATLFT(1000, t);
+    EXPECT_NEAR(t, 15.0f, 1E-4f);
+}
+
+// Just below and just above each member's threshold the value is read in
+// the scale its row gives: the same temperature written in the other scale
+// gives the same result.
+TEST_F(ThermoLibrary, EachThresholdPicksItsScale) {
+    struct Row {
+        const char* name;
+        float threshold, constant;
+        std::function<float(float)> f;
+    };
+    const auto tl_of = [](float t, float td) {
+        float tl, pl;
+        LCLTP(t, td, 1000, tl, pl);
+        return tl;
+    };
+    const Row rows[] = {
+        {"VAPRP", 100, 273.15f, [](float x) { return VAPRP(x); }},
+        {"VP", 120, 273.16f, [](float x) { return VP(x, 0); }},
+        {"W", 120, 273.16f, [](float x) { return W(x, 1000); }},
+        {"AMIXR", 120, 273.16f, [](float x) { return AMIXR(x, 1000); }},
+        {"APXMIXR", 120, 273.16f, [](float x) { return APXMIXR(1000, x); }},
+        {"HUM", 120, 273.16f,
+         [](float x) {
+             float d = 10;
+             return HUM(x, d);
+         }},
+        {"DWPT", 200, 273.16f, [](float x) { return DWPT(x, 80); }},
+        {"ESUBS", 120, 273.16f, [](float x) { return ESUBS(x); }},
+        {"ESAT", 120, 273.16f, [](float x) { return ESAT(x); }},
+        {"ESW", 120, 273.16f, [](float x) { return ESW(x); }},
+        {"DPMIXR", 120, 273.16f, [](float x) { return DPMIXR(x, 1000); }},
+        {"DMIXR", 120, 273.16f, [](float x) { return DMIXR(x, 1000, 0); }},
+        {"THETAK", 120, 273.16f, [](float x) { return THETAK(x, 850); }},
+        {"TEMPK", 120, 273.16f, [](float x) { return TEMPK(x, 850); }},
+        {"TH2PRS", 120, 273.16f, [](float x) { return TH2PRS(400, x); }},
+        {"O", 120, 273.16f, [](float x) { return O(x, 850); }},
+        {"TDA", 140, 273.16f, [](float x) { return TDA(x, 850); }},
+        {"TV", 120, 273.16f, [](float x) { return TV(x, 10, 850); }},
+        {"TV dew point", 120, 273.16f, [](float x) { return TV(20, x, 850); }},
+        {"TVRK", 120, 273.16f, [](float x) { return TVRK(20, x, 850); }},
+        {"TCON", 180, 273.15f, [](float x) { return TCON(x, 10); }},
+        {"LCLTP", 100, 273.16f, [=](float x) { return tl_of(x, 10); }},
+        {"LCLTP dew point", 100, 273.16f, [=](float x) { return tl_of(500, x); }},
+        {"OS", 120, 273.16f, [](float x) { return OS(x, 850); }},
+        {"TSA", 220, 273.16f, [](float x) { return TSA(x, 500); }},
+        {"THW", 200, 273.16f, [](float x) { return THW(x, 850, 10); }},
+        {"EPT", 120, 273.16f, [](float x) { return EPT(x, 10, 850); }},
+        {"EPT dew point", 120, 273.16f, [](float x) { return EPT(20, x, 850); }},
+        {"WOBF", 120, 273.15f, [](float x) { return WOBF(x); }},
+        {"SATLFT", 120, 273.15f, [](float x) { return SATLFT(700, x); }},
+        {"THWC", 120, 273.16f, [](float x) { return THWC(850, x); }},
+    };
+    for (const Row& r : rows) {
+        const float below = r.threshold - 0.01f, above = r.threshold + 0.01f;
+        const float celsius = r.f(below), kelvin = r.f(above);
+        const float as_kelvin = r.f(below + r.constant), as_celsius = r.f(above - r.constant);
+        EXPECT_NEAR(celsius, as_kelvin, 1E-4f * std::max(std::fabs(celsius), 1.0f)) << r.name;
+        EXPECT_NEAR(kelvin, as_celsius, 1E-4f * std::max(std::fabs(kelvin), 1.0f)) << r.name;
+        EXPECT_GT(std::fabs(celsius - kelvin), 1E-3f * std::max(std::fabs(celsius), 1.0f))
+            << r.name << " does not change scale";
+    }
+    // W and HUM write back from 200 up but read 120 .. 200 as kelvin; TW
+    // reads below 200 as Celsius.
+    float t = 199.99f;
+    EXPECT_EQ(W(t, 1000), [] {
+        float k = 199.99f - 273.16f;
+        return W(k, 1000);
+    }());
+    EXPECT_EQ(t, 199.99f);
+    float d = 150;
+    TW(t, d, 1000);
+    EXPECT_EQ(t, 199.99f);
+    t = 200.01f;
+    TW(t, d, 1000);
+    EXPECT_EQ(t, 200.01f - 273.16f);
+}
+
+TEST_F(ThermoLibrary, HumidityFloorsAndClamps) {
+    EXPECT_NEAR(TMKC(TMCK(-17.3f)), -17.3f, 2E-5f);
+    EXPECT_EQ(TMKF(273.15f), 32.0f);
+
+    float t = 20, d = 25;
+    EXPECT_EQ(HUM(t, d), 100.0f);
+    EXPECT_EQ(DEWPNT(0, 850), DEWPNT(1E-5f, 850));
+    EXPECT_TRUE(std::isfinite(DEWPNT(0, 850)));
+
+    EXPECT_EQ(RH_CCM(400, 0.01f, 90000), RH_CCM(375.16f, 0.01f, 90000));
+    EXPECT_EQ(RH_CCM(150, 1E-6f, 90000), RH_CCM(173.16f, 1E-6f, 90000));
+    for (const float edge : {253.16f, 273.16f})
+        EXPECT_NEAR(RH_CCM(edge - 1E-4f, 0.001f, 90000), RH_CCM(edge + 1E-4f, 0.001f, 90000), 0.01f)
+            << edge;
+    EXPECT_NEAR(RH_CCM(293.16f, 0.0147f, 100000), 100.0f, 2.0f);
+
+    // Frost point whenever the water dew point is below freezing.
+    const float frost = F_TDEW(1000, 0, 1E-4f);
+    EXPECT_LT(frost, 273.15f);
+    EXPECT_EQ(frost, F_TDEWI(1000, 1E-4f));
+    EXPECT_EQ(F_TDEW(1000, 0, 0.01f), F_TDEWL(1000, 0.01f));
+    EXPECT_EQ(F_TDEW(1000, -1, 0.01f), F_TDEWI(1000, 0.01f));
+    EXPECT_EQ(F_TDEW(1000, 10, 0), F_TDEW(1000, 10, 1E-8f));
+
+    t = 20;
+    EXPECT_NEAR(DWPT(t, 100), 293.16f, 1E-4f);
+    EXPECT_EQ(DWPTD(20, 100), 0.0f);
+
+    EXPECT_EQ(SA_VAPR(nimbo::GMISS), nimbo::GMISS);
+    EXPECT_EQ(SA_VAPR(-241), nimbo::GMISS);
+    EXPECT_EQ(SA_MIXR(nimbo::GMISS, 850), nimbo::GMISS);
+    EXPECT_EQ(SA_MIXR(10, nimbo::GMISS), nimbo::GMISS);
+    EXPECT_EQ(SA_MIXR(60, 100), nimbo::GMISS); // e above P/2
+
+    // A vapour pressure at or above the pressure is not screened.
+    t = 60;
+    EXPECT_LT(W(t, 150), 0.0f);
+    EXPECT_LT(AMIXR(60, 150), 0.0f);
+}
+
+TEST_F(ThermoLibrary, DryAdiabatAndCondensationLevel) {
+    EXPECT_EQ(O(293.16f, 850), O(20, 850));
+    EXPECT_EQ(THETAK(293.16f, 850), THETAK(20, 850));
+    EXPECT_EQ(TV(293.16f, 10, 850), TV(20, 10, 850));
+    // The kept factor scales every temperature alike, whatever came before.
+    const float first = THETAK(280, 700);
+    THETAK(280, 500);
+    EXPECT_EQ(THETAK(280, 700), first);
+    EXPECT_NEAR(THETAK(300, 700) / THETAK(280, 700), 300.0f / 280.0f, 1E-6f);
+    EXPECT_EQ(TEMPK(300, 0), 0.0f);
+    EXPECT_NEAR(TEMPK(THETAK(250, 400), 400), 250.0f, 1E-4f);
+    EXPECT_NEAR(TH2PRS(THETAK(250, 400), 250), 400.0f, 1E-3f);
+    EXPECT_NEAR(THETAFNC(500, 20, 1000), 20.0f, 1E-5f);
+    EXPECT_EQ(PCON(850, 5), 850.0f);
+    EXPECT_EQ(LCLTEMP(20, 10), 7.0f); // 7.9 truncated
+
+    float tl, pl;
+    LCLTP(15, 15, 900, tl, pl);
+    EXPECT_EQ(tl, 15.0f);
+    EXPECT_NEAR(pl, 900.0f, 0.01f);
+    LCLTP(15, 14.97f, 900, tl, pl);
+    EXPECT_NEAR(tl, 14.985f, 1E-5f);
+    LCLTP(293.16f, 283.16f, 1000, tl, pl); // kelvin alike
+    EXPECT_NEAR(tl, 7.82f, 0.01f);
+
+    float dz;
+    nimbo::TRCFLG = true;
+    DRYLIFT(1000, 20, 20, -1, pl, tl, dz);
+    nimbo::TRCFLG = false;
+    EXPECT_EQ(pl, 1000.0f);
+    EXPECT_EQ(tl, 20.0f);
+    EXPECT_EQ(dz, 0.0f);
+    const std::vector<std::string> trace = {"drylift STARTING ", "drylift ENDING "};
+    EXPECT_EQ(nimbo::runlog::captured(), trace);
+}
+
+// The saturated-adiabat search reads W's vapour pressure from the lattice of
+// its trial temperatures, decides most steps on logarithms and keeps
+// (1000/P)^0.286 out of the loop; it must give the very result of the
+// search written out step by step.
+// W written out, its vapour pressure always evaluated.
+float literal_w(float t, float P) {
+    const float tk = t < 120.0f ? t + 273.16f : t;
+    const double es = static_cast<float>(nimbo::thermo::es_skewt(tk));
+    return static_cast<float>(622.0 * es / (P - es));
+}
+
+float literal_tsa(float thetas, float P) {
+    if (thetas < 220.0f) thetas = thetas + 273.16f;
+    float tq = 253.16f, d = 120.0f;
+    for (int k = 0; k < 12; ++k) {
+        d = d / 2.0f;
+        const double w = literal_w(tq - 273.16f, P);
+        const double x = thetas * std::exp(-2.6518986 * w / tq) - tq * std::pow(1000.0 / P, 0.286);
+        if (std::fabs(x) < 1E-7) break;
+        tq = x >= 0.0 ? tq + d : tq - d;
+    }
+    return tq - 273.16f;
+}
+
+float literal_wetlift(float P, float t, float P2) {
+    const float tk = t + 273.16f;
+    const double w = literal_w(tk - 273.16f, P);
+    const float os = static_cast<float>(
+        tk * std::exp(0.286 * std::log(1000.0 / P) + 2.6518986 * w / tk) - 273.16);
+    return literal_tsa(os, P2);
+}
+
+TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
+    for (float p = 100; p <= 1050; p += 12.5f)
+        for (float th = -60; th < 220; th += 0.37f)
+            ASSERT_EQ(TSA(th, p), literal_tsa(th, p)) << th << " " << p;
+    // Adiabats through the trial temperatures themselves: steps decided on
+    // the difference as written.
+    for (const float p : {1000.0f, 700.0f, 300.0f})
+        for (const float tq : {253.16f, 313.16f, 223.16f, 268.16f, 260.66f}) {
+            const double w = literal_w(tq - 273.16f, p);
+            const float th =
+                static_cast<float>(tq * std::pow(1000.0 / p, 0.286) * std::exp(2.6518986 * w / tq));
+            for (const float t : {std::nextafter(th, 0.0f), th, std::nextafter(th, 1E3f)})
+                ASSERT_EQ(TSA(t, p), literal_tsa(t, p)) << tq << " " << p;
+        }
+    // A parcel lifted level by level starts each lift on the lattice.
+    for (float start = -30; start <= 30; start += 7.5f) {
+        float t = start, literal = start;
+        for (float p = 1000; p > 200; p -= 20) {
+            t = WETLIFT(p, t, p - 20);
+            literal = literal_wetlift(p, literal, p - 20);
+            ASSERT_EQ(t, literal) << start << " " << p;
+        }
+    }
+    // Round trips wherever theta-s stays below 220 C: TSA reads a larger
+    // value as kelvin (only saturated air far warmer than any at its
+    // pressure gets there: 0 C at 200 hPa, 40 C at 850).
+    for (float p = 200; p <= 1050; p += 50)
+        for (float t = -40; t <= 40; t += 2.5f) {
+            if (OS(t, p) >= 220.0f) continue;
+            EXPECT_NEAR(TSA(OS(t, p), p), t, 0.03f) << t << " " << p;
+            EXPECT_NEAR(WETLIFT(p, t, p), t, 0.03f) << t << " " << p;
+        }
+    // Saturated air: its wet bulb is itself and at 1000 hPa so is OW.
+    for (const float t : {-20.0f, 0.0f, 15.0f, 30.0f}) {
+        float a = t, b = t;
+        EXPECT_NEAR(TW(a, b, 850), t, 0.03f) << t;
+        EXPECT_NEAR(OW(t, t, 1000), t, 0.03f) << t;
+    }
+    // The mixing-ratio line of the saturation mixing ratio at t passes t.
+    float c = 10;
+    EXPECT_NEAR(TMR(W(c, 850), 850), 10.0f, 0.05f);
+}
+
+TEST_F(ThermoLibrary, MoistAdiabatInverses) {
+    const float t = 18, p = 850;
+    const float tk = t + 273.15f;
+    // The skew-T theta-e of saturated air, as TMST's search sees it.
+    float c = t;
+    const double w = W(c, p);
+    const float thetae = static_cast<float>(
+        (t + 273.16) * std::pow(1000.0 / p, 0.286) * std::exp(2.6518986 * w / (t + 273.16)) - 0.01);
+    EXPECT_NEAR(TMST(thetae, p, 0), tk, 0.05f);
+    EXPECT_NEAR(TMST(thetae, p, tk + 8), tk, 0.05f);
+    const float sat = SA_THTE(p, t, t);
+    EXPECT_NEAR(SA_TMST(sat, p, 0), tk, 0.05f);
+    EXPECT_NEAR(THWC(p, t), TMST(thetae, 1000, 0), 1E-3f);
+
+    // THOTHE: theta of the saturated parcel carries back to theta-e.
+    for (const float pp : {1000.0f, 700.0f, 500.0f})
+        for (const float te : {290.0f, 320.0f, 350.0f}) {
+            const float th = THOTHE(pp, te, 0, 0);
+            ASSERT_GT(th, 0.0f) << pp << " " << te;
+            EXPECT_LE(th, te);
+            const double tt = th / std::pow(1000.0 / pp, 0.2857143);
+            const double back = th * std::exp(2.5 * AMIXR(static_cast<float>(tt), pp) / tt);
+            EXPECT_NEAR(back, te, 0.05) << pp << " " << te;
+        }
+    EXPECT_LE(THOTHE(1000, 250, 400, 0), 250.0f); // a guess above theta-e
+
+    // Failure values.
+    EXPECT_EQ(TMST(NAN, 850, 0), -9999.0f);
+    EXPECT_EQ(SA_TMST(300, nimbo::GMISS, 0), 0.0f);
+    EXPECT_EQ(SA_TMST(0, 850, 0), 0.0f);
+    EXPECT_EQ(SA_TMST(300, -5, 0), 0.0f);
+    EXPECT_EQ(SA_TMST(300, 850, -1), 0.0f);
+    EXPECT_EQ(SA_TMST(NAN, 850, 0), nimbo::GMISS);
+    EXPECT_EQ(SA_TMST(2000, 20, 0), nimbo::GMISS); // vapour pressure above P/2
+    EXPECT_EQ(THOTHE(850, NAN, 0, 0), 0.0f);
+    EXPECT_EQ(SA_THTE(0, 10, 5), nimbo::GMISS);
+    EXPECT_EQ(SA_THTE(850, nimbo::GMISS, 5), nimbo::GMISS);
+    EXPECT_EQ(SA_THTE(100, 70, 65), nimbo::GMISS);
+}
+
+TEST_F(ThermoLibrary, WetBulb) {
+    EXPECT_EQ(MYTW(20, 10, 1000), 20.0f);
+    EXPECT_EQ(MYTW(290, 292, 1000), 291.0f);
+    EXPECT_EQ(MYTW(600, 300, 1000), 450.0f); // beyond the form
+    // The Wobus wet-bulb potential temperature of saturated air is carried
+    // back to the air by its saturated adiabat.
+    for (const float p : {1000.0f, 850.0f, 600.0f})
+        for (const float t : {-10.0f, 5.0f, 20.0f}) {
+            float thm = THW(t + 273.16f, p, t + 273.16f);
+            EXPECT_NEAR(SATLFT(p, thm), t, 0.35f) << t << " " << p;
+        }
+    float thm = 15;
+    EXPECT_EQ(SATLFT(1000, thm), 15.0f);
+}
+
+TEST_F(ThermoLibrary, Winds) {
+    struct Case {
+        float u, v, dir, spd;
+    };
+    for (const Case c : {Case{0, -10, 360, 10},
+                         {10, 0, 270, 10},
+                         {0, 0, 180, 0},
+                         {-0.0f, -10, 360, 10},
+                         {-10, 0, 90, 10},
+                         {0, 10, 180, 10}}) {
+        float dir, spd;
+        DDFF(c.u, c.v, dir, spd);
+        EXPECT_NEAR(dir, c.dir, 1E-4f) << c.u << " " << c.v;
+        EXPECT_EQ(spd, c.spd) << c.u << " " << c.v;
+    }
+    EXPECT_EQ(ANGLE(1, 0), 90.0f);
+    EXPECT_EQ(ANGLE(-1, 0), 270.0f);
+    EXPECT_EQ(ANGLE(0, -1), 180.0f);
+    EXPECT_EQ(ANGLE(0, 1), 360.0f);
+    EXPECT_EQ(ANGLE(0, 0), 0.0f);
+    EXPECT_NEAR(ANGLE(1, 1), 45.0f, 1E-4f);
+    // No sign change: a wind from the west (270) has a negative UCOMP.
+    float dir = 270;
+    EXPECT_NEAR(UCOMP(dir, 10), -10.0f, 1E-5f);
+    EXPECT_EQ(BULKSHEAR(1, 4, 2, 6), 5.0f);
+}
+
+TEST_F(ThermoLibrary, StandardAtmosphereLimits) {
+    EXPECT_EQ(ZTOPSA(100000), -9999.0f);
+    EXPECT_NE(ZTOPSA(99998), -9999.0f);
+    EXPECT_NEAR(ZTOPSA(10999.9f), ZTOPSA(11000), 0.05f);
+    EXPECT_NEAR(PSATOZ(1013.2f), 0.0f, 0.05f);
+    EXPECT_EQ(PSATOZ(-9999), -9999.0f);
+    EXPECT_EQ(PSATOZ(0), -9999.0f);
+    EXPECT_EQ(PSATOZ(-5), -9999.0f);
+    EXPECT_EQ(PSATOZ(NAN), -9999.0f); // never converges
+    EXPECT_EQ(PR_PMSL(-9999, 20, 10, 100), -9999.0f);
+    EXPECT_GT(PR_PMSL(1000, 20, 10, 100), 1000.0f);
+}
+
+TEST_F(ThermoLibrary, SectionLevelScale) {
+    auto& list = nimbo::LVLBLK;
+    const auto set = [&](std::vector<const char*> codes) {
+        list.NPLVL = static_cast<int16_t>(codes.size());
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            list.PLVL[k] = nimbo::C4(codes[k]);
+    };
+    set({"1000", " 850", " 700", " 500", " 300", " 100"});
+    EXPECT_EQ(VV2CMS(1), 900.0f);
+    EXPECT_EQ(VV2CMS(6), 6100.0f);
+    EXPECT_NEAR(VV2CMS(4), 900 + 5200 * std::pow(std::log(2.0) / std::log(10.0), 2), 1E-3);
+    for (const int k : {0, 7, -3})
+        EXPECT_EQ(VV2CMS(k), 1000.0f) << k;
+    set({"1000", "TROP", " 500"});
+    EXPECT_EQ(VV2CMS(2), 1000.0f);
+    EXPECT_EQ(VV2CMS(1), 900.0f);
+    set({" 850"});
+    EXPECT_EQ(VV2CMS(1), 1000.0f);
+    set({"1000", " 500", "   0"});
+    EXPECT_EQ(VV2CMS(2), 1000.0f);
+    EXPECT_EQ(POW(2, 10), 1024.0f);
+}
+
+TEST_F(ThermoLibrary, SmallMembers) {
+    EXPECT_EQ(INTERP1(10, 20, 1, 1.5f, 2), 15.0f);
+    const float a[] = {1000, 850, 700, 500};
+    EXPECT_EQ(PFIND(1050, a, 4), 1);
+    EXPECT_EQ(PFIND(900, a, 4), 1);
+    EXPECT_EQ(PFIND(850, a, 4), 2);
+    EXPECT_EQ(PFIND(600, a, 4), 3);
+    EXPECT_EQ(PFIND(400, a, 4), 4);
+
+    // Two points, three levels; values linear in the coordinate except for
+    // a kink at the middle level of point 2.
+    const float coords[] = {1000, 1000, 800, 800, 600, 600};
+    const float values[] = {10, 0, 20, 4, 30, 10};
+    const float targets[] = {900, 700, 500, 1100};
+    float out[8];
+    LININT(values, coords, 2, 3, targets, 4, out);
+    const float want[] = {15, 2, 25, 7, 35, 13, 5, -2};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(out[i], want[i], 1E-4f) << i;
+
+    double x = 45.5125; // 45 deg 30 min 45 s
+    EXPECT_NEAR(FDEG2DDD(x), 45030045.0, 1E-6);
+    EXPECT_NEAR(x, 45.0, 1E-6);
+    EXPECT_NEAR(FDDD2DEG(-45030045.0), -45.5125, 1E-9);
+    nimbo::SKWBLK.bottom = 100;
+    EXPECT_EQ(VERT_COORDS(1000), 240.0f);
+    EXPECT_EQ(TMR2(), 0.0f);
+    EXPECT_NEAR(ADIABATIC_TE(300), 300 * std::exp(-0.622 * 2740 / 300), 1E-3);
+}
+
+} // namespace
