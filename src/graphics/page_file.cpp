@@ -25,4 +25,19 @@ void write_pen_record(float x, float y, int16_t colour, int32_t pen, int16_t ove
     page_file().write(r);
 }
 
+std::array<unsigned char, 16> line_record(float x, float y, int16_t colour, int16_t pen) {
+    std::array<unsigned char, 16> r{};
+    put_f32(r.data(), x);
+    put_f32(r.data() + 4, y);
+    put_i16(r.data() + 8, colour);
+    put_i16(r.data() + 10, pen);
+    put_i32(r.data() + 12, 0);
+    return r;
+}
+
+void write_line_record(float x, float y, int16_t colour, int16_t pen) {
+    const auto r = line_record(x, y, colour, pen);
+    page_file().write(r);
+}
+
 } // namespace nimbo

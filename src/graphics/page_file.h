@@ -18,5 +18,10 @@ std::array<unsigned char, 16> pen_record(float x, float y, int16_t colour, int32
                                          int16_t overlay);
 // Appends a pen-layer record to the open page file.
 void write_pen_record(float x, float y, int16_t colour, int32_t pen, int16_t overlay);
+// The 16-byte record of the line layer: x, y (world units), record colour
+// word, pen code as 16 bits (3 move, 2 draw), a 32-bit zero.
+std::array<unsigned char, 16> line_record(float x, float y, int16_t colour, int16_t pen);
+// Appends a line-layer record to the open page file.
+void write_line_record(float x, float y, int16_t colour, int16_t pen);
 
 } // namespace nimbo

@@ -31,29 +31,72 @@ struct PagOpt {
     C4 device{"SCRN"}; // page device word: "SCRN" or "POST"
 };
 
-// Attributes of the layered drawing stack. The fields below are those the
-// graphics-area set-up and the colour table fill; the drawing layers add
-// theirs.
+// Attributes of the layered drawing stack: requested at the G level, in
+// force at the D level, the device's characteristics (the graphics-area
+// set-up overrides most sizes per panel), the dash patterns and the
+// special-line pattern table. Zero until the initialisers run.
 struct DrwBlk {
+    // G level: requested attributes.
+    int32_t GCOLOR = 0, GLNTYP = 0, GLNHWF = 0, GLNWID = 0, GWDHWF = 0, GCOLR2 = 0;
     std::array<int32_t, 8> SPCCLR{}; // special colours (RGB)
+    // D level: attributes in force.
+    int32_t LINTYP = 0, LINHWF = 0, LINWID = 0, WIDHWF = 0;
+    float MRKSIZ = 0;
     int32_t TXTFNT = 0, TXTHWF = 0;
     float TXTSIZ = 0;
+    int32_t TXTBOX = 0, TXTJST = 0;
+    float ARWSIZ = 0, BRBSIZ = 0;
+    int32_t BRBWID = 0, BRBTYP = 0, ARWWID = 0, ARWTYP = 0;
+    float AHDSIZ = 0;
+    float SKYSIZ = 0;
+    int32_t SKYWID = 0;
+    float WTHSIZ = 0;
+    int32_t WTHWID = 0;
+    float PTNSIZ = 0;
+    int32_t PTNWID = 0;
+    float PWTSIZ = 0;
+    int32_t PWTWID = 0;
+    float SPCSIZ = 0;
+    int32_t SPCWID = 0;
+    int32_t front_code = 0; // kind, strength and character digits of the front drawn
+    int32_t SLNTYP = 0, SLNSTR = 0, SLNDIR = 0;
+    float SLNSIZ = 0;
+    int32_t SLNWID = 0;
+    float FILSIZ = 0;
+    int32_t FILTYP = 0;
+    int32_t SMOKND = 0; // smoothing: 0 none, 1 cubic spline, 2 parametric curve
+    float SMODNS = 0;   // smoothing density
+    float DSHMUL = 0;   // dash length multiplier
+    // Device characteristics.
     int32_t HWTYPF = 0, HWWIDF = 0, hw_switch3 = 0, hw_switch4 = 0;
     std::array<int32_t, 4> extents1{}, extents2{}; // device window 0, 0, W, H
     float DEVASP = 0;
     float TXTBAS = 0, ARWBAS = 0, BRBBAS = 0, MRKBAS = 0, SYMBAS = 0, SYMWFC = 0;
     float AHDBAS = 0, SMOSTP = 0;
+    std::array<std::array<int32_t, 8>, 10> DSHTAB{}; // dash pattern u in row u
     int32_t DEVDSH = 0;
     float PATSCL = 0;
     std::array<float, 4> size_words{};
+    // Special-line pattern table: type number, then the piece lengths, piece
+    // codes and colour flags of each entry.
+    static constexpr int32_t kPatterns = 50, kPieces = 20;
+    std::array<int32_t, kPatterns> PATTYP{};
+    std::array<std::array<int32_t, kPieces>, kPatterns> PATLEN{}, PATCOD{}, PATCLR{};
     float TXTSCL = 0;
     int16_t record_colour = 1; // palette index carried by the line layer's page records
 };
 
-// The device window of the raster levels.
+// The device window of the raster levels, and the dash state that the line
+// type sets.
 struct ViewPt {
     int32_t left = 0, bottom = 0, right = 0, top = 0;
     int32_t xdir = 1, ydir = 1;
+    std::array<float, 8> DSHACT{};  // active pattern, pixels before DSHMUL
+    int32_t DSHCNT = 0;             // elements in use
+    int32_t DSHIDX = 0;             // element a dashed run starts with
+    float DSHREM = 0;               // length left in it
+    bool DSHPEN = false;            // it draws
+    bool DSHDOT = false;            // it is a dot
     std::array<float, 4> extents{}; // 0, 0, W, H
 };
 

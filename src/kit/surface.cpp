@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QPolygon>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
@@ -316,6 +317,37 @@ void IGrLineType(int32_t type) {
     KitWindow& w = current_kit_window();
     if (type == w.line_type) return;
     w.line_type = type;
+    w.apply_pen();
+}
+
+void IGrFillPattern(int32_t style, int32_t density, int32_t angle) {
+    record_call("IGrFillPattern", {double(style), double(density), double(angle)});
+    current_kit_window().fill_style = style;
+}
+
+void IGrPolygon(std::span<const float> x, std::span<const float> y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    if (nimbo::Recorder* r = nimbo::kit_recorder()) {
+        nimbo::KitCall call{"IGrPolygon", {}, {}};
+        call.args.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            call.args.push_back(x[i]);
+            call.args.push_back(y[i]);
+        }
+        r->add(std::move(call));
+    }
+    if (n == 0) return;
+    KitWindow& w = current_kit_window();
+    QPolygon poly(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        poly[static_cast<int>(i)] = w.device(x[i], y[i]);
+    QPainter& p = w.paint();
+    // Qt's aliased fill can leave edge pixels out: the one-pixel outline
+    // brings them in.
+    p.setPen(QPen(w.colour, 0));
+    p.setBrush(w.colour);
+    p.drawPolygon(poly);
+    p.setBrush(Qt::NoBrush);
     w.apply_pen();
 }
 

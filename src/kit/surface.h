@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace nimbo {
@@ -72,6 +73,14 @@ void IGrPenWidth(float width);
 // Line type: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot,
 // 5 long dashes, 6 long dash-dot, 7 long dash-dot-dot; any other type solid.
 void IGrLineType(int32_t type);
+// Fill pattern of IGrPolygon: style 4 is the solid fill; density and angle
+// (negative: the kit's default) shape hatched styles, which are drawn solid
+// here as well.
+void IGrFillPattern(int32_t style, int32_t density = -1, int32_t angle = -1);
+// Fills the polygon through the world points (x[i], y[i]) in the current
+// colour, its boundary pixels included, so a filled shape and its outline
+// cover the same pixels. Points beyond the shorter span are ignored.
+void IGrPolygon(std::span<const float> x, std::span<const float> y);
 // Text font: family 101 (fixed), 102 (swiss) or 103 (roman), all drawn in
 // the project's monospaced font; character width and height in world units
 // (0 keeps the current size).

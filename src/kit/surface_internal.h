@@ -23,6 +23,7 @@ struct KitWindow {
     QPoint pos;                                // current position, image pixels
     QColor colour = Qt::black;
     int32_t line_type = 0;
+    int32_t fill_style = 4;
     float pen_width = 0;
     double font_width = 0, font_height = 0.03; // world units
     QFont font;

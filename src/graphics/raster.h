@@ -1,0 +1,34 @@
+// The raster levels of the line layer: clipping, dashing and drawing runs
+// of whole pixels (counted from the lower left corner of the graphics area)
+// within VIEWPT's device window, whose edges belong to it; and the kit calls
+// with the page records of a saved page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace nimbo {
+
+// Where a pixel lies against the device window (after the direction signs):
+// left or right, below or above; 0 inside.
+enum PixelRegion : int32_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
+int32_t pixel_region(int32_t x, int32_t y);
+
+} // namespace nimbo
+
+// Draws a line of whole pixels: cut into the runs that lie inside the device
+// window, each dashed by the line type in force.
+void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status);
+// Clips a segment to the device window; visible when some part lies inside.
+// The clipped ends are rounded to whole pixels.
+void ICLIP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& cx1, int32_t& cy1, int32_t& cx2,
+           int32_t& cy2, bool& visible);
+// Dashes a run that lies inside the window. Every run starts the pattern
+// afresh; a solid type (or the kit's line types) draws the run whole.
+void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status);
+// Draws a solid run and, with the software width flag, its width: parallel
+// strokes with rounded joins, or a disc for a run of two equal points.
+void IDRAW(std::span<const int32_t> ix, std::span<const int32_t> iy);
+// The kit in world units: pen 0 moves to the first point, any other pen
+// draws through all points; each recorded in an open page file.
+void HLINE(std::span<const float> x, std::span<const float> y, int32_t pen);
