@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "command/records.h"
@@ -11,9 +10,9 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
-#include "kit/kit.h"
 #include "kit/paths.h"
 #include "kit/surface.h"
+#include "panel.h"
 
 namespace {
 
@@ -38,17 +37,7 @@ const std::vector<float>& walk() {
 }
 
 void set_up_panel() {
-    static int argc = 1;
-    static char name[] = "nimbo_bench";
-    static char* argv[] = {name, nullptr};
-    nimbo::kit_start(argc, argv, true);
-    static const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("nimbo-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    nimbo::set_program_folder(home, false);
-    nimbo::close_all_windows();
-    nimbo::open_window(nimbo::kMainWindow, 1600, 1200);
-    SETGRAPHICSPARMS();
+    nimbo::bench::use_panel(1600, 1200);
 }
 
 void BM_PlotSegments(benchmark::State& state) {

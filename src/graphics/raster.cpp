@@ -8,25 +8,6 @@
 #include "graphics/records.h"
 #include "kit/surface.h"
 
-namespace nimbo {
-
-int32_t pixel_region(int32_t x, int32_t y) {
-    const ViewPt& v = VIEWPT;
-    const int64_t sx = v.xdir, sy = v.ydir;
-    int32_t code = 0;
-    if (x * sx < v.left * sx)
-        code |= kLeft;
-    else if (x * sx > v.right * sx)
-        code |= kRight;
-    if (y * sy < v.bottom * sy)
-        code |= kBelow;
-    else if (y * sy > v.top * sy)
-        code |= kAbove;
-    return code;
-}
-
-} // namespace nimbo
-
 namespace {
 
 using nimbo::DRWBLK;

@@ -7,12 +7,27 @@
 #include <cstdint>
 #include <span>
 
+#include "graphics/records.h"
+
 namespace nimbo {
 
 // Where a pixel lies against the device window (after the direction signs):
 // left or right, below or above; 0 inside.
 enum PixelRegion : int32_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
-int32_t pixel_region(int32_t x, int32_t y);
+inline int32_t pixel_region(int32_t x, int32_t y) {
+    const ViewPt& v = VIEWPT;
+    const int64_t sx = v.xdir, sy = v.ydir;
+    int32_t code = 0;
+    if (x * sx < v.left * sx)
+        code |= kLeft;
+    else if (x * sx > v.right * sx)
+        code |= kRight;
+    if (y * sy < v.bottom * sy)
+        code |= kBelow;
+    else if (y * sy > v.top * sy)
+        code |= kAbove;
+    return code;
+}
 
 } // namespace nimbo
 

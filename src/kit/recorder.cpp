@@ -1,19 +1,12 @@
 #include "kit/recorder.h"
 
 namespace nimbo {
-namespace {
-Recorder*& attached() {
-    static Recorder* r = nullptr;
-    return r;
-}
-} // namespace
-
-Recorder::Recorder() : previous_(attached()) {
-    attached() = this;
+Recorder::Recorder() : previous_(attached_recorder) {
+    attached_recorder = this;
 }
 
 Recorder::~Recorder() {
-    attached() = previous_;
+    attached_recorder = previous_;
 }
 
 std::vector<KitCall> Recorder::named(std::string_view name) const {
@@ -30,8 +23,9 @@ std::size_t Recorder::count(std::string_view name) const {
     return n;
 }
 
-Recorder* kit_recorder() {
-    return attached();
+void record_call_to(Recorder& r, const char* name, std::initializer_list<double> args,
+                    std::string_view text) {
+    r.add(KitCall{name, args, std::string(text)});
 }
 
 } // namespace nimbo

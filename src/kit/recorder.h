@@ -39,13 +39,20 @@ class Recorder {
     Recorder* previous_ = nullptr;
 };
 
-// The attached recorder, or null.
-Recorder* kit_recorder();
+// The attached recorder, or null (read on every kit call: kept inline).
+inline Recorder* attached_recorder = nullptr;
+inline Recorder* kit_recorder() {
+    return attached_recorder;
+}
 
-// Reports a call to the attached recorder (kit internals).
+// Reports a call to the attached recorder (kit internals). The check is
+// inline so that a call costs nothing while no recorder is attached.
+void record_call_to(Recorder& r, const char* name, std::initializer_list<double> args,
+                    std::string_view text);
 inline void record_call(const char* name, std::initializer_list<double> args,
                         std::string_view text = {}) {
-    if (Recorder* r = kit_recorder()) r->add(KitCall{name, args, std::string(text)});
+    if (Recorder* r = attached_recorder) [[unlikely]]
+        record_call_to(*r, name, args, text);
 }
 
 } // namespace nimbo

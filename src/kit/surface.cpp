@@ -59,18 +59,51 @@ int32_t edge_in(int32_t p, int32_t extent) {
 
 } // namespace
 
-int32_t round_pixel(double v) {
+namespace {
+// Halves away from zero, as lround does (v - i is exact in this range).
+inline int32_t round_half_away(double v) {
     if (!(v > -1.0e9)) v = -1.0e9; // NaN as well
     if (v > 1.0e9) v = 1.0e9;
-    return static_cast<int32_t>(std::lround(v));
+    int32_t i = static_cast<int32_t>(v);
+    const double f = v - i;
+    if (f >= 0.5)
+        ++i;
+    else if (f <= -0.5)
+        --i;
+    return i;
+}
+} // namespace
+
+int32_t round_pixel(double v) {
+    return round_half_away(v);
 }
 
-QPainter& KitWindow::paint() {
+QPainter& KitWindow::raw_painter() {
     if (!painter) {
         painter = std::make_unique<QPainter>(&image);
         apply_pen();
     }
     return *painter;
+}
+
+QPainter& KitWindow::paint() {
+    QPainter& p = raw_painter();
+    flush_pending();
+    return p;
+}
+
+void KitWindow::flush_pending() {
+    if (!painter || (pending_lines.empty() && pending_points.empty())) return;
+    painter->drawLines(pending_lines.data(), static_cast<int>(pending_lines.size()));
+    // A point of a solid one-pixel pen is its pixel: written straight into
+    // the image the painter draws on, in the colour of the pen they were
+    // drawn with (still the painter's: a new pen comes after the flush).
+    const QRgb rgb = painter->pen().color().rgb();
+    for (const QPoint& p : pending_points)
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height)
+            reinterpret_cast<QRgb*>(image.scanLine(p.y()))[p.x()] = rgb;
+    pending_lines.clear();
+    pending_points.clear();
 }
 
 const QFont& KitWindow::text_font() {
@@ -83,14 +116,17 @@ const QFont& KitWindow::text_font() {
 }
 
 void KitWindow::finish() {
+    flush_pending();
     painter.reset();
 }
 
 void KitWindow::apply_pen() {
     if (!painter) return;
+    flush_pending();
     QPen pen(colour);
     const double w = std::fabs(pen_width) * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
     pen.setWidth(w < 1.5 ? 0 : round_pixel(w));
+    batchable = w < 1.5 && !(line_type >= 1 && line_type <= 7);
     pen.setCapStyle(Qt::FlatCap);
     static const QVector<qreal> dash[8] = {{},
                                            {1, 2},
@@ -116,16 +152,16 @@ void KitWindow::set_area(double x1, double y1, double x2, double y2) {
 }
 
 void KitWindow::to_pixels(double x, double y, int32_t& px, int32_t& py) const {
-    px = round_pixel((x - ux1) / (ux2 - ux1) * area_w);
-    py = round_pixel((y - uy1) / (uy2 - uy1) * area_h);
+    px = round_half_away((x - ux1) / (ux2 - ux1) * area_w);
+    py = round_half_away((y - uy1) / (uy2 - uy1) * area_h);
 }
 
 QPoint KitWindow::device(double x, double y) const {
     int32_t px, py;
     to_pixels(x, y, px, py);
-    const int32_t col = edge_in(area_x + px, image.width());
-    const int32_t row = edge_in(area_y + py, image.height());
-    return QPoint(col, image.height() - 1 - row);
+    const int32_t col = edge_in(area_x + px, width);
+    const int32_t row = edge_in(area_y + py, height);
+    return QPoint(col, height - 1 - row);
 }
 
 QFont KitWindow::make_font() const {
@@ -179,6 +215,8 @@ void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent, 
         w.image = QImage(width, height, QImage::Format_RGB32);
         w.image.fill(Qt::white);
     }
+    w.width = width;
+    w.height = height;
     w.set_area(w.ax1, w.ay1, w.ax2, w.ay2);
     w.font_stale = true;
 }
@@ -285,10 +323,18 @@ void IGrLineTo(float x, float y) {
     record_call("IGrLineTo", {x, y});
     KitWindow& w = current_kit_window();
     const QPoint to = w.device(x, y);
-    QPainter& p = w.paint();
+    w.raw_painter();
     // Qt leaves out a line's last pixel; a line here ends on its end point.
-    if (to != w.pos) p.drawLine(w.pos, to);
-    p.drawPoint(to);
+    if (w.batchable) {
+        if (to != w.pos) w.pending_lines.emplace_back(w.pos, to);
+        if (w.pending_points.empty() || w.pending_points.back() != to)
+            w.pending_points.push_back(to);
+        if (w.pending_points.size() >= 4096) w.flush_pending();
+    } else {
+        QPainter& p = w.paint();
+        if (to != w.pos) p.drawLine(w.pos, to);
+        p.drawPoint(to);
+    }
     w.pos = to;
 }
 

@@ -5,15 +5,18 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace nimbo {
 
 struct KitWindow {
     QImage image;
+    int32_t width = 0, height = 0; // of the image
     int32_t parent = -1;
     QPoint offset;
     double ux1 = 0, uy1 = 0, ux2 = 1, uy2 = 1; // world units
@@ -29,8 +32,17 @@ struct KitWindow {
     QFont font;
     bool font_stale = true;            // font to be made again before text
     std::unique_ptr<QPainter> painter; // open while drawing
+    // Lines and points of a solid one-pixel pen not yet handed to the
+    // painter: drawn together, they give the pixels one call each would.
+    std::vector<QLine> pending_lines;
+    std::vector<QPoint> pending_points;
+    bool batchable = false; // the pen in force is solid and one pixel wide
 
+    // The painter, with what is pending drawn.
     QPainter& paint();
+    // The painter, pending lines and points left as they are.
+    QPainter& raw_painter();
+    void flush_pending();
     // Ends drawing so that the image can be read or replaced.
     void finish();
     void apply_pen();

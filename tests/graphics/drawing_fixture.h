@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "graphics/attributes.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "graphics_fixture.h"
+#include "kit/recorder.h"
 #include "kit/surface.h"
 #include "shell/records.h"
 
@@ -24,6 +27,23 @@ class DrawingTest : public GraphicsTest {
     static void line(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag) {
         int32_t a, b, c, d, st;
         DSLINE(type, type_flag, width, width_flag, a, b, c, d, st);
+    }
+    using Pixel = std::pair<int32_t, int32_t>;
+    using Pixels = std::vector<Pixel>;
+    // A recorded world position as a pixel of the panel.
+    static Pixel pixel_of(double x, double y) {
+        return {round_pixel(x * PNLBLK.width), round_pixel(y * PNLBLK.height)};
+    }
+    // The polygons the kit was asked to fill, in pixels.
+    static std::vector<Pixels> polygons(const Recorder& r) {
+        std::vector<Pixels> out;
+        for (const auto& c : r.named("IGrPolygon")) {
+            Pixels p;
+            for (std::size_t i = 0; i + 1 < c.args.size(); i += 2)
+                p.push_back(pixel_of(c.args[i], c.args[i + 1]));
+            out.push_back(p);
+        }
+        return out;
     }
     // A pixel drawn, counted from the lower left corner as the layers count.
     static bool lit(int32_t x, int32_t y) {

@@ -14,7 +14,6 @@ namespace {
 
 using nimbo::Recorder;
 using nimbo::testing::DrawingTest;
-using Pixels = std::vector<std::pair<int32_t, int32_t>>;
 
 class Fills : public DrawingTest {
   protected:
@@ -27,18 +26,6 @@ class Fills : public DrawingTest {
         int32_t st = -1;
         IFILL(x, y, st);
         EXPECT_EQ(st, 0);
-    }
-    // The polygons the kit was asked to fill, in pixels.
-    static std::vector<Pixels> polygons(const Recorder& r) {
-        std::vector<Pixels> out;
-        for (const auto& c : r.named("IGrPolygon")) {
-            Pixels p;
-            for (std::size_t i = 0; i + 1 < c.args.size(); i += 2)
-                p.emplace_back(nimbo::round_pixel(c.args[i] * 1000),
-                               nimbo::round_pixel(c.args[i + 1] * 800));
-            out.push_back(p);
-        }
-        return out;
     }
 };
 

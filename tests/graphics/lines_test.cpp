@@ -24,12 +24,11 @@ class Lines : public DrawingTest {
         int32_t st = 0;
         ILINE(x, y, st);
     }
-    // World positions of the recorded moves and lines, in pixels.
-    static std::vector<std::pair<int32_t, int32_t>> points(const Recorder& r, const char* name) {
-        std::vector<std::pair<int32_t, int32_t>> out;
+    // The recorded moves or lines, in pixels.
+    static Pixels points(const Recorder& r, const char* name) {
+        Pixels out;
         for (const auto& c : r.named(name))
-            out.emplace_back(nimbo::round_pixel(c.args[0] * 1000),
-                             nimbo::round_pixel(c.args[1] * 800));
+            out.push_back(pixel_of(c.args[0], c.args[1]));
         return out;
     }
 };
@@ -83,14 +82,13 @@ TEST_F(Lines, RunsAreClippedAtTheWindowEdgeAndStartTheirPatternAfresh) {
     r.clear();
     line(1, 1, 1, 1);
     iline({970, 1020}, {820, 770});
-    EXPECT_EQ(points(r, "IGrMoveTo"), (std::vector<std::pair<int32_t, int32_t>>{{990, 800}}));
-    EXPECT_EQ(points(r, "IGrLineTo"),
-              (std::vector<std::pair<int32_t, int32_t>>{{990, 800}, {1000, 790}}));
+    EXPECT_EQ(points(r, "IGrMoveTo"), (Pixels{{990, 800}}));
+    EXPECT_EQ(points(r, "IGrLineTo"), (Pixels{{990, 800}, {1000, 790}}));
 
     // A point on the edge is inside: nothing is clipped.
     r.clear();
     iline({1000, 900}, {0, 0});
-    EXPECT_EQ(points(r, "IGrMoveTo"), (std::vector<std::pair<int32_t, int32_t>>{{1000, 0}}));
+    EXPECT_EQ(points(r, "IGrMoveTo"), (Pixels{{1000, 0}}));
 }
 
 TEST_F(Lines, ClippingFarAwayPixelsNeedsNoMoreThan64Bits) {
@@ -107,7 +105,10 @@ TEST_F(Lines, ClippingFarAwayPixelsNeedsNoMoreThan64Bits) {
 TEST_F(Lines, SoftwareWidthDrawsParallelStrokesAndRoundJoins) {
     line(1, 1, 3, 1);
     const int32_t x[2] = {10, 20}, y[2] = {10, 10};
+    IGrColourN(0x0000FF);
     IDRAW(x, y);
+    IGrColourN(0x00FF00); // what was drawn keeps its colour
+    EXPECT_EQ(nimbo::window_pixel(nimbo::kMainWindow, 21, 799 - 10), 0x0000FF);
     for (int32_t px = 10; px <= 20; ++px)
         for (int32_t py = 9; py <= 11; ++py)
             EXPECT_TRUE(lit(px, py)) << px << "," << py;

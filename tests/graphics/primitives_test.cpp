@@ -12,7 +12,6 @@ namespace {
 using nimbo::DRWBLK;
 using nimbo::Recorder;
 using nimbo::testing::DrawingTest;
-using Pixels = std::vector<std::pair<int32_t, int32_t>>;
 
 class Primitives : public DrawingTest {
   protected:
@@ -21,14 +20,10 @@ class Primitives : public DrawingTest {
     static std::vector<Pixels> strokes(const Recorder& r) {
         std::vector<Pixels> out;
         for (const auto& c : r.calls()) {
-            const auto at = std::pair{nimbo::round_pixel(c.args.at(0) * 1000),
-                                      nimbo::round_pixel(c.args.at(1) * 800)};
             if (c.name == "IGrMoveTo")
                 out.push_back({});
-            else if (c.name == "IGrLineTo" && !out.empty() && out.back().empty())
-                out.back().push_back(at); // the first line goes to the move's point
             else if (c.name == "IGrLineTo" && !out.empty())
-                out.back().push_back(at);
+                out.back().push_back(pixel_of(c.args.at(0), c.args.at(1)));
         }
         return out;
     }
@@ -41,13 +36,8 @@ class Primitives : public DrawingTest {
         IKINK(x, y, st);
         EXPECT_EQ(st, 0);
         auto s = strokes(r);
-        for (const auto& c : r.named("IGrPolygon")) {
-            Pixels p;
-            for (std::size_t i = 0; i + 1 < c.args.size(); i += 2)
-                p.emplace_back(nimbo::round_pixel(c.args[i] * 1000),
-                               nimbo::round_pixel(c.args[i + 1] * 800));
+        for (const Pixels& p : polygons(r))
             s.push_back(p);
-        }
         return s;
     }
 };
