@@ -2,6 +2,12 @@
 // table of (T, Td, p), and the saturated lift of a 40-level profile, the
 // inner loop of the CAPE-type column work (goal: 200,000 profiles a second
 // on one core, about 5 us a profile).
+//
+// Release build, one core of the shared 8-core development machine under a
+// load of 7 to 15 (2026-12), per call: W 25 ns, OS 41, TSA 53, WETLIFT 123
+// (a new start each call), OW 465, THTAE 41, MYTW 50, THOTHE 357 (with the
+// THTAE that feeds it). 40-level profiles: lifted level by level 198,000 a
+// second (5.1 us), reached from one start 302,000 a second (3.3 us).
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -266,7 +266,7 @@ float literal_wetlift(float P, float t, float P2) {
     const float tk = t + 273.16f;
     const double w = literal_w(tk - 273.16f, P);
     const float os = static_cast<float>(
-        tk * std::exp(0.286 * std::log(1000.0 / P) + 2.6518986 * w / tk) - 273.16);
+        tk * std::exp(0.286 * std::log(1000.0 / P) + 2.6518986 / tk * w) - 273.16);
     return literal_tsa(os, P2);
 }
 

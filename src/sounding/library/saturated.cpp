@@ -53,11 +53,11 @@ float search(float thetas, float P) {
 
 float OS(float T, float P) {
     const float tk = T < 120.0f ? T + 273.16f : T;
+    const double k_over_tk = kMoist / tk; // while W runs
     float t = tk;
     const double w = W(t, P);
     // (1000/P)^0.286 exp(k w / Tk) as one exponential.
-    return static_cast<float>(tk * std::exp(0.286 * std::log(1000.0 / P) + kMoist * w / tk) -
-                              273.16);
+    return static_cast<float>(tk * std::exp(0.286 * std::log(1000.0 / P) + k_over_tk * w) - 273.16);
 }
 
 float TSA(float thetas, float P) {
