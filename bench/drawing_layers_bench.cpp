@@ -69,12 +69,10 @@ void BM_ContourLines(benchmark::State& state) {
     int32_t a, b, c, d, st;
     DSLINE(1, 1, 3, software_width ? 1 : 2, a, b, c, d, st);
     {
-        // Counted on a tenth of the lines, outside the timing.
         nimbo::Recorder r;
-        for (int k = 0; k < kLines / 10; ++k)
-            DLINE(contours()[k].x, contours()[k].y, st);
+        draw_contours();
         state.counters["kit_calls_per_segment"] =
-            double(r.calls().size()) / (kLines / 10 * (kPoints - 1));
+            double(r.calls().size()) / (kLines * (kPoints - 1));
     }
     if (recorded) {
         nimbo::page_file().open(nimbo::resolve("BENCH.SVG"));

@@ -31,8 +31,14 @@ void draw_pixels(std::span<const int32_t> ix, std::span<const int32_t> iy) {
         px = bx.data();
         py = by.data();
     }
-    for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t i = 0; i < m; ++i) {
+        if (i > 0 && ix[i] == ix[i - 1] && iy[i] == iy[i - 1]) {
+            px[i] = px[i - 1];
+            py[i] = py[i - 1];
+            continue;
+        }
         IGrUnitsFromPixels(static_cast<float>(ix[i]), static_cast<float>(iy[i]), px[i], py[i]);
+    }
     HLINE({px, 1}, {py, 1}, 0);
     HLINE({px, m}, {py, m}, 1);
 }

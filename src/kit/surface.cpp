@@ -144,6 +144,7 @@ void KitWindow::apply_pen() {
 }
 
 void KitWindow::set_area(double x1, double y1, double x2, double y2) {
+    ++geometry_stamp;
     const int32_t w = image.width(), h = image.height();
     area_x = round_pixel(x1 * w);
     area_y = round_pixel(y1 * h);
@@ -162,6 +163,16 @@ QPoint KitWindow::device(double x, double y) const {
     const int32_t col = edge_in(area_x + px, width);
     const int32_t row = edge_in(area_y + py, height);
     return QPoint(col, height - 1 - row);
+}
+
+QPoint KitWindow::device_cached(float x, float y) {
+    if (x != last_x || y != last_y || geometry_stamp != last_stamp) {
+        last_x = x;
+        last_y = y;
+        last_stamp = geometry_stamp;
+        last_device = device(x, y);
+    }
+    return last_device;
 }
 
 QFont KitWindow::make_font() const {
@@ -284,6 +295,7 @@ void IGrUnits(float left, float bottom, float right, float top) {
     w.uy1 = bottom;
     w.ux2 = right;
     w.uy2 = top;
+    ++w.geometry_stamp;
     w.font_stale = true;
     w.apply_pen();
 }
@@ -316,13 +328,13 @@ void IGrUnitsFromPixels(float ix, float iy, float& x, float& y, bool from_top) {
 void IGrMoveTo(float x, float y) {
     record_call("IGrMoveTo", {x, y});
     KitWindow& w = current_kit_window();
-    w.pos = w.device(x, y);
+    w.pos = w.device_cached(x, y);
 }
 
 void IGrLineTo(float x, float y) {
     record_call("IGrLineTo", {x, y});
     KitWindow& w = current_kit_window();
-    const QPoint to = w.device(x, y);
+    const QPoint to = w.device_cached(x, y);
     w.raw_painter();
     // Qt leaves out a line's last pixel; a line here ends on its end point.
     if (w.batchable) {

@@ -53,6 +53,12 @@ struct KitWindow {
     void to_pixels(double x, double y, int32_t& px, int32_t& py) const;
     // World position to image pixel (top-left origin).
     QPoint device(double x, double y) const;
+    // The same, remembering the last position converted (a pixel is often
+    // moved to and drawn to at once).
+    QPoint device_cached(float x, float y);
+    float last_x = 0, last_y = 0;
+    QPoint last_device;
+    uint32_t geometry_stamp = 1, last_stamp = 0; // a change of units, area or size
     // The graphics area as an image rectangle.
     QRect area_rect() const {
         return QRect(area_x, image.height() - area_y - area_h, area_w, area_h);
