@@ -12,6 +12,7 @@
 #include "command/records.h"
 #include "core/textconv.h"
 #include "fields/records.h"
+#include "gempak/records.h"
 #include "gridfile/records.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
@@ -112,6 +113,7 @@ void reset_records() {
     CMPLIN = {};
     COMMAND_FIELD = {};
     clear_followup_script();
+    DMTBLK = {};
 }
 
 fs::path shared_data(const std::string& sub) {

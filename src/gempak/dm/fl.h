@@ -1,0 +1,45 @@
+// File units of the data-management layer: a table of ten entries, each a
+// direct-access connection of its own. FL_GLUN hands out units 11 to 20
+// (entry = unit - 10); an entry is given back when its file is closed or its
+// open fails, so any number of files can be opened one after another.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Opens an existing file for direct access with records of reclen words
+// (4-byte words); status -1 and unit 0 when it cannot be opened.
+void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun, int32_t& iret);
+// Opens an existing file for sequential reading the same way.
+void FL_SOPN(std::string_view filnam, int32_t& lun, int32_t& iret);
+// Looks a name up (a leading "^" dropped); the full name is the resolved
+// path when the file exists, else the name as given.
+void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, int32_t& iret);
+// Takes the first free entry: unit 11 to 20; unit -1 and status -21 when
+// all are taken.
+void FL_GLUN(int32_t& lun, int32_t& iret);
+// Gives back the entry of units 11 to 20 (closing a file still open on
+// it); other units change nothing.
+void FL_FLUN(int32_t lun, int32_t& iret);
+// Record `irec` (from 1) of the unit as `nword` words, in file byte order.
+// A record that starts past the end of the file, or a unit without a file:
+// status -4. The part of a last record beyond the end reads as zeros.
+void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words, int32_t& iret);
+// Writes record `irec`; status -5 when that fails.
+void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> words,
+             int32_t& iret);
+// Closes the unit and frees its entry; status -2 when it was not open.
+void FL_CLOS(int32_t lun, int32_t& iret);
+
+namespace nimbo::dm {
+
+// Reads nword whole words from word `first` (from 1) of the unit's file to
+// out, in file byte order, in one read; false when any of them lies outside
+// the file.
+bool fl_read_words(int32_t lun, int64_t first, void* out, int64_t nword);
+// Size of the unit's file in whole words (0 without a file).
+int64_t fl_words(int32_t lun);
+
+} // namespace nimbo::dm

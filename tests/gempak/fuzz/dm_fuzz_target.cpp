@@ -1,0 +1,72 @@
+// Fuzz target over the data-management reader: the input is a whole file.
+// It is opened, and every record of every row, column and part is read (at
+// most 20,000 of them), with the walk, the column headers and the file
+// headers. Built with libFuzzer (NIMBO_FUZZ, clang) for long runs by hand,
+// and with dm_fuzz_main.cpp for the bounded run of the tests.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "gempak/dm/access.h"
+#include "gempak/dm/record.h"
+#include "gempak/dm/search.h"
+#include "gempak/records.h"
+#include "kit/paths.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path file = [] {
+        // The file and the GRIB2 trace go to a folder of this process.
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("nimbo_dm_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        nimbo::set_program_folder(dir, false);
+        return dir / "input.grd";
+    }();
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0, iret = 0;
+    DM_OPEN(file.string(), false, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, iret);
+    check(iret <= 0);
+    if (iret != 0) return 0;
+    static std::vector<float> values(1 << 20);
+    static std::vector<int32_t> header(256);
+    const auto& parts = DMTBLK.file(1).parts;
+    int64_t reads = 0;
+    for (int32_t row = 1; row <= nrow && reads < 20000; ++row)
+        for (int32_t col = 1; col <= ncol && reads < 20000; ++col)
+            for (const auto& part : parts) {
+                int32_t count = -1;
+                DM_RDTR(1, row, col, part.name.view(), header, values, count, iret);
+                check(iret <= 0 && count >= 0 && count <= static_cast<int32_t>(values.size()));
+                check(iret == 0 || count == 0);
+                ++reads;
+            }
+    int32_t row = 0, col = 0, steps = 0;
+    std::array<int32_t, 12> keys{};
+    for (DM_NEXT(1, row, col, iret); iret == 0 && steps < 20000; DM_NEXT(1, row, col, iret)) {
+        DM_RCLH(1, col, keys, iret);
+        check(iret == 0);
+        ++steps;
+    }
+    for (const auto& h : DMTBLK.file(1).file_headers) {
+        int32_t n = -1;
+        DM_RFHR(1, h.name.view(), std::span(values).first(300), n, iret);
+        check(iret <= 0 && n >= 0 && n <= 300);
+    }
+    DM_CLOS(1, iret);
+    return 0;
+}
