@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "core/gdswiz.h"
+#include "core/nav/gdswiz.h"
 
 namespace {
 

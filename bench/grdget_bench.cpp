@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "fields/grdget.h"
 #include "sample_folder.h"
 

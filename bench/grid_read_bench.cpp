@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"

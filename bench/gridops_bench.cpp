@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/derivs.h"
-#include "core/gridops.h"
+#include "core/grid/derivs.h"
+#include "core/grid/gridops.h"
 
 namespace {
 

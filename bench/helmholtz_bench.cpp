@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
+#include "core/grid/gridstack.h"
 #include "diagnostics/dynamic/helmholtz_products.h"
 #include "diagnostics/dynamic/relax.h"
 #include "kit/runlog.h"

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fortran_format.h"
-#include "core/textconv.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/coordtext.h"
+#include "core/text/textconv.h"
 #include "kit/runlog.h"
 #include "planview/lbinit.h"
 

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/intgrib.h"
+#include "core/nav/intgrib.h"
 
 namespace {
 

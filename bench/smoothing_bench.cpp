@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "core/barnes.h"
-#include "core/smoothing.h"
+#include "core/grid/barnes.h"
+#include "core/grid/smoothing.h"
 #include "gridfile/records.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "command/gridstack.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "kit/kit.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "fields/gridread.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"

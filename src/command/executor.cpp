@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
+#include "command/griddump.h"
 #include "command/records.h"
 #include "command/words.h"
-#include "core/gridstats.h"
-#include "core/stackops.h"
-#include "fields/getlvl.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/stackops.h"
 #include "fields/grdget.h"
+#include "fields/wind.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/mapfactors.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "command/processor.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/records.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

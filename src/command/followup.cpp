@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "core/textconv.h"
+#include "core/text/textconv.h"
 #include "kit/events.h"
 #include "kit/kit.h"
 #include "kit/runlog.h"

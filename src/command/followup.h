@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

@@ -6,8 +6,8 @@
 
 #include "command/words.h"
 #include "kit/paths.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

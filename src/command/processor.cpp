@@ -10,18 +10,17 @@
 #include "command/followup.h"
 #include "command/history.h"
 #include "command/records.h"
-#include "core/fortran_format.h"
-#include "core/pauses.h"
-#include "core/strings.h"
-#include "core/textconv.h"
+#include "core/format/fortran_format.h"
+#include "core/text/strings.h"
+#include "core/text/textconv.h"
 #include "graphics/picture.h"
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

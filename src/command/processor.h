@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/words.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
 
 namespace nimbo {
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/nav/records.h" // MODBLK
 
 namespace nimbo {
 
@@ -23,17 +24,7 @@ struct SpcBlk {
     C8 param;                 // parameter of the last grid or climatology read
 };
 
-struct ModBlk {
-    int16_t xsect_size = 1;   // cross-section size word (1 in plan view)
-    int16_t tsect_size = 1;   // time-section size word (1 in plan view)
-    int32_t display_kind = 0; // 2 or more: a section display
-    bool new_grid = false;    // set when a file on a different grid is opened in plan view
-    bool plan = true, xsect = false, tsect = false;
-    int32_t recording_state = 0; // 1-5: the stroke file of the recording pen
-};
-
 inline SpcBlk SPCBLK;
-inline ModBlk MODBLK;
 inline C555 CMDLINE; // the text of the current command line
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.

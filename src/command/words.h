@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

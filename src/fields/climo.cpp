@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/fortran_format.h"
-#include "core/intgrib.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
+#include "core/io/binio.h"
+#include "core/nav/intgrib.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
 #include "gridfile/levellists.h"
@@ -21,8 +21,8 @@
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 // The arguments of GETIT1; nx, ny are the extents of the open file's grid

@@ -2,12 +2,12 @@
 #include <span>
 #include <vector>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "fields/constlevels.h"
 #include "fields/constlevels_work.h"
 #include "fields/routes.h"
 #include "gridfile/levelorder.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 #include "sounding/records.h"
 
 using namespace nimbo;

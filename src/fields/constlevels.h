@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 void GETCONSTHGHT(const nimbo::C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
                   const nimbo::C4& level, int16_t hour, int32_t& status);

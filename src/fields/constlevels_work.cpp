@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/missing.h"
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
+#include "core/grid/missing.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"
 #include "kit/paths.h"

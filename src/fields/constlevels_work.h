@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo::constlevels {
 

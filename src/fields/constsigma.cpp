@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "fields/constlevels.h"
 #include "fields/constlevels_work.h"
 #include "fields/routes.h"
 #include "gridfile/levelorder.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 using namespace nimbo::constlevels;

@@ -5,16 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/fortran_format.h"
-#include "core/intgrib.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
+#include "core/nav/intgrib.h"
 #include "fields/climo.h"
 #include "fields/gridread.h"
 #include "fields/hybrid.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 

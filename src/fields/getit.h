@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 void GETIT(const nimbo::C8& param, std::span<float> grid, const nimbo::C4& level, int16_t hour,

@@ -1,13 +1,12 @@
 // The level fetch: one stored field at one level and hour, found under the
 // names the model files use for it (pressure, precipitation and CIN
-// alternates) and brought into the program's units; the pressure of a level
-// when no pressure is stored; and the wind pair with its surface fallbacks.
+// alternates) and brought into the program's units; and the pressure of a
+// level when no pressure is stored. The wind pair is fields/wind.h's.
 #pragma once
 
 #include <cstdint>
 
-#include "command/gridstack.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Fills nx by ny values at `grid`, or returns a nonzero status (the last
 // reader's). `level` holds the caller's level again on return; SPCBLK's
@@ -29,12 +28,3 @@ enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches =
 // Status 0; 99 when the level has no rule (the grid is then untouched).
 void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour, int16_t mode,
           int32_t& status);
-
-// The wind pair at SPCBLK's current level into slots ngrid+1 and ngrid+2 of
-// the stack, named "UGRD" and "VGRD"; ngrid grows by 2 and the status is 0.
-// At the surface the levels "  2M", " 10M" and "B015" are tried as well.
-// Failure: status 1 (no winds at the surface, "NO WINDS FOUND..." in the
-// log) or the fetch's status; 12 when the stack has no room; ngrid is then
-// unchanged. The window arguments are not used.
-void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t i1, int32_t i2,
-          int32_t j1, int32_t j2, int32_t& status);

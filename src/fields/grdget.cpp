@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
-#include "core/gridops.h"
-#include "core/gridstats.h"
-#include "core/missing.h"
-#include "core/pauses.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridops.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/gridstats.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/isentropic.h"
 #include "fields/fieldnames.h"
 #include "fields/getlvl.h"
@@ -21,8 +21,8 @@
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using nimbo::C10;
 using nimbo::C3;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
 #include "fields/records.h"
 #include "gridfile/lookups.h"
 #include "gridfile/pgdfile.h"
@@ -17,8 +17,8 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/missing.h"
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
+#include "core/grid/missing.h"
 #include "fields/constlevels_work.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 #include "sounding/thermo.h"
 
 using namespace nimbo;

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // The arguments of GETIT1: parameter, grid (nx x ny), level (given back
 // unchanged), hour, status.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
-#include "core/gridops.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridops.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
 #include "kit/paths.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "command/records.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 

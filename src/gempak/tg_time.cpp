@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/datetime.h"
-#include "core/fixed_text.h"
-#include "core/strings.h"
+#include "core/format/fixed_text.h"
+#include "core/text/datetime.h"
+#include "core/text/strings.h"
 
 using nimbo::Grdtim;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/strings.h"
+#include "core/text/strings.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "kit/paths.h"

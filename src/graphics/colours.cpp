@@ -6,8 +6,8 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
+#include "kit/trace.h"
 #include "shell/records.h"
-#include "shell/trace.h"
 
 void LOADCOLOR() {
     using namespace nimbo;

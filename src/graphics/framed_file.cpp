@@ -1,6 +1,6 @@
 #include "graphics/framed_file.h"
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 
 namespace nimbo {
 namespace {

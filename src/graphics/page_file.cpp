@@ -1,6 +1,6 @@
 #include "graphics/page_file.h"
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 
 namespace nimbo {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "graphics/records.h"
 #include "kit/image.h"
 #include "kit/messagebox.h"

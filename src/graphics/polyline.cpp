@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/earth.h"
+#include "core/nav/earth.h"
 #include "graphics/line_smoothing.h"
 #include "graphics/raster.h"
 #include "graphics/records.h"

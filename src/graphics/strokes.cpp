@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "graphics/framed_file.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/datetime.h"
-#include "core/fortran_format.h"
-#include "core/gridnums.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "core/nav/gridnums.h"
+#include "core/text/datetime.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile_v3.h"
@@ -17,9 +17,9 @@
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/navaids.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

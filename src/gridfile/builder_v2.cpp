@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/charpack.h"
-#include "core/earth.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "core/nav/earth.h"
+#include "core/text/charpack.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -19,10 +19,10 @@
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/navaids.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // status out: 0 success, -1 success on a grid whose navigation differs from
 // the previous file's, 999 failure (the reason is in the log).

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

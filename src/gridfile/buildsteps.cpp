@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 
-#include "core/charpack.h"
-#include "core/earth.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/earth.h"
+#include "core/text/charpack.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/io/binio.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
 #include "kit/dialogs.h"
@@ -16,8 +16,8 @@
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/records.h"
-#include "shell/trace.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/fortran_format.h"
-#include "core/textconv.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "core/text/textconv.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile.h"
@@ -19,9 +19,9 @@
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

@@ -6,10 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/binio.h"
-#include "core/fortran_format.h"
-#include "core/gridnums.h"
-#include "core/pauses.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "core/nav/gridnums.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
@@ -18,8 +17,8 @@
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // open_flag (bit 0) set: the file at `path` is being opened and its grid is
 // read from record 1; clear: the current file's slot record is read. The

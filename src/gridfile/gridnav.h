@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 namespace nimbo {

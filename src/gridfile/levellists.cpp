@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/fortran_format.h"
-#include "core/messages.h"
-#include "core/textconv.h"
+#include "core/console/messages.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "core/text/textconv.h"
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

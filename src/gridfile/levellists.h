@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status);
 void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, int16_t& status);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "kit/strings.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace nimbo {
 

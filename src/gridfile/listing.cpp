@@ -7,9 +7,9 @@
 
 #include "command/followup.h"
 #include "command/records.h"
-#include "core/fixed_text.h"
-#include "core/fortran_format.h"
-#include "core/messages.h"
+#include "core/console/messages.h"
+#include "core/format/fixed_text.h"
+#include "core/format/fortran_format.h"
 #include "graphics/pen.h"
 #include "gridfile/levellists.h"
 #include "gridfile/lookups.h"
@@ -19,10 +19,10 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+#include "kit/trace.h"
 #include "sections/records.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 #include "sounding/records.h"
 
 namespace fs = std::filesystem;

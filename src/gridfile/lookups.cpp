@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 

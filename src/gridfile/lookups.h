@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, int16_t& status);
 // Right-justifies `level` in place before the search; decides HYBFLG from

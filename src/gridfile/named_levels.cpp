@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 

@@ -13,7 +13,7 @@
 #include <istream>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Reads from the caller's positioned stream: mode 1 the level line, 2 the
 // hour line, anything else the level line and then the hour line. `levels`

@@ -5,12 +5,12 @@
 #include <system_error>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/fortran_format.h"
-#include "core/messages.h"
-#include "core/textconv.h"
+#include "core/console/messages.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "core/io/binio.h"
+#include "core/text/textconv.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
 #include "gridfile/gridmatch.h"
@@ -22,10 +22,10 @@
 #include "kit/nextstring.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/mapwindow.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

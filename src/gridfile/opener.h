@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // new_file true: a further file into a new slot; false: the file in the
 // slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the

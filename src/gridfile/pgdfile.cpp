@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 
 namespace nimbo {
 

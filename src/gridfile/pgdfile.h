@@ -13,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/binio.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/io/binio.h"
 #include "gridfile/records.h"
 
 namespace nimbo {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"

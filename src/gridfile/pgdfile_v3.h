@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
 
 namespace nimbo {

@@ -1,27 +1,17 @@
 // The state records of the open data file: who wrote which word, and who
 // reads it, is documented with each field. One thread, no locks.
 //
-// Grid descriptions (KGDS) are 100 words; word k of the description is
-// element k-1 of the array.
+// The records of the grid on display that the navigation reads (KGDBLK,
+// NAVBLK, GRDHDR, MSCBLK, SUBWIN, LAMBPR) live in core/nav/records.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/nav/records.h" // KGDBLK, NAVBLK, GRDHDR, MSCBLK, SUBWIN, LAMBPR
 
 namespace nimbo {
-
-using Kgds = std::array<int32_t, 100>;
-
-// Orientation, pole position, grid length and true latitude of one grid.
-struct GridNav {
-    float GLONVT = 0; // orientation longitude (degrees, west positive)
-    float GPOLEI = 0; // pole column (grid units)
-    float GPOLEJ = 0; // pole row (grid units)
-    float GMESHL = 0; // grid length (km)
-    float TRULAT = 0; // true latitude
-};
 
 // The data-file state.
 struct FilBlk {
@@ -38,43 +28,6 @@ struct FilBlk {
     bool data_open = false;    // the grid reader holds the data file open
 };
 
-// The navigation of the current grid.
-struct NavBlk {
-    int16_t version = 0;     // 1-4, kept until the next open recognises one
-    bool own_format = false; // VLMFILE: a processed grid data file
-    bool gempak = false;
-    bool kind3 = false, kind4 = false;
-    bool gempak_dir = false; // the directory of the open GEMPAK file was built
-    // Display navigation (the file's grid or the custom grid).
-    float GLONVT = 0, GPOLEI = 0, GPOLEJ = 0, GMESHL = 0, TRULAT = 0;
-    int16_t IMAX = 0, JMAX = 0;           // columns and rows of the file's full grid
-    int32_t display_nx = 0, display_ny = 0;
-    GridNav file;                         // navigation of the file's own grid
-    C4 projection_copy;
-    float fixed_interval = 0;             // metres, or 0 when the interval varies
-    int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0; // stored window in full-grid indices
-    C4 model;
-    C4 IPJTYP;                            // "LTLN", "MERC", "NLCC" or "NPST"
-    int16_t build_word = 0;
-    float ALAT11 = 0, ALON11 = 0;         // first grid point
-    bool west_negative = false;           // longitude polarity of the settings (line 95 is 2)
-    bool lon_offset = false; // GEMPAK latitude/longitude navigation: longitudes one increment off
-    // The display navigation thinned to the picture's stride (SUBSET).
-    int16_t thin_nx = 0, thin_ny = 0;
-    float thin_mesh = 0;                  // km
-    float thin_polei = 0, thin_polej = 0; // origin offsets in thinned units
-};
-
-// The header words of the open file.
-struct GrdHdr {
-    int32_t IGDSIZ = 0;
-    C4 IMODEL;
-    int32_t nx = 0, ny = 0; // size of the grid on display
-    int16_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;
-    int32_t NRECFL = 0;
-    int32_t LSTREC = 0;
-};
-
 // The directory selection of the open file.
 struct DirSel {
     int16_t IFH = -99;
@@ -84,36 +37,6 @@ struct DirSel {
     int32_t NBRPRM = 0, NBRLVL = 0, NBRFHR = 0;
     C4 cached_level = "....";
     int16_t cached_hour = -9876;
-};
-
-// The grid descriptions.
-struct KgdBlk {
-    bool nav_debug = false;
-    bool first_point = false;
-    int32_t WAFSFLG = 0;        // reader/sign word: 1 for a WAFS grid
-    bool pole_at_origin = false;
-    bool CGRFLG = false;        // a custom display grid is active
-    bool transform_verbose = false; // one-shot: CTRANSO logs its next call
-    int32_t custom_nx = 0, custom_ny = 0;
-    Kgds KGDS{};                // current grid
-    Kgds saved_KGDS{};          // the open file's own description
-    Kgds custom_KGDS{};         // the custom display grid
-};
-
-// Words of the miscellaneous record that the data side writes or owns.
-struct MscBlk {
-    bool ENSPRBLTY = false;     // the open file is an ensemble-probability file
-    C10 last_field;             // parameter of the last grid-reader request
-    int16_t precip_alternate = 0;
-    bool grib_word = false;     // the interpolation works for a Lambert output grid
-    C44 auto_file;              // automatic-mode file name
-    bool CTCALC = false;        // a section is converting its end points
-};
-
-// The part of the grid that is drawn, and the stride.
-struct SubWin {
-    int32_t i1 = 1, i2 = 1, j1 = 1, j2 = 1;
-    int32_t ISBSKP = 1;
 };
 
 // Copies of the open file's grid header, and where the window's corners
@@ -174,19 +97,13 @@ struct InvTab {
 };
 
 inline FilBlk FILBLK;
-inline NavBlk NAVBLK;
-inline GrdHdr GRDHDR;
 inline DirSel DIRSEL;
-inline KgdBlk KGDBLK;
-inline MscBlk MSCBLK;
-inline SubWin SUBWIN;
 inline FrontMatch FRNMATCH;
 inline DirBuild DIRBUILD;
 inline CntBlk CNTBLK;
 inline OpnSta OPNSTA;
 inline InvTab INVTAB;
 inline bool HYBFLG = false;  // the open file holds hybrid levels
-inline bool LAMBPR = false;  // both grids of an interpolation are Lambert conformal
 inline int32_t OBSFLG = 0;   // the open file carries observations
 
 } // namespace nimbo

@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/levellists.h"
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
+#include "kit/trace.h"
 #include "sections/records.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

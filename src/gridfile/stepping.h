@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Moves `hour` `step` positions forward ('+') or back ('-') in the hour
 // list; another direction stays. status 0, or 2 when the step ran off the

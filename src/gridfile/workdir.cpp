@@ -3,13 +3,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/builder_v2.h"
 #include "gridfile/builder_v34.h"
 #include "gridfile/pgdfile.h"
 #include "kit/paths.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace fs = std::filesystem;
 

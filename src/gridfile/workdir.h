@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/io/binio.h"
 #include "gridfile/records.h"
 
 namespace nimbo {

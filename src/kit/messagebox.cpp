@@ -1,6 +1,6 @@
 #include "kit/messagebox.h"
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 #include <QApplication>
 #include <QMessageBox>

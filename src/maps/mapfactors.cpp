@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 

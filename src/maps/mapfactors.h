@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 // Status of a map field that was not delivered.

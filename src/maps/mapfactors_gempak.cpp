@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/fortran_format.h"
-#include "core/gdswiz.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/mapfactors.h"
-#include "shell/trace.h"
 
 using namespace nimbo;
 

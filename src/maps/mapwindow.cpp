@@ -1,7 +1,7 @@
 #include "maps/mapwindow.h"
 
 #include "gridfile/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "shell/records.h"

@@ -1,6 +1,6 @@
 #include "planview/lbinit.h"
 
-#include "core/textconv.h"
+#include "core/text/textconv.h"
 #include "planview/records.h"
 
 void LBINIT() {

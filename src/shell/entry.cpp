@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "command/gridstack.h"
+#include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
-#include "core/fortran_format.h"
-#include "core/gridstats.h"
-#include "core/posfil.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "core/io/posfil.h"
 #include "graphics/colours.h"
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "kit/trace.h" // TRCFLG
 
 namespace nimbo {
 
-inline bool TRCFLG = false; // trace switch: routines log their start and end lines
 inline bool AUTFLG = false; // automatic mode
 inline bool NARFLG = false; // text rows are cut at 74 characters instead of 78
 inline bool OVLFLG = false; // overlay button pressed, consumed by the next command line

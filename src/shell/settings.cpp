@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/records.h"
 #include "shell/records.h"
-#include "shell/trace.h"
 #include "sounding/records.h"
 
 namespace nimbo {

@@ -1,14 +1,17 @@
 #include "shell/textrows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
-#include "core/pauses.h"
-#include "core/textscreen.h"
+#include "core/console/pauses.h"
+#include "core/console/textscreen.h"
+#include "core/format/fortran_format.h"
 #include "graphics/grftxt.h"
+#include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/trace.h"
 #include "shell/records.h"
-#include "shell/trace.h"
 
 namespace {
 
@@ -86,4 +89,29 @@ void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t m
 void LSTDSRS() {
     nimbo::trace("lstdsrs start");
     nimbo::trace("lstdsrs end");
+}
+
+void TWAIT(int16_t n) {
+    using namespace nimbo;
+    using namespace std::chrono;
+    if (TRCFLG) runlog::line((ListLine("**************TWAIT START ") << n).str());
+    if (n < 0) {
+        TWAIT2(n);
+        return;
+    }
+    if (n >= 11 && n <= 99) return;
+    Clock& c = current_clock();
+    const Clock::TimePoint start = c.now();
+    // Offset into the second at which the pause ends.
+    const auto fraction = floor<milliseconds>(start - floor<seconds>(start)) / 10 * 10;
+    Clock::TimePoint t = start;
+    for (int32_t left = n; left > 0; --left) {
+        sleep_until(floor<seconds>(t) + seconds(1));
+        t = c.now();
+        const DateTime d = to_datetime(t);
+        WTVLMLN(PNLBLK.row_counter, " PAUSING " + fmt_i(left, 2) +
+                                        " SECONDS ----- THE CURRENT TIME IS " + fmt_i(d.hour, 3) +
+                                        ":" + fmt_i(d.minute, 2) + ":" + fmt_i(d.second, 2));
+    }
+    sleep_until(floor<seconds>(c.now()) + fraction);
 }

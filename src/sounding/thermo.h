@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // The moisture field of the given name (RELH, DWPT, VAPR, SVPR, MIXR, SMIX,
 // SDEF, SPFH, SSFH, LVAP, DPDP, WBPT, THTAWB, SWPT, DEPR, DPTD) at the level,

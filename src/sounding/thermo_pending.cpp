@@ -1,5 +1,5 @@
 // Placeholders until the thermodynamic derivations are written.
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
 #include "sounding/thermo.h"
 
 using nimbo::C10;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "command/gridstack.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "command/followup.h"
-#include "command/gridstack.h"
 #include "command/history.h"
+#include "core/grid/gridstack.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "shell/records.h"

@@ -9,8 +9,8 @@
 #include <eccodes.h>
 
 #include "command/records.h"
-#include "core/binio.h"
-#include "core/gdswiz.h"
+#include "core/io/binio.h"
+#include "core/nav/gdswiz.h"
 #include "fields/gridread.h"
 #include "gribconvert.h"
 #include "gribgrid.h"

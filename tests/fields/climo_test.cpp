@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/intgrib.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/intgrib.h"
 #include "fields/climo.h"
 #include "fields/getit.h"
 #include "gridfile/opener.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
-#include "core/missing.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "field_store.h"
 #include "fields/constlevels.h"
 #include "kit/runlog.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
 #include "fields/routes.h"
 #include "support/kit_state.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/gdswiz.h"
-#include "core/intgrib.h"
+#include "core/nav/gdswiz.h"
+#include "core/nav/intgrib.h"
 #include "fields/getit.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "field_store.h"
 #include "fields/getlvl.h"
+#include "fields/wind.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "sections/records.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "fields/grdget.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"

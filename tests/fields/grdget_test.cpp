@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "field_store.h"
 #include "fields/grdget.h"
 #include "fields/records.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
 #include "gridfile/opener.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "fields/hybrid.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/bits.h"
-#include "core/gbytes.h"
+#include "core/io/bits.h"
+#include "core/io/gbytes.h"
 #include "gempak/grib2/primitives.h"
 #include "gempak/grib2/utilities.h"
 #include "grib2make/grib2make.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "graphics/colours.h"
 #include "graphics/records.h"
 #include "graphics_fixture.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/binio.h"
-#include "core/nav_tables.h"
+#include "core/io/binio.h"
+#include "core/nav/nav_tables.h"
 #include "drawing_fixture.h"
 #include "graphics/raster.h"
 #include "gridfile/records.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "graphics/records.h"
 #include "graphics_fixture.h"
 #include "kit/recorder.h"

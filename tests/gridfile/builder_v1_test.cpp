@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "core/gridnums.h"
+#include "core/nav/gridnums.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/records.h"

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v34.h"
 #include "gridfile/pgdfile_v3.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "gridfile/deletion.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile_v3.h"

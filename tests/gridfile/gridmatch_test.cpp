@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/opener.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "gridfile/levelorder.h"
 #include "support/fixtures.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "command/fileword.h"
-#include "command/gridstack.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"

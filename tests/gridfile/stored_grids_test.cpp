@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "command/gridstack.h"
+#include "core/grid/gridstack.h"
 #include "gridfile/stored_grids.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/gdswiz.h"
+#include "core/nav/gdswiz.h"
 #include "kit/runlog.h"
 #include "maps/navaids.h"
 #include "shell/records.h"

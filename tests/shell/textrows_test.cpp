@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/textscreen.h"
+#include "core/console/textscreen.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/startup.h"

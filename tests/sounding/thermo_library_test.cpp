@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "graphics/records.h"
 #include "kit/runlog.h"
 #include "sections/records.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/messages.h"
+#include "core/console/messages.h"
 #include "kit/clock.h"
 #include "kit/events.h"
 #include "kit/messagebox.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "pgdwriter/pak181.h"
 
 using namespace nimbo;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // The stability index of the given name (PWATER in centimetres); sets
 // WRKNAM's result status word at its end.

@@ -1,8 +1,8 @@
 // Placeholders until the convective derivations are written.
 #include <algorithm>
 
-#include "core/missing.h"
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
+#include "core/grid/missing.h"
 #include "diagnostics/convective/stability.h"
 
 using nimbo::C10;

@@ -1,7 +1,7 @@
 #include "diagnostics/dynamic/helmholtz.h"
 
-#include "core/derivs.h"
-#include "core/grid_window.h"
+#include "core/grid/derivs.h"
+#include "core/grid/grid_window.h"
 
 namespace nimbo {
 

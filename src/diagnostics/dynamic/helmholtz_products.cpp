@@ -4,12 +4,12 @@
 #include <cmath>
 #include <functional>
 
-#include "core/fortran_format.h"
-#include "core/grid_window.h"
-#include "core/missing.h"
-#include "core/stackops.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
+#include "core/grid/stackops.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace nimbo {
 

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "command/gridstack.h"
+#include "core/grid/gridstack.h"
 #include "diagnostics/dynamic/helmholtz.h"
 
 namespace nimbo {

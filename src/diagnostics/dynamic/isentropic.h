@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo {
 // Refusal codes of MAKEPV and MAKTHT (0: computed).

@@ -1,6 +1,6 @@
 // Placeholders until the dynamic derivations are written: the refusals
 // count as "no isentropic data calculated".
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
 #include "diagnostics/dynamic/isentropic.h"
 
 using nimbo::C10;

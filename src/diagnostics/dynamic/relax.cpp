@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/fortran_format.h"
-#include "core/grid_window.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using nimbo::grid_at;
 using nimbo::grid_points;

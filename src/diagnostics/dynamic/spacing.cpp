@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/fixed_text.h"
-#include "core/grid_window.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/grid_window.h"
 #include "maps/mapfactors.h"
 
 namespace nimbo {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Opens and loads a file (always as file number 1, replacing the file held
 // there). Returns label words 24 (file type), 25 (source), 11 (rows), 15

@@ -8,7 +8,7 @@
 #include "gempak/dm/fl.h"
 #include "gempak/dm/mv.h"
 #include "gempak/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo::dm;
 

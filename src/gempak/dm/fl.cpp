@@ -7,7 +7,7 @@
 
 #include "gempak/records.h"
 #include "kit/paths.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace nimbo::dm {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the data-management layer reads words in little-endian memory order");

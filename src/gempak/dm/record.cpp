@@ -9,7 +9,7 @@
 #include "gempak/dm/dp.h"
 #include "gempak/grib2/unpack.h"
 #include "gempak/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo::dm;
 

@@ -7,7 +7,7 @@
 
 #include "gempak/dm/access.h"
 #include "gempak/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo::dm;
 

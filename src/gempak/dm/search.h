@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "gempak/dm/tables.h"
 
 // The last part of that name (its table entry); -10 when none.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 namespace nimbo::dm {
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <new>
 
-#include "core/gbytes.h"
-#include "core/numerics.h"
+#include "core/io/gbytes.h"
+#include "core/text/numerics.h"
 #include "gempak/grib2/utilities.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "core/bits.h"
+#include "core/io/bits.h"
 
 void g2_rdbits(std::span<const unsigned char> bytes, std::span<int32_t> values, int64_t offset,
                int32_t nbits, int32_t skip, int32_t count) {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/bits.h"
+#include "core/io/bits.h"
 #include "gempak/grib2/data.h"
 #include "gempak/grib2/primitives.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/bits.h"
+#include "core/io/bits.h"
 #include "gempak/grib2/data.h"
 #include "gempak/grib2/primitives.h"
 

@@ -6,14 +6,14 @@
 #include <new>
 #include <string>
 
-#include "core/bits.h"
+#include "core/io/bits.h"
 #include "gempak/grib2/data.h"
 #include "gempak/grib2/primitives.h"
 #include "gempak/grib2/sections.h"
 #include "gempak/grib2/unpack.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 using namespace nimbo::grib2;
 

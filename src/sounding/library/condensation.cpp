@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/trace.h"
+#include "kit/trace.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"

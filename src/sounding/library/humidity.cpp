@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "sounding/library/lattice.h"
 #include "sounding/library/vapour.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/textconv.h"
+#include "core/text/textconv.h"
 #include "graphics/records.h"
 #include "sections/records.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "sounding/library/forms.h"
 
 using namespace nimbo::thermo;

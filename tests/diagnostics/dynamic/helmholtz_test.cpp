@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/helmholtz.h"
 #include "diagnostics/dynamic/helmholtz_products.h"
 #include "gridfile/records.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/relax.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"

@@ -10,7 +10,7 @@
 
 #include <eccodes.h>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "gribgrid.h"
 #include "gribtable.h"
 #include "gridfile/pgdfile.h"

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "core/gbytes.h"
-#include "core/numerics.h"
+#include "core/io/gbytes.h"
+#include "core/text/numerics.h"
 #include "gempak/grib2/templates.h"
 
 namespace nimbo::grib2make {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "fields/climo.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/workdir.h"

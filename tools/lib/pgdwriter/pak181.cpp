@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 
 namespace nimbo::pgdwriter {
 

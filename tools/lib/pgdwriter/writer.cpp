@@ -5,8 +5,8 @@
 #include <fstream>
 #include <set>
 
-#include "core/binio.h"
-#include "core/gdswiz.h"
+#include "core/io/binio.h"
+#include "core/nav/gdswiz.h"
 #include "pgdwriter/pak181.h"
 
 namespace fs = std::filesystem;

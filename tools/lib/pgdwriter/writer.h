@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 

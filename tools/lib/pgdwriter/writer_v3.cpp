@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "core/binio.h"
+#include "core/io/binio.h"
 #include "gridfile/pgdfile_v3.h"
 
 namespace fs = std::filesystem;

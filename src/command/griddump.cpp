@@ -1,0 +1,144 @@
+#include "command/griddump.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "core/io/binio.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "shell/textrows.h"
+
+using nimbo::fmt_i;
+
+void PRTMXN(const float* a, int32_t nx, int16_t i1, int16_t i2, int32_t j1, int32_t j2, int32_t) {
+    if (nimbo::TRCFLG)
+        nimbo::trace((nimbo::ListLine("prtmxn start ") << i1 << i2 << j1 << j2).str());
+    float lo = 1.0E20f, hi = -1.0E20f;
+    nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
+        const float v = a[k];
+        if (v > 1.0E29f) return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    });
+    BLVLMLN(0);
+    WTVLMLN(1, (nimbo::ListLine("ARRAY MIN/MAX =") << lo << hi).str());
+    nimbo::trace("prtmxn end");
+}
+
+namespace {
+
+// GRIDS.OUT of the current program folder: opened afresh by the first dump
+// of a run (or of a new program folder) and kept open.
+struct GridDump {
+    std::ofstream out;
+    std::filesystem::path path;
+    bool opened = false;
+};
+
+GridDump& grid_dump() {
+    static GridDump dump;
+    return dump;
+}
+
+// FILBLK's slot name from the slot record of the current file in the
+// working directory; left as it is when the record cannot be read.
+void refresh_slot_name() {
+    const int16_t slot = nimbo::FILBLK.current_file;
+    if (slot < 1 || slot > 99) return;
+    nimbo::DirectFile dir;
+    std::array<unsigned char, 300> rec{};
+    if (!dir.open(nimbo::resolve("GRIDRCTY.DAT"), rec.size(), nimbo::DirectFile::Mode::Read) ||
+        !dir.read(static_cast<std::size_t>(slot), rec))
+        return;
+    nimbo::FILBLK.slot_name.assign(
+        std::string_view(reinterpret_cast<const char*>(rec.data()), nimbo::C45::size()));
+}
+
+// The file index as one character: 0-9, then A for 10, B for 11 and so on.
+char file_index_char(int idx) {
+    return static_cast<char>(idx < 10 ? '0' + idx : 'A' + (idx - 10));
+}
+
+} // namespace
+
+void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> words,
+            std::span<const char> delims, int32_t nwords, int32_t k) {
+    using nimbo::FILBLK;
+    using nimbo::SPCBLK;
+    nimbo::trace("fildmp start");
+    GridDump& dump = grid_dump();
+    const std::filesystem::path path = nimbo::resolve("GRIDS.OUT");
+    if (!dump.opened || path != dump.path) {
+        nimbo::close_grid_dump();
+        dump.out.open(path, std::ios::out | std::ios::trunc);
+        dump.path = path;
+        dump.opened = true;
+        if (!dump.out) nimbo::runlog::line("ERROR OPENING GRIDS.OUT");
+    }
+    if (dump.out) {
+        refresh_slot_name();
+        std::ostream& o = dump.out;
+        o << ' ' << nimbo::GRDHDR.IMODEL.view() << ":LVL=" << SPCBLK.LVL.view()
+          << ":LYR=" << SPCBLK.LVL1.view() << '/' << SPCBLK.LVL2.view()
+          << ":FHR=" << fmt_i(SPCBLK.IFHR, 3) << " :FHRS=" << fmt_i(SPCBLK.HR1, 3) << '/'
+          << fmt_i(SPCBLK.HR2, 3) << "::FIL" << file_index_char(FILBLK.current_file) << '='
+          << FILBLK.slot_name.view().substr(0, 22) << '\n';
+
+        o << ' ' << fmt_i(FILBLK.run_year, 4) << '/' << fmt_i(FILBLK.run_month, 2) << '/'
+          << fmt_i(FILBLK.run_day, 2) << '/' << fmt_i(FILBLK.run_hour, 2) << "--";
+        const auto listed = std::min<std::ptrdiff_t>(
+            {13, std::max(nwords, 0), std::ssize(words), std::ssize(delims)});
+        for (std::ptrdiff_t w = 0; w < listed; ++w)
+            o << words[static_cast<std::size_t>(w)].view().substr(0, 4)
+              << delims[static_cast<std::size_t>(w)];
+        o << '\n';
+
+        // Levels and hours as the request's layer and time words say.
+        const bool layer = SPCBLK.layer_word >= 3, range = SPCBLK.time_word >= 3;
+        nimbo::C4 lv1 = SPCBLK.LVL, lv2;
+        if (SPCBLK.layer_word == 1)
+            lv1 = SPCBLK.LVL1;
+        else if (SPCBLK.layer_word == 2)
+            lv1 = SPCBLK.LVL2;
+        else if (layer)
+            lv1 = SPCBLK.LVL1, lv2 = SPCBLK.LVL2;
+        int hr1 = SPCBLK.IFHR;
+        if (SPCBLK.time_word == 1 || range)
+            hr1 = SPCBLK.HR1;
+        else if (SPCBLK.time_word == 2)
+            hr1 = SPCBLK.HR2;
+        const nimbo::C4 param = k >= 0 && k < std::ssize(words)
+                                    ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
+                                    : nimbo::C4();
+        o << " NX,NY,PARAM,LV1,LV2,HR1,HR2=" << fmt_i(nx, 5) << fmt_i(ny, 5) << ' ' << param.view()
+          << ' ' << lv1.view() << ' ' << lv2.view() << fmt_i(hr1, 5);
+        if (range) o << fmt_i(SPCBLK.HR2, 5);
+        o << '\n';
+
+        const std::ptrdiff_t n = nimbo::grid_points(nx, ny);
+        for (std::ptrdiff_t p = 0; p < n; ++p) {
+            o << ' ' << nimbo::fmt_e(a[p], 11, 5);
+            if (p % 7 == 6 || p == n - 1) o << '\n';
+        }
+        o << " ----END GRID----\n";
+        o.flush();
+    }
+    nimbo::trace("fildmp end");
+}
+
+namespace nimbo {
+void close_grid_dump() {
+    GridDump& dump = grid_dump();
+    if (dump.out.is_open()) dump.out.close();
+    dump.out.clear();
+    dump.opened = false;
+}
+} // namespace nimbo

@@ -1,0 +1,23 @@
+// The min/max line of the text band and the text dumps of the request's
+// grids (GRIDS.OUT in the program folder).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+
+// Writes "ARRAY MIN/MAX =" with the window's minimum and maximum (values
+// above 1E29 skipped) to the first text row and the log.
+void PRTMXN(const float* a, int32_t nx, int16_t i1, int16_t i2, int32_t j1, int32_t j2,
+            int32_t unused = 0);
+// Appends the grid with its three header lines to GRIDS.OUT (opened afresh
+// by the first dump of a run). WORDS and DELIMS are the command's words and
+// delimiters; the word at position K + 1 names the parameter.
+void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> words,
+            std::span<const char> delims, int32_t nwords, int32_t k);
+
+namespace nimbo {
+// Closes GRIDS.OUT; the next dump starts the file afresh (end of a run).
+void close_grid_dump();
+} // namespace nimbo

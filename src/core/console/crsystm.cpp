@@ -1,0 +1,16 @@
+#include "core/console/crsystm.h"
+
+#include "core/format/fortran_format.h"
+#include "kit/messagebox.h"
+#include "kit/os.h"
+#include "kit/trace.h"
+
+void CR_SYSTM(std::string_view command_line, int32_t& status) {
+    using namespace nimbo;
+    trace("cr_systm start");
+    status = IOsCommand(command_line, 19);
+    if (status != 0)
+        WMessageBox(kButtonsOk, kIconExclamation, 1,
+                    "ERROR RETURN FROM SYSTEM IER=" + fmt_i(status, 4), "Error");
+    if (TRCFLG) runlog::line((ListLine("cr_systm end ") << status).str());
+}

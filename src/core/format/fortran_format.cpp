@@ -1,0 +1,140 @@
+#include "core/format/fortran_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace nimbo {
+
+namespace {
+
+std::string fill(int width) {
+    return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
+
+std::string right(const std::string& s, int width) {
+    if (static_cast<int>(s.size()) > width) return fill(width);
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+// printf rounds a tie to even; the edit descriptors round it away from
+// zero (2.5 in F4.0 is "3."). A value exactly halfway at the last digit kept
+// is moved one unit in the last place away from zero, which printf then
+// rounds the same way. `fixed` says which of %f and %e keeps `digits`.
+double away_from_ties(double v, int digits, bool fixed) {
+    if (v == 0.0) return v;
+    const int more = digits + 40;
+    const int n = std::snprintf(nullptr, 0, fixed ? "%.*f" : "%.*e", more, v);
+    std::string t(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(t.data(), t.size(), fixed ? "%.*f" : "%.*e", more, v);
+    t.resize(static_cast<std::size_t>(n));
+    const std::size_t point = t.find('.');
+    if (point == std::string::npos) return v;
+    // Digits after the point: d kept digits, then the dropped ones.
+    const std::size_t end = fixed ? t.size() : t.find('e');
+    const std::size_t first_dropped =
+        point + 1 + static_cast<std::size_t>(fixed ? digits : digits - 1);
+    if (first_dropped >= end || t[first_dropped] != '5') return v;
+    for (std::size_t i = first_dropped + 1; i < end; ++i)
+        if (t[i] != '0') return v;
+    return std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+}
+
+// Exponent part: "E+03", or "+103" when it takes three digits.
+std::string exponent_text(int e) {
+    char buf[16];
+    if (std::abs(e) <= 99)
+        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    else
+        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', std::abs(e));
+    return buf;
+}
+
+// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02").
+std::string e_form(double value, int width, int decimals, bool scaled) {
+    if (!std::isfinite(value)) return fill(width);
+    decimals = std::max(decimals, scaled ? 0 : 1);
+    // printf rounds the significant digits correctly; only the placing of
+    // the point differs between the two forms.
+    const int significant = scaled ? decimals + 1 : decimals;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1,
+                  std::fabs(away_from_ties(value, significant, false)));
+    const std::string t = buf;
+    const std::size_t epos = t.find('e');
+    std::string digits = t.substr(0, epos);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    int e = std::atoi(t.c_str() + epos + 1);
+    if (value == 0.0) e = scaled ? 0 : -1;
+    const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
+    std::string s;
+    if (scaled)
+        s = sign + digits.substr(0, 1) + "." + digits.substr(1) + exponent_text(e);
+    else
+        s = sign + "0." + digits + exponent_text(e + 1);
+    // The optional zero before the point goes when the field is too narrow.
+    if (!scaled && static_cast<int>(s.size()) > width) s.erase(sign.size(), 1);
+    return right(s, width);
+}
+
+} // namespace
+
+std::string fmt_i(long long value, int width, int min_digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*lld", min_digits > 0 ? min_digits : 1, value);
+    return right(buf, width);
+}
+
+std::string fmt_f(double value, int width, int decimals) {
+    if (!std::isfinite(value)) return fill(width);
+    decimals = std::clamp(decimals, 0, 60);
+    char buf[400];
+    // "%#" keeps the point of Fw.0 ("850.").
+    std::snprintf(buf, sizeof buf, "%#.*f", decimals, away_from_ties(value, decimals, true));
+    std::string s = buf;
+    // The optional zero before the point goes when the field is too narrow
+    // (".50", "-.50").
+    if (static_cast<int>(s.size()) > width) {
+        if (s.rfind("0.", 0) == 0)
+            s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0)
+            s.erase(1, 1);
+    }
+    return right(s, width);
+}
+
+std::string fmt_e(double value, int width, int decimals) {
+    return e_form(value, width, decimals, false);
+}
+std::string fmt_1pe(double value, int width, int decimals) {
+    return e_form(value, width, decimals, true);
+}
+
+ListLine& ListLine::operator<<(std::string_view text) {
+    s_.append(text);
+    return *this;
+}
+
+ListLine& ListLine::integer(long long v) {
+    s_ += ' ';
+    s_ += std::to_string(v);
+    return *this;
+}
+
+ListLine& ListLine::real(double v) {
+    char buf[64];
+    const double a = std::fabs(v);
+    if (v == 0.0 || (a >= 1e-3 && a < 1e8))
+        std::snprintf(buf, sizeof buf, "%.7g", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.7E", v);
+    std::string t = buf;
+    if (t.find_first_of(".eEn") == std::string::npos) t += ".0";
+    s_ += ' ';
+    s_ += t;
+    return *this;
+}
+
+} // namespace nimbo

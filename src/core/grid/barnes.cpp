@@ -1,0 +1,185 @@
+#include "core/grid/barnes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
+#include "core/grid/smoothing.h"
+#include "core/nav/records.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+
+using nimbo::grid_at;
+
+namespace {
+
+constexpr float kEmpty = -9999.0f;
+
+// An observation the analysis can use: a present value at a finite position.
+bool usable(float x, float y, float v) {
+    return v != kEmpty && !nimbo::is_missing(v) && std::fabs(x) < 1.0E6f && std::fabs(y) < 1.0E6f;
+}
+
+// The box of grid lines (1..n) within reach r of the position p; empty when
+// lo > hi.
+void reach(float p, double r, int32_t n, int32_t& lo, int32_t& hi) {
+    const double a = std::max(1.0, std::trunc(static_cast<double>(p) - r));
+    const double b =
+        std::min(static_cast<double>(n), std::trunc(static_cast<double>(p) + r + 0.99));
+    lo = static_cast<int32_t>(std::min(a, static_cast<double>(n) + 1));
+    hi = static_cast<int32_t>(std::max(b, 0.0));
+}
+
+// Fills the points no observation reached from their analysed neighbours,
+// in list order (a point filled earlier counts as analysed for the later
+// ones), widening the search until a neighbour is found.
+void fill_empty(float* grid, int32_t nx, int32_t ny, const std::vector<std::ptrdiff_t>& empty) {
+    std::vector<double> weight; // exp(-d2/4) by integer squared distance d2
+    const auto weight_of = [&](int64_t d2) {
+        while (static_cast<int64_t>(weight.size()) <= d2) {
+            const auto e = static_cast<int64_t>(weight.size());
+            const int64_t d = e > 2800 ? e / 4 : e;
+            weight.push_back(std::exp(-static_cast<double>(d) / 4.0));
+        }
+        return weight[d2];
+    };
+    for (const std::ptrdiff_t k : empty) {
+        const auto ie = static_cast<int32_t>(k % nx) + 1;
+        const auto je = static_cast<int32_t>(k / nx) + 1;
+        double rsqm = 400.0;
+        for (;;) {
+            const auto reach_pts = static_cast<int32_t>(std::min<double>(std::sqrt(rsqm), nx + ny));
+            const int32_t i1 = std::max(1, ie - reach_pts), i2 = std::min(nx, ie + reach_pts);
+            const int32_t j1 = std::max(1, je - reach_pts), j2 = std::min(ny, je + reach_pts);
+            double su = 0, suv = 0, sv = 0;
+            int64_t used = 0;
+            for (int32_t j = j1; j <= j2; ++j)
+                for (int32_t i = i1; i <= i2; ++i) {
+                    if (i == ie && j == je) continue;
+                    const float g = grid[grid_at(nx, i, j)];
+                    if (g == kEmpty) continue;
+                    const int64_t d2 = static_cast<int64_t>(i - ie) * (i - ie) +
+                                       static_cast<int64_t>(j - je) * (j - je);
+                    if (static_cast<double>(d2) > rsqm) continue;
+                    const double u = weight_of(d2);
+                    su += u;
+                    suv += u * g;
+                    sv += g;
+                    ++used;
+                }
+            if (used > 0) {
+                // Weights that all underflow leave the plain mean.
+                grid[k] = static_cast<float>(su > 0 ? suv / su : sv / static_cast<double>(used));
+                break;
+            }
+            rsqm *= 2;
+            nimbo::runlog::line("ALL LOOPS HAVE FAILED. ");
+            nimbo::runlog::line(
+                (nimbo::ListLine("DOUBLE RSQM & TRY AGAIN - RSQM = ") << rsqm).str());
+            nimbo::runlog::line("************** IRSQ.EQ.0 *************************");
+        }
+    }
+}
+
+} // namespace
+
+void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
+            int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status) {
+    const auto nobs = static_cast<int32_t>(std::min({x.size(), y.size(), v.size()}));
+    nimbo::trace((nimbo::ListLine("BARNES start ") << nobs).str());
+    status = nimbo::kBarnesDone;
+    const std::ptrdiff_t npts = nimbo::grid_points(nx, ny);
+
+    const int32_t projection = nimbo::KGDBLK.KGDS[0];
+    float dx = dxkm;
+    if (projection == 0 || projection == 1)
+        dx = static_cast<float>(std::trunc(nimbo::KGDBLK.KGDS[8] * 0.11131667));
+    const double kappa = 15000.0 / (static_cast<double>(dx) * dx);
+    const double radius = std::sqrt(20.0 * kappa);
+    const double gamma[2] = {1.0, 0.35};
+
+    nimbo::runlog::line((nimbo::ListLine("**** DXKM,DX,K,KMAP = ")
+                         << dx << dxkm << 15000.0f << static_cast<float>(kappa))
+                            .str());
+    nimbo::runlog::line("     /CALL BARNES: LAM,K,KMAP,DXKM,RADINF " + nimbo::fmt_f(0.35, 6, 3) +
+                        " " + nimbo::fmt_f(15000.0, 7, 1) + " " + nimbo::fmt_f(kappa, 5, 1) + " " +
+                        nimbo::fmt_f(dx, 10, 1) + " " + nimbo::fmt_f(dx * radius, 6, 1));
+
+    // A grid length of zero (or less) has no influence radius.
+    if (!(dx > 0) || !std::isfinite(radius)) {
+        std::fill(grid, grid + npts, kEmpty);
+        status = nimbo::kBarnesBadLength;
+        nimbo::trace("BARNES end");
+        return;
+    }
+
+    std::fill(grid, grid + npts, 0.0f);
+    std::vector<int32_t> count(npts);
+    std::vector<double> sumw(npts), sumwv(npts);
+    std::vector<std::ptrdiff_t> empty;
+    int32_t skipped = 0;
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        nimbo::runlog::line((nimbo::ListLine("CALCULATING BARNES DATA ") << pass).str());
+        std::fill(count.begin(), count.end(), 0);
+        std::fill(sumw.begin(), sumw.end(), 0.0);
+        std::fill(sumwv.begin(), sumwv.end(), 0.0);
+        skipped = 0;
+        const double scale = 4.0 * kappa * gamma[pass - 1];
+        for (int32_t k = 0; k < nobs; ++k) {
+            const float ox = x[k], oy = y[k], ov = v[k];
+            if (!usable(ox, oy, ov)) {
+                ++skipped;
+                continue;
+            }
+            int32_t i1, i2, j1, j2;
+            reach(ox, radius, nx, i1, i2);
+            reach(oy, radius, ny, j1, j2);
+            if (i1 > i2 || j1 > j2) continue;
+            double q = ov;
+            if (pass == 2) {
+                float at = 0;
+                int32_t iret = 0;
+                INTR(grid, nx, ny, ox, oy, at, iret, nx, ny);
+                q = static_cast<double>(ov) - at;
+            }
+            for (int32_t j = j1; j <= j2; ++j) {
+                const double dy2 = (static_cast<double>(oy) - j) * (static_cast<double>(oy) - j);
+                for (int32_t i = i1; i <= i2; ++i) {
+                    const std::ptrdiff_t p = grid_at(nx, i, j);
+                    const double ddx = static_cast<double>(ox) - i;
+                    const double w = std::exp(-(ddx * ddx + dy2) / scale);
+                    ++count[p];
+                    sumw[p] += w;
+                    sumwv[p] += w * q;
+                }
+            }
+        }
+        for (std::ptrdiff_t p = 0; p < npts; ++p) {
+            if (count[p] >= 1) {
+                const auto inc = static_cast<float>(sumwv[p] / sumw[p]);
+                grid[p] = pass == 1 ? inc : grid[p] + inc;
+            } else if (pass == 2) {
+                grid[p] = kEmpty;
+                empty.push_back(p);
+            }
+        }
+    }
+    nimbo::runlog::line("NOT PROCESSING " + nimbo::fmt_i(skipped, 7) +
+                        " OBSERVATIONS FROM A TOTAL OF " + nimbo::fmt_i(nobs, 7) +
+                        " OBSERVATIONS IN BARNES");
+    nimbo::runlog::line(nimbo::fmt_i(static_cast<long long>(empty.size()), 7) +
+                        " GRID POINTS NOT AFFECTED BY OBS IN BARNES #####" + "###############");
+
+    if (static_cast<std::ptrdiff_t>(empty.size()) == npts) {
+        nimbo::runlog::line("********** EMPTY GRID - NO DATA!!!!! ********** ");
+        status = nimbo::kBarnesNoData;
+    } else {
+        fill_empty(grid, nx, ny, empty);
+    }
+    nimbo::trace("BARNES end");
+}

@@ -1,0 +1,244 @@
+// The grid loops below are selects between values computed at every point;
+// nothing here reads the floating-point exception flags, so the compiler
+// may evaluate both sides and vectorise the loops.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
+#include "core/grid/derivs.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
+#include "core/nav/records.h"
+#include "kit/trace.h"
+
+using nimbo::grid_at;
+
+namespace {
+
+constexpr float kAbsent = 1.0E29f; // DDX and DDY: a neighbour above this is absent
+
+// The fixed grid interval of the current grid, or 0 when the interval grids
+// apply.
+float fixed_interval() {
+    const float f = nimbo::NAVBLK.fixed_interval;
+    return f >= 1.0E-20f ? f : 0.0f;
+}
+
+// One run of n points with the same neighbour layout: b := (hi - lo) / h with
+// h = factor * interval, or 0 where the difference cannot be formed; `zero`
+// marks the points whose difference is exactly 0 (carried afterwards).
+template <bool Fixed>
+void difference_run(const float* hi, const float* lo, const float* d, float fixed, float factor,
+                    std::ptrdiff_t n, float* b, unsigned char* zero) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        const float dd = Fixed ? fixed : d[k];
+        const float h = factor * dd;
+        const float xh = hi[k], xl = lo[k];
+        const float g = (xh - xl) / h;
+        const bool ok = xh <= kAbsent && xl <= kAbsent && dd >= 1.0f && h > 1.0E-10f;
+        b[k] = ok ? g : 0.0f;
+        zero[k] = ok && g == 0.0f;
+    }
+}
+
+void difference(const float* hi, const float* lo, const float* d, float fixed, float factor,
+                std::ptrdiff_t n, float* b, unsigned char* zero) {
+    if (fixed > 0.0f)
+        difference_run<true>(hi, lo, d, fixed, factor, n, b, zero);
+    else
+        difference_run<false>(hi, lo, d, fixed, factor, n, b, zero);
+}
+
+// An exact zero difference repeats the value to its left in the row (0 in
+// the grid's first column). `row` is the row's first point, c1..c2 the
+// window's 0-based columns.
+void carry_zeros(float* row, int32_t c1, int32_t c2, const unsigned char* zero) {
+    for (int32_t c = c1; c <= c2; ++c)
+        if (zero[c - c1]) row[c] = c > 0 ? row[c - 1] : 0.0f;
+}
+
+std::vector<unsigned char>& zero_marks(std::size_t n) {
+    thread_local std::vector<unsigned char> marks;
+    if (marks.size() < n) marks.resize(n);
+    return marks;
+}
+
+} // namespace
+
+void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int16_t i1, int16_t i2,
+         int16_t j1, int16_t j2) {
+    nimbo::trace("ddx start");
+    if (i1 <= i2 && j1 <= j2) {
+        const int32_t c1 = i1 - 1, c2 = i2 - 1;
+        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
+        for (int32_t j = j1; j <= j2; ++j) {
+            const std::ptrdiff_t r = grid_at(nx, 1, j);
+            const float *ar = a + r, *dr = dx + r;
+            float* br = b + r;
+            if (c1 == c2) {
+                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
+            } else {
+                // One-sided at the window's edge columns, centred between.
+                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
+                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1,
+                           zero + 1);
+                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2, zero + (c2 - c1));
+            }
+            carry_zeros(br, c1, c2, zero);
+        }
+    }
+    nimbo::trace("ddx end");
+}
+
+void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int16_t i1, int16_t i2,
+         int16_t j1, int16_t j2) {
+    nimbo::trace("ddy start");
+    if (i1 <= i2 && j1 <= j2) {
+        const float fixed = fixed_interval();
+        const int32_t c1 = i1 - 1, c2 = i2 - 1;
+        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
+        for (int32_t j = j1; j <= j2; ++j) {
+            const int32_t jm = j == j1 ? j : j - 1;
+            const int32_t jp = j == j2 ? j : j + 1;
+            const float factor = (j == j1 || j == j2) ? 1.0f : 2.0f;
+            const std::ptrdiff_t r = grid_at(nx, 1, j);
+            difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
+                       factor, c2 - c1 + 1, b + r + c1, zero);
+            carry_zeros(b + r, c1, c2, zero);
+        }
+    }
+    nimbo::trace("ddy end");
+}
+
+void CALGRIDINT(const float* g, float* dx, float* dy, int32_t nx, int32_t ny) {
+    nimbo::trace("clagridint start ");
+    const std::ptrdiff_t n = nimbo::grid_points(nx, ny);
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        const float t = g[k];
+        dx[k] = 2.0f * t;
+        dy[k] = 2.0f * t;
+    }
+    nimbo::trace("clagridint end");
+}
+
+void VDDELS(const float* s, const float* u, const float* v, float* out, const float* dxg,
+            int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1, int16_t j2) {
+    if (nimbo::TRCFLG)
+        nimbo::trace((nimbo::ListLine("vddels start ") << i1 << i2 << j1 << j2).str());
+    const bool fixed = fixed_interval() > 0.0f;
+    const float spacing = nimbo::NAVBLK.file.GMESHL * 1000.0f;
+    if (i1 <= i2 && j1 <= j2) {
+        for (int32_t j = j1; j <= j2; ++j) {
+            // Neighbours clamped at the grid's edges (one-sided there).
+            const int32_t jm = std::max(j - 1, 1), jp = std::min(j + 1, ny);
+            const float fy = static_cast<float>(std::max(jp - jm, 1));
+            const std::ptrdiff_t r = grid_at(nx, 1, j);
+            const float* sm = s + grid_at(nx, 1, jm);
+            const float* sp = s + grid_at(nx, 1, jp);
+            // Columns ilo..ihi with x neighbours at offsets dm, dp.
+            const auto run = [&](int32_t ilo, int32_t ihi, int32_t dm, int32_t dp) {
+                const float fx = static_cast<float>(std::max(dp - dm, 1));
+                for (int32_t c = ilo - 1; c <= ihi - 1; ++c) {
+                    const std::ptrdiff_t k = r + c;
+                    const float xm = s[k + dm], xp = s[k + dp], ym = sm[c], yp = sp[c];
+                    const float e = dxg[k];
+                    const float d = fixed ? spacing : e;
+                    const bool bad = nimbo::is_missing(xm) | nimbo::is_missing(xp) |
+                                     nimbo::is_missing(ym) | nimbo::is_missing(yp) | (d == 0.0f) |
+                                     (e == 0.0f);
+                    const float val = (yp - ym) * v[k] / (fy * d) + (xp - xm) * u[k] / (e * fx);
+                    out[k] = bad ? nimbo::GMISS : val;
+                }
+            };
+            const int32_t lo = std::max<int32_t>(i1, 2), hi = std::min<int32_t>(i2, nx - 1);
+            if (i1 <= 1 && i2 >= 1) run(1, 1, 0, nx > 1 ? 1 : 0);
+            if (lo <= hi) run(lo, hi, -1, 1);
+            if (i1 <= nx && i2 >= nx && nx > 1) run(nx, nx, -1, 0);
+        }
+    }
+    // Row 1 takes row 2's values over the window's columns.
+    if (i1 <= i2 && ny >= 2)
+        std::copy(out + grid_at(nx, i1, 2), out + grid_at(nx, i2, 2) + 1, out + grid_at(nx, i1, 1));
+    nimbo::trace("vddels end");
+}
+
+namespace {
+
+// Adds the area-weighted values of one row: weight dx*dy/m^2 per point.
+void accumulate_row(const float* values, const float* factors, std::ptrdiff_t n, double area,
+                    double& sum, double& weight) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        const double w = area / (static_cast<double>(factors[k]) * factors[k]);
+        sum += values[k] * w;
+        weight += w;
+    }
+}
+
+float area_mean(double sum, double weight) {
+    return weight != 0.0 ? static_cast<float>(sum / weight)
+                         : std::numeric_limits<float>::quiet_NaN();
+}
+
+} // namespace
+
+void VORTI(const float* u, const float* v, float* z, float& avg, const float* m, const float* mu,
+           const float* mv, float dx, float dy, int32_t n1, int32_t n2) {
+    nimbo::trace("vorti START ");
+    if (n2 - 2 < 1) {
+        avg = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        const int32_t lu = n1 - 2, lv = n1 - 1, lm = n1; // leading dimensions
+        double sum = 0.0, weight = 0.0;
+        for (int32_t j = 1; j <= n2 - 2; ++j) {
+            // Row j of U, MU, V, MV and Z; row j+1 of U, MU; the mass
+            // factors from column 2 of row j+1.
+            const float *u0 = u + grid_at(lu, 1, j), *u1 = u + grid_at(lu, 1, j + 1);
+            const float *mu0 = mu + grid_at(lu, 1, j), *mu1 = mu + grid_at(lu, 1, j + 1);
+            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
+            const float* mm = m + grid_at(lm, 2, j + 1);
+            float* zr = z + grid_at(lu, 1, j);
+            for (int32_t c = 0; c < n1 - 2; ++c) {
+                const float dvdx = (v0[c + 1] / mv0[c + 1] - v0[c] / mv0[c]) / dx;
+                const float dudy = (u1[c] / mu1[c] - u0[c] / mu0[c]) / dy;
+                zr[c] = mm[c] * mm[c] * (dvdx - dudy);
+            }
+            accumulate_row(zr, mm, n1 - 2, static_cast<double>(dx) * dy, sum, weight);
+        }
+        avg = area_mean(sum, weight);
+    }
+    nimbo::trace("vorti END ");
+}
+
+void DIVERG(const float* u, const float* v, float* d, float& avg, const float* mu, const float* mv,
+            float dx, float dy, int32_t n1, int32_t n2) {
+    nimbo::trace("diverg START ");
+    if (n2 - 3 < 1) {
+        avg = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        const int32_t lu = n1 - 2, lv = n1 - 1, ld = n1 - 3; // leading dimensions
+        std::vector<float> mbar(static_cast<std::size_t>(std::max(n1 - 3, 0)));
+        double sum = 0.0, weight = 0.0;
+        for (int32_t j = 1; j <= n2 - 3; ++j) {
+            const float *u1 = u + grid_at(lu, 1, j + 1), *mu1 = mu + grid_at(lu, 1, j + 1);
+            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
+            const float *v1 = v + grid_at(lv, 1, j + 1), *mv1 = mv + grid_at(lv, 1, j + 1);
+            float* dr = d + grid_at(ld, 1, j);
+            for (int32_t c = 0; c < n1 - 3; ++c) {
+                const float mb = (mu1[c + 1] + mu1[c] + mv1[c + 1] + mv0[c + 1]) * 0.25f;
+                const float dvdy = (v1[c + 1] / mv1[c + 1] - v0[c + 1] / mv0[c + 1]) / dy;
+                const float dudx = (u1[c + 1] / mu1[c + 1] - u1[c] / mu1[c]) / dx;
+                dr[c] = mb * mb * (dvdy + dudx);
+                mbar[static_cast<std::size_t>(c)] = mb;
+            }
+            accumulate_row(dr, mbar.data(), n1 - 3, static_cast<double>(dx) * dy, sum, weight);
+        }
+        avg = area_mean(sum, weight);
+    }
+    nimbo::trace("diverg END ");
+}

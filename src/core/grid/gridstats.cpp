@@ -1,0 +1,107 @@
+// The grid loops below are selects between values computed at every point;
+// nothing here reads the floating-point exception flags, so the compiler
+// may evaluate both sides and vectorise the loops.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
+#include "core/grid/gridstats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/format/fixed_text.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/grid_window.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+
+using nimbo::fmt_i;
+
+void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
+            float& amax, float& amean, float& astd, int32_t& iret) {
+    if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat start ") << nx << ny).str());
+    nmiss = 0;
+    float lo = 1.0E30f, hi = -1.0E30f;
+    double sum = 0.0, sumsq = 0.0;
+    const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
+    for (std::ptrdiff_t k = 0; k < n_all; ++k) {
+        float v = a[k];
+        if (v == -9999.0f) v = rmiss; // the GEMPAK missing value
+        if (std::fabs(v) == rmiss) v = rmiss;
+        if (std::fabs(v) > 1.0E24f) v = rmiss;
+        if (k == 0) v = 9.9E31f; // (1,1) never enters: constant grids stay flat
+        if (v == 0.0f) v = 1.0E-30f;
+        if (!(v < rmiss)) {
+            ++nmiss;
+            continue;
+        }
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        sum += v;
+        sumsq += static_cast<double>(v) * v;
+    }
+    amin = lo;
+    amax = hi;
+    const double n = static_cast<double>(nx) * ny - nmiss;
+    if (n < 1.01) {
+        iret = 999;
+        amean = 0.0f;
+        astd = 0.0f;
+    } else {
+        const double mean = sum / n;
+        amean = static_cast<float>(mean);
+        float d = std::max(std::fabs(lo), std::fabs(hi));
+        if (d < 1.0E-21f) d += 1.0E-21f;
+        if (std::fabs((hi - lo) / d) < 0.0001f) {
+            iret = 998;
+            astd = 0.0f;
+        } else {
+            const double var = sumsq / n - mean * mean;
+            astd = var > 1.0E-30 ? static_cast<float>(std::sqrt(var)) : 1.0E-15f;
+            iret = 0;
+        }
+    }
+    if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat end ") << rmiss).str());
+}
+
+void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1,
+            int16_t j2, int16_t mode) {
+    nimbo::trace("maxmin start");
+    const auto keep = [&](auto pick) {
+        nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
+            const float x = a[k], y = b[k];
+            a[k] = (x <= 1.0E30f && y <= 1.0E30f) ? pick(x, y) : x;
+        });
+    };
+    if (mode >= 1)
+        keep([](float x, float y) { return std::max(x, y); });
+    else
+        keep([](float x, float y) { return std::min(x, y); });
+    nimbo::trace("maxmin end");
+}
+
+void PRTGRD(const float* a, int32_t nx, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+            std::string_view w1, std::string_view w2) {
+    nimbo::trace("prtgrd start");
+    nimbo::runlog::line("  PRTGRD >> " + nimbo::C4(w1).str() + " " + nimbo::C4(w2).str());
+    for (int32_t j = j2; j >= j1 && i1 <= i2; --j) {
+        std::string text;
+        for (int32_t i = i1; i <= i2; ++i) {
+            text += ' ' + nimbo::fmt_f(a[nimbo::grid_at(nx, i, j)], 7, 2);
+            if ((i - i1) % 9 == 8 || i == i2) {
+                nimbo::runlog::line(text);
+                text.clear();
+            }
+        }
+    }
+    nimbo::trace("prtgrd end");
+}
+
+void PRTCHK(const float* values, int32_t n) {
+    nimbo::trace("prtchk start");
+    for (int32_t k = 0; k < n && std::fabs(values[k]) < 1.0E-20f; ++k) {
+    }
+    nimbo::trace("prtchk end");
+}

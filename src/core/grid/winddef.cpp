@@ -1,0 +1,178 @@
+#include "core/grid/winddef.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
+#include "kit/trace.h"
+
+using nimbo::grid_at;
+
+namespace {
+
+constexpr float kStencilMiss = 1.0E37f;
+
+inline bool stencil_missing(float v) {
+    return !(v <= 1.0E36f);
+}
+
+// Stretching and shearing deformation at an interior point; false when a
+// neighbour is missing.
+bool deformation(const float* u, const float* v, const float* dx, const float* dy, int32_t nx,
+                 int32_t i, int32_t j, float& st, float& sh) {
+    const float uw = u[grid_at(nx, i - 1, j)], ue = u[grid_at(nx, i + 1, j)];
+    const float us = u[grid_at(nx, i, j - 1)], un = u[grid_at(nx, i, j + 1)];
+    const float vw = v[grid_at(nx, i - 1, j)], ve = v[grid_at(nx, i + 1, j)];
+    const float vs = v[grid_at(nx, i, j - 1)], vn = v[grid_at(nx, i, j + 1)];
+    if (stencil_missing(uw) || stencil_missing(ue) || stencil_missing(us) || stencil_missing(un) ||
+        stencil_missing(vw) || stencil_missing(ve) || stencil_missing(vs) || stencil_missing(vn))
+        return false;
+    const float a = 0.5f / dx[grid_at(nx, i, j)];
+    const float b = 0.5f / dy[grid_at(nx, i, j)];
+    st = a * (ue - uw) + b * (vs - vn);
+    sh = b * (ve - vw) + a * (un - us);
+    return true;
+}
+
+// Interior results computed before any output is written, so that outputs
+// may share storage with the inputs.
+template <class Point> std::vector<float> interior(int32_t nx, int32_t ny, Point point) {
+    std::vector<float> r(static_cast<std::size_t>(nimbo::grid_points(nx, ny)));
+    for (int32_t j = 2; j <= ny - 1; ++j)
+        for (int32_t i = 2; i <= nx - 1; ++i)
+            r[grid_at(nx, i, j)] = point(i, j);
+    return r;
+}
+
+} // namespace
+
+void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_t nx, int32_t ny,
+            int16_t i1, int16_t i2, int16_t j1, int16_t j2) {
+    nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
+        const float uu = u[k], vv = v[k];
+        const float au = std::fabs(uu), av = std::fabs(vv);
+        float d;
+        if (au > 1.0E20f) {
+            d = 1.0E30f;
+        } else if (au <= 1.0E-20f) {
+            d = av > 1.0E-20f ? (vv >= 0 ? 180.0f : 360.0f) : 0.0f;
+        } else if (av <= 1.0E-20f) {
+            d = uu >= 0 ? 270.0f : 90.0f;
+        } else {
+            d = std::atan2(-uu, -vv) * 57.295f + rot[k];
+            if (d > 360.0f) d = std::fmod(d, 360.0f);
+            if (d < 0.0f) d = std::fmod(d, 360.0f) + 360.0f;
+        }
+        dir[k] = d;
+    });
+}
+
+void F2DDFF(const float* spd, const float* dir, float* out, int32_t nx, int32_t ny, int32_t i1,
+            int32_t i2, int32_t j1, int32_t j2) {
+    nimbo::trace("f2ddff start");
+    nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
+        const float s = spd[k], d = dir[k];
+        if (nimbo::is_missing(s) || nimbo::is_missing(d)) {
+            out[k] = nimbo::GMISS;
+            return;
+        }
+        const double dd = std::trunc((static_cast<double>(d) + 5.0) * 0.1);
+        const double ff = std::trunc(static_cast<double>(s) + 0.5);
+        auto c = static_cast<float>(dd * 100.0 + ff);
+        if (c < 99.99f) c += 3600.0f;
+        out[k] = c;
+    });
+    nimbo::trace("f2ddff end");
+}
+
+void G2G9(const float* u, const float* v, float* w, const float* dx, const float* dy, int32_t nx,
+          int16_t ny, float* out) {
+    nimbo::trace("G2G9 start");
+    const std::vector<float> r = interior(nx, ny, [&](int32_t i, int32_t j) {
+        float st, sh;
+        if (!deformation(u, v, dx, dy, nx, i, j, st, sh)) return kStencilMiss;
+        return std::sqrt(st * st + sh * sh) * 100000.0f;
+    });
+    for (int32_t j = 2; j <= ny - 1; ++j)
+        for (int32_t i = 2; i <= nx - 1; ++i) {
+            const std::ptrdiff_t k = grid_at(nx, i, j);
+            out[k] = r[k];
+            if (r[k] == kStencilMiss) w[k] = kStencilMiss;
+        }
+    const std::ptrdiff_t n = nimbo::grid_points(nx, ny);
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        out[k] *= 0.00001f;
+    nimbo::trace("G2G9 END");
+}
+
+void G2G10(const float* u, const float* v, float* out2, const float* dx, const float* dy,
+           int32_t nx, int16_t ny, float* out1) {
+    nimbo::trace("G2G10 start");
+    std::vector<float> r2(static_cast<std::size_t>(nimbo::grid_points(nx, ny)));
+    const std::vector<float> r1 = interior(nx, ny, [&](int32_t i, int32_t j) {
+        const std::ptrdiff_t k = grid_at(nx, i, j);
+        float st, sh;
+        if (!deformation(u, v, dx, dy, nx, i, j, st, sh)) {
+            r2[k] = kStencilMiss;
+            return kStencilMiss;
+        }
+        const float d = std::sqrt(st * st + sh * sh);
+        // ST*D + D^2 is never negative; rounding must not make it so.
+        const float o1 = std::sqrt(std::max(0.0f, (st * d + d * d) / 2.0f));
+        r2[k] = o1 == 0.0f ? d : d * sh / (2.0f * o1);
+        return o1;
+    });
+    for (int32_t j = 2; j <= ny - 1; ++j)
+        for (int32_t i = 2; i <= nx - 1; ++i) {
+            const std::ptrdiff_t k = grid_at(nx, i, j);
+            out1[k] = r1[k];
+            out2[k] = r2[k];
+        }
+    nimbo::trace("G2G10 END");
+}
+
+void G2G1(const float* u, const float* v, const float* f, const float* dx, const float* dy,
+          int32_t nx, int16_t ny, float* out) {
+    nimbo::trace("G2G1 start");
+    const std::vector<float> r = interior(nx, ny, [&](int32_t i, int32_t j) {
+        const float us = u[grid_at(nx, i, j - 1)], un = u[grid_at(nx, i, j + 1)];
+        const float vw = v[grid_at(nx, i - 1, j)], ve = v[grid_at(nx, i + 1, j)];
+        if (stencil_missing(us) || stencil_missing(un) || stencil_missing(vw) ||
+            stencil_missing(ve))
+            return kStencilMiss;
+        const std::ptrdiff_t k = grid_at(nx, i, j);
+        return ((ve - vw) / dx[k] + (us - un) / dy[k]) * 0.5f + f[k];
+    });
+    for (int32_t j = 1; j <= ny; ++j)
+        for (int32_t i = 1; i <= nx; ++i) {
+            const std::ptrdiff_t k = grid_at(nx, i, j);
+            const bool border = i == 1 || i == nx || j == 1 || j == ny;
+            out[k] = border ? kStencilMiss : r[k];
+        }
+    nimbo::trace("G2G1 END");
+}
+
+void G2G17(const float* u, const float* v, int32_t nx, int16_t ny, float* out) {
+    nimbo::trace("G2G17 start");
+    const std::vector<float> r = interior(nx, ny, [&](int32_t i, int32_t j) {
+        const std::ptrdiff_t k = grid_at(nx, i, j);
+        float m = out[k];
+        if (stencil_missing(u[k]) || stencil_missing(v[k])) return m;
+        for (int32_t dj = -1; dj <= 1; ++dj)
+            for (int32_t di = -1; di <= 1; ++di) {
+                if (di == 0 && dj == 0) continue;
+                const std::ptrdiff_t n = grid_at(nx, i + di, j + dj);
+                if (stencil_missing(u[n]) || stencil_missing(v[n])) continue;
+                const float p = std::fabs(u[n] * u[k] + v[n] * v[k]);
+                if (m > 1.0E36f || m < p) m = p;
+            }
+        return m < 1.0E36f ? std::sqrt(m) : m;
+    });
+    for (int32_t j = 2; j <= ny - 1; ++j)
+        for (int32_t i = 2; i <= nx - 1; ++i)
+            out[grid_at(nx, i, j)] = r[grid_at(nx, i, j)];
+    nimbo::trace("G2G17 END");
+}

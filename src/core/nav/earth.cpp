@@ -1,0 +1,134 @@
+#include "core/nav/earth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/nav/gdswiz.h"
+#include "core/nav/lambert_cone.h"
+#include "core/nav/mercator_nav.h"
+#include "core/nav/navmath.h"
+
+namespace {
+
+using nimbo::KGDBLK;
+using nimbo::nav::kFill;
+
+// The description the NPST and LTLN branches navigate by: the custom grid
+// while one is active, else the current grid. A private copy, so that the
+// navigation's side effects never reach KGDBLK.
+nimbo::Kgds branch_description() {
+    return KGDBLK.CGRFLG ? KGDBLK.custom_KGDS : KGDBLK.KGDS;
+}
+
+void one_point(nimbo::NavRoutine* nav, int32_t iopt, float& x, float& y, float& lon, float& lat) {
+    nimbo::Kgds kgds = branch_description();
+    int32_t nret = 0;
+    nav(kgds, iopt, 1, kFill, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, nret, 0, {}, {});
+}
+
+void npst_to_grid(float alat, float alon, float& gx, float& gy) {
+    KGDBLK.pole_at_origin = true;
+    float x = 0, y = 0, lon = -alon, lat = alat;
+    one_point(GDSWIZ05, -1, x, y, lon, lat);
+    gx = x;
+    gy = y;
+    KGDBLK.pole_at_origin = false;
+}
+
+void npst_to_earth(float gx, float gy, float& alat, float& alon) {
+    KGDBLK.pole_at_origin = true;
+    float x = gx, y = gy, lon = 0, lat = 0;
+    one_point(GDSWIZ05, 1, x, y, lon, lat);
+    alat = lat;
+    alon = -lon;
+    if (alon > 180) alon -= 360;
+    if (alon < -180) alon += 360;
+}
+
+void ltln_to_grid(float alat, float alon, float& gx, float& gy) {
+    float x = 0, y = 0, lon = -alon, lat = alat;
+    one_point(GDSWIZ00, -1, x, y, lon, lat);
+    gx = x;
+    gy = y;
+}
+
+void ltln_to_earth(float gx, float gy, float& alat, float& alon) {
+    float x = gx, y = gy, lon = 0, lat = 0;
+    one_point(GDSWIZ00, 1, x, y, lon, lat);
+    alat = lat;
+    alon = KGDBLK.WAFSFLG == 0 ? -lon : lon;
+}
+
+} // namespace
+
+void W3FBC4(float alat, float& alon, float lat1, float lon1, float spacing, float orient,
+            float truelat, float& gx, float& gy) {
+    const auto cone = nimbo::nav::lambert_cone(true, lat1, lon1, spacing, orient, truelat);
+    nimbo::nav::lambert_to_grid(cone, alat, alon, gx, gy);
+}
+
+void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float orient, float truelat,
+            float& alat, float& alon) {
+    const auto cone = nimbo::nav::lambert_cone(false, lat1, lon1, spacing, orient, truelat);
+    nimbo::nav::lambert_to_earth(cone, gx, gy, alat, alon);
+}
+
+void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& gy, float& alat,
+                 float& alon) {
+    using nimbo::nav::kDpr;
+    using nimbo::nav::mod;
+    if (kgds[0] != 1) return;
+    const nimbo::nav::MercatorNav m = nimbo::nav::mercator_nav(kgds);
+    if (direction == 0 || direction == 1) {
+        float lam = mod(m.rlon1 + 3600 + m.dlon * (gx - 1), 360.0f);
+        alat = 2 * std::atan(std::exp(m.dlat * (gy - m.ye))) * kDpr - 90;
+        if (lam > 180) lam -= 360;
+        if (lam < -180) lam += 360;
+        alon = -lam;
+    } else if (direction == -1) {
+        gx = 1 + m.hi * mod(m.hi * (-alon - 1.7f - m.rlon1) + 3600, 360.0f) / m.dlon;
+        gy = m.ye + std::log(std::tan((alat - 1.5f + 90) / 2 / kDpr)) / m.dlat;
+    }
+}
+
+void W3FB04(float alat, float& alon, float spacing, float orient, float lat1, float lon1,
+            float truelat, const nimbo::C4& word, float& gx, float& gy) {
+    const std::string_view w = word.view();
+    if (w == "NPST" || w == "    ")
+        npst_to_grid(alat, alon, gx, gy);
+    else if (w == "LTLN")
+        ltln_to_grid(alat, alon, gx, gy);
+    else if (w == "NLCC")
+        W3FBC4(alat, alon, lat1, lon1, spacing, orient, truelat, gx, gy);
+    else if (w == "MERC")
+        GDSWIZ01VLM(KGDBLK.KGDS, -1, gx, gy, alat, alon);
+}
+
+void W3FB05(float gx, float gy, float spacing, float orient, float lat1, float lon1, float truelat,
+            const nimbo::C4& word, float& alat, float& alon) {
+    const std::string_view w = word.view();
+    if (w == "NPST" || w == "    ")
+        npst_to_earth(gx, gy, alat, alon);
+    else if (w == "LTLN")
+        ltln_to_earth(gx, gy, alat, alon);
+    else if (w == "NLCC")
+        W3FBC5(gx, gy, lat1, lon1, spacing, orient, truelat, alat, alon);
+    else if (w == "MERC")
+        GDSWIZ01VLM(KGDBLK.KGDS, 1, gx, gy, alat, alon);
+}
+
+void W3FBA4(float alat, float alon, float, float, float, float& gx, float& gy) {
+    npst_to_grid(alat, alon, gx, gy);
+}
+
+void W3FBB4(float alat, float alon, float, float, float, float& gx, float& gy) {
+    ltln_to_grid(alat, alon, gx, gy);
+}
+
+void W3FBA5(float gx, float gy, float, float, float, float& alat, float& alon) {
+    npst_to_earth(gx, gy, alat, alon);
+}
+
+void W3FBB5(float gx, float gy, float, float, float, float& alat, float& alon) {
+    ltln_to_earth(gx, gy, alat, alon);
+}

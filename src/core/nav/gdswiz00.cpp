@@ -1,0 +1,149 @@
+// Latitude/longitude grids. Grid coordinates are offsets from the first
+// point (gx = 0 is RLON1, gy = 0 is RLAT1). The reader/sign word WAFSFLG,
+// set here for every call, selects the west-positive longitudes of the
+// WAFS-style files (1 and 2).
+#include <algorithm>
+#include <cmath>
+
+#include "core/format/fortran_format.h"
+#include "core/nav/gdswiz.h"
+#include "core/nav/navmath.h"
+#include "core/nav/records.h"
+#include "kit/runlog.h"
+
+namespace {
+
+using nimbo::nav::mod;
+
+struct LatLonNav {
+    int32_t wafs = 0;
+    int32_t im = 0, jm = 0;
+    float rlat1 = 0, rlat2 = 0, rlon1 = 0, rlon2 = 0, swlon = 0;
+    float dlat = 0, dlon = 0;
+    float fxmax = 0;
+};
+
+int32_t reader_word(const nimbo::Kgds& kgds) {
+    const int32_t w = kgds[99];
+    const bool ecm = nimbo::GRDHDR.IMODEL.view().substr(0, 3) == "ECM";
+    if ((w != 1 && w != 2) || ecm || (kgds[1] == 144 && kgds[4] == 0)) return 0;
+    return w;
+}
+
+LatLonNav settings(const nimbo::Kgds& kgds) {
+    LatLonNav s;
+    s.wafs = reader_word(kgds);
+    s.im = kgds[1];
+    s.jm = kgds[2];
+    s.rlat1 = kgds[6] * 0.001f;
+    s.rlat2 = kgds[3] * 0.001f;
+    s.rlon1 = kgds[4] * 0.001f;
+    s.rlon2 = kgds[7] * 0.001f;
+    if (s.wafs == 1) s.swlon = -s.rlon2;
+    if (s.wafs == 2) {
+        s.rlat1 = kgds[3] * 0.001f;
+        s.rlat2 = kgds[6] * 0.001f;
+        s.rlon1 = -kgds[4] * 0.001f;
+        s.swlon = s.rlon1;
+    }
+    s.dlat = kgds[8] * 0.001f;
+    s.dlon = kgds[9] * 0.001f;
+    s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
+    return s;
+}
+
+void debug_line(const char* label, const nimbo::ListLine& values) {
+    nimbo::runlog::line(label);
+    nimbo::runlog::line(values.str());
+}
+
+void debug_settings(const nimbo::Kgds& kgds, const LatLonNav& s, float lat0, float lon0) {
+    using nimbo::ListLine;
+    debug_line("GDSWIZ00: LAT/LON IN 1 = ", ListLine() << lat0 << lon0);
+    ListLine words;
+    for (int32_t w : kgds)
+        words << w;
+    debug_line("GDSWIZ00 KGDS = ", words);
+    debug_line("GDSWIZ00: ***** WAFSFLG,CTCALC,CRSTIMPLT = ",
+               ListLine() << s.wafs << nimbo::MSCBLK.CTCALC << nimbo::MODBLK.display_kind);
+    debug_line("GDSWIZ00: ***** CRS/TIM ACTVFLG = ",
+               ListLine() << nimbo::MODBLK.xsect << nimbo::MODBLK.tsect);
+    debug_line("GDSWIZ00: RGLATDIST,RGLONDIST = ", ListLine() << s.dlat << s.dlon);
+    debug_line("GDSWIZ00: FILEVERSION,RGLATDIST = ",
+               ListLine() << static_cast<int>(nimbo::NAVBLK.version) << s.dlat);
+    debug_line("IPROJ,ISCAN,JSCAN,NSCAN = ", ListLine() << kgds[0] << 0 << 0 << 0);
+    debug_line("H,HI,HJ  = ", ListLine() << 1.0f << 1.0f << 1.0f);
+    debug_line("GDSWIZ00: IM,JM      = ", ListLine() << s.im << s.jm);
+    debug_line("GDSWIZ00: RLAT1/2,DLAT = ", ListLine() << s.rlat1 << s.rlat2 << s.dlat);
+    debug_line("GDSWIZ00: RLON1/2,DLON = ", ListLine() << s.rlon1 << s.rlon2 << s.dlon);
+    debug_line("GDSWIZ00: ALONG,SWLON  = ", ListLine() << lon0 << s.swlon);
+    debug_line("GDSWIZ00: FLAT/FLONADJ = ", ListLine() << s.rlat1 << s.rlon1);
+    const float xmesh = nimbo::SUBWIN.ISBSKP * nimbo::NAVBLK.GMESHL / 111.1111f;
+    debug_line("GDSWIZ00: XMESH/XXMESH = ", ListLine() << xmesh << nimbo::NAVBLK.GMESHL);
+    debug_line("GDSWIZ00: FXMAX,FLONADJ = ", ListLine() << s.fxmax << s.rlon1);
+    debug_line("GDSWIZ00: ***** CTCALC,WAFSFLG,ISBSKP = ",
+               ListLine() << nimbo::MSCBLK.CTCALC << s.wafs << nimbo::SUBWIN.ISBSKP);
+}
+
+// Earth to grid for one point; lon may be rewritten.
+void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool debug) {
+    using nimbo::MSCBLK;
+    using nimbo::SUBWIN;
+    if (s.wafs != 0) lon = -lon;
+    if (s.wafs != 0 && s.swlon > 30 && s.swlon < 40 && lon > 30) lon -= 360;
+    const float lam = lon, phi = lat;
+    if (debug) debug_line("GDSWIZ00: LAT/LON IN = ", nimbo::ListLine() << phi << lam);
+    const float skip = static_cast<float>(SUBWIN.ISBSKP);
+    if (MSCBLK.CTCALC) {
+        x = s.wafs != 0 ? (lam - s.rlon1) / (-s.dlon)
+                        : (mod(lam + 3600 - s.rlon1, 360.0f) / s.dlon + 1) / skip;
+        y = ((phi - s.rlat1) / s.dlat + 1) / skip;
+    } else {
+        // The offset from the first column, taken within one circle east of
+        // it, so that points of the first column stay there.
+        x = s.wafs != 0 ? (lam - s.rlon1) / (-s.dlon) : mod(lam + 3600 - s.rlon1, 360.0f) / s.dlon;
+        y = (phi - s.rlat1 - s.dlat) / s.dlat + 1;
+        if (s.wafs == 0 && s.im < 100 && s.jm < 100 && x > s.fxmax / 1.5f) {
+            if (debug) nimbo::runlog::line("GDSWIZ00: FMAX TEST");
+            x -= 360.0f / s.dlon;
+        }
+    }
+    if (debug) debug_line("GDSWIZ00: Y/X OUT = ", nimbo::ListLine() << y << x);
+}
+
+} // namespace
+
+void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,
+              std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,
+              int32_t lrot, std::span<float> crot, std::span<float> srot) {
+    using namespace nimbo;
+    if (kgds[0] != 0) {
+        gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
+        return;
+    }
+    const LatLonNav s = settings(kgds);
+    KGDBLK.WAFSFLG = s.wafs;
+    kgds[10] = 0;
+    const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);
+    const bool debug = KGDBLK.nav_debug;
+    if (debug && n > 0) debug_settings(kgds, s, rlat[0], rlon[0]);
+    if (iopt == 0 || iopt == 1) {
+        for (int32_t k = 0; k < n; ++k) {
+            float lon = s.wafs == 0 ? mod(s.rlon1 + 3600 + xpts[k] * s.dlon, 360.0f)
+                                    : mod(s.rlon1 + 3600 - xpts[k] * s.dlon, 360.0f);
+            if (lon > 180) lon -= 360;
+            if (lon < -180) lon += 360;
+            rlon[k] = lon;
+            rlat[k] = std::clamp(s.rlat1 + ypts[k] * s.dlat, -90.0f, 90.0f);
+        }
+        nret = n;
+    } else if (iopt == -1) {
+        for (int32_t k = 0; k < n; ++k)
+            to_grid(s, rlon[k], rlat[k], xpts[k], ypts[k], debug);
+        nret = n;
+    } else {
+        nret = 0;
+        return;
+    }
+    nav::earth_relative(lrot, n, crot, srot);
+}

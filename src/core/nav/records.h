@@ -1,0 +1,126 @@
+// The records of the grid on display that the navigation, the grid
+// operators and the coordinate texts read. They are written above the core:
+// by the data-file opener and builders (KGDBLK, NAVBLK, GRDHDR, MSCBLK), the
+// display set-ups (SUBWIN, MODBLK, LAMBPR) and the label set-up (LBLCOM).
+// One thread, no locks.
+//
+// Grid descriptions (KGDS) are 100 words; word k of the description is
+// element k-1 of the array.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+using Kgds = std::array<int32_t, 100>;
+
+// Orientation, pole position, grid length and true latitude of one grid.
+struct GridNav {
+    float GLONVT = 0; // orientation longitude (degrees, west positive)
+    float GPOLEI = 0; // pole column (grid units)
+    float GPOLEJ = 0; // pole row (grid units)
+    float GMESHL = 0; // grid length (km)
+    float TRULAT = 0; // true latitude
+};
+
+// The navigation of the current grid.
+struct NavBlk {
+    int16_t version = 0;     // 1-4, kept until the next open recognises one
+    bool own_format = false; // VLMFILE: a processed grid data file
+    bool gempak = false;
+    bool kind3 = false, kind4 = false;
+    bool gempak_dir = false; // the directory of the open GEMPAK file was built
+    // Display navigation (the file's grid or the custom grid).
+    float GLONVT = 0, GPOLEI = 0, GPOLEJ = 0, GMESHL = 0, TRULAT = 0;
+    int16_t IMAX = 0, JMAX = 0;           // columns and rows of the file's full grid
+    int32_t display_nx = 0, display_ny = 0;
+    GridNav file;                         // navigation of the file's own grid
+    C4 projection_copy;
+    float fixed_interval = 0;             // metres, or 0 when the interval varies
+    int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0; // stored window in full-grid indices
+    C4 model;
+    C4 IPJTYP;                            // "LTLN", "MERC", "NLCC" or "NPST"
+    int16_t build_word = 0;
+    float ALAT11 = 0, ALON11 = 0;         // first grid point
+    bool west_negative = false;           // longitude polarity of the settings (line 95 is 2)
+    bool lon_offset = false; // GEMPAK latitude/longitude navigation: longitudes one increment off
+    // The display navigation thinned to the picture's stride (SUBSET).
+    int16_t thin_nx = 0, thin_ny = 0;
+    float thin_mesh = 0;                  // km
+    float thin_polei = 0, thin_polej = 0; // origin offsets in thinned units
+};
+
+// The header words of the open file.
+struct GrdHdr {
+    int32_t IGDSIZ = 0;
+    C4 IMODEL;
+    int32_t nx = 0, ny = 0; // size of the grid on display
+    int16_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;
+    int32_t NRECFL = 0;
+    int32_t LSTREC = 0;
+};
+
+// The grid descriptions.
+struct KgdBlk {
+    bool nav_debug = false;
+    bool first_point = false;
+    int32_t WAFSFLG = 0;        // reader/sign word: 1 for a WAFS grid
+    bool pole_at_origin = false;
+    bool CGRFLG = false;        // a custom display grid is active
+    bool transform_verbose = false; // one-shot: CTRANSO logs its next call
+    int32_t custom_nx = 0, custom_ny = 0;
+    Kgds KGDS{};                // current grid
+    Kgds saved_KGDS{};          // the open file's own description
+    Kgds custom_KGDS{};         // the custom display grid
+};
+
+// Words of the miscellaneous record that the data side writes or owns.
+struct MscBlk {
+    bool ENSPRBLTY = false;     // the open file is an ensemble-probability file
+    C10 last_field;             // parameter of the last grid-reader request
+    int16_t precip_alternate = 0;
+    bool grib_word = false;     // the interpolation works for a Lambert output grid
+    C44 auto_file;              // automatic-mode file name
+    bool CTCALC = false;        // a section is converting its end points
+};
+
+// The part of the grid that is drawn, and the stride.
+struct SubWin {
+    int32_t i1 = 1, i2 = 1, j1 = 1, j2 = 1;
+    int32_t ISBSKP = 1;
+};
+
+// The display mode.
+struct ModBlk {
+    int16_t xsect_size = 1;   // cross-section size word (1 in plan view)
+    int16_t tsect_size = 1;   // time-section size word (1 in plan view)
+    int32_t display_kind = 0; // 2 or more: a section display
+    bool new_grid = false;    // set when a file on a different grid is opened in plan view
+    bool plan = true, xsect = false, tsect = false;
+    int32_t recording_state = 0; // 1-5: the stroke file of the recording pen
+};
+
+// Label state that the text conversions read: the hemisphere letters and the
+// selector table. The rest of the label state comes with the title lines.
+struct LblCom {
+    // N, S, E, W once the labels are initialised; NULs before.
+    std::array<char, 4> hemisphere{'\0', '\0', '\0', '\0'};
+    // hem_select[selector-1][kind][k]: letter numbers (1..4) of the positive
+    // (k = 0) and negative (k = 1) side; kind 0 latitude, 1 longitude.
+    std::array<std::array<std::array<int16_t, 2>, 2>, 2> hem_select{
+        {{{{1, 2}, {4, 3}}}, {{{1, 2}, {3, 4}}}}};
+};
+
+inline NavBlk NAVBLK;
+inline GrdHdr GRDHDR;
+inline KgdBlk KGDBLK;
+inline MscBlk MSCBLK;
+inline SubWin SUBWIN;
+inline ModBlk MODBLK;
+inline LblCom LBLCOM;
+inline bool LAMBPR = false;  // both grids of an interpolation are Lambert conformal
+
+} // namespace nimbo

@@ -1,0 +1,92 @@
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/griddump.h"
+#include "command/records.h"
+#include "core/io/binio.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using Grid = std::vector<float>;
+
+struct GridDumpTest : nimbo::testing::NimboTest {
+    GridDumpTest() { nimbo::close_grid_dump(); }
+    ~GridDumpTest() override { nimbo::close_grid_dump(); }
+};
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(GridDumpTest, MinMaxLine) {
+    const Grid a{2.0E30f, 4, -1.5f, 9.9E31f};
+    PRTMXN(a.data(), 2, 1, 2, 1, 2);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ARRAY MIN/MAX = -1.5 4.0"));
+    PRTMXN(a.data(), 2, 1, 1, 1, 1); // only missing values
+    EXPECT_TRUE(nimbo::runlog::captured_contains("ARRAY MIN/MAX = 1.0000000E+20 -1.0000000E+20"));
+}
+
+// Writes the slot record of file `slot` into the working directory.
+void write_slot(int slot, const std::string& name) {
+    nimbo::DirectFile dir;
+    ASSERT_TRUE(dir.open(nimbo::resolve("GRIDRCTY.DAT"), 300, nimbo::DirectFile::Mode::Create));
+    std::array<unsigned char, 300> rec{};
+    rec.fill(' ');
+    std::copy(name.begin(), name.end(), rec.begin());
+    ASSERT_TRUE(dir.write(static_cast<std::size_t>(slot), rec));
+}
+
+TEST_F(GridDumpTest, GridDumpMatchesTheKeptFile) {
+    write_slot(11, "ETA_2026030500_ANALYSIS_AND_FORECASTS_FOR_THE_REGION.GRD");
+    folder_.write("GRIDS.OUT", "left over from an earlier run\n");
+    nimbo::FILBLK.current_file = 11;
+    nimbo::FILBLK.slot_name = "stale";
+    nimbo::FILBLK.run_year = 2026;
+    nimbo::FILBLK.run_month = 3;
+    nimbo::FILBLK.run_day = 5;
+    nimbo::FILBLK.run_hour = 0;
+    nimbo::GRDHDR.IMODEL = "ETA";
+    auto& spc = nimbo::SPCBLK;
+    spc.LVL = " 500";
+    spc.LVL1 = " 850";
+    spc.LVL2 = " 700";
+    spc.IFHR = 12;
+    spc.HR1 = 6;
+    spc.HR2 = 18;
+    spc.layer_word = nimbo::LAVE;
+    spc.time_word = nimbo::TDIF;
+
+    // Twenty words: only thirteen are listed.
+    std::vector<nimbo::C10> words;
+    std::vector<char> delims;
+    for (int w = 0; w < 20; ++w) {
+        words.emplace_back(w == 2 ? "TEMPERATURE" : "W" + std::to_string(w) + "XYZ");
+        delims.push_back(w % 2 ? '/' : ' ');
+    }
+    const Grid a{123.45f, -0.5f, 0, 9.9E31f, 1.0E-3f, 5500, -273.15f, 1, 2.5f};
+    FILDMP(a.data(), 3, 3, words, delims, 20, 2);
+    EXPECT_EQ(nimbo::FILBLK.slot_name.trimmed(), "ETA_2026030500_ANALYSIS_AND_FORECASTS_FOR_THE");
+
+    // A second dump appends: one level and one hour.
+    spc.layer_word = nimbo::LEVL;
+    spc.time_word = nimbo::FHR2;
+    FILDMP(a.data(), 9, 1, std::span(words).first(2), std::span(delims).first(2), 2, 0);
+
+    const std::string got = read_file(nimbo::resolve("GRIDS.OUT"));
+    const std::string want =
+        read_file(std::filesystem::path(NIMBO_TEST_DIR) / "command/data/grids.out");
+    EXPECT_EQ(got, want);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// Silent pauses on the fake clock, and running outside programs.
+#include <gtest/gtest.h>
+
+#include "core/console/crsystm.h"
+#include "core/console/pauses.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "support/kit_state.h"
+
+namespace nimbo {
+namespace {
+
+using namespace std::chrono_literals;
+using Pauses = testing::KitTest; // starts at 12:00:00.37
+
+TEST_F(Pauses, MstwaitWaitsHundredths) {
+    MSTWAIT(5);
+    EXPECT_EQ(clock_.slept(), 50ms);
+    MSTWAIT(0);
+    EXPECT_EQ(clock_.slept(), 50ms);
+}
+
+TEST_F(Pauses, CrSystmReportsAFailingProgram) {
+    int32_t status = -1;
+    CR_SYSTM(tool("exit-code") + " 2", status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(runlog::captured().back(), "Error: ERROR RETURN FROM SYSTEM IER=   2");
+    EXPECT_EQ(last_message_box_answer(), kAnswerFirst);
+
+    runlog::clear_captured();
+    CR_SYSTM(tool("exit-code") + " 0", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(runlog::captured().empty());
+}
+
+} // namespace
+} // namespace nimbo

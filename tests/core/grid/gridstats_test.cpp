@@ -1,0 +1,65 @@
+#include <vector>
+
+#include "core/grid/gridops.h"
+#include "core/grid/gridstats.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using Grid = std::vector<float>;
+
+struct GridStatsTest : nimbo::testing::NimboTest {};
+
+TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields) {
+    struct Case {
+        const char* label;
+        Grid a;
+        int nx, ny;
+        int32_t nmiss, iret;
+        float amin, amax, amean, astd;
+    };
+    Grid constant(6);
+    ACONST(constant.data(), 3, 2, 5.0f);
+    const Case cases[] = {
+        {"constant grid", constant, 3, 2, 1, 998, 5, 5, 5, 0},
+        {"one present point", {3, 7}, 2, 1, 1, 999, 7, 7, 0, 0},
+        {"zeros", Grid(4, 0.0f), 2, 2, 1, 998, 1.0E-30f, 1.0E-30f, 1.0E-30f, 0},
+        {"population deviation", {42, 1, 2, 3}, 4, 1, 1, 0, 1, 3, 2, 0.8164966f},
+        {"missing forms", {42, -9999, -9.9E31f, 2.0E24f, 1, 3}, 6, 1, 4, 0, 1, 3, 2, 1},
+        {"no rows", {}, 3, 0, 0, 999, 1.0E30f, -1.0E30f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int32_t nmiss = -1, iret = -1;
+        float amin = 0, amax = 0, amean = -1, astd = -1;
+        GDSTAT(c.a.data(), c.nx, c.ny, 9.9E31f, nmiss, amin, amax, amean, astd, iret);
+        EXPECT_EQ(nmiss, c.nmiss);
+        EXPECT_EQ(iret, c.iret);
+        EXPECT_FLOAT_EQ(amin, c.amin);
+        EXPECT_FLOAT_EQ(amax, c.amax);
+        EXPECT_FLOAT_EQ(amean, c.amean);
+        EXPECT_FLOAT_EQ(astd, c.astd);
+    }
+}
+
+TEST_F(GridStatsTest, MaxMinKeepsMissingPoints) {
+    struct Case {
+        float a, b;
+        int16_t mode;
+        float expected;
+    };
+    const Case cases[] = {{3, 5, 1, 5},
+                          {3, 5, 0, 3},
+                          {3, 2, 0, 2},
+                          {3, 2.0E30f, 1, 3},
+                          {2.0E30f, 5, 0, 2.0E30f},
+                          {3, 1.0E30f, 1, 1.0E30f}};
+    for (const auto& c : cases) {
+        Grid a{c.a, -1}, b{c.b, 100};
+        MAXMIN(a.data(), b.data(), 2, 1, 1, 1, 1, 1, c.mode);
+        EXPECT_EQ(a, (Grid{c.expected, -1})) << c.a << " " << c.b << " " << c.mode;
+    }
+}
+
+} // namespace

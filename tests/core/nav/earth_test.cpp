@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/nav/earth.h"
+#include "core/nav/nav_tables.h"
+#include "support/fixtures.h"
+
+using nimbo::KGDBLK;
+using nimbo::testing::lon_diff;
+using nimbo::testing::read_nav_table;
+using namespace nimbo::testing::grids;
+
+namespace {
+
+class Earth : public nimbo::testing::NimboTest {};
+
+// The Lambert grid of the reference table, in the single-point arguments:
+// spacing km, orientation, first point and true latitude, west-positive.
+struct LambertArgs {
+    float spacing, orient, lat1, lon1, truelat;
+};
+constexpr LambertArgs kNorth{81.271f, 95, 12.19f, 133.459f, 25};
+constexpr LambertArgs kSouth{60, -135, -50, -110, -35};
+
+TEST_F(Earth, LambertMatchesTheReferenceBothWaysInBothHemispheres) {
+    const struct {
+        const char* file;
+        LambertArgs a;
+    } cases[] = {{"nav_lambert.txt", kNorth}, {"nav_lambert_south.txt", kSouth}};
+    for (const auto& c : cases) {
+        for (const auto& r : read_nav_table(c.file).rows) {
+            SCOPED_TRACE(testing::Message() << c.file << " at " << r.i << "," << r.j);
+            float lat = 0, lon = 0;
+            W3FB05(r.i, r.j, c.a.spacing, c.a.orient, c.a.lat1, c.a.lon1, c.a.truelat, "NLCC", lat,
+                   lon);
+            EXPECT_NEAR(lat, r.lat, 2e-4);
+            EXPECT_NEAR(lon_diff(lon, -r.lon), 0, 6e-4);
+            EXPECT_GT(lon, 0);
+            EXPECT_LE(lon, 360);
+            float gx = 0, gy = 0, west = -r.lon;
+            W3FB04(r.lat, west, c.a.spacing, c.a.orient, c.a.lat1, c.a.lon1, c.a.truelat, "NLCC",
+                   gx, gy);
+            EXPECT_NEAR(gx, r.i, 1e-3);
+            EXPECT_NEAR(gy, r.j, 1e-3);
+        }
+    }
+}
+
+TEST_F(Earth, LambertLongitudesStayInZeroTo360) {
+    // A grid over Asia oriented on 105E (west-positive -105): a point on the
+    // orientation meridian comes back as 255, not -105.
+    float gx = 0, gy = 0, lon = -105;
+    W3FB04(40, lon, 50, -105, 20, -80, 30, "NLCC", gx, gy);
+    EXPECT_EQ(lon, 255); // a negative longitude is written back plus 360
+    float lat = 0;
+    W3FB05(gx, gy, 50, -105, 20, -80, 30, "NLCC", lat, lon);
+    EXPECT_NEAR(lat, 40, 1e-3);
+    EXPECT_NEAR(lon, 255, 1e-3);
+    // The polar-stereographic branch folds the same meridian to -105.
+    KGDBLK.KGDS = kPolar;
+    KGDBLK.KGDS[6] = 105000;
+    W3FB05(0, -10, 0, 0, 0, 0, 0, "NPST", lat, lon);
+    EXPECT_NEAR(lon, -105, 1e-3);
+}
+
+TEST_F(Earth, LambertPoleGivesTheOrientation) {
+    // With the first point on the orientation meridian the pole lies at
+    // gx = 1, gy = 1 + rho1; search the rows near it for the one whose
+    // distance from the pole is exactly zero.
+    const LambertArgs a{81.271f, 95, 12.19f, 95, 25};
+    const double r = 0.01745329, n = std::sin(a.truelat * r), c = std::cos(a.truelat * r);
+    const double k = 6371.2 / a.spacing * std::pow(c, 1 - n) * std::pow(1 + n, n);
+    const double rho1 = k * std::pow(std::cos(a.lat1 * r) / (1 + std::sin(a.lat1 * r)), n) / n;
+    float y = static_cast<float>(1 + rho1);
+    for (int step = 0; step < 3000; ++step)
+        y = std::nextafter(y, 0.0f);
+    bool hit = false;
+    for (int step = 0; step < 6000 && !hit; ++step, y = std::nextafter(y, 1e9f)) {
+        float lat = 0, lon = 0;
+        W3FB05(1, y, a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC", lat, lon);
+        hit = lat == 90 && lon == 95;
+    }
+    EXPECT_TRUE(hit);
+}
+
+TEST_F(Earth, PolarBranchWorksFromThePoleAndKeepsItsFlag) {
+    const auto table = read_nav_table("nav_polar_sphere.txt");
+    KGDBLK.KGDS = kPolar;
+    const auto& r = table.rows[10];
+    float gx = 0, gy = 0, west = -r.lon;
+    W3FB04(r.lat, west, 0, 0, 0, 0, 0, "NPST", gx, gy);
+    EXPECT_NEAR(gx, r.i - table.pole_i, 1e-3);
+    EXPECT_NEAR(gy, r.j - table.pole_j, 1e-3);
+    EXPECT_FALSE(KGDBLK.pole_at_origin);
+    float lat = 0, lon = 0;
+    W3FB05(gx, gy, 0, 0, 0, 0, 0, "    ", lat, lon); // four blanks: the same branch
+    EXPECT_NEAR(lat, r.lat, 2e-4);
+    EXPECT_NEAR(lon, -r.lon, 6e-4);
+    EXPECT_TRUE(KGDBLK.pole_at_origin);
+    W3FBA5(gx, gy, 1, 2, 3, lat, lon);
+    EXPECT_NEAR(lat, r.lat, 2e-4);
+    W3FBA4(r.lat, -r.lon, 1, 2, 3, gx, gy);
+    EXPECT_NEAR(gx, r.i - table.pole_i, 1e-3);
+}
+
+TEST_F(Earth, OtherWordsConvertNothing) {
+    KGDBLK.KGDS = kPolar;
+    for (const char* word : {"npst", "NPS", "LTL", "XXXX"}) {
+        float gx = 7, gy = 8, lat = 9, lon = 10, west = 20;
+        W3FB04(50, west, 0, 0, 0, 0, 0, word, gx, gy);
+        W3FB05(1, 1, 0, 0, 0, 0, 0, word, lat, lon);
+        EXPECT_EQ(gx, 7) << word;
+        EXPECT_EQ(gy, 8) << word;
+        EXPECT_EQ(lat, 9) << word;
+        EXPECT_EQ(lon, 10) << word;
+    }
+}
+
+TEST_F(Earth, CustomGridServesPolarAndLatLonButNotMercator) {
+    KGDBLK.KGDS = kMercator;
+    KGDBLK.custom_KGDS = kLatLon0;
+    KGDBLK.CGRFLG = true;
+    float lat = 0, lon = 0;
+    W3FB05(0, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
+    EXPECT_FLOAT_EQ(lat, 20);
+    EXPECT_FLOAT_EQ(lon, 130);             // west-positive
+    EXPECT_EQ(KGDBLK.custom_KGDS[10], 64); // the navigation works on a copy
+    float gx = 0, gy = 0, west = 120;
+    W3FB04(25, west, 0, 0, 0, 0, 0, "LTLN", gx, gy);
+    EXPECT_NEAR(gx, 10, 1e-3);
+    EXPECT_NEAR(gy, 5, 1e-3);
+    W3FBB4(25, 120, 1, 2, 3, gx, gy);
+    EXPECT_NEAR(gx, 10, 1e-3);
+    // Mercator still navigates the current grid.
+    W3FB05(1, 1, 0, 0, 0, 0, 0, "MERC", lat, lon);
+    EXPECT_NEAR(lat, -48.09f, 1e-3);
+    KGDBLK.custom_KGDS = kPolar;
+    W3FB05(0, 0, 0, 0, 0, 0, 0, "NPST", lat, lon);
+    EXPECT_EQ(lat, 90);
+}
+
+TEST_F(Earth, LatLonSignWordDecidesTheLongitudeSign) {
+    KGDBLK.KGDS = kLatLon1;
+    float lat = 0, lon = 0;
+    W3FB05(3, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
+    EXPECT_EQ(KGDBLK.WAFSFLG, 1);
+    EXPECT_FLOAT_EQ(lon, 127); // already west-positive: not negated
+    float gx = 0, gy = 0;
+    W3FB04(lat, lon, 0, 0, 0, 0, 0, "LTLN", gx, gy);
+    EXPECT_NEAR(gx, 3, 1e-3);
+    W3FBB5(3, 0, 1, 2, 3, lat, lon);
+    EXPECT_FLOAT_EQ(lon, 127);
+}
+
+TEST_F(Earth, MercatorMatchesTheReferenceAndShiftsOnTheWayToTheGrid) {
+    KGDBLK.KGDS = kMercator;
+    for (const auto& r : read_nav_table("nav_mercator.txt").rows) {
+        SCOPED_TRACE(testing::Message() << r.i << "," << r.j);
+        float lat = 0, lon = 0;
+        W3FB05(r.i, r.j, 0, 0, 0, 0, 0, "MERC", lat, lon);
+        EXPECT_NEAR(lat, r.lat, 2e-4);
+        EXPECT_NEAR(lon_diff(lon, -r.lon), 0, 6e-4);
+        // To the grid and back: 1.5 degrees further south, 1.7 further west.
+        float gx = 0, gy = 0;
+        W3FB04(lat, lon, 0, 0, 0, 0, 0, "MERC", gx, gy);
+        float lat2 = 0, lon2 = 0;
+        W3FB05(gx, gy, 0, 0, 0, 0, 0, "MERC", lat2, lon2);
+        EXPECT_NEAR(lat2, r.lat - 1.5f, 1e-3);
+        EXPECT_NEAR(lon_diff(lon2, -r.lon + 1.7f), 0, 1e-3);
+    }
+    // Directions other than 0, 1, -1 and other projections do nothing.
+    float gx = 5, gy = 6, lat = 7, lon = 8;
+    GDSWIZ01VLM(kMercator, 2, gx, gy, lat, lon);
+    GDSWIZ01VLM(kPolar, 1, gx, gy, lat, lon);
+    EXPECT_EQ(lat, 7);
+    EXPECT_EQ(lon, 8);
+    GDSWIZ01VLM(kMercator, 0, gx, gy, lat, lon);
+    EXPECT_NE(lat, 7);
+}
+
+} // namespace

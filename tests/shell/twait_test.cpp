@@ -1,0 +1,52 @@
+// The countdown pause of the text rows on the fake clock.
+#include <gtest/gtest.h>
+
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "shell/textrows.h"
+#include "support/kit_state.h"
+
+namespace nimbo {
+namespace {
+
+using namespace std::chrono_literals;
+using Pauses = testing::KitTest; // starts at 12:00:00.37
+
+TEST_F(Pauses, TwaitCountsDownOnceASecond) {
+    TWAIT(2);
+    EXPECT_EQ(clock_.now() - start_time(), 2000ms);
+    const auto& log = runlog::captured();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], " PAUSING  2 SECONDS ----- THE CURRENT TIME IS  12: 0: 1");
+    EXPECT_EQ(log[1], " PAUSING  1 SECONDS ----- THE CURRENT TIME IS  12: 0: 2");
+}
+
+TEST_F(Pauses, ShortAndSilentPauses) {
+    struct Case {
+        int16_t n;
+        std::chrono::milliseconds slept;
+    };
+    const Case cases[] = {
+        {15, 0ms},                         // 11 to 99 return at once
+        {-15, 0ms},   {99, 0ms}, {0, 0ms}, // no seconds to count
+        {-3, 2630ms},                      // until the seconds have moved on by 3
+        {-1, 630ms},
+    };
+    for (const Case& c : cases) {
+        FakeClock fresh(start_time());
+        set_clock(&fresh);
+        TWAIT(c.n);
+        EXPECT_EQ(fresh.slept(), c.slept) << "TWAIT " << c.n;
+        set_clock(&clock_);
+    }
+    EXPECT_TRUE(runlog::captured().empty()); // none of these counts down
+}
+
+TEST_F(Pauses, TwaitTraceLine) {
+    TRCFLG = true;
+    TWAIT(15);
+    EXPECT_EQ(runlog::captured().back(), "**************TWAIT START  15");
+}
+
+} // namespace
+} // namespace nimbo
