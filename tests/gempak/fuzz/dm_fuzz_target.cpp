@@ -27,11 +27,19 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = [] {
-        // The file and the GRIB2 trace go to a folder of this process.
+        // The file and the GRIB2 trace go to a folder of this process,
+        // removed at exit.
         const auto dir = std::filesystem::temp_directory_path() /
                          ("nimbo_dm_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         nimbo::set_program_folder(dir, false);
+        static const struct Cleanup {
+            std::filesystem::path dir;
+            ~Cleanup() {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            }
+        } cleanup{dir};
         return dir / "input.grd";
     }();
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
