@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gridfile/grddir.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "command/processor.h"
+#include "command/group.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {

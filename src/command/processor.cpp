@@ -187,22 +187,6 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
 
 } // namespace
 
-void LineWork::placeholders() {
-    sum.assign(1, 0.0f);
-    sum_squares.assign(1, 0.0f);
-    sum_v.assign(1, 0.0f);
-    work.assign(1, 0.0f);
-    mask.assign(1, 0);
-}
-
-void LineWork::release() {
-    sum = {};
-    sum_squares = {};
-    sum_v = {};
-    work = {};
-    mask = {};
-}
-
 void nimbo::set_group_executor(GroupExecutor executor) {
     executor_slot() = std::move(executor);
 }

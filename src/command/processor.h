@@ -10,33 +10,12 @@
 #include <span>
 #include <vector>
 
+#include "command/group.h"
 #include "command/words.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
-
-// The work arrays the processor lends the executor for one line: the four
-// ensemble accumulators and the mask grid (placeholders unless the line
-// needs them).
-struct LineWork {
-    std::vector<float> sum, sum_squares, sum_v, work;
-    std::vector<int32_t> mask;
-    void placeholders();
-    void release();
-};
-
-// One group handed to the executor.
-struct GroupCall {
-    std::span<C10> words;
-    std::span<char> delims;
-    int32_t slots = 0;    // word slots to consider
-    const WordList* line; // the whole line's words
-    GrdStk* stack;
-    int32_t nx = 0, ny = 0;
-    LineWork* work;
-    int32_t status = 0; // in: 1 while a macro runs; out: the executor's status
-};
 
 using GroupExecutor = std::function<void(GroupCall&)>;
 // Puts another executor in place of DOIT (tests); an empty one restores DOIT.

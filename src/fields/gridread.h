@@ -16,16 +16,9 @@
 #include <string>
 
 #include "core/format/fixed_text.h"
+#include "gridfile/pgdfile.h" // Pak181Window
 
 namespace nimbo {
-
-// The part of a packed grid to unpack, in stored-grid indices (column 1 is
-// the stored window's first column), and the stride.
-struct Pak181Window {
-    int32_t nxs = 0, nys = 0; // stored grid
-    int32_t istart = 1, iend = 0, jstart = 1, jend = 0;
-    int32_t stride = 1;
-};
 
 // Reads record k (0 for the grid's first record) of a packed grid into buf.
 using RecordReader = std::function<bool(int64_t k, std::span<unsigned char> buf)>;

@@ -1,10 +1,5 @@
-// The open file's tables in the working directory, and the level and hour
-// lists that most of the program reads instead of them.
-//
-// GDFHRS, GDLVLS and GDPRMS read the hour, level and parameter tables of
-// the open file (DIRSEL's ISTART and counts) into the caller's array, at
-// most `capacity` entries. Status 0; 9999 when the file has no entries (or
-// its table cannot be read); the capacity when the table is longer.
+// The level and hour lists that most of the program reads instead of the
+// open file's tables (gridfile/tables.h).
 //
 // SAVLVTM writes CURRTIM.DSP (every hour of the file) and CURRLEV.DSP (the
 // levels holding data at SPCBLK's forecast hour), 4-byte records each, in
@@ -17,10 +12,7 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
-
-void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status);
-void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, int16_t& status);
-void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, int16_t& status);
+#include "gridfile/tables.h" // GDFHRS, GDLVLS, GDPRMS
 
 // The hours of the open file, and the levels that hold at least one field
 // at SPCBLK's forecast hour in level-table order. presence_work holds the

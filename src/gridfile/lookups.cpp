@@ -5,25 +5,12 @@
 
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
-#include "gridfile/levellists.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "gridfile/workdir.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
-
-namespace nimbo {
-
-bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
-    DirectFile f;
-    std::vector<unsigned char> rec(kSlotRecordBytes);
-    if (n < 1 || !open_directory_file(f) || !f.read(static_cast<std::size_t>(n), rec)) return false;
-    for (std::size_t k = 0; k < 64; ++k)
-        words[k] = get_i16(rec.data() + 2 * k);
-    return true;
-}
-
-} // namespace nimbo
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
+#include "gridfile/tables.h" // read_directory_words
 
 void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, int16_t& status);
 // Right-justifies `level` in place before the search; decides HYBFLG from
@@ -21,8 +22,3 @@ void SETLVLFL(std::span<nimbo::C4> levels, nimbo::C4& level, int32_t capacity, i
 // of 64 words.
 void SETPRMFL(std::span<nimbo::C8> params, const nimbo::C8& param, std::span<int16_t> presence,
               int32_t capacity, int32_t& pointer, int32_t& status);
-
-namespace nimbo {
-// Reads record n of GRIDRCTY.DAT as 64 two-byte words.
-bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
-} // namespace nimbo

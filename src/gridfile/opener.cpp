@@ -13,6 +13,7 @@
 #include "core/text/textconv.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
+#include "gridfile/grddir.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/levellists.h"
 #include "gridfile/pgdfile.h"

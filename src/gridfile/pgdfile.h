@@ -19,6 +19,14 @@
 
 namespace nimbo {
 
+// The part of a packed grid to unpack, in stored-grid indices (column 1 is
+// the stored window's first column), and the stride.
+struct Pak181Window {
+    int32_t nxs = 0, nys = 0; // stored grid
+    int32_t istart = 1, iend = 0, jstart = 1, jend = 0;
+    int32_t stride = 1;
+};
+
 // Bytes of a header record before its slot entries.
 inline constexpr int32_t kPgdHeaderLead = 442;
 // Bytes of record 1 the builder reads before it knows the record length.

@@ -8,7 +8,6 @@
 
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
-#include "fields/gridread.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"

@@ -16,8 +16,6 @@
 
 namespace nimbo {
 
-struct Pak181Window;
-
 // The record-length rule of versions 1, 3 and 4: Y values per grid (the
 // window's points, or a floor), IGDREC records per grid, W words, and
 // IFLNTH = unit x (L div 2) with L = trunc((11 + IGDREC + 2W)/IGDREC + 1.02).

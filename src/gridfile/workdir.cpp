@@ -3,10 +3,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/format/fortran_format.h"
-#include "gridfile/builder_v1.h"
-#include "gridfile/builder_v2.h"
-#include "gridfile/builder_v34.h"
 #include "gridfile/pgdfile.h"
 #include "kit/paths.h"
 #include "kit/trace.h"
@@ -245,24 +241,3 @@ bool read_tables(const SlotRecord& s, DirectoryTables& t) {
 }
 
 } // namespace nimbo
-
-using namespace nimbo;
-
-void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int16_t version,
-            int32_t& status) {
-    trace("grddir start " + name.trimmed());
-    if (!DIRBUILD.started) {
-        clear_slots();
-        DIRBUILD.started = true;
-        DIRBUILD.next_free = kFirstTableRecord;
-    }
-    if (NAVBLK.own_format) {
-        if (version == 1)
-            GRDDRX1(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
-        else if (version == 2)
-            GRDDRX2(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
-        else if (version == 3 || version == 4)
-            GRDDRX3(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
-    }
-    trace((ListLine("grddir end ") << status).str());
-}

@@ -1,8 +1,8 @@
 // The working directory of the open data files: GRIDRCTY.DAT (one slot
 // record per open file, then each file's tables of hours, levels, parameters
 // and grid pointers) and GRIDGDS.DAT (each slot's grid description), both in
-// the program folder, and GRDDIR, which hands a build to the builder of the
-// file's kind.
+// the program folder. GRDDIR, which hands a build to the builder of the
+// file's kind, is gridfile/grddir.h's.
 //
 // GRIDRCTY.DAT has 300-byte records: records 1-99 are the slots, tables
 // begin at record 100. GRIDGDS.DAT has 400-byte records: record n is the
@@ -111,9 +111,3 @@ struct DirectoryTables {
 bool read_tables(const SlotRecord& s, DirectoryTables& t);
 
 } // namespace nimbo
-
-// Prepares the working files on the first call of a run and hands the build
-// to the builder of the file's kind. `work` is the caller's pointer-block
-// array; status: below 1 success, 1 or more failure.
-void GRDDIR(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-            int16_t version, int32_t& status);

@@ -1,7 +1,5 @@
 #include "kit/messagebox.h"
 
-#include "core/format/fixed_text.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -39,7 +37,10 @@ int32_t button_count(int32_t buttons) {
     }
 }
 
-std::string trimmed(std::string_view s) { return std::string(s.substr(0, nimbo::len_trim(s))); }
+// The text without its trailing blanks and NULs.
+std::string trimmed(std::string_view s) {
+    return std::string(s.substr(0, s.find_last_not_of(std::string_view(" \0", 2)) + 1));
+}
 
 // One log line: line breaks of the text become blanks.
 std::string log_text(std::string_view title, std::string_view text) {

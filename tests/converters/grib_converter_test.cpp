@@ -16,6 +16,7 @@
 #include "gribgrid.h"
 #include "gribmake.h"
 #include "gribtable.h"
+#include "gridfile/grddir.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"

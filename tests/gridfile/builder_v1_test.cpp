@@ -5,6 +5,7 @@
 #include "core/nav/gridnums.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v1.h"
+#include "gridfile/grddir.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"

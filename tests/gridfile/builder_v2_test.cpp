@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "gridfile/builder_v2.h"
+#include "gridfile/grddir.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"

@@ -5,6 +5,7 @@
 #include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v34.h"
+#include "gridfile/grddir.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"

@@ -1,0 +1,15 @@
+// The directory build of a newly opened file: GRDDIR prepares the working
+// directory (gridfile/workdir.h) and hands the build to the builder of the
+// file's kind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+
+// Prepares the working files on the first call of a run and hands the build
+// to the builder of the file's kind. `work` is the caller's pointer-block
+// array; status: below 1 success, 1 or more failure.
+void GRDDIR(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+            int16_t version, int32_t& status);

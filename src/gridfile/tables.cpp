@@ -1,0 +1,97 @@
+#include "gridfile/tables.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "core/io/binio.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/trace.h"
+
+using namespace nimbo;
+
+namespace nimbo {
+
+bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
+    DirectFile f;
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    if (n < 1 || !open_directory_file(f) || !f.read(static_cast<std::size_t>(n), rec)) return false;
+    for (std::size_t k = 0; k < 64; ++k)
+        words[k] = get_i16(rec.data() + 2 * k);
+    return true;
+}
+
+} // namespace nimbo
+
+namespace {
+
+// One table of the open file: `count` entries of `width` bytes, `per_record`
+// to a record, from record `first_record` on.
+template <class T, class Decode>
+void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t per_record,
+                int32_t capacity, int16_t& status, Decode decode) {
+    if (count < 1) {
+        status = 9999;
+        return;
+    }
+    status = 0;
+    const int32_t room = std::min<int64_t>(capacity, static_cast<int64_t>(out.size()));
+    DirectFile f;
+    if (!open_directory_file(f)) {
+        status = 9999;
+        return;
+    }
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    const int32_t records = (count + per_record - 1) / per_record;
+    for (int32_t r = 1; r <= records; ++r) {
+        const int32_t first = (r - 1) * per_record + 1;
+        int32_t last = std::min(r * per_record, count);
+        if (room < last) {
+            status = static_cast<int16_t>(std::min<int32_t>(room, 32767));
+            if (room < first) break;
+            last = room;
+        }
+        if (!f.read(static_cast<std::size_t>(first_record + r - 1), rec)) {
+            status = 9999;
+            return;
+        }
+        for (int32_t e = first; e <= last; ++e)
+            out[static_cast<std::size_t>(e - 1)] = decode(rec.data(), e - first);
+        if (status != 0) break;
+    }
+}
+
+int64_t table_start(int which) {
+    int64_t r = DIRSEL.ISTART;
+    if (which > 0) r += hour_records(DIRSEL.NBRFHR);
+    if (which > 1) r += level_records(DIRSEL.NBRLVL);
+    return r;
+}
+
+template <std::size_t N> FixedText<N> text_at(const unsigned char* p) {
+    FixedText<N> t;
+    std::copy_n(reinterpret_cast<const char*>(p), N, t.data());
+    return t;
+}
+
+} // namespace
+
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status) {
+    trace("gdfhrs start ***********");
+    read_table(hours, DIRSEL.NBRFHR, table_start(0), 64, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return get_i16(rec + 2 * k); });
+    trace((ListLine("gdfhrs end ") << status).str());
+}
+
+void GDLVLS(std::span<C4> codes, int32_t capacity, int16_t& status) {
+    trace("gdlvls start");
+    read_table(codes, DIRSEL.NBRLVL, table_start(1), 32, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
+    trace("gdlvls end");
+}
+
+void GDPRMS(std::span<C8> names, int32_t capacity, int16_t& status) {
+    read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
+               [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
+}

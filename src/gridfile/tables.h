@@ -1,0 +1,21 @@
+// The open file's tables in the working directory (gridfile/workdir.h).
+//
+// GDFHRS, GDLVLS and GDPRMS read the hour, level and parameter tables of
+// the open file (DIRSEL's ISTART and counts) into the caller's array, at
+// most `capacity` entries. Status 0; 9999 when the file has no entries (or
+// its table cannot be read); the capacity when the table is longer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status);
+void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, int16_t& status);
+void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, int16_t& status);
+
+namespace nimbo {
+// Reads record n of GRIDRCTY.DAT as 64 two-byte words.
+bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
+} // namespace nimbo
