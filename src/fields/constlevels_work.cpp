@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,18 +16,17 @@
 
 namespace nimbo::constlevels {
 
-bool read_level_list(std::vector<C4>& codes) {
+bool read_level_list(std::vector<C4>& codes, bool to_stderr) {
+    const auto fail = [to_stderr](const char* text) {
+        runlog::line(text);
+        if (to_stderr) std::fprintf(stderr, "%s\n", text);
+        return false;
+    };
     std::error_code ec;
     const auto path = resolve("CURRLEV.DSP");
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        runlog::line(" ****ERROR OPENING CURRLEV.DSP");
-        return false;
-    }
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(" ****ERROR OPENING CURRLEV.DSP");
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size % 4 != 0) {
-        runlog::line(" ****ERROR READING PARMETERS FROM CURRLEV.DSP");
-        return false;
-    }
+    if (ec || size % 4 != 0) return fail(" ****ERROR READING PARMETERS FROM CURRLEV.DSP");
     codes = read_list_file("CURRLEV.DSP");
     return true;
 }

@@ -12,9 +12,10 @@
 
 namespace nimbo::constlevels {
 
-// The codes of CURRLEV.DSP. False, with the error line logged, when the file
-// is missing or cannot be read.
-bool read_level_list(std::vector<C4>& codes);
+// The codes of CURRLEV.DSP. False, with the error line logged (and written to
+// standard error as well when `to_stderr`), when the file is missing or
+// cannot be read.
+bool read_level_list(std::vector<C4>& codes, bool to_stderr = false);
 
 // The level code read as a number (" 850" -> 850); 0 when it is none.
 float level_number(const C4& level);

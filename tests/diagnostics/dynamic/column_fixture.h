@@ -1,0 +1,94 @@
+// A column of pressure levels for the column diagnostics without a data
+// file: the level list CURRLEV.DSP in the program folder, stored fields in
+// memory by name and level (the map fields at " SFC"), "THTA" through a
+// double of its derivation, and the isentropic interpolation as a double
+// that the test fills in.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/fixed_text.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
+#include "support/fixtures.h"
+
+namespace nimbo::testing {
+
+class ColumnTest : public NimboTest {
+  protected:
+    using Grid = std::vector<float>;
+
+    ColumnTest() {
+        auto& r = field_routes();
+        r = FieldRoutes::standard();
+        r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level,
+                         int16_t hour, int32_t& status) {
+            fetches_.push_back(name.trimmed() + "@" + level.str() + "@" + std::to_string(hour));
+            status =
+                copy_out(name.trimmed(), level, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+        };
+        r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level, int16_t,
+                         int32_t& status) {
+            status = copy_out("THTA", level, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+        };
+    }
+    ~ColumnTest() override { field_routes() = FieldRoutes::standard(); }
+
+    // The display grid the map fields are read for.
+    void grid(int32_t nx, int32_t ny) {
+        nx_ = nx;
+        ny_ = ny;
+        GRDHDR.nx = nx;
+        GRDHDR.ny = ny;
+        SUBWIN = {1, nx, 1, ny, 1};
+    }
+    std::size_t points() const { return static_cast<std::size_t>(nx_) * ny_; }
+
+    void level_list(const std::vector<std::string>& codes) {
+        std::string text;
+        for (const auto& c : codes)
+            text += C4(c).str();
+        folder_.write("CURRLEV.DSP", text);
+    }
+
+    // A field from a function of the 1-based point.
+    void store(const std::string& name, const std::string& level,
+               const std::function<float(int32_t i, int32_t j)>& value) {
+        Grid g(points());
+        for (int32_t j = 1; j <= ny_; ++j)
+            for (int32_t i = 1; i <= nx_; ++i)
+                g[static_cast<std::size_t>((j - 1) * nx_ + i - 1)] = value(i, j);
+        fields_[key(name, level)] = std::move(g);
+    }
+    void store(const std::string& name, const std::string& level, float value) {
+        fields_[key(name, level)] = Grid(points(), value);
+    }
+    void remove(const std::string& name, const std::string& level) {
+        fields_.erase(key(name, level));
+    }
+    Grid& field(const std::string& name, const std::string& level) {
+        return fields_.at(key(name, level));
+    }
+
+    int32_t nx_ = 0, ny_ = 0;
+    std::vector<std::string> fetches_; // "NAME@LEVL@hour" of every stored-field read
+
+  private:
+    static std::string key(const std::string& name, const std::string& level) {
+        return name + "@" + C4(level).right_justified().str();
+    }
+    bool copy_out(const std::string& name, const C4& level, float* grid, std::size_t n) const {
+        const auto it = fields_.find(key(name, level.str()));
+        if (it == fields_.end() || it->second.size() < n) return false;
+        std::copy_n(it->second.begin(), n, grid);
+        return true;
+    }
+    std::map<std::string, Grid> fields_;
+};
+
+} // namespace nimbo::testing
