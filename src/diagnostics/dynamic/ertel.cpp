@@ -323,6 +323,10 @@ void Ertel::extrapolate_edges(float* q) const {
 ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
     ErtelResult result;
     std::fill(out.begin(), out.end(), GMISS);
+    if (k < 1 || k > n_ || n_ < 3 || nx_ < 3 || ny_ < 3) {
+        result.status = k < 1 || k > n_ ? kErtelLevelNotInColumn : kErtelGridTooSmall;
+        return result;
+    }
     floor_stability();
 
     // Q of half levels 0 and N is that of 1 and N-1.
@@ -456,6 +460,6 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr)
     if (const int32_t s = gather_column(levels, column); s != 0) return finish(s);
     const ErtelResult r = ertel_potential_vorticity(column, k, out);
     if (r.status == kErtelRelaxationMissing)
-        runlog::line("CALCERPV: MISSING WINDS IN THE RELAXED LAYER");
+        runlog::line("CALCERPV: MISSING VALUES IN THE RELAXED LAYER");
     finish(r.status);
 }

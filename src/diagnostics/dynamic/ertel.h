@@ -68,7 +68,8 @@ struct ErtelColumn {
 };
 
 struct ErtelResult {
-    int32_t status = 0;      // 0, or kErtelRelaxationMissing
+    int32_t status = 0;      // 0, kErtelRelaxationMissing; kErtelLevelNotInColumn for k outside
+                             // 1..N, kErtelGridTooSmall below 3 levels or 3 points a side
     int32_t relaxations = 0; // layer streamfunctions relaxed
     int32_t sweeps = 0;      // the most sweeps one of them took
 };
@@ -79,7 +80,7 @@ struct ErtelResult {
 // a missing point gives kErtelRelaxationMissing and 9.9E31 everywhere.
 // First raises the potential temperature of every level to 0.01 K above the
 // level below (in place). `prune` false computes every half level and
-// every relaxation, with the same result. Needs N >= 2 and NX, NY >= 3.
+// every relaxation, with the same result. Needs N >= 3 and NX, NY >= 3.
 ErtelResult ertel_potential_vorticity(ErtelColumn& column, int32_t k, std::span<float> out,
                                       bool prune = true);
 
@@ -92,6 +93,6 @@ ErtelResult ertel_potential_vorticity(ErtelColumn& column, int32_t k, std::span<
 // current hour; the request's words are back as they were on return. On
 // every failure the slot holds 9.9E31. IERR: 0; 1 level list unreadable;
 // 2 fewer than 5 column levels; 3 the request's level is not a column
-// level; 4 a needed relaxation meets missing winds; 5 NX or NY below 3;
+// level; 4 a needed relaxation meets a missing value; 5 NX or NY below 3;
 // otherwise the status of the fetch that failed.
 void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr);
