@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "diagnostics/dynamic/ertel.h"
 #include "diagnostics/dynamic/isentropic_pv.h"
 #include "diagnostics/dynamic/pv_column.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/fixed_text.h"
-#include "core/missing.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
 #include "fields/grdget.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/mapfactors.h"
-#include "shell/trace.h"
 
 namespace nimbo {
 

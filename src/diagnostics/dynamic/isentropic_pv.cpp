@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/gridops.h"
-#include "core/missing.h"
-#include "core/stackops.h"
+#include "core/grid/gridops.h"
+#include "core/grid/missing.h"
+#include "core/grid/stackops.h"
 #include "diagnostics/dynamic/column.h"
 #include "fields/routes.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "maps/mapfactors.h"
-#include "shell/trace.h"
 
 using nimbo::C10;
 using nimbo::C3;

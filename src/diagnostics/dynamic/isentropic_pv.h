@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Status of CALCIPV: the layer was not computed.
 namespace nimbo {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/fortran_format.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "support/fixtures.h"

@@ -11,7 +11,7 @@
 
 #include "column_fixture.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/ertel.h"
 #include "kit/runlog.h"
 #include "support/grid_checks.h"

@@ -10,7 +10,7 @@
 
 #include "column_fixture.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/isentropic_pv.h"
 #include "kit/runlog.h"
 #include "support/grid_checks.h"

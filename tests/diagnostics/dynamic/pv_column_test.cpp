@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "diagnostics/dynamic/isentropic_step.h"
 #include "diagnostics/dynamic/pv_column.h"
 #include "support/fixtures.h"
