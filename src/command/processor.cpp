@@ -19,6 +19,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/navaids.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -175,10 +176,15 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
                        ny,
                        &work,
                        macro_open ? 1 : 0};
-        execute_group(call);
-        nx = call.nx;
-        ny = call.ny;
-        status = call.status;
+        if (g.words[0] == "PLOTGC") {
+            status = call.status;
+            PLOTGREATCIRCLE(std::span<const C10>(g.words.data(), kLineWords), status);
+        } else {
+            execute_group(call);
+            nx = call.nx;
+            ny = call.ny;
+            status = call.status;
+        }
         if (status != 0) break;
         CLRCMD(g.words, g.delims, count);
     }

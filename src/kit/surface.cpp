@@ -8,9 +8,12 @@
 #include <QPolygon>
 #include <QVector>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "kit/recorder.h"
 #include "kit/surface_internal.h"
@@ -354,13 +357,34 @@ int32_t WRGB(int32_t red, int32_t green, int32_t blue) {
     return (red & 0xff) + 256 * (green & 0xff) + 65536 * (blue & 0xff);
 }
 
-void IGrColourN(int32_t rgb) {
-    record_call("IGrColourN", {double(rgb)});
+namespace {
+
+void select_colour(int32_t rgb) {
     KitWindow& w = current_kit_window();
     const QColor c = nimbo::colour_of(rgb);
     if (c == w.colour) return;
     w.colour = c;
     w.apply_pen();
+}
+
+} // namespace
+
+void IGrColourN(int32_t rgb) {
+    record_call("IGrColourN", {double(rgb)});
+    select_colour(rgb);
+}
+
+void IGrColour(std::string_view name) {
+    record_call("IGrColour", {}, name);
+    static constexpr std::pair<std::string_view, int32_t> kNamed[] = {
+        {"BLACK", 0x000000}, {"BLUE", 0xFF0000},    {"GREEN", 0x00FF00},  {"CYAN", 0xFFFF00},
+        {"RED", 0x0000FF},   {"MAGENTA", 0xFF00FF}, {"YELLOW", 0x00FFFF}, {"WHITE", 0xFFFFFF},
+    };
+    std::string upper(name);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& [word, rgb] : kNamed)
+        if (upper == word) select_colour(rgb);
 }
 
 void IGrPenWidth(float width) {

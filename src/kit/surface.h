@@ -67,6 +67,10 @@ void IGrLineTo(float x, float y);
 int32_t WRGB(int32_t red, int32_t green, int32_t blue);
 // Selects the drawing colour as an RGB value (see WRGB).
 void IGrColourN(int32_t rgb);
+// Selects a colour by name, any case: "black", "blue", "green", "cyan",
+// "red", "magenta", "yellow" or "white", as pure primaries; any other name
+// leaves the colour as it is.
+void IGrColour(std::string_view name);
 // Pen width in world units of x; 0 (or anything thinner than a pixel) draws
 // one pixel wide.
 void IGrPenWidth(float width);

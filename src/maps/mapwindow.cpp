@@ -1,16 +1,261 @@
 #include "maps/mapwindow.h"
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/coordtext.h"
+#include "core/nav/navmath.h"
+#include "core/text/textconv.h"
+#include "graphics/pen.h"
 #include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
 #include "kit/trace.h"
+#include "maps/background.h"
+#include "maps/mapgeometry.h"
+#include "maps/records.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
 
 using namespace nimbo;
+using namespace nimbo::maps;
 
-void SETQCN(float, float, float, int32_t&) {
-    trace("setqcn start");
-    SUBSET();
-    trace("setqcn end");
+namespace {
+
+constexpr const char* kKeptCentre = "INITMAP.CRD";
+
+// A custom grid is shown whole: its window is its own size.
+void take_custom_window() {
+    NAVBLK.IXS = 1;
+    NAVBLK.IXE = KGDBLK.custom_nx;
+    NAVBLK.JYS = 1;
+    NAVBLK.JYE = KGDBLK.custom_ny;
+    NAVBLK.IMAX = static_cast<int16_t>(KGDBLK.custom_nx);
+    NAVBLK.JMAX = static_cast<int16_t>(KGDBLK.custom_ny);
 }
 
-void SUBSET() {
-    SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
+bool inside_window(GridPos p, bool strictly) {
+    const NavBlk& n = NAVBLK;
+    const auto fx = static_cast<float>(n.IXS), lx = static_cast<float>(n.IXE);
+    const auto fy = static_cast<float>(n.JYS), ly = static_cast<float>(n.JYE);
+    if (strictly) return fx < p.x && p.x < lx && fy < p.y && p.y < ly;
+    return p.x >= fx && p.x <= lx && p.y >= fy && p.y <= ly;
+}
+
+// The centre kept in INITMAP.CRD; zeros when the file is missing or does
+// not hold three finite numbers, the grid centre with the whole grid when
+// its centre lies off the grid.
+Centre kept_centre() {
+    std::ifstream in(resolve(kKeptCentre));
+    if (!in) return {};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == ',') c = ' ';
+    std::istringstream s(text);
+    float v[3] = {};
+    for (float& x : v)
+        if (!(s >> x) || !std::isfinite(x)) return {};
+    if (v[1] < -180) v[1] += 360;
+    log_reals("STQCN1: LAT/LON = ", {v[0], v[1]});
+    const GridPos p = to_grid(v[0], v[1]);
+    log_reals("STQCN1: X,Y = ", {p.x, p.y});
+    if (inside_window(p, true)) return {v[0], v[1], v[2]};
+    const Centre g = grid_centre();
+    return {g.FLAT, g.FLON, 0};
+}
+
+void keep_centre(const MapCtr& c) {
+    std::ofstream out(resolve(kKeptCentre), std::ios::trunc);
+    if (out) out << (ListLine() << c.FLAT << c.FLON << c.BLOWUP).str() << '\n';
+    if (!out) runlog::line("STQCN1: UNABLE TO WRITE " + std::string(kKeptCentre));
+}
+
+// " 40N 100W": whole degrees with the hemisphere letter.
+std::string degrees(float lat, float lon) {
+    std::string t;
+    char letter = ' ';
+    RL2DEG(std::trunc(lat), 5, 1, t, letter);
+    std::string r = " " + t.substr(t.size() - 2) + letter;
+    RL2DEG(std::trunc(lon), 6, 1, t, letter);
+    return r + " " + t.substr(t.size() - 3) + letter;
+}
+
+enum class Reply { Accepted, KeptCentre, Unusable };
+
+// Three plain numbers whose latitude lies beyond 90: the way to ask for the
+// kept centre at the prompt (the position reader refuses such a latitude).
+bool asks_for_kept_centre(std::string_view reply) {
+    std::istringstream s{std::string(reply)};
+    std::vector<float> v;
+    for (std::string item; s >> item;) {
+        bool ok = false;
+        v.push_back(IStringToReal(item, &ok));
+        if (!ok) return false;
+    }
+    return v.size() == 3 && std::fabs(v[0]) > 90.001f;
+}
+
+// Asks for the centre on the text rows; the answer goes to `w`.
+Reply ask(Centre& w) {
+    const MapCtr& m = MAPCTR;
+    const Centre g = grid_centre();
+    const std::string prompt = "MAP=" + degrees(m.FLAT, m.FLON) + fmt_i(trunc_index(m.BLOWUP), 4) +
+                               " (GRID CTR=" + degrees(g.FLAT, g.FLON) + ")--CTR LT/LN/N-S DIST: ";
+    WTVLMLN(0, prompt);
+    C80 answer;
+    int32_t st = 0;
+    GETCOMMAND(answer, st);
+    BLVLMLN(0);
+    w = {99999, 99999, 99999};
+    TXTBUF = C90(answer.view());
+    float v[3] = {w.FLAT, w.FLON, w.BLOWUP};
+    char parsed = '1';
+    IN2RL(TXTBUF, 3, v, parsed);
+    if (parsed != '0')
+        return asks_for_kept_centre(answer.view()) ? Reply::KeptCentre : Reply::Unusable;
+    w = {v[0], v[1], v[2]};
+    if (w.BLOWUP > 99998) return Reply::Unusable;
+    return std::fabs(w.FLAT) <= 90.001f ? Reply::Accepted : Reply::KeptCentre;
+}
+
+// Steps 2 to 5: the request settled into `w`. False when a follow-up answer
+// could not be used.
+bool settle(float flat, float flon, float blowup, Centre& w) {
+    bool from_file = nav::nint(flat) == 999;
+    if (!from_file) w = {flat, flon, blowup};
+    for (;;) {
+        if (from_file) {
+            w = kept_centre();
+            from_file = false;
+        }
+        if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
+        OVLCNT = 0;
+        log_reals(" SETQCN - FLAT,FLON,BLOWUP", {w.FLAT, w.FLON, w.BLOWUP});
+        BLVLMLN(0);
+        if (std::fabs(w.FLAT) <= 90.0001f || std::fabs(w.BLOWUP) < 0.001f) return true;
+        switch (ask(w)) {
+        case Reply::Accepted:
+            return true;
+        case Reply::Unusable:
+            return false;
+        case Reply::KeptCentre:
+            from_file = true;
+            break;
+        }
+    }
+}
+
+// The north-south distance that shows the whole grid at latitude `flat`:
+// the latitudes crossed along the reference meridian from the first row's
+// lower edge to the last row's upper edge, widened for grids wider than
+// the picture's shape.
+float whole_grid_distance(float flat) {
+    const NavBlk& n = NAVBLK;
+    const float xc = to_grid(flat, n.GLONVT, false).x;
+    float sum = 0, previous = 0;
+    for (int32_t k = 0; k < n.JYE - n.JYS + 2; ++k) {
+        const float row = static_cast<float>(n.JYS) - 0.5f + static_cast<float>(k);
+        float lat = 0, lon = 0;
+        to_earth({xc, row - n.GPOLEJ}, lat, lon);
+        if (k > 0) sum += std::fabs(lat - previous);
+        previous = lat;
+    }
+    if (n.JYE > n.JYS) {
+        const float aspect = static_cast<float>(n.IXE - n.IXS) / static_cast<float>(n.JYE - n.JYS);
+        if (aspect > 1.5666667f) sum *= aspect / 1.5666667f;
+    }
+    return sum;
+}
+
+} // namespace
+
+void SETQCN(float flat, float flon, float blowup, int32_t&) {
+    trace("SETQCN start");
+    if (!DIRBLK.open_request) CLRSCRN();
+    STQCN1(flat, flon, blowup);
+    CLRSCRN();
+    SUBSET();
+    trace("SETQCN end");
+}
+
+void STQCN1(float flat, float flon, float blowup) {
+    const bool custom = KGDBLK.CGRFLG;
+    if (TRCFLG) runlog::line((ListLine("STQCN1 start ") << flat << flon << blowup << custom).str());
+    PNLBLK.contour_low = -9.0e31f;
+    PNLBLK.contour_high = 9.0e31f;
+    if (custom) {
+        take_custom_window();
+        flat = W3NAV.centre_lat;
+        flon = -W3NAV.centre_lon;
+        blowup = W3NAV.centre_size;
+    }
+    Centre& w = MAPCTR.working;
+    const bool keep_last =
+        nav::nint(flat) == 990 && nav::nint(flon) == 990 && nav::nint(blowup) == 990;
+    if (keep_last) {
+        w = MAPCTR.accepted;
+    } else {
+        if (!settle(flat, flon, blowup, w)) {
+            trace("STQCN1 end");
+            return;
+        }
+        WINBLK.window_set = 1;
+        MAPCTR.accepted = w;
+    }
+
+    // A centre off the grid, or a custom grid: the whole grid.
+    if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
+    if (!inside_window(to_grid(w.FLAT, w.FLON), false) || custom) {
+        w.BLOWUP = 0;
+        MAPCTR.accepted = {};
+    }
+    if (std::fabs(w.BLOWUP) < 0.001f) {
+        const Centre g = grid_centre();
+        w.FLAT = g.FLAT;
+        w.FLON = g.FLON;
+    }
+    if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
+    const GridPos c = to_grid(w.FLAT, w.FLON);
+    log_reals("FLAT,FLON,BLOWUP,YJ,XI", {w.FLAT, w.FLON, w.BLOWUP, c.y, c.x});
+    if (w.BLOWUP <= 0.01f) w.BLOWUP = whole_grid_distance(w.FLAT);
+
+    PlotWindow p = window_about(w.FLAT, w.BLOWUP, c);
+    log_reals("STQCN1 - XLLFT,YLLFT,XURHT,YURHT ", {p.xl, p.yl, p.xu, p.yu});
+    const Indices raw = indices_of(p);
+    log_ints("IXWST,IXEST,IYSTH,IYNTH", {raw.west, raw.east, raw.south, raw.north});
+
+    MAPCTR.FLAT = w.FLAT;
+    MAPCTR.FLON = w.FLON;
+    MAPCTR.BLOWUP = w.BLOWUP;
+    PNLBLK.IXWST = raw.west;
+    PNLBLK.IXEST = raw.east;
+    PNLBLK.IYSTH = raw.south;
+    PNLBLK.IYNTH = raw.north;
+    QCNMP1();
+
+    if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
+        if (!keep_last) {
+            log_reals(" MAP CENTER LAT/LON/N-S DIST=", {w.FLAT, w.FLON, w.BLOWUP});
+            if (std::fabs(w.FLAT) < 90.01f && std::fabs(w.FLON) < 988.01f &&
+                std::fabs(w.BLOWUP) < 988.01f)
+                keep_centre(MAPCTR);
+        }
+    } else {
+        p.xl = p.yl = p.xu = p.yu = 9.9e31f;
+    }
+
+    const Indices i = custom ? Indices{1, KGDBLK.custom_nx, 1, KGDBLK.custom_ny} : clamped(raw);
+    store_window(i);
+    PNLBLK.plot = {p.xl, p.yl, p.xu, p.yu};
+    log_ints("IXS,IXE,IYS,IYE-2", {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE});
+    log_ints("IXWST,IXEST,IYSTH,IYNTH", {i.west, i.east, i.south, i.north});
+    log_reals("XLLFT,YLLFT,XURHT,YURHT", {p.xl, p.yl, p.xu, p.yu});
+    trace("STQCN1 end");
 }

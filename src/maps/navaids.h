@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 // Pole position of a polar-stereographic description (word 1 = 5) in x(1),
@@ -38,3 +39,11 @@ void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direc
 // counted clockwise from east (0 east, 90 south, 180 west, 270 north);
 // longitudes positive west.
 void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, float& lon2);
+
+// "PLOTGC": a great circle over the map on display, in red, straight onto
+// the kit (not recorded). Words 2 to 5 are the start latitude and
+// longitude, the bearing (degrees) and the length (whole km, at most 40000);
+// it is drawn toward the bearing plus 180 degrees, one segment per km, when
+// its start lies in the plot area. Words that are no numbers draw nothing.
+// The status is left as it is.
+void PLOTGREATCIRCLE(std::span<const nimbo::C10> words, int32_t& status);

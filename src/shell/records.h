@@ -57,6 +57,16 @@ struct PnlBlk {
     int32_t columns = 0;       // character columns
     int32_t panel = 1;         // current panel
     int32_t panels = 1;        // one or four panels
+    // The map set-up (SETQCN, SUBSET): the plot window, the picture's
+    // corners in grid coordinates (none in a section display; thinned units
+    // after SUBSET), the window index copy, the contour range, the
+    // full-resolution switch ("FULG", "NRMG") and, with a custom grid, the
+    // picture's upper-right thinned column and row.
+    GridWindow plot;
+    int32_t IXWST = 0, IXEST = 0, IYSTH = 0, IYNTH = 0;
+    float contour_low = -9.0e31f, contour_high = 9.0e31f;
+    bool full_resolution = false;
+    int32_t custom_column = 0, custom_row = 0;
     // Graphics-area geometry of the current panel (the graphics-area set-up
     // and the shell's size handler). row_height, row_world, char_width and
     // text_rows above are its RH, RHW, CW and NROW.

@@ -103,13 +103,15 @@ class AutomaticModeTest : public nimbo::testing::NimboTest {
 TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
     const Outcome r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
+    // 90 x 60 points are more than a picture shows: every other point.
     const std::vector<double> grid = dumped_grid(folder_.path() / "GRIDS.OUT");
-    ASSERT_EQ(grid.size(), 90u * 60u);
+    constexpr int kNx = 45, kNy = 30;
+    ASSERT_EQ(grid.size(), std::size_t{kNx * kNy});
 
     // The analytic advection -V.grad(T) at 500 hPa, hour 12 (the initial
     // request), from the sample's own formulas with earth-relative winds;
-    // the grid's centred differences of packed values stay within 3% of
-    // the largest value.
+    // the centred differences of packed values over two steps of the
+    // thinned grid stay within 3% of the largest value.
     const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
     auto formula = [&](const char* param) {
@@ -121,9 +123,10 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
     const auto T = formula("TEMP"), U = formula("UGRD"), V = formula("VGRD");
     constexpr double kRad = 3.14159265358979 / 180.0, kEarth = 6.3712e6, h = 0.05;
     double worst = 0, largest = 0;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-        const pgdwriter::Point& p = pts[k];
-        if (p.i == 1 || p.i == 90 || p.j == 1 || p.j == 60) continue; // one-sided there
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        const int ii = static_cast<int>(k) % kNx, jj = static_cast<int>(k) / kNx;
+        if (ii == 0 || ii == kNx - 1 || jj == 0 || jj == kNy - 1) continue; // one-sided there
+        const pgdwriter::Point& p = pts[static_cast<std::size_t>(2 * jj * 90 + 2 * ii)];
         pgdwriter::Point n = p, s = p, e = p, w = p;
         n.lat += h;
         s.lat -= h;
@@ -153,7 +156,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
     r = run({"SAMPLE.PGD", "DUMP PRES MMSL"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(dumped_grid(folder_.path() / "GRIDS.OUT"), pmsl);
-    EXPECT_EQ(pmsl.size(), 90u * 60u);
+    EXPECT_EQ(pmsl.size(), 45u * 30u);
 
     const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
     for (const char* line :

@@ -357,6 +357,8 @@ TEST_F(GribConverter, ProgramOpensTheResultAndReadsItsFields) {
         const DataFile df(r.written[0]);
         ASSERT_EQ(nx, df.nx());
         ASSERT_EQ(ny, df.ny());
+        // The whole stored window at full resolution, whatever the picture shows.
+        SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
         std::vector<float> grid(static_cast<std::size_t>(nx) * ny);
         C4 level(c.level);
         GETIT1(C8(c.param), grid, nx, ny, level, c.hour, status);

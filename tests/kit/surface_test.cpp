@@ -59,6 +59,26 @@ TEST_F(SurfaceTest, DrawsLineAndTextSavesAndLoadsEveryFormat) {
     EXPECT_EQ(rec.named("IGrColourN")[0].args[0], kRed);
 }
 
+TEST_F(SurfaceTest, ColoursByNameArePurePrimaries) {
+    IGrUnits(0, 0, 1, 1);
+    const struct {
+        const char* name;
+        int32_t r, g, b;
+    } cases[] = {{"Red", 255, 0, 0},       {"green", 0, 255, 0},     {"BLUE", 0, 0, 255},
+                 {"cyan", 0, 255, 255},    {"Magenta", 255, 0, 255}, {"yellow", 255, 255, 0},
+                 {"white", 255, 255, 255}, {"black", 0, 0, 0},       {"orange", 0, 0, 0}};
+    float y = 0.05f;
+    for (const auto& c : cases) {
+        IGrColour(c.name); // an unknown name keeps the colour before it
+        IGrMoveTo(0.1f, y);
+        IGrLineTo(0.9f, y);
+        int32_t ix = 0, iy = 0;
+        IGrUnitsToPixels(0.5f, y, ix, iy); // from the bottom: image row 479 - iy
+        EXPECT_EQ(nimbo::window_pixel(0, ix, 479 - iy), WRGB(c.r, c.g, c.b)) << c.name;
+        y += 0.1f;
+    }
+}
+
 TEST_F(SurfaceTest, TextIsDrawnBelowItsPosition) {
     WGrTextFont(103, 0, 0.02f, 0.05f); // 24 pixels high
     IGrColourN(0);

@@ -101,6 +101,11 @@ struct ModBlk {
     bool new_grid = false;    // set when a file on a different grid is opened in plan view
     bool plan = true, xsect = false, tsect = false;
     int32_t recording_state = 0; // 1-5: the stroke file of the recording pen
+    // Section end points and the time-section point (degrees, longitudes
+    // positive west; 999: none).
+    float xsect_right_lat = 999, xsect_right_lon = 999;
+    float xsect_left_lat = 999, xsect_left_lon = 999;
+    float tsect_lat = 999, tsect_lon = 999;
 };
 
 // Label state that the text conversions read: the hemisphere letters and the

@@ -1,0 +1,103 @@
+#include "maps/mapgeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/format/fortran_format.h"
+#include "core/nav/earth.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+
+namespace nimbo::maps {
+
+GridPos to_grid(float lat, float lon, bool origin) {
+    const NavBlk& n = NAVBLK;
+    GridPos p;
+    float l = lon; // the Lambert branch may write its own form back
+    W3FB04(lat, l, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, p.x, p.y);
+    if (origin) {
+        p.x += n.GPOLEI;
+        p.y += n.GPOLEJ;
+    }
+    return p;
+}
+
+void to_earth(GridPos p, float& lat, float& lon) {
+    const NavBlk& n = NAVBLK;
+    W3FB05(p.x, p.y, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, lat, lon);
+}
+
+Centre grid_centre() {
+    if (KGDBLK.CGRFLG) return {W3NAV.centre_lat, -W3NAV.centre_lon, 0};
+    const NavBlk& n = NAVBLK;
+    Centre c;
+    to_earth({0.5f * static_cast<float>(n.IXS + n.IXE) - n.GPOLEI,
+              0.5f * static_cast<float>(n.JYS + n.JYE) - n.GPOLEJ},
+             c.FLAT, c.FLON);
+    if (c.FLON < -180) c.FLON += 360;
+    return c;
+}
+
+PlotWindow window_about(float flat, float blowup, GridPos c) {
+    const float ref = NAVBLK.GLONVT;
+    PlotWindow w;
+    w.yc = to_grid(flat, ref, false).y;
+    w.yn = to_grid(flat + 0.675f * blowup, ref, false).y;
+    w.ys = to_grid(flat - 0.5f * blowup, ref, false).y;
+    const float half = 0.5f * 1.33f * (w.yn - w.ys);
+    w.xl = c.x - half;
+    w.xu = c.x + half;
+    w.yl = c.y + (w.ys - w.yc);
+    w.yu = c.y + (w.yn - w.yc);
+    const auto edge = [](float& v, int32_t e) {
+        if (!std::isfinite(v)) v = static_cast<float>(e);
+    };
+    edge(w.xl, NAVBLK.IXS);
+    edge(w.xu, NAVBLK.IXE);
+    edge(w.yl, NAVBLK.JYS);
+    edge(w.yu, NAVBLK.JYE);
+    return w;
+}
+
+int32_t trunc_index(float v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+
+Indices indices_of(const PlotWindow& w) {
+    return {trunc_index(w.xl), trunc_index(w.xu + 0.99999f), trunc_index(w.yl),
+            trunc_index(w.yu + 0.99999f)};
+}
+
+Indices clamped(Indices i) {
+    const NavBlk& n = NAVBLK;
+    return {std::max(i.west, n.IXS), std::min(i.east, n.IXE), std::max(i.south, n.JYS),
+            std::min(i.north, n.JYE)};
+}
+
+int16_t word16(int32_t v) {
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
+
+void store_window(Indices i) {
+    WINBLK.IXWST = word16(i.west);
+    WINBLK.IXEST = word16(i.east);
+    WINBLK.IYSTH = word16(i.south);
+    WINBLK.IYNTH = word16(i.north);
+}
+
+void log_reals(std::string_view label, std::initializer_list<float> values) {
+    ListLine l(label);
+    for (float v : values)
+        l << v;
+    runlog::line(l.str());
+}
+
+void log_ints(std::string_view label, std::initializer_list<int64_t> values) {
+    ListLine l(label);
+    for (int64_t v : values)
+        l << static_cast<long long>(v);
+    runlog::line(l.str());
+}
+
+} // namespace nimbo::maps

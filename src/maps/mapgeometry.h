@@ -1,0 +1,60 @@
+// The map set-up's view of the navigation: earth positions as
+// full-resolution grid coordinates of the display grid, the grid's centre,
+// and the picture's window about a centre. Shared by SETQCN and SUBSET.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "maps/records.h"
+
+namespace nimbo::maps {
+
+struct GridPos {
+    float x = 0, y = 0;
+};
+
+// W3FB04 with NAVBLK's display navigation; the origin offsets added unless
+// asked not to (positions counted from the projection origin).
+GridPos to_grid(float lat, float lon, bool origin = true);
+// W3FB05 of a position counted from the projection origin.
+void to_earth(GridPos p, float& lat, float& lon);
+
+// The centre of the grid window (of the custom grid while one is active),
+// longitude positive west, distance 0.
+Centre grid_centre();
+
+// The picture about a centre at grid position c: the rows (from the
+// projection origin, on the reference meridian) of the centre latitude and
+// of the north and south edges (0.675 and 0.5 distance away), and the
+// corners: 1.33 times as wide as high. A corner that cannot be computed (an
+// edge past the pole) takes the grid window's edge.
+struct PlotWindow {
+    float yc = 0, yn = 0, ys = 0;
+    float xl = 0, yl = 0, xu = 0, yu = 0;
+};
+PlotWindow window_about(float flat, float blowup, GridPos c);
+
+// Window indices of a picture's corners: west, east, south, north.
+struct Indices {
+    int32_t west = 0, east = 0, south = 0, north = 0;
+};
+Indices indices_of(const PlotWindow& w);
+// The indices clamped to the grid window.
+Indices clamped(Indices i);
+
+// A window index as a 16-bit word, bounded.
+int16_t word16(int32_t v);
+// WINBLK's window indices.
+void store_window(Indices i);
+
+// Truncation toward zero of a window coordinate, bounded so that a far-away
+// value stays an integer.
+int32_t trunc_index(float v);
+
+// One run-log line: the label, then the values in list-directed form.
+void log_reals(std::string_view label, std::initializer_list<float> values);
+void log_ints(std::string_view label, std::initializer_list<int64_t> values);
+
+} // namespace nimbo::maps

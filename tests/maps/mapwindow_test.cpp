@@ -1,0 +1,418 @@
+// The map centre, the picture's window and the displayed part of the grid,
+// on the sample's Lambert grid and on latitude/longitude grids.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/followup.h"
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/gdswiz.h"
+#include "graphics/pen.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "pgdwriter/writer.h"
+#include "planview/lbinit.h"
+#include "shell/records.h"
+#include "support/datafiles.h"
+#include "support/fixtures.h"
+#include "support/grids.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using nimbo::runlog::captured_contains;
+
+namespace {
+
+// The sample's Lambert conformal grid: 90 x 60 points of 81.271 km.
+Kgds sample_grid() {
+    return {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+}
+
+// A latitude/longitude grid of one-degree points, row 1 at the given
+// latitude (word 7), column 1 at 130 W.
+Kgds latlon_grid(int32_t nx, int32_t ny, int32_t lat1 = 20) {
+    Kgds k = nimbo::testing::latlon_test_grid();
+    k[1] = nx;
+    k[2] = ny;
+    k[3] = (lat1 + ny - 1) * 1000;
+    k[6] = lat1 * 1000;
+    k[7] = -130000 + (nx - 1) * 1000;
+    return k;
+}
+
+class MapWindow : public nimbo::testing::NimboTest {
+  protected:
+    // Opens a file on the grid; the opener sets up the first picture.
+    void open(const Kgds& k) {
+        LBINIT(); // the hemisphere letters of the prompt
+        pgdwriter::FileSpec s;
+        s.kgds = k;
+        s.fields.push_back(
+            pgdwriter::formula_field("TEMP", " 500", 0, [](const pgdwriter::Point&) { return 1; }));
+        const auto f = nimbo::testing::write_and_open(folder_.path(), "MAPW.PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
+        fs::remove(kept());
+        MAPCTR = {};
+        WINBLK = {};
+        runlog::clear_captured();
+        // A panel large enough for every point.
+        PNLBLK.width = PNLBLK.height = 2000;
+        PNLBLK.full_resolution = true;
+    }
+    static fs::path kept() { return resolve("INITMAP.CRD"); }
+    static void keep(const std::string& text) { std::ofstream(kept()) << text; }
+    static std::string kept_text() {
+        std::ifstream in(kept());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void show(float lat, float lon, float size) {
+        int32_t status = 7;
+        SETQCN(lat, lon, size, status);
+        EXPECT_EQ(status, 7);
+    }
+    static void expect_centre(float lat, float lon, float size, const char* what) {
+        EXPECT_NEAR(MAPCTR.FLAT, lat, 1e-3) << what;
+        EXPECT_NEAR(MAPCTR.FLON, lon, 1e-3) << what;
+        EXPECT_NEAR(MAPCTR.BLOWUP, size, 1e-3) << what;
+    }
+    static std::vector<int32_t> window() {
+        return {WINBLK.IXWST, WINBLK.IXEST, WINBLK.IYSTH, WINBLK.IYNTH};
+    }
+    static std::vector<int32_t> subwin() {
+        return {SUBWIN.i1, SUBWIN.i2, SUBWIN.j1, SUBWIN.j2, SUBWIN.ISBSKP};
+    }
+    // The grid centre through the description's own navigation (longitude
+    // positive west).
+    static void grid_centre(const Kgds& k, float& lat, float& lon) {
+        Kgds d = k;
+        float x = 0.5f * (1 + k[1]), y = 0.5f * (1 + k[2]);
+        int32_t n = 0;
+        MSCBLK.grib_word = true;
+        GDSWIZ(d, 1, 1, 9.9e31f, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, n);
+        MSCBLK.grib_word = false;
+        lon = -lon;
+        if (lon > 180) lon -= 360;
+    }
+};
+
+TEST_F(MapWindow, CentreRequestsOnTheSampleGrid) {
+    open(sample_grid());
+    float glat = 0, glon = 0;
+    grid_centre(sample_grid(), glat, glon);
+    const std::vector<int32_t> whole{1, 90, 1, 60};
+
+    // Right after start 990 keeps nothing yet: the whole grid about its
+    // centre, and INITMAP.CRD is not written.
+    show(990, 990, 990);
+    EXPECT_NEAR(MAPCTR.FLAT, glat, 0.01);
+    EXPECT_NEAR(MAPCTR.FLON, glon, 0.01);
+    EXPECT_GT(MAPCTR.BLOWUP, 30);
+    EXPECT_EQ(window(), whole);
+    EXPECT_FALSE(fs::exists(kept()));
+
+    // An accepted centre is kept, in INITMAP.CRD too; the picture is 1.33
+    // times as wide as high about it.
+    show(40, 100, 10);
+    expect_centre(40, 100, 10, "accepted");
+    std::istringstream file(kept_text());
+    float v[3] = {};
+    file >> v[0] >> v[1] >> v[2];
+    EXPECT_EQ(std::vector<float>(v, v + 3), (std::vector<float>{40, 100, 10}));
+    const GridWindow p = PNLBLK.keep.window; // full resolution
+    EXPECT_NEAR(p.XURHT - p.XLLFT, 1.33f * (p.YURHT - p.YLLFT), 1e-3);
+    const std::vector<int32_t> zoomed = window();
+    EXPECT_LT(zoomed[1] - zoomed[0], 30);
+
+    // 990 brings it back without writing the file; 989.6 counts as 990.
+    fs::remove(kept());
+    show(990, 990, 990);
+    expect_centre(40, 100, 10, "990");
+    show(989.6f, 989.6f, 989.6f);
+    expect_centre(40, 100, 10, "989.6");
+    EXPECT_EQ(window(), zoomed);
+    EXPECT_FALSE(fs::exists(kept()));
+
+    // 999 (and 998.7) reads INITMAP.CRD; without it, the whole grid.
+    keep("35.0, 90.0, 20.0\n");
+    show(998.7f, 0, 0);
+    expect_centre(35, 90, 20, "998.7");
+    fs::remove(kept());
+    show(999, 999, 999);
+    EXPECT_NEAR(MAPCTR.FLAT, glat, 0.01);
+    EXPECT_EQ(window(), whole);
+}
+
+TEST_F(MapWindow, UnusableKeptCentresShowTheWholeGrid) {
+    open(sample_grid());
+    float glat = 0, glon = 0;
+    grid_centre(sample_grid(), glat, glon);
+    for (const char* text : {"35 90", "abc def ghi", "nan 90 20", "1e40 90 20", "0 0 10", ""}) {
+        keep(text);
+        show(999, 999, 999);
+        EXPECT_NEAR(MAPCTR.FLAT, glat, 0.01) << text;
+        EXPECT_NEAR(MAPCTR.FLON, glon, 0.01) << text;
+        EXPECT_EQ(window(), (std::vector<int32_t>{1, 90, 1, 60})) << text;
+    }
+    // A file that cannot be written is reported in the log.
+    fs::remove(kept());
+    fs::create_directory(kept());
+    show(40, 100, 10);
+    EXPECT_TRUE(captured_contains("UNABLE TO WRITE INITMAP.CRD"));
+}
+
+TEST_F(MapWindow, ALatitudeBeyondThePoleAsksForTheCentre) {
+    open(sample_grid());
+    float glat = 0, glon = 0;
+    grid_centre(sample_grid(), glat, glon);
+    show(40, 100, 10);
+    const std::vector<int32_t> before = window();
+
+    // With no distance it is the whole grid, without a question.
+    show(95, 100, 0);
+    EXPECT_NEAR(MAPCTR.FLAT, glat, 0.01);
+    EXPECT_FALSE(captured_contains("MAP="));
+
+    show(40, 100, 10);
+    runlog::clear_captured();
+    // Unusable answers change nothing: none (nobody there), two numbers.
+    for (const char* answer : {"", "40 100", "40N"}) {
+        if (*answer) script_followup_answer(answer);
+        show(95, 100, 10);
+        expect_centre(40, 100, 10, answer);
+        EXPECT_EQ(window(), before) << answer;
+    }
+    EXPECT_TRUE(captured_contains("MAP= 40N 100W  10 (GRID CTR= 38N 101W)--CTR LT/LN/N-S DIST:"));
+    // A latitude beyond 90 again asks for the kept centre; a good answer is
+    // taken.
+    keep("35 90 20");
+    script_followup_answer("95 100 10");
+    show(95, 100, 10);
+    expect_centre(35, 90, 20, "kept");
+    script_followup_answer("42 97 12");
+    show(95, 100, 10);
+    expect_centre(42, 97, 12, "answered");
+}
+
+TEST_F(MapWindow, WholeAndZoomedPicturesOfALatitudeLongitudeGrid) {
+    // 61 x 31 points: twice as wide as high.
+    open(latlon_grid(61, 31));
+    const float whole = 31 * 2 / 1.5666667f;
+    for (float size : {0.0f, -5.0f, 0.01f}) {
+        show(35, 100, size);
+        expect_centre(35, 100, whole, "whole");
+        EXPECT_EQ(window(), (std::vector<int32_t>{1, 61, 1, 31}));
+    }
+    // 35 N 100 W is column 31, row 16; 20 degrees tall: 13.5 rows up, 10
+    // down, 1.33 x 23.5 columns across.
+    show(35, 100, 20);
+    const GridWindow p = PNLBLK.keep.window;
+    EXPECT_NEAR(p.XLLFT, 31 - 15.6275f, 1e-3);
+    EXPECT_NEAR(p.XURHT, 31 + 15.6275f, 1e-3);
+    EXPECT_NEAR(p.YLLFT, 6, 1e-3);
+    EXPECT_NEAR(p.YURHT, 29.5f, 1e-3);
+    EXPECT_EQ(window(), (std::vector<int32_t>{15, 47, 6, 30}));
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{15, 47, 6, 30, 1}));
+    EXPECT_TRUE(captured_contains(" >>>>- Full resolution forecast data used"));
+}
+
+TEST_F(MapWindow, ACustomGridIsShownWhole) {
+    const Kgds k = latlon_grid(61, 31);
+    open(k);
+    KGDBLK.CGRFLG = true;
+    KGDBLK.custom_KGDS = k;
+    KGDBLK.custom_nx = 61;
+    KGDBLK.custom_ny = 31;
+    W3NAV.centre_lat = 36;
+    W3NAV.centre_lon = -99; // east
+    W3NAV.centre_size = 12;
+    PNLBLK.width = PNLBLK.height = 20; // 100 points: a custom grid is not thinned
+    PNLBLK.full_resolution = false;
+    show(40, 100, 10);
+    EXPECT_NEAR(MAPCTR.FLAT, 36, 1e-3);
+    EXPECT_NEAR(MAPCTR.FLON, 99, 1e-3);
+    EXPECT_NEAR(MAPCTR.BLOWUP, 31 * 2 / 1.5666667f, 1e-3);
+    EXPECT_EQ(window(), (std::vector<int32_t>{1, 61, 1, 31}));
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 61, 1, 31, 1}));
+}
+
+TEST_F(MapWindow, TheStrideFollowsThePanel) {
+    open(sample_grid());
+    const struct {
+        int32_t width, height;
+        bool full;
+        int32_t stride;
+    } cases[] = {{1000, 700, false, 2},
+                 {1000, 700, true, 1},
+                 {0, 0, false, 2},
+                 {100, 100, false, 2},
+                 {60, 60, false, 4}};
+    for (const auto& c : cases) {
+        PNLBLK.width = c.width;
+        PNLBLK.height = c.height;
+        PNLBLK.full_resolution = c.full;
+        show(0, 0, 0);
+        EXPECT_EQ(SUBWIN.ISBSKP, c.stride) << c.width << " " << c.full;
+    }
+    // Stride 4 over the whole 90 x 60 grid: every fourth point from the
+    // first, described in thinned units for the drawing.
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 89, 1, 57, 4}));
+    EXPECT_EQ(GRDHDR.nx, 23);
+    EXPECT_EQ(GRDHDR.ny, 15);
+    EXPECT_EQ((std::vector<int32_t>{GRDHDR.IXS, GRDHDR.IXE, GRDHDR.JYS, GRDHDR.JYE}),
+              (std::vector<int32_t>{1, 23, 1, 15}));
+    EXPECT_EQ(window(), (std::vector<int32_t>{1, 23, 1, 15}));
+    EXPECT_EQ(NAVBLK.thin_nx, 23);
+    EXPECT_FLOAT_EQ(NAVBLK.thin_mesh, 4 * NAVBLK.GMESHL);
+    const GridWindow& keep = PNLBLK.keep.window;
+    EXPECT_FLOAT_EQ(PNLBLK.plot.XLLFT, (keep.XLLFT - 1) / 4 + 1);
+    EXPECT_FLOAT_EQ(PNLBLK.plot.YURHT, (keep.YURHT - 1) / 4 + 1);
+    EXPECT_LT(PNLBLK.keep.IXWST, 1); // the picture reaches beyond the grid
+    EXPECT_TRUE(captured_contains(">>>>- Forecast data will be THINNED by factor of    4"));
+}
+
+TEST_F(MapWindow, LatticeAndPresetStrides) {
+    // 201 x 151 points (70 S to 80 N): 30351, 7676 at stride 2, 1938 at
+    // stride 4.
+    open(latlon_grid(201, 151, -70));
+    PNLBLK.full_resolution = false;
+    show(0, 0, 0);
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 201, 1, 149, 4}));
+    // A window inside the grid starts on the lattice 1 + 4k at or below
+    // its west column.
+    show(5, 30, 120);
+    const int32_t west = PNLBLK.keep.IXWST;
+    ASSERT_GT(west, 1);
+    EXPECT_EQ(SUBWIN.ISBSKP, 4);
+    EXPECT_EQ((SUBWIN.i1 - 1) % 4, 0);
+    EXPECT_LE(SUBWIN.i1, west);
+    EXPECT_GT(SUBWIN.i1, west - 4);
+
+    const struct {
+        int16_t preset;
+        bool full;
+        int32_t stride;
+    } cases[] = {{3, true, 2}, {100, true, 64}, {3, false, 4}, {8, true, 8}};
+    for (const auto& c : cases) {
+        PNLBLK.full_resolution = c.full;
+        WINBLK.preset = c.preset;
+        show(0, 0, 0);
+        EXPECT_EQ(SUBWIN.ISBSKP, c.stride) << c.preset;
+        EXPECT_EQ(WINBLK.preset, 0);
+    }
+    EXPECT_TRUE(captured_contains(">>>>- Forecast data will be THINNED by factor of    8"));
+}
+
+TEST_F(MapWindow, SectionWindows) {
+    open(latlon_grid(61, 31));
+    // A time section: the 8 x 8 block about its point, clamped to the grid.
+    MODBLK.tsect_size = 5;
+    const struct {
+        float lat, lon;
+        std::vector<int32_t> sub;
+    } points[] = {{35, 100, {28, 35, 13, 20, 1}}, {20.5f, 129.5f, {1, 5, 1, 5, 1}}};
+    for (const auto& p : points) {
+        MODBLK.tsect_lat = p.lat;
+        MODBLK.tsect_lon = p.lon;
+        SUBSET();
+        EXPECT_EQ(subwin(), p.sub) << p.lat;
+        EXPECT_FALSE(PNLBLK.plot.set());
+    }
+    // A cross section: the span of its end points, no longer than
+    // 2.25 x the size word + 6 points.
+    MODBLK.tsect_size = 1;
+    MODBLK.xsect_right_lat = 30;
+    MODBLK.xsect_right_lon = 110;
+    MODBLK.xsect_left_lat = 40;
+    MODBLK.xsect_left_lon = 90;
+    MODBLK.xsect_size = 10;
+    SUBSET();
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{21, 41, 11, 21, 1}));
+    MODBLK.xsect_size = 4;
+    SUBSET();
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{21, 41, 11, 21, 2}));
+
+    // End points that meet leave nothing between the first and the last
+    // column: the picture keeps what it had.
+    const auto keep = PNLBLK.keep;
+    const auto header = GRDHDR;
+    MODBLK.xsect_left_lat = 30;
+    MODBLK.xsect_left_lon = 110;
+    SUBSET();
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{21, 41, 11, 21, 2}));
+    EXPECT_EQ(GRDHDR.nx, header.nx);
+    EXPECT_EQ(GRDHDR.IXE, header.IXE);
+    EXPECT_EQ(PNLBLK.keep.IXWST, keep.IXWST);
+}
+
+// "PLOTGC" draws straight onto a 1000 x 800 panel over the picture.
+class GreatCircle : public MapWindow {
+  protected:
+    void SetUp() override {
+        close_all_windows();
+        open_window(kMainWindow, 1000, 800);
+        open(sample_grid());
+        SETGRAPHICSPARMS();
+        show(40, 100, 30);
+        create_history();
+        open_command_log();
+    }
+    void TearDown() override { close_all_windows(); }
+    static void run(const char* text) {
+        C555 line(text);
+        int32_t nx = 0, ny = 0, status = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        EXPECT_EQ(status, 0) << text;
+    }
+};
+
+TEST_F(GreatCircle, RedSegmentsOneKilometreApart) {
+    Recorder r;
+    run("PLOTGC 40 100 90 500");
+    const auto colours = r.named("IGrColour");
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].text, "Red");
+    const auto moves = r.named("IGrMoveTo");
+    const auto lines = r.named("IGrLineTo");
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_EQ(lines.size(), 500u);
+    // The map's centre is halfway across; a bearing of 90 runs east (toward
+    // 270 in the routine's sense of longitude).
+    EXPECT_NEAR(moves[0].args[0], 0.5, 1e-4);
+    EXPECT_GT(lines.back().args[0], moves[0].args[0] + 0.05);
+    EXPECT_NEAR(lines.back().args[1], moves[0].args[1], 0.02);
+
+    // A bearing of 0 is drawn toward 180: south.
+    r.clear();
+    run("PLOTGC 40 100 0 300");
+    EXPECT_LT(r.named("IGrLineTo").back().args[1], r.named("IGrMoveTo")[0].args[1] - 0.05);
+
+    // A start off the picture, or words that are no numbers, draw nothing.
+    r.clear();
+    run("PLOTGC 0 0 90 500");
+    run("PLOTGC 40 1X0 90 500");
+    EXPECT_EQ(r.count("IGrMoveTo"), 0u);
+    EXPECT_EQ(r.count("IGrLineTo"), 0u);
+    EXPECT_TRUE(captured_contains("PLOTGC: LATITUDE, LONGITUDE, BEARING AND LENGTH (KM)"));
+
+    // At most once round the earth.
+    run("PLOTGC 40 100 90 99999999");
+    EXPECT_EQ(r.count("IGrLineTo"), 40000u);
+}
+
+} // namespace
