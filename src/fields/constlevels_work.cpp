@@ -9,6 +9,7 @@
 
 #include "core/console/not_yet.h"
 #include "core/grid/missing.h"
+#include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"
 #include "kit/paths.h"
@@ -46,7 +47,8 @@ float level_number(const C4& level) {
 NamedSource source_of(const C8& name, bool with_thetae) {
     const std::string n = name.trimmed();
     if (n == "PRES") return {Source::kPressure, 0};
-    if (n == "THTA") return {Source::kTheta, 0};
+    if (n == "THTA") return {Source::kTheta, 1};
+    if (n == "THTV") return {Source::kTheta, 2};
     if (with_thetae) {
         static constexpr std::array<std::pair<std::string_view, int32_t>, 5> kThetaE = {
             {{"THTE", 1}, {"EPOT", 1}, {"THTS", 2}, {"THTM", 3}, {"THTEWB", 4}}};
@@ -75,12 +77,15 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
     case Source::kTheta:
     case Source::kMoisture: {
         // Derivations work in a block of grids; the first receives the field.
-        std::vector<float> block(5 * n, GMISS);
+        // Eight hold the virtual potential temperature's dew-point fetch.
+        std::vector<float> block(8 * n, GMISS);
         int32_t st = 0;
-        if (src.source == Source::kTheta)
+        if (src.source == Source::kTheta) {
+            DRVOPT = src.variant;
             routes.theta(block.data(), 1, nx, ny, level, hour, st);
-        else
+        } else {
             routes.mixr(block.data(), nx, ny, level, hour, C10(name.view()), st);
+        }
         if (st != 0) passed = st;
         std::copy_n(block.begin(), n, plane.begin());
         return {};

@@ -12,7 +12,8 @@
 #include "fields/records.h"
 #include "kit/trace.h"
 #include "shell/textrows.h"
-#include "sounding/thermo.h"
+#include "sounding/library/grid_fields.h"
+#include "sounding/library/potential.h"
 
 using namespace nimbo;
 
@@ -32,12 +33,12 @@ std::vector<C4> hybrid_levels(const std::vector<C4>& list) {
     return out;
 }
 
-enum class Kind { kPlain, kHeight, kTemperature, kHumidity, kSpecific };
+enum class Kind { kPlain, kHeight, kTheta, kHumidity, kSpecific };
 
 Kind kind_of(const C8& param) {
     const std::string p = param.trimmed();
     if (p == "HGHT") return Kind::kHeight;
-    if (p == "THTA") return Kind::kTemperature;
+    if (p == "THTA") return Kind::kTheta;
     if (p == "RELH") return Kind::kHumidity;
     if (p == "SPFH") return Kind::kSpecific;
     return Kind::kPlain;
@@ -45,7 +46,8 @@ Kind kind_of(const C8& param) {
 
 // The state of one column while the levels go by, bottom first: the lowest
 // level read (J) moves up while the pressure stays above P; the first level
-// with a pressure below P (K) ends the scan.
+// with a pressure below P (K) ends the scan. Each level gives one value and,
+// for moist air, its specific humidity.
 struct Columns {
     explicit Columns(std::size_t n)
         : seen(n, 0), done(n, 0), p_lo(n), p_hi(n), v_lo(n), v_hi(n), q_lo(n), q_hi(n) {}
@@ -54,40 +56,64 @@ struct Columns {
     std::vector<float> p_lo, p_hi, v_lo, v_hi, q_lo, q_hi;
 };
 
+// Scans the levels for the pair around P at each point, reading `value` (and
+// with `moist` the specific humidity, the value then becoming the virtual
+// temperature T (1 + 0.6078 q)). Returns the number of levels read.
+int32_t bracket(const C8& value_name, bool moist, float P, const std::vector<C4>& levels,
+                const HybridReader& read, Columns& col) {
+    const std::size_t n = col.seen.size();
+    std::vector<float> pres(n), value(n), spfh(n, 0.0f);
+    int32_t used = 0;
+    for (const C4& code : levels) {
+        if (read(C8("PRES"), code, pres) != 0 || read(value_name, code, value) != 0 ||
+            (moist && read(C8("SPFH"), code, spfh) != 0))
+            continue;
+        ++used;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (col.done[i]) continue;
+            float v = value[i];
+            if (moist)
+                v = is_missing(v) || is_missing(spfh[i]) ? GMISS : v * (1.0f + 0.6078f * spfh[i]);
+            const float p = pres[i] * 0.01f;
+            const bool first = col.seen[i]++ == 0;
+            if (first || p > P) {
+                col.p_lo[i] = p;
+                col.v_lo[i] = v;
+                col.q_lo[i] = spfh[i];
+            } else if (p < P) {
+                col.p_hi[i] = p;
+                col.v_hi[i] = v;
+                col.q_hi[i] = spfh[i];
+                col.done[i] = 1;
+            }
+        }
+    }
+    return used;
+}
+
 } // namespace
 
 int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float P,
                                   const std::vector<C4>& levels, const HybridReader& read) {
     const Kind kind = kind_of(param);
     const bool converted =
-        kind == Kind::kTemperature || kind == Kind::kHumidity || kind == Kind::kSpecific;
-    const C8 value_name = kind == Kind::kHeight ? C8("HGHT") : param;
+        kind == Kind::kTheta || kind == Kind::kHumidity || kind == Kind::kSpecific;
     const std::size_t n = grid.size();
 
-    // One level at a time: only the pair of levels around P is kept per point.
+    // Potential temperature and moisture come from temperature and specific
+    // humidity through the virtual temperature; without specific humidity the
+    // temperature, relative humidity or specific humidity is interpolated as
+    // it is stored.
     Columns col(n);
-    std::vector<float> pres(n), value(n), spfh(n);
-    int32_t used = 0;
-    for (const C4& code : levels) {
-        if (read(C8("PRES"), code, pres) != 0 || read(value_name, code, value) != 0 ||
-            (converted && read(C8("SPFH"), code, spfh) != 0))
-            continue;
-        ++used;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (col.done[i]) continue;
-            const float p = pres[i] * 0.01f;
-            const bool first = col.seen[i]++ == 0;
-            if (first || p > P) {
-                col.p_lo[i] = p;
-                col.v_lo[i] = value[i];
-                col.q_lo[i] = spfh[i];
-            } else if (p < P) {
-                col.p_hi[i] = p;
-                col.v_hi[i] = value[i];
-                col.q_hi[i] = spfh[i];
-                col.done[i] = 1;
-            }
-        }
+    bool moist = converted;
+    int32_t used = moist ? bracket(C8("TEMP"), true, P, levels, read, col) : 0;
+    if (used == 0) {
+        moist = false;
+        col = Columns(n);
+        const C8 value_name = kind == Kind::kHeight || kind == Kind::kTheta
+                                  ? C8(kind == Kind::kHeight ? "HGHT" : "TEMP")
+                                  : param;
+        used = bracket(value_name, false, P, levels, read, col);
     }
     if (used == 0) return -1;
 
@@ -100,15 +126,23 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
         }
         const float r = (P - col.p_lo[i]) / (col.p_hi[i] - col.p_lo[i]);
         const float v = col.v_lo[i] + r * (col.v_hi[i] - col.v_lo[i]);
-        if (converted) {
-            const float q = col.q_lo[i] + r * (col.q_hi[i] - col.q_lo[i]);
-            float t = 0, qout = 0, rh = 0;
-            TV2TQ(v, q, P, t, qout, rh);
-            grid[i] = kind == Kind::kTemperature ? t : kind == Kind::kHumidity ? rh : qout;
-        } else {
+        if (!converted) {
             grid[i] = v;
             if (kind == Kind::kPlain && v == GMISS) ++status;
+            continue;
         }
+        if (is_missing(col.v_lo[i]) || is_missing(col.v_hi[i])) {
+            grid[i] = GMISS;
+            continue;
+        }
+        if (!moist) {
+            grid[i] = kind == Kind::kTheta ? THETAK(v, P) : v;
+            continue;
+        }
+        const float q = col.q_lo[i] + r * (col.q_hi[i] - col.q_lo[i]);
+        float t = 0, qout = 0, rh = 0;
+        TV2TQ(v, q, P, t, qout, rh);
+        grid[i] = kind == Kind::kTheta ? THETAK(t, P) : kind == Kind::kHumidity ? rh : qout;
     }
     return status;
 }

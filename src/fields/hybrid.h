@@ -20,7 +20,11 @@ using HybridReader =
     std::function<int32_t(const C8& name, const C4& level, std::span<float> plane)>;
 
 // The interpolation of HYBRIDB2PRES to pressure p (hPa) over the hybrid
-// levels in column order, bottom first, reading one level at a time.
+// levels in column order, bottom first, reading one level at a time. THTA
+// (a potential temperature), RELH and SPFH are made from TEMP and SPFH:
+// the virtual temperature and the specific humidity are interpolated and
+// turned back by TV2TQ; without SPFH on the levels THTA is that of the
+// interpolated TEMP and RELH, SPFH are interpolated as stored.
 // Returns the number of plain values that came out missing, or -1 when no
 // level could be read.
 int32_t hybrid_to_pressure(const C8& param, std::span<float> grid, float p,

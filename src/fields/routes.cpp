@@ -6,7 +6,8 @@
 #include "diagnostics/dynamic/isentropic.h"
 #include "fields/constlevels.h"
 #include "fields/getit.h"
-#include "sounding/thermo.h"
+#include "sounding/library/grid_fields.h"
+#include "sounding/library/moisture_grid.h"
 
 namespace nimbo {
 
@@ -26,7 +27,7 @@ FieldRoutes FieldRoutes::standard() {
     r.getit = stored_field;
     r.theta = ::THETA;
     r.mixr = ::MIXR;
-    r.calcvtemp = ::CALCVTEMP;
+    r.calcvtemp = virtual_temperature_field;
     r.calcdensity = ::CALCDENSITY;
     r.condpr = ::CONDPR;
     r.calcwbt = ::CALCWBT;

@@ -354,10 +354,10 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
 }
 
 TEST_F(GrdgetTest, PendingDerivationsSayNotYetAvailable) {
-    field_routes().theta = FieldRoutes::standard().theta;
+    field_routes().calcwbt = FieldRoutes::standard().calcwbt;
     SPCBLK.LVL = C4(" 500");
-    EXPECT_EQ(grdget("THTA"), 301);
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: THETA"));
+    EXPECT_EQ(grdget("WBTK"), 301);
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CALCWBT"));
     EXPECT_TRUE(runlog::captured_contains("NOT FOUND - TRY AGAIN"));
 }
 

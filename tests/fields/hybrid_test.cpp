@@ -1,6 +1,8 @@
 // Pressure-level fields from a data file of hybrid model levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "pgdwriter/writer.h"
+#include "sounding/library/humidity.h"
+#include "sounding/library/potential.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 
@@ -20,7 +24,7 @@ using nimbo::pgdwriter::Point;
 namespace {
 
 // Hybrid levels Y001, Y002, Y010 at 1000, 900 and 800 hPa (stored in Pa),
-// listed top first; TEMP 290, 280, 270 K and no moisture.
+// listed top first; TEMP 290, 280, 270 K, SPFH 10, 8, 6 g/kg.
 class HybridTest : public nimbo::testing::NimboTest {
   protected:
     void SetUp() override {
@@ -32,8 +36,8 @@ class HybridTest : public nimbo::testing::NimboTest {
             const float pa = p * 100.0f, t = 290.0f - (1000.0f - p) / 10.0f;
             s.fields.push_back(formula_field("PRES", code, 0, [pa](const Point&) { return pa; }));
             s.fields.push_back(formula_field("TEMP", code, 0, [t](const Point&) { return t; }));
-            s.fields.push_back(formula_field("THTA", code, 0, [t](const Point&) { return t; }));
-            s.fields.push_back(formula_field("SPFH", code, 0, [](const Point&) { return 0.0f; }));
+            const float q = 0.010f - (1000.0f - p) * 2.0E-5f;
+            s.fields.push_back(formula_field("SPFH", code, 0, [q](const Point&) { return q; }));
         }
         const auto r = pgdwriter::write_pgd2(folder_.path() / "HYBR.PGD", s);
         ASSERT_TRUE(r.ok) << r.error;
@@ -58,15 +62,50 @@ class HybridTest : public nimbo::testing::NimboTest {
 
 TEST_F(HybridTest, InterpolatesLinearlyInPressureOverSortedLevels) {
     int32_t status = 99;
-    for (const char* name : {"TEMP", "THTA"}) {
-        auto g = at(name, " 850", status);
-        EXPECT_EQ(status, 0) << name;
-        EXPECT_NEAR(g[0], 275.0f, tol_) << name;
-        EXPECT_NEAR(g.back(), 275.0f, tol_) << name;
-    }
+    auto g = at("TEMP", " 850", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(g[0], 275.0f, tol_);
+    EXPECT_NEAR(g.back(), 275.0f, tol_);
     // A level's own pressure is passed over; the profile is linear.
-    const auto g = at("TEMP", " 900", status);
+    g = at("TEMP", " 900", status);
     EXPECT_NEAR(g[5], 280.0f, tol_);
+}
+
+// At 850 hPa: T 275 K and q 7 g/kg halfway between the levels; the virtual
+// temperature's interpolation is linear to within a few millikelvin.
+TEST_F(HybridTest, MoistFieldsComeThroughTheVirtualTemperature) {
+    int32_t status = 99;
+    const float theta = THETAK(275.0f, 850.0f);
+    EXPECT_NEAR(at("THTA", " 850", status)[0], theta, 0.05f);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(at("SPFH", " 850", status)[3], 0.007f, 1E-5f);
+    EXPECT_NEAR(at("RELH", " 850", status)[3], RH_CCM(275.0f, 0.007f, 85000.0f), 0.05f);
+}
+
+// Without specific humidity on the levels: the potential temperature of the
+// interpolated temperature, relative humidity interpolated as stored.
+TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
+    const std::vector<C4> levels{C4("Y001"), C4("Y002")};
+    const HybridReader read = [](const C8& name, const C4& level, std::span<float> plane) {
+        const bool low = level == C4("Y001");
+        float v = 0;
+        if (name == "PRES")
+            v = low ? 100000.0f : 80000.0f;
+        else if (name == "TEMP")
+            v = low ? 290.0f : 270.0f;
+        else if (name == "RELH")
+            v = low ? 80.0f : 40.0f;
+        else
+            return 301;
+        std::fill(plane.begin(), plane.end(), v);
+        return 0;
+    };
+    std::vector<float> g(4);
+    ASSERT_EQ(hybrid_to_pressure(C8("THTA"), g, 900.0f, levels, read), 0);
+    EXPECT_NEAR(g[0], THETAK(280.0f, 900.0f), 1E-3f);
+    ASSERT_EQ(hybrid_to_pressure(C8("RELH"), g, 900.0f, levels, read), 0);
+    EXPECT_NEAR(g[1], 60.0f, 1E-4f);
+    EXPECT_EQ(hybrid_to_pressure(C8("SPFH"), g, 900.0f, levels, read), -1);
 }
 
 TEST_F(HybridTest, OutsideTheColumnIsMissing) {

@@ -1,7 +1,8 @@
 // Virtual temperature to temperature and humidity.
 #include <gtest/gtest.h>
 
-#include "sounding/thermo.h"
+#include "sounding/library/grid_fields.h"
+#include "sounding/library/humidity.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -16,21 +17,15 @@ TEST_F(Tv2tqTest, DryAirKeepsTheVirtualTemperature) {
     EXPECT_FLOAT_EQ(rh, 0.0f);
 }
 
-// The temperature found makes the virtual temperature of its own humidity.
-TEST_F(Tv2tqTest, MoistAirConvergesOnTheVirtualTemperature) {
-    struct Case {
-        float tv, q, p;
-    };
-    for (const Case c : {Case{300.0f, 0.012f, 1000.0f}, Case{280.0f, 0.004f, 700.0f},
-                         Case{260.0f, 0.0005f, 500.0f}}) {
-        float t = 0, qout = 0, rh = 0;
-        TV2TQ(c.tv, c.q, c.p, t, qout, rh);
-        EXPECT_LT(t, c.tv) << c.tv;
-        EXPECT_GT(qout, 0.0f) << c.tv;
-        EXPECT_NEAR(t * (1.0f + 0.6078f * qout), c.tv, 0.02f) << c.tv;
-        EXPECT_GT(rh, 0.0f) << c.tv;
-        EXPECT_LT(rh, 100.0f) << c.tv;
-    }
+// The humidity is kept (not 10.6 g/kg) and the relative humidity is that of
+// the temperature, not of the virtual temperature (53.9 %).
+TEST_F(Tv2tqTest, MoistAirKeepsItsHumidity) {
+    float t = 0, qout = 0, rh = 0;
+    TV2TQ(300.0f, 0.012f, 1000.0f, t, qout, rh);
+    EXPECT_NEAR(t, 297.83f, 0.01f);
+    EXPECT_FLOAT_EQ(qout, 0.012f);
+    EXPECT_NEAR(rh, 61.4f, 0.05f);
+    EXPECT_FLOAT_EQ(rh, RH_CCM(t, 0.012f, 100000.0f));
 }
 
 } // namespace

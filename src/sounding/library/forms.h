@@ -57,6 +57,14 @@ inline double es_kelvin_exponent(double T) {
 inline double es_kelvin(double T) {
     return std::exp(es_kelvin_exponent(T));
 }
+// The dew point (K) at which the kelvin exponential form gives rh percent of
+// its value at T (K): the smaller root of 0.009137902 Td^2 - c Td + 6106.396,
+// rh clamped to 1 .. 100.
+inline double kelvin_dew_point(double T, double rh) {
+    const double r = rh < 1.0 ? 1.0 : rh > 100.0 ? 100.0 : rh;
+    const double c = 0.009137902 * T + 6106.396 / T - std::log(r / 100.0);
+    return (c - std::sqrt(c * c - 223.1986)) / 0.018275805;
+}
 
 // Wobus polynomial, t in degrees Celsius, hPa.
 inline double es_wobus(double t) {

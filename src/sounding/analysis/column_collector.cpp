@@ -1,0 +1,280 @@
+#include "sounding/analysis/column_collector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "command/records.h"
+#include "core/fortran_format.h"
+#include "core/missing.h"
+#include "fields/constlevels_work.h"
+#include "fields/getit.h"
+#include "gridfile/levellists.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+#include "shell/trace.h"
+#include "sounding/library/ingredients.h"
+#include "sounding/library/virtual.h"
+#include "sounding/records.h"
+
+using nimbo::C4;
+using nimbo::GMISS;
+using nimbo::is_missing;
+using nimbo::ListLine;
+
+namespace {
+
+// Heights beyond this are no heights.
+constexpr float kHeightLimit = 200000.0f;
+
+void screen_heights(std::span<float> z) {
+    for (float& v : z)
+        if (std::fabs(v) > kHeightLimit) v = GMISS;
+}
+
+// The depth of a boundary-layer code in tens of metres ("B015" is 15), or
+// -1 when characters 2 to 4 are not digits.
+int32_t layer_depth(const C4& code) {
+    int32_t d = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (code[k] < '0' || code[k] > '9') return -1;
+        d = 10 * d + (code[k] - '0');
+    }
+    return d;
+}
+
+// One collection: the column array and the work grids of the fetches.
+class Collector {
+  public:
+    Collector(std::vector<float>& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
+              int32_t levels)
+        : column_(column), zsfc_(zsfc), nx_(nx), ny_(ny), n_(levels),
+          points_(nimbo::thermo::grid_points(nx, ny)), work_(8 * points_) {}
+
+    std::span<float> slot(int32_t k, int32_t s) {
+        return {nimbo::column_slot(column_, nx_, ny_, k, s), points_};
+    }
+
+    // The field at the level into `to`; false (to untouched) when not had.
+    bool fetch(std::string_view name, const C4& level, std::span<float> to) {
+        if (nimbo::thermo::fetch_field(name, work_.data(), nx_, ny_, level, nimbo::SPCBLK.IFHR) !=
+            0)
+            return false;
+        std::copy_n(work_.begin(), points_, to.begin());
+        return true;
+    }
+
+    void collect_level(int32_t k, const C4& code);
+    bool fill_gaps();
+    bool build_heights();
+
+  private:
+    void missing_level(std::span<float> to) { std::fill(to.begin(), to.end(), GMISS); }
+    void error_line(const char* what, int32_t k) {
+        nimbo::runlog::line((ListLine("GETPARCEL: ******ERROR GETTING ") << what << k).str());
+    }
+    // Fetched at the level, else (at the surface) at `near`.
+    bool with_fallback(std::string_view name, const C4& code, const char* near,
+                       std::span<float> to) {
+        if (fetch(name, code, to)) return true;
+        return code == " SFC" && fetch(name, C4(near), to);
+    }
+
+    std::vector<float>& column_;
+    std::vector<float>& zsfc_;
+    int32_t nx_, ny_, n_;
+    std::size_t points_;
+    std::vector<float> work_;
+};
+
+void Collector::collect_level(int32_t k, const C4& code) {
+    const bool surface = code == " SFC";
+    auto pres = slot(k, nimbo::kColPres);
+    if (!fetch("PRES", code, pres)) {
+        error_line("PRESSURE ", k);
+        missing_level(pres);
+    }
+
+    auto hght = slot(k, nimbo::kColHght);
+    if (fetch("HGHT", code, hght)) {
+        screen_heights(hght);
+        if (surface) std::copy(hght.begin(), hght.end(), zsfc_.begin());
+    } else if (const int32_t d = code[0] == 'B' ? layer_depth(code) : -1; d >= 0) {
+        for (std::size_t p = 0; p < points_; ++p)
+            hght[p] = is_missing(zsfc_[p]) ? GMISS : zsfc_[p] + 10.0f * static_cast<float>(d);
+    } else if (surface) {
+        // The surface level stands at the surface height.
+        std::copy(zsfc_.begin(), zsfc_.end(), hght.begin());
+    } else {
+        missing_level(hght);
+    }
+
+    auto temp = slot(k, nimbo::kColTemp);
+    if (!fetch("TEMP", code, temp)) {
+        error_line("TEMP ", k);
+        if (!(surface && fetch("TEMP", C4("B015"), temp))) missing_level(temp);
+    }
+
+    auto dwpt = slot(k, nimbo::kColDwpt);
+    if (fetch("DWPT", code, dwpt)) {
+        // A near-surface dew point more than 5 above the surface's is taken.
+        auto near = slot(k, 10);
+        if (surface && (fetch("DWPT", C4("  2M"), near) || fetch("DWPT", C4(" 10M"), near))) {
+            for (std::size_t p = 0; p < points_; ++p)
+                if (!is_missing(near[p]) && (is_missing(dwpt[p]) || near[p] > dwpt[p] + 5.0f))
+                    dwpt[p] = near[p];
+        }
+    } else if (surface) {
+        if (!fetch("DWPT", C4("B015"), dwpt)) missing_level(dwpt);
+    } else {
+        error_line("DWPT ", k);
+        missing_level(dwpt);
+    }
+
+    for (const auto& [name, s] :
+         {std::pair{"UGRD", nimbo::kColUgrd}, std::pair{"VGRD", nimbo::kColVgrd}}) {
+        auto wind = slot(k, s);
+        if (fetch(name, code, wind)) continue;
+        error_line((std::string(name) + " ").c_str(), k);
+        if (!(surface && fetch(name, C4(" 10M"), wind))) missing_level(wind);
+    }
+}
+
+// Gaps of one or two levels are interpolated in the level index between the
+// levels around them; where no level within two above can close a gap the
+// temperature and wind stay missing and the dew point is the temperature
+// less 30. The bottom level is never filled. True when anything is missing.
+bool Collector::fill_gaps() {
+    bool any = false;
+    for (int32_t s = nimbo::kColTemp; s <= nimbo::kColVgrd; ++s) {
+        for (int32_t k = 2; k <= n_; ++k) {
+            auto v = slot(k, s);
+            auto below = slot(k - 1, s);
+            for (std::size_t p = 0; p < points_; ++p) {
+                if (!is_missing(v[p])) continue;
+                any = true;
+                int32_t gap = 0;
+                if (!is_missing(below[p])) {
+                    if (k + 1 <= n_ && !is_missing(slot(k + 1, s)[p]))
+                        gap = 2;
+                    else if (k + 2 <= n_ && !is_missing(slot(k + 2, s)[p]))
+                        gap = 3;
+                }
+                if (gap > 0) {
+                    const float lo = below[p], hi = slot(k - 1 + gap, s)[p];
+                    for (int32_t j = 1; j < gap; ++j)
+                        slot(k - 1 + j, s)[p] =
+                            lo + (hi - lo) * static_cast<float>(j) / static_cast<float>(gap);
+                } else if (s == nimbo::kColDwpt) {
+                    const float t = slot(k, nimbo::kColTemp)[p];
+                    v[p] = is_missing(t) ? GMISS : t - 30.0f;
+                }
+            }
+        }
+    }
+    if (!any) {
+        for (int32_t s = nimbo::kColTemp; s <= nimbo::kColVgrd && !any; ++s) {
+            auto v = slot(1, s);
+            any = std::any_of(v.begin(), v.end(), is_missing);
+        }
+    }
+    return any;
+}
+
+// Missing heights from the level below by the hypsometric equation with the
+// mean virtual temperature of the two levels (the temperature where the dew
+// point is missing). True when any height was missing.
+bool Collector::build_heights() {
+    bool any = false;
+    auto virtual_c = [](float t, float td, float p) { return is_missing(td) ? t : TV(t, td, p); };
+    for (int32_t k = 2; k <= n_; ++k) {
+        auto z = slot(k, nimbo::kColHght);
+        auto z0 = slot(k - 1, nimbo::kColHght);
+        auto p1 = slot(k, nimbo::kColPres), p0 = slot(k - 1, nimbo::kColPres);
+        auto t1 = slot(k, nimbo::kColTemp), t0 = slot(k - 1, nimbo::kColTemp);
+        auto d1 = slot(k, nimbo::kColDwpt), d0 = slot(k - 1, nimbo::kColDwpt);
+        for (std::size_t p = 0; p < points_; ++p) {
+            if (!is_missing(z[p])) continue;
+            any = true;
+            if (is_missing(z0[p]) || is_missing(p0[p]) || is_missing(p1[p]) || is_missing(t0[p]) ||
+                is_missing(t1[p]) || p0[p] <= 0.0f || p1[p] <= 0.0f)
+                continue;
+            const float tv =
+                0.5f * (virtual_c(t0[p], d0[p], p0[p]) + virtual_c(t1[p], d1[p], p1[p]));
+            z[p] = z0[p] + 29.27f * (tv + 273.15f) * std::log(p0[p] / p1[p]);
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr) {
+    nimbo::trace("GETPARCEL start");
+    auto& spc = nimbo::SPCBLK;
+    auto& pcl = nimbo::PCLBLK;
+    auto finish = [&] { nimbo::trace((ListLine("GETPARCEL end ") << ierr).str()); };
+    ierr = 0;
+    n = 0;
+
+    char saved = '0';
+    SAVLVTM(saved);
+    std::vector<C4> list;
+    if (!nimbo::constlevels::read_level_list(list)) {
+        ierr = 1;
+        return finish();
+    }
+    int32_t nsfcbl = 0;
+    const auto count = static_cast<int32_t>(list.size());
+    if (mode == 1) {
+        ORDERLEVEL(list, count, codes, n, nsfcbl);
+    } else {
+        nimbo::LevelValues values{};
+        ORDERLEVELNONBL(list, count, codes, values, n, nsfcbl);
+    }
+    nimbo::runlog::line((ListLine("GETPARCEL: LEVEL COUNT = ") << n).str());
+    if (n < 5) {
+        ierr = 2;
+        return finish();
+    }
+    for (int32_t k = 0; k < n; ++k)
+        nimbo::runlog::line((ListLine("GETPARCEL: LEVEL = ") << codes[k].str()).str());
+
+    const C4 kept_level = spc.LVL;
+    const int16_t kept_hour = spc.IFHR;
+    const std::size_t points = nimbo::thermo::grid_points(nx, ny);
+
+    // The surface height, from the analysis hour.
+    zsfc.assign(points, GMISS);
+    int32_t status = 0;
+    GETIT(nimbo::C8("HGHT"), zsfc, C4(" SFC"), 0, status);
+    const bool have_surface = status == 0;
+    if (have_surface)
+        screen_heights(zsfc);
+    else
+        std::fill(zsfc.begin(), zsfc.end(), GMISS);
+    pcl.surface_height = have_surface ? 1 : 0;
+    pcl.column_estimated = have_surface ? 0 : 1;
+
+    pcl.column_levels = codes;
+    WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
+
+    column.assign(points * nimbo::kColumnSlots * static_cast<std::size_t>(n), GMISS);
+    Collector collector(column, zsfc, nx, ny, n);
+    for (int32_t k = 1; k <= n; ++k) {
+        spc.LVL = codes[static_cast<std::size_t>(k - 1)];
+        collector.collect_level(k, spc.LVL);
+    }
+    nimbo::runlog::line((ListLine("GETPARCEL: # LEVELs = ") << n).str());
+
+    if (collector.fill_gaps()) pcl.column_estimated = 1;
+    if (collector.build_heights()) pcl.column_estimated = 1;
+
+    spc.LVL = kept_level;
+    spc.IFHR = kept_hour;
+    ierr = 0;
+    finish();
+}

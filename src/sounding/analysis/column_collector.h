@@ -1,0 +1,43 @@
+// The grid column collector: for every point of the display grid, the
+// vertical profile of the open file's levels at the current forecast hour,
+// for the stability and shear grids to analyse column by column.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gridfile/levelorder.h"
+
+namespace nimbo {
+
+// Values per level of a collected column array.
+inline constexpr int32_t kColumnSlots = 10;
+// The slots of a level: pressure (hPa), height (m), temperature and dew
+// point (C), wind components (m/s); 7 to 9 are not written, 10 is scratch.
+enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd, kColVgrd };
+
+// The first value of slot s (1..10) of level k (1..N): the array holds, for
+// each level bottom first, its ten slots of nx by ny values, i fastest.
+inline float* column_slot(std::vector<float>& column, int32_t nx, int32_t ny, int32_t k,
+                          int32_t s) {
+    const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    return column.data() +
+           (static_cast<std::size_t>(k - 1) * kColumnSlots + static_cast<std::size_t>(s - 1)) *
+               points;
+}
+
+} // namespace nimbo
+
+// Collects the columns into `column` (sized to nx * ny * 10 * n values):
+// n levels, ordered into `codes` bottom first: mode 1 the surface, the
+// boundary layers by depth and the pressure levels; any other mode the
+// pressure levels only. `zsfc` receives the surface height (9.9E31 where
+// there is none). Near-surface levels supply what the surface lacks, gaps
+// of one or two levels are interpolated, a longer gap leaves temperature
+// and wind missing with a dew point 30 below the temperature, and missing
+// heights are built hypsometrically, each at the points that need it.
+// PCLBLK's estimated switch, surface-height switch and column level list are
+// set. ierr: 0 done; 1 the level list cannot be opened or read; 2 fewer than
+// 5 levels (nothing collected). SPCBLK's level and hour are as they were.
+void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr);

@@ -1,0 +1,46 @@
+// How the grid routines of the thermodynamic library fetch their
+// ingredients: a field by name through field evaluation, a stored field at
+// a level with its near-surface fallbacks, or either by the kind of level.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/fixed_text.h"
+
+namespace nimbo::thermo {
+
+// Points of an nx by ny grid (0 when either is not positive).
+std::size_t grid_points(int32_t nx, int32_t ny);
+
+// The named field at exactly this level and hour (no layer or time
+// operator of the request applies) through field evaluation, quietly: the
+// caller reports a failure. `block` is the first of the grids the fetch may
+// use (eight are always enough); the field lands in the first. SPCBLK's
+// level, hour, layer and time words are as they were on return. Status 0 or
+// field evaluation's status.
+int32_t fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny, const C4& level,
+                    int16_t hour);
+
+// Fallback levels near the ground: 2 m, then 10 m.
+inline constexpr const char* kNearSurface[] = {"  2M", " 10M"};
+
+// The stored field in stored units (temperatures in kelvin) at the level,
+// else at each fallback level in turn. Status 0, else the last fetch's.
+int32_t fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny, const C4& level,
+                     int16_t hour, std::span<const char* const> fallbacks = {});
+
+// Grid k (from 1) of the block by the kind of level: built from the
+// pressure levels on constant-height ("H") and constant-sigma ("S") levels,
+// else the stored field with its fallbacks.
+int32_t fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx, int32_t ny,
+                            const C4& level, int16_t hour,
+                            std::span<const char* const> fallbacks = {});
+
+// Constant-height and constant-sigma level codes.
+inline bool built_level(const C4& level) {
+    return level[0] == 'H' || level[0] == 'S';
+}
+
+} // namespace nimbo::thermo
