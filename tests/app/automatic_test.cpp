@@ -4,104 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
 #include "setup/user_files.h"
 #include "support/fixtures.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
-
-extern char** environ;
+using nimbo::testing::dumped_grid;
+using nimbo::testing::read_file;
 
 namespace {
-
-struct Outcome {
-    int exit_status = -1;
-    std::string err;
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One grid of GRIDS.OUT: the values after the three header lines.
-std::vector<double> dumped_grid(const fs::path& p) {
-    std::ifstream in(p);
-    std::string line;
-    for (int k = 0; k < 3; ++k)
-        std::getline(in, line);
-    std::vector<double> values;
-    while (std::getline(in, line) && line.find("END GRID") == std::string::npos) {
-        std::istringstream s(line);
-        for (double v; s >> v;)
-            values.push_back(v);
-    }
-    return values;
-}
 
 class AutomaticModeTest : public nimbo::testing::NimboTest {
   protected:
     void SetUp() override {
-        const char* bin = std::getenv("NIMBO_BIN_DIR");
-        if (!bin) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        program_ = fs::path(bin) / "nimboscan";
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
         ASSERT_TRUE(fs::exists(program_));
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     }
-
-    // Runs the program with an argument vector in the test's program folder.
-    Outcome run(const std::vector<std::string>& args) {
-        fs::remove(folder_.path() / "GRIDS.OUT");
-        const fs::path err = folder_.path() / "stderr.txt";
-        std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder_.path().string(),
-                                     "QT_QPA_PLATFORM=offscreen"};
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("NIMBOSCAN_HOME=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
-                env.push_back(v);
-        }
-        std::vector<std::string> argv{program_.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> a, e;
-        for (auto& s : argv)
-            a.push_back(s.data());
-        a.push_back(nullptr);
-        for (auto& s : env)
-            e.push_back(s.data());
-        e.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) dup2(fd, 2);
-            execve(a[0], a.data(), e.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Outcome r;
-        r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = read_file(err);
-        return r;
+    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
+        return nimbo::testing::run_program(program_, folder_.path(), args);
     }
 
     fs::path program_;
 };
 
 TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
-    const Outcome r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
+    const auto r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     // 90 x 60 points are more than a picture shows: every other point.
     const std::vector<double> grid = dumped_grid(folder_.path() / "GRIDS.OUT");
@@ -145,7 +80,7 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
 }
 
 TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
-    Outcome r = run({"SAMPLE.PGD", "XYZQ"});
+    auto r = run({"SAMPLE.PGD", "XYZQ"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err.find("status 11"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
@@ -166,7 +101,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
 }
 
 TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
-    const Outcome r = run({"NOSUCH.PGD", "TEMP"});
+    const auto r = run({"NOSUCH.PGD", "TEMP"});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_NE(r.err.find("NOSUCH.PGD"), std::string::npos) << r.err;
     const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
@@ -175,7 +110,7 @@ TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
 
 TEST_F(AutomaticModeTest, UnreadableSettingsEndTheRunAtStart) {
     fs::remove(folder_.path() / "USER" / "NIMBCFG.DAT");
-    const Outcome r = run({"SAMPLE.PGD", "TEMP"});
+    const auto r = run({"SAMPLE.PGD", "TEMP"});
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_NE(r.err.find("NIMBCFG.DAT"), std::string::npos) << r.err;
 }

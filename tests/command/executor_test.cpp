@@ -89,7 +89,7 @@ TEST_F(ExecutorTest, AnOverlayInsideAGroupRaisesTheOverlayNumber) {
     // The processor gives the executor "TEMP" with the delimiter "&" as the
     // last word of its group: the next picture is an overlay.
     OVLCNT = 0;
-    ASSERT_EQ(run("TEMP & DWPT"), kGroupDrewNothing); // the sample has no dew point
+    ASSERT_EQ(run("TEMP & XDPT"), kGroupDrewNothing); // a field the sample lacks
     ASSERT_EQ(run("TEMP & HGHT"), 0);
     EXPECT_EQ(OVLCNT, 1);
 }

@@ -38,9 +38,7 @@ class ThermoFieldsTest : public nimbo::testing::NimboTest {
     ~ThermoFieldsTest() override { GRDSTK.release(); }
 
     void open(const atm::Contents& contents, const std::vector<pgdwriter::Field>& extra = {}) {
-        const std::string name = "ATMO" + std::to_string(++files_) + ".PGD";
-        const auto f =
-            nimbo::testing::write_and_open(folder_.path(), name, atm::spec(contents, 0, extra));
+        const auto f = atm::open_file(folder_.path(), contents, extra);
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0);
         ASSERT_EQ(f.nx * f.ny, atm::kPoints);
@@ -83,7 +81,6 @@ class ThermoFieldsTest : public nimbo::testing::NimboTest {
         EXPECT_EQ(SPCBLK.LVL, C4(level));
         return Grid(GRDSTK.slot(1), GRDSTK.slot(1) + atm::kPoints);
     }
-    int files_ = 0;
 };
 
 double es(double T) {
@@ -322,6 +319,25 @@ TEST_F(ThermoFieldsTest, CondensationPressureDensityAndVirtualTemperature) {
     EXPECT_EQ(Grid(block.begin(), block.begin() + atm::kPoints), Grid(atm::kPoints, -1.0f));
     CALCDENSITY(block.data(), 1, atm::kNx, atm::kNy, C4(" 250"), 0, status);
     EXPECT_EQ(status, 2);
+}
+
+// On a constant-height level (3000 m, between 850 and 700 hPa) the fields
+// come from the pressure levels around it.
+TEST_F(ThermoFieldsTest, ConstantHeightLevels) {
+    open_standard();
+    const Grid z850 = stored("HGHT", " 850"), z700 = stored("HGHT", " 700");
+    int32_t status = -1;
+    const Grid th850 = theta(1, " 850", status), th700 = theta(1, " 700", status);
+    const Grid rh850 = mixr("RELH", " 850", status), rh700 = mixr("RELH", " 700", status);
+    const Grid th = theta(1, "H030", status);
+    ASSERT_EQ(status, 0);
+    const Grid rh = mixr("RELH", "H030", status);
+    ASSERT_EQ(status, 0);
+    for (int k = 0; k < atm::kPoints; ++k) {
+        const float w = (3000.0f - z850[k]) / (z700[k] - z850[k]);
+        EXPECT_NEAR(th[k], th850[k] + w * (th700[k] - th850[k]), 1E-3f) << k;
+        EXPECT_NEAR(rh[k], rh850[k] + w * (rh700[k] - rh850[k]), 1E-3f) << k;
+    }
 }
 
 // The routines on grids the caller holds keep missing points missing.

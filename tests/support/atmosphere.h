@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 
 namespace nimbo::testing::atmosphere {
 
@@ -154,6 +155,15 @@ inline Contents without(Contents c, const Contents& gone) {
         return false;
     });
     return c;
+}
+
+// Writes the file under a name of its own in the program folder and opens
+// it as the command OPEN does.
+inline OpenedFixture open_file(const std::filesystem::path& folder, const Contents& contents,
+                               const std::vector<pgdwriter::Field>& extra = {}) {
+    static int files = 0;
+    return write_and_open(folder, "ATMO" + std::to_string(++files) + ".PGD",
+                          spec(contents, 0, extra));
 }
 
 } // namespace nimbo::testing::atmosphere

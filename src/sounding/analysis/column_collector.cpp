@@ -72,14 +72,9 @@ class Collector {
 
   private:
     void missing_level(std::span<float> to) { std::fill(to.begin(), to.end(), GMISS); }
-    void error_line(const char* what, int32_t k) {
-        nimbo::runlog::line((ListLine("GETPARCEL: ******ERROR GETTING ") << what << k).str());
-    }
-    // Fetched at the level, else (at the surface) at `near`.
-    bool with_fallback(std::string_view name, const C4& code, const char* near,
-                       std::span<float> to) {
-        if (fetch(name, code, to)) return true;
-        return code == " SFC" && fetch(name, C4(near), to);
+    void error_line(std::string_view what, int32_t k) {
+        nimbo::runlog::line(
+            (ListLine("GETPARCEL: ******ERROR GETTING ") << what << " " << k).str());
     }
 
     std::vector<float>& column_;
@@ -93,7 +88,7 @@ void Collector::collect_level(int32_t k, const C4& code) {
     const bool surface = code == " SFC";
     auto pres = slot(k, nimbo::kColPres);
     if (!fetch("PRES", code, pres)) {
-        error_line("PRESSURE ", k);
+        error_line("PRESSURE", k);
         missing_level(pres);
     }
 
@@ -113,7 +108,7 @@ void Collector::collect_level(int32_t k, const C4& code) {
 
     auto temp = slot(k, nimbo::kColTemp);
     if (!fetch("TEMP", code, temp)) {
-        error_line("TEMP ", k);
+        error_line("TEMP", k);
         if (!(surface && fetch("TEMP", C4("B015"), temp))) missing_level(temp);
     }
 
@@ -129,7 +124,7 @@ void Collector::collect_level(int32_t k, const C4& code) {
     } else if (surface) {
         if (!fetch("DWPT", C4("B015"), dwpt)) missing_level(dwpt);
     } else {
-        error_line("DWPT ", k);
+        error_line("DWPT", k);
         missing_level(dwpt);
     }
 
@@ -137,7 +132,7 @@ void Collector::collect_level(int32_t k, const C4& code) {
          {std::pair{"UGRD", nimbo::kColUgrd}, std::pair{"VGRD", nimbo::kColVgrd}}) {
         auto wind = slot(k, s);
         if (fetch(name, code, wind)) continue;
-        error_line((std::string(name) + " ").c_str(), k);
+        error_line(name, k);
         if (!(surface && fetch(name, C4(" 10M"), wind))) missing_level(wind);
     }
 }

@@ -1,0 +1,205 @@
+// The grid column collector on small written data files: the order of the
+// levels, what the surface takes from near it, the gaps it fills and the
+// heights it builds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/missing.h"
+#include "fields/routes.h"
+#include "kit/runlog.h"
+#include "sounding/analysis/column_collector.h"
+#include "sounding/records.h"
+#include "support/atmosphere.h"
+#include "support/datafiles.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+namespace atm = nimbo::testing::atmosphere;
+
+namespace {
+
+constexpr float kCelsius = 273.16f;
+
+class ColumnCollectorTest : public nimbo::testing::NimboTest {
+  protected:
+    void open(const atm::Contents& contents, const std::vector<pgdwriter::Field>& extra = {}) {
+        const auto f = atm::open_file(folder_.path(), contents, extra);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        ASSERT_EQ(f.status, 0);
+        SPCBLK.IFHR = 0;
+        SPCBLK.LVL = C4(" 500");
+    }
+    // Collects; the request's level and hour are as they were.
+    int32_t collect(int16_t mode = 1) {
+        int32_t ierr = -1;
+        GETPARCEL(column_, n_, codes_, zsfc_, atm::kNx, atm::kNy, mode, ierr);
+        EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
+        EXPECT_EQ(SPCBLK.IFHR, 0);
+        return ierr;
+    }
+    // Slot s of level k at point p.
+    float at(int32_t k, int32_t s, int p) {
+        return column_slot(column_, atm::kNx, atm::kNy, k, s)[p];
+    }
+    // The level number of a code in the collected list.
+    int32_t level(const char* code) {
+        for (int32_t k = 1; k <= n_; ++k)
+            if (codes_[static_cast<std::size_t>(k - 1)] == C4(code)) return k;
+        ADD_FAILURE() << code << " not collected";
+        return 1;
+    }
+    float temp_c(float p, int k) { return atm::temp(p, k) - kCelsius; }
+
+    std::vector<float> column_, zsfc_;
+    int32_t n_ = 0;
+    LevelColumn codes_{};
+};
+
+} // namespace
+
+TEST_F(ColumnCollectorTest, CollectsTheSurfaceBoundaryLayerAndPressureLevels) {
+    open(atm::standard_contents());
+    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(n_, 8);
+    const char* order[] = {" SFC", "B015", "1000", " 850", " 700", " 500", " 400", " 300"};
+    for (int32_t k = 0; k < n_; ++k)
+        EXPECT_EQ(codes_[static_cast<std::size_t>(k)], C4(order[k])) << k;
+    EXPECT_EQ(column_.size(), static_cast<std::size_t>(atm::kPoints * 10 * 8));
+    EXPECT_EQ(PCLBLK.column_levels, codes_);
+    EXPECT_EQ(PCLBLK.surface_height, 1);
+    // The top level has no humidity.
+    EXPECT_EQ(PCLBLK.column_estimated, 1);
+    EXPECT_TRUE(runlog::captured_contains("COLLECTING DATA - PLEASE WAIT..."));
+    EXPECT_TRUE(runlog::captured_contains("GETPARCEL: LEVEL COUNT ="));
+
+    const float zs = atm::hght(atm::kSurfacePressure);
+    for (int p = 0; p < atm::kPoints; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(zsfc_[static_cast<std::size_t>(p)], zs, 0.05f);
+        EXPECT_NEAR(at(1, kColPres, p), atm::kSurfacePressure, 0.01f);
+        EXPECT_NEAR(at(1, kColTemp, p), temp_c(atm::kSurfacePressure, p), 0.01f);
+        // The boundary layer without a height field: 150 m above the ground.
+        EXPECT_NEAR(at(2, kColHght, p), zsfc_[static_cast<std::size_t>(p)] + 150.0f, 1E-3f);
+        EXPECT_NEAR(at(level(" 700"), kColDwpt, p), atm::dwpt(700, p) - kCelsius, 0.01f);
+        EXPECT_NEAR(at(level(" 500"), kColUgrd, p), atm::ugrd(500), 0.01f);
+        EXPECT_NEAR(at(level(" 300"), kColDwpt, p), at(level(" 300"), kColTemp, p) - 30.0f, 1E-4f);
+    }
+
+    // Pressure levels only.
+    ASSERT_EQ(collect(2), 0);
+    EXPECT_EQ(n_, 6);
+    EXPECT_EQ(codes_[0], C4("1000"));
+}
+
+// The surface takes the boundary layer's temperature when it has none, and a
+// 2 m dew point more than 5 above its own.
+TEST_F(ColumnCollectorTest, TheSurfaceFromNearTheGround) {
+    std::vector<float> dew2m(atm::kPoints);
+    for (int p = 0; p < atm::kPoints; ++p)
+        dew2m[static_cast<std::size_t>(p)] = atm::dwpt(atm::kSurfacePressure, p) - 1.0f;
+    dew2m[0] += 7.0f;
+    dew2m[1] += 5.0f;
+    open(atm::without(atm::standard_contents(),
+                      {{"TEMP", " SFC"}, {"TEMP", "  2M"}, {"DWPT", "  2M"}}),
+         {atm::field("DWPT", "  2M", dew2m)});
+    ASSERT_EQ(collect(), 0);
+    for (int p = 0; p < atm::kPoints; ++p)
+        EXPECT_NEAR(at(1, kColTemp, p), temp_c(atm::level_pressure("B015"), p), 0.01f) << p;
+    EXPECT_NEAR(at(1, kColDwpt, 0), dew2m[0] - kCelsius, 0.01f);
+    EXPECT_NEAR(at(1, kColDwpt, 1), atm::dwpt(atm::kSurfacePressure, 1) - kCelsius, 0.01f);
+}
+
+TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
+    // 700 has no temperature; 500 and 400 no humidity (nor has 300).
+    open(atm::without(atm::standard_contents(),
+                      {{"TEMP", " 700"}, {"SPFH", " 500"}, {"MIXR", " 400"}}));
+    // One point of the 850 wind is missing.
+    auto& routes = field_routes();
+    const auto stored = routes.getit;
+    routes.getit = [stored](const C8& name, float* g, int32_t nx, int32_t ny, C4& lv, int16_t h,
+                            int32_t& st) {
+        stored(name, g, nx, ny, lv, h, st);
+        if (st == 0 && name == "UGRD" && lv == " 850") g[4] = GMISS;
+    };
+    ASSERT_EQ(collect(), 0);
+    routes = FieldRoutes::standard();
+    const int32_t k850 = level(" 850"), k700 = level(" 700"), k500 = level(" 500");
+    for (int p = 0; p < atm::kPoints; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(at(k700, kColTemp, p), (at(k850, kColTemp, p) + at(k500, kColTemp, p)) / 2,
+                    1E-4f);
+        for (const int32_t k : {k500, k500 + 1})
+            EXPECT_NEAR(at(k, kColDwpt, p), at(k, kColTemp, p) - 30.0f, 1E-4f);
+    }
+    EXPECT_NEAR(at(k850, kColUgrd, 4), (at(k850 - 1, kColUgrd, 4) + at(k700, kColUgrd, 4)) / 2,
+                1E-4f);
+    EXPECT_NEAR(at(k850, kColUgrd, 3), atm::ugrd(850), 0.01f);
+
+    // Three levels without temperature or humidity stay without temperature.
+    open(atm::without(atm::standard_contents(), {{"TEMP", " 850"},
+                                                 {"TEMP", " 700"},
+                                                 {"TEMP", " 500"},
+                                                 {"SPFH", " 850"},
+                                                 {"DWPT", " 700"},
+                                                 {"SPFH", " 500"}}));
+    ASSERT_EQ(collect(), 0);
+    for (const char* code : {" 850", " 700", " 500"}) {
+        EXPECT_EQ(at(level(code), kColTemp, 2), GMISS) << code;
+        EXPECT_EQ(at(level(code), kColDwpt, 2), GMISS) << code;
+    }
+}
+
+// Missing heights are built up from the level below with the mean virtual
+// temperature; compared with the integral of the column's own profile.
+TEST_F(ColumnCollectorTest, MissingHeightsAreBuiltHypsometrically) {
+    open(atm::without(atm::standard_contents(), {{"HGHT", " 700"}}));
+    ASSERT_EQ(collect(), 0);
+    EXPECT_EQ(PCLBLK.column_estimated, 1);
+    for (int p = 0; p < atm::kPoints; ++p) {
+        // 29.27 times the virtual temperature integrated over ln p.
+        double z = at(level(" 850"), kColHght, p);
+        const int steps = 2000;
+        for (int s = 0; s < steps; ++s) {
+            const double lp0 = std::log(850.0) + (std::log(700.0) - std::log(850.0)) * s / steps;
+            const double lp1 = lp0 + (std::log(700.0) - std::log(850.0)) / steps;
+            const auto pm = static_cast<float>(std::exp((lp0 + lp1) / 2));
+            const double e = atm::vapour(atm::dwpt(pm, p));
+            const double w = 0.622 * e / (pm - e);
+            const double tv = atm::temp(pm, p) * (1 + w / 0.622) / (1 + w);
+            z -= 29.27 * tv * (lp1 - lp0);
+        }
+        EXPECT_NEAR(at(level(" 700"), kColHght, p), z, 1.0) << p;
+    }
+}
+
+TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
+    atm::Contents four;
+    for (const char* lv : {"1000", " 850", " 700", " 500"})
+        four.emplace_back("TEMP", lv);
+    open(four);
+    column_.assign(3, 1.0f);
+    EXPECT_EQ(collect(2), 2);
+    EXPECT_EQ(n_, 4);
+    EXPECT_EQ(column_, std::vector<float>(3, 1.0f));
+    EXPECT_FALSE(runlog::captured_contains("COLLECTING DATA"));
+
+    // The level list cannot be written or read.
+    open(atm::standard_contents());
+    // (a folder of that name that cannot be replaced)
+    const auto list = folder_.path() / "CURRLEV.DSP", times = folder_.path() / "CURRTIM.DSP";
+    std::filesystem::remove(list);
+    std::filesystem::create_directories(list / "x");
+    EXPECT_EQ(collect(), 1);
+    EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
+    std::filesystem::remove_all(list);
+    std::filesystem::remove(times);
+    std::filesystem::create_directories(times / "x");
+    folder_.write("CURRLEV.DSP", " SFC 850 7");
+    EXPECT_EQ(collect(), 1);
+    EXPECT_TRUE(runlog::captured_contains(" ****ERROR READING PARMETERS FROM CURRLEV.DSP"));
+}

@@ -1,0 +1,80 @@
+#include "support/program_run.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace nimbo::testing {
+
+fs::path built_program() {
+    const char* bin = std::getenv("NIMBO_BIN_DIR");
+    if (!bin) return {};
+    return fs::path(bin) / "nimboscan";
+}
+
+ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
+                           const std::vector<std::string>& args) {
+    fs::remove(folder / "GRIDS.OUT");
+    const fs::path err = folder / "stderr.txt";
+    std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder.string(), "QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("NIMBOSCAN_HOME=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(v);
+    }
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> a, e;
+    for (auto& s : argv)
+        a.push_back(s.data());
+    a.push_back(nullptr);
+    for (auto& s : env)
+        e.push_back(s.data());
+    e.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ProgramOutcome r;
+    r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = read_file(err);
+    return r;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<double> dumped_grid(const fs::path& p, int index) {
+    std::ifstream in(p);
+    std::string line;
+    std::vector<double> values;
+    for (int g = 0; g <= index; ++g) {
+        values.clear();
+        for (int k = 0; k < 3; ++k)
+            std::getline(in, line);
+        while (std::getline(in, line) && line.find("END GRID") == std::string::npos) {
+            std::istringstream s(line);
+            for (double v; s >> v;)
+                values.push_back(v);
+        }
+    }
+    return values;
+}
+
+} // namespace nimbo::testing

@@ -1,0 +1,32 @@
+// Running the built program unattended in a test's program folder: data
+// files and one command line as arguments, the exit status, what it wrote to
+// stderr and the grids it dumped to GRIDS.OUT.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nimbo::testing {
+
+struct ProgramOutcome {
+    int exit_status = -1;
+    std::string err;
+};
+
+// The program in the build folder (NIMBO_BIN_DIR); empty when that is not set.
+std::filesystem::path built_program();
+
+// Runs `program` with the arguments (an argument vector, no shell) and
+// NIMBOSCAN_HOME set to `folder`, headless; GRIDS.OUT is removed first.
+ProgramOutcome run_program(const std::filesystem::path& program,
+                           const std::filesystem::path& folder,
+                           const std::vector<std::string>& args);
+
+std::string read_file(const std::filesystem::path& p);
+
+// The values of one grid of GRIDS.OUT (the first, or the `index`-th from 0):
+// what follows its three header lines up to its END GRID line.
+std::vector<double> dumped_grid(const std::filesystem::path& p, int index = 0);
+
+} // namespace nimbo::testing
