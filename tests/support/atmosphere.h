@@ -12,6 +12,7 @@
 
 #include "pgdwriter/writer.h"
 #include "support/datafiles.h"
+#include "support/grids.h"
 
 namespace nimbo::testing::atmosphere {
 
@@ -101,19 +102,13 @@ inline Contents standard_contents() {
     return c;
 }
 
-// The grid: 3 x 2 points one degree apart from 40 N 100 W.
+// The grid: 3 x 2 points one degree apart, the test grid's corner.
 inline Kgds grid() {
-    Kgds k{};
+    Kgds k = latlon_test_grid();
     k[1] = kNx;
     k[2] = kNy;
-    k[3] = 40000;
-    k[4] = -100000;
-    k[5] = 128;
-    k[6] = 41000;
-    k[7] = -98000;
-    k[8] = 1000;
-    k[9] = 1000;
-    k[10] = 64;
+    k[6] = k[3] + 1000 * (kNy - 1);
+    k[7] = k[4] + 1000 * (kNx - 1);
     return k;
 }
 

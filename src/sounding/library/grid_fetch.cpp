@@ -102,18 +102,17 @@ void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int
     if (status == 0) status = fetch_field("TEMP", temp, nx, ny, level, hour);
     if (status == 0) status = fetch_field("RELH", relh, nx, ny, level, hour);
     if (status == 0 && (opt == 1 || opt == 2)) {
-        for (std::size_t k = 0; k < np; ++k) {
-            const float p = pres[k];
-            if (is_missing(p) || is_missing(temp[k]) || is_missing(relh[k])) {
-                out[k] = GMISS;
-                continue;
-            }
-            const double tk = TMCK(temp[k]);
-            const double td = kelvin_dew_point(tk, relh[k]);
-            const double tl = td - (41.178204 / tk - 0.37329638 + 0.0015945203 * td) * (tk - td);
-            const auto pl = static_cast<float>(p * std::pow(tl / tk, 3.498257));
-            out[k] = opt == 1 ? pl : p - pl;
-        }
+        map_points(
+            np, out,
+            [opt](float p, float t, float rh) {
+                const double tk = TMCK(t);
+                const double td = kelvin_dew_point(tk, rh);
+                const double tl =
+                    td - (41.178204 / tk - 0.37329638 + 0.0015945203 * td) * (tk - td);
+                const auto pl = static_cast<float>(p * std::pow(tl / tk, 3.498257));
+                return opt == 1 ? pl : p - pl;
+            },
+            pres, temp, relh);
     }
     nimbo::trace("CONDPR end");
 }
@@ -137,17 +136,14 @@ void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level
         std::fill_n(pres, np, level_pressure);
     else if (fetch_field("PRES", pres, nx, ny, level, hour) != 0)
         status = 4;
-    if (status == 0) {
-        for (std::size_t k = 0; k < np; ++k) {
-            const float t = tmpk[k], q = spfh[k], p = pres[k];
-            if (is_missing(t) || is_missing(q) || is_missing(p)) {
-                out[k] = GMISS;
-                continue;
-            }
-            // The gas constant of moist air is 287.05 (1 + 0.61 q).
-            out[k] = 100.0f * p / (287.05f * t * (1.0f + 0.61f * q));
-        }
-    }
+    // The gas constant of moist air is 287.05 (1 + 0.61 q).
+    if (status == 0)
+        map_points(
+            np, out,
+            [](float t, float q, float p) {
+                return 100.0f * p / (287.05f * t * (1.0f + 0.61f * q));
+            },
+            tmpk, spfh, pres);
     nimbo::trace("CALCDENSITY end");
 }
 

@@ -16,47 +16,39 @@
 using nimbo::GMISS;
 using nimbo::is_missing;
 using nimbo::thermo::grid_points;
+using nimbo::thermo::map_points;
 
 void CALCVTEMP(float* out, const float* T, const float* P, const float* TD, int32_t nx, int32_t ny,
                int32_t& status) {
     nimbo::trace("CALCVTEMP start");
     status = 0;
-    const std::size_t n = grid_points(nx, ny);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (is_missing(T[k]) || is_missing(P[k]) || is_missing(TD[k])) {
-            out[k] = GMISS;
-            continue;
-        }
-        const float w = 0.001f * APXMIXR(P[k], TD[k]);
-        const float tk = T[k] < 120.0f ? T[k] + 273.16f : T[k];
-        out[k] = tk * (1.0f + w / 0.62197f) / (1.0f + w);
-    }
+    map_points(
+        grid_points(nx, ny), out,
+        [](float t, float p, float td) {
+            const float w = 0.001f * APXMIXR(p, td);
+            const float tk = t < 120.0f ? t + 273.16f : t;
+            return tk * (1.0f + w / 0.62197f) / (1.0f + w);
+        },
+        T, P, TD);
     nimbo::trace("CALCVTEMP end");
 }
 
 void TMPTHE(const float* THTE, const float* PRES, int32_t nx, int32_t ny, float* TEMP) {
     nimbo::trace("tmpthe start");
-    const std::size_t n = grid_points(nx, ny);
-    for (std::size_t k = 0; k < n; ++k) {
-        const float thte = THTE[k], p = PRES[k];
-        if (is_missing(thte) || is_missing(p)) {
-            TEMP[k] = GMISS;
-            continue;
-        }
-        // No potential temperature found: the search answers 0.
-        const float theta = THOTHE(p, thte, 0.0f, 0.0f);
-        TEMP[k] = theta == 0.0f ? GMISS : TEMPK(theta, p);
-    }
+    map_points(
+        grid_points(nx, ny), TEMP,
+        [](float thte, float p) {
+            // No potential temperature found: the search answers 0.
+            const float theta = THOTHE(p, thte, 0.0f, 0.0f);
+            return theta == 0.0f ? GMISS : TEMPK(theta, p);
+        },
+        THTE, PRES);
     nimbo::trace("tmpthe end");
 }
 
 void TMPTHP(const float* THTA, const float* PRES, int32_t nx, int32_t ny, float* TEMP) {
     nimbo::trace("tmpthp start");
-    const std::size_t n = grid_points(nx, ny);
-    for (std::size_t k = 0; k < n; ++k) {
-        const float theta = THTA[k], p = PRES[k];
-        TEMP[k] = is_missing(theta) || is_missing(p) ? GMISS : TEMPK(theta, p);
-    }
+    map_points(grid_points(nx, ny), TEMP, TEMPK, THTA, PRES);
     nimbo::trace("tmpthp end");
 }
 
@@ -80,17 +72,15 @@ void TPLCL(const float* T, const float* TD, const float* P, int32_t nx, int32_t 
 void CWBT(const float* P, const float* T, const float* RH, int32_t nx, int32_t ny, int32_t opt,
           float* WBT) {
     nimbo::trace("CWBT start");
-    const std::size_t n = grid_points(nx, ny);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (is_missing(P[k]) || is_missing(T[k]) || is_missing(RH[k])) {
-            WBT[k] = GMISS;
-            continue;
-        }
-        const float tk = TMCK(T[k]);
-        const auto td = static_cast<float>(nimbo::thermo::kelvin_dew_point(tk, RH[k]));
-        const float tw = MYTW(tk, td, P[k]);
-        WBT[k] = opt == 3 ? TMKF(tw) : opt == 2 ? TMKC(tw) : tw;
-    }
+    map_points(
+        grid_points(nx, ny), WBT,
+        [opt](float p, float t, float rh) {
+            const float tk = TMCK(t);
+            const auto td = static_cast<float>(nimbo::thermo::kelvin_dew_point(tk, rh));
+            const float tw = MYTW(tk, td, p);
+            return opt == 3 ? TMKF(tw) : opt == 2 ? TMKC(tw) : tw;
+        },
+        P, T, RH);
     nimbo::trace("CWBT end");
 }
 

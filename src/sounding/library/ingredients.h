@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/fixed_text.h"
+#include "core/missing.h"
 
 namespace nimbo::thermo {
 
@@ -37,6 +38,14 @@ int32_t fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny,
 int32_t fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx, int32_t ny,
                             const C4& level, int16_t hour,
                             std::span<const char* const> fallbacks = {});
+
+// out[k] = f(in[k]...) at each of n points where no input is missing,
+// 9.9E31 elsewhere. `out` may be one of the inputs.
+template <typename F, typename... In>
+void map_points(std::size_t n, float* out, F f, const In*... in) {
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = (is_missing(in[k]) || ...) ? GMISS : f(in[k]...);
+}
 
 // Constant-height and constant-sigma level codes.
 inline bool built_level(const C4& level) {
