@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "fields/routes.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"

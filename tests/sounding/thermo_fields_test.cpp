@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "command/gridstack.h"
 #include "command/records.h"
-#include "core/missing.h"
+#include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "fields/getlvl.h"
 #include "fields/grdget.h"
 #include "fields/records.h"

@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "command/records.h"
-#include "core/fortran_format.h"
-#include "core/missing.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
 #include "gridfile/levellists.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "shell/textrows.h"
-#include "shell/trace.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"

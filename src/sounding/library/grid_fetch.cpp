@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "core/fortran_format.h"
-#include "core/missing.h"
-#include "core/textconv.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
+#include "core/text/textconv.h"
 #include "fields/constlevels_work.h"
 #include "fields/records.h"
-#include "shell/trace.h"
+#include "kit/trace.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/ingredients.h"

@@ -1,8 +1,8 @@
 // The grid routines that work point by point on grids the caller holds.
 #include <cmath>
 
-#include "core/missing.h"
-#include "shell/trace.h"
+#include "core/grid/missing.h"
+#include "kit/trace.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/equivalent.h"
 #include "sounding/library/forms.h"

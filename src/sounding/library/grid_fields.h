@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // Potential temperature (K) at the level: DRVOPT 1 plain ("THTA"), 2
 // virtual ("THTV", from the dew point); a stored THTA or THTV is taken as it

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/fixed_text.h"
-#include "core/missing.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
 
 namespace nimbo::thermo {
 

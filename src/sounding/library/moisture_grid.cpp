@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/missing.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"

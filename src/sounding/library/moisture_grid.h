@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 // The moisture parameter `name` at the level into the first grid of a block
 // of six (the others are work space: pressure, relative humidity, dew point,
