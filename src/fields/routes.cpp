@@ -33,6 +33,7 @@ FieldRoutes FieldRoutes::standard() {
     r.calcwbt = ::CALCWBT;
     r.calcwbz = ::CALCWBZ;
     r.getomegavvel = ::GETOMEGAVVEL;
+    r.thetae = ::THETAE;
     r.getstab = ::GETSTAB;
     r.makepv = ::MAKEPV;
     r.maktht = ::MAKTHT;

@@ -24,6 +24,7 @@ struct FieldRoutes {
         calcdensity;
     std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t&)>
         condpr, calcwbt, calcwbz, getomegavvel;
+    std::function<void(float*, int32_t, int32_t, int16_t, int16_t, int16_t&)> thetae;
     std::function<void(const C10&, float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t,
                        int32_t&)>
         getstab;

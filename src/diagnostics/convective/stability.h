@@ -20,6 +20,10 @@ void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4&
 // Wet-bulb-zero pressure (1), temperature (2) or height (3).
 void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
              int16_t hour, int32_t variant, int32_t& status);
+// A moist potential temperature at the request's level into slot NSLOT
+// (the three slots above it are scratch): mode 1 "THTE", 2 "THTS", 3
+// "THTM", 4 "THTW", 5 "THTEWB".
+void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, int16_t& ierr);
 // Dew point (Celsius) of a mixing ratio and a pressure, point by point;
 // 9.9E31 where an input is missing. `out` may be one of the inputs.
 void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out);

@@ -18,6 +18,9 @@ void CALCWBT(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int
 void CALCWBZ(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t& status) {
     status = nimbo::not_yet_available("CALCWBZ");
 }
+void THETAE(float*, int32_t, int32_t, int16_t, int16_t, int16_t& ierr) {
+    ierr = static_cast<int16_t>(nimbo::not_yet_available("THETAE"));
+}
 // No status to report: every point is missing.
 void DPTEMP(const float*, const float*, int32_t nx, int32_t ny, float* out) {
     nimbo::not_yet_available("DPTEMP");

@@ -16,7 +16,8 @@ int32_t ColumnLevels::find(const C4& level) const {
     return 0;
 }
 
-int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum) {
+int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
+                           bool count_line) {
     column = {};
     std::vector<C4> list;
     if (!constlevels::read_level_list(list, true)) return kLevelListUnreadable;
@@ -25,7 +26,7 @@ int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32
     int32_t n = 0, nsfcbl = 0;
     ORDERLEVELNONBL(list, static_cast<int32_t>(list.size()), codes, values, n, nsfcbl);
     const std::string name(routine);
-    runlog::line(name + ": LEVEL COUNT = " + std::to_string(n));
+    if (count_line) runlog::line(name + ": LEVEL COUNT = " + std::to_string(n));
     if (n < minimum) return kTooFewLevels;
     column.codes.assign(codes.begin(), codes.begin() + n);
     column.values.assign(values.begin(), values.begin() + n);

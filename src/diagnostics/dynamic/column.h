@@ -33,11 +33,13 @@ struct ColumnLevels {
 
 // Reads CURRLEV.DSP and keeps its pressure levels in column order (the
 // ordering of ORDERLEVELNONBL). Logs "<routine>: LEVEL COUNT = " with the
-// count and, when there are at least `minimum` levels, "<routine>: LEVEL = "
-// with each code. Status 0; kLevelListUnreadable when the list is missing
-// or cannot be read (the reader's error text goes to standard error and the
-// log); kTooFewLevels below `minimum` levels.
-int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5);
+// count (unless `count_line` is false) and, when there are at least
+// `minimum` levels, "<routine>: LEVEL = " with each code. Status 0;
+// kLevelListUnreadable when the list is missing or cannot be read (the
+// reader's error text goes to standard error and the log); kTooFewLevels
+// below `minimum` levels.
+int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
+                           bool count_line = true);
 
 // Keeps SPCBLK's level word, layer words (operator and both bounds) and
 // hour words (current hour, range and time operator) while it lives and

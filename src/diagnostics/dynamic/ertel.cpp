@@ -6,7 +6,8 @@
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
-#include "fields/grdget.h"
+#include "diagnostics/dynamic/ingredients.h"
+#include "diagnostics/dynamic/planes.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapfactors.h"
@@ -92,7 +93,6 @@ class Ertel {
     };
     HalfWind half_wind(int32_t h, std::size_t q, double s, bool north) const;
     void half_level_q(int32_t h, std::vector<float>& q) const;
-    void extrapolate_edges(float* q) const;
 
     ErtelColumn& c_;
     int32_t nx_, ny_, n_;
@@ -289,35 +289,7 @@ void Ertel::half_level_q(int32_t h, std::vector<float>& out) const {
             const double value = factor * (zeta_a * stability + u_pi * gy - v_pi * gx);
             out[q] = static_cast<float>(floored(value, kFloor, north));
         }
-    extrapolate_edges(out.data());
-}
-
-// Columns 1 and NX from the two columns inside them, then rows 1 and NY the
-// same way, then each corner from its two edge neighbours and the diagonal.
-// With a single interior column (row) the edges take its values.
-void Ertel::extrapolate_edges(float* q) const {
-    const auto at = [&](int32_t i, int32_t j) -> float& {
-        return q[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx_) +
-                 static_cast<std::size_t>(i - 1)];
-    };
-    const auto line = [](float a, float b) {
-        return is_absent(a) || is_absent(b) ? GMISS : 2.0f * a - b;
-    };
-    for (int32_t j = 2; j < ny_; ++j) {
-        at(1, j) = nx_ > 3 ? line(at(2, j), at(3, j)) : at(2, j);
-        at(nx_, j) = nx_ > 3 ? line(at(nx_ - 1, j), at(nx_ - 2, j)) : at(nx_ - 1, j);
-    }
-    for (int32_t i = 1; i <= nx_; ++i) {
-        at(i, 1) = ny_ > 3 ? line(at(i, 2), at(i, 3)) : at(i, 2);
-        at(i, ny_) = ny_ > 3 ? line(at(i, ny_ - 1), at(i, ny_ - 2)) : at(i, ny_ - 1);
-    }
-    const auto corner = [](float a, float b, float d) {
-        return is_absent(a) || is_absent(b) || is_absent(d) ? GMISS : a + b - d;
-    };
-    at(1, 1) = corner(at(2, 1), at(1, 2), at(2, 2));
-    at(nx_, 1) = corner(at(nx_ - 1, 1), at(nx_, 2), at(nx_ - 1, 2));
-    at(1, ny_) = corner(at(2, ny_), at(1, ny_ - 1), at(2, ny_ - 1));
-    at(nx_, ny_) = corner(at(nx_ - 1, ny_), at(nx_, ny_ - 1), at(nx_ - 1, ny_ - 1));
+    fill_frame(out.data(), nx_, ny_, FrameRule::kEdgeSum);
 }
 
 ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
@@ -379,39 +351,21 @@ ErtelResult ertel_potential_vorticity(ErtelColumn& column, int32_t k, std::span<
 
 namespace {
 
-using nimbo::C10;
 using nimbo::C4;
 using nimbo::C8;
 
-// One field of the request's level into `plane`; the status of the fetch.
-int32_t fetch_level_field(const char* name, std::vector<float>& scratch, float* plane, int32_t nx,
-                          int32_t ny) {
-    C10 n(name);
-    int32_t gx = nx, gy = ny, status = 0;
-    GRDGET(n, scratch.data(), gx, gy, status);
-    if (status == 0)
-        std::copy_n(scratch.begin(), static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny),
-                    plane);
-    return status;
-}
-
 int32_t gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) {
     const std::size_t np = c.points();
-    // GRDGET's slot, its two scratch slots and what a derivation needs.
-    std::vector<float> scratch(6 * np);
+    nimbo::FieldFetcher fetch(c.nx, c.ny);
     for (int32_t k = 1; k <= levels.size(); ++k) {
         const auto at = static_cast<std::size_t>(k - 1) * np;
         nimbo::request_single_level(levels.codes[static_cast<std::size_t>(k - 1)]);
         c.pressure[static_cast<std::size_t>(k - 1)] =
             static_cast<float>(levels.values[static_cast<std::size_t>(k - 1)]);
         for (auto [name, grid] : {std::pair{"UGRD", &c.u}, {"VGRD", &c.v}, {"THTA", &c.theta}})
-            if (const int32_t st = fetch_level_field(name, scratch, grid->data() + at, c.nx, c.ny);
-                st != 0)
-                return st;
+            if (const int32_t st = fetch(name, grid->data() + at); st != 0) return st;
         if (k == 1)
-            if (const int32_t st = fetch_level_field("HGHT", scratch, c.height.data(), c.nx, c.ny);
-                st != 0)
-                return st;
+            if (const int32_t st = fetch("HGHT", c.height.data()); st != 0) return st;
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // A column of pressure levels for the column diagnostics without a data
 // file: the level list CURRLEV.DSP in the program folder, stored fields in
-// memory by name and level (the map fields at " SFC"), "THTA" through a
-// double of its derivation, and the isentropic interpolation as a double
-// that the test fills in.
+// memory by name, level and (where a test gives one) hour (the map fields
+// at " SFC"), "THTA" through a double of its derivation, and the
+// isentropic interpolation as a double that the test fills in. A test can
+// have the fields it does not hold read from the open data file.
 #pragma once
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
@@ -29,12 +31,25 @@ class ColumnTest : public NimboTest {
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level,
                          int16_t hour, int32_t& status) {
             fetches_.push_back(name.trimmed() + "@" + level.str() + "@" + std::to_string(hour));
-            status =
-                copy_out(name.trimmed(), level, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+            if (copy_out(name.trimmed(), level, hour, grid, static_cast<std::size_t>(nx) * ny))
+                status = 0;
+            else if (file_)
+                file_(name, grid, nx, ny, level, hour, status);
+            else
+                status = 301;
         };
-        r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level, int16_t,
-                         int32_t& status) {
-            status = copy_out("THTA", level, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+        r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level,
+                         int16_t hour, int32_t& status) {
+            status =
+                copy_out("THTA", level, hour, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+        };
+        // The moist potential temperatures held as "THTS" (mode 2) and
+        // "THTW" (mode 4) at the request's level and hour.
+        r.thetae = [this](float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
+                          int16_t& err) {
+            const std::size_t n = static_cast<std::size_t>(nx) * ny;
+            const char* name = mode == 2 ? "THTS" : mode == 4 ? "THTW" : "THTE";
+            err = copy_out(name, SPCBLK.LVL, SPCBLK.IFHR, grid + (slot - 1) * n, n) ? 0 : 301;
         };
     }
     ~ColumnTest() override { field_routes() = FieldRoutes::standard(); }
@@ -56,18 +71,21 @@ class ColumnTest : public NimboTest {
         folder_.write("CURRLEV.DSP", text);
     }
 
-    // A field from a function of the 1-based point.
+    // A field from a function of the 1-based point, at every hour or at
+    // the one given.
     void store(const std::string& name, const std::string& level,
-               const std::function<float(int32_t i, int32_t j)>& value) {
+               const std::function<float(int32_t i, int32_t j)>& value, int hour = -1) {
         Grid g(points());
         for (int32_t j = 1; j <= ny_; ++j)
             for (int32_t i = 1; i <= nx_; ++i)
                 g[static_cast<std::size_t>((j - 1) * nx_ + i - 1)] = value(i, j);
-        fields_[key(name, level)] = std::move(g);
+        fields_[key(name, level, hour)] = std::move(g);
     }
-    void store(const std::string& name, const std::string& level, float value) {
-        fields_[key(name, level)] = Grid(points(), value);
+    void store(const std::string& name, const std::string& level, float value, int hour = -1) {
+        fields_[key(name, level, hour)] = Grid(points(), value);
     }
+    // Fields not held here come from the open data file.
+    void read_others_from_file() { file_ = FieldRoutes::standard().getit; }
     void remove(const std::string& name, const std::string& level) {
         fields_.erase(key(name, level));
     }
@@ -79,16 +97,20 @@ class ColumnTest : public NimboTest {
     std::vector<std::string> fetches_; // "NAME@LEVL@hour" of every stored-field read
 
   private:
-    static std::string key(const std::string& name, const std::string& level) {
-        return name + "@" + C4(level).right_justified().str();
+    static std::string key(const std::string& name, const std::string& level, int hour = -1) {
+        return name + "@" + C4(level).right_justified().str() +
+               (hour < 0 ? "" : "@" + std::to_string(hour));
     }
-    bool copy_out(const std::string& name, const C4& level, float* grid, std::size_t n) const {
-        const auto it = fields_.find(key(name, level.str()));
+    bool copy_out(const std::string& name, const C4& level, int hour, float* grid,
+                  std::size_t n) const {
+        auto it = fields_.find(key(name, level.str(), hour));
+        if (it == fields_.end()) it = fields_.find(key(name, level.str()));
         if (it == fields_.end() || it->second.size() < n) return false;
         std::copy_n(it->second.begin(), n, grid);
         return true;
     }
     std::map<std::string, Grid> fields_;
+    decltype(FieldRoutes::getit) file_;
 };
 
 } // namespace nimbo::testing

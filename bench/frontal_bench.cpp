@@ -1,0 +1,177 @@
+// Frontal diagnostics, geostrophic-family winds and natural-coordinate
+// vorticity through their stack words on a 200 x 150 grid of 20 km (f =
+// 1E-4), 20 pressure levels (1000 to 50 hPa): a height and wind wave, a
+// tanh front in the potential temperatures and a vertical-motion wave, all
+// served from memory by doubles of the field routes. The hour table is the
+// `make run` sample's (hours 0 to 24 by 6).
+//   FNZN, RFGN at 500 hPa, FNADVTA, ISAL (hours 0 and 6), SHRRVRT, JETAXIS.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
+#include "diagnostics/dynamic/frontal.h"
+#include "diagnostics/dynamic/frontogenesis.h"
+#include "diagnostics/dynamic/geostrophic.h"
+#include "diagnostics/dynamic/natural_vorticity.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "sample_folder.h"
+
+namespace {
+
+using namespace nimbo;
+
+constexpr int32_t kNx = 200, kNy = 150, kLevels = 20;
+constexpr std::size_t kPoints = static_cast<std::size_t>(kNx) * kNy;
+constexpr double kSpacing = 20000.0;
+
+double wave(int i, int j, double hour) {
+    const double k = 2 * std::numbers::pi / ((kNx - 1) * kSpacing);
+    const double l = std::numbers::pi / ((kNy - 1) * kSpacing);
+    return std::sin(k * i * kSpacing + 0.1 * hour) * std::sin(l * j * kSpacing);
+}
+double front(int j) {
+    return std::tanh((j - kNy / 2) / 4.0);
+}
+
+// A named field of the memory atmosphere at a level code and hour.
+float value(const std::string& name, int p, int i, int j, int hour) {
+    if (name == "DMAP") return static_cast<float>(kSpacing);
+    if (name == "FFFF") return 1.0E-4f;
+    if (name == "HGHT")
+        return static_cast<float>(5500.0 + 150.0 * wave(i, j, hour) - 0.002 * j * kSpacing);
+    if (name == "UGRD") return static_cast<float>(20.0 - 15.0 * wave(i, j, hour));
+    if (name == "VGRD") return static_cast<float>(10.0 * wave(j, i, hour));
+    if (name == "OMEG") return static_cast<float>(0.5 * wave(i, j, hour));
+    if (name == "THTA") return static_cast<float>(300.0 + 0.08 * (1000 - p) - 6.0 * front(j));
+    return static_cast<float>(320.0 - 8.0 * front(j) + wave(i, j, hour)); // THTS, THTW
+}
+
+int level_of(const C4& code) {
+    const std::string s = code.trimmed();
+    return s.empty() || s[0] < '0' || s[0] > '9' ? 0 : std::stoi(s);
+}
+
+// The field computed once per name, level and hour, then copied, so the
+// figures are those of the words and not of the atmosphere's formulas.
+void fill(float* out, const std::string& name, int p, int hour) {
+    static std::map<std::string, std::vector<float>> cache;
+    std::vector<float>& g = cache[name + "@" + std::to_string(p) + "@" + std::to_string(hour)];
+    if (g.empty()) {
+        g.resize(kPoints);
+        for (int j = 1; j <= kNy; ++j)
+            for (int i = 1; i <= kNx; ++i)
+                g[static_cast<std::size_t>((j - 1) * kNx + i - 1)] = value(name, p, i, j, hour);
+    }
+    std::copy(g.begin(), g.end(), out);
+}
+
+// The program folder with the sample open (for its hour table), the
+// display grid 200 x 150, the column's level list and the doubles.
+void set_up() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    bench::use_sample_folder("frontal");
+    int32_t nx = 0, ny = 0;
+    if (!bench::open_sample(nx, ny)) std::abort();
+    GRDHDR.nx = kNx;
+    GRDHDR.ny = kNy;
+    SUBWIN = {1, kNx, 1, kNy, 1};
+    std::string levels;
+    for (int k = 0; k < kLevels; ++k)
+        levels += C4(std::to_string(1000 - 50 * k)).right_justified().str();
+    if (FILE* f = std::fopen(resolve("CURRLEV.DSP").c_str(), "wb")) {
+        std::fwrite(levels.data(), 1, levels.size(), f);
+        std::fclose(f);
+    }
+    auto& r = field_routes();
+    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour, int32_t& st) {
+        fill(g, name.trimmed(), level_of(level), hour);
+        st = 0;
+    };
+    r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t& st) {
+        fill(g, "THTA", level_of(level), hour);
+        st = 0;
+    };
+    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, int16_t& err) {
+        fill(g + (slot - 1) * kPoints, mode == 2 ? "THTS" : "THTW", 0, SPCBLK.IFHR);
+        err = 0;
+    };
+    SPCBLK.LVL = C4(" 500");
+    SPCBLK.IFHR = 0;
+}
+
+// A creator word on a fresh stack of one grid.
+template <class Word> void creator(benchmark::State& state, Word word) {
+    set_up();
+    GRDSTK.allocate(kNx, kNy);
+    for (auto _ : state) {
+        GRDSTK.count = 1;
+        int32_t ierr = 0;
+        word(ierr);
+        if (ierr != 0) state.SkipWithError("the word failed");
+        benchmark::DoNotOptimize(GRDSTK.grids.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_Fnzn(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { FRNTZONE(GRDSTK, ierr); });
+}
+BENCHMARK(BM_Fnzn)->Unit(benchmark::kMillisecond);
+
+void BM_Fnadvta(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { FRNTADVCT(GRDSTK, 1, ierr); });
+}
+BENCHMARK(BM_Fnadvta)->Unit(benchmark::kMillisecond);
+
+void BM_Isal(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { CALCISAL(GRDSTK, ierr); });
+}
+BENCHMARK(BM_Isal)->Unit(benchmark::kMillisecond);
+
+// A word on the wind pair (u, v) at 500 hPa.
+template <class Word> void on_wind(benchmark::State& state, Word word) {
+    set_up();
+    std::vector<float> u(kPoints), v(kPoints), out(kPoints), second(kPoints);
+    fill(u.data(), "UGRD", 500, 0);
+    fill(v.data(), "VGRD", 500, 0);
+    for (auto _ : state) {
+        int32_t ierr = 0;
+        word(u.data(), v.data(), out.data(), second.data(), ierr);
+        if (ierr != 0) state.SkipWithError("the word failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_Rfgn(benchmark::State& state) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, int32_t& ierr) {
+        CALCROTFRNTG(u, v, out, kNx, kNy, 1, ierr);
+    });
+}
+BENCHMARK(BM_Rfgn)->Unit(benchmark::kMillisecond);
+
+// Arguments: the flag (1 SHRRVRT, 6 JETAXIS).
+void BM_NaturalVorticity(benchmark::State& state) {
+    const auto flag = static_cast<int16_t>(state.range(0));
+    on_wind(state,
+            [flag](const float* u, const float* v, float* out, float* second, int32_t& ierr) {
+                CALCVTCYTROUGH(u, v, out, second, kNx, kNy, flag, ierr);
+            });
+    state.SetLabel(flag == 1 ? "SHRRVRT" : "JETAXIS");
+}
+BENCHMARK(BM_NaturalVorticity)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+} // namespace
