@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::string_view kLabel = "GEMPAK DATA MANAGEMENT FILE ";
 
-void trace_end(std::string_view name, int32_t iret) {
-    nimbo::trace(std::string(name) + " end, iret = " + std::to_string(iret));
-}
-
 bool little_kind(int32_t kind) {
     return kind == 2 || kind == 7 || kind == 8 || kind == 10 || kind == 11;
 }
@@ -116,7 +112,7 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     FL_DOPN(filnam, kBlockWords, wrtflg, lun, ier);
     if (ier != 0) {
         iret = -2;
-        trace_end("DM_OPEN", iret);
+        nimbo::trace_end("DM_OPEN", iret);
         return;
     }
     f.unit = lun;
@@ -135,7 +131,7 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     if (iret != 0) {
         release_file(iflno);
         f = DmFile{};
-        trace_end("DM_OPEN", iret);
+        nimbo::trace_end("DM_OPEN", iret);
         return;
     }
     f.search = DmSearch{};
@@ -145,7 +141,7 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     ncol = f.label.ncol;
     nprt = f.label.nprt;
     nfhdrs = f.label.nfhdrs;
-    trace_end("DM_OPEN", iret);
+    nimbo::trace_end("DM_OPEN", iret);
 }
 
 void DM_CLOS(int32_t iflno, int32_t& iret) {
@@ -157,7 +153,7 @@ void DM_CLOS(int32_t iflno, int32_t& iret) {
         if (ier != 0) iret = -6;
         release_file(iflno);
     }
-    trace_end("DM_CLOS", iret);
+    nimbo::trace_end("DM_CLOS", iret);
 }
 
 void DM_RLBL(int32_t iflno, int32_t& iret) {
@@ -172,7 +168,7 @@ void DM_RLBL(int32_t iflno, int32_t& iret) {
     DM_RSTR(iflno, 1, 28, text, iret);
     if (iret != 0 || std::string_view(text.data(), text.size()) != kLabel) {
         iret = -20;
-        trace_end("DM_RLBL", iret);
+        nimbo::trace_end("DM_RLBL", iret);
         return;
     }
     // The kind is written in the writer's byte order: a value above 100 is
@@ -182,7 +178,7 @@ void DM_RLBL(int32_t iflno, int32_t& iret) {
     std::array<int32_t, 1> raw{};
     iret = read_cached_raw(iflno, 26, raw);
     if (iret != 0) {
-        trace_end("DM_RLBL", iret);
+        nimbo::trace_end("DM_RLBL", iret);
         return;
     }
     const bool swapped = raw[0] > 100;
@@ -192,7 +188,7 @@ void DM_RLBL(int32_t iflno, int32_t& iret) {
     std::array<int32_t, 23> words{};
     DM_RINT(iflno, 8, words, iret);
     if (iret != 0) {
-        trace_end("DM_RLBL", iret);
+        nimbo::trace_end("DM_RLBL", iret);
         return;
     }
     DmLabel& l = f.label;
@@ -212,7 +208,7 @@ void DM_RLBL(int32_t iflno, int32_t& iret) {
                       !in_range(l.nrkeys, kMaxKeys) || !in_range(l.nckeys, kMaxKeys) ||
                       !in_range(l.nprt, kMaxParts)))
         iret = -34;
-    trace_end("DM_RLBL", iret);
+    nimbo::trace_end("DM_RLBL", iret);
 }
 
 void DM_RDMG(int32_t iflno, int32_t& iret) {
@@ -231,7 +227,7 @@ void DM_RDMG(int32_t iflno, int32_t& iret) {
                                             w[static_cast<std::size_t>(2 * k + 1)]);
         }
     }
-    trace_end("DM_RDMG", iret);
+    nimbo::trace_end("DM_RDMG", iret);
 }
 
 void DM_RKEY(int32_t iflno, int32_t& iret) {
@@ -242,7 +238,7 @@ void DM_RKEY(int32_t iflno, int32_t& iret) {
     if (iret == 0)
         DM_RCH4(iflno, f.label.pckeys,
                 std::span(f.col_keys).first(static_cast<std::size_t>(f.label.nckeys)), iret);
-    trace_end("DM_RKEY", iret);
+    nimbo::trace_end("DM_RKEY", iret);
 }
 
 void DM_RHDA(int32_t iflno, int32_t& iret) {
@@ -261,7 +257,7 @@ void DM_RHDA(int32_t iflno, int32_t& iret) {
         DM_RINT(iflno, l.prowh, w, iret);
     }
     if (iret != 0) {
-        trace_end("DM_RHDA", iret);
+        nimbo::trace_end("DM_RHDA", iret);
         return;
     }
     DmHeader empty;
@@ -281,7 +277,7 @@ void DM_RHDA(int32_t iflno, int32_t& iret) {
             f.last_col = k - l.nrow + 1;
     }
     if (f.little != DMTBLK.machine_little) restore_text_keys(iflno);
-    trace_end("DM_RHDA", iret);
+    nimbo::trace_end("DM_RHDA", iret);
 }
 
 void DM_RPRT(int32_t iflno, int32_t& iret) {
@@ -335,7 +331,7 @@ void DM_RPRT(int32_t iflno, int32_t& iret) {
             }
         }
     }
-    trace_end("DM_RPRT", iret);
+    nimbo::trace_end("DM_RPRT", iret);
 }
 
 void DM_RFIL(int32_t iflno, int32_t& iret) {
@@ -357,7 +353,7 @@ void DM_RFIL(int32_t iflno, int32_t& iret) {
             if (h.length < 0) iret = -34;
         }
     }
-    trace_end("DM_RFIL", iret);
+    nimbo::trace_end("DM_RFIL", iret);
 }
 
 void DM_KEYS(int32_t iflno, int32_t& nrkeys, std::span<C4> keyrow, int32_t& nckeys,

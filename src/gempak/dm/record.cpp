@@ -15,10 +15,6 @@ using namespace nimbo::dm;
 
 namespace {
 
-void trace_end(std::string_view name, int32_t iret) {
-    nimbo::trace(std::string(name) + " end, iret = " + std::to_string(iret));
-}
-
 // Integer and real words of a packing record.
 struct PackingShape {
     int32_t ints = 0, reals = 0;
@@ -50,7 +46,7 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
     if (iret == 0 && packing != 0 && packing != 1 && packing != 2 && packing != 3 && packing != 5)
         iret = -31;
     if (iret != 0) {
-        trace_end("DM_RPKG", iret);
+        nimbo::trace_end("DM_RPKG", iret);
         return;
     }
     if (packing == 0) {
@@ -60,7 +56,7 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
         else
             iret = read_reals(iflno, isword + 1, data.first(static_cast<std::size_t>(n)));
         if (iret == 0) nout = n;
-        trace_end("DM_RPKG", iret);
+        nimbo::trace_end("DM_RPKG", iret);
         return;
     }
     const PackingShape shape = packing_shape(packing);
@@ -95,7 +91,7 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
                     data, iret);
         if (iret == 0) nout = kxky;
     }
-    trace_end("DM_RPKG", iret);
+    nimbo::trace_end("DM_RPKG", iret);
 }
 
 void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int32_t, 4> iiword,
@@ -107,13 +103,13 @@ void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int3
         message.resize(static_cast<std::size_t>(std::max(nword, 0)));
     } catch (const std::bad_alloc&) {
         iret = -35;
-        trace_end("DM_RPKG2", iret);
+        nimbo::trace_end("DM_RPKG2", iret);
         return;
     }
     // The message bytes keep their file order.
     iret = read_raw_words(iflno, isword, message);
     if (iret == 0) DP_UGB2(message, nword, iiword, rrword, nout, data, iret);
-    trace_end("DM_RPKG2", iret);
+    nimbo::trace_end("DM_RPKG2", iret);
 }
 
 void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t> ibitst,
@@ -149,7 +145,7 @@ void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t
             if (iret == 0) nout = nrec * p.nparm;
         }
     }
-    trace_end("DM_UNPK", iret);
+    nimbo::trace_end("DM_UNPK", iret);
 }
 
 void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
