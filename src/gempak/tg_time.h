@@ -1,12 +1,16 @@
 // Grid times: the three-integer form (date YYMMDD, time HHMM, forecast code =
 // type x 100000 + hhhmm, type 0 A, 1 F, 2 G, 3 I), its text form
-// "YYMMDD/HHMMF012" and the folded pair stored in grid headers.
+// "YYMMDD/HHMMF012" and the folded pair stored in grid headers; completing a
+// requested time against a file's first and last times, and the times of a
+// range.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nimbo {
 using Grdtim = std::array<int32_t, 3>;
@@ -26,3 +30,36 @@ void TG_CFTM(int32_t code, std::string& type, std::string& forecast, int32_t& st
 // Folded pair to three integers and back.
 void TG_FTOI(const std::array<int32_t, 2>& pair, nimbo::Grdtim& intdtf, int32_t& st);
 void TG_ITOF(const nimbo::Grdtim& intdtf, std::array<int32_t, 2>& pair, int32_t& st);
+
+// At most this many times are selected or generated for one range.
+inline constexpr int32_t kMaxRangeTimes = 2000;
+
+// Completes a requested time against the file's first and last times:
+// "FIRST" and "LAST" as they stand; FIRST or LAST followed by a forecast part
+// (LASTF012), or a forecast part alone (F012, on the last time's cycle);
+// partial dates and times from the last time; no forecast part: the last
+// time's. The result is in the normal text form. st -1 for a blank request,
+// else the status of the date completion or of the conversion (the full
+// time blank).
+void TG_FULL(std::string_view request, std::string_view first, std::string_view last,
+             std::string& full, int32_t& st);
+// The one or two times of a request ("time" or "time:time"), each completed
+// by TG_FULL; time 2 blank without ":". st -1 for any failure.
+void GR_GTIM(std::string_view request, std::string_view first, std::string_view last,
+             std::string& time1, std::string& time2, int32_t& st);
+// The times of a list between start and stop, both included, in list order.
+// Range type 1: a forecast range (same date, time and letter as the start,
+// forecast code from the start's to the stop's); else a date range (same
+// forecast part as the start, date and time with century between). st 0.
+void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
+             std::span<const std::string> times, int32_t& count, std::vector<std::string>& selected,
+             int32_t& st);
+// The times from start to stop by an increment (hours, or hhhmm): range type
+// 1 steps the forecast code, else the date and time. st -14 for an
+// increment that is no forecast time or not above 0, -15 when 2,000 times
+// were made before the stop, the conversion's status for a bad start or
+// stop.
+void TG_RINC(std::string_view start, std::string_view stop, std::string_view increment,
+             int32_t range_type, int32_t& count, std::vector<std::string>& times, int32_t& st);
+// YYMMDD to YYYYMMDD by the system's century rule; a bad year: unchanged.
+int32_t TG_YYMD(int32_t date);

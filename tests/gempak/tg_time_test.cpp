@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "gempak/tg_time.h"
 #include "kit/clock.h"
@@ -123,4 +124,138 @@ TEST_F(GridTime, FoldedPairs) {
     EXPECT_EQ(t, (Grdtim{1, 2, 3}));
     TG_FTOI({-9999, 1200}, t, st);
     EXPECT_EQ(t, (Grdtim{-9999, 1200, 0}));
+}
+
+TEST_F(GridTime, CompletingRequestedTimes) {
+    const char* first = "080915/0000F000";
+    const char* last = "080915/1200F000";
+    struct Case {
+        const char* request;
+        const char* full;
+        int32_t st;
+    };
+    const Case cases[] = {
+        {"LAST", "080915/1200F000", 0},
+        {"first", "080915/0000F000", 0},
+        {"F024", "080915/1200F024", 0},
+        {"LASTF012", "080915/1200F012", 0},
+        {"FIRSTF006", "080915/0000F006", 0},
+        {"G006", "080915/1200G006", 0},
+        // No forecast part: the last time's; no type letter: an analysis.
+        {"080915/1800f", "080915/1800F000", 0},
+        {"080916/06", "080916/0600", 0},
+        {"1800", "080915/1800", 0},
+        {"080916/0600V012", "080915/1800F012", 0},
+        {"", "", -1},
+        {"   ", "", -1},
+        {"080915/1200FXYZ", "", -3},
+        {"081315/1200F006", "", -1},
+        {"08/09/15", "", -1},
+    };
+    for (const Case& c : cases) {
+        std::string full = "junk";
+        int32_t st = 99;
+        TG_FULL(c.request, first, last, full, st);
+        EXPECT_EQ(full, c.full) << c.request;
+        EXPECT_EQ(st, c.st) << c.request;
+    }
+
+    std::string t1 = "x", t2 = "y";
+    int32_t st = 99;
+    GR_GTIM("080915/1200F000:F012", first, last, t1, t2, st);
+    EXPECT_EQ(t1 + " " + t2, "080915/1200F000 080915/1200F012");
+    EXPECT_EQ(st, 0);
+    GR_GTIM("F006", first, last, t1, t2, st);
+    EXPECT_EQ(t1, "080915/1200F006");
+    EXPECT_EQ(t2, "");
+    GR_GTIM("F006:BAD", first, last, t1, t2, st);
+    EXPECT_EQ(st, -1);
+}
+
+TEST_F(GridTime, GeneratedRanges) {
+    struct Case {
+        const char *start, *stop, *increment;
+        int32_t type;
+        std::vector<std::string> times;
+        int32_t st;
+    };
+    const Case cases[] = {
+        {"080915/1200F000",
+         "080915/1200F024",
+         "6",
+         1,
+         {"080915/1200F000", "080915/1200F006", "080915/1200F012", "080915/1200F018",
+          "080915/1200F024"},
+         0},
+        // Hours and minutes: 90 minutes carry into the hour.
+        {"080915/1200F000",
+         "080915/1200F003",
+         "00090",
+         1,
+         {"080915/1200F000", "080915/1200F00130", "080915/1200F003"},
+         0},
+        {"080915/1200F024", "080915/1200F000", "6", 1, {}, 0},
+        // Across midnight, and across the turn of 2020 to 2021.
+        {"080915/1800", "080916/0600", "6", 2, {"080915/1800", "080916/0000", "080916/0600"}, 0},
+        {"201231/1800F006",
+         "210101/0600F006",
+         "6",
+         2,
+         {"201231/1800F006", "210101/0000F006", "210101/0600F006"},
+         0},
+        {"240228/1200", "240301/0000", "24", 2, {"240228/1200", "240229/1200"}, 0},
+        {"080915/1200F000", "080915/1200F024", "0", 1, {}, -14},
+        {"080915/1200F000", "080915/1200F024", "X6", 1, {}, -14},
+        {"080915/1200F000", "081315/1200F024", "6", 2, {}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> times{"junk"};
+        int32_t count = -1, st = 99;
+        TG_RINC(c.start, c.stop, c.increment, c.type, count, times, st);
+        EXPECT_EQ(times, c.times) << c.start << " " << c.increment;
+        EXPECT_EQ(count, static_cast<int32_t>(c.times.size()));
+        EXPECT_EQ(st, c.st) << c.start << " " << c.increment;
+    }
+    // Every range stops at 2,000 times.
+    std::vector<std::string> times;
+    int32_t count = 0, st = 0;
+    TG_RINC("080101/0000", "091231/0000", "1", 2, count, times, st);
+    EXPECT_EQ(st, -15);
+    EXPECT_EQ(count, 2000);
+    EXPECT_EQ(times.back(), "080324/0700");
+}
+
+TEST_F(GridTime, SelectedRanges) {
+    const std::vector<std::string> list = {
+        "201231/1200F000", "201231/1200F006", "201231/1200F012", "210101/0000F000",
+        "210101/0000F006", "210101/1200F000", "210101/1200F006",
+    };
+    struct Case {
+        const char *start, *stop;
+        int32_t type;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {"201231/1200F006", "201231/1200F024", 1, {"201231/1200F006", "201231/1200F012"}},
+        {"210101/0000F000", "210101/0000F000", 1, {"210101/0000F000"}},
+        // Dates keep the forecast part of the start; 2021 comes after 2020.
+        {"201231/1200F000",
+         "210101/1200F000",
+         2,
+         {"201231/1200F000", "210101/0000F000", "210101/1200F000"}},
+        {"201231/1800F006", "210101/1200F006", 2, {"210101/0000F006", "210101/1200F006"}},
+        {"210102/0000F000", "210103/0000F000", 2, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> selected{"junk"};
+        int32_t count = -1, st = 99;
+        TG_RNOI(c.start, c.stop, c.type, list, count, selected, st);
+        EXPECT_EQ(selected, c.selected) << c.start << " " << c.stop;
+        EXPECT_EQ(count, static_cast<int32_t>(c.selected.size()));
+        EXPECT_EQ(st, 0);
+    }
+    EXPECT_EQ(TG_YYMD(210101), 20210101);
+    EXPECT_EQ(TG_YYMD(201231), 20201231);
+    EXPECT_EQ(TG_YYMD(991231), 19991231);
+    EXPECT_EQ(TG_YYMD(1000101), 1000101);
 }
