@@ -1,0 +1,58 @@
+#include "gempak/grid/vcoord.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "core/format/fixed_text.h"
+#include "core/text/strings.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kNames = {"NONE", "PRES", "THTA", "HGHT", "SGMA",
+                                                    "DPTH", "HYBL", "PVBL", "PVAB"};
+
+bool digits_and_capitals(const nimbo::C4& t) {
+    return std::all_of(t.c.begin(), t.c.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
+} // namespace
+
+void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t& st) {
+    const nimbo::C4 text(name);
+    st = 0;
+    number = -1;
+    found.clear();
+    for (std::size_t k = 0; k < kNames.size(); ++k) {
+        bool match = text == kNames[k];
+        if (text[3] == ' ') ST_ABBR(kNames[k], text.view(), match, st);
+        if (match) {
+            number = static_cast<int32_t>(k);
+            found = kNames[k];
+            return;
+        }
+    }
+    if (!digits_and_capitals(text)) {
+        st = -3;
+        return;
+    }
+    ST_CTOI(std::span(&text, 1), 1, std::span(&number, 1), st);
+    found = text.str();
+}
+
+void LV_CCRD(int32_t number, std::string& name, int32_t& st) {
+    name.clear();
+    st = 0;
+    if (number >= 0 && number < static_cast<int32_t>(kNames.size())) {
+        name = kNames[static_cast<std::size_t>(number)];
+        return;
+    }
+    nimbo::C4 text;
+    if (number > 100) ST_ITOC(std::span(&number, 1), 1, std::span(&text, 1), st);
+    if (number <= 100 || st != 0 || !digits_and_capitals(text)) {
+        st = -3;
+        return;
+    }
+    name = text.str();
+}
