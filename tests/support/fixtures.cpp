@@ -114,6 +114,9 @@ void reset_records() {
     COMMAND_FIELD = {};
     clear_followup_script();
     DMTBLK = {};
+    GDTBLK = {};
+    DGTBLK = {};
+    IPTBLK = {};
 }
 
 fs::path shared_data(const std::string& sub) {

@@ -1,8 +1,9 @@
 // Fuzz target over the data-management reader: the input is a whole file.
 // It is opened, and every record of every row, column and part is read (at
 // most 20,000 of them), with the walk, the column headers and the file
-// headers. Built with libFuzzer (NIMBO_FUZZ, clang) for long runs by hand,
-// and with dm_fuzz_main.cpp for the bounded run of the tests.
+// headers; then it is opened as a grid file and its grids are listed by
+// number and read by name (at most 2,000). Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
+// by hand, and with dm_fuzz_main.cpp for the bounded run of the tests.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "gempak/dm/access.h"
 #include "gempak/dm/record.h"
 #include "gempak/dm/search.h"
+#include "gempak/grid/gd_file.h"
 #include "gempak/records.h"
 #include "kit/paths.h"
 
@@ -76,5 +78,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(iret <= 0 && n >= 0 && n <= 300);
     }
     DM_CLOS(1, iret);
+
+    GDTBLK = {};
+    int32_t access = 0, maxgrd = 0;
+    GD_OPEN(file.string(), false, 128, 256, access, std::span(values).first(128),
+            std::span(values).first(256), maxgrd, iret);
+    check(iret <= 0);
+    if (iret != 0) return 0;
+    int32_t ngrid = 0;
+    std::string first, last;
+    GD_NGRD(access, ngrid, first, last, iret);
+    check(iret == 0 && ngrid >= 0);
+    for (int32_t n = 1; n <= std::min(ngrid, 2000); ++n) {
+        nimbo::gd::GridTimes times;
+        nimbo::gd::GridLevels levels{};
+        int32_t vcoord = 0, igx = 0, igy = 0;
+        std::string parm;
+        GD_GIDN(access, n, times, levels, vcoord, parm, iret);
+        check(iret == 0 || iret == -9);
+        if (iret != 0) continue;
+        GD_RDAT(access, times, levels, vcoord, parm, values, igx, igy, header, iret);
+        check(iret == 0 || iret == -6 || iret == -12);
+    }
+    GD_CLOS(access, iret);
     return 0;
 }

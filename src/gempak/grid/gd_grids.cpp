@@ -1,0 +1,160 @@
+// Grids by their names: column headers to names and back, the names of a
+// place of the sorted list, and reading a grid.
+#include <algorithm>
+#include <array>
+
+#include "core/format/fixed_text.h"
+#include "core/text/strings.h"
+#include "gempak/dm/record.h"
+#include "gempak/dm/search.h"
+#include "gempak/grid/gd_file.h"
+#include "gempak/grid/gd_internal.h"
+#include "gempak/records.h"
+#include "kit/trace.h"
+
+using nimbo::Grdtim;
+using nimbo::gd::GdFile;
+using nimbo::gd::GridKeys;
+using nimbo::gd::GridLevels;
+using nimbo::gd::GridNameKeys;
+using nimbo::gd::GridTimes;
+
+namespace {
+
+GridNameKeys name_keys(const GridKeys& k) {
+    return {k[0], k[1], k[2], k[3], k[7], k[8], k[9]};
+}
+
+} // namespace
+
+namespace nimbo::gd {
+
+void build_lookup(int32_t iflno) {
+    GdFile& f = GDTBLK.file(iflno);
+    f.by_keys.clear();
+    f.by_name.clear();
+    f.by_keys.reserve(static_cast<std::size_t>(f.grids));
+    for (int32_t col = 1; col <= f.max_grids; ++col) {
+        GridKeys keys{};
+        int32_t ier = 0;
+        DM_RCLH(iflno, col, keys, ier);
+        if (ier != 0) continue;
+        // The first column of a set of keys is the one found.
+        f.by_keys.emplace(keys, col);
+        f.by_name.emplace(name_keys(keys), col);
+    }
+}
+
+} // namespace nimbo::gd
+
+void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
+             std::string& parm, int32_t& iret) {
+    GridKeys h;
+    h.fill(-9999);
+    std::copy_n(iheadr.begin(), std::min(iheadr.size(), h.size()), h.begin());
+    Grdtim t{};
+    TG_FTOI({h[0], h[1]}, t, iret);
+    if (iret != 0) return;
+    int32_t ier = 0;
+    TG_ITOC(t, gdattm[0], ier);
+    gdattm[1].clear();
+    t = {};
+    TG_FTOI({h[2], h[3]}, t, ier);
+    if (ier == 0) TG_ITOC(t, gdattm[1], ier);
+    level = {h[4], h[5]};
+    ivcord = h[6];
+    std::array<char, 12> text{};
+    int32_t nchar = 0;
+    ST_ITOS(std::span(h).subspan(7, 3), 3, nchar, text, ier);
+    parm.assign(text.data(), nimbo::len_trim(std::string_view(text.data(), text.size())));
+}
+
+void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
+             std::string_view parm, std::span<int32_t> iheadr, int32_t& iret) {
+    const nimbo::TraceScope trace("GD_ITOH", iret);
+    iret = 0;
+    GridKeys h{};
+    for (std::size_t k = 0; k < 2; ++k) {
+        Grdtim t{};
+        std::array<int32_t, 2> pair{};
+        int32_t ier = 0;
+        TG_CTOI(gdattm[k], t, ier);
+        if (ier == 0) TG_ITOF(t, pair, ier);
+        if (ier != 0 && iret == 0) iret = ier;
+        h[2 * k] = pair[0];
+        h[2 * k + 1] = pair[1];
+    }
+    h[4] = level[0];
+    h[5] = level[1];
+    h[6] = ivcord;
+    const nimbo::FixedText<12> name(parm);
+    int32_t count = 0, ier = 0;
+    ST_STOI(name.view(), 12, count, std::span(h).subspan(7, 3), ier);
+    std::copy_n(h.begin(), std::min(iheadr.size(), h.size()), iheadr.begin());
+}
+
+void GD_GIDN(int32_t iacss, int32_t ignum, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
+             std::string& parm, int32_t& iret) {
+    gdattm = {};
+    level = {};
+    ivcord = 0;
+    parm.clear();
+    int32_t iflno = 0;
+    GD_FCHK(iacss, iflno, iret);
+    if (iret != 0) return;
+    const GdFile& f = GDTBLK.file(iflno);
+    if (!f.sorted_built) {
+        GD_SRTL(iacss, iret);
+        if (iret != 0) return;
+    }
+    if (ignum < 1 || ignum > f.grids) {
+        iret = -12;
+        return;
+    }
+    const auto place = static_cast<std::size_t>(ignum - 1);
+    const int32_t col = place < f.sorted.size() ? f.sorted[place].column : 0;
+    GridKeys keys{};
+    int32_t ier = 0;
+    DM_RCLH(iflno, col, keys, ier);
+    GD_HTOI(keys, gdattm, level, ivcord, parm, ier);
+    if (ier != 0) iret = -9;
+}
+
+void GD_RDAT(int32_t iacss, const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
+             std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
+             std::span<int32_t> ighdr, int32_t& iret) {
+    const nimbo::TraceScope trace("GD_RDAT", iret);
+    igx = igy = 0;
+    int32_t iflno = 0;
+    GD_FCHK(iacss, iflno, iret);
+    if (iret != 0) return;
+    const GdFile& f = GDTBLK.file(iflno);
+    GridKeys keys{};
+    int32_t ier = 0;
+    GD_ITOH(gdattm, level, ivcord, parm, keys, ier);
+    int32_t col = 0;
+    if (ier == 0 && ivcord < 0) {
+        const auto hit = f.by_name.find(name_keys(keys));
+        if (hit != f.by_name.end()) col = hit->second;
+    } else if (ier == 0) {
+        const auto hit = f.by_keys.find(keys);
+        if (hit != f.by_keys.end()) col = hit->second;
+    }
+    if (col == 0) {
+        iret = -12;
+        return;
+    }
+    std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
+    int32_t nword = 0;
+    DM_RDTR(iflno, 1, col, "GRID",
+            std::span(header).first(static_cast<std::size_t>(f.header_length + 2)), grid, nword,
+            ier);
+    if (ier != 0) {
+        iret = -6;
+        return;
+    }
+    igx = header[0];
+    igy = header[1];
+    const auto n = std::min(static_cast<std::size_t>(f.header_length), ighdr.size());
+    std::copy_n(header.begin() + 2, n, ighdr.begin());
+}

@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <array>
+
+#include "core/format/fixed_text.h"
+#include "core/format/fortran_format.h"
+#include "gempak/dm/access.h"
+#include "gempak/dm/search.h"
+#include "gempak/grid/gd_file.h"
+#include "gempak/grid/gd_internal.h"
+#include "gempak/records.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+
+using nimbo::gd::GdFile;
+using nimbo::gd::kMaxFiles;
+
+namespace {
+
+constexpr std::array<std::string_view, nimbo::gd::kGridKeys> kColumnKeys = {
+    "GDT1", "GTM1", "GDT2", "GTM2", "GLV1", "GLV2", "GVCD", "GPM1", "GPM2", "GPM3"};
+
+bool grid_keys(int32_t iflno) {
+    int32_t nrkeys = 0, nckeys = 0, ier = 0;
+    std::array<nimbo::C4, nimbo::dm::kMaxKeys> rows{}, cols{};
+    DM_KEYS(iflno, nrkeys, rows, nckeys, cols, ier);
+    if (ier != 0 || nrkeys != 1 || nckeys != nimbo::gd::kGridKeys) return false;
+    return std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
+                      [](std::string_view want, const nimbo::C4& have) { return have == want; });
+}
+
+// The file number of the first entry that holds what is asked; 0 for none.
+template <class Holds> int32_t entry_where(Holds&& holds) {
+    const auto held = std::find_if(GDTBLK.files.begin(), GDTBLK.files.end(), holds);
+    return held == GDTBLK.files.end() ? 0 : static_cast<int32_t>(held - GDTBLK.files.begin()) + 1;
+}
+
+// Copies min(room, the block's size, the span's size) words.
+void copy_block(std::span<const float> block, int32_t room, std::span<float> out) {
+    const auto n =
+        std::min({static_cast<std::size_t>(std::max(room, 0)), block.size(), out.size()});
+    std::copy_n(block.begin(), n, out.begin());
+}
+
+} // namespace
+
+namespace nimbo::gd {
+
+int32_t close_file(int32_t iflno) {
+    int32_t ier = 0;
+    DM_CLOS(iflno, ier);
+    GDTBLK.file(iflno) = GdFile{};
+    return ier;
+}
+
+} // namespace nimbo::gd
+
+void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
+             std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd, int32_t& iret) {
+    const nimbo::TraceScope trace("GD_OPEN", iret);
+    iacss = 0;
+    maxgrd = 0;
+    iret = 0;
+    const std::string name(filnam.substr(0, nimbo::len_trim(filnam)));
+    if (name.empty()) {
+        iret = -14;
+        return;
+    }
+    int32_t iflno = entry_where([&](const GdFile& f) { return f.name == name; });
+    if (iflno == 0) {
+        int32_t navsz = 0, anlsz = 0, hdrsz = 0, ncol = 0, ier = 0;
+        GD_OFIL(name, wrtflg, false, iflno, navsz, {}, anlsz, {}, hdrsz, ncol, ier);
+        if (ier != 0) {
+            iret = -2;
+            return;
+        }
+        if (GDTBLK.last_access >= nimbo::gd::kMaxAccess) {
+            nimbo::gd::close_file(iflno);
+            iret = -17;
+            return;
+        }
+        GdFile& f = GDTBLK.file(iflno);
+        f.max_grids = ncol;
+        f.access = ++GDTBLK.last_access;
+        f.name = name;
+    }
+    const GdFile& f = GDTBLK.file(iflno);
+    iacss = f.access;
+    maxgrd = f.max_grids;
+    copy_block(f.analysis, std::min(ianlsz, nimbo::gd::kAnalysisWords), anlblk);
+    copy_block(f.navigation, std::min(inavsz, nimbo::gd::kNavWords), rnvblk);
+}
+
+void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
+             std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
+             int32_t& maxgrd, int32_t& iret) {
+    const nimbo::TraceScope trace("GD_OFIL", iret);
+    (void)shrflg; // files are never shared
+    igdfln = navsz = ianlsz = ihdrsz = maxgrd = 0;
+    iret = 0;
+    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0, ier = 0;
+    DM_OPEN(filnam, wrtflg, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, ier);
+    // The file number now holds another file, or none: its entry is void.
+    if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
+    if (ier != 0) {
+        iret = -2;
+        return;
+    }
+    GdFile& f = GDTBLK.file(iflno);
+    f.marker = iflno;
+    f.write = wrtflg;
+    f.max_grids = ncol;
+    const auto refuse = [&](int32_t status) {
+        nimbo::gd::close_file(iflno);
+        iret = status;
+    };
+
+    nimbo::dm::DmPart part;
+    DM_PART(iflno, "GRID", part, ier);
+    if (iftype != 3 || ier != 0) return refuse(-7);
+    if (part.lenhdr > nimbo::gd::kMaxGridHeader) return refuse(-13);
+    // KX and KY at least.
+    if (part.lenhdr < 2 || !grid_keys(iflno)) return refuse(-7);
+    f.header_length = part.lenhdr - 2;
+
+    DM_RFHR(iflno, "NAVB", f.navigation, f.navigation_count, ier);
+    if (ier != 0) return refuse(-8);
+    DM_RFHR(iflno, "ANLB", f.analysis, f.analysis_count, ier);
+    if (ier != 0) {
+        f.analysis.fill(0.0f);
+        f.analysis_count = 0;
+    }
+
+    const nimbo::gd::TimeCount count = nimbo::gd::build_time_list(iflno);
+    if (count.times > nimbo::gd::kMaxTimes || count.grids > nimbo::gd::kMaxGrids) {
+        nimbo::runlog::line(nimbo::ListLine("GD_OFIL: ")
+                            << std::string(filnam) << " holds" << count.times << " grid times and"
+                            << count.grids
+                            << " grids; at most 2000 times and 32000 grids can be read");
+        return refuse(-2);
+    }
+    nimbo::gd::build_lookup(iflno);
+
+    igdfln = iflno;
+    navsz = f.navigation_count;
+    ianlsz = f.analysis_count;
+    ihdrsz = f.header_length;
+    maxgrd = f.max_grids;
+    copy_block(f.navigation, navsz, rnvblk);
+    copy_block(f.analysis, ianlsz, anlblk);
+}
+
+void GD_CLOS(int32_t iacss, int32_t& iret) {
+    iret = 0;
+    if (iacss == 0) return;
+    int32_t iflno = 0;
+    GD_FCHK(iacss, iflno, iret);
+    if (iret != 0) return;
+    if (nimbo::gd::close_file(iflno) != 0) iret = -3;
+}
+
+void GD_FCHK(int32_t iacss, int32_t& igdfln, int32_t& iret) {
+    igdfln = 0;
+    iret = 0;
+    if (iacss <= 0) {
+        iret = -4;
+        return;
+    }
+    int32_t iflno = entry_where([&](const GdFile& f) { return f.access == iacss; });
+    if (iflno == 0) {
+        if (iacss > kMaxFiles) {
+            iret = -16;
+            return;
+        }
+        iflno = iacss;
+    }
+    if (GDTBLK.file(iflno).marker < 0) {
+        iret = -4;
+        return;
+    }
+    igdfln = iflno;
+}
