@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Opens an existing file for direct access with records of reclen words
 // (4-byte words); status -1 and unit 0 when it cannot be opened.
@@ -32,6 +33,19 @@ void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> 
              int32_t& iret);
 // Closes the unit and frees its entry; status -2 when it was not open.
 void FL_CLOS(int32_t lun, int32_t& iret);
+
+// Data sets of one file per time. FL_SCND lists the files of a folder (in
+// the program folder) whose names fit a template ("YYYY" four digits; "YY",
+// "MM", "DD", "HH", "NN" and "FF" two; "FFF" three; "MMM" and "DWK" three
+// letters), in name order, at most 5,000; st -1 when the folder cannot be
+// read. FL_MDAT reads the date and hour of a file name (its folder dropped)
+// by the places of YYYY or YY, MMM (JAN ... DEC) or MM, DD and HH in the
+// template, the rest from the given time (YYMMDD/HHMM); st -14 for a field
+// that is no number or month.
+void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::string>& files,
+             int32_t& nfile, int32_t& iret);
+void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view dftime,
+             std::string& gdattm, int32_t& iret);
 
 namespace nimbo::dm {
 

@@ -1,0 +1,164 @@
+// Fetching one grid of file 1: the request resolved at the top of the stack
+// and the grid read from the file.
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "gempak/grid/dg_fetch.h"
+#include "gempak/grid/gd_file.h"
+#include "gempak/grid/levels.h"
+#include "gempak/grid/vcoord.h"
+#include "gempak/records.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+
+using nimbo::gd::GridLevels;
+using nimbo::gd::GridTimes;
+
+namespace {
+
+// The run-log lines of the fetch's statuses.
+constexpr std::array<std::pair<int32_t, std::string_view>, 13> kStatusLines = {{
+    {-7, "-7 = grid cannot be found"},
+    {-8, "-8 = grid is the wrong size"},
+    {-10, "-10 = internal grid list full"},
+    {-12, "-12 = grid must be a scalar"},
+    {-13, "-13 = grid must be in file"},
+    {-16, "-16 = map proj is invalid"},
+    {-17, "-17 = LEVEL must be a layer"},
+    {-20, "-20 = stack is full"},
+    {-21, "-21 = stack is empty"},
+    {-22, "-22 = TIME is invalid"},
+    {-23, "-23 = LEVEL is invalid"},
+    {-24, "-24 = IVCORD is invalid"},
+    {-32, "-32 = invalid file number"},
+}};
+
+bool valid_file(int32_t n) {
+    return n >= 1 && n <= nimbo::gd::kMaxFiles;
+}
+
+} // namespace
+
+void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<float> grid,
+             int32_t& iret) {
+    const nimbo::TraceScope trace("DG_GETS", iret);
+    iret = 0;
+    DGTBLK.top = 1;
+    DGTBLK.stack[0] = {1, 0};
+    GridTimes time;
+    GridLevels level{};
+    int32_t ivcord = 0;
+    std::string name;
+    DG_TOPS(parm, num, lvlflg, time, level, ivcord, name, iret);
+    if (iret == 0) DG_GRDR(time, level, ivcord, name, 0, grid, iret);
+    DGTBLK.top = 0;
+    for (const auto& [status, line] : kStatusLines)
+        if (status == iret) nimbo::runlog::line(line);
+}
+
+void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& time,
+             GridLevels& level, int32_t& ivcord, std::string& parm_out, int32_t& iret) {
+    const nimbo::TraceScope trace("DG_TOPS", iret);
+    iret = 0;
+    time = {};
+    level = {};
+    ivcord = 0;
+    parm_out.clear();
+    if (DGTBLK.top < 1) {
+        iret = -21;
+        return;
+    }
+    const int32_t entry = DGTBLK.stack[static_cast<std::size_t>(DGTBLK.top - 1)].file;
+    if (!valid_file(entry)) {
+        iret = -32;
+        return;
+    }
+    const nimbo::gd::DgFile& e = DGTBLK.file(entry);
+    DGTBLK.current = e.access;
+    int32_t ier = 0;
+    GR_GTIM(e.time_request, e.first_time, e.last_time, time[0], time[1], ier);
+    if (ier != 0) {
+        iret = -22;
+        return;
+    }
+    if (lvlflg <= 0)
+        GR_LEVL(e.level, level[0], level[1], ier);
+    else
+        level = DGTBLK.level_pair;
+    if (ier != 0 || level[0] == -1) {
+        iret = -23;
+        return;
+    }
+    std::string vcoord_name;
+    LV_CORD(e.vcoord, vcoord_name, ivcord, ier);
+    if (ier != 0) {
+        iret = -24;
+        return;
+    }
+    parm_out.assign(parm.substr(0, std::min<std::size_t>(12, parm.size())));
+    if (num == 0) DG_FNDS(time, level, ivcord, parm_out, num, ier);
+}
+
+void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string& parm,
+             int32_t& num, int32_t& iret) {
+    const nimbo::TraceScope trace("DG_FNDS", iret);
+    iret = 0;
+    const int32_t count = std::clamp(DGTBLK.ngrids, 0, nimbo::gd::kInternalGrids);
+    for (int32_t k = 0; k < count; ++k) {
+        nimbo::gd::DgInternalGrid& g = DGTBLK.grids[static_cast<std::size_t>(k)];
+        const bool match =
+            g.parameter == parm && (g.name_only || (g.file == DGTBLK.current && g.times == time &&
+                                                    g.levels == level && g.vcoord == ivcord));
+        if (!match) continue;
+        num = k + 1;
+        parm.clear();
+        if (DGTBLK.top >= 1) DGTBLK.stack[static_cast<std::size_t>(DGTBLK.top - 1)].found = num;
+        if (g.uses == 0) g.uses = 1;
+        return;
+    }
+}
+
+void DG_UPSG(const GridTimes& time, const GridLevels& level, int32_t ivcord, int32_t ifile,
+             std::string_view parm, int32_t num, int32_t& iret) {
+    iret = 0;
+    if (num < 1 || num > nimbo::gd::kInternalGrids) return;
+    nimbo::gd::DgInternalGrid& g = DGTBLK.grids[static_cast<std::size_t>(num - 1)];
+    g.parameter = parm;
+    g.times = time;
+    g.levels = level;
+    g.vcoord = ivcord;
+    g.file = ifile;
+}
+
+void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string_view parm,
+             int32_t unused, std::span<float> grid, int32_t& iret) {
+    const nimbo::TraceScope trace("DG_GRDR", iret);
+    (void)unused;
+    int32_t igx = 0, igy = 0;
+    std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
+    DG_NRDT(DGTBLK.current, time, level, ivcord, parm, grid, igx, igy, header, iret);
+    if (iret != 0) iret = -7;
+}
+
+void DG_NRDT(int32_t ifile, const GridTimes& time, const GridLevels& level, int32_t ivcord,
+             std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
+             std::span<int32_t> ighdr, int32_t& iret) {
+    const nimbo::TraceScope trace("DG_NRDT", iret);
+    iret = 0;
+    igx = igy = 0;
+    const std::string name = valid_file(ifile) ? GDTBLK.file(ifile).name : std::string();
+    const bool write = valid_file(ifile) && DGTBLK.file(ifile).write;
+    int32_t access = 0, maxgrd = 0, ier = 0;
+    GD_OPEN(name, write, 0, 0, access, {}, {}, maxgrd, ier);
+    if (ier != 0) {
+        iret = -30;
+        return;
+    }
+    GD_RDAT(access, time, level, ivcord, parm, grid, igx, igy, ighdr, ier);
+    if (ier != 0) {
+        iret = -7;
+        return;
+    }
+    DGTBLK.grid_times[ifile] = {time[0], time[1]};
+}
