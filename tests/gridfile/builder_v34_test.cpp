@@ -304,3 +304,39 @@ TEST_F(BuilderV34Test, BuiltFileFitsItselfUnderGridMatch) {
         EXPECT_EQ(nimbo::testing::match_grid_of(file), 10);
     }
 }
+
+// Two data files of one run share its run directory; a write that fails
+// leaves nothing of itself, and the other file's run intact.
+TEST_F(BuilderV34Test, DataFilesOfOneRunShareItsDirectory) {
+    FileSpec second = run_fixture();
+    for (pgdwriter::Field& f : second.fields)
+        f.formula = [](const Point& p) { return 1000.0f + p.lat; };
+    write("RUN.GFS40", run_fixture());
+    write("RUN.NAM40", second);
+    const fs::path run = folder_.path() / "MODEL" / "2024-03-05-06";
+    for (const char* f : {"GFS40.INV", "GFS40.F0", "GFS40.F6", "NAM40.INV", "NAM40.F0", "NAM40.F6"})
+        EXPECT_TRUE(fs::exists(run / f)) << f;
+    const std::vector<Point> pts = pgdwriter::window_points(run_fixture());
+    for (const auto& [name, value] :
+         {std::pair{"RUN.GFS40", temp500(pts[7])}, {"RUN.NAM40", 1000.0f + pts[7].lat}}) {
+        ASSERT_LE(build(name), 0) << name;
+        ASSERT_EQ(get("TEMP", " 500", 6), 0) << name;
+        EXPECT_EQ(grid_[7], value) << name;
+    }
+
+    FileSpec failing = run_fixture();
+    failing.fields.back().formula = nullptr;
+    failing.fields.back().load = [](std::vector<float>&, std::string& error) {
+        error = "no values";
+        return false;
+    };
+    const auto r = pgdwriter::write_pgd3(folder_.path(), "RUN.RUC40", failing);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no values");
+    EXPECT_FALSE(fs::exists(folder_.path() / "RUN.RUC40"));
+    EXPECT_FALSE(fs::exists(folder_.path() / ".RUN.RUC40.part"));
+    for (const auto& e : fs::directory_iterator(run))
+        EXPECT_NE(e.path().filename().string().rfind("RUC40", 0), 0u) << e.path();
+    ASSERT_LE(build("RUN.GFS40"), 0);
+    EXPECT_EQ(get("TEMP", " 500", 6), 0);
+}

@@ -7,6 +7,7 @@
 
 #include "core/io/binio.h"
 #include "core/nav/gdswiz.h"
+#include "gridfile/pgdfile_v3.h"
 #include "pgdwriter/pak181.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,8 @@ bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<flo
         values.resize(pts.size());
         for (std::size_t p = 0; p < pts.size(); ++p)
             values[p] = f.formula(pts[p]);
+    } else if (f.load) {
+        if (!f.load(values, error)) return false;
     } else {
         values = f.values;
     }
@@ -99,6 +102,29 @@ void store_packed(DirectFile& out, std::span<const float> values, const Window& 
                                                                reclen));
 }
 
+int32_t grid_size_word(const FileSpec& spec, const Window& w, int version) {
+    if (spec.igdsiz != 0) return spec.igdsiz;
+    const bool v2 = version == 2;
+    const auto layout = [&](int32_t igdsiz) {
+        return v2 ? pgd_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble)
+                  : pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
+    };
+    // A header record with one slot entry at least.
+    const int32_t shortest =
+        kPgdHeaderLead + (v2 ? pgd_entry_bytes(spec.ensemble) : pgd3_entry_bytes(spec.ensemble));
+    const auto usable = [&](const PgdLayout& L, int32_t records) {
+        // Version 2 keeps the packed grid in its records.
+        return L.IGDREC == records && L.IFLNTH >= shortest && L.IFLNTH <= 32767 &&
+               (!v2 || static_cast<int64_t>(records) * L.IFLNTH >= 12 + 2 * int64_t{L.W});
+    };
+    const int32_t Y = layout(0).Y;
+    const PgdLayout one = layout(Y);
+    if (usable(one, 1)) return Y;
+    for (int32_t r = std::max(2, one.IFLNTH / 32767); r <= 999999; ++r)
+        if (r != Y && usable(layout(r), r)) return r;
+    return -1;
+}
+
 bool spec_usable(const FileSpec& spec, const Window& w, WriteResult& res) {
     if (spec.model.size() != 4)
         res.error = "model name must have four characters";
@@ -149,8 +175,7 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     WriteResult res;
     const Window w = window_of(spec);
     if (!spec_usable(spec, w, res)) return res;
-    int32_t igdsiz = spec.igdsiz;
-    if (igdsiz == 0) igdsiz = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, 0, false).Y;
+    const int32_t igdsiz = grid_size_word(spec, w, 2);
     res.layout = pgd_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
     const PgdLayout& L = res.layout;
     if (L.IGDREC < 1 || L.IFLNTH < 12 || L.IFLNTH > 32767) {

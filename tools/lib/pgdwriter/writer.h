@@ -25,13 +25,17 @@ struct Point {
 };
 
 using Formula = std::function<float(const Point&)>;
+// Fills the values of the whole window (i fastest), read when the field is
+// written: a large field need not stay in memory.
+using Loader = std::function<bool(std::vector<float>& values, std::string& error)>;
 
 struct Field {
     std::string param; // up to four characters
     std::string level; // four characters ("0000" or " SFC" for the surface)
     int16_t hour = 0;
     Formula formula;           // either a formula of the point...
-    std::vector<float> values; // ...or the window's values, i fastest
+    std::vector<float> values; // ...or the window's values, i fastest...
+    Loader load;               // ...or a loader of them
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
 };
@@ -51,7 +55,9 @@ struct FileSpec {
     Kgds kgds{};                                // word 99 and 100: version words (0, 0 for GRIB)
     int16_t ixs = 1, ixe = 0, jys = 1, jye = 0; // stored window (0: the whole grid)
     int32_t nrecfl = 0; // slots per group; 0: as many as the header record holds
-    int32_t igdsiz = 0; // grid size word; 0: one record per grid
+    // Grid size word; 0: one record per grid where that record fits the
+    // slot record's 16-bit length word, else the fewest records that do.
+    int32_t igdsiz = 0;
     int16_t year = 2026, month = 12, day = 12, hour = 0;
     bool ensemble = false;
     // ALAT and ALON at " SFC" for every hour of the fields (the opener needs
@@ -82,9 +88,15 @@ Window window_of(const FileSpec& s);
 // the description asks for them.
 std::vector<Field> fields_with_latlon(const FileSpec& spec);
 // The values of a field over the window's points; false (and `error` set)
-// when a field given by values has the wrong number of them.
+// when a field given by values has the wrong number of them or its loader
+// fails.
 bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
                   std::string& error);
+
+// The grid size word for a window of `version` (2, or 3 and 4): the spec's
+// own, else one record per grid when its record length fits 16 bits, else
+// the fewest records per grid whose length does; -1 when none does.
+int32_t grid_size_word(const FileSpec& spec, const Window& w, int version);
 
 // Refuses a spec without a four-character model name or with a window
 // smaller than 2 x 2 (the reason in `res`).

@@ -10,6 +10,105 @@ namespace fs = std::filesystem;
 
 namespace nimbo::pgdwriter {
 
+std::string field_file_name(const std::string& name, int16_t hour) {
+    std::string base = inventory_name(C45(name)).trimmed();
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".INV") == 0)
+        base.resize(base.size() - 4);
+    const std::string tail = ".F" + std::to_string(hour);
+    return base.substr(0, 25 - tail.size()) + tail;
+}
+
+namespace {
+
+// Writes the inventory and the field files into `dir` (the run directory
+// to be); false with `res.error` set on failure.
+bool write_run(const fs::path& dir, const std::string& name, const std::vector<Field>& fields,
+               const std::vector<Point>& pts, int version, WriteResultV3& res) {
+    std::map<int16_t, std::vector<const Field*>> by_hour;
+    for (const Field& f : fields)
+        by_hour[f.hour].push_back(&f);
+    const auto m = static_cast<int32_t>(by_hour.size()) + 1;
+    const fs::path inventory = dir / inventory_name(C45(name)).trimmed();
+    DirectFile inv;
+    if (!inv.open(inventory, kInventoryRecordBytes, DirectFile::Mode::Create)) {
+        res.error = "cannot create " + inventory.string();
+        return false;
+    }
+    std::vector<unsigned char> rec(kInventoryRecordBytes);
+    std::fill(rec.begin(), rec.end(), ' ');
+    inv_put_count(rec, m);
+    inv.write(1, rec);
+
+    const std::size_t npts = pts.size();
+    const std::size_t field_rec = version == 3 ? 4 * npts : npts + 100;
+    int32_t index = 2, entry = m + 1;
+    std::vector<float> values;
+    std::vector<unsigned char> grid(field_rec);
+    for (const auto& [hour, list] : by_hour) {
+        const std::string file = field_file_name(name, hour);
+        DirectFile data;
+        if (!data.open(dir / file, field_rec, DirectFile::Mode::Create)) {
+            res.error = "cannot create " + file;
+            return false;
+        }
+        InvHourRecord hr{FixedText<25>(file), hour, entry,
+                         entry + static_cast<int32_t>(list.size()) - 1};
+        std::fill(rec.begin(), rec.end(), 0);
+        inv_put_hour(rec, hr);
+        inv.write(static_cast<std::size_t>(index++), rec);
+        for (std::size_t n = 0; n < list.size(); ++n) {
+            const Field& fd = *list[n];
+            if (!field_values(fd, pts, values, res.error)) return false;
+            std::fill(grid.begin(), grid.end(), 0);
+            if (version == 3)
+                for (std::size_t p = 0; p < npts; ++p)
+                    put_f32(grid.data() + 4 * p, values[p]);
+            if (!data.write(n + 1, grid)) {
+                res.error = "cannot write " + file;
+                return false;
+            }
+            InvEntry e;
+            e.text = FixedText<25>(fd.param);
+            e.hour = hour;
+            e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
+            e.param = C8(fd.param);
+            e.record = static_cast<int32_t>(n + 1);
+            e.v4[1] = 1; // compression word
+            std::fill(rec.begin(), rec.end(), 0);
+            inv_put_entry(rec, e, version == 4);
+            inv.write(static_cast<std::size_t>(entry++), rec);
+        }
+        data.close();
+    }
+    inv.close();
+    return true;
+}
+
+// Moves the files of `from` into the run directory `to`: the whole folder
+// at once when the run directory is new (or empty), else file by file.
+// The paths placed are noted in `placed` so that a failure can take them
+// back.
+bool place_run(const fs::path& from, const fs::path& to, std::vector<fs::path>& placed) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) {
+        placed.push_back(to);
+        return true;
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(from, ec))
+        files.push_back(e.path());
+    if (ec) return false;
+    for (const fs::path& f : files) {
+        fs::rename(f, to / f.filename(), ec);
+        if (ec) return false;
+        placed.push_back(to / f.filename());
+    }
+    return true;
+}
+
+} // namespace
+
 WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
                          int version) {
     WriteResultV3 res;
@@ -19,8 +118,7 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
         res.error = "version 3 or 4 with a non-zero sub-kind word";
         return res;
     }
-    int32_t igdsiz = spec.igdsiz;
-    if (igdsiz == 0) igdsiz = pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, 0, false).Y;
+    const int32_t igdsiz = grid_size_word(spec, w, version);
     res.layout = pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
     const PgdLayout& L = res.layout;
     if (L.IGDREC < 1 || L.IFLNTH <= kPgdHeaderLead || L.IFLNTH > 32767) {
@@ -38,11 +136,27 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
     const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
     res.lstrec = static_cast<int32_t>(1 + (groups - 1) * G);
 
-    // The header file: one header record every NRECFL records.
+    // Everything is written into a staging folder beside the data file
+    // first; the run directory's files are then moved into place and the
+    // header file last, so that a reader never finds a header file whose
+    // run is incomplete, and a failure leaves nothing behind.
     const fs::path header_path = data_dir / name;
-    fs::create_directories(header_path.parent_path());
+    const fs::path stage =
+        header_path.parent_path() / ("." + header_path.filename().string() + ".part");
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{stage};
+    std::error_code ec;
+    fs::remove_all(stage, ec);
+    fs::create_directories(stage / "RUN", ec);
+
+    // The header file: one header record every NRECFL records.
     DirectFile out;
-    if (!out.open(header_path, static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+    if (!out.open(stage / "HEADER", static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
         res.error = "cannot create " + header_path.string();
         return res;
     }
@@ -67,67 +181,29 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
             }
             pgd3_put_entry(header, k, e, spec.ensemble);
         }
-        out.write(static_cast<std::size_t>(1 + q * G), header);
-    }
-    out.close();
-
-    // The run directory, the field files and the inventory.
-    res.run_dir =
-        data_dir / "MODEL" / run_directory_name(spec.year, spec.month, spec.day, spec.hour);
-    fs::create_directories(res.run_dir);
-    std::map<int16_t, std::vector<const Field*>> by_hour;
-    for (const Field& f : fields)
-        by_hour[f.hour].push_back(&f);
-    const auto m = static_cast<int32_t>(by_hour.size()) + 1;
-    res.inventory = res.run_dir / inventory_name(C45(name)).trimmed();
-    DirectFile inv;
-    if (!inv.open(res.inventory, kInventoryRecordBytes, DirectFile::Mode::Create)) {
-        res.error = "cannot create " + res.inventory.string();
-        return res;
-    }
-    std::vector<unsigned char> rec(kInventoryRecordBytes);
-    std::fill(rec.begin(), rec.end(), ' ');
-    inv_put_count(rec, m);
-    inv.write(1, rec);
-
-    const std::size_t npts = pts.size();
-    const std::size_t field_rec = version == 3 ? 4 * npts : npts + 100;
-    int32_t index = 2, entry = m + 1;
-    std::vector<float> values;
-    std::vector<unsigned char> grid(field_rec);
-    for (const auto& [hour, list] : by_hour) {
-        const std::string file = "F" + std::to_string(hour) + ".DAT";
-        DirectFile data;
-        if (!data.open(res.run_dir / file, field_rec, DirectFile::Mode::Create)) {
-            res.error = "cannot create " + file;
+        if (!out.write(static_cast<std::size_t>(1 + q * G), header)) {
+            res.error = "cannot write " + header_path.string();
             return res;
         }
-        InvHourRecord hr{FixedText<25>(file), hour, entry,
-                         entry + static_cast<int32_t>(list.size()) - 1};
-        std::fill(rec.begin(), rec.end(), 0);
-        inv_put_hour(rec, hr);
-        inv.write(static_cast<std::size_t>(index++), rec);
-        for (std::size_t n = 0; n < list.size(); ++n) {
-            const Field& fd = *list[n];
-            if (!field_values(fd, pts, values, res.error)) return res;
-            std::fill(grid.begin(), grid.end(), 0);
-            if (version == 3)
-                for (std::size_t p = 0; p < npts; ++p)
-                    put_f32(grid.data() + 4 * p, values[p]);
-            data.write(n + 1, grid);
-            InvEntry e;
-            e.text = FixedText<25>(fd.param);
-            e.hour = hour;
-            e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
-            e.param = C8(fd.param);
-            e.record = static_cast<int32_t>(n + 1);
-            e.v4[1] = 1; // compression word
-            std::fill(rec.begin(), rec.end(), 0);
-            inv_put_entry(rec, e, version == 4);
-            inv.write(static_cast<std::size_t>(entry++), rec);
+    }
+    out.close();
+    if (!write_run(stage / "RUN", name, fields, pts, version, res)) return res;
+
+    res.run_dir =
+        data_dir / "MODEL" / run_directory_name(spec.year, spec.month, spec.day, spec.hour);
+    res.inventory = res.run_dir / inventory_name(C45(name)).trimmed();
+    fs::create_directories(res.run_dir.parent_path(), ec);
+    std::vector<fs::path> placed;
+    if (place_run(stage / "RUN", res.run_dir, placed)) {
+        fs::rename(stage / "HEADER", header_path, ec);
+        if (!ec) {
+            res.ok = true;
+            return res;
         }
     }
-    res.ok = true;
+    for (const fs::path& p : placed)
+        fs::remove_all(p, ec);
+    res.error = "cannot move the run of " + header_path.string() + " into place";
     return res;
 }
 

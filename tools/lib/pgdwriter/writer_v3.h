@@ -1,9 +1,10 @@
-// The test-data writer for version-3 and version-4 files: the header file
-// in the data directory, and below it the run directory MODEL\YYYY-MM-DD-HH
-// with the field inventory <name after its last ".">.INV and one field file
-// per forecast hour. Version-3 field files hold each grid as 4-byte reals;
-// version-4 field records are written as zeros (this program never decodes
-// them).
+// The writer of version-3 and version-4 files: the header file in the data
+// directory, and below it the run directory MODEL\YYYY-MM-DD-HH with the
+// field inventory <name after its last ".">.INV and one field file per
+// forecast hour, <the same part>.F<hour>, so that the files of several data
+// files of one run share the run directory. Version-3 field files hold each
+// grid as 4-byte reals; version-4 field records are written as zeros (this
+// program never decodes them).
 #pragma once
 
 #include <filesystem>
@@ -20,8 +21,13 @@ struct WriteResultV3 : WriteResult {
 
 // `name` is the data-file name below `data_dir`; parameter names may have
 // eight characters. The description's word 99 is set to `version`; its
-// word 100 (the sub-kind) must not be 0.
+// word 100 (the sub-kind) must not be 0. The run's files are moved into the
+// run directory (all at once when it is new) and the header file appears
+// last; a failure leaves none of them.
 WriteResultV3 write_pgd3(const std::filesystem::path& data_dir, const std::string& name,
                          const FileSpec& spec, int version = 3);
+
+// The field file of one forecast hour of the data file `name`.
+std::string field_file_name(const std::string& name, int16_t hour);
 
 } // namespace nimbo::pgdwriter
