@@ -1,10 +1,18 @@
-// The GRIB converter on a 0.25-degree global field set: eight temperature
-// fields of 1440 x 721 points, made from ecCodes' own GRIB2 sample.
+// The GRIB converter on a 0.25-degree global field set, eight temperature
+// fields of 1440 x 721 points made from ecCodes' own GRIB2 sample: without
+// undefined points (written in version 2) and with a bitmap of undefined
+// points (version 3); beside it ecCodes' own decoding of the same messages.
+// All rates in messages per second; the converter decodes each input file
+// in a child process of its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include <eccodes.h>
 
 #include "gribconvert.h"
 #include "gribmake.h"
@@ -16,9 +24,15 @@ namespace {
 
 constexpr int kMessages = 8;
 
-fs::path make_input(const fs::path& dir) {
-    fs::create_directories(dir);
-    const fs::path file = dir / "global0p25.grib2";
+fs::path dir() {
+    return fs::temp_directory_path() / "nimbo_converter_bench";
+}
+
+// The input of a layout: version 3 when the fields have undefined points
+// (a "land" of about a third of the points).
+fs::path make_input(int version) {
+    fs::create_directories(dir());
+    const fs::path file = dir() / ("global0p25_v" + std::to_string(version) + ".grib2");
     std::ofstream out(file, std::ios::binary);
     LatLonMessage m;
     m.ni = 1440;
@@ -26,7 +40,9 @@ fs::path make_input(const fs::path& dir) {
     m.step = 0.25;
     for (int k = 0; k < kMessages; ++k) {
         m.level = 100000 - k * 10000;
-        m.value = [k](double lat, double lon) {
+        m.value = [k, version](double lat, double lon) {
+            if (version == 3 && std::sin(lon * 0.05) + std::cos(lat * 0.07) > 0.8)
+                return kUndefined;
             return 290 - 6.0 * k - 0.5 * std::fabs(lat) + 3 * std::sin(lon * 0.0872665);
         };
         const std::vector<unsigned char> bytes = make_latlon_message(m);
@@ -36,25 +52,59 @@ fs::path make_input(const fs::path& dir) {
     return file;
 }
 
-void BM_ConvertGlobalQuarterDegree(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / "nimbo_converter_bench";
-    ConvertOptions o;
-    o.inputs = {make_input(dir)};
-    o.output_dir = dir / "out";
-    o.table = fs::path(NIMBO_RESOURCE_DIR) / "DATA" / "GRIBPARM.DAT";
-    o.grid_table = dir / "GRID.DAT";
-    for (auto _ : state) {
-        const ConvertResult r = convert_grib(o, nullptr);
-        if (r.exit_code != 0) {
-            state.SkipWithError(r.reason.c_str());
-            break;
-        }
-    }
+void rate(benchmark::State& state) {
     state.counters["messages"] =
         benchmark::Counter(static_cast<double>(kMessages) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
-    fs::remove_all(dir);
 }
-BENCHMARK(BM_ConvertGlobalQuarterDegree)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertGlobalQuarterDegree(benchmark::State& state) {
+    const int version = static_cast<int>(state.range(0));
+    ConvertOptions o;
+    o.inputs = {make_input(version)};
+    o.output_dir = dir() / "out";
+    o.table = fs::path(NIMBO_RESOURCE_DIR) / "DATA" / "GRIBPARM.DAT";
+    o.grid_table = dir() / "GRID.DAT";
+    for (auto _ : state) {
+        const ConvertResult r = convert_grib(o, nullptr);
+        if (r.exit_code != 0 || r.versions.empty() || r.versions[0] != version) {
+            state.SkipWithError(r.exit_code != 0 ? r.reason.c_str() : "not the expected layout");
+            break;
+        }
+    }
+    rate(state);
+    fs::remove_all(dir());
+}
+BENCHMARK(BM_ConvertGlobalQuarterDegree)
+    ->ArgName("version")
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
+
+// ecCodes alone: each message read and its values decoded.
+void BM_EccodesDecodeGlobalQuarterDegree(benchmark::State& state) {
+    const fs::path file = make_input(static_cast<int>(state.range(0)));
+    std::vector<double> values;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        int err = 0;
+        for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
+            size_t n = 0;
+            codes_get_size(h, "values", &n);
+            values.resize(n);
+            codes_get_double_array(h, "values", values.data(), &n);
+            benchmark::DoNotOptimize(values.data());
+            codes_handle_delete(h);
+        }
+        std::fclose(f);
+    }
+    rate(state);
+    fs::remove_all(dir());
+}
+BENCHMARK(BM_EccodesDecodeGlobalQuarterDegree)
+    ->ArgName("version")
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

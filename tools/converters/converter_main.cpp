@@ -47,6 +47,7 @@ fs::path settings_folder(int line_number) {
     for (int k = 0; k < line_number && std::getline(in, line); ++k) {
     }
     if (!in) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back(); // the settings have CRLF lines
     std::string word = settings_word(line);
     if (word.empty() || (word.size() >= 2 && word[1] == ':')) return {};
     std::replace(word.begin(), word.end(), '\\', '/');
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
     runlog::open(resolve(name + ".LOG"));
     const ConvertResult r = convert_grib(o, stderr);
     runlog::close();
-    if (r.exit_code != 0) return stop(r.exit_code, r.reason);
-    std::fprintf(stderr, "%s: %zu data files written\n", kName, r.written.size());
-    return 0;
+    // A failed file or message has been named on its own line already.
+    if (r.exit_code != 0 && r.exit_code != 1) return stop(r.exit_code, r.reason);
+    std::fprintf(stderr, "%s: %zu data files written%s\n", kName, r.written.size(),
+                 r.exit_code == 1 ? "; what could not be converted is named above" : "");
+    return r.exit_code;
 }

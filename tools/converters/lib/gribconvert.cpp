@@ -1,22 +1,23 @@
 #include "gribconvert.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 
-#include <eccodes.h>
-
-#include "core/grid/missing.h"
+#include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribtable.h"
-#include "gridfile/pgdfile.h"
+#include "isolate.h"
 #include "kit/runlog.h"
+#include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
-#include "wafs.h"
+#include "pgdwriter/writer_v3.h"
 
 namespace fs = std::filesystem;
 
@@ -24,113 +25,73 @@ namespace nimbo::converters {
 
 namespace {
 
-// Decoded values that stand for "no value" (set before decoding).
-constexpr double kNoValue = 1.0e38;
+// Sub-kind word of the version-3 files written here: an ordinary model
+// grid (1 and 2 would make it a WAFS grid).
+constexpr int32_t kModelSubKind = 3;
 
-long get_long(codes_handle* h, const char* key, long fallback = 0) {
-    long v = fallback;
-    return codes_get_long(h, key, &v) == 0 ? v : fallback;
+// Latitudes and longitudes must come back from the packing this close.
+constexpr float kPositionTolerance = 0.01f;
+
+bool write_all(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
 }
 
-std::string get_string(codes_handle* h, const char* key) {
-    char buf[256] = {};
-    size_t len = sizeof buf;
-    return codes_get_string(h, key, buf, &len) == 0 ? std::string(buf) : std::string();
-}
-
-struct Handle {
-    codes_handle* h = nullptr;
-    ~Handle() {
-        if (h) codes_handle_delete(h);
-    }
-};
-
-struct File {
-    std::FILE* f = nullptr;
-    explicit File(const fs::path& p) : f(std::fopen(p.c_str(), "rb")) {}
-    ~File() {
-        if (f) std::fclose(f);
-    }
-};
-
-// One field of an output file: where its message lies and how to store it.
-struct FieldSource {
-    fs::path file;
-    long offset = 0;
-    long message = 0;
-    const GribGrid* grid = nullptr;
-    std::string param, level;
-    int16_t hour = 0;
-    double scale = 1, add = 0;
-};
-
-// Decodes one message at a time into the stored order, for the writer's
-// point-by-point formulas.
-class Decoder {
+// The decoded values of the run: an unnamed temporary file beside the data
+// files, which the decoding children append to and the writer reads.
+class Spool {
   public:
-    const std::vector<float>& values(const FieldSource& f) {
-        if (current_ == &f) return values_;
-        current_ = &f;
-        values_.assign(f.grid->order.size(), 0.0f);
-        if (!error_.empty()) return values_;
-        File in(f.file);
-        Handle hd;
-        int err = 0;
-        if (in.f && std::fseek(in.f, f.offset, SEEK_SET) == 0)
-            hd.h = codes_handle_new_from_file(nullptr, in.f, PRODUCT_GRIB, &err);
-        size_t n = 0;
-        if (!hd.h || codes_set_double(hd.h, "missingValue", kNoValue) != 0 ||
-            codes_get_size(hd.h, "values", &n) != 0) {
-            fail(f, err);
-            return values_;
-        }
-        std::vector<double> raw(n);
-        if ((err = codes_get_double_array(hd.h, "values", raw.data(), &n)) != 0 ||
-            n < f.grid->order.size()) {
-            fail(f, err);
-            return values_;
-        }
-        // The packing carries no missing points: an undefined point takes the
-        // last defined value before it (the first defined value at the start),
-        // so the defined values keep their precision; a field without any
-        // defined value stays missing.
-        std::vector<bool> undefined(values_.size());
-        std::size_t first = values_.size();
-        for (std::size_t k = 0; k < values_.size(); ++k) {
-            const double v = raw[f.grid->order[k]];
-            undefined[k] = v >= kNoValue * 0.5 || !std::isfinite(v);
-            if (undefined[k]) {
-                ++filled_;
-                continue;
-            }
-            values_[k] = static_cast<float>(v * f.scale + f.add);
-            if (first == values_.size()) first = k;
-        }
-        if (first == values_.size()) {
-            std::fill(values_.begin(), values_.end(), GMISS);
-            return values_;
-        }
-        float last = values_[first];
-        for (std::size_t k = 0; k < values_.size(); ++k) {
-            if (undefined[k])
-                values_[k] = last;
-            else
-                last = values_[k];
-        }
-        return values_;
+    ~Spool() {
+        if (fd_ >= 0) close(fd_);
     }
-    const std::string& error() const { return error_; }
-    long filled() const { return filled_; }
+    bool open(const fs::path& dir) {
+        std::string name = (dir / ".grib-values-XXXXXX").string();
+        fd_ = mkstemp(name.data());
+        if (fd_ < 0) return false;
+        unlink(name.c_str());
+        return true;
+    }
+    int64_t size() const { return lseek(fd_, 0, SEEK_END); }
+    void cut(int64_t size) {
+        if (ftruncate(fd_, size) != 0) {
+        }
+    }
+    // Appends values; their place, or -1.
+    int64_t append(std::span<const float> v) {
+        const int64_t at = size();
+        return at >= 0 && write_all(fd_, v.data(), v.size_bytes()) ? at : -1;
+    }
+    bool read(int64_t at, std::vector<float>& v) const {
+        auto* p = reinterpret_cast<unsigned char*>(v.data());
+        std::size_t n = v.size() * sizeof(float);
+        while (n > 0) {
+            const ssize_t r = pread(fd_, p, n, at);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            p += r;
+            at += r;
+            n -= static_cast<std::size_t>(r);
+        }
+        return true;
+    }
 
   private:
-    void fail(const FieldSource& f, int err) {
-        error_ = f.file.string() + ": message " + std::to_string(f.message) +
-                 " cannot be decoded (" + codes_get_error_message(err) + ")";
-    }
-    const FieldSource* current_ = nullptr;
-    std::vector<float> values_;
-    std::string error_;
-    long filled_ = 0;
+    int fd_ = -1;
+};
+
+// One field of an output file: its values in the spool.
+struct FieldRef {
+    std::string param, level;
+    int16_t hour = 0;
+    int64_t values_at = 0;
+    int64_t undefined = 0;
 };
 
 // All fields of one model run on one grid.
@@ -138,25 +99,9 @@ struct Group {
     std::string model; // three letters
     int16_t year = 0, month = 0, day = 0, hour = 0;
     const GribGrid* grid = nullptr;
-    std::deque<FieldSource> fields;
+    std::deque<FieldRef> fields;
     std::set<std::tuple<std::string, std::string, int16_t>> seen;
 };
-
-// Grid size word: one record per grid while the record stays within the
-// writer's record length, else the fewest records per grid that hold it.
-int32_t grid_size_word(int32_t nx, int32_t ny) {
-    const int16_t ixe = static_cast<int16_t>(nx), jye = static_cast<int16_t>(ny);
-    const PgdLayout one = pgd_layout(1, ixe, 1, jye, 0, false);
-    if (2 * one.W + 12 <= 32767) return 0;
-    for (int32_t r = (2 * one.W + 12) / 32766; r <= 999999; ++r) {
-        if (r < 2) continue;
-        const PgdLayout L = pgd_layout(1, ixe, 1, jye, r, false);
-        if (L.IGDREC == r && L.IFLNTH <= 32767 &&
-            static_cast<int64_t>(r) * L.IFLNTH >= 12 + 2 * static_cast<int64_t>(L.W))
-            return r;
-    }
-    return -1;
-}
 
 std::string two(int v) {
     char b[8];
@@ -164,18 +109,29 @@ std::string two(int v) {
     return b;
 }
 
-class Converter_ {
+// Whether the packing of version 2 gives the grid's latitudes and
+// longitudes back within the tolerance.
+bool positions_fit_packing(const GribGrid& g) {
+    std::vector<float> west(g.lon.size());
+    for (std::size_t k = 0; k < west.size(); ++k)
+        west[k] = -g.lon[k];
+    return pgdwriter::pak181_encode(g.lat, g.nx, g.ny).max_error <= kPositionTolerance &&
+           pgdwriter::pak181_encode(west, g.nx, g.ny).max_error <= kPositionTolerance;
+}
+
+class Run {
   public:
-    Converter_(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
+    Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
 
     ConvertResult run() {
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
         std::error_code ec;
         fs::create_directories(o_.output_dir, ec);
-        if (!fs::is_directory(o_.output_dir)) {
+        if (!fs::is_directory(o_.output_dir))
             return fail_setup("cannot use the data directory " + o_.output_dir.string());
-        }
+        if (!spool_.open(o_.output_dir))
+            return fail_setup("cannot make a temporary file in " + o_.output_dir.string());
         if (o_.inputs.empty()) {
             r_.exit_code = 3;
             r_.reason = "no GRIB files to convert";
@@ -199,283 +155,234 @@ class Converter_ {
         return r_;
     }
 
-    void note(const std::string& text) {
+    void note(const std::string& text, NoteKind kind = NoteKind::Progress) {
         const std::string line = o_.program + ": " + text;
-        if (progress_) std::fprintf(progress_, "%s\n", line.c_str());
+        if (progress_ && kind != NoteKind::Log) std::fprintf(progress_, "%s\n", line.c_str());
         runlog::line(line);
-    }
-
-    void failure(const std::string& text) {
-        note(text);
-        if (r_.exit_code == 0) {
+        if (kind == NoteKind::Failure && r_.exit_code == 0) {
             r_.exit_code = 1;
             r_.reason = text;
         }
     }
 
-    // The grids of a message: its own, or its octants for the WAFS
-    // converter; empty after a message when it cannot be carried.
-    const std::vector<const GribGrid*>& grids_of(codes_handle* h, const std::string& where) {
-        static const std::vector<const GribGrid*> none;
-        std::string key = get_string(h, "md5GridSection") + get_string(h, "gridType");
-        for (const char* k : {"Ni", "Nj", "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint",
-                              "latitudeOfLastGridPoint", "longitudeOfLastGridPoint"})
-            key += "/" + std::to_string(get_long(h, k));
-        auto it = grid_cache_.find(key);
-        if (it == grid_cache_.end()) {
-            std::vector<const GribGrid*> found;
-            GribGrid g = describe_grid(h);
-            if (!g.error.empty()) {
-                grid_errors_[key] = g.error;
-            } else if (o_.kind != Converter::Wafs) {
-                found.push_back(keep(std::move(g)));
-            } else {
-                std::string why;
-                for (char oct : o_.octants) {
-                    GribGrid part = octant_grid(g, oct);
-                    if (part.error.empty())
-                        found.push_back(keep(std::move(part)));
-                    else
-                        why = part.error;
-                }
-                if (found.empty()) grid_errors_[key] = "not a WAFS grid of the area: " + why;
-            }
-            it = grid_cache_.emplace(key, std::move(found)).first;
-        }
-        if (it->second.empty()) {
-            note(where + " skipped: " + grid_errors_[key]);
-            return none;
-        }
-        return it->second;
-    }
-
-    const GribGrid* keep(GribGrid g) {
-        for (const GribGrid& k : grids_)
-            if (same_grid(k, g) && k.letter == g.letter) return &k;
-        grids_.push_back(std::move(g));
-        return &grids_.back();
-    }
-
+    // Decodes one input file in a child process; what it found joins the
+    // run's groups.
     void scan(std::size_t index) {
         const fs::path& path = o_.inputs[index];
-        File in(path);
-        if (!in.f) {
-            failure(path.string() + ": cannot be read");
+        std::error_code ec;
+        const auto octets = fs::file_size(path, ec);
+        if (ec) {
+            note(path.string() + ": cannot be read", NoteKind::Failure);
             return;
         }
-        struct Pending {
-            std::string model;
-            int16_t y, m, d, h;
-            FieldSource src;
-        };
-        std::vector<Pending> pending;
-        long count = 0, converted = 0, unmapped = 0, skipped = 0;
-        for (;;) {
-            int err = 0;
-            Handle hd;
-            hd.h = codes_handle_new_from_file(nullptr, in.f, PRODUCT_GRIB, &err);
-            if (!hd.h && err == 0) break;
-            ++count;
-            const std::string where = path.string() + ": message " + std::to_string(count);
-            if (!hd.h || err != 0) {
-                // A damaged file gives nothing: no half of it is kept.
-                failure(where + " is truncated or corrupt (" + codes_get_error_message(err) +
-                        "); the file is skipped");
-                r_.messages += count;
-                r_.skipped += count;
-                return;
-            }
-            codes_handle* h = hd.h;
-            const int edition = static_cast<int>(get_long(h, "editionNumber"));
-            std::string key;
-            std::optional<std::string> level;
-            if (edition == 2) {
-                key = std::to_string(get_long(h, "discipline")) + "." +
-                      std::to_string(get_long(h, "parameterCategory")) + "." +
-                      std::to_string(get_long(h, "parameterNumber"));
-                const long pdt = get_long(h, "productDefinitionTemplateNumber");
-                if (pdt == 5 || pdt == 9) key += ":p";
-                const long second = get_long(h, "typeOfSecondFixedSurface", 255);
-                const long scaled = get_long(h, "scaledValueOfFirstFixedSurface", 0);
-                const long factor = get_long(h, "scaleFactorOfFirstFixedSurface", 0);
-                const double value = scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
-                                         ? 0.0
-                                         : static_cast<double>(scaled) *
-                                               std::pow(10.0, -static_cast<double>(factor));
-                if (second == 255 || second == GRIB_MISSING_LONG)
-                    level = table_.level(2, get_long(h, "typeOfFirstFixedSurface"), value);
-            } else {
-                key = std::to_string(get_long(h, "table2Version")) + "." +
-                      std::to_string(get_long(h, "indicatorOfParameter"));
-                level = table_.level(1, get_long(h, "indicatorOfTypeOfLevel"),
-                                     static_cast<double>(get_long(h, "level")));
-            }
-            const ParamRule* rule = table_.param(edition, key, o_.kind == Converter::Mos);
-            codes_set_long(h, "stepUnits", 1);
-            const long step = get_long(h, "endStep", -1);
-            if (!rule || !level || step < 0 || step > 32767) {
-                ++unmapped;
-                continue;
-            }
-            const std::vector<const GribGrid*>& grids = grids_of(h, where);
-            if (grids.empty()) {
-                ++skipped;
-                continue;
-            }
-            const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
-            const std::string model = o_.kind == Converter::Mos
-                                          ? std::string("MOS")
-                                          : table_.model(get_long(h, "centre"),
-                                                         get_long(h, "generatingProcessIdentifier"),
-                                                         get_string(h, "centre"));
-            for (const GribGrid* grid : grids) {
-                Pending p{model,
-                          static_cast<int16_t>(date / 10000),
-                          static_cast<int16_t>(date / 100 % 100),
-                          static_cast<int16_t>(date % 100),
-                          static_cast<int16_t>(time / 100),
-                          {}};
-                p.src.file = path;
-                p.src.offset = get_long(h, "offset");
-                p.src.message = count;
-                p.src.grid = grid;
-                p.src.param = rule->name;
-                p.src.level = *level;
-                p.src.hour = static_cast<int16_t>(step);
-                p.src.scale = rule->scale;
-                p.src.add = rule->offset;
-                pending.push_back(std::move(p));
-            }
-            ++converted;
+        const double limit = o_.seconds_per_file +
+                             o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
+        const int64_t start = spool_.size();
+        const ChildOutcome child = run_in_child(
+            [&](int out) {
+                const FileScan s =
+                    scan_file(path, table_, o_.kind, o_.octants,
+                              [&](std::span<const float> v) { return spool_.append(v); });
+                const std::vector<unsigned char> record = encode_scan(s);
+                return write_all(out, record.data(), record.size()) ? 0 : 1;
+            },
+            limit);
+        FileScan s;
+        if (!child.finished || !decode_scan(child.output, s)) {
+            spool_.cut(start);
+            note(path.string() + ": unreadable GRIB (decoder stopped: " +
+                     (child.finished ? std::string("no result") : child.stopped()) + ")",
+                 NoteKind::Failure);
+            return;
         }
+        for (const ScanNote& n : s.notes)
+            note(n.text, n.kind);
+        r_.messages += s.messages;
+        if (s.broken) {
+            spool_.cut(start);
+            r_.skipped += s.messages;
+            return;
+        }
+
+        std::vector<const GribGrid*> grids;
+        for (const ScannedGrid& sg : s.grids)
+            grids.push_back(keep(sg));
         long repeated = 0;
-        for (Pending& p : pending)
-            if (!add(p.model, p.y, p.m, p.d, p.h, std::move(p.src))) ++repeated;
-        r_.messages += count;
-        r_.converted += converted;
-        r_.unmapped += unmapped;
-        r_.skipped += skipped;
-        note(path.string() + ": " + std::to_string(count) + " messages, " +
-             std::to_string(converted) + " converted, " + std::to_string(unmapped) +
-             " without a table entry, " + std::to_string(skipped) + " skipped" +
+        for (const ScannedField& f : s.found) {
+            const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
+            if (!grid) continue;
+            if (!add(f, grid)) ++repeated;
+        }
+        r_.converted += s.converted;
+        r_.unmapped += s.unmapped;
+        r_.skipped += s.skipped;
+        note(path.string() + ": " + std::to_string(s.messages) + " messages" +
+             (s.fields != s.messages ? " (" + std::to_string(s.fields) + " fields)" : "") + ", " +
+             std::to_string(s.converted) + " converted, " + std::to_string(s.unmapped) +
+             " without a table entry, " + std::to_string(s.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +
              ")");
     }
 
+    // The run's copy of a scanned grid, with its coordinates; null when they
+    // cannot be read back.
+    const GribGrid* keep(const ScannedGrid& sg) {
+        for (const GribGrid& k : grids_)
+            if (same_grid(k, sg.grid) && k.letter == sg.grid.letter && k.octant == sg.grid.octant)
+                return &k;
+        GribGrid g = sg.grid;
+        const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
+        g.lat.resize(n);
+        g.lon.resize(n);
+        if (!spool_.read(sg.lat_at, g.lat) || !spool_.read(sg.lon_at, g.lon)) {
+            note("the decoded coordinates of a grid cannot be read back", NoteKind::Failure);
+            return nullptr;
+        }
+        grids_.push_back(std::move(g));
+        return &grids_.back();
+    }
+
     // False when the file has the field already.
-    bool add(const std::string& model, int16_t y, int16_t m, int16_t d, int16_t h,
-             FieldSource src) {
+    bool add(const ScannedField& f, const GribGrid* grid) {
         Group* g = nullptr;
         for (Group& k : groups_)
-            if (k.model == model && k.year == y && k.month == m && k.day == d && k.hour == h &&
-                k.grid == src.grid)
+            if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
+                k.hour == f.hour && k.grid == grid)
                 g = &k;
         if (!g) {
-            groups_.emplace_back();
-            g = &groups_.back();
-            g->model = model;
-            g->year = y;
-            g->month = m;
-            g->day = d;
-            g->hour = h;
-            g->grid = src.grid;
+            g = &groups_.emplace_back();
+            g->model = f.model;
+            g->year = f.year;
+            g->month = f.month;
+            g->day = f.day;
+            g->hour = f.hour;
+            g->grid = grid;
         }
         // A field that comes twice keeps its first copy.
-        if (!g->seen.emplace(src.param, src.level, src.hour).second) return false;
-        g->fields.push_back(std::move(src));
+        if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
+        g->fields.push_back({f.param, f.level, f.step, f.values_at, f.undefined});
         return true;
     }
 
-    std::string file_name(const Group& g) {
+    // The name of a group's file without its version's decoration: model,
+    // grid letter, run, octant; unique in the run.
+    std::string base_name(const Group& g) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
                                  two(g.day) + two(g.hour) +
                                  (g.grid->octant ? std::string("_") + g.grid->octant : "");
-        std::string name = base + ".GRB";
+        std::string name = base;
         for (int n = 2; used_.count(name); ++n)
-            name = base + "_" + std::to_string(n) + ".GRB";
+            name = base + "_" + std::to_string(n);
         used_.insert(name);
         return name;
     }
 
     void write(const Group& g) {
         const GribGrid& grid = *g.grid;
-        const std::string name = file_name(g);
-        const int32_t igdsiz = grid_size_word(grid.nx, grid.ny);
-        if (igdsiz < 0) {
-            failure(name + ": the grid is too large for the data file");
-            return;
+        int64_t undefined = 0;
+        for (const FieldRef& f : g.fields)
+            undefined += f.undefined;
+        int version = 2;
+        std::string why;
+        if (undefined > 0) {
+            version = 3;
+            why = "fields with undefined points";
+        } else if (!positions_fit_packing(grid)) {
+            version = 3;
+            why = "latitudes and longitudes beyond the version-2 packing";
         }
+        // Version 3 names its inventory and field files after the part of
+        // the data-file name after its last ".": that part is the unique one.
+        const std::string base = base_name(g);
+        const std::string name = version == 2 ? base + ".GRB" : "RUN." + base;
+
         pgdwriter::FileSpec spec;
         spec.model = g.model + grid.letter;
         spec.kgds = grid.kgds;
-        spec.igdsiz = igdsiz;
+        if (version == 3) spec.kgds[99] = kModelSubKind;
         spec.year = g.year;
         spec.month = g.month;
         spec.day = g.day;
         spec.hour = g.hour;
         spec.add_latlon = false;
-        auto decoder = std::make_shared<Decoder>();
-        const int32_t nx = grid.nx;
-        const auto at = [nx](const pgdwriter::Point& p) {
-            return static_cast<std::size_t>(p.j - 1) * static_cast<std::size_t>(nx) +
-                   static_cast<std::size_t>(p.i - 1);
-        };
-        std::set<int16_t> hours;
-        for (const FieldSource& f : g.fields)
+        // Latitude and longitude (positive west) at hour 0, where the
+        // program looks for them when it opens the file, and at every hour
+        // of the fields.
+        std::set<int16_t> hours{0};
+        for (const FieldRef& f : g.fields)
             hours.insert(f.hour);
         const GribGrid* gp = &grid;
         for (const int16_t h : hours) {
-            spec.fields.push_back(pgdwriter::formula_field(
-                "ALAT", " SFC", h, [gp, at](const pgdwriter::Point& p) { return gp->lat[at(p)]; }));
-            spec.fields.push_back(
-                pgdwriter::formula_field("ALON", " SFC", h, [gp, at](const pgdwriter::Point& p) {
-                    return -gp->lon[at(p)];
-                }));
+            pgdwriter::Field lat, lon;
+            lat.param = "ALAT";
+            lon.param = "ALON";
+            lat.level = lon.level = " SFC";
+            lat.hour = lon.hour = h;
+            lat.load = [gp](std::vector<float>& v, std::string&) {
+                v = gp->lat;
+                return true;
+            };
+            lon.load = [gp](std::vector<float>& v, std::string&) {
+                v.resize(gp->lon.size());
+                for (std::size_t k = 0; k < v.size(); ++k)
+                    v[k] = -gp->lon[k];
+                return true;
+            };
+            spec.fields.push_back(std::move(lat));
+            spec.fields.push_back(std::move(lon));
         }
-        for (const FieldSource& f : g.fields) {
-            const FieldSource* src = &f;
-            spec.fields.push_back(pgdwriter::formula_field(
-                f.param, f.level, f.hour, [decoder, src, at](const pgdwriter::Point& p) {
-                    return decoder->values(*src)[at(p)];
-                }));
+        const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+        for (const FieldRef& f : g.fields) {
+            pgdwriter::Field fd;
+            fd.param = f.param;
+            fd.level = f.level;
+            fd.hour = f.hour;
+            fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
+                v.resize(points);
+                if (spool_.read(at, v)) return true;
+                error = "the decoded values cannot be read back";
+                return false;
+            };
+            spec.fields.push_back(std::move(fd));
         }
+
         const fs::path final_path = o_.output_dir / name;
-        const fs::path temp = o_.output_dir / ("." + name + ".part");
-        const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
-        std::error_code ec;
-        if (!w.ok || !decoder->error().empty()) {
-            fs::remove(temp, ec);
-            failure(name +
-                    " not written: " + (decoder->error().empty() ? w.error : decoder->error()));
-            return;
+        std::string error;
+        if (version == 2) {
+            const fs::path temp = o_.output_dir / ("." + name + ".part");
+            const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
+            std::error_code ec;
+            if (w.ok) fs::rename(temp, final_path, ec);
+            if (!w.ok || ec) {
+                fs::remove(temp, ec);
+                error = w.ok ? "cannot rename the temporary file" : w.error;
+            }
+        } else {
+            const pgdwriter::WriteResultV3 w = pgdwriter::write_pgd3(o_.output_dir, name, spec, 3);
+            if (!w.ok) error = w.error;
         }
-        fs::rename(temp, final_path, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            failure(name + " not written: cannot rename the temporary file");
+        if (!error.empty()) {
+            note(name + " not written: " + error, NoteKind::Failure);
             return;
         }
         if (!pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
-            failure("cannot add grid letter " + std::string(1, grid.letter) + " to " +
-                    o_.grid_table.string());
+            note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
+                     o_.grid_table.string(),
+                 NoteKind::Failure);
         r_.written.push_back(final_path);
-        std::string line =
-            "wrote " + final_path.string() + ": " + std::to_string(g.fields.size()) + " fields";
-        if (decoder->filled() > 0)
-            line += ", " + std::to_string(decoder->filled()) +
-                    " undefined points given the nearest value before them";
-        note(line);
+        r_.versions.push_back(version);
+        note("wrote " + final_path.string() + ": " + std::to_string(g.fields.size()) +
+             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) + ")");
     }
 
     const ConvertOptions& o_;
     std::FILE* progress_;
     GribTable table_;
     ConvertResult r_;
+    Spool spool_;
     std::deque<GribGrid> grids_;
-    std::map<std::string, std::vector<const GribGrid*>> grid_cache_;
-    std::map<std::string, std::string> grid_errors_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
 };
@@ -483,7 +390,7 @@ class Converter_ {
 } // namespace
 
 ConvertResult convert_grib(const ConvertOptions& options, std::FILE* progress) {
-    return Converter_(options, progress).run();
+    return Run(options, progress).run();
 }
 
 } // namespace nimbo::converters

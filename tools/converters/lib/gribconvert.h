@@ -1,5 +1,11 @@
 // The conversion shared by the three GRIB converters: GRIB messages in,
-// one version-2 processed grid data file per model run and grid out.
+// one processed grid data file per model run and grid out. A file is
+// written in version 2 (packed, smaller) unless one of its fields has
+// undefined points or the packing cannot hold its latitudes and longitudes
+// within 0.01 degree: then in version 3, whose reals carry 9.9E31 at the
+// undefined points. Each input file is decoded in a child process with a
+// time limit, so that a damaged download ends neither the run nor the
+// converter.
 #pragma once
 
 #include <cstdio>
@@ -19,12 +25,16 @@ struct ConvertOptions {
     std::filesystem::path table;               // DATA\GRIBPARM.DAT
     std::filesystem::path grid_table;          // GRIB\GRID.DAT
     std::string program = "NGRB2VLM32";        // name on the progress lines
+    // Time allowed for decoding one input file: this much, and this much
+    // more per million octets of the file.
+    double seconds_per_file = 60, seconds_per_million_octets = 10;
 };
 
 struct ConvertResult {
     int exit_code = 0;  // 0 success; 1 a file or message failed; 2 bad setup; 3 nothing to convert
     std::string reason; // one line when exit_code is not 0
     std::vector<std::filesystem::path> written;
+    std::vector<int> versions; // the version of each file written
     long messages = 0, converted = 0, unmapped = 0, skipped = 0;
 };
 

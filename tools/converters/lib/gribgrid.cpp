@@ -40,6 +40,43 @@ double east_lon(double lon) {
 // Polar stereographic navigation works with the true latitude of 60 degrees.
 constexpr double kPolarTrueLat = 60.0;
 
+// The earth radius of the Mercator navigation.
+constexpr double kEarthRadius = 6371200.0;
+
+double mercator_y(double lat) {
+    return std::log(std::tan(M_PI / 4 + lat * M_PI / 360));
+}
+
+// A Mercator grid's points, evenly spaced in x and y between its first and
+// last point (message order). Messages whose increments do not agree with
+// their last point exist (the national digital forecast grid of Puerto
+// Rico: 0.034 degree at its northern edge); the corners are what the grid
+// is meant to cover. Gives the increments that go with them (metres at the
+// true latitude).
+void mercator_points(codes_handle* h, long ni, long nj, bool jcons, std::vector<double>& lats,
+                     std::vector<double>& lons, double& di, double& dj) {
+    const double lat1 = get_double(h, "latitudeOfFirstGridPointInDegrees");
+    const double lat2 = get_double(h, "latitudeOfLastGridPointInDegrees");
+    const double lon1 = get_double(h, "longitudeOfFirstGridPointInDegrees");
+    const double lon2 = get_double(h, "longitudeOfLastGridPointInDegrees");
+    const bool ineg = get_long(h, "iScansNegatively") != 0;
+    double span = std::fmod(ineg ? lon1 - lon2 : lon2 - lon1, 360.0);
+    if (span <= 0) span += 360.0;
+    const double dlon = (ineg ? -span : span) / static_cast<double>(ni - 1);
+    const double y1 = mercator_y(lat1);
+    const double dy = (mercator_y(lat2) - y1) / static_cast<double>(nj - 1);
+    for (long m = 0; m < ni * nj; ++m) {
+        const long si = jcons ? m / nj : m % ni, sj = jcons ? m % nj : m / ni;
+        const auto k = static_cast<std::size_t>(m);
+        lons[k] = lon1 + dlon * static_cast<double>(si);
+        lats[k] =
+            (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - M_PI / 2) * 180 / M_PI;
+    }
+    const double cos_true = std::cos(get_double(h, "LaDInDegrees") * M_PI / 180);
+    di = std::fabs(dlon) * M_PI / 180 * kEarthRadius * cos_true;
+    dj = std::fabs(dy) * kEarthRadius * cos_true;
+}
+
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
@@ -91,6 +128,8 @@ GribGrid describe_grid(codes_handle* h) {
     const bool ineg = get_long(h, "iScansNegatively") != 0;
     const bool jpos = get_long(h, "jScansPositively") != 0;
     const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    double mercator_di = 0, mercator_dj = 0;
+    if (type == "mercator") mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
     g.order.resize(n);
@@ -161,8 +200,8 @@ GribGrid describe_grid(codes_handle* h) {
         k[6] = milli(lat2);
         k[7] = milli(lon2);
         k[8] = milli(get_double(h, "LaDInDegrees"));
-        k[11] = static_cast<int32_t>(std::lround(get_double(h, "DiInMetres")));
-        k[12] = static_cast<int32_t>(std::lround(get_double(h, "DjInMetres")));
+        k[11] = static_cast<int32_t>(std::lround(mercator_di));
+        k[12] = static_cast<int32_t>(std::lround(mercator_dj));
     } else if (type == "lambert") {
         g.letter = 'C';
         k[0] = 3;

@@ -6,6 +6,22 @@
 
 namespace nimbo::converters {
 
+namespace {
+
+std::vector<unsigned char> message_of(codes_handle* h, int err) {
+    std::vector<unsigned char> out;
+    const void* msg = nullptr;
+    size_t size = 0;
+    if (err == 0 && codes_get_message(h, &msg, &size) == 0) {
+        out.resize(size);
+        std::memcpy(out.data(), msg, size);
+    }
+    codes_handle_delete(h);
+    return out;
+}
+
+} // namespace
+
 std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
     if (!h) return {};
@@ -41,16 +57,44 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     err |= codes_set_long(h, "bitsPerValue", 16);
     size_t len = m.packing.size();
     err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
+    for (const double v : values)
+        if (v == kUndefined) {
+            err |= codes_set_double(h, "missingValue", kUndefined);
+            err |= codes_set_long(h, "bitmapPresent", 1);
+            break;
+        }
     err |= codes_set_double_array(h, "values", values.data(), values.size());
-    std::vector<unsigned char> out;
-    const void* msg = nullptr;
-    size_t size = 0;
-    if (err == 0 && codes_get_message(h, &msg, &size) == 0) {
-        out.resize(size);
-        std::memcpy(out.data(), msg, size);
-    }
-    codes_handle_delete(h);
-    return out;
+    return message_of(h, err);
+}
+
+std::vector<unsigned char> make_polar_message(const PolarMessage& m) {
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "polar_stereographic_pl_grib2");
+    if (!h) return {};
+    int err = 0;
+    err |= codes_set_long(h, "Nx", m.nx);
+    err |= codes_set_long(h, "Ny", m.ny);
+    err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+    err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
+    err |= codes_set_double(h, "orientationOfTheGridInDegrees", m.lov);
+    err |= codes_set_double(h, "LaDInDegrees", 60.0);
+    err |= codes_set_long(h, "projectionCentreFlag", 0);
+    err |= codes_set_double(h, "DxInMetres", m.dx);
+    err |= codes_set_double(h, "DyInMetres", m.dx);
+    err |= codes_set_long(h, "iScansNegatively", 0);
+    err |= codes_set_long(h, "jScansPositively", 1);
+    err |= codes_set_long(h, "discipline", 0);
+    err |= codes_set_long(h, "parameterCategory", 0);
+    err |= codes_set_long(h, "parameterNumber", 0);
+    err |= codes_set_long(h, "typeOfFirstFixedSurface", 100);
+    err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
+    err |= codes_set_long(h, "scaledValueOfFirstFixedSurface", 50000);
+    err |= codes_set_long(h, "bitsPerValue", 16);
+    std::vector<double> values(static_cast<std::size_t>(m.nx * m.ny));
+    for (long j = 0; j < m.ny; ++j)
+        for (long i = 0; i < m.nx; ++i)
+            values[static_cast<std::size_t>(j * m.nx + i)] = m.value ? m.value(i, j) : 250.0;
+    err |= codes_set_double_array(h, "values", values.data(), values.size());
+    return message_of(h, err);
 }
 
 } // namespace nimbo::converters

@@ -18,10 +18,25 @@ struct LatLonMessage {
     long template_number = 0; // product definition template (9: probability)
     long date = 20261212, time = 1200, step_hours = 0;
     std::string packing = "grid_simple";
+    // A value of kUndefined marks a point without a value (a bitmap then
+    // carries the defined points).
     std::function<double(double lat, double lon)> value;
 };
+inline constexpr double kUndefined = 9999.0;
 
 // The encoded message; empty when ecCodes refuses a setting.
 std::vector<unsigned char> make_latlon_message(const LatLonMessage& m);
+
+// A polar stereographic message of the northern hemisphere, true at 60 N,
+// with the values of `value` (NCEP's 53 x 57 grid 5 by default, the pole
+// at its point 27, 49).
+struct PolarMessage {
+    long nx = 53, ny = 57;
+    double lat1 = 7.647, lon1 = 226.557; // first point
+    double lov = 255.0;                  // orientation
+    double dx = 190500.0;                // metres
+    std::function<double(long i, long j)> value;
+};
+std::vector<unsigned char> make_polar_message(const PolarMessage& m);
 
 } // namespace nimbo::converters

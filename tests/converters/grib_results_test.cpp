@@ -1,0 +1,335 @@
+// Converted files as the program sees them: every shared GRIB2 file the
+// table names opens in nimboscan and dumps ecCodes' values; undefined
+// points stay undefined; every field of a message is kept; a damaged file
+// is named and the run goes on.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "grib_test_support.h"
+#include "gribdecode.h"
+#include "gribmake.h"
+#include "isolate.h"
+#include "kit/runlog.h"
+#include "setup/user_files.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+// The largest difference a DUMP line (E11.5) leaves.
+double printed(double v) {
+    return 5e-5 * std::fabs(v) + 1e-6;
+}
+
+class ConvertedFile : public GribConverter {
+  protected:
+    void SetUp() override {
+        if (nimbo::testing::nimboscan_program().empty()) GTEST_SKIP() << "no nimboscan";
+        ASSERT_TRUE(setup::write_user_files(folder_.path()));
+    }
+
+    // Runs nimboscan on a data file with the request at `level` and `hour`
+    // and the line "DUMP <param>"; the dumped grid, empty on failure.
+    std::vector<double> dump(const fs::path& file, const std::string& param,
+                             const std::string& level, int16_t hour) {
+        char first[64];
+        std::snprintf(first, sizeof first, "%-4.4s%-4.4s%-4.4s%4d%4d%4d   0   0\r\n", level.c_str(),
+                      level.c_str(), level.c_str(), hour, hour, hour);
+        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
+            << first << " 61000 850 700 500 300 250\r\n"
+            << " 1   0" << std::string(72, ' ') << " 6\r\n";
+        const nimbo::testing::ProgramRun r = nimbo::testing::run_nimboscan(
+            folder_.path(), {file.filename().string(), "DUMP " + param});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        return nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    }
+
+    // The latitudes and longitudes (positive west) of a data file, through
+    // the program's reader.
+    bool positions(const fs::path& file, std::vector<float>& lat, std::vector<float>& lon) {
+        // A fresh working directory: nimboscan has left its own in the folder.
+        nimbo::testing::reset_records();
+        fs::remove(folder_.path() / "GRIDRCTY.DAT");
+        fs::remove(folder_.path() / "GRIDGDS.DAT");
+        int32_t nx = 0, ny = 0;
+        const int32_t status = open(file, nx, ny);
+        EXPECT_LE(status, 0) << OPNSTA.message.trimmed();
+        lat = read("ALAT", " SFC", 0, nx, ny);
+        lon = read("ALON", " SFC", 0, nx, ny);
+        return status <= 0 && !lat.empty() && !lon.empty();
+    }
+};
+
+struct SharedFile {
+    const char* name; // of the test case
+    const char* file;
+    const char* param; // nullptr: the table names none of its fields
+    const char* level;
+    int16_t hour;
+    int message; // the message of that field
+    int version;
+    double offset; // the program's change of units (kelvin to Celsius by 273.16)
+    // How close the positions come to ecCodes' own: the Mercator grid's
+    // increments disagree with its last point, whose corner is kept.
+    double position = 0.01;
+};
+
+const SharedFile kSharedFiles[] = {
+    {"GdasWave", "g2c/gdaswave.t00z.wcoast.0p16.f000.grib2", "WVHT", " SFC", 0, 5, 3, 0},
+    {"Cmc", "grib-rs/CMC_glb_TMP_ISBL_1_latlon.24x.24_2021051800_P000.grib2", "TEMP", "   1", 0, 1,
+     2, -273.16},
+    {"NdfdFireOutlook", "grib-rs/ds.critfireo.bin", "FIRE", " SFC", 24, 1, 3, 0},
+    {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
+    {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
+    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, 0, 0.04},
+    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 2, -273.16},
+    {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 0, 1, 2, 0},
+    // A local radar product, and a level of 7 Pa that has no level code.
+    {"LocalRadarProduct", "grib-rs/MRMS_MergedRhoHV_19.00_20260219-042039.grib2", nullptr, "", 0, 0,
+     0, 0},
+    {"LevelWithoutCode", "grib-rs/gdas.t12z.pgrb2.0p25.f000.46", nullptr, "", 0, 0, 0, 0},
+};
+
+class SharedGribFile : public ConvertedFile, public ::testing::WithParamInterface<SharedFile> {};
+
+} // namespace
+
+TEST_P(SharedGribFile, OpensAndDumpsTheValuesOfEccodes) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path data = nimbo::testing::shared_data("grib2");
+    const SharedFile& c = GetParam();
+    const ConvertResult r = convert({data / c.file});
+    if (!c.param) {
+        EXPECT_EQ(r.exit_code, 3) << r.reason;
+        EXPECT_TRUE(r.written.empty());
+        return;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_EQ(r.versions[0], c.version);
+    const fs::path file = r.written[0];
+
+    const std::vector<double> dumped = dump(file, c.param, c.level, c.hour);
+    std::vector<float> alat, alon;
+    ASSERT_TRUE(positions(file, alat, alon));
+    const Message m = eccodes_message(data / c.file, c.message);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(dumped.size(), m.value.size());
+    ASSERT_EQ(alat.size(), m.value.size());
+    float half = 0; // half the packing step of a version-2 field
+    if (c.version == 2) DataFile(file).field(c.param, c.level, c.hour, &half);
+
+    // Sampled points, the data file's rows from the south: at the
+    // message's point of that place, with its position and value.
+    int defined = 0;
+    const std::size_t stride = dumped.size() / 61 + 1;
+    for (std::size_t k = stride / 2; k < dumped.size(); k += stride) {
+        const std::size_t p = m.at(static_cast<long>(k) % m.ni, static_cast<long>(k) / m.ni);
+        ASSERT_NEAR(alat[k], m.lat[p], c.position) << "point " << k;
+        ASSERT_LT(lon_gap(-alon[k], m.lon[p]), c.position) << "point " << k;
+        if (m.value[p] > 1e37) {
+            EXPECT_NEAR(dumped[k], 9.9e31, 1e27) << "point " << k;
+            continue;
+        }
+        const double expected = m.value[p] + c.offset;
+        EXPECT_NEAR(dumped[k], expected, half * 1.0001 + printed(expected)) << "point " << k;
+        ++defined;
+    }
+    EXPECT_GT(defined, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedGribFile, ::testing::ValuesIn(kSharedFiles),
+                         [](const ::testing::TestParamInfo<SharedFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ConvertedFile, WaveHeightsStayUndefinedOverLand) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path in =
+        nimbo::testing::shared_data("grib2") / "g2c/gdaswave.t00z.wcoast.0p16.f000.grib2";
+    const ConvertResult r = convert({in});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    ASSERT_EQ(r.versions.at(0), 3);
+    EXPECT_TRUE(runlog::captured_contains("WVHT  SFC hour 0: 25350 undefined points"));
+
+    const std::vector<double> wvht = dump(r.written[0], "WVHT", " SFC", 0);
+    std::vector<float> alat, alon;
+    ASSERT_TRUE(positions(r.written[0], alat, alon));
+    const Message m = eccodes_message(in, 5); // significant wave height
+    ASSERT_TRUE(m.ok);
+    // 241 x 151 points from 50 N 150 W, rows from the north in the message,
+    // from the south in the data file.
+    constexpr std::size_t nx = 241, ny = 151;
+    ASSERT_EQ(wvht.size(), nx * ny);
+    ASSERT_FALSE(m.jpos);
+    const auto message_point = [&](std::size_t k) { return (ny - 1 - k / nx) * nx + k % nx; };
+    for (std::size_t k = 0; k < nx * ny; ++k) {
+        ASSERT_FLOAT_EQ(alat[k], static_cast<float>(m.lat[message_point(k)])) << k;
+        ASSERT_LT(lon_gap(-alon[k], m.lon[message_point(k)]), 1e-4) << k;
+    }
+    // 40 N 116 W lies in Nevada, 40 N 130 W off the coast.
+    const auto at = [&](double lat, double west) {
+        const long j = std::lround((lat - (50.0 - 150.0 / 6)) * 6);
+        const long i = std::lround((360 - west - 210.0) * 6);
+        return static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i);
+    };
+    const std::size_t land = at(40, 116), sea = at(40, 130);
+    ASSERT_NEAR(alat[land], 40, 1e-4);
+    ASSERT_NEAR(alon[land], 116, 1e-4);
+    ASSERT_NEAR(alon[sea], 130, 1e-4);
+    EXPECT_GT(m.value[message_point(land)], 1e37);
+    EXPECT_NEAR(wvht[land], 9.9e31, 1e27);
+    const double sea_value = m.value[message_point(sea)];
+    ASSERT_LT(sea_value, 1e37);
+    EXPECT_NEAR(wvht[sea], sea_value, printed(sea_value));
+}
+
+TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const ConvertResult r =
+        convert({nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    std::vector<float> alat, alon;
+    ASSERT_TRUE(positions(r.written.at(0), alat, alon));
+    // Points [j, i] of the message (rows from the south) with their
+    // longitude and latitude in pygrib's tests (some printed to four
+    // decimals).
+    constexpr std::size_t nx = 339, ny = 224;
+    ASSERT_EQ(alat.size(), nx * ny);
+    const struct {
+        std::size_t j, i;
+        double lon, lat;
+    } points[] = {{0, 0, -68.027832, 16.977484},
+                  {0, nx - 1, -63.9843, 16.97748},
+                  {ny - 1, 0, -68.027833, 19.54449},
+                  {ny - 1, nx - 1, -63.9843, 19.54449},
+                  {112, 113, -66.676034, 18.2714926}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.j) + " " + std::to_string(p.i));
+        EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 2e-4);
+        EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 2e-4);
+    }
+}
+
+TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
+    // U and V of one level in one message: sections 4 to 7 of the second
+    // field follow the first field's before "7777".
+    LatLonMessage u;
+    u.category = 2;
+    u.number = 2;
+    u.value = [](double lat, double lon) { return 10 + 0.2 * lat + std::sin(lon * 0.05); };
+    LatLonMessage v = u;
+    v.number = 3;
+    v.value = [](double lat, double lon) { return -5 + 0.1 * lon - 0.3 * lat; };
+    std::vector<unsigned char> both = make_latlon_message(u);
+    const std::vector<unsigned char> second = make_latlon_message(v);
+    ASSERT_FALSE(both.empty());
+    ASSERT_FALSE(second.empty());
+    std::size_t at = 16; // the second message's section 4
+    while (second[at + 4] != 4)
+        at += (std::size_t{second[at]} << 24) | (std::size_t{second[at + 1]} << 16) |
+              (std::size_t{second[at + 2]} << 8) | second[at + 3];
+    both.resize(both.size() - 4);
+    both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(at), second.end());
+    for (int k = 0; k < 8; ++k)
+        both[8 + static_cast<std::size_t>(k)] =
+            static_cast<unsigned char>((both.size() >> (8 * (7 - k))) & 0xFF);
+    write_bytes(folder_.path() / "uv.grib2", both);
+
+    const ConvertResult r = convert({folder_.path() / "uv.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    EXPECT_TRUE(runlog::captured_contains("1 messages (2 fields), 2 converted"));
+    const DataFile df(r.written.at(0));
+    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
+    const std::vector<float> alon = df.field("ALON", " SFC", 0);
+    for (const LatLonMessage* m : {&u, &v}) {
+        const char* name = m->number == 2 ? "UGRD" : "VGRD";
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(df.has(name, " 500", 0));
+        float half = 0;
+        const std::vector<float> got = df.field(name, " 500", 0, &half);
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_NEAR(got[k], m->value(alat[k], -alon[k]), half + 1e-3) << k;
+    }
+}
+
+TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {
+    // A grid around the North Pole: near the pole the longitude turns by
+    // up to 180 degrees from one point to the next.
+    PolarMessage p;
+    p.value = [](long i, long j) { return 250.0 + 0.1 * static_cast<double>(i + j); };
+    write_bytes(folder_.path() / "polar.grib2", make_polar_message(p));
+    const ConvertResult r = convert({folder_.path() / "polar.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    EXPECT_EQ(r.versions.at(0), 3);
+    EXPECT_TRUE(runlog::captured_contains(
+        "fields (version 3: latitudes and longitudes beyond the version-2 packing)"));
+    int32_t nx = 0, ny = 0;
+    ASSERT_LE(open(r.written[0], nx, ny), 0) << OPNSTA.message.trimmed();
+    const std::vector<float> alat = read("ALAT", " SFC", 0, nx, ny);
+    const std::vector<float> alon = read("ALON", " SFC", 0, nx, ny);
+    const Message m = eccodes_message(folder_.path() / "polar.grib2", 1);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(alat.size(), m.lat.size());
+    for (std::size_t k = 0; k < alat.size(); ++k) {
+        ASSERT_NEAR(alat[k], m.lat[k], 0.01) << k;
+        ASSERT_LT(lon_gap(-alon[k], m.lon[k]), 0.01) << k;
+    }
+}
+
+TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path data = nimbo::testing::shared_data("grib2");
+    const std::vector<unsigned char> dspr = read_bytes(data / "pygrib/dspr.temp.bin");
+    ASSERT_GT(dspr.size(), 1017u);
+    // The first group length of message 1 made larger than the values
+    // allow, and its earth made an oblate one of no size: ecCodes aborts
+    // on either.
+    std::vector<unsigned char> lengths = dspr, earth = dspr;
+    lengths[1017] ^= 0x80;
+    earth[131] = 3;
+    write_bytes(folder_.path() / "lengths.bin", lengths);
+    write_bytes(folder_.path() / "earth.bin", earth);
+    for (const char* name : {"lengths.bin", "earth.bin"}) {
+        const fs::path p = folder_.path() / name;
+        const ChildOutcome alone = run_in_child(
+            [&](int) {
+                const Message m = eccodes_message(p, 1);
+                return m.ok ? 0 : 1;
+            },
+            60);
+        EXPECT_FALSE(alone.finished) << name << " does not stop ecCodes";
+    }
+
+    std::FILE* progress = std::tmpfile();
+    const ConvertResult r =
+        convert({folder_.path() / "lengths.bin", data / "pygrib/regular_latlon_surface.grib2",
+                 folder_.path() / "earth.bin"},
+                Converter::Grib, "", progress);
+    std::rewind(progress);
+    std::string lines;
+    for (int c; (c = std::fgetc(progress)) != EOF;)
+        lines += static_cast<char>(c);
+    std::fclose(progress);
+
+    EXPECT_EQ(r.exit_code, 1);
+    // The good file and the three intact messages of the first damaged one.
+    ASSERT_EQ(r.written.size(), 2u) << lines;
+    EXPECT_EQ(r.written[0].filename(), "RUN.NDFM2011092922");
+    EXPECT_EQ(r.written[1].filename(), "ECML2008020612.GRB");
+    EXPECT_NE(lines.find("lengths.bin: message 1 skipped: the group lengths add up to"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("earth.bin: unreadable GRIB (decoder stopped: "), std::string::npos)
+        << lines;
+    std::size_t named = 0;
+    for (std::size_t at = 0; (at = lines.find("earth.bin", at)) != std::string::npos; ++at)
+        ++named;
+    EXPECT_EQ(named, 1u) << lines;
+}

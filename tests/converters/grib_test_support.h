@@ -1,0 +1,234 @@
+// What the converter tests share: bytes of files and messages, ecCodes'
+// own decoding of a message, a version-2 data file read as the program's
+// reader reads it, and a fixture that converts into the program folder.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <eccodes.h>
+
+#include "command/records.h"
+#include "fields/gridread.h"
+#include "gribconvert.h"
+#include "gridfile/opener.h"
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
+#include "pgdwriter/pak181.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace nimbo::converters::testing {
+
+namespace fs = std::filesystem;
+
+inline std::vector<unsigned char> read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_bytes(const fs::path& p, const std::vector<unsigned char>& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A version-2 data file, read the way the program's reader reads it.
+struct DataFile {
+    PgdHeader h;
+    PgdLayout L;
+    std::vector<unsigned char> bytes;
+    std::map<std::tuple<std::string, std::string, int16_t>, int64_t> pointers;
+
+    explicit DataFile(const fs::path& p) : bytes(read_bytes(p)) {
+        pgd_get_header({bytes.data(), static_cast<std::size_t>(kPgdHeaderLead)}, h);
+        L = pgd_layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, h.ensemble == 1);
+        const int32_t G = h.NRECFL, R = L.IGDREC;
+        for (int64_t q = 0;; ++q) {
+            const int64_t rec = pgd_header_record(q, G, R);
+            if (rec > h.LSTREC) break;
+            const auto hdr = std::span<const unsigned char>(bytes).subspan(
+                static_cast<std::size_t>((rec - 1) * L.IFLNTH), static_cast<std::size_t>(L.IFLNTH));
+            for (int32_t k = 2; k <= G; ++k) {
+                const PgdEntry e = pgd_get_entry(hdr, k, false);
+                if (e.param == "    ") continue;
+                const std::string level = e.level == "0000" ? " SFC" : e.level.str();
+                pointers[{e.param.str(), level, e.hour}] = q * G + k;
+            }
+        }
+    }
+    int32_t nx() const { return h.IXE - h.IXS + 1; }
+    int32_t ny() const { return h.JYE - h.JYS + 1; }
+    bool has(const std::string& p, const std::string& l, int16_t hr) const {
+        return pointers.count({p, l, hr}) != 0;
+    }
+    // The values of a field and half the packing step of its grid.
+    std::vector<float> field(const std::string& p, const std::string& l, int16_t hr,
+                             float* half_step = nullptr) const {
+        const int64_t ptr = pointers.at({p, l, hr});
+        const int64_t rec = pgd_grid_record(ptr, h.NRECFL, L.IGDREC);
+        const auto recs = std::span<const unsigned char>(bytes).subspan(
+            static_cast<std::size_t>((rec - 1) * L.IFLNTH),
+            static_cast<std::size_t>(L.IGDREC) * L.IFLNTH);
+        if (half_step) {
+            float a = 0, b = 0;
+            std::memcpy(&a, recs.data() + 4, 4);
+            std::memcpy(&b, recs.data() + 8, 4);
+            *half_step = (a - b) / 179.0f / 2.0f;
+        }
+        return pgdwriter::pak181_decode(recs, L.IFLNTH, nx(), ny());
+    }
+};
+
+// One message of a GRIB file as ecCodes decodes it (missing values 1e38).
+struct Message {
+    std::vector<double> lat, lon, value;
+    long ni = 0, nj = 0;
+    bool ineg = false, jpos = false, jcons = false; // the scanning mode
+    bool ok = false;
+    // The message's point at column i, row j counted from the south-west.
+    std::size_t at(long i, long j) const {
+        const long si = ineg ? ni - 1 - i : i, sj = jpos ? j : nj - 1 - j;
+        return static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
+    }
+};
+inline Message eccodes_message(const fs::path& file, int number) {
+    Message m;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return m;
+    codes_handle* h = nullptr;
+    int err = 0;
+    for (int k = 1; k <= number; ++k) {
+        if (h) codes_handle_delete(h);
+        h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err);
+    }
+    std::fclose(f);
+    if (!h) return m;
+    codes_set_double(h, "missingValue", 1e38);
+    long flag = 0;
+    codes_get_long(h, "Ni", &m.ni);
+    codes_get_long(h, "Nj", &m.nj);
+    m.ineg = codes_get_long(h, "iScansNegatively", &flag) == 0 && flag != 0;
+    m.jpos = codes_get_long(h, "jScansPositively", &flag) == 0 && flag != 0;
+    m.jcons = codes_get_long(h, "jPointsAreConsecutive", &flag) == 0 && flag != 0;
+    size_t n = 0;
+    codes_get_size(h, "values", &n);
+    m.lat.resize(n);
+    m.lon.resize(n);
+    m.value.resize(n);
+    size_t a = n, b = n, c = n;
+    m.ok = codes_get_double_array(h, "latitudes", m.lat.data(), &a) == 0 &&
+           codes_get_double_array(h, "longitudes", m.lon.data(), &b) == 0 &&
+           codes_get_double_array(h, "values", m.value.data(), &c) == 0;
+    codes_handle_delete(h);
+    return m;
+}
+
+inline double lon_gap(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+// The bytes of one message of a file (a smaller input where one will do).
+inline std::vector<unsigned char> message_bytes(const fs::path& file, int number) {
+    std::vector<unsigned char> out;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return out;
+    int err = 0;
+    for (int k = 1; k <= number; ++k) {
+        codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err);
+        if (!h) break;
+        const void* msg = nullptr;
+        size_t size = 0;
+        if (k == number && codes_get_message(h, &msg, &size) == 0)
+            out.assign(static_cast<const unsigned char*>(msg),
+                       static_cast<const unsigned char*>(msg) + size);
+        codes_handle_delete(h);
+    }
+    std::fclose(f);
+    return out;
+}
+
+// Converts into DATA\ of the test's program folder, the program's data
+// directory.
+class GribConverter : public nimbo::testing::NimboTest {
+  protected:
+    GribConverter() : seeded_(listing()) {}
+
+    fs::path out() const { return folder_.path() / "DATA"; }
+
+    // What the data directory holds beyond the files it came with.
+    std::vector<std::string> data_files() const {
+        std::vector<std::string> out;
+        for (const std::string& name : listing())
+            if (std::find(seeded_.begin(), seeded_.end(), name) == seeded_.end())
+                out.push_back(name);
+        return out;
+    }
+
+    ConvertResult convert(std::vector<fs::path> inputs, Converter kind = Converter::Grib,
+                          const std::string& octants = "", std::FILE* progress = nullptr) {
+        ConvertOptions o;
+        o.kind = kind;
+        o.octants = octants;
+        o.inputs = std::move(inputs);
+        o.output_dir = out();
+        o.table = resolve("DATA\\GRIBPARM.DAT");
+        o.grid_table = resolve("GRIB\\GRID.DAT");
+        return convert_grib(o, progress);
+    }
+
+    void add_table_line(const std::string& line) {
+        std::ofstream(resolve("DATA\\GRIBPARM.DAT"), std::ios::app) << line << "\n";
+    }
+
+    // Builds the program's working directory of a written file.
+    int32_t build_directory(const fs::path& file) {
+        DIRBLK.data_dir.assign(file.parent_path().string() + "/");
+        NAVBLK.own_format = true;
+        int32_t nx = 0, ny = 0, status = 999;
+        std::vector<int16_t> work(kMaxDirectory);
+        GRDDIR(C60(file.filename().string()), nx, ny, work, 2, status);
+        return status;
+    }
+
+    // Opens a written file as the command OPEN does; GRDOPN's status.
+    int32_t open(const fs::path& file, int32_t& nx, int32_t& ny) {
+        DIRBLK.data_dir.assign(file.parent_path().string() + "/");
+        CMDLINE = "OPEN " + file.filename().string();
+        int32_t status = 999;
+        GRDOPN(true, nx, ny, status);
+        return status;
+    }
+
+    // A field of the open file through the program's grid reader.
+    std::vector<float> read(const char* param, const char* level, int16_t hour, int32_t nx,
+                            int32_t ny) {
+        std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        C4 lv(level);
+        int32_t status = -1;
+        GETIT1(C8(param), grid, nx, ny, lv, hour, status);
+        if (status != 0) grid.clear();
+        return grid;
+    }
+
+  private:
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(out(), ec))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    std::vector<std::string> seeded_;
+};
+
+} // namespace nimbo::converters::testing

@@ -1,0 +1,413 @@
+#include "gribdecode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <eccodes.h>
+
+#include "core/binio.h"
+#include "core/missing.h"
+#include "gribframe.h"
+#include "wafs.h"
+
+namespace nimbo::converters {
+
+namespace {
+
+// Decoded values that stand for "no value" (set before decoding).
+constexpr double kNoValue = 1.0e38;
+
+long get_long(codes_handle* h, const char* key, long fallback = 0) {
+    long v = fallback;
+    return codes_get_long(h, key, &v) == 0 ? v : fallback;
+}
+
+std::string get_string(codes_handle* h, const char* key) {
+    char buf[256] = {};
+    size_t len = sizeof buf;
+    return codes_get_string(h, key, buf, &len) == 0 ? std::string(buf) : std::string();
+}
+
+struct Handle {
+    codes_handle* h = nullptr;
+    ~Handle() {
+        if (h) codes_handle_delete(h);
+    }
+};
+
+// ecCodes' last error line, for the reason of a failure (its messages are
+// not printed).
+std::string& last_eccodes_error() {
+    static std::string text;
+    return text;
+}
+void keep_eccodes_error(const codes_context*, int level, const char* message) {
+    if (level == GRIB_LOG_ERROR || level == GRIB_LOG_FATAL) last_eccodes_error() = message;
+}
+
+std::string eccodes_reason(int err) {
+    std::string why = codes_get_error_message(err);
+    if (!last_eccodes_error().empty()) why += ": " + last_eccodes_error();
+    return why;
+}
+
+// Scan records: little-endian numbers and counted texts.
+class Writer {
+  public:
+    void i64(int64_t v) {
+        unsigned char b[8];
+        put_i64(b, v);
+        out.insert(out.end(), b, b + 8);
+    }
+    void text(const std::string& s) {
+        i64(static_cast<int64_t>(s.size()));
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    std::vector<unsigned char> out;
+};
+
+class Reader {
+  public:
+    explicit Reader(std::span<const unsigned char> b) : b_(b) {}
+    int64_t i64() {
+        if (!ok || b_.size() - at_ < 8) {
+            ok = false;
+            return 0;
+        }
+        const int64_t v = get_i64(b_.data() + at_);
+        at_ += 8;
+        return v;
+    }
+    std::string text() {
+        const int64_t n = i64();
+        if (!ok || n < 0 || static_cast<uint64_t>(n) > b_.size() - at_) {
+            ok = false;
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(b_.data() + at_), static_cast<std::size_t>(n));
+        at_ += static_cast<std::size_t>(n);
+        return s;
+    }
+    // A count of items that each take at least `least` bytes.
+    std::size_t count(std::size_t least) {
+        const int64_t n = i64();
+        if (!ok || n < 0 || static_cast<uint64_t>(n) > (b_.size() - at_) / least) {
+            ok = false;
+            return 0;
+        }
+        return static_cast<std::size_t>(n);
+    }
+    bool done() const { return ok && at_ == b_.size(); }
+    bool ok = true;
+
+  private:
+    std::span<const unsigned char> b_;
+    std::size_t at_ = 0;
+};
+
+constexpr int64_t kScanMark = 0x4E5343414E31LL; // "1NACSN"
+
+} // namespace
+
+std::vector<unsigned char> encode_scan(const FileScan& s) {
+    Writer w;
+    w.i64(kScanMark);
+    for (const long v : {s.messages, s.fields, s.converted, s.unmapped, s.skipped})
+        w.i64(v);
+    w.i64(s.broken ? 1 : 0);
+    w.i64(static_cast<int64_t>(s.grids.size()));
+    for (const ScannedGrid& g : s.grids) {
+        for (const int32_t k : g.grid.kgds)
+            w.i64(k);
+        for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
+                                int64_t{g.grid.number}, int64_t{g.grid.octant}, g.lat_at, g.lon_at})
+            w.i64(v);
+    }
+    w.i64(static_cast<int64_t>(s.found.size()));
+    for (const ScannedField& f : s.found) {
+        w.text(f.model);
+        for (const int64_t v :
+             {int64_t{f.year}, int64_t{f.month}, int64_t{f.day}, int64_t{f.hour}, int64_t{f.grid}})
+            w.i64(v);
+        w.text(f.param);
+        w.text(f.level);
+        w.i64(f.step);
+        w.i64(f.values_at);
+        w.i64(f.undefined);
+    }
+    w.i64(static_cast<int64_t>(s.notes.size()));
+    for (const ScanNote& n : s.notes) {
+        w.i64(static_cast<int64_t>(n.kind));
+        w.text(n.text);
+    }
+    return std::move(w.out);
+}
+
+bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
+    Reader r(bytes);
+    s = FileScan{};
+    if (r.i64() != kScanMark) return false;
+    for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
+        *v = static_cast<long>(r.i64());
+    s.broken = r.i64() != 0;
+    s.grids.resize(r.count(8 * 107));
+    for (ScannedGrid& g : s.grids) {
+        for (int32_t& k : g.grid.kgds)
+            k = static_cast<int32_t>(r.i64());
+        g.grid.nx = static_cast<int32_t>(r.i64());
+        g.grid.ny = static_cast<int32_t>(r.i64());
+        g.grid.letter = static_cast<char>(r.i64());
+        g.grid.number = static_cast<int32_t>(r.i64());
+        g.grid.octant = static_cast<char>(r.i64());
+        g.lat_at = r.i64();
+        g.lon_at = r.i64();
+    }
+    s.found.resize(r.count(8 * 11));
+    for (ScannedField& f : s.found) {
+        f.model = r.text();
+        f.year = static_cast<int16_t>(r.i64());
+        f.month = static_cast<int16_t>(r.i64());
+        f.day = static_cast<int16_t>(r.i64());
+        f.hour = static_cast<int16_t>(r.i64());
+        f.grid = static_cast<int32_t>(r.i64());
+        f.param = r.text();
+        f.level = r.text();
+        f.step = static_cast<int16_t>(r.i64());
+        f.values_at = r.i64();
+        f.undefined = r.i64();
+        if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
+    }
+    s.notes.resize(r.count(16));
+    for (ScanNote& n : s.notes) {
+        const int64_t kind = r.i64();
+        if (kind < 0 || kind > 2) r.ok = false;
+        n.kind = static_cast<NoteKind>(kind);
+        n.text = r.text();
+    }
+    return r.done();
+}
+
+MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
+                               ValueSink sink)
+    : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)) {
+    codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error);
+}
+
+void MessageDecoder::note(const std::string& text, NoteKind kind) {
+    scan_.notes.push_back({kind, text});
+}
+
+void MessageDecoder::decode(std::span<const unsigned char> message, long number,
+                            const std::string& file) {
+    ++scan_.messages;
+    const std::string where = file + ": message " + std::to_string(number);
+    const MessageFields split = split_fields(message);
+    if (!split.error.empty()) {
+        ++scan_.skipped;
+        note(where + " skipped: " + split.error, NoteKind::Failure);
+        return;
+    }
+    for (std::size_t k = 0; k < split.fields.size(); ++k)
+        decode_field(split.fields[k],
+                     split.fields.size() == 1 ? where : where + " field " + std::to_string(k + 1));
+}
+
+const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::string& where) {
+    static const std::vector<int32_t> none;
+    auto* h = static_cast<codes_handle*>(handle);
+    std::string key = get_string(h, "md5GridSection") + get_string(h, "gridType");
+    for (const char* k : {"Ni", "Nj", "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint",
+                          "latitudeOfLastGridPoint", "longitudeOfLastGridPoint"})
+        key += "/" + std::to_string(get_long(h, k));
+    auto it = grid_cache_.find(key);
+    if (it == grid_cache_.end()) {
+        std::vector<GribGrid> found;
+        GribGrid g = describe_grid(h);
+        if (!g.error.empty()) {
+            grid_errors_[key] = g.error;
+        } else if (kind_ != Converter::Wafs) {
+            found.push_back(std::move(g));
+        } else {
+            std::string why;
+            for (const char oct : octants_) {
+                GribGrid part = octant_grid(g, oct);
+                if (part.error.empty())
+                    found.push_back(std::move(part));
+                else
+                    why = part.error;
+            }
+            if (found.empty()) grid_errors_[key] = "not a WAFS grid of the area: " + why;
+        }
+        std::vector<int32_t> indices;
+        for (GribGrid& g : found) {
+            ScannedGrid s;
+            s.lat_at = sink_(g.lat);
+            s.lon_at = sink_(g.lon);
+            s.grid = g;
+            s.grid.order.clear();
+            s.grid.lat.clear();
+            s.grid.lon.clear();
+            indices.push_back(static_cast<int32_t>(scan_.grids.size()));
+            scan_.grids.push_back(std::move(s));
+            g.lat.clear();
+            g.lon.clear();
+            full_.push_back(std::move(g));
+        }
+        it = grid_cache_.emplace(key, std::move(indices)).first;
+    }
+    if (it->second.empty()) note(where + " skipped: " + grid_errors_[key]);
+    return it->second.empty() ? none : it->second;
+}
+
+void MessageDecoder::decode_field(std::span<const unsigned char> field, const std::string& where) {
+    ++scan_.fields;
+    if (const std::string why = declared_size_error(field); !why.empty()) {
+        ++scan_.skipped;
+        note(where + " skipped: " + why, NoteKind::Failure);
+        return;
+    }
+    last_eccodes_error().clear();
+    Handle hd;
+    hd.h = codes_handle_new_from_message(nullptr, field.data(), field.size());
+    if (!hd.h) {
+        ++scan_.skipped;
+        note(where + " skipped: ecCodes cannot read it" +
+                 (last_eccodes_error().empty() ? "" : " (" + last_eccodes_error() + ")"),
+             NoteKind::Failure);
+        return;
+    }
+    codes_handle* h = hd.h;
+    const int edition = static_cast<int>(get_long(h, "editionNumber"));
+    std::string key;
+    std::optional<std::string> level;
+    if (edition == 2) {
+        key = std::to_string(get_long(h, "discipline")) + "." +
+              std::to_string(get_long(h, "parameterCategory")) + "." +
+              std::to_string(get_long(h, "parameterNumber"));
+        const long pdt = get_long(h, "productDefinitionTemplateNumber");
+        if (pdt == 5 || pdt == 9) key += ":p";
+        const long second = get_long(h, "typeOfSecondFixedSurface", 255);
+        const long scaled = get_long(h, "scaledValueOfFirstFixedSurface", 0);
+        const long factor = get_long(h, "scaleFactorOfFirstFixedSurface", 0);
+        const double value =
+            scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
+                ? 0.0
+                : static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
+        if (second == 255 || second == GRIB_MISSING_LONG)
+            level = table_.level(2, get_long(h, "typeOfFirstFixedSurface"), value);
+    } else {
+        key = std::to_string(get_long(h, "table2Version")) + "." +
+              std::to_string(get_long(h, "indicatorOfParameter"));
+        level = table_.level(1, get_long(h, "indicatorOfTypeOfLevel"),
+                             static_cast<double>(get_long(h, "level")));
+    }
+    const ParamRule* rule = table_.param(edition, key, kind_ == Converter::Mos);
+    codes_set_long(h, "stepUnits", 1);
+    const long step = get_long(h, "endStep", -1);
+    if (!rule || !level || step < 0 || step > 32767) {
+        ++scan_.unmapped;
+        return;
+    }
+    const std::vector<int32_t>& grids = grids_of(h, where);
+    if (grids.empty()) {
+        ++scan_.skipped;
+        return;
+    }
+
+    size_t n = 0;
+    if (codes_set_double(h, "missingValue", kNoValue) != 0 ||
+        codes_get_size(h, "values", &n) != 0) {
+        ++scan_.skipped;
+        note(where + " skipped: its values cannot be decoded", NoteKind::Failure);
+        return;
+    }
+    for (const int32_t g : grids)
+        for (const std::size_t k : full_[static_cast<std::size_t>(g)].order)
+            if (k >= n) {
+                ++scan_.skipped;
+                note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
+                     NoteKind::Failure);
+                return;
+            }
+    std::vector<double> raw(n);
+    if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
+        ++scan_.skipped;
+        note(where + " skipped: its values cannot be decoded (" + eccodes_reason(err) + ")",
+             NoteKind::Failure);
+        return;
+    }
+
+    const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
+    const std::string model =
+        kind_ == Converter::Mos
+            ? std::string("MOS")
+            : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
+                           get_string(h, "centre"));
+    std::vector<float> values;
+    for (const int32_t g : grids) {
+        const std::vector<std::size_t>& order = full_[static_cast<std::size_t>(g)].order;
+        ScannedField f;
+        values.resize(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const double v = raw[order[k]];
+            if (v >= kNoValue * 0.5 || !std::isfinite(v)) {
+                values[k] = GMISS;
+                ++f.undefined;
+            } else {
+                values[k] = static_cast<float>(v * rule->scale + rule->offset);
+            }
+        }
+        f.model = model;
+        f.year = static_cast<int16_t>(date / 10000);
+        f.month = static_cast<int16_t>(date / 100 % 100);
+        f.day = static_cast<int16_t>(date % 100);
+        f.hour = static_cast<int16_t>(time / 100);
+        f.grid = g;
+        f.param = rule->name;
+        f.level = *level;
+        f.step = static_cast<int16_t>(step);
+        f.values_at = sink_(values);
+        scan_.found.push_back(std::move(f));
+        if (scan_.found.back().undefined > 0)
+            note(where + ": " + rule->name + " " + *level + " hour " + std::to_string(step) + ": " +
+                     std::to_string(scan_.found.back().undefined) + " undefined points",
+                 NoteKind::Log);
+    }
+    ++scan_.converted;
+}
+
+FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
+                   const std::string& octants, const ValueSink& sink) {
+    MessageDecoder d(table, kind, octants, sink);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        d.scan().broken = true;
+        d.scan().notes.push_back({NoteKind::Failure, file.string() + ": cannot be read"});
+        return std::move(d.scan());
+    }
+    GribFileReader reader(f);
+    Bytes message;
+    std::string why;
+    for (long number = 1;; ++number) {
+        const GribFileReader::Result r = reader.next(message, why);
+        if (r == GribFileReader::Result::End) break;
+        if (r == GribFileReader::Result::Broken) {
+            // A damaged file gives nothing: no half of it is kept.
+            FileScan& s = d.scan();
+            s.broken = true;
+            s.messages = number;
+            s.notes.push_back({NoteKind::Failure, file.string() + ": message " +
+                                                      std::to_string(number) +
+                                                      " is truncated or corrupt (it " + why +
+                                                      "); the file is skipped"});
+            break;
+        }
+        d.decode(message, number, file.string());
+    }
+    std::fclose(f);
+    return std::move(d.scan());
+}
+
+} // namespace nimbo::converters

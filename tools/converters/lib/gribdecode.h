@@ -1,0 +1,93 @@
+// The decoding of one GRIB input file: every field of every message that
+// the table names becomes values in the stored order of its grid (rows from
+// the south, 9.9E31 at undefined points), handed to a sink, and a scan
+// record that says what was found. This is the code that meets outside
+// bytes: the converter runs it in a child process (isolate.h) and reads the
+// scan record and the values back.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gribconvert.h"
+#include "gribgrid.h"
+#include "gribtable.h"
+
+namespace nimbo::converters {
+
+// Stores values and gives back where they lie (for the sink's owner).
+using ValueSink = std::function<int64_t(std::span<const float>)>;
+
+struct ScannedGrid {
+    GribGrid grid;                  // without its point order and coordinates
+    int64_t lat_at = 0, lon_at = 0; // the coordinates in the sink
+};
+
+struct ScannedField {
+    std::string model; // three letters
+    int16_t year = 0, month = 0, day = 0, hour = 0;
+    int32_t grid = 0; // index into the scan's grids
+    std::string param, level;
+    int16_t step = 0;      // forecast hour
+    int64_t values_at = 0; // in the sink
+    int64_t undefined = 0; // points without a value
+};
+
+enum class NoteKind {
+    Log,      // the converter's log only
+    Progress, // also the progress lines
+    Failure,  // a field or a message was lost: the run ends non-zero
+};
+struct ScanNote {
+    NoteKind kind = NoteKind::Progress;
+    std::string text;
+};
+
+struct FileScan {
+    long messages = 0, fields = 0, converted = 0, unmapped = 0, skipped = 0;
+    // The file's messages could not all be found: it contributes nothing.
+    bool broken = false;
+    std::vector<ScannedGrid> grids;
+    std::vector<ScannedField> found;
+    std::vector<ScanNote> notes;
+};
+
+// The scan record as bytes, and back (false for bytes that are not one).
+std::vector<unsigned char> encode_scan(const FileScan& s);
+bool decode_scan(std::span<const unsigned char> bytes, FileScan& s);
+
+class MessageDecoder {
+  public:
+    MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink);
+
+    // Decodes message `number` (from 1) of `file`: its fields are split,
+    // their declared sizes checked, and only then handed to ecCodes.
+    void decode(std::span<const unsigned char> message, long number, const std::string& file);
+
+    FileScan& scan() { return scan_; }
+
+  private:
+    void decode_field(std::span<const unsigned char> field, const std::string& where);
+    const std::vector<int32_t>& grids_of(void* handle, const std::string& where);
+    void note(const std::string& text, NoteKind kind = NoteKind::Progress);
+
+    const GribTable& table_;
+    Converter kind_;
+    std::string octants_;
+    ValueSink sink_;
+    FileScan scan_;
+    std::vector<GribGrid> full_; // with point order, for the values
+    std::map<std::string, std::vector<int32_t>> grid_cache_;
+    std::map<std::string, std::string> grid_errors_;
+};
+
+// Decodes every message of a file.
+FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
+                   const std::string& octants, const ValueSink& sink);
+
+} // namespace nimbo::converters

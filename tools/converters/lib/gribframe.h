@@ -1,0 +1,53 @@
+// GRIB messages as bytes, before any decoder sees them: finding the
+// messages of a file, cutting a GRIB2 message that carries several fields
+// into one message per field, and checking the sizes a field declares
+// against the bytes it holds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace nimbo::converters {
+
+using Bytes = std::vector<unsigned char>;
+
+// The messages of a GRIB file, one after another; bytes between messages
+// are passed over.
+class GribFileReader {
+  public:
+    explicit GribFileReader(std::FILE* f);
+
+    enum class Result { Message, End, Broken };
+    // The next message into `message`. Broken (the reason in `why`) when a
+    // message's declared length runs past the end of the file, it does not
+    // end with "7777", or its edition is neither 1 nor 2; the messages
+    // after it cannot be found then.
+    Result next(Bytes& message, std::string& why);
+
+  private:
+    std::FILE* f_;
+    int64_t size_ = 0;
+};
+
+// The fields of one message, each as a message of its own. A GRIB2 message
+// may repeat sections 2 to 7, 3 to 7 or 4 to 7 before "7777": every field
+// gets section 0 (with its own length), section 1 and the sections 2 and 3
+// in force, its sections 4 to 7, and the bitmap an "earlier bitmap" section
+// refers to. A GRIB1 message is one field.
+struct MessageFields {
+    std::vector<Bytes> fields;
+    std::string error; // non-empty: the sections do not fit the message
+};
+MessageFields split_fields(std::span<const unsigned char> message);
+
+// Why the sizes a one-field message declares do not fit its bytes: the
+// grid's points against its rows and columns, the bitmap against the
+// points and the values, the packed data (group lengths and widths of the
+// complex packings, the image size of the JPEG2000 and PNG packings)
+// against the values and the data section. Empty when they fit.
+std::string declared_size_error(std::span<const unsigned char> field);
+
+} // namespace nimbo::converters

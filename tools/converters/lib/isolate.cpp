@@ -1,0 +1,97 @@
+#include "isolate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace nimbo::converters {
+
+std::string ChildOutcome::stopped() const {
+    if (timed_out) return "time limit";
+    if (signal != 0) return "signal " + std::to_string(signal);
+    return "exit status " + std::to_string(exit_status);
+}
+
+ChildOutcome run_in_child(const std::function<int(int out)>& work, double seconds) {
+    ChildOutcome r;
+    r.exit_status = -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return r;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return r;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        int status = 125;
+        try {
+            status = work(fds[1]);
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    close(fds[1]);
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(std::max(seconds, 0.0)));
+    const auto left_ms = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+            .count();
+    };
+    // Read the child's output until it closes it (it ends) or time is up.
+    unsigned char buf[65536];
+    for (;;) {
+        const auto left = left_ms();
+        if (left <= 0) {
+            r.timed_out = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue; // the deadline is tested above
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0) {
+            r.output.insert(r.output.end(), buf, buf + n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(fds[0]);
+
+    // Wait for the end of the child, within the same time.
+    if (r.timed_out) kill(pid, SIGKILL);
+    int status = 0;
+    for (;;) {
+        const pid_t w = waitpid(pid, &status, r.timed_out ? 0 : WNOHANG);
+        if (w == pid) break;
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return r;
+        }
+        if (left_ms() <= 0) {
+            r.timed_out = true;
+            kill(pid, SIGKILL);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        r.signal = WTERMSIG(status);
+    } else if (WIFEXITED(status)) {
+        r.exit_status = WEXITSTATUS(status);
+        r.finished = r.exit_status == 0 && !r.timed_out;
+    }
+    return r;
+}
+
+} // namespace nimbo::converters

@@ -1,0 +1,29 @@
+// Work that may crash or hang on outside data, run in a child process of
+// its own (fork, nothing executed): whatever the child does, the caller
+// goes on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nimbo::converters {
+
+struct ChildOutcome {
+    bool finished = false;             // the work returned and the child exited with status 0
+    bool timed_out = false;            // the child overran its time and was killed
+    int signal = 0;                    // the signal that ended the child
+    int exit_status = 0;               // the child's exit status when it exited
+    std::vector<unsigned char> output; // what the work wrote to its descriptor
+    // For a child that did not finish: "signal N", "time limit" or
+    // "exit status N".
+    std::string stopped() const;
+};
+
+// Runs `work` in a child process and waits at most `seconds` for it. The
+// work writes its result to the descriptor it is given and returns the
+// child's exit status; the child then ends without running the parent's
+// exit handlers.
+ChildOutcome run_in_child(const std::function<int(int out)>& work, double seconds);
+
+} // namespace nimbo::converters
