@@ -68,14 +68,6 @@ struct Layout {
     float metres = 0; // spacing of the displayed points
 };
 
-// The Coriolis parameter, kept away from 0 within about 10 degrees of the
-// equator.
-float coriolis(float lat) {
-    float f = 1.45444E-4f * std::sin(lat * kDegree);
-    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
-    return f;
-}
-
 // Map scale on a Lambert grid from the positions of the neighbouring
 // points in the row (one-sided at the first and last column).
 float lambert_dmap(const PointLists& p, const Layout& l, int32_t c, std::size_t idx) {
@@ -108,6 +100,12 @@ Field field_of(const C8& name) {
 }
 
 } // namespace
+
+float nimbo::coriolis_parameter(float lat) {
+    float f = 1.45444E-4f * std::sin(lat * kDegree);
+    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
+    return f;
+}
 
 void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys, int32_t npts,
                 int32_t& status) {
@@ -182,7 +180,7 @@ void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
         case Field::North:
             return NAVBLK.GLONVT - lon;
         case Field::Coriolis:
-            return coriolis(lat);
+            return coriolis_parameter(lat);
         default:
             break;
         }

@@ -217,20 +217,14 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
     }
 }
 
-TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
-    // U and V of one level in one message: sections 4 to 7 of the second
-    // field follow the first field's before "7777".
-    LatLonMessage u;
-    u.category = 2;
-    u.number = 2;
-    u.value = [](double lat, double lon) { return 10 + 0.2 * lat + std::sin(lon * 0.05); };
-    LatLonMessage v = u;
-    v.number = 3;
-    v.value = [](double lat, double lon) { return -5 + 0.1 * lon - 0.3 * lat; };
+namespace {
+
+// U and V of one level in one message, as NCEP packs them: sections 4 to 7
+// of the V field follow the U field's before "7777".
+std::vector<unsigned char> wind_message(const LatLonMessage& u, const LatLonMessage& v) {
     std::vector<unsigned char> both = make_latlon_message(u);
     const std::vector<unsigned char> second = make_latlon_message(v);
-    ASSERT_FALSE(both.empty());
-    ASSERT_FALSE(second.empty());
+    if (both.empty() || second.empty()) return {};
     std::size_t at = 16; // the second message's section 4
     while (second[at + 4] != 4)
         at += (std::size_t{second[at]} << 24) | (std::size_t{second[at + 1]} << 16) |
@@ -240,6 +234,21 @@ TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
     for (int k = 0; k < 8; ++k)
         both[8 + static_cast<std::size_t>(k)] =
             static_cast<unsigned char>((both.size() >> (8 * (7 - k))) & 0xFF);
+    return both;
+}
+
+} // namespace
+
+TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
+    LatLonMessage u;
+    u.category = 2;
+    u.number = 2;
+    u.value = [](double lat, double lon) { return 10 + 0.2 * lat + std::sin(lon * 0.05); };
+    LatLonMessage v = u;
+    v.number = 3;
+    v.value = [](double lat, double lon) { return -5 + 0.1 * lon - 0.3 * lat; };
+    const std::vector<unsigned char> both = wind_message(u, v);
+    ASSERT_FALSE(both.empty());
     write_bytes(folder_.path() / "uv.grib2", both);
 
     const ConvertResult r = convert({folder_.path() / "uv.grib2"});
@@ -257,6 +266,48 @@ TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
         for (std::size_t k = 0; k < got.size(); ++k)
             ASSERT_NEAR(got[k], m->value(alat[k], -alon[k]), half + 1e-3) << k;
     }
+}
+
+TEST_F(ConvertedFile, TemperatureIsAdvectedByTheWindsOfOneMessage) {
+    // A global 2.5-degree run at 500 hPa: temperature, then U and V in one
+    // message.
+    LatLonMessage t;
+    t.ni = 144;
+    t.nj = 73;
+    t.step = 2.5;
+    t.value = [](double lat, double lon) { return 260 + 0.3 * lat + 5 * std::sin(lon * 0.05); };
+    LatLonMessage u = t;
+    u.category = 2;
+    u.number = 2;
+    u.value = [](double lat, double) { return 10 + 5 * std::cos(lat * 0.05); };
+    LatLonMessage v = u;
+    v.number = 3;
+    v.value = [](double, double lon) { return 3 * std::sin(lon * 0.1); };
+    std::vector<unsigned char> bytes = make_latlon_message(t);
+    const std::vector<unsigned char> winds = wind_message(u, v);
+    ASSERT_FALSE(winds.empty());
+    bytes.insert(bytes.end(), winds.begin(), winds.end());
+    write_bytes(folder_.path() / "run.grib2", bytes);
+    const ConvertResult r = convert({folder_.path() / "run.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+
+    // -V.grad(T) away from the poles (rows from the south).
+    const std::vector<double> adv = dump(r.written.at(0), "ADVT TEMP WIND", " 500", 0);
+    ASSERT_EQ(adv.size(), 144u * 73u);
+    constexpr double kRad = 3.14159265358979 / 180, kEarth = 6.3712e6;
+    double worst = 0, largest = 0;
+    for (int j = 12; j <= 60; ++j)
+        for (int i = 1; i < 143; ++i) {
+            const double lat = -90 + 2.5 * j, lon = 2.5 * i;
+            const double tx =
+                5 * 0.05 * std::cos(lon * 0.05) / (kEarth * std::cos(lat * kRad) * kRad);
+            const double ty = 0.3 / (kEarth * kRad);
+            const double expected = -(u.value(lat, lon) * tx + v.value(lat, lon) * ty);
+            worst =
+                std::max(worst, std::fabs(adv[static_cast<std::size_t>(j * 144 + i)] - expected));
+            largest = std::max(largest, std::fabs(expected));
+        }
+    EXPECT_LT(worst, 0.03 * largest) << "largest " << largest;
 }
 
 TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {

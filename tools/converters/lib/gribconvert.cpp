@@ -15,6 +15,7 @@
 #include "gribtable.h"
 #include "isolate.h"
 #include "kit/runlog.h"
+#include "maps/mapfactors.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
@@ -109,14 +110,30 @@ std::string two(int v) {
     return b;
 }
 
+// The map fields that the program reads from a data file: "ALAT" and
+// "ALON" (degrees, positive west), "DMAP" (the distance of one grid step,
+// m) and "FFFF" (the Coriolis parameter).
+struct MapFields {
+    std::vector<float> lat, west, step, coriolis;
+    explicit MapFields(const GribGrid& g) : lat(g.lat), step(row_step_metres(g)) {
+        west.resize(g.lon.size());
+        coriolis.resize(g.lat.size());
+        for (std::size_t k = 0; k < west.size(); ++k) {
+            west[k] = -g.lon[k];
+            coriolis[k] = coriolis_parameter(g.lat[k]);
+        }
+    }
+    std::vector<std::pair<const char*, const std::vector<float>*>> named() const {
+        return {{"ALAT", &lat}, {"ALON", &west}, {"DMAP", &step}, {"FFFF", &coriolis}};
+    }
+};
+
 // Whether the packing of version 2 gives the grid's latitudes and
 // longitudes back within the tolerance.
 bool positions_fit_packing(const GribGrid& g) {
-    std::vector<float> west(g.lon.size());
-    for (std::size_t k = 0; k < west.size(); ++k)
-        west[k] = -g.lon[k];
-    return pgdwriter::pak181_encode(g.lat, g.nx, g.ny).max_error <= kPositionTolerance &&
-           pgdwriter::pak181_encode(west, g.nx, g.ny).max_error <= kPositionTolerance;
+    const MapFields m(g);
+    return pgdwriter::pak181_encode(m.lat, g.nx, g.ny).max_error <= kPositionTolerance &&
+           pgdwriter::pak181_encode(m.west, g.nx, g.ny).max_error <= kPositionTolerance;
 }
 
 class Run {
@@ -307,32 +324,25 @@ class Run {
         spec.day = g.day;
         spec.hour = g.hour;
         spec.add_latlon = false;
-        // Latitude and longitude (positive west) at hour 0, where the
-        // program looks for them when it opens the file, and at every hour
-        // of the fields.
+        // The map fields at hour 0, where the program looks for the
+        // latitudes when it opens the file, and at every hour of the fields,
+        // where the diagnostics fetch them.
         std::set<int16_t> hours{0};
         for (const FieldRef& f : g.fields)
             hours.insert(f.hour);
-        const GribGrid* gp = &grid;
-        for (const int16_t h : hours) {
-            pgdwriter::Field lat, lon;
-            lat.param = "ALAT";
-            lon.param = "ALON";
-            lat.level = lon.level = " SFC";
-            lat.hour = lon.hour = h;
-            lat.load = [gp](std::vector<float>& v, std::string&) {
-                v = gp->lat;
-                return true;
-            };
-            lon.load = [gp](std::vector<float>& v, std::string&) {
-                v.resize(gp->lon.size());
-                for (std::size_t k = 0; k < v.size(); ++k)
-                    v[k] = -gp->lon[k];
-                return true;
-            };
-            spec.fields.push_back(std::move(lat));
-            spec.fields.push_back(std::move(lon));
-        }
+        const auto maps = std::make_shared<const MapFields>(grid);
+        for (const int16_t h : hours)
+            for (const auto& [name, values] : maps->named()) {
+                pgdwriter::Field fd;
+                fd.param = name;
+                fd.level = " SFC";
+                fd.hour = h;
+                fd.load = [maps, v = values](std::vector<float>& out, std::string&) {
+                    out = *v;
+                    return true;
+                };
+                spec.fields.push_back(std::move(fd));
+            }
         const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
         for (const FieldRef& f : g.fields) {
             pgdwriter::Field fd;

@@ -181,6 +181,24 @@ std::string grib2_data_error(Span s5, Span s7, uint64_t n) {
                 return "the data section does not hold a PNG image";
             width = octets(data, 16, 4);
             height = octets(data, 20, 4);
+            // The bits of a pixel (depth times the channels of the colour
+            // type) hold one value in whole octets.
+            static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+            const int colour = data[25];
+            const uint64_t pixel =
+                colour < 7 ? static_cast<uint64_t>(data[24]) * kChannels[colour] : 0;
+            if (pixel != (static_cast<uint64_t>(s5[19]) + 7) / 8 * 8)
+                return "PNG pixels of " + std::to_string(pixel) + " bits for values of " +
+                       std::to_string(s5[19]) + " bits";
+            // Every chunk inside the data section, up to the closing IEND.
+            uint64_t at = 8;
+            for (;;) {
+                if (payload - at < 12) return "the PNG image runs past the data section";
+                const uint64_t length = octets(data, static_cast<std::size_t>(at), 4);
+                if (length > payload - at - 12) return "a PNG chunk runs past the data section";
+                if (is_text(data, static_cast<std::size_t>(at + 4), "IEND")) break;
+                at += 12 + length;
+            }
         }
         if (width * height != n)
             return "an image of " + std::to_string(width) + " x " + std::to_string(height) +

@@ -1,5 +1,6 @@
 #include "gribgrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,7 +41,7 @@ double east_lon(double lon) {
 // Polar stereographic navigation works with the true latitude of 60 degrees.
 constexpr double kPolarTrueLat = 60.0;
 
-// The earth radius of the Mercator navigation.
+// The earth radius of the navigation.
 constexpr double kEarthRadius = 6371200.0;
 
 double mercator_y(double lat) {
@@ -233,6 +234,26 @@ GribGrid describe_grid(codes_handle* h) {
         k[9] = south ? 128 : 0;
     }
     return g;
+}
+
+std::vector<float> row_step_metres(const GribGrid& g) {
+    const auto way = [&](std::size_t a, std::size_t b) {
+        // Haversine in double: steps are short arcs.
+        const double rad = M_PI / 180;
+        const double dlat = (g.lat[b] - g.lat[a]) * rad, dlon = (g.lon[b] - g.lon[a]) * rad;
+        const double h = std::pow(std::sin(dlat / 2), 2) + std::cos(g.lat[a] * rad) *
+                                                               std::cos(g.lat[b] * rad) *
+                                                               std::pow(std::sin(dlon / 2), 2);
+        return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+    };
+    std::vector<float> out(g.lat.size());
+    for (int32_t j = 0; j < g.ny; ++j)
+        for (int32_t i = 0; i < g.nx; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j) * g.nx + i;
+            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < g.nx ? k + 1 : k;
+            out[k] = static_cast<float>(way(w, e) / static_cast<double>(e - w));
+        }
+    return out;
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

@@ -35,6 +35,11 @@ GribGrid describe_grid(codes_handle* h);
 // steps that the packing needs).
 void unwrap_longitudes(GribGrid& g);
 
+// The distance on the earth in metres of one grid step along the row at
+// every stored point (the map field "DMAP"): half the way between its two
+// neighbours, or the way to its one neighbour at the ends of a row.
+std::vector<float> row_step_metres(const GribGrid& g);
+
 // Same grid: equal descriptions and sizes.
 bool same_grid(const GribGrid& a, const GribGrid& b);
 
