@@ -15,7 +15,9 @@
 #include <eccodes.h>
 
 #include "gribconvert.h"
+#include "gribdecode.h"
 #include "gribmake.h"
+#include "isolate.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo::converters;
@@ -79,6 +81,43 @@ BENCHMARK(BM_ConvertGlobalQuarterDegree)
     ->ArgName("version")
     ->Arg(2)
     ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What the isolation costs: the decoding of the input file (values to a
+// temporary file), in this process and in a child process.
+void BM_DecodeFileGlobalQuarterDegree(benchmark::State& state) {
+    const bool child = state.range(0) != 0;
+    const fs::path file = make_input(2);
+    GribTable table;
+    std::string error;
+    table.load(fs::path(NIMBO_RESOURCE_DIR) / "DATA" / "GRIBPARM.DAT", error);
+    for (auto _ : state) {
+        std::FILE* spool = std::tmpfile();
+        const auto decode = [&](int) {
+            const FileScan s =
+                scan_file(file, table, Converter::Grib, "", [&](std::span<const float> v) {
+                    std::fwrite(v.data(), sizeof(float), v.size(), spool);
+                    return int64_t{0};
+                });
+            std::fflush(spool);
+            return s.converted == kMessages ? 0 : 1;
+        };
+        const bool ok = child ? run_in_child(decode, 600).finished : decode(-1) == 0;
+        std::fclose(spool);
+        if (!ok) {
+            state.SkipWithError("the file was not decoded");
+            break;
+        }
+    }
+    rate(state);
+    fs::remove_all(dir());
+}
+BENCHMARK(BM_DecodeFileGlobalQuarterDegree)
+    ->ArgName("child")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // ecCodes alone: each message read and its values decoded.

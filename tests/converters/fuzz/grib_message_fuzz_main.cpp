@@ -4,8 +4,6 @@
 // time; half the mutated messages get their length word and "7777" put
 // right, so that they reach the checks behind the framing.
 //   grib_message_fuzz_run [--seconds N] [--seed S] [FILE|DIR ...]
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzzing/mutate.h"
+#include "fuzzing/bounded_run.h"
 #include "gribframe.h"
 #include "gribmake.h"
 
@@ -73,35 +71,17 @@ int main(int argc, char** argv) {
             seconds = std::stod(argv[++i]);
         else if (a == "--seed" && i + 1 < argc)
             seed = std::stoull(argv[++i]);
-        else if (fs::is_directory(a)) {
-            std::vector<fs::path> files;
-            for (const auto& e : fs::recursive_directory_iterator(a))
-                if (e.is_regular_file() && e.path().extension() != ".xz" &&
-                    e.path().extension() != ".md" && e.path().extension() != ".degrib2")
-                    files.push_back(e.path());
-            std::sort(files.begin(), files.end());
-            for (const fs::path& f : files)
+        else
+            for (const fs::path& f : nimbo::fuzzing::input_files(a))
                 add_file(f, seeds);
-        } else if (fs::exists(a)) {
-            add_file(a, seeds);
-        }
     }
     std::vector<std::size_t> small;
     for (std::size_t k = 0; k < seeds.size(); ++k)
         if (seeds[k].size() < 65536) small.push_back(k);
-    std::mt19937_64 rng(seed);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    uint64_t runs = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        // Mostly small seeds: a run stays quick; now and then a large one.
-        const std::size_t k =
-            (rng() % 16 == 0 || small.empty()) ? rng() % seeds.size() : small[rng() % small.size()];
-        Bytes b = seeds[k];
-        nimbo::fuzzing::mutate(b, seeds, rng);
-        if (rng() % 2 == 0) keep_frame(b);
-        LLVMFuzzerTestOneInput(b.data(), b.size());
-        ++runs;
-    }
+    const uint64_t runs = nimbo::fuzzing::run_for(
+        seconds, seed, seeds, small, LLVMFuzzerTestOneInput, [](Bytes& b, std::mt19937_64& rng) {
+            if (rng() % 2 == 0) keep_frame(b);
+        });
     std::printf("grib message fuzz: %zu seeds, %llu runs in %.0f s, seed %llu\n", seeds.size(),
                 static_cast<unsigned long long>(runs), seconds,
                 static_cast<unsigned long long>(seed));

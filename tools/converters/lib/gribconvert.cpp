@@ -128,12 +128,11 @@ struct MapFields {
     }
 };
 
-// Whether the packing of version 2 gives the grid's latitudes and
-// longitudes back within the tolerance.
-bool positions_fit_packing(const GribGrid& g) {
-    const MapFields m(g);
-    return pgdwriter::pak181_encode(m.lat, g.nx, g.ny).max_error <= kPositionTolerance &&
-           pgdwriter::pak181_encode(m.west, g.nx, g.ny).max_error <= kPositionTolerance;
+// Whether the packing of version 2 gives a grid's latitudes and longitudes
+// back within the tolerance.
+bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
+    return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= kPositionTolerance &&
+           pgdwriter::pak181_encode(m.west, nx, ny).max_error <= kPositionTolerance;
 }
 
 class Run {
@@ -296,25 +295,13 @@ class Run {
         return name;
     }
 
-    void write(const Group& g) {
+    // The description of a group's data file: the map fields at hour 0,
+    // where the program looks for the latitudes when it opens the file, and
+    // at every hour of the fields, where the diagnostics fetch them; then
+    // the fields, read back from the spool as they are written.
+    pgdwriter::FileSpec spec_of(const Group& g, const std::shared_ptr<const MapFields>& maps,
+                                int version) {
         const GribGrid& grid = *g.grid;
-        int64_t undefined = 0;
-        for (const FieldRef& f : g.fields)
-            undefined += f.undefined;
-        int version = 2;
-        std::string why;
-        if (undefined > 0) {
-            version = 3;
-            why = "fields with undefined points";
-        } else if (!positions_fit_packing(grid)) {
-            version = 3;
-            why = "latitudes and longitudes beyond the version-2 packing";
-        }
-        // Version 3 names its inventory and field files after the part of
-        // the data-file name after its last ".": that part is the unique one.
-        const std::string base = base_name(g);
-        const std::string name = version == 2 ? base + ".GRB" : "RUN." + base;
-
         pgdwriter::FileSpec spec;
         spec.model = g.model + grid.letter;
         spec.kgds = grid.kgds;
@@ -324,17 +311,13 @@ class Run {
         spec.day = g.day;
         spec.hour = g.hour;
         spec.add_latlon = false;
-        // The map fields at hour 0, where the program looks for the
-        // latitudes when it opens the file, and at every hour of the fields,
-        // where the diagnostics fetch them.
         std::set<int16_t> hours{0};
         for (const FieldRef& f : g.fields)
             hours.insert(f.hour);
-        const auto maps = std::make_shared<const MapFields>(grid);
         for (const int16_t h : hours)
-            for (const auto& [name, values] : maps->named()) {
+            for (const auto& [param, values] : maps->named()) {
                 pgdwriter::Field fd;
-                fd.param = name;
+                fd.param = param;
                 fd.level = " SFC";
                 fd.hour = h;
                 fd.load = [maps, v = values](std::vector<float>& out, std::string&) {
@@ -357,23 +340,46 @@ class Run {
             };
             spec.fields.push_back(std::move(fd));
         }
+        return spec;
+    }
 
-        const fs::path final_path = o_.output_dir / name;
-        std::string error;
-        if (version == 2) {
-            const fs::path temp = o_.output_dir / ("." + name + ".part");
-            const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
-            std::error_code ec;
-            if (w.ok) fs::rename(temp, final_path, ec);
-            if (!w.ok || ec) {
-                fs::remove(temp, ec);
-                error = w.ok ? "cannot rename the temporary file" : w.error;
-            }
-        } else {
+    // Writes a data file under its name, whole or not at all; the reason
+    // when it is not written.
+    std::string store(const pgdwriter::FileSpec& spec, const std::string& name, int version) {
+        if (version == 3) {
             const pgdwriter::WriteResultV3 w = pgdwriter::write_pgd3(o_.output_dir, name, spec, 3);
-            if (!w.ok) error = w.error;
+            return w.ok ? std::string() : w.error;
         }
-        if (!error.empty()) {
+        const fs::path temp = o_.output_dir / ("." + name + ".part");
+        const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
+        std::error_code ec;
+        if (w.ok) fs::rename(temp, o_.output_dir / name, ec);
+        if (w.ok && !ec) return {};
+        fs::remove(temp, ec);
+        return w.ok ? "cannot rename the temporary file" : w.error;
+    }
+
+    void write(const Group& g) {
+        const GribGrid& grid = *g.grid;
+        int64_t undefined = 0;
+        for (const FieldRef& f : g.fields)
+            undefined += f.undefined;
+        const auto maps = std::make_shared<const MapFields>(grid);
+        int version = 2;
+        std::string why;
+        if (undefined > 0) {
+            version = 3;
+            why = "fields with undefined points";
+        } else if (!positions_fit_packing(*maps, grid.nx, grid.ny)) {
+            version = 3;
+            why = "latitudes and longitudes beyond the version-2 packing";
+        }
+        // Version 3 names its inventory and field files after the part of
+        // the data-file name after its last ".": that part is the unique one.
+        const std::string base = base_name(g);
+        const std::string name = version == 2 ? base + ".GRB" : "RUN." + base;
+        if (const std::string error = store(spec_of(g, maps, version), name, version);
+            !error.empty()) {
             note(name + " not written: " + error, NoteKind::Failure);
             return;
         }
@@ -381,9 +387,10 @@ class Run {
             note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
                      o_.grid_table.string(),
                  NoteKind::Failure);
-        r_.written.push_back(final_path);
+        const fs::path path = o_.output_dir / name;
+        r_.written.push_back(path);
         r_.versions.push_back(version);
-        note("wrote " + final_path.string() + ": " + std::to_string(g.fields.size()) +
+        note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) +
              " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) + ")");
     }
 

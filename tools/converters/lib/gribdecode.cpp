@@ -331,7 +331,8 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
                      NoteKind::Failure);
                 return;
             }
-    std::vector<double> raw(n);
+    std::vector<double>& raw = raw_;
+    raw.resize(n);
     if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
         ++scan_.skipped;
         note(where + " skipped: its values cannot be decoded (" + eccodes_reason(err) + ")",
@@ -345,7 +346,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             ? std::string("MOS")
             : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
                            get_string(h, "centre"));
-    std::vector<float> values;
+    std::vector<float>& values = values_;
     for (const int32_t g : grids) {
         const std::vector<std::size_t>& order = full_[static_cast<std::size_t>(g)].order;
         ScannedField f;

@@ -84,6 +84,8 @@ class MessageDecoder {
     std::vector<GribGrid> full_; // with point order, for the values
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
+    std::vector<double> raw_;   // a field as ecCodes decodes it
+    std::vector<float> values_; // the same in the stored order
 };
 
 // Decodes every message of a file.

@@ -167,12 +167,16 @@ std::string grib2_data_error(Span s5, Span s7, uint64_t n) {
         uint64_t width = 0, height = 0;
         if (tmpl == 40) {
             // A JPEG2000 code stream: SOC, then SIZ with the image extent
-            // and its offset.
-            if (payload < 28 || data[0] != 0xFF || data[1] != 0x4F || data[2] != 0xFF ||
+            // and its offset, and the first component's depth: unsigned
+            // values of fewer than 32 bits.
+            if (payload < 45 || data[0] != 0xFF || data[1] != 0x4F || data[2] != 0xFF ||
                 data[3] != 0x51)
                 return "the data section does not hold a JPEG2000 code stream";
             width = octets(data, 8, 4) - std::min(octets(data, 8, 4), octets(data, 16, 4));
             height = octets(data, 12, 4) - std::min(octets(data, 12, 4), octets(data, 20, 4));
+            const int depth = data[42];
+            if (octets(data, 40, 2) == 0 || (depth & 0x80) != 0 || (depth & 0x7F) + 1 > 31)
+                return "a JPEG2000 image of signed or over-long values";
         } else {
             static constexpr unsigned char kSignature[] = {0x89, 'P',  'N',  'G',
                                                            0x0D, 0x0A, 0x1A, 0x0A};

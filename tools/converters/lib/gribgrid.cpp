@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace nimbo::converters {
 
@@ -45,7 +46,7 @@ constexpr double kPolarTrueLat = 60.0;
 constexpr double kEarthRadius = 6371200.0;
 
 double mercator_y(double lat) {
-    return std::log(std::tan(M_PI / 4 + lat * M_PI / 360));
+    return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
 }
 
 // A Mercator grid's points, evenly spaced in x and y between its first and
@@ -71,10 +72,11 @@ void mercator_points(codes_handle* h, long ni, long nj, bool jcons, std::vector<
         const auto k = static_cast<std::size_t>(m);
         lons[k] = lon1 + dlon * static_cast<double>(si);
         lats[k] =
-            (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - M_PI / 2) * 180 / M_PI;
+            (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - std::numbers::pi / 2) *
+            180 / std::numbers::pi;
     }
-    const double cos_true = std::cos(get_double(h, "LaDInDegrees") * M_PI / 180);
-    di = std::fabs(dlon) * M_PI / 180 * kEarthRadius * cos_true;
+    const double cos_true = std::cos(get_double(h, "LaDInDegrees") * std::numbers::pi / 180);
+    di = std::fabs(dlon) * std::numbers::pi / 180 * kEarthRadius * cos_true;
     dj = std::fabs(dy) * kEarthRadius * cos_true;
 }
 
@@ -239,7 +241,7 @@ GribGrid describe_grid(codes_handle* h) {
 std::vector<float> row_step_metres(const GribGrid& g) {
     const auto way = [&](std::size_t a, std::size_t b) {
         // Haversine in double: steps are short arcs.
-        const double rad = M_PI / 180;
+        const double rad = std::numbers::pi / 180;
         const double dlat = (g.lat[b] - g.lat[a]) * rad, dlon = (g.lon[b] - g.lon[a]) * rad;
         const double h = std::pow(std::sin(dlat / 2), 2) + std::cos(g.lat[a] * rad) *
                                                                std::cos(g.lat[b] * rad) *

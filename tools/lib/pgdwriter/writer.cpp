@@ -39,12 +39,26 @@ std::vector<Field> fields_with_latlon(const FileSpec& spec) {
     return fields;
 }
 
-bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
+WindowPoints::WindowPoints(const FileSpec& spec)
+    : spec_(spec), count_([&] {
+          const Window w = window_of(spec);
+          return static_cast<std::size_t>(std::max(w.nx(), 0)) *
+                 static_cast<std::size_t>(std::max(w.ny(), 0));
+      }()) {}
+
+const std::vector<Point>& WindowPoints::get() {
+    if (!made_) pts_ = window_points(spec_);
+    made_ = true;
+    return pts_;
+}
+
+bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
                   std::string& error) {
     if (f.formula) {
-        values.resize(pts.size());
-        for (std::size_t p = 0; p < pts.size(); ++p)
-            values[p] = f.formula(pts[p]);
+        const std::vector<Point>& p = pts.get();
+        values.resize(p.size());
+        for (std::size_t k = 0; k < p.size(); ++k)
+            values[k] = f.formula(p[k]);
     } else if (f.load) {
         if (!f.load(values, error)) return false;
     } else {
@@ -189,7 +203,7 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     }
 
     // The fields, with ALAT and ALON at every hour.
-    const std::vector<Point> pts = window_points(spec);
+    WindowPoints pts(spec);
     const std::vector<Field> fields = fields_with_latlon(spec);
     if (!slots_per_group(spec, fields.size(), pgd_max_slots(L.IFLNTH, spec.ensemble), res))
         return res;

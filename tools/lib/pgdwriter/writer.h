@@ -87,10 +87,25 @@ Window window_of(const FileSpec& s);
 // The spec's fields, led by ALAT and ALON at " SFC" for every hour when
 // the description asks for them.
 std::vector<Field> fields_with_latlon(const FileSpec& spec);
+// The points of a spec's stored window, worked out the first time a
+// formula needs them (fields given by values or loaders do not).
+class WindowPoints {
+  public:
+    explicit WindowPoints(const FileSpec& spec);
+    std::size_t size() const { return count_; }
+    const std::vector<Point>& get();
+
+  private:
+    const FileSpec& spec_;
+    std::size_t count_;
+    std::vector<Point> pts_;
+    bool made_ = false;
+};
+
 // The values of a field over the window's points; false (and `error` set)
 // when a field given by values has the wrong number of them or its loader
 // fails.
-bool field_values(const Field& f, const std::vector<Point>& pts, std::vector<float>& values,
+bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
                   std::string& error);
 
 // The grid size word for a window of `version` (2, or 3 and 4): the spec's

@@ -26,7 +26,7 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
         return res;
     }
 
-    const std::vector<Point> pts = window_points(spec);
+    WindowPoints pts(spec);
     const std::vector<Field> fields = fields_with_latlon(spec);
     if (!slots_per_group(spec, fields.size(), std::min(L.IFLNTH / kPgd1EntryBytes, 32767), res))
         return res;

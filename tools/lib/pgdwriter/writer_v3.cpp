@@ -23,7 +23,7 @@ namespace {
 // Writes the inventory and the field files into `dir` (the run directory
 // to be); false with `res.error` set on failure.
 bool write_run(const fs::path& dir, const std::string& name, const std::vector<Field>& fields,
-               const std::vector<Point>& pts, int version, WriteResultV3& res) {
+               WindowPoints& pts, int version, WriteResultV3& res) {
     std::map<int16_t, std::vector<const Field*>> by_hour;
     for (const Field& f : fields)
         by_hour[f.hour].push_back(&f);
@@ -126,7 +126,7 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
         return res;
     }
 
-    const std::vector<Point> pts = window_points(spec);
+    WindowPoints pts(spec);
     const std::vector<Field> fields = fields_with_latlon(spec);
     if (!slots_per_group(spec, fields.size(),
                          (L.IFLNTH - kPgdHeaderLead) / pgd3_entry_bytes(spec.ensemble) + 1, res))

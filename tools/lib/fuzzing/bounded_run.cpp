@@ -1,7 +1,7 @@
-#include "fuzzing/mutate.h"
+#include "fuzzing/bounded_run.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <chrono>
 
 namespace nimbo::fuzzing {
 
@@ -51,6 +51,42 @@ void mutate(Bytes& b, const std::vector<Bytes>& seeds, std::mt19937_64& rng) {
             break; // header words
         }
     }
+}
+
+std::vector<std::filesystem::path> input_files(const std::string& arg) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_directory(arg, ec)) {
+        for (const auto& e : fs::recursive_directory_iterator(arg, ec))
+            if (e.is_regular_file() && e.path().extension() != ".xz" &&
+                e.path().extension() != ".md" && e.path().extension() != ".degrib2")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+    } else if (fs::exists(arg, ec)) {
+        files.emplace_back(arg);
+    }
+    return files;
+}
+
+uint64_t run_for(double seconds, uint64_t seed, const std::vector<Bytes>& seeds,
+                 const std::vector<std::size_t>& small, Target target,
+                 const std::function<void(Bytes&, std::mt19937_64&)>& adjust) {
+    if (seeds.empty()) return 0;
+    std::mt19937_64 rng(seed);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    uint64_t runs = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        // Mostly small seeds: a run stays quick; now and then a large one.
+        const std::size_t k =
+            (rng() % 16 == 0 || small.empty()) ? rng() % seeds.size() : small[rng() % small.size()];
+        Bytes b = seeds[k];
+        mutate(b, seeds, rng);
+        if (adjust) adjust(b, rng);
+        target(b.data(), b.size());
+        ++runs;
+    }
+    return runs;
 }
 
 } // namespace nimbo::fuzzing
