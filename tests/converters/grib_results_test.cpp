@@ -229,7 +229,7 @@ std::vector<unsigned char> wind_message(const LatLonMessage& u, const LatLonMess
     while (second[at + 4] != 4)
         at += (std::size_t{second[at]} << 24) | (std::size_t{second[at + 1]} << 16) |
               (std::size_t{second[at + 2]} << 8) | second[at + 3];
-    both.resize(both.size() - 4);
+    both.erase(both.end() - 4, both.end()); // "7777"
     both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(at), second.end());
     for (int k = 0; k < 8; ++k)
         both[8 + static_cast<std::size_t>(k)] =

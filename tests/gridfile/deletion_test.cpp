@@ -102,7 +102,7 @@ TEST_F(DeletionTest, InventoryNamesOutsideTheRunDirectoryAreSkipped) {
     EXPECT_TRUE(runlog::captured_contains("SKIPPED: /etc/x"));
     // The field files are no longer named, so they stay, and so does the
     // run directory.
-    EXPECT_TRUE(fs::exists(w.run_dir / "F0.DAT"));
+    EXPECT_TRUE(fs::exists(w.run_dir / pgdwriter::field_file_name("ABC.NAM", 0)));
     EXPECT_TRUE(runlog::captured_contains("FILE PARTLY DELETED"));
     EXPECT_FALSE(fs::exists(dir() / "ABC.NAM")); // the header still goes, last
 }
