@@ -1,24 +1,21 @@
 // A bounded, reproducible fuzz run of the converters' message target without
 // libFuzzer: seeds are messages of each packing made with ecCodes and every
-// message of the GRIB files given, mutated with a fixed seed for a given
-// time; half the mutated messages get their length word and "7777" put
-// right, so that they reach the checks behind the framing.
-//   grib_message_fuzz_run [--seconds N] [--seed S] [FILE|DIR ...]
-#include <cmath>
+// message of the GRIB files given. Besides the common mutations, damage
+// near the heads of the sections and cuts that keep the message's length
+// word and "7777" true, so that inputs get past the framing to the checks
+// behind it.
+//   grib_message_fuzz_run [--seconds N] [--seed S] [--write-seeds DIR] [FILE|DIR ...]
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "fuzzing/bounded_run.h"
+#include "gempak/fuzz/fuzz_driver.h"
 #include "gribframe.h"
 #include "gribmake.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace fs = std::filesystem;
-using nimbo::converters::Bytes;
+using nimbo::fuzz::Bytes;
 
 namespace {
 
@@ -49,10 +46,21 @@ void add_file(const fs::path& p, std::vector<Bytes>& seeds) {
     std::fclose(f);
 }
 
-// The length word of a GRIB2 message and its closing "7777" made true.
-void keep_frame(Bytes& b) {
-    if (b.size() < 20 || b[7] != 2) return;
-    b.resize(b.size() - 4);
+// Octets changed among the first 256 (where the section heads of most
+// messages lie) or the message cut short, its length word and "7777" then
+// made true.
+void damage_in_frame(Bytes& b, std::mt19937_64& rng) {
+    if (b.size() < 24 || b[7] != 2) return;
+    if (rng() % 3 == 0) {
+        b.resize(20 + nimbo::fuzz::pick(rng, b.size() - 20));
+    } else {
+        b.resize(b.size() - 4);
+        for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+            const std::size_t at =
+                16 + nimbo::fuzz::pick(rng, std::min<std::size_t>(b.size(), 256) - 16);
+            b[at] = rng() % 2 ? static_cast<unsigned char>(rng()) : b[at] ^ (1u << (rng() % 8));
+        }
+    }
     b.insert(b.end(), {'7', '7', '7', '7'});
     for (int k = 0; k < 8; ++k)
         b[8 + static_cast<std::size_t>(k)] =
@@ -62,28 +70,14 @@ void keep_frame(Bytes& b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 60;
-    uint64_t seed = 76;
-    std::vector<Bytes> seeds = made();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            seconds = std::stod(argv[++i]);
-        else if (a == "--seed" && i + 1 < argc)
-            seed = std::stoull(argv[++i]);
-        else
-            for (const fs::path& f : nimbo::fuzzing::input_files(a))
-                add_file(f, seeds);
-    }
-    std::vector<std::size_t> small;
-    for (std::size_t k = 0; k < seeds.size(); ++k)
-        if (seeds[k].size() < 65536) small.push_back(k);
-    const uint64_t runs = nimbo::fuzzing::run_for(
-        seconds, seed, seeds, small, LLVMFuzzerTestOneInput, [](Bytes& b, std::mt19937_64& rng) {
-            if (rng() % 2 == 0) keep_frame(b);
-        });
-    std::printf("grib message fuzz: %zu seeds, %llu runs in %.0f s, seed %llu\n", seeds.size(),
-                static_cast<unsigned long long>(runs), seconds,
-                static_cast<unsigned long long>(seed));
-    return 0;
+    nimbo::fuzz::Run r;
+    r.name = "grib message fuzz";
+    r.header = 16; // section 0
+    r.add_file = add_file;
+    r.wanted = [](const fs::path& p) {
+        return p.extension() != ".xz" && p.extension() != ".md" && p.extension() != ".degrib2";
+    };
+    r.small = [](const Bytes& s) { return s.size() < 65536; };
+    r.extra = damage_in_frame;
+    return nimbo::fuzz::run(r, made(), argc, argv);
 }
