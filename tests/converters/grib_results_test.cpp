@@ -370,17 +370,14 @@ TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
     std::fclose(progress);
 
     EXPECT_EQ(r.exit_code, 1);
-    // The good file and the three intact messages of the first damaged one.
+    // The good file, and the three intact messages of each damaged one.
     ASSERT_EQ(r.written.size(), 2u) << lines;
     EXPECT_EQ(r.written[0].filename(), "RUN.NDFM2011092922");
     EXPECT_EQ(r.written[1].filename(), "ECML2008020612.GRB");
-    EXPECT_NE(lines.find("lengths.bin: message 1 skipped: the group lengths add up to"),
-              std::string::npos)
-        << lines;
-    EXPECT_NE(lines.find("earth.bin: unreadable GRIB (decoder stopped: "), std::string::npos)
-        << lines;
-    std::size_t named = 0;
-    for (std::size_t at = 0; (at = lines.find("earth.bin", at)) != std::string::npos; ++at)
-        ++named;
-    EXPECT_EQ(named, 1u) << lines;
+    for (const char* line : {"lengths.bin: message 1 skipped: the group lengths add up to more "
+                             "than the 75936 values",
+                             "earth.bin: message 1 skipped: an earth of shape 3 without its size"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+    EXPECT_TRUE(
+        runlog::captured_contains("4 messages, 3 converted, 0 without a table entry, 1 skipped"));
 }

@@ -224,7 +224,7 @@ std::string grib2_size_error(Span m) {
         if (s.number == 7) s7 = &s;
     }
     if (!s3 || !s5 || !s6 || !s7) return "a section of the field is missing";
-    if (s3->length < 14 || s5->length < 11 || s6->length < 6)
+    if (s3->length < 30 || s5->length < 11 || s6->length < 6)
         return "a section is too short for its contents";
     const Span g = s3->bytes(m), d = s5->bytes(m), b = s6->bytes(m);
 
@@ -240,6 +240,15 @@ std::string grib2_size_error(Span m) {
             return "a grid of " + std::to_string(ni) + " x " + std::to_string(nj) + " declares " +
                    std::to_string(points) + " points";
     }
+
+    // An earth whose size the grid gives: a radius (shape 1) or two axes
+    // (shapes 3 and 7), none of them missing or 0.
+    const int shape = g[14];
+    const auto given = [&](std::size_t at) {
+        return g[at] != 0xFF && octets(g, at + 1, 4) != 0 && octets(g, at + 1, 4) != kMissing4;
+    };
+    if ((shape == 1 && !given(15)) || ((shape == 3 || shape == 7) && (!given(20) || !given(25))))
+        return "an earth of shape " + std::to_string(shape) + " without its size";
 
     // Values against the points and the bitmap.
     const uint64_t values = octets(d, 5, 4);

@@ -115,24 +115,25 @@ GribGrid describe_grid(codes_handle* h) {
     // set the flag, such as the national digital forecast grids, store
     // every row west to east).
     const std::size_t n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
-    std::vector<double> lats(n), lons(n);
-    size_t len = n;
-    if (codes_get_double_array(h, "latitudes", lats.data(), &len) != 0 || len != n) {
-        g.error = "the grid's coordinates cannot be computed";
-        return g;
-    }
-    len = n;
-    if (codes_get_double_array(h, "longitudes", lons.data(), &len) != 0 || len != n) {
-        g.error = "the grid's coordinates cannot be computed";
-        return g;
-    }
-
-    // Storage order: rows from the south, points from the west.
+    // The points' coordinates: ecCodes', or for a Mercator grid our own
+    // from its corners.
     const bool ineg = get_long(h, "iScansNegatively") != 0;
     const bool jpos = get_long(h, "jScansPositively") != 0;
     const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    std::vector<double> lats(n), lons(n);
     double mercator_di = 0, mercator_dj = 0;
-    if (type == "mercator") mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
+    if (type == "mercator") {
+        mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
+    } else {
+        size_t nlat = n, nlon = n;
+        if (codes_get_double_array(h, "latitudes", lats.data(), &nlat) != 0 || nlat != n ||
+            codes_get_double_array(h, "longitudes", lons.data(), &nlon) != 0 || nlon != n) {
+            g.error = "the grid's coordinates cannot be computed";
+            return g;
+        }
+    }
+
+    // Storage order: rows from the south, points from the west.
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
     g.order.resize(n);
