@@ -18,6 +18,7 @@
 #include "command/records.h"
 #include "fields/gridread.h"
 #include "gribconvert.h"
+#include "gridfile/grddir.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"

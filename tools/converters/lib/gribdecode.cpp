@@ -7,8 +7,8 @@
 
 #include <eccodes.h>
 
-#include "core/binio.h"
-#include "core/missing.h"
+#include "core/grid/missing.h"
+#include "core/io/binio.h"
 #include "gribframe.h"
 #include "wafs.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/bits.h"
+#include "core/io/bits.h"
 
 namespace nimbo::converters {
 
