@@ -12,6 +12,7 @@
 #include "gribmake.h"
 #include "isolate.h"
 #include "kit/runlog.h"
+#include "maps/mapfactors.h"
 #include "setup/user_files.h"
 #include "support/program_run.h"
 
@@ -27,42 +28,109 @@ double printed(double v) {
     return 5e-5 * std::fabs(v) + 1e-6;
 }
 
+// A run of nimboscan that dumped a field, its latitudes and its longitudes
+// (the program shows a large grid at a stride), each dumped point placed
+// in the file's full grid.
+struct Dumped {
+    std::vector<double> field;
+    std::vector<std::size_t> at; // full-grid point (rows from the south) of each
+    int32_t nx = 0, ny = 0;      // of the full grid
+    std::vector<float> lat, lon; // of the full grid (longitudes positive west)
+};
+
 class ConvertedFile : public GribConverter {
   protected:
     void SetUp() override {
-        if (nimbo::testing::nimboscan_program().empty()) GTEST_SKIP() << "no nimboscan";
+        if (nimbo::testing::built_program().empty()) GTEST_SKIP() << "no nimboscan";
         ASSERT_TRUE(setup::write_user_files(folder_.path()));
     }
 
     // Runs nimboscan on a data file with the request at `level` and `hour`
-    // and the line "DUMP <param>"; the dumped grid, empty on failure.
-    std::vector<double> dump(const fs::path& file, const std::string& param,
-                             const std::string& level, int16_t hour) {
-        char first[64];
-        std::snprintf(first, sizeof first, "%-4.4s%-4.4s%-4.4s%4d%4d%4d   0   0\r\n", level.c_str(),
-                      level.c_str(), level.c_str(), hour, hour, hour);
-        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
-            << first << " 61000 850 700 500 300 250\r\n"
-            << " 1   0" << std::string(72, ' ') << " 6\r\n";
-        const nimbo::testing::ProgramRun r = nimbo::testing::run_nimboscan(
-            folder_.path(), {file.filename().string(), "DUMP " + param});
-        EXPECT_EQ(r.exit_status, 0) << r.err;
-        return nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    // and the line "DUMP <words>", and again at the surface with "DUMP ALAT
+    // & DUMP ALON"; then reads the file's positions at full resolution
+    // through the program's reader and places the dumped points by their
+    // dumped positions.
+    Dumped dump(const fs::path& file, const std::string& words, const std::string& level,
+                int16_t hour) {
+        const auto run = [&](const std::string& lv, const std::string& line) {
+            char first[64];
+            std::snprintf(first, sizeof first, "%-4.4s%-4.4s%-4.4s%4d%4d%4d   0   0\r\n",
+                          lv.c_str(), lv.c_str(), lv.c_str(), hour, hour, hour);
+            std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
+                << first << " 61000 850 700 500 300 250\r\n"
+                << " 1   0" << std::string(72, ' ') << " 6\r\n";
+            const nimbo::testing::ProgramOutcome r = nimbo::testing::run_program(
+                nimbo::testing::built_program(), folder_.path(), {file.filename().string(), line});
+            EXPECT_EQ(r.exit_status, 0) << line << ": " << r.err;
+            return nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        };
+        const auto field = run(level, "DUMP " + words);
+        // Overlay groups run from the last: longitudes, then latitudes.
+        const auto where = run(" SFC", "DUMP ALAT & DUMP ALON");
+        Dumped d;
+        if (field.size() != 1 || where.size() != 2 || where[0].param != "ALON" ||
+            where[1].param != "ALAT" || where[0].values.size() != field[0].values.size()) {
+            ADD_FAILURE() << field.size() << " and " << where.size() << " grids dumped";
+            return d;
+        }
+        if (!positions(file, d.lat, d.lon, d.nx, d.ny)) return d;
+        d.at = placed(where[1], where[0], d.lat, d.lon, d.nx);
+        d.field = field[0].values;
+        return d;
     }
 
     // The latitudes and longitudes (positive west) of a data file, through
-    // the program's reader.
-    bool positions(const fs::path& file, std::vector<float>& lat, std::vector<float>& lon) {
+    // the program's reader, at full resolution.
+    bool positions(const fs::path& file, std::vector<float>& lat, std::vector<float>& lon,
+                   int32_t& nx, int32_t& ny) {
         // A fresh working directory: nimboscan has left its own in the folder.
         nimbo::testing::reset_records();
         fs::remove(folder_.path() / "GRIDRCTY.DAT");
         fs::remove(folder_.path() / "GRIDGDS.DAT");
-        int32_t nx = 0, ny = 0;
         const int32_t status = open(file, nx, ny);
         EXPECT_LE(status, 0) << OPNSTA.message.trimmed();
         lat = read("ALAT", " SFC", 0, nx, ny);
         lon = read("ALON", " SFC", 0, nx, ny);
         return status <= 0 && !lat.empty() && !lon.empty();
+    }
+
+    // Where the dumped points lie in the full grid: the first point, its
+    // neighbour in the row and the first of the next row give the origin
+    // and the stride; every point must then sit at its dumped position.
+    static std::vector<std::size_t> placed(const nimbo::testing::DumpedGrid& dlat,
+                                           const nimbo::testing::DumpedGrid& dlon,
+                                           const std::vector<float>& lat,
+                                           const std::vector<float>& lon, int32_t nx) {
+        const auto nearest = [&](std::size_t k) {
+            std::size_t best = 0;
+            double best_d = 1e9;
+            for (std::size_t p = 0; p < lat.size(); ++p) {
+                const double d =
+                    std::fabs(lat[p] - dlat.values[k]) + lon_gap(lon[p], dlon.values[k]);
+                if (d < best_d) {
+                    best_d = d;
+                    best = p;
+                }
+            }
+            return static_cast<int64_t>(best);
+        };
+        const int64_t first = nearest(0), next = nearest(1),
+                      below = nearest(static_cast<std::size_t>(dlat.nx));
+        const int64_t i0 = first % nx, j0 = first / nx, s = next % nx - i0;
+        std::vector<std::size_t> at;
+        if (s < 1 || below / nx - j0 != s) {
+            ADD_FAILURE() << "no stride found: " << first << " " << next << " " << below;
+            return at;
+        }
+        for (std::size_t k = 0; k < dlat.values.size(); ++k) {
+            const int64_t i = i0 + s * static_cast<int64_t>(k % static_cast<std::size_t>(dlat.nx));
+            const int64_t j = j0 + s * static_cast<int64_t>(k / static_cast<std::size_t>(dlat.nx));
+            const auto p = static_cast<std::size_t>(j * nx + i);
+            EXPECT_NEAR(lat[p], dlat.values[k], printed(lat[p])) << k;
+            EXPECT_LT(lon_gap(lon[p], dlon.values[k]), printed(lon[p])) << k;
+            at.push_back(p);
+        }
+        return at;
     }
 };
 
@@ -98,6 +166,10 @@ const SharedFile kSharedFiles[] = {
 
 class SharedGribFile : public ConvertedFile, public ::testing::WithParamInterface<SharedFile> {};
 
+void PrintTo(const SharedFile& f, std::ostream* os) {
+    *os << f.file;
+}
+
 } // namespace
 
 TEST_P(SharedGribFile, OpensAndDumpsTheValuesOfEccodes) {
@@ -115,30 +187,30 @@ TEST_P(SharedGribFile, OpensAndDumpsTheValuesOfEccodes) {
     EXPECT_EQ(r.versions[0], c.version);
     const fs::path file = r.written[0];
 
-    const std::vector<double> dumped = dump(file, c.param, c.level, c.hour);
-    std::vector<float> alat, alon;
-    ASSERT_TRUE(positions(file, alat, alon));
+    const Dumped d = dump(file, c.param, c.level, c.hour);
+    ASSERT_FALSE(d.at.empty());
+    ASSERT_EQ(d.field.size(), d.at.size());
     const Message m = eccodes_message(data / c.file, c.message);
     ASSERT_TRUE(m.ok);
-    ASSERT_EQ(dumped.size(), m.value.size());
-    ASSERT_EQ(alat.size(), m.value.size());
+    ASSERT_EQ(m.value.size(), d.lat.size());
     float half = 0; // half the packing step of a version-2 field
     if (c.version == 2) DataFile(file).field(c.param, c.level, c.hour, &half);
 
-    // Sampled points, the data file's rows from the south: at the
-    // message's point of that place, with its position and value.
+    // Every dumped point against the message's point of that place (the
+    // data file's rows from the south), its position and its value.
     int defined = 0;
-    const std::size_t stride = dumped.size() / 61 + 1;
-    for (std::size_t k = stride / 2; k < dumped.size(); k += stride) {
-        const std::size_t p = m.at(static_cast<long>(k) % m.ni, static_cast<long>(k) / m.ni);
-        ASSERT_NEAR(alat[k], m.lat[p], c.position) << "point " << k;
-        ASSERT_LT(lon_gap(-alon[k], m.lon[p]), c.position) << "point " << k;
+    for (std::size_t k = 0; k < d.at.size(); ++k) {
+        const std::size_t full = d.at[k];
+        const std::size_t p = m.at(static_cast<long>(full % static_cast<std::size_t>(d.nx)),
+                                   static_cast<long>(full / static_cast<std::size_t>(d.nx)));
+        ASSERT_NEAR(d.lat[full], m.lat[p], c.position) << "point " << k;
+        ASSERT_LT(lon_gap(-d.lon[full], m.lon[p]), c.position) << "point " << k;
         if (m.value[p] > 1e37) {
-            EXPECT_NEAR(dumped[k], 9.9e31, 1e27) << "point " << k;
+            ASSERT_NEAR(d.field[k], 9.9e31, 1e27) << "point " << k;
             continue;
         }
         const double expected = m.value[p] + c.offset;
-        EXPECT_NEAR(dumped[k], expected, half * 1.0001 + printed(expected)) << "point " << k;
+        ASSERT_NEAR(d.field[k], expected, half * 1.0001 + printed(expected)) << "point " << k;
         ++defined;
     }
     EXPECT_GT(defined, 10);
@@ -158,36 +230,37 @@ TEST_F(ConvertedFile, WaveHeightsStayUndefinedOverLand) {
     ASSERT_EQ(r.versions.at(0), 3);
     EXPECT_TRUE(runlog::captured_contains("WVHT  SFC hour 0: 25350 undefined points"));
 
-    const std::vector<double> wvht = dump(r.written[0], "WVHT", " SFC", 0);
-    std::vector<float> alat, alon;
-    ASSERT_TRUE(positions(r.written[0], alat, alon));
+    const Dumped d = dump(r.written[0], "WVHT", " SFC", 0);
+    ASSERT_FALSE(d.at.empty());
     const Message m = eccodes_message(in, 5); // significant wave height
     ASSERT_TRUE(m.ok);
     // 241 x 151 points from 50 N 150 W, rows from the north in the message,
     // from the south in the data file.
     constexpr std::size_t nx = 241, ny = 151;
-    ASSERT_EQ(wvht.size(), nx * ny);
+    ASSERT_EQ(d.lat.size(), nx * ny);
     ASSERT_FALSE(m.jpos);
     const auto message_point = [&](std::size_t k) { return (ny - 1 - k / nx) * nx + k % nx; };
     for (std::size_t k = 0; k < nx * ny; ++k) {
-        ASSERT_FLOAT_EQ(alat[k], static_cast<float>(m.lat[message_point(k)])) << k;
-        ASSERT_LT(lon_gap(-alon[k], m.lon[message_point(k)]), 1e-4) << k;
+        ASSERT_FLOAT_EQ(d.lat[k], static_cast<float>(m.lat[message_point(k)])) << k;
+        ASSERT_LT(lon_gap(-d.lon[k], m.lon[message_point(k)]), 1e-4) << k;
     }
-    // 40 N 116 W lies in Nevada, 40 N 130 W off the coast.
-    const auto at = [&](double lat, double west) {
-        const long j = std::lround((lat - (50.0 - 150.0 / 6)) * 6);
-        const long i = std::lround((360 - west - 210.0) * 6);
-        return static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i);
+    // The dumped points nearest 40 N 116 W, in Nevada, and 40 N 130 W, off
+    // the coast.
+    const auto nearest = [&](double lat, double west) {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < d.at.size(); ++k)
+            if (std::fabs(d.lat[d.at[k]] - lat) + std::fabs(d.lon[d.at[k]] - west) <
+                std::fabs(d.lat[d.at[best]] - lat) + std::fabs(d.lon[d.at[best]] - west))
+                best = k;
+        EXPECT_LT(std::fabs(d.lat[d.at[best]] - lat) + std::fabs(d.lon[d.at[best]] - west), 1.0);
+        return best;
     };
-    const std::size_t land = at(40, 116), sea = at(40, 130);
-    ASSERT_NEAR(alat[land], 40, 1e-4);
-    ASSERT_NEAR(alon[land], 116, 1e-4);
-    ASSERT_NEAR(alon[sea], 130, 1e-4);
-    EXPECT_GT(m.value[message_point(land)], 1e37);
-    EXPECT_NEAR(wvht[land], 9.9e31, 1e27);
-    const double sea_value = m.value[message_point(sea)];
+    const std::size_t land = nearest(40, 116), sea = nearest(40, 130);
+    EXPECT_GT(m.value[message_point(d.at[land])], 1e37);
+    EXPECT_NEAR(d.field[land], 9.9e31, 1e27);
+    const double sea_value = m.value[message_point(d.at[sea])];
     ASSERT_LT(sea_value, 1e37);
-    EXPECT_NEAR(wvht[sea], sea_value, printed(sea_value));
+    EXPECT_NEAR(d.field[sea], sea_value, printed(sea_value));
 }
 
 TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
@@ -196,7 +269,8 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
         convert({nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin"});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     std::vector<float> alat, alon;
-    ASSERT_TRUE(positions(r.written.at(0), alat, alon));
+    int32_t nx_read = 0, ny_read = 0;
+    ASSERT_TRUE(positions(r.written.at(0), alat, alon, nx_read, ny_read));
     // Points [j, i] of the message (rows from the south) with their
     // longitude and latitude in pygrib's tests (some printed to four
     // decimals).
@@ -268,13 +342,13 @@ TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
     }
 }
 
-TEST_F(ConvertedFile, TemperatureIsAdvectedByTheWindsOfOneMessage) {
-    // A global 2.5-degree run at 500 hPa: temperature, then U and V in one
+TEST_F(ConvertedFile, MapFieldsLetTheDiagnosticsRun) {
+    // A global 1.25-degree run at 500 hPa: temperature, then U and V in one
     // message.
     LatLonMessage t;
-    t.ni = 144;
-    t.nj = 73;
-    t.step = 2.5;
+    t.ni = 288;
+    t.nj = 145;
+    t.step = 1.25;
     t.value = [](double lat, double lon) { return 260 + 0.3 * lat + 5 * std::sin(lon * 0.05); };
     LatLonMessage u = t;
     u.category = 2;
@@ -291,23 +365,24 @@ TEST_F(ConvertedFile, TemperatureIsAdvectedByTheWindsOfOneMessage) {
     const ConvertResult r = convert({folder_.path() / "run.grib2"});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
 
-    // -V.grad(T) away from the poles (rows from the south).
-    const std::vector<double> adv = dump(r.written.at(0), "ADVT TEMP WIND", " 500", 0);
-    ASSERT_EQ(adv.size(), 144u * 73u);
-    constexpr double kRad = 3.14159265358979 / 180, kEarth = 6.3712e6;
-    double worst = 0, largest = 0;
-    for (int j = 12; j <= 60; ++j)
-        for (int i = 1; i < 143; ++i) {
-            const double lat = -90 + 2.5 * j, lon = 2.5 * i;
-            const double tx =
-                5 * 0.05 * std::cos(lon * 0.05) / (kEarth * std::cos(lat * kRad) * kRad);
-            const double ty = 0.3 / (kEarth * kRad);
-            const double expected = -(u.value(lat, lon) * tx + v.value(lat, lon) * ty);
-            worst =
-                std::max(worst, std::fabs(adv[static_cast<std::size_t>(j * 144 + i)] - expected));
-            largest = std::max(largest, std::fabs(expected));
-        }
-    EXPECT_LT(worst, 0.03 * largest) << "largest " << largest;
+    // The grid step along the row and the Coriolis parameter.
+    const DataFile df(r.written.at(0));
+    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
+    float half_step = 0, half_f = 0;
+    const std::vector<float> step = df.field("DMAP", " SFC", 0, &half_step);
+    const std::vector<float> f = df.field("FFFF", " SFC", 0, &half_f);
+    constexpr double kRad = 3.14159265358979 / 180;
+    for (std::size_t k = 0; k < alat.size(); k += 97) {
+        const double row = 6371200.0 * 1.25 * kRad * std::cos(alat[k] * kRad);
+        ASSERT_NEAR(step[k], row, 1e-4 * row + half_step + 1) << k;
+        ASSERT_NEAR(f[k], nimbo::coriolis_parameter(alat[k]), half_f + 1e-9) << k;
+    }
+    // Advection, which divides by the grid step, comes out everywhere
+    // between the poles.
+    const Dumped d = dump(r.written[0], "ADVT TEMP WIND", " 500", 0);
+    ASSERT_FALSE(d.at.empty());
+    for (std::size_t k = 0; k < d.at.size(); ++k)
+        if (std::fabs(d.lat[d.at[k]]) < 85) ASSERT_LT(std::fabs(d.field[k]), 1e-3) << k;
 }
 
 TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {

@@ -207,6 +207,11 @@ class GribConverter : public nimbo::testing::NimboTest {
         CMDLINE = "OPEN " + file.filename().string();
         int32_t status = 999;
         GRDOPN(true, nx, ny, status);
+        // The whole stored window at full resolution, whatever a picture
+        // would show.
+        SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
+        nx = NAVBLK.IXE - NAVBLK.IXS + 1;
+        ny = NAVBLK.JYE - NAVBLK.JYS + 1;
         return status;
     }
 

@@ -77,4 +77,25 @@ std::vector<double> dumped_grid(const fs::path& p, int index) {
     return values;
 }
 
+std::vector<DumpedGrid> dumped_grids(const fs::path& p) {
+    std::vector<DumpedGrid> out;
+    std::ifstream in(p);
+    std::string line;
+    while (std::getline(in, line)) {
+        // Two header lines, then " NX,NY,PARAM,...= nx ny PARAM ...".
+        if (!std::getline(in, line) || !std::getline(in, line)) break;
+        DumpedGrid g;
+        const auto eq = line.find('=');
+        std::istringstream head(eq == std::string::npos ? std::string() : line.substr(eq + 1));
+        head >> g.nx >> g.ny >> g.param;
+        while (std::getline(in, line) && line.find("END GRID") == std::string::npos) {
+            std::istringstream s(line);
+            for (double v; s >> v;)
+                g.values.push_back(v);
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
 } // namespace nimbo::testing

@@ -29,4 +29,13 @@ std::string read_file(const std::filesystem::path& p);
 // what follows its three header lines up to its END GRID line.
 std::vector<double> dumped_grid(const std::filesystem::path& p, int index = 0);
 
+// Every grid of GRIDS.OUT, in file order, with the parameter word and size
+// of its third header line.
+struct DumpedGrid {
+    std::string param;
+    int nx = 0, ny = 0;
+    std::vector<double> values;
+};
+std::vector<DumpedGrid> dumped_grids(const std::filesystem::path& p);
+
 } // namespace nimbo::testing
