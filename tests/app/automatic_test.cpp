@@ -16,7 +16,7 @@
 namespace fs = std::filesystem;
 using namespace nimbo;
 using nimbo::testing::dumped_grid;
-using nimbo::testing::read_file;
+using nimbo::testing::read_text;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
     EXPECT_EQ(dumped_grid(folder_.path() / "GRIDS.OUT"), pmsl);
     EXPECT_EQ(pmsl.size(), 45u * 30u);
 
-    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
     for (const char* line :
          {"********NIMBOSCAN IN AUTOMATIC MODE -2", "NIMBOSCAN AUTOMACRO = DUMP PRES MMSL",
           "NIMBOSCAN AUTOFILE = GOING TO 10...", "NIMBOSCAN ENDING - GOODBYE"})
@@ -104,7 +104,7 @@ TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
     const auto r = run({"NOSUCH.PGD", "TEMP"});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_NE(r.err.find("NOSUCH.PGD"), std::string::npos) << r.err;
-    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
     EXPECT_EQ(log.find("NIMBOSCAN AUTOMACRO"), std::string::npos); // the line never ran
 }
 

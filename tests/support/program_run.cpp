@@ -49,11 +49,11 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
     waitpid(pid, &status, 0);
     ProgramOutcome r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = read_file(err);
+    r.err = read_text(err);
     return r;
 }
 
-std::string read_file(const fs::path& p) {
+std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -23,7 +23,8 @@ ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);
 
-std::string read_file(const std::filesystem::path& p);
+// A whole file as text (empty when it cannot be read).
+std::string read_text(const std::filesystem::path& p);
 
 // The values of one grid of GRIDS.OUT (the first, or the `index`-th from 0):
 // what follows its three header lines up to its END GRID line.
