@@ -25,7 +25,7 @@
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
-#include "sample_folder.h"
+#include "display_column.h"
 
 namespace {
 
@@ -57,11 +57,6 @@ float value(const std::string& name, int p, int i, int j, int hour) {
     return static_cast<float>(320.0 - 8.0 * front(j) + wave(i, j, hour)); // THTS, THTW
 }
 
-int level_of(const C4& code) {
-    const std::string s = code.trimmed();
-    return s.empty() || s[0] < '0' || s[0] > '9' ? 0 : std::stoi(s);
-}
-
 // The field computed once per name, level and hour, then copied, so the
 // figures are those of the words and not of the atmosphere's formulas.
 void fill(float* out, const std::string& name, int p, int hour) {
@@ -82,26 +77,14 @@ void set_up() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    bench::use_sample_folder("frontal");
-    int32_t nx = 0, ny = 0;
-    if (!bench::open_sample(nx, ny)) std::abort();
-    GRDHDR.nx = kNx;
-    GRDHDR.ny = kNy;
-    SUBWIN = {1, kNx, 1, kNy, 1};
-    std::string levels;
-    for (int k = 0; k < kLevels; ++k)
-        levels += C4(std::to_string(1000 - 50 * k)).right_justified().str();
-    if (FILE* f = std::fopen(resolve("CURRLEV.DSP").c_str(), "wb")) {
-        std::fwrite(levels.data(), 1, levels.size(), f);
-        std::fclose(f);
-    }
+    bench::open_display_column("frontal", kNx, kNy, kLevels);
     auto& r = field_routes();
     r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour, int32_t& st) {
-        fill(g, name.trimmed(), level_of(level), hour);
+        fill(g, name.trimmed(), bench::level_of(level), hour);
         st = 0;
     };
     r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t& st) {
-        fill(g, "THTA", level_of(level), hour);
+        fill(g, "THTA", bench::level_of(level), hour);
         st = 0;
     };
     r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, int16_t& err) {

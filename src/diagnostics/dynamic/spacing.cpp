@@ -74,4 +74,13 @@ bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out, std::vector<
     return ok;
 }
 
+CentreSpacing interval_weighted(CentreSpacing s, const float* g, int32_t nx, int32_t ny) {
+    const int32_t ic = nx / 2, jc = ny / 2;
+    const std::ptrdiff_t c = grid_at(nx, ic, jc);
+    // Without a west (south) neighbour the centre's own G stands for both.
+    s.dx *= 0.5f * (g[ic >= 2 ? c - 1 : c] + g[c]);
+    s.dy *= 0.5f * (g[jc >= 2 ? c - nx : c] + g[c]);
+    return s;
+}
+
 } // namespace nimbo

@@ -41,4 +41,10 @@ bool centre_spacing(const float* lat, const float* lon, int32_t nx, int32_t ny, 
 bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out,
                         std::vector<float>* dmap = nullptr);
 
+// The spacings for a solver whose interval grid G (NX by NY) is not 1: the
+// distance to the west neighbour times the mean of G over the centre and
+// that neighbour, the distance to the south neighbour likewise (NX and NY
+// at least 2).
+CentreSpacing interval_weighted(CentreSpacing s, const float* g, int32_t nx, int32_t ny);
+
 } // namespace nimbo

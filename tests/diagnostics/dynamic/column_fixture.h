@@ -86,8 +86,8 @@ class ColumnTest : public NimboTest {
     }
     // Fields not held here come from the open data file.
     void read_others_from_file() { file_ = FieldRoutes::standard().getit; }
-    void remove(const std::string& name, const std::string& level) {
-        fields_.erase(key(name, level));
+    void remove(const std::string& name, const std::string& level, int hour = -1) {
+        fields_.erase(key(name, level, hour));
     }
     Grid& field(const std::string& name, const std::string& level) {
         return fields_.at(key(name, level));

@@ -1,0 +1,63 @@
+// Clear-air turbulence indices of the wind at the request's level: a
+// horizontal index from the deformation and divergence of the wind, a
+// vertical one from the shear to the next level up, and their sum.
+//
+// With forward differences over the interval grid GX = GY = 2 DMAP,
+//
+//   F = (U(i+1,j) - U(i,j)) 0.5/GX    I = (V(i,j+1) - V(i,j)) 0.5/GY
+//   S = (V(i+1,j) - V(i,j)) 0.5/GX + (U(i,j+1) - U(i,j)) 0.5/GY
+//   DEF = sqrt((F - I)^2 + S^2)       DIVH = F + I
+//
+// (a quarter of the derivatives: the indices are empirical and their
+// weights rest on this scale), and with U2, V2 the wind of the level above
+// and f = 0.5 / (HGHT above - HGHT at the level)
+//
+//   DU = (U2(i,j) + U2(i+1,j) - U(i,j) - U(i+1,j)) f
+//   DV = (V2(i,j) + V2(i,j+1) - V(i,j) - V(i,j+1)) f
+//   SHR = sqrt(DU^2 + DV^2)
+//
+// the indices are
+//
+//   1 "TURBH"  (DEF + |DIVH|) 1E5
+//   2 "TURBV"  SHR 100
+//   3 "TURBT"  the sum of both.
+//
+// The last row and column repeat row NY-1 and column NX-1. A point that
+// reads a missing wind, height or spacing, or whose two heights are equal,
+// is 9.9E31.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+// The wind of the level above and the heights of both levels, for the
+// vertical index (NX by NY each).
+struct ShearLayer {
+    const float* u2 = nullptr;
+    const float* v2 = nullptr;
+    const float* height_above = nullptr;
+    const float* height = nullptr;
+};
+
+// The index of `flag` (1..3) of the wind (U, V) into `out` (NX by NY, which
+// may be U or V); `layer` is read for flags 2 and 3 only.
+void turbulence_index(const float* u, const float* v, const float* dmap, const ShearLayer& layer,
+                      int32_t nx, int32_t ny, int32_t flag, float* out);
+
+// Status for a level with no level above it in the column.
+inline constexpr int32_t kNoLevelAbove = 3;
+
+} // namespace nimbo
+
+// The words "TURBH", "TURBV", "TURBT" (FLAG 1, 2, 3) of the wind pair
+// (U, V) at the request's level into OUT (NX by NY, which may be U). The
+// vertical index reads CURRLEV.DSP and, at the next column level up,
+// "UGRD", "VGRD" and "HGHT", and "HGHT" at the request's level; "TURBH"
+// reads only "DMAP". The request's words are back as they were on return.
+// IERR: 0; 1 level list unreadable; 2 fewer than 5 column levels; 3 the
+// request's level is not a column level or is the top one ("CALCTURB: NO
+// LEVEL ABOVE" in the log); otherwise the status of the fetch that failed.
+// OUT is written only when IERR is 0, and not for a FLAG outside 1..3.
+void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
+              int32_t& ierr);
