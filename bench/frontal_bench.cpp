@@ -22,10 +22,10 @@
 #include "diagnostics/dynamic/frontogenesis.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "diagnostics/dynamic/natural_vorticity.h"
+#include "display_column.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
-#include "display_column.h"
 
 namespace {
 

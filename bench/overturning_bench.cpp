@@ -25,10 +25,10 @@
 #include "diagnostics/dynamic/turbulence.h"
 #include "diagnostics/dynamic/vector_forcing.h"
 #include "diagnostics/dynamic/vector_streamfunction.h"
+#include "display_column.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
-#include "display_column.h"
 
 namespace {
 

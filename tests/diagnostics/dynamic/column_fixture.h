@@ -81,6 +81,16 @@ class ColumnTest : public NimboTest {
                 g[static_cast<std::size_t>((j - 1) * nx_ + i - 1)] = value(i, j);
         fields_[key(name, level, hour)] = std::move(g);
     }
+    // A plane of f(x, y), x and y in metres from the first point with `d`
+    // metres between points.
+    Grid plane(const std::function<double(double x, double y)>& f, double d) const {
+        Grid g(points());
+        for (int32_t j = 1; j <= ny_; ++j)
+            for (int32_t i = 1; i <= nx_; ++i)
+                g[static_cast<std::size_t>((j - 1) * nx_ + i - 1)] =
+                    static_cast<float>(f((i - 1) * d, (j - 1) * d));
+        return g;
+    }
     void store(const std::string& name, const std::string& level, float value, int hour = -1) {
         fields_[key(name, level, hour)] = Grid(points(), value);
     }

@@ -41,14 +41,7 @@ class TurbulenceTest : public nimbo::testing::ColumnTest {
         store("HGHT", " 700", 2500.0f);
         SPCBLK.LVL = C4(" 850");
     }
-    static Grid plane(const Field& f) {
-        Grid g(static_cast<std::size_t>(nx * ny));
-        for (int j = 1; j <= ny; ++j)
-            for (int i = 1; i <= nx; ++i)
-                g[static_cast<std::size_t>((j - 1) * nx + i - 1)] =
-                    static_cast<float>(f((i - 1) * kD, (j - 1) * kD));
-        return g;
-    }
+    Grid plane(const Field& f) const { return ColumnTest::plane(f, kD); }
     // The wind of the level above.
     void above(const Field& u, const Field& v) {
         const Grid gu = plane(u), gv = plane(v);
@@ -167,7 +160,9 @@ TEST_F(TurbulenceTest, Refusals) {
         EXPECT_EQ(ierr, c.status);
         EXPECT_EQ(SPCBLK.LVL, level);
         EXPECT_TRUE(std::all_of(u.begin(), u.end(), [](float x) { return x == kSentinel; }));
-        if (c.log) EXPECT_TRUE(runlog::captured_contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(runlog::captured_contains(c.log));
+        }
     }
 
     // The horizontal index without a level list.

@@ -35,13 +35,8 @@ class VectorForcingTest : public nimbo::testing::ColumnTest {
         level_list({"1000", " 850", " 700", " 500", " 300"});
         SPCBLK.LVL = C4(" 500");
     }
-    static Grid plane(const std::function<double(double, double)>& f) {
-        Grid g(static_cast<std::size_t>(nx * ny));
-        for (int j = 1; j <= ny; ++j)
-            for (int i = 1; i <= nx; ++i)
-                g[static_cast<std::size_t>((j - 1) * nx + i - 1)] =
-                    static_cast<float>(f((i - 1) * kD, (j - 1) * kD));
-        return g;
+    Grid plane(const std::function<double(double, double)>& f) const {
+        return ColumnTest::plane(f, kD);
     }
     // The word with the result in place of A, as the executor hands it.
     Grid run(Grid a, const Grid& b, int32_t& ierr) {
@@ -130,7 +125,9 @@ TEST_F(VectorForcingTest, Refusals) {
         EXPECT_EQ(ierr, c.status);
         const float kept = c.status == 0 ? 0.0f : kSentinel;
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](float x) { return x == kept; }));
-        if (c.log) EXPECT_TRUE(runlog::captured_contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(runlog::captured_contains(c.log));
+        }
     }
 }
 

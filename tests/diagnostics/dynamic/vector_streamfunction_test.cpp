@@ -151,9 +151,10 @@ TEST_F(VectorStreamfunctionTest, ManufacturedPotentialThroughTheTenWords) {
         for (const Grid* g : {&r.first, cs_.second ? &r.second : &r.first})
             for (int j = 1; j <= n; ++j)
                 for (int i = 1; i <= n; ++i)
-                    if (std::min({i, j, n + 1 - i, n + 1 - j}) <= m)
+                    if (std::min({i, j, n + 1 - i, n + 1 - j}) <= m) {
                         ASSERT_EQ((*g)[static_cast<std::size_t>((j - 1) * n + i - 1)], GMISS)
                             << i << "," << j;
+                    }
     }
 }
 
