@@ -1,8 +1,10 @@
 // The sounding analysis' records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "core/format/fixed_text.h"
 #include "gridfile/levelorder.h"
 
 namespace nimbo {
@@ -23,5 +25,32 @@ struct PclBlk {
 };
 
 inline PclBlk PCLBLK;
+
+// The sounding under analysis, as the sounding parameter library reads it: a
+// head of shared parcel values, then up to 500 levels bottom first, then the
+// level count. Missing values are -9999.
+inline constexpr int kSndLevels = 500;
+using PclRec = std::array<float, 36>;  // one lifted parcel's results
+using SndLevel = std::array<float, 8>; // PRES HGHT TEMP DWPT DRCT SPED, two unused
+struct LplVals {
+    FixedText<40> desc; // "SFC PARCEL", "FCST SFC PARCEL"; other kinds leave it
+    float pres = 0;     // start pressure (hPa)
+    float temp = 0;     // start temperature (C)
+    float dwpt = 0;     // start dew point (C)
+    float argument = 0; // the pressure argument of the last definition
+    int16_t flag = 0;   // parcel code in force; -9999 while none is defined
+};
+struct SndBlk {
+    std::array<float, 3> user_parcel{}; // pressure, temperature, dew point of the user-level parcel
+    float dcape_entrain = 0;            // downdraft entrainment rate
+    std::array<float, 3> restore{};     // parcel values handed back on restore; never set
+    PclRec pclrec{};                    // the parcel in force, as last lifted
+    LplVals lplvals;                    // the parcel in force, as defined
+    std::array<SndLevel, kSndLevels> levels{};
+    int32_t count = 0; // read as a 16-bit count
+};
+
+inline SndBlk SNDBLK;
+inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
 
 } // namespace nimbo

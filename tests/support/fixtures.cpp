@@ -102,6 +102,8 @@ void reset_records() {
     WINBLK = {};
     W3NAV = {};
     PCLBLK = {};
+    SNDBLK = {};
+    SNDDBG = false;
     GRDSTK.release();
     WRKNAM = {};
     LVLBLK = {};

@@ -43,13 +43,28 @@ void LCLTP(float T, float TD, float P, float& TL, float& PL) {
     PL = TH2PRS(theta, tl);
 }
 
-void DRYLIFT(float P, float T, float TD, float, float& PL, float& TL, float& DZ) {
-    nimbo::trace("drylift STARTING ");
+namespace nimbo::thermo {
+
+void closed_form_lcl(float P, float T, float TD, float& PL, float& TL) {
     const double c = 1.0 / (0.28541 * (T + 273.16));
     const double e1 = 4098.026 / ((TD + 237.3) * (TD + 237.3));
     const double s = static_cast<double>(T) - TD;
     PL = static_cast<float>(P * std::exp(c * e1 * s / (c - e1)));
-    float tl = static_cast<float>(T + s * e1 / (c - e1));
+    TL = static_cast<float>(T + s * e1 / (c - e1));
+}
+
+float depression_lcl_temperature(float t, float td) {
+    const double s = static_cast<double>(t) - td;
+    return static_cast<float>(
+        t - s * (1.2185 + 0.001278 * t + s * (-0.00219 + 1.173E-5 * s - 5.2E-6 * t)));
+}
+
+} // namespace nimbo::thermo
+
+void DRYLIFT(float P, float T, float TD, float, float& PL, float& TL, float& DZ) {
+    nimbo::trace("drylift STARTING ");
+    float tl;
+    nimbo::thermo::closed_form_lcl(P, T, TD, PL, tl);
     DZ = static_cast<float>((T - static_cast<double>(tl)) * 1005.7 / 9.80665);
     if (tl > 120.0f) tl = tl - 273.16f;
     TL = tl;
@@ -61,9 +76,7 @@ float PRLCL(float t, float P, float TL) {
 }
 
 float LCLTEMP(float t, float td) {
-    const double s = static_cast<double>(t) - td;
-    return std::trunc(static_cast<float>(
-        t - s * (1.2185 + 0.001278 * t + s * (-0.00219 + 1.173E-5 * s - 5.2E-6 * t))));
+    return std::trunc(nimbo::thermo::depression_lcl_temperature(t, td));
 }
 
 float TLCL(float t, float td) {

@@ -25,3 +25,13 @@ float LCLTEMP(float t, float td);
 // Bolton condensation temperature of t and td (C), in Celsius and in kelvin.
 float TLCL(float t, float td);
 float SA_TLCL(float t, float td);
+
+namespace nimbo::thermo {
+
+// DRYLIFT's closed form: PL (hPa) and TL as the formula gives it (the
+// caller reads a TL above 120 as kelvin).
+void closed_form_lcl(float P, float T, float TD, float& PL, float& TL);
+// The condensation temperature of the depression polynomial, untruncated.
+float depression_lcl_temperature(float t, float td);
+
+} // namespace nimbo::thermo

@@ -66,18 +66,16 @@ inline double kelvin_dew_point(double T, double rh) {
     return (c - std::sqrt(c * c - 223.1986)) / 0.018275805;
 }
 
-// Wobus polynomial, t in degrees Celsius, hPa.
+// Wobus polynomial, t in degrees Celsius, hPa. The polynomial is evaluated
+// in Estrin's scheme: its terms in pairs and powers of t, for a short chain.
 inline double es_wobus(double t) {
-    const double p =
-        0.99999684 +
-        t * (-0.0090826955 +
-             t * (7.873617E-5 +
-                  t * (-6.111796E-7 +
-                       t * (4.3884185E-9 +
-                            t * (-2.9883884E-11 +
-                                 t * (2.1874425E-13 +
-                                      t * (-1.7892322E-15 +
-                                           t * (1.1112018E-17 + t * -3.099457E-20))))))));
+    const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+    const double a0 = 0.99999684 + t * -0.0090826955;
+    const double a1 = 7.873617E-5 + t * -6.111796E-7;
+    const double a2 = 4.3884185E-9 + t * -2.9883884E-11;
+    const double a3 = 2.1874425E-13 + t * -1.7892322E-15;
+    const double a4 = 1.1112018E-17 + t * -3.099457E-20;
+    const double p = (a0 + a1 * t2) + (a2 + a3 * t2) * t4 + a4 * t8;
     const double p2 = p * p, p4 = p2 * p2;
     return 6.1078 / (p4 * p4);
 }

@@ -44,6 +44,10 @@ const LatticePoint& lattice_point(int k) {
     return lattice().point[k + kLatticeHalf];
 }
 
+const LatticePoint* lattice_points() {
+    return lattice().point.data() + kLatticeHalf;
+}
+
 float skewt_vapour_pressure(float x) {
     const Lattice& l = lattice();
     const double at = (x - 253.16) * (4096.0 / 120.0);

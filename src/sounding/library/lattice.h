@@ -22,6 +22,8 @@ inline constexpr int kLatticeFirstStep = 2048; // 60 K in lattice units
 
 // Point k, -4095 <= k <= 4095.
 const LatticePoint& lattice_point(int k);
+// The points as an array indexed -4095 .. 4095 from the returned pointer.
+const LatticePoint* lattice_points();
 
 // The skew-T vapour pressure (hPa) at x kelvin as W computes it: from the
 // lattice when x is the value W forms there, else evaluated.

@@ -1,6 +1,8 @@
 #include "sounding/library/saturated.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "sounding/library/humidity.h"
 #include "sounding/library/lattice.h"
@@ -12,8 +14,30 @@ namespace {
 constexpr int kSteps = 12;
 constexpr double kMoist = 2.6518986;
 
-// Temperature (C) at P on the saturated adiabat thetas (K): 12 halvings of
-// a 120 K step from 253.16 K, read from the lattice of their temperatures.
+// 0.286 ln(1000/P), kept for the last pressure: a parcel lifted level by
+// level asks for it at each level twice, arriving and leaving.
+double log_factor(float P) {
+    thread_local struct {
+        float P = NAN;
+        double value = 0.0;
+    } last;
+    if (P != last.P) last = {P, 0.286 * std::log(1000.0 / P)};
+    return last.value;
+}
+
+// ln thetas, kept for the last adiabat: the searches from one start.
+double log_adiabat(float thetas) {
+    thread_local struct {
+        float thetas = NAN;
+        double value = 0.0;
+    } last;
+    if (thetas != last.thetas) last = {thetas, std::log(static_cast<double>(thetas))};
+    return last.value;
+}
+
+// The search for the temperature (C) at P on the saturated adiabat thetas
+// (K): 12 halvings of a 120 K step from 253.16 K, on the lattice of their
+// temperatures.
 //
 // Each step asks for the sign of x = thetas exp(-k w / Tq) - Tq f, with w
 // = W(Tq) rounded to 32 bits and f = (1000/P)^0.286 (computed once), and
@@ -24,29 +48,143 @@ constexpr double kMoist = 2.6518986;
 // |x| > 1E-6 Tq f > 1E-7. Elsewhere (within 1E-6 of the adiabat, or P not
 // above es) x is computed as written. The steps and the result are those of
 // the plain computation.
-float search(float thetas, float P) {
-    const double log_f = 0.286 * std::log(1000.0 / P);
-    const double base = std::log(static_cast<double>(thetas)) - log_f;
+struct Search {
+    float thetas, P;
+    double log_f, base;
     double f = -1.0; // (1000/P)^0.286 once needed
-    int k = 0, kstep = kLatticeFirstStep;
-    for (int step = 0; step < kSteps; ++step, kstep /= 2) {
-        const LatticePoint& n = lattice_point(k);
+
+    Search(float thetas_k, float p, double log_f_p, double log_thetas)
+        : thetas(thetas_k), P(p), log_f(log_f_p), base(log_thetas - log_f_p) {}
+
+    // The step's answer at a lattice point: +1 up, -1 down, 0 stop.
+    int ask(const LatticePoint& n) {
         const double pe = static_cast<double>(P) - n.es;
         const double a = (base - n.log_tq) * pe - n.c * n.es;
         const double margin = 1.01E-6 * pe + 6E-8 * n.c * n.es;
-        bool up;
-        if (pe > 0.0 && std::fabs(a) > margin && n.log_tq + log_f > 0.0) {
-            up = a > 0.0;
-        } else {
-            if (f < 0.0) f = std::pow(1000.0 / P, 0.286);
-            const float w = w_from_vapour(n.es, P);
-            const double x = thetas * std::exp(-kMoist * w / n.tq) - n.tq * f;
-            if (std::fabs(x) < 1E-7) break;
-            up = x >= 0.0;
-        }
-        k += up ? kstep : -kstep;
+        if (pe > 0.0 && std::fabs(a) > margin && n.log_tq + log_f > 0.0) return a > 0.0 ? 1 : -1;
+        if (f < 0.0) f = std::pow(1000.0 / P, 0.286);
+        const float w = w_from_vapour(n.es, P);
+        const double x = thetas * std::exp(-kMoist * w / n.tq) - n.tq * f;
+        if (std::fabs(x) < 1E-7) return 0;
+        return x >= 0.0 ? 1 : -1;
     }
-    return lattice_point(k).tq - 273.16f;
+
+    // The lattice index the steps end at.
+    int steps(const LatticePoint* lattice) {
+        int k = 0, kstep = kLatticeFirstStep;
+        for (int step = 0; step < kSteps; ++step, kstep /= 2) {
+            const int up = ask(lattice[k]);
+            if (up == 0) break;
+            k += up > 0 ? kstep : -kstep;
+        }
+        return k;
+    }
+};
+
+// Where the steps end, found faster. Away from the adiabat's crossing of
+// the lattice, at temperatures whose vapour pressure stays below P, every
+// answer is "up" below the crossing and "down" above it: d falls with the
+// temperature there (k w / Tq rises), and it is far from 0 beyond the two
+// points around the crossing. So once those two points K, K + 1 are found
+// and asked, the steps can be followed without asking again. A table of
+// the crossings over thetas and ln P, interpolated, finds K within a point
+// or two. Anything else (a step that would stop, a point whose vapour
+// pressure reaches P, an estimate off the table or far off) takes the steps
+// as written.
+class Crossings {
+  public:
+    static const Crossings& get() {
+        static const Crossings table;
+        return table;
+    }
+
+    // The lattice index (fractional) where thetas crosses it at ln P; NaN
+    // off the table.
+    double estimate(double thetas, double ln_p) const {
+        const double u = (thetas - kThetaFirst) / kThetaStep, v = (ln_p - kLnPFirst) / kLnPStep;
+        if (!(u >= 0.0 && u < kThetas - 1 && v >= 0.0 && v < kLnPs - 1)) return NAN;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        const double fu = u - i, fv = v - j;
+        const float* r0 = &root_[static_cast<std::size_t>(j * kThetas + i)];
+        const float* r1 = r0 + kThetas;
+        return (1.0 - fv) * ((1.0 - fu) * r0[0] + fu * r0[1]) +
+               fv * ((1.0 - fu) * r1[0] + fu * r1[1]);
+    }
+
+  private:
+    static constexpr double kThetaFirst = 180.0, kThetaStep = 4.0;
+    static constexpr int kThetas = 96; // up to 560 K
+    static constexpr double kLnPFirst = 0.0, kLnPStep = 0.05;
+    static constexpr int kLnPs = 143; // 1 to 1200 hPa
+
+    Crossings() : root_(static_cast<std::size_t>(kThetas * kLnPs)) {
+        const LatticePoint* lattice = lattice_points();
+        for (int j = 0; j < kLnPs; ++j)
+            for (int i = 0; i < kThetas; ++i) {
+                const float thetas = static_cast<float>(kThetaFirst + kThetaStep * i);
+                const float P = static_cast<float>(std::exp(kLnPFirst + kLnPStep * j));
+                root_[static_cast<std::size_t>(j * kThetas + i)] = crossing(thetas, P, lattice);
+            }
+    }
+
+    // Where d changes sign near the end of the steps, between two points.
+    static float crossing(float thetas, float P, const LatticePoint* lattice) {
+        Search s(thetas, P, 0.286 * std::log(1000.0 / P), std::log(static_cast<double>(thetas)));
+        const auto d = [&](int k) {
+            const LatticePoint& n = lattice[k];
+            return s.base - n.log_tq - n.c * n.es / (static_cast<double>(P) - n.es);
+        };
+        const int end = s.steps(lattice);
+        for (int k = std::max(end - 3, -kLatticeHalf); k < std::min(end + 3, kLatticeHalf); ++k) {
+            if (!(P > lattice[k + 1].es)) break;
+            const double d0 = d(k), d1 = d(k + 1);
+            if (d0 >= 0.0 && d1 < 0.0) return static_cast<float>(k + d0 / (d0 - d1));
+        }
+        return NAN;
+    }
+
+    std::vector<float> root_;
+};
+
+// The steps followed once the crossing K is known; false where a step
+// needs asking after all.
+bool follow(const Search& s, const LatticePoint* lattice, int K, int& k) {
+    k = 0;
+    for (int step = 0, kstep = kLatticeFirstStep; step < kSteps; ++step, kstep /= 2) {
+        if (k > K + 1 && !(s.P > lattice[k].es)) return false;
+        k += k <= K ? kstep : -kstep;
+    }
+    return true;
+}
+
+float search(float thetas, float P) {
+    const double log_f = log_factor(P);
+    Search s(thetas, P, log_f, log_adiabat(thetas));
+    const LatticePoint* const lattice = lattice_points();
+    const double est = Crossings::get().estimate(thetas, std::log(1000.0) - log_f / 0.286);
+    if (est > -kLatticeHalf && est < kLatticeHalf - 1) {
+        // K: answered "up", K + 1 "down", both with P above the vapour
+        // pressure, within a few points of the estimate.
+        int K = static_cast<int>(std::floor(est));
+        int below = s.ask(lattice[K]), above = s.ask(lattice[K + 1]);
+        for (int walk = 0; walk < 4 && below != 0 && above != 0 && !(below > 0 && above < 0);
+             ++walk) {
+            if (below > 0 ? K + 2 > kLatticeHalf : K - 1 < -kLatticeHalf) break;
+            if (below > 0) {
+                ++K;
+                below = above;
+                above = s.ask(lattice[K + 1]);
+            } else {
+                --K;
+                above = below;
+                below = s.ask(lattice[K]);
+            }
+        }
+        int k;
+        if (below > 0 && above < 0 && P > lattice[K + 1].es && follow(s, lattice, K, k))
+            return lattice[k].tq - 273.16f;
+    }
+    return lattice[s.steps(lattice)].tq - 273.16f;
 }
 
 } // namespace
@@ -57,7 +195,7 @@ float OS(float T, float P) {
     float t = tk;
     const double w = W(t, P);
     // (1000/P)^0.286 exp(k w / Tk) as one exponential.
-    return static_cast<float>(tk * std::exp(0.286 * std::log(1000.0 / P) + k_over_tk * w) - 273.16);
+    return static_cast<float>(tk * std::exp(log_factor(P) + k_over_tk * w) - 273.16);
 }
 
 float TSA(float thetas, float P) {

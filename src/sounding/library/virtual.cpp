@@ -2,14 +2,7 @@
 
 #include "sounding/library/humidity.h"
 
-namespace {
-
-// Virtual temperature of Tk with mixing ratio w (kg/kg).
-double virtual_of(double tk, double w) {
-    return tk * (1.0 + w / 0.62197) / (1.0 + w);
-}
-
-} // namespace
+using nimbo::thermo::virtual_of;
 
 float TV(float t, float td, float P) {
     const float tk = t < 120.0f ? t + 273.16f : t;

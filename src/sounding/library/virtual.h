@@ -8,3 +8,12 @@ float TV(float t, float td, float P);
 // Virtual temperature (K) of t (always Celsius, 273.15) and td (above 120
 // kelvin) at P; the mixing ratio of AMIXR.
 float TVRK(float t, float td, float P);
+
+namespace nimbo::thermo {
+
+// Virtual temperature of Tk (K) with mixing ratio w (kg/kg).
+inline double virtual_of(double tk, double w) {
+    return tk * (1.0 + w / 0.62197) / (1.0 + w);
+}
+
+} // namespace nimbo::thermo

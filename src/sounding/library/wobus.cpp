@@ -40,6 +40,10 @@ float WOBF(float& t) {
 float SATLFT(float P, float& thetam) {
     if (thetam > 120.0f) thetam = thetam - 273.15f;
     if (P == 1000.0f) return thetam;
+    return nimbo::thermo::saturated_lift_search(P, thetam);
+}
+
+float nimbo::thermo::saturated_lift_search(float P, float thetam) {
     constexpr double c = 273.15;
     const double thm = thetam;
     const double pwrp = std::pow(P / 1000.0, 0.28541);

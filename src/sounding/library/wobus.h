@@ -16,4 +16,6 @@ float SATLFT(float P, float& thetam);
 
 namespace nimbo::thermo {
 double wobus(double t);
+// SATLFT's secant search for thetam (C) at P (not at 1000 hPa).
+float saturated_lift_search(float P, float thetam);
 } // namespace nimbo::thermo

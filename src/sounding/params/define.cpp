@@ -1,0 +1,214 @@
+#include "sounding/params/define.h"
+
+#include <vector>
+
+#include "core/fortran_format.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "sounding/library/saturated.h"
+#include "sounding/params/access.h"
+#include "sounding/params/profile.h"
+#include "sounding/params/storm.h"
+#include "sounding/params/thermo.h"
+#include "sounding/params/trace.h"
+
+using nimbo::SNDBLK;
+using namespace nimbo::snd;
+
+namespace {
+
+// The points of a layer: its interpolated ends and the levels between them
+// with a valid key value, bottom first.
+struct LayerPoint {
+    float p, t, td;
+};
+
+// Applies the layer rules to the bounds (written back) and lists the
+// points; false without a profile.
+bool layer_points(const Profile& prof, float& bottom, float& top, float depth, Column key,
+                  std::vector<LayerPoint>& points) {
+    const int n = prof.count();
+    if (n == 0) return false;
+    const float psfc = prof.psfc();
+    if (bottom == -1.0f) bottom = psfc;
+    if (top == -1.0f) top = psfc - depth;
+    if (!QC(prof.temp(bottom))) bottom = prof.level_pres(prof.sfc());
+    const float pb = bottom, pt = top;
+
+    int first = 0;
+    while (first < n && !(prof.level_pres(first) <= pb))
+        ++first;
+    const auto has_key = [&](int i) {
+        return QC(key == kTemp ? prof.level_temp(i) : prof.level_dwpt(i));
+    };
+    while (first < n && !has_key(first))
+        ++first;
+    if (first < n && prof.level_pres(first) == pb) ++first;
+    int last = n - 1;
+    while (last >= 0 && !(prof.level_pres(last) >= pt))
+        --last;
+    if (last >= 0 && prof.level_pres(last) == pt) --last;
+
+    points.clear();
+    points.push_back({pb, prof.temp(pb), prof.dwpt(pb)});
+    for (int i = first; i <= last; ++i)
+        if (has_key(i))
+            points.push_back({prof.level_pres(i), prof.level_temp(i), prof.level_dwpt(i)});
+    points.push_back({pt, prof.temp(pt), prof.dwpt(pt)});
+    return true;
+}
+
+// The mean of the means of consecutive values, each pair weighted alike;
+// -9999 when one of them is missing.
+template <class Value> float pair_mean(const std::vector<LayerPoint>& points, Value value) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const float a = value(points[i]), b = value(points[i + 1]);
+        if (!QC(a) || !QC(b)) return kMissing;
+        sum += (static_cast<double>(a) + b) / 2.0;
+    }
+    return static_cast<float>(sum / static_cast<double>(points.size() - 1));
+}
+
+void write_parcel_trace(const nimbo::LplVals& l) {
+    if (!nimbo::TRCFLG) return;
+    nimbo::runlog::line((nimbo::ListLine("define_parcel: lplvals%pres = ") << l.pres).str());
+    nimbo::runlog::line((nimbo::ListLine("define_parcel: lplvals%temp = ") << l.temp).str());
+    nimbo::runlog::line((nimbo::ListLine("define_parcel: lplvals%dwpt = ") << l.dwpt).str());
+    nimbo::runlog::line((nimbo::ListLine("define_parcel: lplvals%flag = ") << l.flag).str());
+}
+
+// The mean parcel of the layer from pb to pt, brought to pressure pm.
+void mean_parcel(float pb, float pt, float pm, nimbo::LplVals& l) {
+    float out, b = pb, t = pt;
+    const float theta = MEAN_THETA(out, b, t);
+    l.temp = QC(theta) && QC(pm) ? FTHETA(1000.0f, theta, pm) : kMissing;
+    b = pb;
+    t = pt;
+    const float w = MEAN_MIXRATIO(out, b, t);
+    l.dwpt = QC(w) && QC(pm) ? TEMP_AT_MIXRAT(w, pm) : kMissing;
+    l.pres = pm;
+}
+
+void surface_parcel(nimbo::LplVals& l) {
+    const nimbo::SndLevel& s = SNDBLK.levels[static_cast<std::size_t>(SFC())];
+    l.pres = s[kPres];
+    l.temp = s[kTemp];
+    l.dwpt = s[kDwpt];
+}
+
+void define(int16_t code, float& arg, nimbo::LplVals& l) {
+    if (code == 1) {
+        l.desc = "SFC PARCEL";
+        surface_parcel(l);
+        return;
+    }
+    const Profile prof;
+    const float psfc = prof.psfc();
+    switch (code) {
+    case 0: {
+        float out, bottom = -1.0f, top = psfc - arg;
+        l.pres = UNSTBL_LVL(out, bottom, top);
+        l.temp = prof.temp(l.pres);
+        l.dwpt = prof.dwpt(l.pres);
+        break;
+    }
+    case 2:
+        mean_parcel(-1.0f, psfc - arg, psfc, l);
+        break;
+    case 3:
+        l.pres = arg = SNDBLK.user_parcel[0];
+        l.temp = prof.temp(l.pres);
+        l.dwpt = prof.dwpt(l.pres);
+        break;
+    case 4: {
+        float pb, pt, hb, ht, dp, dz;
+        EFFECTIVE_INFLOW_LAYER(100.0f, -250.0f, pb, pt, hb, ht, dp, dz);
+        if (pb > 0.0f)
+            mean_parcel(pb, pt, (pb + pt) / 2.0f, l);
+        else
+            surface_parcel(l);
+        break;
+    }
+    case 5: {
+        l.desc = "FCST SFC PARCEL";
+        const float p100 = psfc - 100.0f;
+        const float t100 = prof.temp(p100);
+        l.temp = QC(t100) ? FTHETA(p100, t100 + 2.0f, psfc) : kMissing;
+        float out, bottom = -1.0f, top = -1.0f;
+        const float w = MEAN_MIXRATIO(out, bottom, top);
+        l.dwpt = QC(w) && QC(psfc) ? TEMP_AT_MIXRAT(w, psfc) : kMissing;
+        l.pres = psfc;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void DEFINE_PARCEL(int16_t code, float& arg) {
+    qx_trace("define_parcel", "start ", code, arg);
+    nimbo::LplVals& l = SNDBLK.lplvals;
+    l.flag = -9999;
+    l.pres = l.temp = l.dwpt = kMissing;
+    if (level_count() > 0) {
+        const bool columns =
+            column_present(kPres) && column_present(kTemp) && column_present(kDwpt);
+        if (columns) define(code, arg, l);
+        l.flag = columns ? code : static_cast<int16_t>(-9999);
+        l.argument = arg;
+    }
+    write_parcel_trace(l);
+    qx_trace("define_parcel", "end ");
+}
+
+float UNSTBL_LVL(float& out, float& bottom, float& top) {
+    qx_trace("unstbl_lvl", "start ", bottom, top);
+    out = kMissing;
+    const Profile prof;
+    std::vector<LayerPoint> points;
+    if (layer_points(prof, bottom, top, 300.0f, kDwpt, points)) {
+        // The warmest wet-bulb potential temperature; ties keep the lower point.
+        float best = kMissing;
+        for (const LayerPoint& pt : points) {
+            if (!QC(pt.t) || !QC(pt.td)) continue;
+            float pl, tl;
+            FDRYLIFT(pt.p, pt.t, pt.td, pl, tl);
+            if (!QC(pl) || !(pl > 0.0f)) continue;
+            const float thw = WETLIFT(pl, tl, 1000.0f);
+            if (!QC(best) || thw > best) {
+                best = thw;
+                out = pt.p;
+            }
+        }
+    }
+    qx_trace("unstbl_lvl", "end ", out);
+    return out;
+}
+
+float MEAN_THETA(float& out, float& bottom, float& top) {
+    qx_trace("mean_theta", "start ", bottom, top);
+    out = kMissing;
+    const Profile prof;
+    std::vector<LayerPoint> points;
+    if (layer_points(prof, bottom, top, 100.0f, kTemp, points))
+        out = pair_mean(points, [](const LayerPoint& x) { return FTHETA(x.p, x.t, 1000.0f); });
+    qx_trace("mean_theta", "end ", out);
+    return out;
+}
+
+float MEAN_MIXRATIO(float& out, float& bottom, float& top) {
+    qx_trace("mean_mixratio", "start ", bottom, top);
+    out = kMissing;
+    const Profile prof;
+    std::vector<LayerPoint> points;
+    if (layer_points(prof, bottom, top, 100.0f, kDwpt, points)) {
+        const float td = pair_mean(points, [](const LayerPoint& x) { return x.td; });
+        const float p = pair_mean(points, [](const LayerPoint& x) { return x.p; });
+        if (QC(td) && QC(p)) out = MIXRATIO(p, td);
+    }
+    qx_trace("mean_mixratio", "end ", out);
+    return out;
+}

@@ -1,0 +1,372 @@
+#include "sounding/params/parcel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "sounding/library/saturated.h"
+#include "sounding/params/access.h"
+#include "sounding/params/profile.h"
+#include "sounding/params/thermo.h"
+#include "sounding/params/trace.h"
+#include "sounding/params/winds.h"
+
+using namespace nimbo::snd;
+
+namespace {
+
+// Energy (J/kg) of the layer from point 1 to point 2 (heights z, parcel and
+// environment virtual temperatures tp and te, C): half of g times the
+// thickness times the sum of the relative buoyancies at the two ends.
+float layer_energy(float z1, float tp1, float te1, float z2, float tp2, float te2) {
+    return static_cast<float>(4.9 * (static_cast<double>(z2) - z1) *
+                              ((static_cast<double>(tp1) - te1) / (te1 + 273.15) +
+                               (static_cast<double>(tp2) - te2) / (te2 + 273.15)));
+}
+
+// Virtual temperature of the saturated parcel.
+float parcel_vtmp(float p, float t) {
+    return VIRTEMP(p, t, t);
+}
+
+bool missing(float v) {
+    return !QC(v);
+}
+
+// The isotherms of the partial CAPEs: temperature, CAPE field, pressure field.
+struct Isotherm {
+    float t;
+    int cape;
+    int pres;
+};
+constexpr std::array<Isotherm, 4> kIsotherms = {
+    {{0.0f, kPclCape0C, kPclIsoPres}, {-10.0f, 26, 19}, {-20.0f, 27, 20}, {-30.0f, 28, 21}}};
+
+// One parcel's ascent through a profile into a result record.
+class Ascent {
+  public:
+    Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt)
+        : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt) {}
+
+    // The whole ascent; false when it stops before the moist ascent (no
+    // environment at the bottom or top of the layer, no condensation level).
+    bool run();
+
+  private:
+    // A point of the moist ascent: pressure, height, parcel temperature and
+    // virtual temperature, and the environment's virtual temperature.
+    struct Point {
+        float p, z, t, tv, te;
+    };
+
+    float below_lcl() const;
+    void moist_ascent(float cin);
+    // Positive energy of the partial layer from `from` to pressure p (height
+    // z, or the environment's when z is missing), the parcel brought to
+    // `from` from (p2, t2) and lifted on from there; te receives the last
+    // environment virtual temperature read.
+    float partial(const Point& from, float p2, float t2, float p, float z, float& te) const;
+    // The first pressure from `from` upward in 5 hPa steps where `met` holds
+    // for the parcel lifted from (p2, t2); -9999 past the top of the profile.
+    template <class Met> float search(float from, float p2, float t2, Met met) const;
+    // The maximum parcel level: 1 hPa steps up from `from` until the energy
+    // s, less each step's energy, is spent; -9999 past the top.
+    float max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const;
+    void upper_limit(const Point& cur, float q, float n, float& te);
+    void partial_capes(const Point& prev, const Point& cur, bool at_top, float q, float e,
+                       float& te);
+    void isotherms(const Point& prev, const Point& cur, float q, float e, float& te);
+
+    const Profile& prof_;
+    nimbo::PclRec& r_;
+    const float p0_, t0_, td0_;
+    float pb_ = 0, pt_ = 0;  // bottom and top of the lifting layer
+    float pl_ = 0, tl_ = 0;  // condensation level
+    float thp_ = 0, wp_ = 0; // the parcel's potential temperature and mixing ratio
+    float lcl_agl_ = 0;
+};
+
+bool Ascent::run() {
+    const int n = prof_.count();
+    const float psfc = prof_.psfc();
+    pb_ = p0_ < psfc ? p0_ : psfc;
+    pt_ = prof_.level_pres(n - 1);
+    r_[kPclBottom] = pb_;
+    r_[kPclTop] = pt_;
+    if (missing(prof_.vtmp(pt_)) || missing(prof_.vtmp(pb_))) return false;
+
+    FDRYLIFT(p0_, t0_, td0_, pl_, tl_);
+    r_[kPclLclPres] = pl_;
+    // A start without a dew point has no condensation level to lift from.
+    if (missing(pl_) || !(pl_ > 0.0f)) return false;
+    r_[kPclLclVtmp] = prof_.vtmp(pl_);
+    r_[kPclLclHght] = prof_.hght(pl_);
+    thp_ = FTHETA(pl_, tl_, 1000.0f);
+    wp_ = MIXRATIO(p0_, td0_);
+    for (int k = 0; k < 4; ++k) {
+        float p;
+        r_[kPclIsoPres + k] = temp_lvl(prof_, kIsotherms[static_cast<std::size_t>(k)].t, p);
+        r_[kPclIsoHght + k] = prof_.hght(r_[kPclIsoPres + k]);
+    }
+    const float cin = below_lcl();
+    if (pl_ < pb_) {
+        pb_ = pl_;
+        r_[kPclBottom] = pl_;
+    }
+    moist_ascent(cin);
+    return true;
+}
+
+// The CIN of the dry ascent, in 10 hPa slabs from the bottom to the
+// condensation level, on virtual potential temperatures.
+float Ascent::below_lcl() const {
+    struct End {
+        float z, tp, te;
+        bool ok;
+    };
+    const auto end = [this](float x) {
+        const EnvPoint e = prof_.at_without_tv(x);
+        const float te = VIRTEMP(x, FTHETA(x, e.t, 1000.0f), e.td);
+        const float tp = VIRTEMP(x, thp_, TEMP_AT_MIXRAT(wp_, x));
+        return End{e.z, tp, te, QC(e.z) && QC(te) && QC(tp)};
+    };
+    float n = 0.0f;
+    End a = end(pb_);
+    for (float p = pb_; p > pl_; p -= 10.0f) {
+        const End c = end(std::max(p - 10.0f, pl_));
+        if (a.ok && c.ok) {
+            const float e = layer_energy(a.z, a.tp, a.te, c.z, c.tp, c.te);
+            if (e < 0.0f) n += e;
+        }
+        a = c;
+    }
+    return n;
+}
+
+float Ascent::partial(const Point& from, float p2, float t2, float p, float z, float& te) const {
+    const float tf = WETLIFT(p2, t2, from.p);
+    const float tp = WETLIFT(from.p, tf, p);
+    const EnvPoint env = prof_.at(p);
+    te = env.tv;
+    if (missing(z)) z = env.z;
+    if (missing(z) || missing(env.tv) || missing(from.z) || missing(from.te)) return 0.0f;
+    const float e =
+        layer_energy(from.z, parcel_vtmp(from.p, tf), from.te, z, parcel_vtmp(p, tp), env.tv);
+    return e > 0.0f ? e : 0.0f;
+}
+
+template <class Met> float Ascent::search(float from, float p2, float t2, Met met) const {
+    for (float z = from; z >= pt_; z -= 5.0f) {
+        const float tp = WETLIFT(p2, t2, z);
+        const float te = prof_.vtmp(z);
+        if (QC(te) && met(parcel_vtmp(z, tp), te)) return z;
+    }
+    return kMissing;
+}
+
+float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
+    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, WETLIFT(p2, t2, from.p)),
+          tea = from.te;
+    while (s > 0.0f) {
+        const float pc = pa - 1.0f;
+        if (pc < pt_) return kMissing;
+        const float tp = WETLIFT(p2, t2, pc);
+        const EnvPoint env = prof_.at(pc);
+        te = env.tv;
+        if (missing(env.z) || missing(env.tv)) return kMissing;
+        const float tvc = parcel_vtmp(pc, tp);
+        s += layer_energy(za, tva, tea, env.z, tvc, env.tv);
+        pa = pc;
+        za = env.z;
+        tva = tvc;
+        tea = env.tv;
+    }
+    return pa;
+}
+
+// The sums are taken at the level below the top, and the layer from there
+// to the top added.
+void Ascent::upper_limit(const Point& cur, float q, float n, float& te) {
+    r_[kPclCape] = q;
+    r_[kPclCin] = n;
+    const float tp = WETLIFT(cur.p, cur.t, pt_);
+    const EnvPoint env = prof_.at(pt_);
+    te = env.tv;
+    if (QC(env.z) && QC(env.tv)) {
+        const float e = layer_energy(cur.z, cur.tv, cur.te, env.z, parcel_vtmp(pt_, tp), env.tv);
+        if (e > 0.0f)
+            r_[kPclCape] += e;
+        else if (pt_ > 600.0f)
+            r_[kPclCin] += e;
+    }
+    if (r_[kPclCape] == 0.0f) r_[kPclCin] = 0.0f;
+}
+
+void Ascent::partial_capes(const Point& prev, const Point& cur, bool at_top, float q, float e,
+                           float& te) {
+    constexpr std::array<std::pair<float, int>, 2> kDepths = {
+        {{3000.0f, kPclCape3km}, {6000.0f, kPclCape6km}}};
+    for (const auto& [h, field] : kDepths) {
+        if (!(lcl_agl_ < h)) {
+            r_[field] = 0.0f;
+            continue;
+        }
+        if (QC(r_[field]) || !(prof_.agl(at_top ? prof_.hght(pt_) : cur.z) >= h)) continue;
+        r_[field] = e > 0.0f ? q - e : q;
+        const float zh = prof_.msl(h);
+        const float ph = prof_.pres(zh);
+        if (QC(ph)) r_[field] += partial(prev, cur.p, cur.t, ph, zh, te);
+    }
+}
+
+void Ascent::isotherms(const Point& prev, const Point& cur, float q, float e, float& te) {
+    for (const Isotherm& iso : kIsotherms) {
+        if (!(te <= iso.t) || QC(r_[iso.cape])) continue;
+        const float p0 = r_[iso.pres];
+        if (iso.cape != kPclCape0C && QC(p0) && p0 > pl_) {
+            r_[iso.cape] = 0.0f;
+            continue;
+        }
+        r_[iso.cape] = e > 0.0f ? q - e : q;
+        if (QC(p0)) r_[iso.cape] += partial(prev, cur.p, cur.t, p0, kMissing, te);
+    }
+}
+
+void Ascent::moist_ascent(float n) {
+    const int count = prof_.count();
+    // The first level above the bottom (with a dew point) and the level
+    // below the top.
+    int i0 = 0;
+    while (i0 < count && !(prof_.level_pres(i0) <= pb_))
+        ++i0;
+    if (i0 == count) i0 = count - 1;
+    while (i0 < count && missing(prof_.level_dwpt(i0)))
+        ++i0;
+    if (i0 < count - 1 && prof_.level_pres(i0) == pb_) ++i0;
+    int iu = count - 1;
+    while (iu >= 0 && !(prof_.level_pres(iu) >= pt_))
+        --iu;
+    if (iu > 0 && prof_.level_pres(iu) == pt_) --iu;
+
+    const float h_lcl = prof_.hght(pl_);
+    lcl_agl_ = prof_.agl(h_lcl);
+    const EnvPoint eb = prof_.at(pb_);
+    const float tb = WETLIFT(pl_, tl_, pb_);
+    Point prev{pb_, eb.z, tb, parcel_vtmp(pb_, tb), eb.tv};
+    float q = 0.0f, x = 0.0f, e = 0.0f;
+    float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
+    for (int i = i0; i < count; ++i) {
+        if (missing(prof_.level_temp(i))) continue;
+        const float p2 = prof_.level_pres(i);
+        float z2 = prof_.level_hght(i);
+        if (missing(z2)) z2 = prof_.hght(p2);
+        const float te2 = prof_.vtmp(p2);
+        // A level without a height or virtual temperature is passed over.
+        if (missing(z2) || missing(te2)) continue;
+        const float t2 = WETLIFT(prev.p, prev.t, p2);
+        const float tv2 = parcel_vtmp(p2, t2);
+        const Point cur{p2, z2, t2, tv2, te2};
+        const float elast = e;
+        e = layer_energy(prev.z, prev.tv, prev.te, z2, tv2, te2);
+
+        const float d = tv2 - te2;
+        if (d > dmax) dmax = d, dmax_p = p2;
+        if (-d > cmax) cmax = -d, cmax_p = p2;
+        if (e > 0.0f)
+            q += e;
+        else if (p2 > 500.0f)
+            n += e;
+        x += e;
+
+        float te = te2; // the environment value the isotherms are compared with
+        const bool at_top = i >= iu && missing(r_[kPclCape]);
+        if (at_top) upper_limit(cur, q, n, te);
+        partial_capes(prev, cur, at_top, q, e, te);
+
+        if (e >= 0.0f && elast <= 0.0f) { // turns buoyant: the LFC
+            r_[kPclLfcPres] =
+                search(prev.p, p2, cur.t, [](float tp, float tv) { return tp >= tv; });
+            r_[kPclElPres] = kMissing;
+            cmax = std::max(cmax, 0.0f);
+            r_[kPclMaxNegBuoy] = cmax;
+            r_[kPclMaxNegBuoyPres] = cmax_p;
+            x = 0.0f;
+            dmax = kMissing;
+        }
+        if (e <= 0.0f && elast >= 0.0f) { // stops being buoyant: the EL
+            r_[kPclElPres] = search(prev.p, p2, cur.t, [](float tp, float tv) { return tp <= tv; });
+            r_[kPclMaxBuoy] = -dmax;
+            r_[kPclMplPres] = kMissing;
+            r_[kPclMaxBuoyPres] = dmax_p;
+        }
+        if (x <= 0.0f && missing(r_[kPclMplPres]) && QC(r_[kPclElPres]))
+            r_[kPclMplPres] = x - e > 0.0f ? max_parcel_level(prev, p2, cur.t, x - e, te) : prev.p;
+
+        for (const auto& [pli, field] :
+             {std::pair{500.0f, kPclLi500}, std::pair{300.0f, kPclLi300}}) {
+            if (!(p2 <= pli) || QC(r_[field])) continue;
+            const float tve = prof_.vtmp(pli);
+            if (QC(tve)) r_[field] = tve - parcel_vtmp(pli, WETLIFT(p2, cur.t, pli));
+        }
+        isotherms(prev, cur, q, e, te);
+        prev = cur;
+    }
+}
+
+} // namespace
+
+float nimbo::snd::temp_lvl(const Profile& profile, float t, float& p) {
+    p = kMissing;
+    const int n = profile.count();
+    int k = 0;
+    while (k < n && !(QC(profile.level_temp(k)) && profile.level_temp(k) <= t))
+        ++k;
+    if (k == n || k == 0) return kMissing;
+    const float pk = profile.level_pres(k), tk = profile.level_temp(k);
+    if (tk == t) return pk;
+    const float p1 = profile.level_pres(k - 1);
+    const float t1 = profile.temp(p1);
+    if (!QC(t1) || !QC(p1) || !QC(pk) || !(p1 > 0.0f) || !(pk > 0.0f) || t1 == tk) return kMissing;
+    p = static_cast<float>(p1 * std::exp(std::log(static_cast<double>(pk) / p1) * (t - t1) /
+                                         (static_cast<double>(tk) - t1)));
+    return p;
+}
+
+float TEMP_LVL(float t, float& p) {
+    qx_trace("temp_lvl", "start ", t);
+    const Profile profile;
+    const float r = temp_lvl(profile, t, p);
+    qx_trace("temp_lvl", "end ", r);
+    return r;
+}
+
+float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
+             nimbo::PclRec& record) {
+    qx_trace("parcel", "start ", bottom, top);
+    if (nimbo::TRCFLG)
+        for (int i = 0; i < 4; ++i)
+            nimbo::runlog::line(std::string(54, '$'));
+    const float p0 = pres, t0 = temp, td0 = dwpt;
+    record[kPclStartPres] = p0;
+    record[kPclStartTemp] = t0;
+    record[kPclStartDwpt] = td0;
+    // Every field but the start, the layer, the LCL's environment and the
+    // downdraft CAPE starts missing.
+    for (int f = kPclLclPres; f < static_cast<int>(record.size()); ++f)
+        if (f != kPclLclVtmp && f != kPclLclHght && f != kPclDcape)
+            record[static_cast<std::size_t>(f)] = kMissing;
+    record[kPclBottom] = record[kPclTop] = -1.0f;
+    if (level_count() > 0 && column_present(kPres) && column_present(kHght) &&
+        column_present(kTemp) && column_present(kDwpt)) {
+        const Profile profile;
+        if (Ascent(profile, record, p0, t0, td0).run()) {
+            float shear;
+            record[kPclBrn] = bulk_rich(profile, record, shear);
+        }
+    }
+    qx_trace("parcel", "end ", record[kPclBrn], record[kPclCape]);
+    return record[kPclCape];
+}

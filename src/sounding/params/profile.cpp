@@ -1,0 +1,182 @@
+#include "sounding/params/profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shell/records.h"
+#include "sounding/library/wind.h"
+#include "sounding/params/access.h"
+#include "sounding/params/thermo.h"
+
+namespace nimbo::snd {
+
+namespace {
+
+constexpr double kNoLog = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+Profile::Profile() {
+    n_ = level_count();
+    sfc_ = SFC();
+    // Traced runs go through the access routines, which write their lines.
+    fast_ = n_ > 0 && !TRCFLG;
+    float above = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n_ && fast_; ++i) {
+        const float p = level_pres(i);
+        fast_ = QC(p) && p > 0.0f && p < above;
+        above = p;
+    }
+    if (!fast_) return;
+    float below_height = -std::numeric_limits<float>::infinity();
+    const auto add = [this](Valid& c, int i, float value) {
+        c.level[static_cast<std::size_t>(c.count)] = static_cast<int16_t>(i);
+        c.pres[static_cast<std::size_t>(c.count)] = level_pres(i);
+        c.value[static_cast<std::size_t>(c.count++)] = value;
+    };
+    for (int i = 0; i < n_; ++i) {
+        const SndLevel& l = level(i);
+        ln_p_[static_cast<std::size_t>(i)] = kNoLog;
+        if (QC(l[kTemp])) add(temp_, i, l[kTemp]);
+        if (QC(l[kDwpt])) add(dwpt_, i, l[kDwpt]);
+        if (QC(l[kHght])) {
+            if (!(l[kHght] > below_height)) fast_ = false;
+            below_height = l[kHght];
+            add(hght_, i, l[kHght]);
+        }
+        if (QC(l[kDrct]) && QC(l[kSped])) {
+            u_[static_cast<std::size_t>(wind_.count)] = std::numeric_limits<float>::quiet_NaN();
+            add(wind_, i, 0.0f);
+        }
+    }
+}
+
+double Profile::ln_level(std::size_t i) const {
+    double& v = ln_p_[i];
+    if (std::isnan(v)) v = std::log(static_cast<double>(SNDBLK.levels[i][kPres]));
+    return v;
+}
+
+float Profile::agl(float height) const {
+    return above_ground(height, level_hght(sfc_));
+}
+
+float Profile::msl(float height) const {
+    return above_sea_level(height, level_hght(sfc_));
+}
+
+int Profile::below(const Valid& c, float p) const {
+    const float* x = c.pres.data();
+    const int n = c.count;
+    for (int k = c.cursor; k < n && k <= c.cursor + 1; ++k)
+        if (x[k] >= p && (k + 1 == n || x[k + 1] < p)) return c.cursor = k;
+    const int k =
+        static_cast<int>(std::partition_point(x, x + n, [p](float v) { return v >= p; }) - x) - 1;
+    c.cursor = k < 0 ? 0 : k;
+    return k;
+}
+
+float Profile::column(const Valid& c, float p, double& ln_p) const {
+    const int b = below(c, p);
+    if (b < 0) return kMissing;
+    const auto lb = static_cast<std::size_t>(c.level[static_cast<std::size_t>(b)]);
+    if (SNDBLK.levels[lb][kPres] == p) return c.value[static_cast<std::size_t>(b)];
+    if (b + 1 >= c.count) return kMissing;
+    const auto la = static_cast<std::size_t>(c.level[static_cast<std::size_t>(b + 1)]);
+    if (std::isnan(ln_p)) ln_p = std::log(static_cast<double>(p));
+    return interp_log(c.value[static_cast<std::size_t>(b + 1)],
+                      c.value[static_cast<std::size_t>(b)], ln_p, ln_level(la), ln_level(lb));
+}
+
+float Profile::temp(float p) const {
+    double ln_p = kNoLog;
+    return fast_ ? column(temp_, p, ln_p) : I_TEMP(p, 0);
+}
+
+float Profile::dwpt(float p) const {
+    double ln_p = kNoLog;
+    return fast_ ? column(dwpt_, p, ln_p) : I_DWPT(p, 0);
+}
+
+float Profile::hght(float p) const {
+    double ln_p = kNoLog;
+    return fast_ ? column(hght_, p, ln_p) : I_HGHT(p, 0);
+}
+
+float Profile::vtmp(float p) const {
+    if (!fast_) return I_VTMP(p, 0);
+    double ln_p = kNoLog;
+    const float t = column(temp_, p, ln_p);
+    return VIRTEMP(p, t, column(dwpt_, p, ln_p));
+}
+
+EnvPoint Profile::at_without_tv(float p) const {
+    if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
+    double ln_p = kNoLog;
+    EnvPoint e;
+    e.t = column(temp_, p, ln_p);
+    e.td = column(dwpt_, p, ln_p);
+    e.z = column(hght_, p, ln_p);
+    e.tv = kMissing;
+    return e;
+}
+
+EnvPoint Profile::at(float p) const {
+    EnvPoint e = at_without_tv(p);
+    e.tv = VIRTEMP(p, e.t, e.td);
+    return e;
+}
+
+float Profile::pres(float height) const {
+    if (!fast_) return I_PRES(height);
+    if (!QC(height)) return kMissing;
+    const Valid& c = hght_;
+    // The last level at or below the height, from the cursor.
+    int e = c.cursor < c.count ? c.cursor : c.count - 1;
+    while (e >= 0 && c.value[static_cast<std::size_t>(e)] > height)
+        --e;
+    while (e + 1 < c.count && c.value[static_cast<std::size_t>(e + 1)] <= height)
+        ++e;
+    c.cursor = e < 0 ? 0 : e;
+    if (e < 0) return kMissing;
+    const auto le = static_cast<std::size_t>(c.level[static_cast<std::size_t>(e)]);
+    if (c.value[static_cast<std::size_t>(e)] == height) return SNDBLK.levels[le][kPres];
+    if (e + 1 >= c.count) return kMissing;
+    const auto lk = static_cast<std::size_t>(c.level[static_cast<std::size_t>(e + 1)]);
+    return pressure_at_height(SNDBLK.levels[le][kPres], ln_level(le), ln_level(lk),
+                              c.value[static_cast<std::size_t>(e)],
+                              c.value[static_cast<std::size_t>(e + 1)], height);
+}
+
+void Profile::wind_components(int k) const {
+    const auto i = static_cast<std::size_t>(k);
+    if (!std::isnan(u_[i])) return;
+    SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(wind_.level[i])];
+    u_[i] = UCOMP(l[kDrct], l[kSped]);
+    v_[i] = VCOMP(l[kDrct], l[kSped]);
+}
+
+void Profile::wind(float p, float& u, float& v) const {
+    if (!fast_) return wind_at(p, 0, u, v);
+    u = v = kMissing;
+    const int b = below(wind_, p);
+    if (b < 0) return;
+    wind_components(b);
+    const auto lb = static_cast<std::size_t>(wind_.level[static_cast<std::size_t>(b)]);
+    if (SNDBLK.levels[lb][kPres] == p) {
+        u = u_[static_cast<std::size_t>(b)];
+        v = v_[static_cast<std::size_t>(b)];
+        return;
+    }
+    if (b + 1 >= wind_.count) return;
+    wind_components(b + 1);
+    const auto la = static_cast<std::size_t>(wind_.level[static_cast<std::size_t>(b + 1)]);
+    const double ln_p = std::log(static_cast<double>(p));
+    const auto i = static_cast<std::size_t>(b);
+    u = interp_log(u_[i + 1], u_[i], ln_p, ln_level(la), ln_level(lb));
+    v = interp_log(v_[i + 1], v_[i], ln_p, ln_level(la), ln_level(lb));
+    if (!QC(u) || !QC(v)) u = v = kMissing;
+}
+
+} // namespace nimbo::snd

@@ -1,0 +1,85 @@
+// The sounding under analysis as one routine of the library reads it many
+// times: a snapshot of SNDBLK with each column's valid levels listed once, so
+// that a value at a pressure is found from a cursor instead of by scanning
+// the profile from its end. Every value equals what the access routines
+// (I_TEMP, I_HGHT, I_VTMP, I_PRES, the interpolated wind ...) give for the
+// same level, bit for bit; a profile whose pressures do not fall strictly
+// upward, or whose heights do not rise, is read through those routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "sounding/records.h"
+
+namespace nimbo::snd {
+
+// Environment values at one pressure (-9999 where missing).
+struct EnvPoint {
+    float t = 0;  // temperature (C)
+    float td = 0; // dew point (C)
+    float z = 0;  // height above sea level (m)
+    float tv = 0; // virtual temperature (C)
+};
+
+class Profile {
+  public:
+    // Takes the profile of SNDBLK as it stands.
+    Profile();
+
+    int count() const { return n_; }
+    float level_pres(int i) const { return level(i)[0]; }
+    float level_hght(int i) const { return level(i)[1]; }
+    float level_temp(int i) const { return level(i)[2]; }
+    float level_dwpt(int i) const { return level(i)[3]; }
+
+    // The surface level (SFC), its pressure and height.
+    int sfc() const { return sfc_; }
+    float psfc() const { return level_pres(sfc_); }
+    // AGL and MSL.
+    float agl(float height) const;
+    float msl(float height) const;
+
+    // I_TEMP, I_DWPT, I_HGHT and I_VTMP at a pressure.
+    float temp(float p) const;
+    float dwpt(float p) const;
+    float hght(float p) const;
+    float vtmp(float p) const;
+    // All four at once, or without the virtual temperature.
+    EnvPoint at(float p) const;
+    EnvPoint at_without_tv(float p) const;
+    // I_PRES.
+    float pres(float height) const;
+    // The interpolated wind's components at a pressure (wind_at).
+    void wind(float p, float& u, float& v) const;
+
+  private:
+    // One column's levels with a valid value, bottom first.
+    struct Valid {
+        int count = 0;
+        mutable int cursor = 0;
+        std::array<int16_t, kSndLevels> level;
+        std::array<float, kSndLevels> pres; // falling
+        std::array<float, kSndLevels> value;
+    };
+
+    const SndLevel& level(int i) const { return SNDBLK.levels[static_cast<std::size_t>(i)]; }
+    // The last entry of c at or below p (a pressure not less than p), -1
+    // when none: the cursor's entry or the next, else by halving.
+    int below(const Valid& c, float p) const;
+    // c's value at p; ln p is formed once per point.
+    float column(const Valid& c, float p, double& ln_p) const;
+    void wind_components(int k) const;
+
+    int n_ = 0;
+    int sfc_ = 0;
+    bool fast_ = false; // pressures fall and valid heights rise strictly
+    // ln p of each level, formed on first use.
+    double ln_level(std::size_t i) const;
+    mutable std::array<double, kSndLevels> ln_p_;
+    Valid temp_, dwpt_, hght_;
+    Valid wind_;                                  // levels with a valid direction and speed
+    mutable std::array<float, kSndLevels> u_, v_; // their components, made on first use
+};
+
+} // namespace nimbo::snd

@@ -1,0 +1,102 @@
+#include "sounding/params/thermo.h"
+
+#include <cmath>
+
+#include "sounding/library/condensation.h"
+#include "sounding/library/forms.h"
+#include "sounding/library/saturated.h"
+#include "sounding/library/virtual.h"
+#include "sounding/library/wobus.h"
+#include "sounding/params/access.h"
+
+using nimbo::snd::kMissing;
+
+namespace {
+
+float finite_or_missing(double r) {
+    return std::isfinite(r) ? static_cast<float>(r) : kMissing;
+}
+
+} // namespace
+
+float VAPPRES(float t) {
+    if (!QC(t)) return kMissing;
+    return finite_or_missing(nimbo::thermo::es_wobus(t));
+}
+
+float MIXRATIO(float p, float t) {
+    if (!QC(p) || !QC(t)) return kMissing;
+    const double e = nimbo::thermo::es_wobus(t) * nimbo::thermo::enhance_magnus_a(t, p);
+    // No mixing ratio where the vapour would hold the whole pressure.
+    if (!(p - e > 0.0)) return kMissing;
+    return finite_or_missing(nimbo::thermo::mixing_ratio(621.97, e, p));
+}
+
+float VIRTEMP(float p, float t, float td) {
+    if (!QC(td)) return t;
+    if (!QC(p) || !QC(t)) return kMissing;
+    const float w = MIXRATIO(p, td);
+    if (!QC(w)) return kMissing;
+    return static_cast<float>(nimbo::thermo::virtual_of(t + 273.15, 0.001 * w) - 273.15);
+}
+
+float TEMP_AT_MIXRAT(float w, float p) {
+    if (!QC(w) || !QC(p)) return kMissing;
+    if (!(static_cast<double>(w) * p / (622.0 + w) > 0.0)) return kMissing;
+    return finite_or_missing(TMR(w, p));
+}
+
+float FTHETA(float p, float t, float pref) {
+    if (!QC(p) || !QC(t) || !QC(pref) || !(p > 0.0f)) return kMissing;
+    return finite_or_missing((t + 273.15) * std::pow(static_cast<double>(pref) / p, 0.28571428) -
+                             273.15);
+}
+
+void FDRYLIFT(float p, float t, float td, float& pl, float& tl) {
+    pl = tl = kMissing;
+    if (!QC(p) || !QC(t) || !QC(td)) return;
+    float ppl, ttl;
+    nimbo::thermo::closed_form_lcl(p, t, td, ppl, ttl);
+    if (!std::isfinite(ppl) || !std::isfinite(ttl)) return;
+    if (ttl > 120.0f) ttl = ttl - 273.16f;
+    pl = ppl;
+    tl = ttl;
+}
+
+float FTHETAE(float p, float t, float td) {
+    float pl, tl;
+    FDRYLIFT(p, t, td, pl, tl);
+    if (!QC(pl) || !(pl > 0.0f)) return kMissing;
+    const float t100 = WETLIFT(pl, tl, 100.0f);
+    if (!QC(t100)) return kMissing;
+    return static_cast<float>((t100 + 273.15) * std::pow(10.0, 0.28571428) - 273.15);
+}
+
+float FLCLTEMP(float t, float td) {
+    if (!QC(t) || !QC(td)) return kMissing;
+    return nimbo::thermo::depression_lcl_temperature(t, td);
+}
+
+float LIFTED(float p, float t, float td, float p2) {
+    float pl, tl;
+    FDRYLIFT(p, t, td, pl, tl);
+    if (!QC(pl) || !(pl > 0.0f) || !QC(p2) || !(p2 > 0.0f)) return kMissing;
+    return WETLIFT(pl, tl, p2);
+}
+
+float FWOBF(float t) {
+    if (!QC(t)) return kMissing;
+    return WOBUS(t);
+}
+
+float FSATLFT(float p, float thetam) {
+    if (!QC(p) || !QC(thetam) || !(p > 0.0f)) return kMissing;
+    if (std::fabs(p - 1000.0f) < 0.001f) return thetam;
+    return finite_or_missing(nimbo::thermo::saturated_lift_search(p, thetam));
+}
+
+float FWETLIFT(float p, float t, float p2) {
+    const float theta = FTHETA(p, t, 1000.0f);
+    if (!QC(theta)) return kMissing;
+    return FSATLFT(p2, theta - FWOBF(theta) + FWOBF(t));
+}

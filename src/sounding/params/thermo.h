@@ -1,0 +1,37 @@
+// The sounding parameter library's own thermodynamic functions: pressures in
+// hPa, temperatures and dew points in degrees Celsius, mixing ratios in g/kg.
+// Each returns -9999 when an input fails the validity test (QC).
+#pragma once
+
+// Saturation vapour pressure (hPa), the Wobus polynomial.
+float VAPPRES(float t);
+// Mixing ratio (g/kg) of dew point (or temperature) t at p, with the
+// pressure enhancement of the Magnus form.
+float MIXRATIO(float p, float t);
+// Virtual temperature (C) of t with dew point td at p; t itself, whatever it
+// is, when td is missing.
+float VIRTEMP(float p, float t, float td);
+// Temperature (C) on the mixing-ratio line w at p.
+float TEMP_AT_MIXRAT(float w, float p);
+// Potential temperature (C) of t at p for the reference pressure pref.
+float FTHETA(float p, float t, float pref);
+// Lifting condensation level of (p, t, td) in closed form: pl (hPa), tl (C).
+void FDRYLIFT(float p, float t, float td, float& pl, float& tl);
+// Equivalent potential temperature (C): the potential temperature of the
+// parcel lifted to 100 hPa.
+float FTHETAE(float p, float t, float td);
+
+// Members with no caller in the system.
+
+// Condensation temperature by the depression polynomial.
+float FLCLTEMP(float t, float td);
+// Temperature at p2 of the parcel (p, t, td) lifted dry to its condensation
+// level and saturated above it.
+float LIFTED(float p, float t, float td, float p2);
+// The Wobus function of t (C).
+float FWOBF(float t);
+// Temperature at p on the saturated adiabat of Wobus value thetam; thetam at
+// 1000 hPa (within 0.001).
+float FSATLFT(float p, float thetam);
+// Saturated lift from (p, t) to p2 by the Wobus method.
+float FWETLIFT(float p, float t, float p2);

@@ -1,0 +1,208 @@
+// Access to the sounding under analysis: columns by name, bracketing levels,
+// interpolation in ln p and in height, winds through their components, the
+// surface, heights above ground, the validity rule and the level count; the
+// per-call snapshot the parcel routines read through agrees with them bit
+// for bit.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "sounding/params/access.h"
+#include "sounding/params/profile.h"
+#include "sounding/params/thermo.h"
+#include "sounding/records.h"
+#include "sounding_block.h"
+
+namespace {
+
+using nimbo::SNDBLK;
+using nimbo::testing::set_levels;
+constexpr float M = -9999.0f;
+
+class SoundingAccess : public nimbo::testing::NimboTest {};
+
+float lnp(float va, float vb, float x, float ca, float cb) {
+    return static_cast<float>(vb + (va - vb) * std::log(cb / static_cast<double>(x)) /
+                                       std::log(cb / static_cast<double>(ca)));
+}
+
+TEST_F(SoundingAccess, ColumnsAtLevelsBetweenLevelsAndOutside) {
+    set_levels({{1000, 100, 20, 15, 350, 10},
+                {900, 1000, 12, M, M, M},
+                {850, 1500, M, 5, 10, 10},
+                {700, 3000, 0, -5, 10, 20},
+                {500, 5600, -15, -25, 270, 30}});
+    struct Case {
+        const char* name;
+        float level;
+        int16_t coord;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"TEMP", 1000, 0, 20},                            // at a level, exactly
+        {"TEMP", 950, 0, lnp(12, 20, 950, 900, 1000)},    // in ln p between levels
+        {"TEMP", 850, 0, lnp(0, 12, 850, 700, 900)},      // a missing level bridged
+        {"DWPT", 900, 0, lnp(5, 15, 900, 850, 1000)},     // bridged in its own column
+        {"TEMP", 1010, 0, M},                             // below the lowest level
+        {"TEMP", 450, 0, M},                              // above the highest
+        {"HGHT", 600, 0, lnp(5600, 3000, 600, 500, 700)}, // heights in ln p too
+        {"TEMP", 550, 1, 16},                             // linear in height
+        {"PRES", 850, 0, 850},                            // the coordinate itself
+        {"HGHT", 777, 1, 777},
+        {"PRES", 550, 1, static_cast<float>(1000 * std::exp(std::log(0.9) * 450 / 900))},
+        {"SPED", 1000, 0, 10},
+        {"OMEG", 700, 0, M}, // no such column
+        {"TEMP", 700, 2, M}, // no such coordinate
+        {"temp", 700, 0, M},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(I_VAR(c.name, c.level, c.coord), c.expected) << c.name << " " << c.level;
+    EXPECT_EQ(I_OMEG(700, 0), M);
+    EXPECT_EQ(GETPARMINDEX("OMEG"), -1);
+    EXPECT_EQ(GETPARMINDEX("DWPT"), 3);
+    EXPECT_EQ(GETLEVELINDEX(2, 850, 1, 2), -1);
+    EXPECT_EQ(GETLEVELINDEX(2, 850, 1, 0), 3); // the first level above with a temperature
+    EXPECT_EQ(GETLEVELINDEX(2, 850, 0, 0), 1);
+    EXPECT_EQ(GETLEVELINDEX(2, 700, 1, 0), GETLEVELINDEX(2, 700, 0, 0));
+    EXPECT_EQ(INTERP_GEN(1, 2, 800, 700, 900, 3), M);
+}
+
+TEST_F(SoundingAccess, WindsInterpolateAsVectors) {
+    // 350 and 10 degrees: the mean of the components blows from the north;
+    // a level whose speed is missing (-19423.06) carries no wind.
+    set_levels({{1000, 100, 20, 15, 350, 20},
+                {900, 1000, 12, 8, 180, -19423.06f},
+                {800, 2000, 5, 0, 10, 20}});
+    const float dir = I_WDIR(900, 0);
+    EXPECT_TRUE(dir > 355 || dir < 5) << dir;
+    EXPECT_NEAR(I_WSPD(900, 0), 20 * std::cos(10 * M_PI / 180), 0.1);
+    EXPECT_NEAR(I_WNDU(1000, 0), 20 * std::sin(350 * M_PI / 180), 1E-4);
+    EXPECT_NEAR(I_WNDV(800), 20 * std::cos(10 * M_PI / 180), 1E-4);
+    // A stored direction above 360 is read as its remainder and reduced.
+    SNDBLK.levels[2][4] = 370;
+    EXPECT_NEAR(I_WDIR(800, 0), 10, 1E-3);
+    EXPECT_EQ(SNDBLK.levels[2][4], 10.0f);
+}
+
+TEST_F(SoundingAccess, SurfaceHeightsAndInvalidValues) {
+    set_levels({{1000, 50, M, M, M, M},
+                {975, 260, 9.9E31f, M, M, M},
+                {950, 480, 20, 10, 180, 10},
+                {900, 930, 17, 9, 200, 15}});
+    EXPECT_EQ(SFC(), 2);
+    EXPECT_EQ(AGL(1480), 1000);
+    EXPECT_EQ(MSL(1000), 1480);
+    EXPECT_EQ(AGL(0), 0);
+    EXPECT_EQ(AGL(-9999), 0); // heights of 0 or below are the ground
+    EXPECT_EQ(MSL(M), M);
+    EXPECT_EQ(I_TEMP(975, 0), M); // 9.9E31 is missing, and below the lowest valid level
+    EXPECT_FALSE(QC(9.9E31f));
+    EXPECT_FALSE(QC(-19423.06f));
+    EXPECT_TRUE(QC(-998) && QC(200000) && !QC(-998.01f));
+    // The profile starts at 900 hPa: a pressure below it is its own value,
+    // its height is not extrapolated.
+    set_levels({{900, 1000, 12, 5, 0, 0}, {800, 2000, 5, 0, 0, 0}});
+    EXPECT_EQ(I_VAR("PRES", 950, 0), 950);
+    EXPECT_EQ(I_VAR("HGHT", 950, 0), M);
+    EXPECT_EQ(I_PRES(500), M);
+    // No profile at all.
+    SNDBLK.count = 0;
+    EXPECT_EQ(I_TEMP(900, 0), M);
+    EXPECT_EQ(SFC(), 0);
+}
+
+TEST_F(SoundingAccess, DuplicateLevelsAndTheCount) {
+    // Two levels at 900 hPa and 1000 m: the bracketing level's value, no 0/0.
+    set_levels({{1000, 100, 20, 15, 0, 0},
+                {900, 1000, 12, 5, 0, 0},
+                {900, 1000, 11, 4, 0, 0},
+                {800, 2000, 5, 0, 0, 0}});
+    EXPECT_EQ(I_TEMP(900, 0), 11);
+    EXPECT_EQ(I_TEMP(1000, 1), 11);
+    EXPECT_EQ(I_PRES(1000), 900);
+    EXPECT_FLOAT_EQ(I_TEMP(950, 0), lnp(12, 20, 950, 900, 1000));
+    // The count is read as 16 bits and kept within the 500 levels.
+    SNDBLK.count = 65536 + 2;
+    EXPECT_EQ(nimbo::snd::level_count(), 2);
+    EXPECT_EQ(I_TEMP(850, 0), M); // level 2 and above are beyond the count
+    SNDBLK.count = 600;
+    EXPECT_EQ(nimbo::snd::level_count(), 500);
+}
+
+TEST_F(SoundingAccess, VirtualTemperatureByPressureOrHeight) {
+    set_levels({{1000, 100, 20, 15, 0, 0}, {900, 1000, 12, M, 0, 0}, {800, 2000, 5, M, 0, 0}});
+    EXPECT_EQ(I_VTMP(1000, 0), VIRTEMP(1000, 20, 15));
+    EXPECT_EQ(I_VTMP(100, 1), VIRTEMP(1000, 20, 15)); // the height turned into its pressure
+    EXPECT_EQ(I_VTMP(800, 0), 5);                     // no dew point: the temperature
+    EXPECT_EQ(I_VTMP(700, 0), M);
+}
+
+TEST_F(SoundingAccess, TopExtensionAndObservationIndices) {
+    set_levels({{1000, 100, 20, 15, 0, 0},
+                {500, 5600, -15, -25, 0, 0},
+                {250, 10400, -50, M, 0, 0},
+                {125, 15000, -60, M, 0, 0}});
+    XTND_SNDG();
+    ASSERT_EQ(SNDBLK.count, 5);
+    EXPECT_EQ(SNDBLK.levels[4][0], 75);
+    EXPECT_NEAR(SNDBLK.levels[4][1], 10400 + 4600 * std::log(250.0 / 75) / std::log(2.0), 0.1);
+    EXPECT_EQ(SNDBLK.levels[4][2], M); // nothing but pressure and height
+    XTND_SNDG();                       // 75 hPa is above 100: no further level
+    EXPECT_EQ(SNDBLK.count, 5);
+
+    EXPECT_EQ(FINDHIGHOBINDEX(400, 0, 3), 1); // the dew point at or below 400 hPa
+    EXPECT_EQ(FINDHIGHOBINDEX(500, 0, 3), 0); // one below when it lies at the level
+    EXPECT_EQ(FINDLOWOBINDEX(700, 0, 2), 1);
+    EXPECT_EQ(FINDLOWOBINDEX(500, 0, 2), 2);
+    EXPECT_EQ(FINDHIGHOBINDEX(400, 2, 3), -1);
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(FINDLOWOBINDEX(200, 0, 3), -1);
+    EXPECT_EQ(nimbo::runlog::captured(),
+              std::vector<std::string>{"Warning: findlowobindex: Breaking out early."});
+}
+
+TEST_F(SoundingAccess, TraceLinesOnlyWithTheSwitch) {
+    set_levels({{1000, 100, 20, 15, 0, 0}, {900, 1000, 12, 5, 0, 0}});
+    nimbo::runlog::clear_captured();
+    I_VAR("TEMP", 950, 0);
+    EXPECT_TRUE(nimbo::runlog::captured().empty());
+    nimbo::TRCFLG = true;
+    I_VAR("TEMP", 950, 0);
+    ASSERT_EQ(nimbo::runlog::captured().size(), 2u);
+    EXPECT_EQ(nimbo::runlog::captured()[0].rfind("QX-i_var start ", 0), 0u);
+    EXPECT_EQ(nimbo::runlog::captured()[1].rfind("QX-i_var end ", 0), 0u);
+}
+
+// The snapshot the parcel routines read through gives what the access
+// routines give, bit for bit, on real soundings (and falls back to them on a
+// profile whose levels repeat a pressure).
+TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    for (const char* name :
+         {"sharppy/14061619.OAX", "metpy/may22_sounding.txt", "metpy/dec9_sounding.table.txt"}) {
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(name));
+        const nimbo::snd::Profile prof;
+        for (float p = 1100; p > 5; p *= 0.9973f) {
+            const auto e = prof.at(p);
+            ASSERT_EQ(e.t, I_TEMP(p, 0)) << name << " " << p;
+            ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
+            ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+            ASSERT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
+            float u, v, gu, gv;
+            prof.wind(p, u, v);
+            nimbo::snd::wind_at(p, 0, gu, gv);
+            ASSERT_EQ(u, gu) << name << " " << p;
+            ASSERT_EQ(v, gv) << name << " " << p;
+        }
+        for (int i = 0; i < prof.count(); ++i)
+            ASSERT_EQ(prof.temp(prof.level_pres(i)), I_TEMP(prof.level_pres(i), 0));
+        for (float z = -100; z < 40000; z += 37.5f)
+            ASSERT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
+        EXPECT_EQ(prof.agl(5000), AGL(5000));
+    }
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "soundings/sounding_file.h"
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "sounding/records.h"
+
+namespace nimbo::tools {
+
+namespace {
+
+constexpr float kMissing = -9999.0f;
+
+// The number a whole field holds (blanks around it allowed), none for a
+// blank or non-numeric field.
+std::optional<float> number(std::string_view field) {
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t' || field.back() == '\r'))
+        field.remove_suffix(1);
+    if (field.empty()) return std::nullopt;
+    const std::string s(field);
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::vector<std::string_view> split(std::string_view line, bool commas) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (commas) {
+            const std::size_t j = line.find(',', i);
+            fields.push_back(
+                line.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
+            if (j == std::string_view::npos) break;
+            i = j + 1;
+        } else {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+                ++i;
+            const std::size_t j = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                ++i;
+            if (i > j) fields.push_back(line.substr(j, i - j));
+        }
+    }
+    return fields;
+}
+
+using Level = std::array<float, 6>; // PRES HGHT TEMP DWPT DRCT SPED
+
+// A row of the fixed-column listing: 7 characters a column.
+std::optional<Level> listing_row(std::string_view line) {
+    const auto col = [&](std::size_t k) -> std::optional<float> {
+        if (line.size() <= 7 * k) return std::nullopt;
+        return number(line.substr(7 * k, 7));
+    };
+    const auto p = col(0);
+    if (!p) return std::nullopt;
+    const std::array<std::size_t, 6> columns = {0, 1, 2, 3, 6, 7};
+    Level l;
+    for (std::size_t i = 0; i < 6; ++i)
+        l[i] = col(columns[i]).value_or(kMissing);
+    return l;
+}
+
+// A row of the tables: six numbers, or three (pressure, temperature, dew
+// point).
+std::optional<Level> table_row(std::string_view line) {
+    const auto fields = split(line, line.find(',') != std::string_view::npos);
+    std::vector<float> v;
+    for (std::string_view f : fields) {
+        const auto x = number(f);
+        if (!x) return std::nullopt;
+        v.push_back(*x);
+    }
+    if (v.size() == 6) return Level{v[0], v[1], v[2], v[3], v[4], v[5]};
+    if (v.size() == 3) return Level{v[0], kMissing, v[1], v[2], kMissing, kMissing};
+    return std::nullopt;
+}
+
+} // namespace
+
+int load_sounding(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        if (error) *error = "cannot open " + file.string();
+        return -1;
+    }
+    std::vector<std::string> lines;
+    bool listing = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("PRES") != std::string::npos && line.find("SKNT") != std::string::npos)
+            listing = true;
+        lines.push_back(line);
+    }
+    std::vector<Level> levels;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#' || line[0] == '%') continue;
+        const auto row = listing ? listing_row(line) : table_row(line);
+        if (row) levels.push_back(*row);
+    }
+    if (levels.empty() || levels.size() > static_cast<std::size_t>(kSndLevels)) {
+        if (error)
+            *error = file.string() + (levels.empty() ? ": no level" : ": more than 500 levels");
+        return -1;
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        for (std::size_t c = 0; c < 6; ++c)
+            SNDBLK.levels[i][c] = levels[i][c];
+    SNDBLK.count = static_cast<int32_t>(levels.size());
+    return SNDBLK.count;
+}
+
+} // namespace nimbo::tools

@@ -1,0 +1,19 @@
+// Reads the test soundings into SNDBLK: the SPC-style %RAW% listing and the
+// comma table (PRES, HGHT, TEMP, DWPT, WDIR, WSPD), the fixed-column
+// radiosonde listing (PRES HGHT TEMP DWPT RELH MIXR DRCT SKNT ...; blanks
+// missing), the six-column blank-separated table and the three-column
+// profile (PRES TEMP DWPT, no heights or winds). Every level of the file is
+// kept, those below ground too; missing values are -9999.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace nimbo::tools {
+
+// Fills the levels and the count of SNDBLK from the file; the number of
+// levels, or -1 (with a message in `error`) when the file cannot be read or
+// holds no level.
+int load_sounding(const std::filesystem::path& file, std::string* error = nullptr);
+
+} // namespace nimbo::tools
