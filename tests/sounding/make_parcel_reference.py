@@ -18,6 +18,8 @@ Run from anywhere: python3 tests/sounding/make_parcel_reference.py
 import math
 import os
 
+from pseudo_adiabat import rk4_step
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
 SOUNDINGS = [
@@ -85,30 +87,14 @@ def lcl(p, t, td):
     return p * math.exp(a * b * (t - td) / (a - b)), t + b * (t - td) / (a - b)
 
 
-def bolton_es(t):
-    return 6.112 * math.exp(17.67 * t / (t + 243.5))
-
-
 def moist_lift(t0, p0, p1, step=0.25):
     """Temperature (C) at p1 of a saturated parcel lifted (or lowered) from
     (p0, t0) on the pseudo-adiabat, RK4 in pressure."""
-    rd, cp, eps = 287.04, 1005.7, 0.622
-
-    def slope(T, p):
-        L = 2.501e6 - 2370 * (T - 273.15)
-        e = bolton_es(T - 273.15)
-        r = eps * e / (p - e)
-        return (rd * T + L * r) / (p * (cp + L * L * r * eps / (rd * T * T)))
-
     T, p = t0 + 273.15, p0
     n = max(1, int(math.ceil(abs(p1 - p0) / step)))
     h = (p1 - p0) / n
     for _ in range(n):
-        k1 = slope(T, p)
-        k2 = slope(T + h * k1 / 2, p + h / 2)
-        k3 = slope(T + h * k2 / 2, p + h / 2)
-        k4 = slope(T + h * k3, p + h)
-        T += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6
+        T = rk4_step(T, p, h)
         p += h
     return T - 273.15
 

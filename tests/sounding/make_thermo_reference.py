@@ -27,6 +27,8 @@ import math
 import os
 import struct
 
+from pseudo_adiabat import bolton_es, rk4_step
+
 
 def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
@@ -534,11 +536,6 @@ def ANGLE(u, v):
 
 # --- published references ------------------------------------------------------
 
-def bolton_es(t):
-    """Bolton eq. 10, hPa."""
-    return 6.112 * math.exp(17.67 * t / (t + 243.5))
-
-
 def bolton_thetae_43(P, t, td):
     """Bolton eqs. 10, 15, 24 and 43, kelvin."""
     tk, dk = t + 273.15, td + 273.15
@@ -561,23 +558,12 @@ def pseudo_adiabat(t0, p0, levels):
     pressure and a latent heat falling 2370 J/kg per kelvin. Its Bolton
     theta-e (eq. 38) stays within 0.15 K of the start (eq. 43 drifts to
     -0.16 K by 200 hPa)."""
-    rd, cp, eps = 287.04, 1005.7, 0.622
-
-    def slope(T, p):
-        L = 2.501e6 - 2370 * (T - 273.15)
-        e = bolton_es(T - 273.15)
-        r = eps * e / (p - e)
-        return (rd * T + L * r) / (p * (cp + L * L * r * eps / (rd * T * T)))
     T, p, h = t0 + 273.15, p0, -0.25
     out = {}
     the0 = bolton_thetae_38_saturated(p0, t0)
     for target in sorted(levels, reverse=True):
         while p + h > target - 1e-9:
-            k1 = slope(T, p)
-            k2 = slope(T + h / 2 * k1, p + h / 2)
-            k3 = slope(T + h / 2 * k2, p + h / 2)
-            k4 = slope(T + h * k3, p + h)
-            T += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4)
+            T = rk4_step(T, p, h)
             p += h
         out[target] = T - 273.15
         drift = bolton_thetae_38_saturated(target, T - 273.15) - the0

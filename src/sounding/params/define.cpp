@@ -1,5 +1,6 @@
 #include "sounding/params/define.h"
 
+#include <string_view>
 #include <vector>
 
 #include "core/fortran_format.h"
@@ -68,6 +69,20 @@ template <class Value> float pair_mean(const std::vector<LayerPoint>& points, Va
         sum += (static_cast<double>(a) + b) / 2.0;
     }
     return static_cast<float>(sum / static_cast<double>(points.size() - 1));
+}
+
+// A layer routine: its trace lines, the result stored in `out`, the value
+// of the layer's points (-9999 without a profile).
+template <class Value>
+float layer_routine(std::string_view name, float& out, float& bottom, float& top, float depth,
+                    Column key, Value value) {
+    qx_trace(name, "start ", bottom, top);
+    out = kMissing;
+    const Profile prof;
+    std::vector<LayerPoint> points;
+    if (layer_points(prof, bottom, top, depth, key, points)) out = value(points);
+    qx_trace(name, "end ", out);
+    return out;
 }
 
 void write_parcel_trace(const nimbo::LplVals& l) {
@@ -165,50 +180,40 @@ void DEFINE_PARCEL(int16_t code, float& arg) {
 }
 
 float UNSTBL_LVL(float& out, float& bottom, float& top) {
-    qx_trace("unstbl_lvl", "start ", bottom, top);
-    out = kMissing;
-    const Profile prof;
-    std::vector<LayerPoint> points;
-    if (layer_points(prof, bottom, top, 300.0f, kDwpt, points)) {
-        // The warmest wet-bulb potential temperature; ties keep the lower point.
-        float best = kMissing;
-        for (const LayerPoint& pt : points) {
-            if (!QC(pt.t) || !QC(pt.td)) continue;
-            float pl, tl;
-            FDRYLIFT(pt.p, pt.t, pt.td, pl, tl);
-            if (!QC(pl) || !(pl > 0.0f)) continue;
-            const float thw = WETLIFT(pl, tl, 1000.0f);
-            if (!QC(best) || thw > best) {
-                best = thw;
-                out = pt.p;
-            }
-        }
-    }
-    qx_trace("unstbl_lvl", "end ", out);
-    return out;
+    return layer_routine("unstbl_lvl", out, bottom, top, 300.0f, kDwpt,
+                         [](const std::vector<LayerPoint>& points) {
+                             // The warmest wet-bulb potential temperature; ties keep the lower
+                             // point.
+                             float best = kMissing, level = kMissing;
+                             for (const LayerPoint& pt : points) {
+                                 if (!QC(pt.t) || !QC(pt.td)) continue;
+                                 float pl, tl;
+                                 FDRYLIFT(pt.p, pt.t, pt.td, pl, tl);
+                                 if (!QC(pl) || !(pl > 0.0f)) continue;
+                                 const float thw = WETLIFT(pl, tl, 1000.0f);
+                                 if (!QC(best) || thw > best) {
+                                     best = thw;
+                                     level = pt.p;
+                                 }
+                             }
+                             return level;
+                         });
 }
 
 float MEAN_THETA(float& out, float& bottom, float& top) {
-    qx_trace("mean_theta", "start ", bottom, top);
-    out = kMissing;
-    const Profile prof;
-    std::vector<LayerPoint> points;
-    if (layer_points(prof, bottom, top, 100.0f, kTemp, points))
-        out = pair_mean(points, [](const LayerPoint& x) { return FTHETA(x.p, x.t, 1000.0f); });
-    qx_trace("mean_theta", "end ", out);
-    return out;
+    return layer_routine(
+        "mean_theta", out, bottom, top, 100.0f, kTemp, [](const std::vector<LayerPoint>& points) {
+            return pair_mean(points, [](const LayerPoint& x) { return FTHETA(x.p, x.t, 1000.0f); });
+        });
 }
 
 float MEAN_MIXRATIO(float& out, float& bottom, float& top) {
-    qx_trace("mean_mixratio", "start ", bottom, top);
-    out = kMissing;
-    const Profile prof;
-    std::vector<LayerPoint> points;
-    if (layer_points(prof, bottom, top, 100.0f, kDwpt, points)) {
-        const float td = pair_mean(points, [](const LayerPoint& x) { return x.td; });
-        const float p = pair_mean(points, [](const LayerPoint& x) { return x.p; });
-        if (QC(td) && QC(p)) out = MIXRATIO(p, td);
-    }
-    qx_trace("mean_mixratio", "end ", out);
-    return out;
+    return layer_routine("mean_mixratio", out, bottom, top, 100.0f, kDwpt,
+                         [](const std::vector<LayerPoint>& points) {
+                             const float td =
+                                 pair_mean(points, [](const LayerPoint& x) { return x.td; });
+                             const float p =
+                                 pair_mean(points, [](const LayerPoint& x) { return x.p; });
+                             return QC(td) && QC(p) ? MIXRATIO(p, td) : kMissing;
+                         });
 }
