@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 #include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
 #include "sounding/params/define.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 #include "sounding/params/access.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/thermo.h"

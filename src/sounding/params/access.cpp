@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 #include "kit/runlog.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/thermo.h"

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 #include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
 #include "sounding/params/profile.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 #include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
 #include "sounding/params/profile.h"

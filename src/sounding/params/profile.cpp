@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/records.h"
+#include "kit/trace.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/access.h"
 #include "sounding/params/thermo.h"

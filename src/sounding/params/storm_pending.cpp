@@ -1,6 +1,6 @@
 // Stand-in until the storm-motion routines are written: no effective inflow
 // layer is ever found.
-#include "core/not_yet.h"
+#include "core/console/not_yet.h"
 #include "sounding/params/access.h"
 #include "sounding/params/storm.h"
 

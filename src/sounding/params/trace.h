@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "core/fortran_format.h"
-#include "shell/trace.h"
+#include "core/format/fortran_format.h"
+#include "kit/trace.h"
 
 namespace nimbo::snd {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/fortran_format.h"
+#include "core/format/fortran_format.h"
 #include "sounding/library/misc.h"
 #include "sounding/library/units.h"
 #include "sounding/params/access.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/fixed_text.h"
+#include "core/format/fixed_text.h"
 
 float KT_TO_MPS(float speed); // knots times 0.51479
 float CTOF(float t);
