@@ -14,10 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-// True when -998 <= value <= 200000.
-inline bool QC(float value) {
-    return value >= -998.0f && value <= 200000.0f;
-}
+#include "sounding/params/validity.h"
 
 // Column index 0 to 5 of PRES, HGHT, TEMP, DWPT, DRCT, SPED (compared as
 // blank-padded texts), -1 for any other name ("OMEG" has none).
@@ -74,7 +71,6 @@ void XTND_SNDG();
 namespace nimbo::snd {
 
 enum Column : int16_t { kPres = 0, kHght = 1, kTemp = 2, kDwpt = 3, kDrct = 4, kSped = 5 };
-inline constexpr float kMissing = -9999.0f;
 
 // The level count as the library reads it: 16 bits, 0 to 500.
 int level_count();

@@ -9,10 +9,10 @@
 #include "kit/trace.h"
 #include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
+#include "sounding/params/layer_wind.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/thermo.h"
 #include "sounding/params/trace.h"
-#include "sounding/params/winds.h"
 
 using namespace nimbo::snd;
 

@@ -7,7 +7,7 @@
 #include "sounding/library/saturated.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wobus.h"
-#include "sounding/params/access.h"
+#include "sounding/params/validity.h"
 
 using nimbo::snd::kMissing;
 

@@ -5,7 +5,7 @@
 #include "core/format/fortran_format.h"
 #include "sounding/library/misc.h"
 #include "sounding/library/units.h"
-#include "sounding/params/access.h"
+#include "sounding/params/validity.h"
 
 using nimbo::snd::kMissing;
 

@@ -19,14 +19,3 @@ void MEAN_WIND(float& bottom, float& top, float& u, float& v, float& dir, float&
 // CAPE. `shear` receives the half square (m²/s²). -9999 while no parcel is
 // defined or without a CAPE or mean wind.
 float BULK_RICH(const nimbo::PclRec& record, float& shear);
-
-namespace nimbo::snd {
-
-class Profile;
-
-// MEAN_WIND's mean (u, v) of an explicit layer.
-void mean_wind(const Profile& profile, float bottom, float top, float& u, float& v);
-// BULK_RICH on a profile already taken.
-float bulk_rich(const Profile& profile, const PclRec& record, float& shear);
-
-} // namespace nimbo::snd

@@ -1,0 +1,74 @@
+#include "sounding/params/layer_wind.h"
+
+#include <cmath>
+
+#include "sounding/params/access.h"
+#include "sounding/params/pclrec.h"
+#include "sounding/params/profile.h"
+#include "sounding/params/trace.h"
+
+using nimbo::SNDBLK;
+using namespace nimbo::snd;
+
+void nimbo::snd::mean_wind(const Profile& profile, float bottom, float top, float& u, float& v) {
+    double su = 0.0, sv = 0.0, sp = 0.0;
+    const auto add = [&](float p) {
+        float a, b;
+        profile.wind(p, a, b);
+        if (!QC(a)) return;
+        su += static_cast<double>(a) * p;
+        sv += static_cast<double>(b) * p;
+        sp += p;
+    };
+    const float step = (bottom - top) / 20.0f;
+    if (step >= 1.0f) {
+        float p = bottom;
+        for (int i = 0; i <= 20; ++i, p -= step)
+            add(p);
+    } else {
+        add(bottom);
+        add(top);
+    }
+    u = v = kMissing;
+    if (sp > 0.0) {
+        u = static_cast<float>(su / sp);
+        v = static_cast<float>(sv / sp);
+    }
+}
+
+float nimbo::snd::bulk_rich(const Profile& profile, const PclRec& record, float& shear) {
+    qx_trace("bulk_rich", "start ");
+    float brn = kMissing;
+    shear = kMissing;
+    const int16_t flag = SNDBLK.lplvals.flag;
+    if (flag != -9999) {
+        // The shallow and the deep layer from their common base.
+        const float psfc = profile.psfc();
+        float base, top;
+        if (flag >= 1 && flag <= 3) {
+            base = psfc;
+            top = profile.pres(profile.msl(6000.0f));
+        } else {
+            base = profile.pres(profile.hght(record[kPclStartPres]) - 500.0f);
+            if (!QC(base)) base = psfc;
+            top = profile.pres(profile.hght(base) + 6000.0f);
+        }
+        const float shallow_top = profile.pres(profile.hght(base) + 500.0f);
+        float us, vs, ud, vd;
+        mean_wind(profile, base, shallow_top, us, vs);
+        mean_wind(profile, base, top, ud, vd);
+        const float cape = record[kPclCape];
+        if (QC(cape) && QC(us) && QC(ud)) {
+            const double du = static_cast<double>(ud) - us, dv = static_cast<double>(vd) - vs;
+            const double s = 0.51479 * std::sqrt(du * du + dv * dv);
+            shear = static_cast<float>(0.5 * s * s);
+            // No shear: the largest number for a CAPE, 0 for none.
+            const double r = shear > 0.0f  ? cape / static_cast<double>(shear)
+                             : cape > 0.0f ? 1.0E30
+                                           : 0.0;
+            brn = r > 200.0 ? 200.1f : r < 0.0 ? 0.0f : static_cast<float>(r);
+        }
+    }
+    qx_trace("bulk_rich", "end ", brn);
+    return brn;
+}
