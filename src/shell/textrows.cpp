@@ -11,6 +11,7 @@
 #include "kit/clock.h"
 #include "kit/kit.h"
 #include "kit/trace.h"
+#include "planview/plot_positions.h"
 #include "shell/records.h"
 
 namespace {
@@ -84,10 +85,13 @@ void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t m
     trace("wtvlmmsg end");
 }
 
-// The display-mode letters come with the plot-area positions; until then
-// there is nothing to show.
 void LSTDSRS() {
     nimbo::trace("lstdsrs start");
+    int16_t mode = 0;
+    char letter = ' ', res = ' ';
+    GETDSRS(mode, letter, res);
+    nimbo::C78 message("Display mode/resolution:");
+    WTVLMMSG(message, std::string{letter, '/', res}, 0, 1);
     nimbo::trace("lstdsrs end");
 }
 

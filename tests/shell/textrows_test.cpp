@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/console/textscreen.h"
+#include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/startup.h"
@@ -102,6 +103,19 @@ TEST_F(TextRows, WtvlmmsgTraceLines) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], "wtvlmmsg start");
     EXPECT_EQ(log[2], "wtvlmmsg end");
+}
+
+TEST_F(TextRows, LstdsrsShowsTheDisplayModeAndResolution) {
+    TRCFLG = true;
+    LSTDSRS();
+    SUBWIN.ISBSKP = 64;
+    MODBLK.tsect_size = 8;
+    LSTDSRS();
+    EXPECT_EQ(runlog::captured(),
+              (std::vector<std::string>{
+                  "lstdsrs start", "wtvlmmsg start", "Display mode/resolution:  P/1",
+                  "wtvlmmsg end", "lstdsrs end", "lstdsrs start", "wtvlmmsg start",
+                  "Display mode/resolution:  T/C", "wtvlmmsg end", "lstdsrs end"}));
 }
 
 TEST_F(TextRows, RunLogOpensWithTheBanner) {
