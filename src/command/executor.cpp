@@ -185,10 +185,36 @@ void log_command_set(const Group& g) {
     COMPRESSSTRING(CMPLIN, g.words, g.delims, length);
 }
 
+// Sets the status-bar hold for the call when the line asks for it and
+// clears it on every return.
+class StatusBarHold {
+  public:
+    explicit StatusBarHold(const WordList* line) {
+        if (line && holds_status_bar(*line)) SBHOLD = 1;
+    }
+    ~StatusBarHold() { SBHOLD = 0; }
+    StatusBarHold(const StatusBarHold&) = delete;
+    StatusBarHold& operator=(const StatusBarHold&) = delete;
+};
+
 } // namespace
+
+bool nimbo::holds_status_bar(const WordList& line) {
+    int32_t words = 0;
+    bool file_word = false;
+    for (const C10& w : line.words) {
+        if (w.blank()) continue;
+        ++words;
+        const std::string_view v = w.view();
+        file_word = file_word || w == "SFIL" || v.starts_with("FIL") || v.starts_with("FI+") ||
+                    v.starts_with("FI-");
+    }
+    return words > 1 && file_word;
+}
 
 void DOIT(GroupCall& call) {
     trace("*******DOIT start ");
+    const StatusBarHold hold(call.line);
     Group g{call, call.words, call.delims, 0, 0, false, C8("MXN     "), {}};
     if (EXCBLK.first_call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;

@@ -30,6 +30,10 @@ inline ExcBlk EXCBLK;
 // Status of a group that drew nothing.
 inline constexpr int32_t kGroupDrewNothing = 11;
 
+// True when the line holds the status bar while it runs: a line of more
+// than one word with "SFIL" or a word beginning "FIL", "FI+" or "FI-".
+bool holds_status_bar(const WordList& line);
+
 } // namespace nimbo
 
 // Executes one group and draws it. Status in: 1 while a macro runs; out: 0,

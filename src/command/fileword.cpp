@@ -10,6 +10,7 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "shell/records.h"
+#include "shell/specline.h"
 
 using namespace nimbo;
 
@@ -34,7 +35,10 @@ void CMDOPEN(int32_t& status) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
     } else {
         log_file_header();
-        if (status != 9999) status = 0;
+        if (status != 9999) {
+            status = 0;
+            WTSPECLN();
+        }
         if (!AUTFLG) {
             int32_t listed = 0;
             MGRDLST(listed);
@@ -54,6 +58,7 @@ void REOPEN(int16_t slot, int32_t& status) {
     GRDOPN(false, nx, ny, status);
     const bool opened = status < 1 && status != -99;
     if (opened) {
+        WTSPECLN();
         int32_t listed = 0;
         MGRDLST(listed);
     }

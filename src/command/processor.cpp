@@ -21,6 +21,7 @@
 #include "kit/trace.h"
 #include "maps/navaids.h"
 #include "shell/records.h"
+#include "shell/specline.h"
 #include "shell/textrows.h"
 
 using namespace nimbo;
@@ -184,6 +185,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             nx = call.nx;
             ny = call.ny;
             status = call.status;
+            WTSPECLN();
         }
         if (status != 0) break;
         CLRCMD(g.words, g.delims, count);
@@ -310,6 +312,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     }
     // End without prompt.
     line.clear();
+    WTSPECLN();
     if (OVLFLG) {
         OVLFLG = false;
         l.delims[0] = ' ';

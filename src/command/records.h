@@ -32,5 +32,9 @@ inline bool CLRWRD = false;
 // The command LIST is running (the listing then leaves the contents dialog
 // unfilled).
 inline bool LSTFLG = false;
+// The status-bar hold: while it is non-zero a newly composed specification
+// line is kept but not shown (set by the executor for a line that changes
+// the data file among other words).
+inline int16_t SBHOLD = 0;
 
 } // namespace nimbo

@@ -23,6 +23,7 @@
 #include "sections/records.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "shell/specline.h"
 #include "shell/startup.h"
 #include "sounding/records.h"
 
@@ -112,6 +113,7 @@ bool start_up(std::string& reason) {
                   "PLAN.BMP", "CROS.BMP", "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT",
                   "fort.97", "fort.69", "fort.25", "fort.27", "*.BAT"});
     SETBLK.start_dir = FixedText<256>(program_folder().string());
+    SPECLN = {};
 
     int32_t status = 0;
     PROPERTIESLOAD(status);
@@ -120,6 +122,7 @@ bool start_up(std::string& reason) {
         return false;
     }
     LOADCOLOR();
+    WRITESTATUSBAR();
     LBINIT();
     DIRBLK.option = "CMND";
     open_command_log();

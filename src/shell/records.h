@@ -156,10 +156,18 @@ struct FilTab {
     int32_t count = 0;
 };
 
+// The specification line of the status bar (what the next command fetches)
+// and its trimmed length; 0 until the first line is composed.
+struct SpecLn {
+    C200 text;
+    int32_t length = 0;
+};
+
 inline DirBlk DIRBLK;
 inline StsBlk STSBLK;
 inline PnlBlk PNLBLK;
 inline SetBlk SETBLK;
 inline FilTab FILTAB;
+inline SpecLn SPECLN;
 
 } // namespace nimbo

@@ -100,6 +100,21 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
+    const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string start =
+        " Status bar:  LEVEL=****  LAYER=****/****  FHR=***  FHRS=***/***  MODEL=****\n";
+    // The sample's run date and initial request; the map shows every
+    // second point.
+    const std::string request = " Status bar: LEVEL= 500 LAYER= 500/ 300 FHR=  12 FHRS=   0/  12 "
+                                " FIL= 1 MODEL=SMPA  12 DEC 2026 P/2 SAMPLE.PGD\n";
+    const auto at = log.find(start);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_NE(log.find(request, at), std::string::npos) << log;
+}
+
 TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
     const auto r = run({"NOSUCH.PGD", "TEMP"});
     EXPECT_EQ(r.exit_status, 2);

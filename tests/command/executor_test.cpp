@@ -11,6 +11,7 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/statusbar.h"
 #include "setup/user_files.h"
 #include "shell/records.h"
 #include "shell/settings.h"
@@ -44,6 +45,36 @@ class ExecutorTest : public nimbo::testing::NimboTest {
     }
     const float* slot(int k) { return GRDSTK.slot(k); }
 };
+
+TEST_F(ExecutorTest, OpeningAFileShowsTheSpecificationLine) {
+    const std::string shown = status_bar_text(1);
+    EXPECT_TRUE(shown.starts_with("LEVEL= 500 LAYER=    /     FHR=  12 FHRS=   0/   0  FIL= 1 "))
+        << shown;
+    EXPECT_NE(shown.find("MODEL=SMPA  12 DEC 2026 P/"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" SAMPLE.PGD"), std::string::npos) << shown;
+}
+
+TEST_F(ExecutorTest, AFileWordAmongOthersHoldsTheStatusBar) {
+    struct Case {
+        const char* line;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"TEMP FI+1", true},  {"FIL3 TEMP", true},  {"SFIL HGHT", true},
+        {"TEMP FI-2", true},  {"FI+1", false},      {"SFIL", false},
+        {"TEMP FI12", false}, {"TEMP HGHT", false}, {"TEMP & FILA", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WordList l;
+        int32_t count = 0;
+        CONVSTRG2CMD(C555(c.line), l.words, l.delims, count);
+        EXPECT_EQ(holds_status_bar(l), c.holds);
+    }
+    // The hold is gone when the executor returns.
+    EXPECT_EQ(run("TEMP FI+1"), kGroupDrewNothing);
+    EXPECT_EQ(SBHOLD, 0);
+}
 
 TEST_F(ExecutorTest, OperatorsConsumeTheOperandsStackedAfterThem) {
     EXPECT_EQ(run("ADVT TEMP WIND"), 0);

@@ -8,6 +8,7 @@
 
 #include "command/followup.h"
 #include "command/history.h"
+#include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -133,6 +134,21 @@ TEST_F(ProcessorTest, AMissingMacroEndsWithStatusTen) {
     EXPECT_EQ(run("NOSUCH."), 10);
     EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND MACROS\\NOSUCH.CMD"));
     EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(ProcessorTest, TheSpecificationLineFollowsEachGroupAndEachLine) {
+    set_group_executor([](GroupCall& call) { ++SPCBLK.IFHR; });
+    const auto shown = [] {
+        std::vector<std::string> hours;
+        for (const std::string& l : runlog::captured())
+            if (l.starts_with("Status bar: ")) hours.push_back(l.substr(l.find("FHR="), 8));
+        return hours;
+    };
+    run("TEMP & HGHT");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"FHR=   1", "FHR=   2", "FHR=   2"}));
+    runlog::clear_captured();
+    run("QUIT"); // no group ran: the line's end still shows it
+    EXPECT_EQ(shown(), (std::vector<std::string>{"FHR=   2"}));
 }
 
 TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {

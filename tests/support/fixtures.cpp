@@ -17,6 +17,7 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/statusbar.h"
 #include "maps/records.h"
 #include "planview/records.h"
 #include "sections/records.h"
@@ -97,6 +98,9 @@ void reset_records() {
     SKWBLK = {};
     SETBLK = {};
     FILTAB = {};
+    SPECLN = {};
+    SBHOLD = 0;
+    clear_status_bar();
     MAPNAM = {};
     MAPCTR = {};
     WINBLK = {};
