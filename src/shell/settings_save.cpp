@@ -1,0 +1,205 @@
+#include "shell/settings_save.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "core/format/fortran_format.h"
+#include "kit/messagebox.h"
+#include "kit/os.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "shell/records.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+constexpr std::size_t kRecord = 90;
+constexpr int32_t kLines = 104;
+
+int32_t& failing_line() {
+    static int32_t k = 0;
+    return k;
+}
+
+std::string stripped(std::string_view v) {
+    const std::size_t b = v.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(v.substr(b, v.find_last_not_of(' ') - b + 1));
+}
+
+// A directory or file name: left-aligned; in quotation marks (apostrophes
+// when it holds a quotation mark) when it holds a character that would end
+// the word on reading.
+std::string name_text(std::string_view field, bool left) {
+    const std::string v = stripped(field);
+    if (v.find_first_of(" ,/") == std::string::npos)
+        return left ? v : std::string(field.substr(0, len_trim(field)));
+    const char q = v.find('"') == std::string::npos ? '"' : '\'';
+    return q + v + q;
+}
+
+std::string colour(const Rgb& c) {
+    return fmt_i(c.red, 4) + fmt_i(c.green, 4) + fmt_i(c.blue, 4);
+}
+
+std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start) {
+    const auto at = [k](int32_t from) { return static_cast<std::size_t>(k - from); };
+    switch (k) {
+    case 1:
+        return name_text(s.wafs_dir.view(), true);
+    case 2:
+        return name_text(s.grib_dir.view(), true);
+    case 3:
+        return name_text(s.mos_dir.view(), true);
+    case 4:
+        return name_text(s.obs_dir.view(), true);
+    case 5:
+        return name_text(s.data_dir.view(), true);
+    case 6:
+        return name_text(s.print_dir.view(), true);
+    case 7:
+        return stripped(s.bufkit_dir.view()); // a fixed field: read as it stands
+    case 8:
+        return s.height_unit.str();
+    case 9:
+        return s.map_base.str();
+    case 10:
+        return s.picture_type.str();
+    case 11:
+        return s.station_ids.str();
+    case 12:
+        return s.temp_unit.str();
+    case 13:
+        return s.wind_unit.str();
+    case 14:
+        return s.wind_display.str();
+    case 15:
+        return s.panel_layout.str();
+    case 16:
+        return s.banner.str();
+    case 17:
+        return fmt_i(s.fill_style, 5);
+    case 18:
+        return fmt_i(s.obs_grid, 5);
+    case 39:
+        return colour(s.latlon);
+    case 40:
+        return colour(s.map);
+    case 41:
+        return colour(s.background);
+    case 42:
+        return colour(s.section_points);
+    case 43:
+        return fmt_i(s.latlon_pattern, 1);
+    case 44:
+        return fmt_i(s.map_pattern, 1);
+    case 45:
+        return fmt_i(s.section_pattern, 1);
+    case 94:
+        return colour(s.text);
+    case 95:
+        return fmt_i(s.lon_polarity, 1);
+    case 96:
+        return fmt_i(s.ring_scaling, 1);
+    case 97:
+        return fmt_i(s.max_ring, 5);
+    case 98:
+        return fmt_i(custom_at_start, 5);
+    case 99:
+        return name_text(s.custom_grid_file.view(), false);
+    case 100:
+        return fmt_i(s.window_size, 1);
+    case 101:
+        return fmt_i(s.start_width, 6);
+    case 102:
+        return fmt_i(s.start_height, 6);
+    case 103:
+        return fmt_i(s.old_format, 1);
+    case 104:
+        return fmt_i(s.contour_labels, 1);
+    default:
+        break;
+    }
+    if (k >= 19 && k <= 22) return colour(s.gradient[at(19)]);
+    if (k >= 23 && k <= 38) return colour(s.palette[at(23)]);
+    if (k >= 46 && k <= 53) return colour(s.station[at(46)]);
+    if (k >= 54 && k <= 67) return colour(s.sounding[at(54)]);
+    if (k >= 68 && k <= 72) return colour(s.hodograph[at(68)]);
+    if (k >= 73 && k <= 77) return colour(s.wind[at(73)]);
+    if (k >= 78 && k <= 87) return fmt_i(s.sounding_show[at(78)], 1);
+    if (k >= 88 && k <= 93) return fmt_f(s.streamline[at(88)], 10, 4);
+    return {};
+}
+
+void report(const char* text) {
+    WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
+    runlog::line(text);
+}
+
+// Writes the records into a new file; false when a record cannot be
+// written.
+bool write_records(const fs::path& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    bool ok = true;
+    for (int32_t k = 1; k <= kLines && ok; ++k) {
+        const std::string record = settings_record(k, SETBLK, 0) + "\n";
+        ok = k != failing_line() &&
+             std::fwrite(record.data(), 1, record.size(), out) == record.size();
+    }
+    ok = std::fflush(out) == 0 && ok && ::fsync(::fileno(out)) == 0;
+    return std::fclose(out) == 0 && ok;
+}
+
+} // namespace
+
+std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start) {
+    std::string r = text_of(k, s, custom_at_start);
+    r.resize(kRecord, ' ');
+    return r;
+}
+
+void fail_settings_write_at(int32_t k) {
+    failing_line() = k;
+}
+
+} // namespace nimbo
+
+void PROPERTIESSAVE(int32_t& status) {
+    using namespace nimbo;
+    trace("PROPERTIESSAVE Start");
+    status = 0;
+    if (!SETBLK.start_dir.blank()) IOsDirChange(SETBLK.start_dir.trimmed());
+
+    const fs::path file = resolve("USER\\NIMBCFG.DAT");
+    std::error_code ec;
+    std::FILE* existing = fs::is_regular_file(file, ec) ? std::fopen(file.c_str(), "r+b") : nullptr;
+    if (!existing) {
+        report("Unable to open NIMBCFG.DAT file");
+        status = 1;
+        trace("PROPERTIESSAVE End");
+        return;
+    }
+    std::fclose(existing);
+
+    // The new records go beside the file and replace it in one step, so a
+    // failed save leaves the old settings whole.
+    const fs::path temp = fs::path(file).concat(".tmp");
+    bool ok = write_records(temp);
+    if (ok) {
+        fs::permissions(temp, fs::status(file, ec).permissions(), ec);
+        fs::rename(temp, file, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
+        report("Unable to write to NIMBCFG.DAT file");
+        status = 3;
+    }
+    trace("PROPERTIESSAVE End");
+}

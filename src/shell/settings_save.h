@@ -1,0 +1,32 @@
+// The written forms of the settings lines of USER\NIMBCFG.DAT, and saving
+// the settings in memory back to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nimbo {
+
+struct SetBlk;
+
+// Line k (1 to 104) of the settings file as written: a record of exactly 90
+// characters, blank-padded. Directories, words and fixed texts as they are
+// held (directories and the custom grid file with a blank, comma or slash in
+// quotation marks, so that they read back whole), numbers right-aligned in
+// their columns (asterisks when too wide), reals with 4 decimals. Line 98
+// is written as `custom_at_start`, since only its switch is held.
+std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start);
+
+// Tests: the write of line k fails on the next saves (0: none fails).
+void fail_settings_write_at(int32_t k);
+
+} // namespace nimbo
+
+// Writes the settings in memory to USER\NIMBCFG.DAT, 104 records, with the
+// custom grid at start turned off (line 98 is 0). The file is replaced whole
+// or not at all: the records go to a file beside it that is renamed over it.
+// Status: 0 written; 1 the file does not exist or cannot be opened for
+// writing (it is never created); 3 a record cannot be written (the old file
+// stays as it was). Failures show a box and a log line. The settings in
+// memory are not changed.
+void PROPERTIESSAVE(int32_t& status);
