@@ -103,7 +103,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
 TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::string log = read_file(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
     const std::string start =
         " Status bar:  LEVEL=****  LAYER=****/****  FHR=***  FHRS=***/***  MODEL=****\n";
     // The sample's run date and initial request; the map shows every
