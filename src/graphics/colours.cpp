@@ -75,3 +75,8 @@ void BLKWHT() {
     nimbo::trace("BLKWHT start");
     nimbo::trace("BLKWHT end");
 }
+
+int32_t nimbo::overlay_rgb(int32_t overlay) {
+    const int32_t k = overlay < 0 ? 0 : overlay % 16;
+    return CLRSTA.palette[static_cast<std::size_t>(k)];
+}

@@ -15,3 +15,9 @@ void LOADCOLOR();
 void SETCOLR(int16_t colour);
 // The black-and-white print switch: does nothing.
 void BLKWHT();
+
+namespace nimbo {
+// The colour of an overlay number in the overlay colour table (RGB): the
+// palette colour that SETCOLR(overlay + 1) selects.
+int32_t overlay_rgb(int32_t overlay);
+} // namespace nimbo

@@ -49,6 +49,28 @@ void derive_dashes(int32_t type, int32_t& width_flag) {
 
 } // namespace
 
+void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
+    const auto& keep = PNLBLK.keep;
+    const int32_t nc = (keep.IXEST - keep.IXWST + 1) * keep.preset;
+    const int32_t nr = (keep.IYNTH - keep.IYSTH + 1) * keep.preset;
+    if (lon > 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    float xi = 0, xj = 0;
+    W3FB04(lat, lon, NAVBLK.GMESHL, NAVBLK.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, NAVBLK.TRULAT,
+           NAVBLK.IPJTYP, xi, xj);
+    float x = xi + NAVBLK.GPOLEI - static_cast<float>(PNLBLK.map_IXWST);
+    float y = xj + NAVBLK.GPOLEJ - static_cast<float>(PNLBLK.map_IYSTH);
+    CTRANSO({&x, 1}, {&y, 1}, nc, nr, 1);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        px = py = NAN;
+        return;
+    }
+    int32_t ix = 0, iy = 0;
+    IGrUnitsToPixels(x, y, ix, iy);
+    px = static_cast<float>(ix);
+    py = static_cast<float>(iy);
+}
+
 void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, int32_t n,
            int32_t& status) {
     using namespace nimbo;
@@ -60,30 +82,10 @@ void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, in
     n = static_cast<int32_t>(std::min<std::size_t>(n, held));
     if (n < 2) return;
 
-    const auto& keep = PNLBLK.keep;
-    const int32_t nc = (keep.IXEST - keep.IXWST + 1) * keep.preset;
-    const int32_t nr = (keep.IYNTH - keep.IYSTH + 1) * keep.preset;
     std::vector<float> px(n), py(n);
     for (int32_t i = 0; i < n; ++i) {
         const std::size_t at = (k - 1) + std::size_t(kTableLines) * i;
-        const float alat = lat[at];
-        float alon = lon[at];
-        if (alon > 180) alon -= 360;
-        if (alon < -180) alon += 360;
-        float xi = 0, xj = 0;
-        W3FB04(alat, alon, NAVBLK.GMESHL, NAVBLK.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11,
-               NAVBLK.TRULAT, NAVBLK.IPJTYP, xi, xj);
-        float x = xi + NAVBLK.GPOLEI - static_cast<float>(PNLBLK.map_IXWST);
-        float y = xj + NAVBLK.GPOLEJ - static_cast<float>(PNLBLK.map_IYSTH);
-        CTRANSO({&x, 1}, {&y, 1}, nc, nr, 1);
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            px[i] = py[i] = NAN;
-            continue;
-        }
-        int32_t ix = 0, iy = 0;
-        IGrUnitsToPixels(x, y, ix, iy);
-        px[i] = static_cast<float>(ix);
-        py[i] = static_cast<float>(iy);
+        lat_lon_pixel(lat[at], lon[at], px[i], py[i]);
     }
     DLINE(px, py, status);
 }
@@ -120,10 +122,8 @@ void DSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, 
     d.WIDHWF = width_flag_out = wf;
 }
 
-void DLINE(std::span<const float> x, std::span<const float> y, int32_t& status) {
-    using namespace nimbo;
-    status = 0;
-    DRWBLK.LINWID = 3;
+void nimbo::smoothed_pixels(std::span<const float> x, std::span<const float> y,
+                            const PixelRun& draw) {
     const std::size_t n = std::min(x.size(), y.size());
     std::vector<float> sx, sy;
     std::span<const float> ux = x.first(n), uy = y.first(n);
@@ -149,9 +149,18 @@ void DLINE(std::span<const float> x, std::span<const float> y, int32_t& status) 
             iy.push_back(round_pixel(uy[i]));
             continue;
         }
-        if (!ix.empty()) ILINE(ix, iy, status);
+        if (!ix.empty()) draw(ix, iy);
         ix.clear();
         iy.clear();
     }
+}
+
+void DLINE(std::span<const float> x, std::span<const float> y, int32_t& status) {
+    using namespace nimbo;
+    status = 0;
+    DRWBLK.LINWID = 3;
+    smoothed_pixels(x, y, [&](std::span<const int32_t> ix, std::span<const int32_t> iy) {
+        ILINE(ix, iy, status);
+    });
     status = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // Draws line k (1 to 20) of the caller's latitude/longitude table: point i
@@ -21,3 +22,17 @@ void DSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, 
 // whole pixels and drawn 3 pixels wide (the width stays 3). Non-finite
 // points are left out and break the line.
 void DLINE(std::span<const float> x, std::span<const float> y, int32_t& status);
+
+namespace nimbo {
+
+// A latitude and longitude (positive west) as a pixel of the picture (reals
+// holding whole pixels), through the navigation, the map window and the
+// plot transform; NaN when it has no plot position.
+void lat_lon_pixel(float lat, float lon, float& px, float& py);
+// A line in device pixels smoothed as DRWBLK's smoothing kind and density
+// ask (more than two points), rounded to whole pixels; each piece between
+// non-finite points goes to `draw`.
+using PixelRun = std::function<void(std::span<const int32_t>, std::span<const int32_t>)>;
+void smoothed_pixels(std::span<const float> x, std::span<const float> y, const PixelRun& draw);
+
+} // namespace nimbo

@@ -126,46 +126,9 @@ void software_width(const std::vector<int32_t>& kx, const std::vector<int32_t>& 
 
 void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status) {
     status = 0;
-    const std::size_t n = std::min(ix.size(), iy.size());
-    if (n == 0) return;
-    std::vector<int32_t> rx, ry;
-    rx.reserve(n);
-    ry.reserve(n);
-    bool previous_outside = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int32_t x = ix[i], y = iy[i];
-        const bool inside = nimbo::pixel_region(x, y) == 0;
-        int32_t cx1, cy1, cx2, cy2;
-        bool visible = false;
-        if (inside) {
-            if (i > 0 && previous_outside) {
-                ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
-                rx.assign({cx1, x});
-                ry.assign({cy1, y});
-                previous_outside = false;
-            } else {
-                rx.push_back(x);
-                ry.push_back(y);
-            }
-        } else if (i == 0) {
-            previous_outside = true;
-        } else if (!previous_outside) {
-            ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
-            rx.push_back(cx2);
-            ry.push_back(cy2);
-            IDASH(rx, ry, status);
-            rx.clear();
-            ry.clear();
-            previous_outside = true;
-        } else {
-            ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
-            if (visible) {
-                const int32_t px[2] = {cx1, cx2}, py[2] = {cy1, cy2};
-                IDASH(px, py, status);
-            }
-        }
-    }
-    if (!rx.empty()) IDASH(rx, ry, status);
+    nimbo::cut_runs(ix, iy, [&](std::span<const int32_t> rx, std::span<const int32_t> ry) {
+        IDASH(rx, ry, status);
+    });
     status = 0;
 }
 

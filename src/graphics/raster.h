@@ -4,8 +4,10 @@
 // with the page records of a saved page.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "graphics/records.h"
 
@@ -47,3 +49,55 @@ void IDRAW(std::span<const int32_t> ix, std::span<const int32_t> iy);
 // The kit in world units: pen 0 moves to the first point, any other pen
 // draws through all points; each recorded in an open page file.
 void HLINE(std::span<const float> x, std::span<const float> y, int32_t pen);
+
+namespace nimbo {
+
+// Cuts a line of whole pixels into the runs that lie inside the device
+// window, each ending exactly on the window's edge where the line leaves or
+// enters it, and hands every run to draw_run(x, y) (a segment with both
+// ends outside that crosses the window is a run of its own).
+template <class DrawRun>
+void cut_runs(std::span<const int32_t> ix, std::span<const int32_t> iy, DrawRun&& draw_run) {
+    const std::size_t n = std::min(ix.size(), iy.size());
+    if (n == 0) return;
+    std::vector<int32_t> rx, ry;
+    rx.reserve(n);
+    ry.reserve(n);
+    bool previous_outside = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t x = ix[i], y = iy[i];
+        const bool inside = pixel_region(x, y) == 0;
+        int32_t cx1, cy1, cx2, cy2;
+        bool visible = false;
+        if (inside) {
+            if (i > 0 && previous_outside) {
+                ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
+                rx.assign({cx1, x});
+                ry.assign({cy1, y});
+                previous_outside = false;
+            } else {
+                rx.push_back(x);
+                ry.push_back(y);
+            }
+        } else if (i == 0) {
+            previous_outside = true;
+        } else if (!previous_outside) {
+            ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
+            rx.push_back(cx2);
+            ry.push_back(cy2);
+            draw_run(std::span<const int32_t>(rx), std::span<const int32_t>(ry));
+            rx.clear();
+            ry.clear();
+            previous_outside = true;
+        } else {
+            ICLIP(ix[i - 1], iy[i - 1], x, y, cx1, cy1, cx2, cy2, visible);
+            if (visible) {
+                const int32_t px[2] = {cx1, cx2}, py[2] = {cy1, cy2};
+                draw_run(std::span<const int32_t>(px), std::span<const int32_t>(py));
+            }
+        }
+    }
+    if (!rx.empty()) draw_run(std::span<const int32_t>(rx), std::span<const int32_t>(ry));
+}
+
+} // namespace nimbo

@@ -105,7 +105,18 @@ struct SkwBlk {
     int32_t left = 0, bottom = 0, right = 0, top = 0;
 };
 
+// Colours the drawing layers take from their callers (RGB): the hodograph
+// trace's text switch and text colour, and the front overlay's front
+// colours (cold blue, warm red, occluded purple).
+struct LyrClr {
+    bool hodograph_text = false;
+    int32_t hodograph_text_rgb = 0;
+    int32_t cold_front_rgb = 0xFF0000, warm_front_rgb = 0x0000FF;
+    int32_t occluded_front_rgb = 145 + 256 * 44 + 65536 * 238;
+};
+
 inline ClrSta CLRSTA;
+inline LyrClr LYRCLR;
 inline int16_t PAGUNT = 0; // 1 while a page file is open for recording
 inline PagOpt PAGOPT;
 inline DrwBlk DRWBLK;

@@ -34,6 +34,17 @@ class DrawingTest : public GraphicsTest {
     static Pixel pixel_of(double x, double y) {
         return {round_pixel(x * PNLBLK.width), round_pixel(y * PNLBLK.height)};
     }
+    // The polylines drawn, each from its move on, in pixels.
+    static std::vector<Pixels> strokes(const Recorder& r) {
+        std::vector<Pixels> out;
+        for (const auto& c : r.calls()) {
+            if (c.name == "IGrMoveTo")
+                out.push_back({});
+            else if (c.name == "IGrLineTo" && !out.empty())
+                out.back().push_back(pixel_of(c.args.at(0), c.args.at(1)));
+        }
+        return out;
+    }
     // The polygons the kit was asked to fill, in pixels.
     static std::vector<Pixels> polygons(const Recorder& r) {
         std::vector<Pixels> out;

@@ -16,17 +16,6 @@ using nimbo::testing::DrawingTest;
 class Primitives : public DrawingTest {
   protected:
     Primitives() { line(1, 1, 1, 1); }
-    // The polylines drawn, each from its move on, in pixels.
-    static std::vector<Pixels> strokes(const Recorder& r) {
-        std::vector<Pixels> out;
-        for (const auto& c : r.calls()) {
-            if (c.name == "IGrMoveTo")
-                out.push_back({});
-            else if (c.name == "IGrLineTo" && !out.empty())
-                out.back().push_back(pixel_of(c.args.at(0), c.args.at(1)));
-        }
-        return out;
-    }
     static std::vector<Pixels> kink(int32_t type, int32_t strength, int32_t length) {
         DRWBLK.SLNTYP = type;
         DRWBLK.SLNSTR = strength;

@@ -94,6 +94,7 @@ void reset_records() {
     PAGUNT = 0;
     PAGOPT = {};
     DRWBLK = {};
+    LYRCLR = {};
     VIEWPT = {};
     SKWBLK = {};
     SETBLK = {};

@@ -85,6 +85,9 @@ struct MscBlk {
     bool grib_word = false;     // the interpolation works for a Lambert output grid
     C44 auto_file;              // automatic-mode file name
     bool CTCALC = false;        // a section is converting its end points
+    // Contour-label mode, on for the time of one scalar plot: the stroke
+    // text keeps the colour in force and draws its glyphs 1.25 times larger.
+    bool contour_labels = false;
 };
 
 // The part of the grid that is drawn, and the stride.
