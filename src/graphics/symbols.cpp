@@ -282,9 +282,9 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
     if (!(size > 0)) return;
     const int32_t c = nearest(code);
     const int32_t characteristic = c / 1000, change = c % 1000;
-    // A characteristic the symbol cannot draw (a missing report among
-    // them) draws no text either.
-    if (characteristic < 0 || characteristic > 8) return;
+    // A code whose characteristic the symbol cannot draw (a missing report
+    // among them) draws no text either.
+    if (c < 0 || characteristic > 8) return;
     int32_t symbol_offset = x_offset;
     if (change != 999) {
         std::string text;
