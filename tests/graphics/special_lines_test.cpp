@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/nav_tables.h"
+#include "core/nav/nav_tables.h"
 #include "drawing_fixture.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
