@@ -81,8 +81,7 @@ int32_t fonts(int32_t top) {
         y -= 34;
         font_line(font, 90, y, every_glyph(65, 96), 3.0f);
         y -= 34;
-        font_line(font, 90, y, every_glyph(97, 126) + static_cast<char>(nimbo::kDegreeSign),
-                  3.0f);
+        font_line(font, 90, y, every_glyph(97, 126) + static_cast<char>(nimbo::kDegreeSign), 3.0f);
         y -= 40;
     }
     // Escapes, lines, boxes.
@@ -193,7 +192,8 @@ int32_t fronts(int32_t top) {
         const int32_t type = DRWBLK.PATTYP[k];
         if (type <= 0) continue;
         const int32_t x0 = 40 + col * 450;
-        label(x0, y + 30, "TYPE " + std::to_string(type) + " (ENTRY " + std::to_string(k + 1) + ")");
+        label(x0, y + 30,
+              "TYPE " + std::to_string(type) + " (ENTRY " + std::to_string(k + 1) + ")");
         std::vector<float> x, yy;
         for (int32_t i = 0; i <= 40; ++i) {
             x.push_back(float(x0 + 10 * i));
@@ -231,8 +231,9 @@ int main(int argc, char** argv) {
     DINIT();
     GINIT();
     HINIT();
-    DRWBLK.SPCCLR = {kBlack,           WRGB(0, 0, 200),  WRGB(200, 0, 0), WRGB(0, 120, 0),
-                     WRGB(140, 0, 140), WRGB(0, 0, 0),    WRGB(0, 120, 0), kBlack};
+    DRWBLK.SPCCLR = {
+        kBlack,        WRGB(0, 0, 200), WRGB(200, 0, 0), WRGB(0, 120, 0), WRGB(140, 0, 140),
+        WRGB(0, 0, 0), WRGB(0, 120, 0), kBlack};
     DRWBLK.SPCSIZ = 3.0f;
     DRWBLK.SPCWID = 1;
 

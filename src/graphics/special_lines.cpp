@@ -323,7 +323,8 @@ void GSPCL(std::span<const float> lat, std::span<const float> lon, float, float 
            float kind, int32_t& status) {
     using namespace nimbo;
     status = 0;
-    n = static_cast<int32_t>(std::min<std::size_t>(std::max(n, 0), std::min(lat.size(), lon.size())));
+    n = static_cast<int32_t>(
+        std::min<std::size_t>(std::max(n, 0), std::min(lat.size(), lon.size())));
     if (n < 1) return;
     PNLBLK.map_IXWST = PNLBLK.keep.IXWST;
     PNLBLK.map_IYSTH = PNLBLK.keep.IYSTH;

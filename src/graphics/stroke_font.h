@@ -10,7 +10,7 @@
 namespace nimbo {
 
 struct StrokeGlyph {
-    int32_t count = 0;                // points, 0 to 17
+    int32_t count = 0;               // points, 0 to 17
     std::array<int32_t, 17> codes{}; // the first `count` are used
 };
 

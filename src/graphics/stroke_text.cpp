@@ -15,8 +15,8 @@
 #include "graphics/stroke_font.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 #include "kit/trace.h"
+#include "shell/records.h"
 
 namespace {
 
@@ -235,8 +235,8 @@ void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, f
            float x, float y, std::string_view text, int32_t length, int32_t& status) {
     using namespace nimbo;
     status = 0;
-    static constexpr int32_t kBoxes[16] = {0,   222, 223, 211, 221, 121, 214, 111,
-                                           0,   0,   215, 225, 0,   216, 226, 0};
+    static constexpr int32_t kBoxes[16] = {0, 222, 223, 211, 221, 121, 214, 111,
+                                           0, 0,   215, 225, 0,   216, 226, 0};
     if (DRWBLK.TXTBAS * DRWBLK.TXTSCL == 0 || type < 1 || type > 15 || kBoxes[type] == 0) return;
     std::string buffer(text.substr(0, std::min<std::size_t>(text.size(), 160)));
     if (type == 7 && buffer.find('/') == std::string::npos) {
@@ -274,14 +274,17 @@ void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t column
     const double y0 = -lines / 2.0, y1 = lines / 2.0;
     std::vector<std::pair<double, double>> corners;
     if (kind == 2) {
-        corners = {{x0 - 0.25, y0 + 0.25}, {x0 - 0.25, y1 + 0.25}, {x1 + 0.25, y1 + 0.25},
+        corners = {{x0 - 0.25, y0 + 0.25}, {x0 - 0.25, y1 + 0.25},     {x1 + 0.25, y1 + 0.25},
                    {x1 + 0.25, y0 + 0.25}, {(x0 + x1) / 2, y0 - 0.75}, {x0 - 0.25, y0 + 0.25}};
     } else if (kind == 3) {
-        corners = {{x0 - 0.25, y1 - 0.25}, {x0 - 0.25, y0 - 0.25}, {x1 + 0.25, y0 - 0.25},
+        corners = {{x0 - 0.25, y1 - 0.25}, {x0 - 0.25, y0 - 0.25},     {x1 + 0.25, y0 - 0.25},
                    {x1 + 0.25, y1 - 0.25}, {(x0 + x1) / 2, y1 + 0.75}, {x0 - 0.25, y1 - 0.25}};
     } else {
-        corners = {{x0 - 0.25, y0 - 0.25}, {x1 + 0.25, y0 - 0.25}, {x1 + 0.25, y1 + 0.25},
-                   {x0 - 0.25, y1 + 0.25}, {x0 - 0.25, y0 - 0.25}};
+        corners = {{x0 - 0.25, y0 - 0.25},
+                   {x1 + 0.25, y0 - 0.25},
+                   {x1 + 0.25, y1 + 0.25},
+                   {x0 - 0.25, y1 + 0.25},
+                   {x0 - 0.25, y0 - 0.25}};
     }
     if (kind == 2 || kind == 3) colour = DRWBLK.SPCCLR[1];
 

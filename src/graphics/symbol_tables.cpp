@@ -81,8 +81,16 @@ class Symbol {
     }
     // The letter S, rows 3 to 9, centred on x.
     Symbol& dust(int32_t x) {
-        return stroke({{x + 2, 8}, {x + 1, 9}, {x - 1, 9}, {x - 2, 8}, {x - 2, 7}, {x + 2, 5},
-                       {x + 2, 4}, {x + 1, 3}, {x - 1, 3}, {x - 2, 4}});
+        return stroke({{x + 2, 8},
+                       {x + 1, 9},
+                       {x - 1, 9},
+                       {x - 2, 8},
+                       {x - 2, 7},
+                       {x + 2, 5},
+                       {x + 2, 4},
+                       {x + 1, 3},
+                       {x - 1, 3},
+                       {x - 2, 4}});
     }
     // The duststorm: S with an arrow through it to the right (two shafts
     // when severe).
@@ -205,15 +213,26 @@ std::array<Codes, 100> make_present_weather() {
         y.stroke({{5, 2}, {5, 8}, {6, 10}, {7, 8}, {8, 10}, {9, 8}});
     });
     t[5] = s([](Symbol& y) { // haze
-        y.stroke({{6, 6}, {7, 7}, {9, 7}, {10, 6}, {9, 5}, {7, 5}, {6, 6}, {5, 7}, {3, 7}, {2, 6},
-                  {3, 5}, {5, 5}, {6, 6}});
+        y.stroke({{6, 6},
+                  {7, 7},
+                  {9, 7},
+                  {10, 6},
+                  {9, 5},
+                  {7, 5},
+                  {6, 6},
+                  {5, 7},
+                  {3, 7},
+                  {2, 6},
+                  {3, 5},
+                  {5, 5},
+                  {6, 6}});
     });
     t[6] = s([](Symbol& y) { y.dust(6); });
     t[7] = s([](Symbol& y) { y.dust(6).line(6, 1, 6, 11); });
     t[8] = s([](Symbol& y) { // dust whirls
         y.open(1).close(11);
-        y.stroke({{6, 6}, {8, 8}, {7, 10}, {5, 10}, {4, 8}, {8, 4}, {7, 2}, {5, 2}, {4, 4},
-                  {6, 6}});
+        y.stroke(
+            {{6, 6}, {8, 8}, {7, 10}, {5, 10}, {4, 8}, {8, 4}, {7, 2}, {5, 2}, {4, 4}, {6, 6}});
     });
     t[9] = s([](Symbol& y) { y.open(0).close(12).duststorm(6); });
 
@@ -275,8 +294,8 @@ std::array<Codes, 100> make_present_weather() {
 
     // 50-99: drizzle, rain, snow, showers, thunderstorms.
     for (int32_t k = 0; k < 6; ++k) {
-        t[static_cast<std::size_t>(50 + k)] =
-            s([k](Symbol& y) { intensity(k, 3, [&](int32_t a, int32_t b) { y.comma(a, b + 1); }); });
+        t[static_cast<std::size_t>(50 + k)] = s(
+            [k](Symbol& y) { intensity(k, 3, [&](int32_t a, int32_t b) { y.comma(a, b + 1); }); });
         t[static_cast<std::size_t>(60 + k)] =
             s([k](Symbol& y) { intensity(k, 2, [&](int32_t a, int32_t b) { y.dot(a, b); }); });
         t[static_cast<std::size_t>(70 + k)] =
@@ -316,13 +335,11 @@ std::array<Codes, 100> make_present_weather() {
     t[90] = s([](Symbol& y) { y.shower(6, 5, 1).pellet(6, 8, true); });
     // 91-94: thunderstorm during the preceding hour, precipitation now.
     t[91] = s([](Symbol& y) { y.shift(-3, 1).thunder().shift(0, 0).bracket(8).dot(11, 6); });
-    t[92] = s([](Symbol& y) {
-        y.shift(-3, 1).thunder().shift(0, 0).bracket(8).dot(11, 4).dot(11, 8);
-    });
+    t[92] =
+        s([](Symbol& y) { y.shift(-3, 1).thunder().shift(0, 0).bracket(8).dot(11, 4).dot(11, 8); });
     t[93] = s([](Symbol& y) { y.shift(-3, 1).thunder().shift(0, 0).bracket(8).star(11, 6); });
-    t[94] = s([](Symbol& y) {
-        y.shift(-3, 1).thunder().shift(0, 0).bracket(8).star(11, 4).star(11, 9);
-    });
+    t[94] = s(
+        [](Symbol& y) { y.shift(-3, 1).thunder().shift(0, 0).bracket(8).star(11, 4).star(11, 9); });
     t[95] = {-30609, 30609, -407, 807, 605, 902, 903, 902, 802, -502, 507};
     t[96] = s([](Symbol& y) { y.thunder().pellet(6, 9, true); });
     t[97] = s([](Symbol& y) { y.thunder(2).dot(6, 9); });
@@ -361,12 +378,12 @@ std::array<Codes, 7> make_past_weather() {
         build(sym);
         return sym.codes();
     };
-    t[0] = s([](Symbol& y) { y.duststorm(6); });       // 3: duststorm, blowing snow
-    t[1] = s([](Symbol& y) { y.fog(3); });             // 4: fog
-    t[2] = s([](Symbol& y) { y.comma(6, 7); });        // 5: drizzle
-    t[3] = {-30606, 30606};                            // 6: rain
-    t[4] = s([](Symbol& y) { y.star(6, 6); });         // 7: snow
-    t[5] = {-307, 601, 907, 307};                      // 8: showers
+    t[0] = s([](Symbol& y) { y.duststorm(6); });          // 3: duststorm, blowing snow
+    t[1] = s([](Symbol& y) { y.fog(3); });                // 4: fog
+    t[2] = s([](Symbol& y) { y.comma(6, 7); });           // 5: drizzle
+    t[3] = {-30606, 30606};                               // 6: rain
+    t[4] = s([](Symbol& y) { y.star(6, 6); });            // 7: snow
+    t[5] = {-307, 601, 907, 307};                         // 8: showers
     t[6] = s([](Symbol& y) { y.shift(0, 1).thunder(); }); // 9: thunderstorm
     return t;
 }

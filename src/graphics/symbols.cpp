@@ -41,8 +41,7 @@ void draw(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y) {
 }
 
 // The reference point of a symbol: the position moved by the offsets.
-void reference(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, int32_t& rx,
-               int32_t& ry) {
+void reference(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, int32_t& rx, int32_t& ry) {
     const double base = double(DRWBLK.TXTBAS) * DRWBLK.TXTSCL;
     rx = x + VIEWPT.xdir * nearest(nimbo::offset_units_x(x_offset) * base);
     ry = y + VIEWPT.ydir * nearest(nimbo::offset_units_y(y_offset) * base);
@@ -62,10 +61,10 @@ void fill_solid(std::span<const int32_t> x, std::span<const int32_t> y) {
 
 struct Pass {
     int32_t colour;
-    int32_t enlarge;   // pixels added to every width digit
-    int32_t width;     // width requested after a stroke with a width digit (0: the
-                       // width the symbol began with)
-    bool fills;        // fill markers fill (else the polygon is outlined)
+    int32_t enlarge; // pixels added to every width digit
+    int32_t width;   // width requested after a stroke with a width digit (0: the
+                     // width the symbol began with)
+    bool fills;      // fill markers fill (else the polygon is outlined)
 };
 
 void walk(std::span<const int32_t> entry, int32_t rx, int32_t ry, float size, double scale,
@@ -159,8 +158,8 @@ void ISPCL(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offse
 void IPWTH(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
            int32_t& status) {
     status = 0;
-    table_symbol(nimbo::past_weather_symbol(code), DRWBLK.SPCCLR[6], DRWBLK.PWTWID, x, y,
-                 x_offset, y_offset, size);
+    table_symbol(nimbo::past_weather_symbol(code), DRWBLK.SPCCLR[6], DRWBLK.PWTWID, x, y, x_offset,
+                 y_offset, size);
 }
 
 void ISKY(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
@@ -223,9 +222,8 @@ void IPTND(int32_t characteristic, int32_t x, int32_t y, int32_t x_offset, int32
     using namespace nimbo;
     status = 0;
     // First and second leg angles; 999: no second leg.
-    static constexpr int32_t kLegs[9][2] = {{50, -50}, {50, 0},    {50, 999},
-                                            {50, 130}, {0, 999},   {130, 50},
-                                            {130, 360}, {130, 999}, {130, -130}};
+    static constexpr int32_t kLegs[9][2] = {{50, -50}, {50, 0},    {50, 999},  {50, 130},  {0, 999},
+                                            {130, 50}, {130, 360}, {130, 999}, {130, -130}};
     if (characteristic < 0 || characteristic > 8) return;
     int32_t X, Y;
     reference(x, y, x_offset, y_offset, X, Y);
@@ -303,8 +301,8 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
         DTEXT(kKeepColour, x, y, text, static_cast<int32_t>(text.size()), 0, tx, ty, status);
         DRWBLK.TXTSCL = old;
         const auto length = static_cast<int32_t>(text.size());
-        symbol_offset = nearest((tx + (2 * length + 1) * VIEWPT.xdir) * 2.2 / old) -
-                        (length == 2 ? 9 : 11);
+        symbol_offset =
+            nearest((tx + (2 * length + 1) * VIEWPT.xdir) * 2.2 / old) - (length == 2 ? 9 : 11);
     }
     IPTND(characteristic, nearest(x), nearest(y), symbol_offset, y_offset, size, status);
     status = 0;
@@ -335,8 +333,8 @@ void each_symbol(int32_t count, int32_t colour, std::span<const float> codes,
                  std::span<const float> x, std::span<const float> y,
                  std::span<const int32_t> x_offsets, std::span<const int32_t> y_offsets, D draw) {
     if (count <= 0) return;
-    const std::size_t n = std::min({std::size_t(count), codes.size(), x.size(), y.size(),
-                                    x_offsets.size(), y_offsets.size()});
+    const std::size_t n = std::min(
+        {std::size_t(count), codes.size(), x.size(), y.size(), x_offsets.size(), y_offsets.size()});
     IGrColourN(colour);
     int32_t st;
     for (std::size_t i = 0; i < n; ++i)

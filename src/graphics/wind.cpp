@@ -54,12 +54,8 @@ WindTypes type_digits(int32_t code, int32_t width) {
 struct Frame {
     int32_t x, y;
     double c, s;
-    int32_t px(double a, double b) const {
-        return x + VIEWPT.xdir * nearest(a * c - b * s);
-    }
-    int32_t py(double a, double b) const {
-        return y + VIEWPT.ydir * nearest(a * s + b * c);
-    }
+    int32_t px(double a, double b) const { return x + VIEWPT.xdir * nearest(a * c - b * s); }
+    int32_t py(double a, double b) const { return y + VIEWPT.ydir * nearest(a * s + b * c); }
 };
 
 // A blank box in the background colour, a along and b across the staff.
@@ -83,10 +79,11 @@ void polyline(std::span<const int32_t> x, std::span<const int32_t> y, bool fill)
 template <class Draw>
 void each_wind(int32_t count, std::span<const float> x, std::span<const float> y,
                std::span<const float> speed, std::span<const float> direction, Draw draw) {
-    const std::size_t n = std::min({std::size_t(std::max(count, 0)), x.size(), y.size(),
-                                    speed.size(), direction.size()});
+    const std::size_t n = std::min(
+        {std::size_t(std::max(count, 0)), x.size(), y.size(), speed.size(), direction.size()});
     for (std::size_t i = 0; i < n; ++i)
-        if (!missing(speed[i]) && !missing(direction[i])) draw(i, x[i], y[i], speed[i], direction[i]);
+        if (!missing(speed[i]) && !missing(direction[i]))
+            draw(i, x[i], y[i], speed[i], direction[i]);
 }
 
 } // namespace
@@ -114,26 +111,28 @@ void GBARB(int32_t count, std::span<const float> x, std::span<const float> y, fl
            float longitude, std::span<const float> speed, std::span<const float> direction,
            int32_t& status) {
     status = 0;
-    each_wind(count, x, y, speed, direction, [&](std::size_t, float px, float py, float s, float d) {
-        float turned = d, u = 0, v = 0;
-        XDDROTUV(1, longitude, d, s, turned, u, v);
-        if (latitude < 0) s = -s;
-        int32_t st;
-        DBARB(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
-    });
+    each_wind(count, x, y, speed, direction,
+              [&](std::size_t, float px, float py, float s, float d) {
+                  float turned = d, u = 0, v = 0;
+                  XDDROTUV(1, longitude, d, s, turned, u, v);
+                  if (latitude < 0) s = -s;
+                  int32_t st;
+                  DBARB(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
+              });
 }
 
 void GARRW(int32_t count, std::span<const float> x, std::span<const float> y, float,
            std::span<const float> longitude, std::span<const float> speed,
            std::span<const float> direction, int32_t& status) {
     status = 0;
-    each_wind(count, x, y, speed, direction, [&](std::size_t i, float px, float py, float s, float d) {
-        if (i >= longitude.size()) return;
-        float turned = d, u = 0, v = 0;
-        XDDROTUV(1, longitude[i], d, s, turned, u, v);
-        int32_t st;
-        DARRW(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
-    });
+    each_wind(count, x, y, speed, direction,
+              [&](std::size_t i, float px, float py, float s, float d) {
+                  if (i >= longitude.size()) return;
+                  float turned = d, u = 0, v = 0;
+                  XDDROTUV(1, longitude[i], d, s, turned, u, v);
+                  int32_t st;
+                  DARRW(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
+              });
 }
 
 void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
@@ -144,10 +143,11 @@ void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
     DRWBLK.SKYSIZ = 2.2f;
     const float size = DRWBLK.BRBBAS * 2.2f;
     if (!(size > 0)) return;
-    each_wind(count, x, y, speed, direction, [&](std::size_t, float px, float py, float s, float d) {
-        const int32_t hemisphere = nearest(s) < 0 ? -1 : 1;
-        IBARB(nearest(px), nearest(py), std::fabs(s), 90 - d, hemisphere, types, size, status);
-    });
+    each_wind(
+        count, x, y, speed, direction, [&](std::size_t, float px, float py, float s, float d) {
+            const int32_t hemisphere = nearest(s) < 0 ? -1 : 1;
+            IBARB(nearest(px), nearest(py), std::fabs(s), 90 - d, hemisphere, types, size, status);
+        });
     status = 0;
 }
 
@@ -161,9 +161,10 @@ void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
     const float size = DRWBLK.ARWBAS * 0.7f;
     const float head = DRWBLK.AHDBAS * 0.4f;
     if (!(size > 0)) return;
-    each_wind(count, x, y, speed, direction, [&](std::size_t, float px, float py, float s, float d) {
-        IARRW(nearest(px), nearest(py), s, 270 - d, types, size, head, status);
-    });
+    each_wind(count, x, y, speed, direction,
+              [&](std::size_t, float px, float py, float s, float d) {
+                  IARRW(nearest(px), nearest(py), s, 270 - d, types, size, head, status);
+              });
     status = 0;
 }
 

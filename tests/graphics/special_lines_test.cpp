@@ -94,20 +94,23 @@ TEST_F(SpecialLines, HalfCirclesLieOnTheSideOfTheirSign) {
     entry(3, {10}, {504}); // 5 segments, outlined
     Recorder up;
     walk(20);
-    EXPECT_EQ(strokes(up), (std::vector<Pixels>{
-                               {{120, 100}, {118, 106}, {113, 110}, {107, 110}, {102, 106}, {100, 100}}}));
+    EXPECT_EQ(strokes(up),
+              (std::vector<Pixels>{
+                  {{120, 100}, {118, 106}, {113, 110}, {107, 110}, {102, 106}, {100, 100}}}));
     entry(3, {10}, {-504});
     Recorder down;
     walk(20);
-    EXPECT_EQ(strokes(down), (std::vector<Pixels>{
-                                 {{120, 100}, {118, 94}, {113, 90}, {107, 90}, {102, 94}, {100, 100}}}));
+    EXPECT_EQ(strokes(down),
+              (std::vector<Pixels>{
+                  {{120, 100}, {118, 94}, {113, 90}, {107, 90}, {102, 94}, {100, 100}}}));
     // Reversed, the walk runs from the other end and the side turns with it.
     entry(3, {10}, {504});
     DRWBLK.SLNDIR = -1;
     Recorder reversed;
     walk(20);
-    EXPECT_EQ(strokes(reversed), (std::vector<Pixels>{
-                                     {{100, 100}, {102, 94}, {107, 90}, {113, 90}, {118, 94}, {120, 100}}}));
+    EXPECT_EQ(strokes(reversed),
+              (std::vector<Pixels>{
+                  {{100, 100}, {102, 94}, {107, 90}, {113, 90}, {118, 94}, {120, 100}}}));
 }
 
 TEST_F(SpecialLines, FinalArrowLeavesRoomForItsHead) {

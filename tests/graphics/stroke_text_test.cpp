@@ -116,7 +116,8 @@ TEST_F(StrokeText, CharactersWithoutGlyphAdvanceAndBackspaceReturns) {
     const auto a = font(1, "A"), b = font(1, "B");
     auto blank_b = font(1, "A B");
     ASSERT_EQ(blank_b.size(), a.size() + b.size());
-    EXPECT_EQ(std::vector<Pixels>(blank_b.begin() + a.size(), blank_b.end()), font(1, "B", 0, 1, 214));
+    EXPECT_EQ(std::vector<Pixels>(blank_b.begin() + a.size(), blank_b.end()),
+              font(1, "B", 0, 1, 214));
     auto back = font(1, "A\bB");
     EXPECT_EQ(std::vector<Pixels>(back.begin() + a.size(), back.end()), b);
 }
@@ -126,12 +127,12 @@ TEST_F(StrokeText, EscapesAreExpandedAndWrittenBack) {
         std::string in, expanded;
     };
     const Case cases[] = {
-        {"\\\\", "\\"},           // two backslashes: one
-        {"\\260", "\xB0"},        // octal 260: the degree sign
-        {"A\\101B", "AAB"},       // octal 101: A
-        {"\\ab", "\\ab"},         // no number: copied
-        {"X\\1", "X\\1"},         // too short: copied
-        {"", " "},                // empty: a blank
+        {"\\\\", "\\"},     // two backslashes: one
+        {"\\260", "\xB0"},  // octal 260: the degree sign
+        {"A\\101B", "AAB"}, // octal 101: A
+        {"\\ab", "\\ab"},   // no number: copied
+        {"X\\1", "X\\1"},   // too short: copied
+        {"", " "},          // empty: a blank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -50,8 +50,7 @@ Codes codes(std::span<const int32_t> s) {
 TEST_F(Symbols, TablesHoldTheGivenRowsAndStayOnTheGrid) {
     EXPECT_EQ(codes(nimbo::present_weather_symbol(0)),
               (Codes{-709, 509, 307, 305, 503, 703, 905, 907, 709}));
-    EXPECT_EQ(codes(nimbo::present_weather_symbol(45)),
-              (Codes{-304, 904, -306, 906, -308, 908}));
+    EXPECT_EQ(codes(nimbo::present_weather_symbol(45)), (Codes{-304, 904, -306, 906, -308, 908}));
     EXPECT_EQ(codes(nimbo::present_weather_symbol(61)), (Codes{-30406, 30406, -30806, 30806}));
     EXPECT_EQ(codes(nimbo::present_weather_symbol(95)),
               (Codes{-30609, 30609, -407, 807, 605, 902, 903, 902, 802, -502, 507}));
@@ -85,8 +84,8 @@ TEST_F(Symbols, TablesHoldTheGivenRowsAndStayOnTheGrid) {
         }
     };
     for (int32_t c = 0; c <= 203; ++c) {
-        const bool drawn = c <= 99 || c == 103 || c == 104 || c == 105 || c == 107 ||
-                           (c >= 201 && c <= 203);
+        const bool drawn =
+            c <= 99 || c == 103 || c == 104 || c == 105 || c == 107 || (c >= 201 && c <= 203);
         if (drawn)
             check(nimbo::present_weather_symbol(c), nimbo::kWeatherCodes, c);
         else
@@ -136,7 +135,7 @@ TEST_F(Symbols, SkyCoverInTheStationCircle) {
     sky(4); // half: the right half
     EXPECT_EQ(colour_at(504, 396), kBlue);
     EXPECT_EQ(colour_at(496, 396), 0xFFFFFF);
-    sky(-9999); // missing: M
+    sky(-9999);                            // missing: M
     EXPECT_EQ(colour_at(498, 396), kBlue); // its left leg, 2 pixels left
     EXPECT_EQ(colour_at(502, 404), kBlue);
     EXPECT_EQ(colour_at(500, 400), kBlue); // the middle of the M

@@ -64,10 +64,10 @@ Pixels flag(int32_t x, int32_t x3) {
 
 TEST_F(Wind, BarbsCountFlagsBarbsAndHalves) {
     using S = std::vector<Pixels>;
-    EXPECT_EQ(barb(2), (S{staff(456)}));                               // a bare staff
-    EXPECT_EQ(barb(13), (S{staff(456), feather(456), half(463)}));     // a barb and a half
-    EXPECT_EQ(barb(47.5f), (S{staff(456), flag(456, 463)}));           // a flag
-    EXPECT_EQ(barb(5), (S{staff(456), half(463)}));                    // a lone half barb
+    EXPECT_EQ(barb(2), (S{staff(456)}));                           // a bare staff
+    EXPECT_EQ(barb(13), (S{staff(456), feather(456), half(463)})); // a barb and a half
+    EXPECT_EQ(barb(47.5f), (S{staff(456), flag(456, 463)}));       // a flag
+    EXPECT_EQ(barb(5), (S{staff(456), half(463)}));                // a lone half barb
     EXPECT_EQ(barb(150), (S{staff(456), flag(456, 463), flag(471, 478), flag(485, 493)}));
     // 175: three flags, two barbs and a half on a staff three spacings
     // longer (66 pixels).

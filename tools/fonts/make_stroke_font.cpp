@@ -162,7 +162,8 @@ void simplify(Glyph& g) {
         for (std::size_t k = 0; k < g.size(); ++k) {
             const Stroke& s = g[k];
             for (std::size_t i = 1; i + 1 < s.size(); ++i) {
-                const double len = std::hypot(s[i + 1].col - s[i - 1].col, s[i + 1].row - s[i - 1].row);
+                const double len =
+                    std::hypot(s[i + 1].col - s[i - 1].col, s[i + 1].row - s[i - 1].row);
                 const double d = std::abs(cross(s[i - 1], s[i], s[i + 1])) / std::max(len, 1.0);
                 if (d < best) best = d, bs = k, bi = i;
             }
@@ -174,8 +175,7 @@ void simplify(Glyph& g) {
         }
         auto shortest = std::min_element(g.begin(), g.end(), [](const Stroke& a, const Stroke& b) {
             const auto l = [](const Stroke& s) {
-                return s.size() < 2 ? 0.0
-                                    : std::hypot(s[1].col - s[0].col, s[1].row - s[0].row);
+                return s.size() < 2 ? 0.0 : std::hypot(s[1].col - s[0].col, s[1].row - s[0].row);
             };
             return l(a) < l(b);
         });
