@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "graphics/attributes.h"
+#include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "graphics/special_lines.h"
 #include "graphics/stroke_text.h"
 #include "graphics/wind.h"
+#include "kit/paths.h"
 #include "panel.h"
 
 namespace {
@@ -41,6 +43,7 @@ const Stations& stations() {
 
 void set_up_panel() {
     nimbo::bench::use_panel(1000, 800);
+    nimbo::seed_program_folder(nimbo::program_folder()); // the pattern table
     DINIT();
     GINIT();
     HINIT();

@@ -60,6 +60,14 @@ template <class DrawRun>
 void cut_runs(std::span<const int32_t> ix, std::span<const int32_t> iy, DrawRun&& draw_run) {
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n == 0) return;
+    // A line wholly inside is one run.
+    std::size_t inside = 0;
+    while (inside < n && pixel_region(ix[inside], iy[inside]) == 0)
+        ++inside;
+    if (inside == n) {
+        draw_run(ix.first(n), iy.first(n));
+        return;
+    }
     std::vector<int32_t> rx, ry;
     rx.reserve(n);
     ry.reserve(n);

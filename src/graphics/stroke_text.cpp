@@ -97,8 +97,8 @@ void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
                int32_t x_offset, int32_t y_offset, float rotation, float size) {
     double c, s;
     rotation_of(rotation, c, s);
-    const int32_t xu = nimbo::offset_units_x(x_offset);
-    const int32_t yu = nimbo::offset_units_y(y_offset);
+    const int64_t xu = nimbo::offset_units_x(x_offset);
+    const int64_t yu = nimbo::offset_units_y(y_offset);
     const int32_t sx = VIEWPT.xdir, sy = VIEWPT.ydir;
     const bool upright = c == 1 && s == 0;
     std::array<int32_t, 24> px, py;
@@ -122,7 +122,7 @@ void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
                 }
                 const int32_t a = std::abs(pc);
                 const double u = double(column + xu + a / 10 - 4) * size;
-                const double v = double(row + a % 10 - yu - 5) * size;
+                const double v = double(row - yu + a % 10 - 5) * size;
                 if (held == px.size()) continue;
                 if (upright) {
                     px[held] = x + sx * nearest(u * stretch);
@@ -291,10 +291,10 @@ void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t column
     double c, s;
     rotation_of(rotation, c, s);
     const double scale = double(DRWBLK.TXTBAS) * DRWBLK.TXTSCL;
-    const int32_t xu = offset_units_x(x_offset), yu = offset_units_y(y_offset);
+    const int64_t xu = offset_units_x(x_offset), yu = offset_units_y(y_offset);
     std::vector<int32_t> px, py;
     for (const auto& [cx, cy] : corners) {
-        const double u = (cx * 7 + xu) * scale, v = (cy * 9 + yu) * scale;
+        const double u = (cx * 7 + double(xu)) * scale, v = (cy * 9 + double(yu)) * scale;
         px.push_back(truncated(x + VIEWPT.xdir * nearest(c * u - s * v)));
         py.push_back(truncated(y + VIEWPT.ydir * nearest(s * u + c * v)));
     }

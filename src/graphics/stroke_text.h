@@ -15,11 +15,13 @@
 namespace nimbo {
 
 // Half-character offsets in font units.
-inline int32_t offset_units_x(int32_t offset) {
-    return offset % 2 == 0 ? 7 * (offset / 2) : 7 * ((offset - 1) / 2) + 4;
+inline int64_t offset_units_x(int32_t offset) {
+    const int64_t m = offset;
+    return m % 2 == 0 ? 7 * (m / 2) : 7 * ((m - 1) / 2) + 4;
 }
-inline int32_t offset_units_y(int32_t offset) {
-    return offset % 2 == 0 ? 9 * (offset / 2) : 9 * ((offset - 1) / 2) + 5;
+inline int64_t offset_units_y(int32_t offset) {
+    const int64_t m = offset;
+    return m % 2 == 0 ? 9 * (m / 2) : 9 * ((m - 1) / 2) + 5;
 }
 
 } // namespace nimbo

@@ -158,28 +158,18 @@ template <class Put> void intensity(int32_t pattern, int32_t spread, Put put) {
     }
 }
 
-Codes circle(int32_t r, bool fill) {
+// A closed ring of `corners` points about (6, 6) from the angle `first`
+// (radians), at the radii `even` and `odd` by turns: a circle when they are
+// equal, a star when they are not.
+Codes ring(int32_t corners, double first, double even, double odd) {
     Codes c;
-    for (int32_t k = 0; k <= 16; ++k) {
-        const double a = 2 * std::numbers::pi * (k % 16) / 16;
+    for (int32_t k = 0; k <= corners; ++k) {
+        const double a = first + 2 * std::numbers::pi * (k % corners) / corners;
+        const double r = k % 2 == 0 ? even : odd;
         const int32_t x = 6 + static_cast<int32_t>(std::lround(r * std::cos(a)));
         const int32_t y = 6 + static_cast<int32_t>(std::lround(r * std::sin(a)));
         c.push_back(k == 0 ? -(x * 100 + y) : x * 100 + y);
     }
-    if (fill) c.push_back(0);
-    return c;
-}
-
-Codes star_shape(bool fill) {
-    Codes c;
-    for (int32_t k = 0; k <= 10; ++k) {
-        const double a = std::numbers::pi / 2 + std::numbers::pi * (k % 10) / 5;
-        const double r = k % 2 == 0 ? 5.4 : 2.2;
-        const int32_t x = 6 + static_cast<int32_t>(std::lround(r * std::cos(a)));
-        const int32_t y = 6 + static_cast<int32_t>(std::lround(r * std::sin(a)));
-        c.push_back(k == 0 ? -(x * 100 + y) : x * 100 + y);
-    }
-    if (fill) c.push_back(0);
     return c;
 }
 
@@ -356,14 +346,14 @@ std::array<Codes, 51> make_special() {
     std::array<Codes, 51> t;
     t[0] = {-101, 111, 1111, 1101, 101};
     t[1] = with_fill(t[0]);
-    t[2] = circle(5, false);
-    t[3] = circle(5, true);
+    t[2] = ring(16, 0, 5, 5);
+    t[3] = with_fill(t[2]);
     t[4] = {-102, 1102, 611, 102};
     t[5] = with_fill(t[4]);
     t[6] = {-601, 1106, 611, 106, 601};
     t[7] = with_fill(t[6]);
-    t[8] = star_shape(false);
-    t[9] = star_shape(true);
+    t[8] = ring(10, std::numbers::pi / 2, 5.4, 2.2);
+    t[9] = with_fill(t[8]);
     t[10] = {-210, 410, 407, 807, 810, 1010, 1001, 801, 805, 405, 401, 201, 210};
     t[11] = {-210, 410, 403, 1003, 1001, 201, 210};
     t[12] = with_fill(t[10]);

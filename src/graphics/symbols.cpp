@@ -43,8 +43,8 @@ void draw(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y) {
 // The reference point of a symbol: the position moved by the offsets.
 void reference(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, int32_t& rx, int32_t& ry) {
     const double base = double(DRWBLK.TXTBAS) * DRWBLK.TXTSCL;
-    rx = x + VIEWPT.xdir * nearest(nimbo::offset_units_x(x_offset) * base);
-    ry = y + VIEWPT.ydir * nearest(nimbo::offset_units_y(y_offset) * base);
+    rx = x + VIEWPT.xdir * nearest(double(nimbo::offset_units_x(x_offset)) * base);
+    ry = y + VIEWPT.ydir * nearest(double(nimbo::offset_units_y(y_offset)) * base);
 }
 
 // Fills a polygon solid, the fill attributes in force put back after.
@@ -301,8 +301,9 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
         DTEXT(kKeepColour, x, y, text, static_cast<int32_t>(text.size()), 0, tx, ty, status);
         DRWBLK.TXTSCL = old;
         const auto length = static_cast<int32_t>(text.size());
-        symbol_offset =
-            nearest((tx + (2 * length + 1) * VIEWPT.xdir) * 2.2 / old) - (length == 2 ? 9 : 11);
+        if (old > 0)
+            symbol_offset =
+                nearest((tx + (2 * length + 1) * VIEWPT.xdir) * 2.2 / old) - (length == 2 ? 9 : 11);
     }
     IPTND(characteristic, nearest(x), nearest(y), symbol_offset, y_offset, size, status);
     status = 0;

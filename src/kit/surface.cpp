@@ -62,25 +62,6 @@ int32_t edge_in(int32_t p, int32_t extent) {
 
 } // namespace
 
-namespace {
-// Halves away from zero, as lround does (v - i is exact in this range).
-inline int32_t round_half_away(double v) {
-    if (!(v > -1.0e9)) v = -1.0e9; // NaN as well
-    if (v > 1.0e9) v = 1.0e9;
-    int32_t i = static_cast<int32_t>(v);
-    const double f = v - i;
-    if (f >= 0.5)
-        ++i;
-    else if (f <= -0.5)
-        --i;
-    return i;
-}
-} // namespace
-
-int32_t round_pixel(double v) {
-    return round_half_away(v);
-}
-
 QPainter& KitWindow::raw_painter() {
     if (!painter) {
         painter = std::make_unique<QPainter>(&image);
@@ -97,14 +78,36 @@ QPainter& KitWindow::paint() {
 
 void KitWindow::flush_pending() {
     if (!painter || (pending_lines.empty() && pending_points.empty())) return;
-    painter->drawLines(pending_lines.data(), static_cast<int>(pending_lines.size()));
-    // A point of a solid one-pixel pen is its pixel: written straight into
-    // the image the painter draws on, in the colour of the pen they were
-    // drawn with (still the painter's: a new pen comes after the flush).
+    // Points of a solid one-pixel pen are their pixels, and a horizontal or
+    // vertical line is the pixels the painter would give it (from its lower
+    // end up to, not including, its higher one): written straight into the
+    // image the painter draws on, in the colour of the pen they were drawn
+    // with (still the painter's: a new pen comes after the flush). Other
+    // lines go to the painter.
     const QRgb rgb = painter->pen().color().rgb();
+    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::size_t slanted = 0;
+    for (const QLine& l : pending_lines) {
+        if (l.y1() == l.y2()) {
+            if (l.y1() < 0 || l.y1() >= height) continue;
+            const int32_t a = std::max(0, std::min(l.x1(), l.x2()));
+            const int32_t b = std::min(width, std::max(l.x1(), l.x2())) - 1;
+            if (a <= b) std::fill(bits + l.y1() * stride + a, bits + l.y1() * stride + b + 1, rgb);
+        } else if (l.x1() == l.x2()) {
+            if (l.x1() < 0 || l.x1() >= width) continue;
+            const int32_t a = std::max(0, std::min(l.y1(), l.y2()));
+            const int32_t b = std::min(height, std::max(l.y1(), l.y2())) - 1;
+            for (int32_t y = a; y <= b; ++y)
+                bits[y * stride + l.x1()] = rgb;
+        } else {
+            pending_lines[slanted++] = l;
+        }
+    }
+    painter->drawLines(pending_lines.data(), static_cast<int>(slanted));
     for (const QPoint& p : pending_points)
         if (p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height)
-            reinterpret_cast<QRgb*>(image.scanLine(p.y()))[p.x()] = rgb;
+            bits[p.y() * stride + p.x()] = rgb;
     pending_lines.clear();
     pending_points.clear();
 }
@@ -156,8 +159,10 @@ void KitWindow::set_area(double x1, double y1, double x2, double y2) {
 }
 
 void KitWindow::to_pixels(double x, double y, int32_t& px, int32_t& py) const {
-    px = round_half_away((x - ux1) / (ux2 - ux1) * area_w);
-    py = round_half_away((y - uy1) / (uy2 - uy1) * area_h);
+    // World units of 0 to 1 (the system's own) need no division.
+    const double dx = ux2 - ux1, dy = uy2 - uy1;
+    px = round_pixel((dx == 1 ? x - ux1 : (x - ux1) / dx) * area_w);
+    py = round_pixel((dy == 1 ? y - uy1 : (y - uy1) / dy) * area_h);
 }
 
 QPoint KitWindow::device(double x, double y) const {

@@ -42,8 +42,19 @@ QImage window_image(int32_t handle);
 // The colour of one pixel of a window's own image (x from the left, y from
 // the top); -1 outside. Tests and tools.
 int32_t window_pixel(int32_t handle, int32_t x, int32_t y);
-// Rounding of world to pixel positions: half away from zero.
-int32_t round_pixel(double v);
+// Rounding of world to pixel positions: half away from zero, held within
+// +-1e9 (NaN as -1e9).
+inline int32_t round_pixel(double v) {
+    if (!(v > -1.0e9)) v = -1.0e9;
+    if (v > 1.0e9) v = 1.0e9;
+    int32_t i = static_cast<int32_t>(v);
+    const double f = v - i; // exact in this range
+    if (f >= 0.5)
+        ++i;
+    else if (f <= -0.5)
+        --i;
+    return i;
+}
 
 } // namespace nimbo
 

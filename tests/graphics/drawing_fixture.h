@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/nav/nav_tables.h"
+#include "core/nav/records.h"
 #include "graphics/attributes.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
@@ -33,6 +35,15 @@ class DrawingTest : public GraphicsTest {
     // A recorded world position as a pixel of the panel.
     static Pixel pixel_of(double x, double y) {
         return {round_pixel(x * PNLBLK.width), round_pixel(y * PNLBLK.height)};
+    }
+    // A latitude/longitude display grid of 41 by 31 points one degree apart
+    // (the navigation tests' first), its plot window the whole grid.
+    static void lat_lon_display() {
+        KGDBLK.KGDS = grids::kLatLon0;
+        NAVBLK.IPJTYP = "LTLN";
+        PNLBLK.keep.window = {1, 1, 41, 31};
+        PNLBLK.keep.IXWST = 1;
+        PNLBLK.keep.IYSTH = 1;
     }
     // The polylines drawn, each from its move on, in pixels.
     static std::vector<Pixels> strokes(const Recorder& r) {

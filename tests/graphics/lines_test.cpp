@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/io/binio.h"
-#include "core/nav/nav_tables.h"
 #include "drawing_fixture.h"
 #include "graphics/raster.h"
 #include "gridfile/records.h"
@@ -157,11 +156,7 @@ TEST_F(Lines, DlineDropsNonFinitePointsAndDrawsThreeWide) {
 }
 
 TEST_F(Lines, GlineDrawsLongitudesWhereTheirFoldsIntoOneTurnLie) {
-    nimbo::KGDBLK.KGDS = nimbo::testing::grids::kLatLon0;
-    nimbo::NAVBLK.IPJTYP = "LTLN";
-    PNLBLK.keep.window = {1, 1, 41, 31};
-    PNLBLK.keep.IXWST = 1;
-    PNLBLK.keep.IYSTH = 1;
+    lat_lon_display();
     // Line 3 of the table; the other lines hold rubbish.
     const auto run = [](float lon1, float lon2) {
         std::vector<float> lat(2000, 99), lon(2000, 999);

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/nav/nav_tables.h"
 #include "drawing_fixture.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
@@ -208,11 +207,7 @@ TEST_F(SpecialLines, DsplnKeepsTheLineAttributesAndSetsTheDensity) {
 }
 
 TEST_F(SpecialLines, GspclLabelsTheSymbolWithTheWholeValue) {
-    nimbo::KGDBLK.KGDS = nimbo::testing::grids::kLatLon0;
-    nimbo::NAVBLK.IPJTYP = "LTLN";
-    PNLBLK.keep.window = {1, 1, 41, 31};
-    PNLBLK.keep.IXWST = 1;
-    PNLBLK.keep.IYSTH = 1;
+    lat_lon_display();
     PNLBLK.map_IXWST = 9;
     PNLBLK.map_IYSTH = 9;
     DRWBLK.SPCSIZ = 1.5f;

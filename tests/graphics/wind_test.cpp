@@ -24,24 +24,19 @@ class Wind : public DrawingTest {
         DRWBLK.SPCCLR = {1, 2, 3, 4, 5, 6, 7, 8};
         nimbo::NAVBLK.IPJTYP = "LTLN";
     }
-    // The strokes of one barb at (500, 400); direction 270 (a west wind)
-    // puts the staff along the x axis to the left.
-    static std::vector<Pixels> barb(float speed, float direction = 270) {
-        const float x = 500, y = 400;
+    // The strokes of one barb (DBARB) or arrow (DARRW) at (500, 400);
+    // direction 270 (a west wind) puts a barb's staff along the x axis to
+    // the left, an arrow's shaft to the right.
+    template <class Draw> static std::vector<Pixels> wind(Draw draw, float speed) {
+        const float x = 500, y = 400, direction = 270;
         Recorder r;
         int32_t st = -1;
-        DBARB(1, {&x, 1}, {&y, 1}, {&speed, 1}, {&direction, 1}, st);
+        draw(1, {&x, 1}, {&y, 1}, {&speed, 1}, {&direction, 1}, st);
         EXPECT_EQ(st, 0);
         return strokes(r);
     }
-    static std::vector<Pixels> arrow(float speed, float direction = 270) {
-        const float x = 500, y = 400;
-        Recorder r;
-        int32_t st = -1;
-        DARRW(1, {&x, 1}, {&y, 1}, {&speed, 1}, {&direction, 1}, st);
-        EXPECT_EQ(st, 0);
-        return strokes(r);
-    }
+    static std::vector<Pixels> barb(float speed) { return wind(DBARB, speed); }
+    static std::vector<Pixels> arrow(float speed) { return wind(DARRW, speed); }
 };
 
 using Pixels = std::vector<std::pair<int32_t, int32_t>>;
