@@ -31,7 +31,7 @@ namespace {
 
 using nimbo::DRWBLK;
 
-constexpr int32_t kWidth = 1400, kHeight = 2000;
+constexpr int32_t kWidth = 1400, kHeight = 2250;
 const int32_t kBlack = WRGB(0, 0, 0);
 
 // A label in the kit's own text, its top left at the pixel (x, y).
@@ -139,7 +139,7 @@ std::vector<int32_t> range(int32_t first, int32_t last) {
 }
 
 int32_t station(int32_t top) {
-    heading(top, "SKY COVER 0-9 AND MISSING; PRESSURE TENDENCY; PAST WEATHER DRAWN BY GPWTH");
+    heading(top, "SKY COVER 0-9 AND MISSING; PRESSURE TENDENCY AT THE STATION MODEL'S OFFSETS");
     const int32_t y = top - 40;
     int32_t st;
     for (int32_t k = 0; k <= 10; ++k) {
