@@ -7,6 +7,7 @@
 #include "kit/runlog.h"
 #include "sounding/params/access.h"
 #include "sounding/params/define.h"
+#include "sounding/params/storm.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
 #include "sounding_block.h"
@@ -112,13 +113,18 @@ TEST_F(ParcelDefinition, GivenLevelInflowLayerAndForecastParcels) {
     EXPECT_EQ(lpl().pres, 925);
     EXPECT_EQ(lpl().temp, I_TEMP(925, 0));
 
-    // No effective inflow layer yet: the surface parcel.
-    nimbo::runlog::clear_captured();
+    // The mean parcel of the effective inflow layer, at its middle.
+    float pb, pt, hb, ht, dp, dh;
+    EFFECTIVE_INFLOW_LAYER(100, -250, pb, pt, hb, ht, dp, dh);
+    ASSERT_EQ(pb, 1000);
+    ASSERT_EQ(pt, 900);
     DEFINE_PARCEL(4, 400.0f);
     EXPECT_EQ(lpl().flag, 4);
-    EXPECT_EQ(lpl().pres, 1000);
-    EXPECT_EQ(lpl().temp, SNDBLK.levels[0][2]);
-    EXPECT_TRUE(nimbo::runlog::captured_contains("NOT YET AVAILABLE: EFFECTIVE_INFLOW_LAYER"));
+    EXPECT_EQ(lpl().pres, 950);
+    float out, b = pb, t = pt;
+    EXPECT_EQ(lpl().temp, FTHETA(1000, MEAN_THETA(out, b, t), 950));
+    b = pb, t = pt;
+    EXPECT_EQ(lpl().dwpt, TEMP_AT_MIXRAT(MEAN_MIXRATIO(out, b, t), 950));
 
     // The temperature 100 hPa up, 2 K warmer, brought down dry.
     DEFINE_PARCEL(5, 0.0f);
@@ -127,6 +133,14 @@ TEST_F(ParcelDefinition, GivenLevelInflowLayerAndForecastParcels) {
                 (SNDBLK.levels[3][2] + 275.15) * std::pow(1000 / 900.0, 0.28571428) - 273.15, 1E-4);
     EXPECT_NEAR(lpl().temp - 26.85f, 2 * std::pow(1000 / 900.0, 0.28571428), 1E-3);
     EXPECT_EQ(lpl().pres, 1000);
+
+    // Without an inflow layer (air too dry to rise): the surface parcel.
+    for (int i = 0; i < 7; ++i)
+        SNDBLK.levels[static_cast<std::size_t>(i)][3] = -40;
+    DEFINE_PARCEL(4, 400.0f);
+    EXPECT_EQ(lpl().flag, 4);
+    EXPECT_EQ(lpl().pres, 1000);
+    EXPECT_EQ(lpl().temp, SNDBLK.levels[0][2]);
 }
 
 TEST_F(ParcelDefinition, UndefinedParcels) {

@@ -10,30 +10,59 @@
 using nimbo::SNDBLK;
 using namespace nimbo::snd;
 
-void nimbo::snd::mean_wind(const Profile& profile, float bottom, float top, float& u, float& v) {
-    double su = 0.0, sv = 0.0, sp = 0.0;
+namespace {
+
+// How the levels of a layer mean are chosen when the layer is at least 20
+// hPa deep: 21 levels a twentieth apart, or those of them not above the top.
+enum class Steps { kTwentyOne, kToTop };
+
+// The mean wind of the layer from the bottom to the top; a layer thinner
+// than 20 hPa (or upside down) takes its two ends. Levels without a wind are
+// left out and the weights of the others renormalised; -9999 when none is
+// left.
+void layer_mean(const Profile& profile, float bottom, float top, bool by_pressure, Steps steps,
+                float& u, float& v) {
+    double su = 0.0, sv = 0.0, sw = 0.0;
     const auto add = [&](float p) {
         float a, b;
         profile.wind(p, a, b);
-        if (!QC(a)) return;
-        su += static_cast<double>(a) * p;
-        sv += static_cast<double>(b) * p;
-        sp += p;
+        if (!QC(a) || !QC(b)) return;
+        const double w = by_pressure ? p : 1.0;
+        su += static_cast<double>(a) * w;
+        sv += static_cast<double>(b) * w;
+        sw += w;
     };
+    u = v = kMissing;
+    if (!QC(bottom) || !QC(top)) return;
     const float step = (bottom - top) / 20.0f;
     if (step >= 1.0f) {
         float p = bottom;
-        for (int i = 0; i <= 20; ++i, p -= step)
+        for (int i = 0; i <= 20 && (steps == Steps::kTwentyOne || p >= top); ++i, p -= step)
             add(p);
     } else {
         add(bottom);
         add(top);
     }
-    u = v = kMissing;
-    if (sp > 0.0) {
-        u = static_cast<float>(su / sp);
-        v = static_cast<float>(sv / sp);
+    if (sw > 0.0) {
+        u = static_cast<float>(su / sw);
+        v = static_cast<float>(sv / sw);
     }
+}
+
+} // namespace
+
+void nimbo::snd::mean_wind(const Profile& profile, float bottom, float top, float& u, float& v) {
+    layer_mean(profile, bottom, top, true, Steps::kTwentyOne, u, v);
+}
+
+void nimbo::snd::mean_wind_npw(const Profile& profile, float bottom, float top, float& u,
+                               float& v) {
+    layer_mean(profile, bottom, top, false, Steps::kToTop, u, v);
+}
+
+void nimbo::snd::mean_wind_to_top(const Profile& profile, float bottom, float top, float& u,
+                                  float& v) {
+    layer_mean(profile, bottom, top, true, Steps::kToTop, u, v);
 }
 
 float nimbo::snd::bulk_rich(const Profile& profile, const PclRec& record, float& shear) {

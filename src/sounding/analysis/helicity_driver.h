@@ -1,0 +1,22 @@
+// The wind step of the sounding analysis: mean wind, bulk wind difference,
+// storm motions, helicities, the composites and the effective inflow layer
+// of one profile, into the analysis' output slots.
+#pragma once
+
+#include <cstdint>
+
+// Stand-in until the sounding analysis driver is written: logs "NOT YET
+// AVAILABLE" and leaves every output at -9999 (slot 70 and VGP are not
+// outputs of this step). Inputs: the parameter code, the height of the
+// profile's first level, the wind profile (K levels of pressure hPa, u, v
+// m/s, height m above sea level), the parcel's CAPE, CIN and LCL height.
+void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float* u, const float* v,
+                     const float* hght, int32_t& k, float& mean_spd, float& mean_dir,
+                     float& bulk_spd, float& bulk_dir, float& shear12, float& bulk_mag,
+                     float& right_dir, float& right_spd, float& left_dir, float& left_spd,
+                     float& cape, float& cin, float& cape_shear, float& slot70, float& ehindx,
+                     float& vgp, float& scp, float& scp1, float& hlcl, float& stp, float& stp1,
+                     float& stp2, float& stp3, float& stp4, float& stp5, float& stp6,
+                     float& hel_right, float& hel_left, float& hel_right2, float& hel_left2,
+                     float& eilbh, float& eilth, float& eilthkh, float& eilbp, float& eiltp,
+                     float& eilthkp, float& eilb, float& eilt);

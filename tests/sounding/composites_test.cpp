@@ -1,0 +1,265 @@
+// Composite severe-weather parameters: their terms on the published cases,
+// the test soundings against the peers and against the ingredients the
+// library itself reports, the downdraft composite's record, and the
+// robustness case.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "core/grid/missing.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "severe_profiles.h"
+#include "sounding/analysis/helicity_driver.h"
+#include "sounding/params/access.h"
+#include "sounding/params/composite_terms.h"
+#include "sounding/params/composites.h"
+#include "sounding/params/dcape.h"
+#include "sounding/params/define.h"
+#include "sounding/params/parcel.h"
+#include "sounding/params/stats.h"
+#include "sounding/params/storm.h"
+#include "sounding/params/wetbulb.h"
+#include "sounding/params/winds.h"
+#include "sounding/records.h"
+
+namespace {
+
+using namespace nimbo::snd;
+using nimbo::SNDBLK;
+constexpr float M = -9999.0f;
+
+class Composites : public nimbo::testing::NimboTest {
+  protected:
+    static const nimbo::PclRec& lift(int16_t code, float arg) {
+        DEFINE_PARCEL(code, arg);
+        nimbo::LplVals& l = SNDBLK.lplvals;
+        float b = -1, t = -1;
+        PARCEL(b, t, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
+        return SNDBLK.pclrec;
+    }
+    static float height(float p) { return AGL(I_HGHT(p, 0)); }
+    static float shear(float bottom, float top) {
+        float du, dv, dir, mag;
+        WIND_SHEAR(bottom, top, du, dv, dir, mag);
+        return mag;
+    }
+    static float helicity(float lower, float upper, float dir, float spd) {
+        float pos, neg;
+        return HELICITY(lower, upper, dir, spd, pos, neg);
+    }
+    static float psfc() { return SNDBLK.levels[static_cast<std::size_t>(SFC())][0]; }
+};
+
+TEST_F(Composites, Terms) {
+    // Supercell: 2000 J/kg, 40 knots, 100 m²/s² give 2 x 1 x 2; below 20
+    // knots nothing; from 40 knots up the shear counts 1.
+    EXPECT_FLOAT_EQ(supercell_composite(2000, 40, 100), 4);
+    EXPECT_EQ(supercell_composite(2000, 19, 100), 0);
+    EXPECT_FLOAT_EQ(supercell_composite(2000, 60, 100), 4);
+    EXPECT_FLOAT_EQ(supercell_composite(2000, 30, 100), 3);
+    EXPECT_EQ(supercell_composite(M, 40, 100), M);
+    // LCL, shear and CIN terms at their corners.
+    struct Term {
+        float (*f)(float);
+        float x, expected;
+    };
+    const Term terms[] = {
+        {lcl_term, 2000, 0},
+        {lcl_term, 1000, 1},
+        {lcl_term, 1500, 0.5f},
+        {lcl_term, 2500, 0},
+        {tornado_shear_term, 24.9f, 0},
+        {tornado_shear_term, 25, 0.625f},
+        {tornado_shear_term, 59, 1.475f},
+        {tornado_shear_term, 60, 1.5f},
+        {cin_term, -125, 0.5f},
+        {cin_term, -50, 1},
+        {cin_term, -200, 0},
+        {cin_term, -201, 0},
+    };
+    for (const Term& t : terms)
+        EXPECT_FLOAT_EQ(t.f(t.x), t.expected) << t.x;
+    // The fixed-layer composite of a 2500 m LCL is 0; never below 0.
+    EXPECT_EQ(tornado_composite(3000, 1500, 2500, 50, 300), 0);
+    EXPECT_EQ(tornado_composite(3000, 1500, 500, 50, -300), 0);
+    EXPECT_FLOAT_EQ(tornado_composite(3000, 1500, 500, 40, 150), 2);
+    // The 0-3 km composite: an LCL of 500 m counts 1.07; no CAPE, nothing.
+    EXPECT_NEAR(tc_composite(1000, 23, 40, 500), 1.0714, 1E-4);
+    EXPECT_EQ(tc_composite(0, 60, 400, 500), 0);
+    EXPECT_EQ(tc_composite(1000, M, -400, 500), 0);
+    // The downdraft composite: above 5, or without a DCAPE or LCL, missing.
+    EXPECT_FLOAT_EQ(cb_composite(1000, 20, 10, 1000, 100), 2);
+    EXPECT_EQ(cb_composite(1000, 20, 10, 100, 100), nimbo::GMISS);
+    EXPECT_EQ(cb_composite(M, 20, 10, 1000, 100), nimbo::GMISS);
+    EXPECT_EQ(cb_composite(1000, 20, 10, 0, 100), nimbo::GMISS);
+    EXPECT_EQ(cb_composite(1000, 20, 10, 1000, 0), nimbo::GMISS);
+    EXPECT_EQ(cb_composite(1000, 20, 10, -50, 100), nimbo::GMISS);
+    // The energy-helicity index.
+    EXPECT_FLOAT_EQ(EHI(1000, 160), 1);
+    EXPECT_EQ(EHI(M, 160), M);
+}
+
+// The library's composites with its own right mover on the test soundings:
+// against the peers, and exactly against the ingredients it reports.
+TEST_F(Composites, TestSoundings) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    struct Case {
+        const char* file;
+        float fixed; // MetPy's fixed-layer composite
+        float scp;   // the second peer's supercell composite (-1: not compared)
+    };
+    const Case cases[] = {
+        {"sharppy/14061619.OAX", 12.54f, -1},
+        {"metpy/may22_sounding.table.txt", 2.47f, 15.67f},
+        {"metpy/may4_sounding.table.txt", 2.67f, -1},
+        {"metpy/20110522_OUN_12Z.table.txt", 4.71f, 30.24f},
+        {"metpy/jan20_sounding.table.txt", 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(c.file));
+        float u, v, dir, spd;
+        BUNKERS_STORM_MOTION(u, v, dir, spd);
+
+        const float fixed = SIGTORN_FIXED(dir, spd);
+        EXPECT_NEAR(fixed, c.fixed, 0.1 * c.fixed);
+        const nimbo::PclRec sb = lift(1, 0);
+        const float own = tornado_composite(
+            std::max(sb[kPclCape], 0.0f), 1500, height(sb[kPclLclPres]),
+            shear(psfc(), I_PRES(MSL(6000))), std::max(helicity(0, 1000, dir, spd), 0.0f));
+        EXPECT_NEAR(fixed, own, 0.005 * own);
+
+        // The supercell composite of the most unstable parcel: its CAPE, the
+        // largest shear to 40-60 % of its depth, the effective helicity.
+        DEFINE_PARCEL(0, 300.0f);
+        float h;
+        const float scp = FSCP(dir, spd, h);
+        const nimbo::PclRec mu = lift(0, 300);
+        float s = M;
+        const float hb = height(mu[kPclStartPres]), depth = height(mu[kPclElPres]) - hb;
+        if (QC(mu[kPclElPres]))
+            for (float f : {0.4f, 0.5f, 0.6f})
+                s = std::max(s, shear(mu[kPclStartPres], I_PRES(MSL(hb + f * depth))));
+        if (s < 0) s = shear(psfc(), I_PRES(MSL(6000))); // no EL (may4): the lowest 6 km
+        float pb, pt, b, t, dp, dz;
+        EFFECTIVE_INFLOW_LAYER(100, -250, pb, pt, b, t, dp, dz);
+        EXPECT_EQ(h, QC(pb) ? helicity(height(pb), height(pt), dir, spd) : 0);
+        EXPECT_NEAR(scp, supercell_composite(mu[kPclCape], s, h), 1E-4 * std::fabs(scp));
+        if (c.scp > 0) {
+            EXPECT_NEAR(scp, c.scp, 0.25 * c.scp);
+        }
+
+        // The downdraft composite leaves the mixed-layer parcel in PCLREC,
+        // its DCAPE in field 14.
+        const float cb = CB_SIGTOR();
+        const nimbo::PclRec ml = SNDBLK.pclrec;
+        float source, t_down;
+        EXPECT_EQ(ml[kPclDcape], DCAPE(source, t_down));
+        EXPECT_EQ(ml[kPclStartPres], psfc());
+        EXPECT_EQ(lift(2, 100), ml); // the same parcel, lifted again
+        EXPECT_EQ(cb, cb_composite(ml[kPclCape], shear(psfc(), I_PRES(MSL(6000))) * 0.514f,
+                                   shear(psfc(), I_PRES(MSL(1000))) * 0.514f, ml[kPclDcape],
+                                   height(ml[kPclLclPres])));
+    }
+}
+
+TEST_F(Composites, EffectiveLayerCompositesOnMay22) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/may22_sounding.table.txt"));
+    float u, v, dir, spd;
+    BUNKERS_STORM_MOTION(u, v, dir, spd);
+    // The surface parcel's CIN of -88 J/kg weighs (-88 + 200) / 150.
+    const nimbo::PclRec sb = lift(1, 0);
+    ASSERT_NEAR(sb[kPclCin], -88, 10);
+    const float stp = SIGTORN(dir, spd);
+    DEFINE_PARCEL(1, 0.0f);
+    nimbo::SNDDBG = true;
+    const float with_cin = SIGTORN_CIN(dir, spd);
+    EXPECT_FALSE(nimbo::SNDDBG);
+    EXPECT_GT(stp, 0);
+    EXPECT_NEAR(with_cin, stp * cin_term(sb[kPclCin]), 1E-4 * stp);
+
+    // No parcel in force: no CAPE, no composite.
+    SNDBLK.lplvals.flag = -9999;
+    SNDBLK.lplvals.pres = SNDBLK.lplvals.temp = SNDBLK.lplvals.dwpt = M;
+    float h;
+    EXPECT_EQ(FSCP(dir, spd, h), M);
+    EXPECT_EQ(SIGTORN(dir, spd), M);
+    EXPECT_EQ(SIGTORN_CIN(dir, spd), M);
+
+    // The downdraft composite's line under the sounding debug switch.
+    nimbo::TRCFLG = true;
+    nimbo::SNDDBG = true;
+    CB_SIGTOR();
+    nimbo::TRCFLG = false;
+    EXPECT_TRUE(nimbo::runlog::captured_contains("QX-CB_sigtor: cape,shr6,shr1,dcapeval,lclh = "));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("QX-CB_sigtor end "));
+}
+
+// Dew points missing above 600 hPa: every routine ends with a number or
+// the missing value.
+TEST_F(Composites, MissingDewPointsAloft) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/dec9_sounding.table.txt"));
+    const auto sound = [](float x) { return std::isfinite(x) && (QC(x) || x == M); };
+    DEFINE_PARCEL(1, 0.0f);
+    float u, v, dir, spd, a, b, c, d, e, f, g, h;
+    BUNKERS_STORM_MOTION(u, v, dir, spd);
+    for (float x : {u, v, dir, spd})
+        EXPECT_TRUE(sound(x)) << x;
+    BUNKERS_LEFT_MOTION(a, b, c, d);
+    CORFIDI_MCS_MOTION(e, f, g, h, a, b, c, d);
+    for (float x : {a, b, c, d, e, f, g, h})
+        EXPECT_TRUE(sound(x)) << x;
+    EFFECTIVE_INFLOW_LAYER(100, -250, a, b, c, d, e, f);
+    for (float x : {a, b, c, d, e, f})
+        EXPECT_TRUE(sound(x)) << x;
+    float lower = -1, upper = -1;
+    EXPECT_TRUE(sound(HELICITY(lower, upper, dir, spd, a, b)));
+    EXPECT_TRUE(sound(a) && sound(b));
+    lower = 0, upper = 3000;
+    EXPECT_TRUE(sound(HELICITY(lower, upper, dir, spd, a, b)));
+    lower = -1, upper = -1;
+    WIND_SHEAR(lower, upper, a, b, c, d);
+    for (float x : {a, b, c, d})
+        EXPECT_TRUE(sound(x)) << x;
+    lower = -1, upper = -1;
+    MEAN_WIND(lower, upper, a, b, c, d);
+    MEAN_WIND_NPW(lower, upper, e, f, g, h);
+    for (float x : {a, b, c, d, e, f, g, h})
+        EXPECT_TRUE(sound(x)) << x;
+    EXPECT_TRUE(sound(DCAPE(a, b)) && sound(a) && sound(b));
+    lower = -1, upper = -1;
+    EXPECT_TRUE(sound(MEAN_THETAE(lower, upper)));
+    EXPECT_TRUE(sound(WB_LVL(0, a)));
+    EXPECT_TRUE(sound(ESFC(50)));
+    lower = 500, upper = 300;
+    EXPECT_TRUE(sound(MEAN_TEMP(a, lower, upper)));
+    for (float x : {FSCP(dir, spd, a), a, SIGTORN(dir, spd), SIGTORN_CIN(dir, spd),
+                    SIGTORN_FIXED(dir, spd), SIGTORN_TC(dir, spd), SIGTORN_TEST(dir, spd)})
+        EXPECT_TRUE(sound(x)) << x;
+    const float cb = CB_SIGTOR();
+    EXPECT_TRUE(sound(cb) || cb == nimbo::GMISS);
+}
+
+TEST_F(Composites, DriverStandIn) {
+    int16_t code = 112;
+    int32_t k = 2;
+    const float p[] = {1000, 900}, uv[] = {0, 0}, z[] = {100, 1000};
+    float in = 0, slot70 = 7, vgp = 7, out[33];
+    for (float& x : out)
+        x = 1;
+    float& o = out[0];
+    SOUNDINGHLCYBRS(code, in, p, uv, uv, z, k, o, out[1], out[2], out[3], out[4], out[5], out[6],
+                    out[7], out[8], out[9], in, in, out[10], slot70, out[11], vgp, out[12], out[13],
+                    in, out[14], out[15], out[16], out[17], out[18], out[19], out[20], out[21],
+                    out[22], out[23], out[24], out[25], out[26], out[27], out[28], out[29], out[30],
+                    out[31], out[32]);
+    for (float x : out)
+        EXPECT_EQ(x, M);
+    EXPECT_EQ(slot70, 7);
+    EXPECT_EQ(vgp, 7);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("NOT YET AVAILABLE: SOUNDINGHLCYBRS"));
+}
+
+} // namespace

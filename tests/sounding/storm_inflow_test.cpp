@@ -1,0 +1,261 @@
+// Storm motions and the effective inflow layer: the test soundings against
+// the peers' values, the layer's thresholds and gate, the elevated storm,
+// and the parcel definition every routine gives back.
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "severe_profiles.h"
+#include "sounding/params/access.h"
+#include "sounding/params/composites.h"
+#include "sounding/params/dcape.h"
+#include "sounding/params/define.h"
+#include "sounding/params/parcel.h"
+#include "sounding/params/storm.h"
+#include "sounding/params/winds.h"
+#include "sounding/records.h"
+
+namespace {
+
+using namespace nimbo::snd;
+using nimbo::SNDBLK;
+constexpr float M = -9999.0f;
+
+class StormInflow : public nimbo::testing::NimboTest {
+  protected:
+    struct Layer {
+        float pb, pt, hb, ht, dp, dh;
+    };
+    static Layer inflow(float cape = 100, float cin = -250) {
+        Layer l;
+        EFFECTIVE_INFLOW_LAYER(cape, cin, l.pb, l.pt, l.hb, l.ht, l.dp, l.dh);
+        return l;
+    }
+    static int level_of(float p) {
+        for (int i = 0; i < SNDBLK.count; ++i)
+            if (SNDBLK.levels[static_cast<std::size_t>(i)][0] == p) return i;
+        return -1;
+    }
+    static float level_agl(int i) { return AGL(SNDBLK.levels[static_cast<std::size_t>(i)][1]); }
+    static float helicity(float lower, float upper, nimbo::testing::EastNorth storm_kt) {
+        float dir, spd, pos, neg;
+        nimbo::testing::direction_speed_of(storm_kt, dir, spd);
+        return HELICITY(lower, upper, dir, spd, pos, neg);
+    }
+};
+
+// The five soundings have surface-based inflow layers, so their storm
+// motions take the 0-6 km layer: the peer's "non-parcel" motion. Winds as
+// eastward, northward knots; the peers' right movers; helicities 0-1 and
+// 0-3 km (MetPy, then the second peer); the 0-6 km shear; the inflow top
+// (m above ground, -1 none).
+struct Reference {
+    const char* file;
+    float rm_u, rm_v;           // non-parcel right mover
+    float mp_u, mp_v, mp1, mp3; // MetPy's right mover and its helicities
+    float sp_u, sp_v, sp1, sp3; // the second peer's
+    float shear6;
+    float inflow_top;
+};
+constexpr Reference kSoundings[] = {
+    {"sharppy/14061619.OAX", 20.160f, 20.793f, 18.847f, 20.915f, 345.36f, 559.80f, 19.480f, 19.041f,
+     355.10f, 584.02f, 55.96f, 2118},
+    {"metpy/may22_sounding.table.txt", 6.602f, 0.246f, 4.010f, 1.871f, 246.82f, 454.18f, 4.539f,
+     1.392f, 252.66f, 456.76f, 33.17f, 1154},
+    {"metpy/may4_sounding.table.txt", 20.838f, 16.555f, 15.622f, 16.585f, 227.56f, 311.72f, 20.838f,
+     16.555f, 255.29f, 327.74f, 41.51f, 1421},
+    {"metpy/20110522_OUN_12Z.table.txt", 27.235f, 3.202f, 21.889f, 4.537f, 279.84f, 270.20f,
+     32.240f, 4.665f, 350.78f, 280.29f, 44.60f, 1150},
+    {"metpy/jan20_sounding.table.txt", 18.492f, -35.640f, 25.956f, -35.975f, -136.09f, 73.38f,
+     18.492f, -35.640f, -64.18f, 61.60f, 37.18f, -1},
+};
+
+TEST_F(StormInflow, TestSoundingsAgainstPeers) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    for (const Reference& s : kSoundings) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        DEFINE_PARCEL(1, 0.0f);
+        float ru, rv, rd, rs, lu, lv, ld, ls;
+        BUNKERS_STORM_MOTION(ru, rv, rd, rs);
+        BUNKERS_LEFT_MOTION(lu, lv, ld, ls);
+        EXPECT_NEAR(-ru, s.rm_u, 2);
+        EXPECT_NEAR(-rv, s.rm_v, 2);
+        // Symmetric about the mean wind, 7.5 m/s from it.
+        float b = SNDBLK.levels[static_cast<std::size_t>(SFC())][0], t = I_PRES(MSL(6000)), mu, mv,
+              d, sp;
+        MEAN_WIND_NPW(b, t, mu, mv, d, sp);
+        EXPECT_NEAR((ru + lu) / 2, mu, 1E-3);
+        EXPECT_NEAR((rv + lv) / 2, mv, 1E-3);
+        EXPECT_NEAR(std::hypot(ru - lu, rv - lv) / 2, 14.569048, 1E-3);
+        EXPECT_NEAR(rs, std::hypot(ru, rv), 1E-3);
+
+        float du, dv, dir, mag;
+        WIND_SHEAR(b, t, du, dv, dir, mag);
+        EXPECT_NEAR(mag, s.shear6, 0.1);
+
+        // Each peer's helicity with its own storm motion, within 1 %.
+        EXPECT_NEAR(helicity(0, 1000, {s.mp_u, s.mp_v}), s.mp1, 0.01 * std::fabs(s.mp1));
+        EXPECT_NEAR(helicity(0, 3000, {s.mp_u, s.mp_v}), s.mp3, 0.01 * std::fabs(s.mp3));
+        EXPECT_NEAR(helicity(0, 1000, {s.sp_u, s.sp_v}), s.sp1, 0.01 * std::fabs(s.sp1));
+        EXPECT_NEAR(helicity(0, 3000, {s.sp_u, s.sp_v}), s.sp3, 0.01 * std::fabs(s.sp3));
+
+        const Layer l = inflow();
+        if (s.inflow_top < 0) {
+            for (float x : {l.pb, l.pt, l.hb, l.ht, l.dp, l.dh})
+                EXPECT_EQ(x, M);
+            continue;
+        }
+        EXPECT_EQ(l.pb, SNDBLK.levels[static_cast<std::size_t>(SFC())][0]);
+        EXPECT_EQ(l.hb, 0);
+        EXPECT_EQ(l.dp, l.pb - l.pt);
+        EXPECT_EQ(l.dh, l.ht - l.hb);
+        const int top = level_of(l.pt);
+        ASSERT_GT(top, 0);
+        EXPECT_EQ(l.ht, level_agl(top));
+        if (std::strstr(s.file, "OAX")) {
+            // Its 844 hPa parcel has -250.4 J/kg of CIN, just past the
+            // threshold: the layer ends at the level below, 1110 m up (the
+            // peer goes on to 2118 m).
+            EXPECT_EQ(SNDBLK.levels[static_cast<std::size_t>(top + 1)][0], 844);
+            EXPECT_NEAR(SNDBLK.pclrec[kPclCin], -250.4, 0.1);
+            EXPECT_EQ(SNDBLK.pclrec[kPclStartPres], 844); // the last parcel lifted
+            EXPECT_NEAR(l.ht, 1110, 1);
+        } else {
+            // Within one level of the peer's top.
+            EXPECT_LE(level_agl(top - 1), s.inflow_top);
+            EXPECT_GE(level_agl(top + 1), s.inflow_top);
+        }
+    }
+}
+
+// The thresholds decide the bottom with >= and end the layer with <=.
+TEST_F(StormInflow, Thresholds) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("sharppy/14061619.OAX"));
+    const Layer oax = inflow();
+    const int top = level_of(oax.pt);
+    const auto lifted = [](int i) {
+        nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+        float b = -1, t = -1;
+        nimbo::PclRec r;
+        PARCEL(b, t, l[0], l[2], l[3], r);
+        return r;
+    };
+    // The parcel that ends the layer, with its CIN as the threshold: it
+    // still ends it; a hair below, the layer goes on.
+    const float cin = lifted(top + 1)[kPclCin];
+    EXPECT_EQ(inflow(100, cin).pt, oax.pt);
+    EXPECT_LT(inflow(100, std::nextafter(cin, -1E9f)).pt, oax.pt);
+    // The surface parcel exactly on both thresholds is the bottom, and the
+    // whole layer.
+    const nimbo::PclRec base = lifted(level_of(oax.pb));
+    const Layer l = inflow(base[kPclCape], base[kPclCin]);
+    EXPECT_EQ(l.pb, oax.pb);
+    EXPECT_EQ(l.pt, oax.pb);
+    EXPECT_EQ(l.dh, 0);
+    // Thresholds no level meets: none.
+    EXPECT_EQ(inflow(1E6, -250).pb, M);
+    EXPECT_EQ(inflow(1E6, -250).ht, M);
+}
+
+// The most unstable parcel opens the search only with at least 100 J/kg,
+// whatever thresholds the caller passes: a saturated surface parcel under
+// an environment `a` kelvin cooler than its adiabat, tuned to just below
+// and just above.
+TEST_F(StormInflow, GateOfTheMostUnstableParcel) {
+    const auto mu_cape = [](float a) {
+        nimbo::testing::set_profile(
+            1000, 150, 25,
+            [a](float p) {
+                if (p >= 1000) return 24.0f;
+                if (p >= 300) return WETLIFT(1000, 24, p) - a;
+                return WETLIFT(1000, 24, 300) - a + (300 - p) / 5;
+            },
+            [](float p) { return p >= 1000 ? 24.0f : WETLIFT(1000, 24, p) - 15; });
+        DEFINE_PARCEL(0, 300.0f);
+        nimbo::LplVals& lp = SNDBLK.lplvals;
+        float b = -1, t = -1;
+        return PARCEL(b, t, lp.pres, lp.temp, lp.dwpt, SNDBLK.pclrec);
+    };
+    const auto cooling_for = [&](float cape) { // bisection
+        float lo = -3, hi = 3;
+        for (int k = 0; k < 40; ++k) {
+            const float mid = (lo + hi) / 2;
+            (mu_cape(mid) < cape ? lo : hi) = mid;
+        }
+        return hi;
+    };
+    const float below = mu_cape(cooling_for(95));
+    ASSERT_TRUE(below >= 90 && below < 100) << below;
+    ASSERT_GT(SNDBLK.pclrec[kPclCin], -250);
+    EXPECT_EQ(inflow(-1E6, -1E6).pb, M);
+    const float above = mu_cape(cooling_for(105));
+    ASSERT_TRUE(above >= 100 && above < 110) << above;
+    EXPECT_EQ(inflow(-1E6, -1E6).pb, 1000);
+}
+
+// An inflow layer based 750 m or more above ground takes the mean wind and
+// shear from its base to halfway to the equilibrium level.
+TEST_F(StormInflow, ElevatedStorm) {
+    nimbo::testing::set_elevated_profile();
+    const Layer l = inflow();
+    ASSERT_EQ(l.pb, 850);
+    ASSERT_GE(l.hb, 750);
+    DEFINE_PARCEL(0, 400.0f);
+    nimbo::LplVals& lp = SNDBLK.lplvals;
+    float b = -1, t = -1;
+    PARCEL(b, t, lp.pres, lp.temp, lp.dwpt, SNDBLK.pclrec);
+    const float el = AGL(I_HGHT(SNDBLK.pclrec[kPclElPres], 0));
+    ASSERT_GT(el, l.hb);
+    float top = I_PRES(MSL(l.hb + 0.5f * (el - l.hb))), bottom = 850, mu, mv, su, sv, d, s;
+    MEAN_WIND_NPW(bottom, top, mu, mv, d, s);
+    WIND_SHEAR(bottom, top, su, sv, d, s);
+    float u, v, dir, spd;
+    BUNKERS_STORM_MOTION(u, v, dir, spd);
+    EXPECT_NEAR(u, mu + 14.569048 * sv / s, 1E-3);
+    EXPECT_NEAR(v, mv - 14.569048 * su / s, 1E-3);
+    BUNKERS_LEFT_MOTION(u, v, dir, spd);
+    EXPECT_NEAR(u, mu - 14.569048 * sv / s, 1E-3);
+    EXPECT_NEAR(v, mv + 14.569048 * su / s, 1E-3);
+
+    // The composite on the layer from 500 m below the most unstable
+    // parcel: nothing where that base lies above the ground.
+    EXPECT_EQ(SIGTORN_TEST(dir, spd), 0);
+}
+
+// Every routine that defines parcels of its own gives back the definition
+// in force, whatever its kind.
+TEST_F(StormInflow, ParcelDefinitionSurvives) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/may22_sounding.table.txt"));
+    for (const int16_t code : {0, 1, 2, 4, 5}) {
+        SCOPED_TRACE(code);
+        DEFINE_PARCEL(code, code == 0 ? 250.0f : 50.0f);
+        const nimbo::LplVals kept = SNDBLK.lplvals;
+        const auto same = [&] {
+            const nimbo::LplVals& l = SNDBLK.lplvals;
+            return l.flag == kept.flag && l.pres == kept.pres && l.temp == kept.temp &&
+                   l.dwpt == kept.dwpt && l.argument == kept.argument && l.desc == kept.desc;
+        };
+        float a, b, c, d, e, f, h;
+        inflow();
+        EXPECT_TRUE(same());
+        BUNKERS_STORM_MOTION(a, b, c, d);
+        BUNKERS_LEFT_MOTION(a, b, c, d);
+        CORFIDI_MCS_MOTION(a, b, c, d, e, f, h, h);
+        EXPECT_TRUE(same());
+        FSCP(250, 30, h);
+        SIGTORN(250, 30);
+        SIGTORN_CIN(250, 30);
+        EXPECT_TRUE(same());
+        SIGTORN_FIXED(250, 30);
+        SIGTORN_TC(250, 30);
+        SIGTORN_TEST(250, 30);
+        CB_SIGTOR();
+        DCAPE(a, b);
+        EXPECT_TRUE(same());
+    }
+}
+
+} // namespace
