@@ -18,7 +18,7 @@ Run from anywhere: python3 tests/sounding/make_parcel_reference.py
 import math
 import os
 
-from pseudo_adiabat import rk4_step
+from pseudo_adiabat import moist_lift
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
@@ -85,18 +85,6 @@ def lcl(p, t, td):
     b = 4098.026 / (td + 237.3) ** 2
     a = 1 / ((t + 273.16) * 0.28541)
     return p * math.exp(a * b * (t - td) / (a - b)), t + b * (t - td) / (a - b)
-
-
-def moist_lift(t0, p0, p1, step=0.25):
-    """Temperature (C) at p1 of a saturated parcel lifted (or lowered) from
-    (p0, t0) on the pseudo-adiabat, RK4 in pressure."""
-    T, p = t0 + 273.15, p0
-    n = max(1, int(math.ceil(abs(p1 - p0) / step)))
-    h = (p1 - p0) / n
-    for _ in range(n):
-        T = rk4_step(T, p, h)
-        p += h
-    return T - 273.15
 
 
 class Sounding:

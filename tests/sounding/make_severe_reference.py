@@ -21,7 +21,7 @@ Run from anywhere: python3 tests/sounding/make_severe_reference.py
 import math
 import os
 
-from pseudo_adiabat import rk4_step
+from pseudo_adiabat import moist_lift as moist
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
@@ -70,16 +70,6 @@ def mean_winds(rows, bottom, top):
         u, v = column_at(comp, 6, p, has_wind), column_at(comp, 7, p, has_wind)
         sums = [a + b for a, b in zip(sums, (u * p, v * p, p, u, v, 1))]
     return sums[0] / sums[2], sums[1] / sums[2], sums[3] / sums[5], sums[4] / sums[5]
-
-
-def moist(t0, p0, p1, step=0.25):
-    T, p = t0 + 273.15, p0
-    n = max(1, int(math.ceil(abs(p1 - p0) / step)))
-    h = (p1 - p0) / n
-    for _ in range(n):
-        T = rk4_step(T, p, h)
-        p += h
-    return T - 273.15
 
 
 def condensation(p, t, td):

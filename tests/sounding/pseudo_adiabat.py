@@ -25,3 +25,15 @@ def rk4_step(T, p, h):
     k3 = slope(T + h / 2 * k2, p + h / 2)
     k4 = slope(T + h * k3, p + h)
     return T + h / 6 * (k1 + 2 * k2 + 2 * k3 + k4)
+
+
+def moist_lift(t0, p0, p1, step=0.25):
+    """Temperature (C) at p1 of a saturated parcel lifted (or lowered) from
+    (p0, t0) on the pseudo-adiabat, RK4 in pressure."""
+    T, p = t0 + 273.15, p0
+    n = max(1, int(math.ceil(abs(p1 - p0) / step)))
+    h = (p1 - p0) / n
+    for _ in range(n):
+        T = rk4_step(T, p, h)
+        p += h
+    return T - 273.15

@@ -1,6 +1,7 @@
 #include "sounding/params/composites.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/format/fortran_format.h"
 #include "kit/runlog.h"
@@ -8,8 +9,8 @@
 #include "sounding/params/access.h"
 #include "sounding/params/composite_terms.h"
 #include "sounding/params/dcape.h"
-#include "sounding/params/define.h"
-#include "sounding/params/parcel.h"
+#include "sounding/params/lift.h"
+#include "sounding/params/pclrec.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
 #include "sounding/params/winds.h"
@@ -30,19 +31,6 @@ class KeptParcel {
   private:
     nimbo::LplVals kept_;
 };
-
-// Lifts the parcel in force into PCLREC and returns that record.
-const nimbo::PclRec& lift() {
-    nimbo::LplVals& l = SNDBLK.lplvals;
-    float b = -1, t = -1;
-    PARCEL(b, t, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
-    return SNDBLK.pclrec;
-}
-
-const nimbo::PclRec& define_and_lift(int16_t code, float layer) {
-    DEFINE_PARCEL(code, layer);
-    return lift();
-}
 
 // Height above ground of a pressure, and the pressure of such a height.
 float height_of(float p) {
@@ -77,7 +65,7 @@ struct Effective {
 
 Effective effective(float storm_dir, float storm_spd) {
     Effective e{};
-    const nimbo::PclRec r = lift();
+    const nimbo::PclRec r = lift_parcel();
     e.cape = r[kPclCape];
     e.cin = r[kPclCin];
     e.lcl = height_of(r[kPclLclPres]);
@@ -107,75 +95,72 @@ float effective_tornado(float storm_dir, float storm_spd, bool with_cin) {
                              with_cin ? cin_term(e.cin) : 1.0f);
 }
 
-} // namespace
-
-float FSCP(float storm_dir, float storm_spd, float& helicity) {
-    qx_trace("scp", "start ", storm_dir, storm_spd);
-    const KeptParcel kept;
-    const Effective e = effective(storm_dir, storm_spd);
-    helicity = e.helicity >= -998.0f ? e.helicity : 0.0f;
-    const float result = supercell_composite(e.cape, e.shear, helicity);
-    qx_trace("scp", "end ", result);
-    return result;
-}
-
-float SIGTORN(float storm_dir, float storm_spd) {
-    qx_trace("sigtorn", "start ", storm_dir, storm_spd);
-    const KeptParcel kept;
-    const float result = effective_tornado(storm_dir, storm_spd, false);
-    qx_trace("sigtorn", "end ", result);
-    return result;
-}
-
-float SIGTORN_CIN(float storm_dir, float storm_spd) {
-    qx_trace("sigtorn_cin", "start ", storm_dir, storm_spd);
-    const KeptParcel kept;
-    const float result = effective_tornado(storm_dir, storm_spd, true);
-    qx_trace("sigtorn_cin", "end ", result);
-    return result;
-}
-
-float SIGTORN_FIXED(float storm_dir, float storm_spd) {
-    qx_trace("sigtorn_fixed", "start ", storm_dir, storm_spd);
+// A composite's trace lines around `body`, the parcel definition in force
+// given back afterwards.
+template <class Body>
+float composite(std::string_view name, float storm_dir, float storm_spd, Body body) {
+    qx_trace(name, "start ", storm_dir, storm_spd);
     float result;
     {
         const KeptParcel kept;
+        result = body();
+    }
+    qx_trace(name, "end ", result);
+    return result;
+}
+
+} // namespace
+
+float FSCP(float storm_dir, float storm_spd, float& helicity) {
+    return composite("scp", storm_dir, storm_spd, [&] {
+        const Effective e = effective(storm_dir, storm_spd);
+        helicity = e.helicity >= -998.0f ? e.helicity : 0.0f;
+        return supercell_composite(e.cape, e.shear, helicity);
+    });
+}
+
+float SIGTORN(float storm_dir, float storm_spd) {
+    return composite("sigtorn", storm_dir, storm_spd,
+                     [&] { return effective_tornado(storm_dir, storm_spd, false); });
+}
+
+float SIGTORN_CIN(float storm_dir, float storm_spd) {
+    return composite("sigtorn_cin", storm_dir, storm_spd,
+                     [&] { return effective_tornado(storm_dir, storm_spd, true); });
+}
+
+float SIGTORN_FIXED(float storm_dir, float storm_spd) {
+    const float result = composite("sigtorn_fixed", storm_dir, storm_spd, [&] {
         nimbo::SNDDBG = false;
         const nimbo::PclRec& r = define_and_lift(1, 0.0f);
         const float cape = std::max(r[kPclCape], 0.0f);
         const float lcl = height_of(r[kPclLclPres]);
         const float s = shear(surface_pressure(), pressure_of(6000.0f));
         const float h = std::max(helicity(0.0f, 1000.0f, storm_dir, storm_spd), 0.0f);
-        result = tornado_composite(cape, 1500.0f, lcl, s, h);
-    }
+        return tornado_composite(cape, 1500.0f, lcl, s, h);
+    });
     nimbo::SNDDBG = false;
-    qx_trace("sigtorn_fixed", "end ", result);
     return result;
 }
 
 float SIGTORN_TC(float storm_dir, float storm_spd) {
-    qx_trace("sigtorn_tc", "start ", storm_dir, storm_spd);
-    const KeptParcel kept;
-    const nimbo::PclRec& r = define_and_lift(2, 100.0f);
-    const float cape = r[kPclCape];
-    const float lcl = height_of(r[kPclLclPres]);
-    const float s = shear(surface_pressure(), pressure_of(3000.0f));
-    const float h = helicity(0.0f, 1000.0f, storm_dir, storm_spd);
-    const float result = tc_composite(cape, s, h, lcl);
-    qx_trace("sigtorn_tc", "end ", result);
-    return result;
+    return composite("sigtorn_tc", storm_dir, storm_spd, [&] {
+        const nimbo::PclRec& r = define_and_lift(2, 100.0f);
+        const float cape = r[kPclCape];
+        const float lcl = height_of(r[kPclLclPres]);
+        const float s = shear(surface_pressure(), pressure_of(3000.0f));
+        return tc_composite(cape, s, helicity(0.0f, 1000.0f, storm_dir, storm_spd), lcl);
+    });
 }
 
 float SIGTORN_TEST(float storm_dir, float storm_spd) {
-    qx_trace("sigtorn_test", "start ", storm_dir, storm_spd);
-    const KeptParcel kept;
-    const nimbo::PclRec& mu = define_and_lift(0, 400.0f);
-    const float mu_cape = mu[kPclCape];
-    const float he = height_of(mu[kPclElPres]);
-    const float start = mu[kPclStartPres];
-    nimbo::SNDDBG = false;
-    float result = kMissing;
-    if (SNDBLK.lplvals.flag != -9999) {
+    return composite("sigtorn_test", storm_dir, storm_spd, [&] {
+        const nimbo::PclRec& mu = define_and_lift(0, 400.0f);
+        const float mu_cape = mu[kPclCape];
+        const float he = height_of(mu[kPclElPres]);
+        const float start = mu[kPclStartPres];
+        nimbo::SNDDBG = false;
+        if (SNDBLK.lplvals.flag == -9999) return kMissing;
         // From 500 m below the parcel's start (the surface at most) to 6000 m
         // above that.
         float pb = I_PRES(I_HGHT(start, 0) - 500.0f);
@@ -192,10 +177,8 @@ float SIGTORN_TEST(float storm_dir, float storm_spd) {
         const float cape6 = QC(ml[kPclCape6km]) ? ml[kPclCape6km] : 0.0f;
         const float lcl = height_of(ml[kPclLclPres]);
         // Nothing for a base above the ground.
-        result = hb > 0.0f ? 0.0f : tornado_composite(cape6, 500.0f, lcl, s, h);
-    }
-    qx_trace("sigtorn_test", "end ", result);
-    return result;
+        return hb > 0.0f ? 0.0f : tornado_composite(cape6, 500.0f, lcl, s, h);
+    });
 }
 
 float CB_SIGTOR() {

@@ -1,8 +1,9 @@
 #include <vector>
 
 #include "sounding/params/access.h"
-#include "sounding/params/define.h"
+#include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
+#include "sounding/params/pclrec.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
@@ -48,11 +49,8 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
     qx_trace("effective_inflow_layer", "start ", cape_min, cin_min);
     // The most unstable parcel of the lowest 300 hPa opens the search.
     const nimbo::LplVals kept = SNDBLK.lplvals;
-    DEFINE_PARCEL(0, 300.0f);
-    nimbo::LplVals& l = SNDBLK.lplvals;
-    float b = -1, t = -1;
-    const float mu_cape = PARCEL(b, t, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
-    const float mu_cin = SNDBLK.pclrec[kPclCin];
+    const nimbo::PclRec& mu = define_and_lift(0, 300.0f);
+    const float mu_cape = mu[kPclCape], mu_cin = mu[kPclCin];
     SNDBLK.lplvals = kept;
 
     bottom_p = top_p = bottom_h = top_h = depth_p = depth_h = kMissing;

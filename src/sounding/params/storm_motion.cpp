@@ -4,8 +4,8 @@
 #include "sounding/library/misc.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/access.h"
-#include "sounding/params/define.h"
-#include "sounding/params/parcel.h"
+#include "sounding/params/lift.h"
+#include "sounding/params/pclrec.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
@@ -33,12 +33,9 @@ void bunkers(std::string_view name, float side, float& u, float& v, float& dir, 
     qx_trace(name, "start ");
     u = v = dir = spd = kMissing;
     const nimbo::LplVals kept = SNDBLK.lplvals;
-    DEFINE_PARCEL(0, 400.0f);
-    nimbo::LplVals& l = SNDBLK.lplvals;
-    float b = -1, t = -1;
-    const float cape = PARCEL(b, t, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
-    const float cin = SNDBLK.pclrec[kPclCin];
-    const float el = AGL(I_HGHT(SNDBLK.pclrec[kPclElPres], 0));
+    const nimbo::PclRec& unstable = define_and_lift(0, 400.0f);
+    const float cape = unstable[kPclCape], cin = unstable[kPclCin];
+    const float el = AGL(I_HGHT(unstable[kPclElPres], 0));
 
     // The layer: the lower half of an elevated storm, else the lowest 6 km.
     float bottom, top;
