@@ -17,9 +17,9 @@
 namespace nimbo::bench {
 
 using SoundingProfile = std::vector<nimbo::SndLevel>;
+inline constexpr int kProfileLevels = 40;
 
 inline const std::vector<SoundingProfile>& sounding_profiles() {
-    constexpr int kLevels = 40;
     static const std::vector<SoundingProfile> all = [] {
         std::vector<SoundingProfile> v;
         const std::filesystem::path dir = std::filesystem::path(NIMBO_SHARED_DATA) / "soundings";
@@ -32,7 +32,7 @@ inline const std::vector<SoundingProfile>& sounding_profiles() {
             int s = 0;
             while (s < n && nimbo::SNDBLK.levels[static_cast<std::size_t>(s)][2] < -998.0f)
                 ++s;
-            const int m = std::min(kLevels, n - s);
+            const int m = std::min(kProfileLevels, n - s);
             SoundingProfile p;
             for (int k = 0; k < m; ++k)
                 p.push_back(

@@ -100,7 +100,9 @@ TEST_F(StormInflow, TestSoundingsAgainstPeers) {
         EXPECT_NEAR(helicity(0, 1000, {s.sp_u, s.sp_v}), s.sp1, 0.01 * std::fabs(s.sp1));
         EXPECT_NEAR(helicity(0, 3000, {s.sp_u, s.sp_v}), s.sp3, 0.01 * std::fabs(s.sp3));
 
+        SNDBLK.pclrec[kPclDcape] = 1234.5f; // no lift writes it
         const Layer l = inflow();
+        EXPECT_EQ(SNDBLK.pclrec[kPclDcape], 1234.5f);
         if (s.inflow_top < 0) {
             for (float x : {l.pb, l.pt, l.hb, l.ht, l.dp, l.dh})
                 EXPECT_EQ(x, M);

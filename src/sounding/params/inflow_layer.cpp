@@ -17,9 +17,10 @@ namespace {
 // level looked at last.
 class LevelParcels {
   public:
+    // The records start as a copy of PCLREC, as if each lift went there.
     explicit LevelParcels(const Profile& profile)
         : profile_(profile), lifted_(static_cast<std::size_t>(profile.count()), false),
-          records_(static_cast<std::size_t>(profile.count())) {}
+          records_(static_cast<std::size_t>(profile.count()), SNDBLK.pclrec) {}
 
     const nimbo::PclRec& at(int i) {
         const auto k = static_cast<std::size_t>(i);
@@ -31,6 +32,17 @@ class LevelParcels {
             lifted_[k] = true;
         }
         return records_[k];
+    }
+    // Takes a parcel already lifted from level i's own values.
+    void seed(const nimbo::PclRec& r) {
+        for (int i = 0; i < profile_.count(); ++i)
+            if (r[kPclStartPres] == profile_.level_pres(i) &&
+                r[kPclStartTemp] == profile_.level_temp(i) &&
+                r[kPclStartDwpt] == profile_.level_dwpt(i)) {
+                records_[static_cast<std::size_t>(i)] = r;
+                lifted_[static_cast<std::size_t>(i)] = true;
+                return;
+            }
     }
     int last() const { return last_; }
     const nimbo::PclRec& record(int i) const { return records_[static_cast<std::size_t>(i)]; }
@@ -57,6 +69,7 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
     if (QC(mu_cape) && mu_cape >= 100.0f && QC(mu_cin) && mu_cin > -250.0f) {
         const Profile profile;
         LevelParcels parcels(profile);
+        parcels.seed(SNDBLK.pclrec); // the most unstable parcel, often a level's
         const int n = profile.count();
         const auto feeds = [&](const nimbo::PclRec& r) {
             return QC(r[kPclCape]) && r[kPclCape] >= cape_min && QC(r[kPclCin]) &&
@@ -84,7 +97,14 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
                 depth_h = top_h - bottom_h;
             }
         }
-        if (parcels.last() >= 0) SNDBLK.pclrec = parcels.record(parcels.last());
+        // PCLREC ends with the last parcel looked at; the fields no lift
+        // writes (the downdraft CAPE among them) stay.
+        if (parcels.last() >= 0) {
+            const float unwritten = SNDBLK.pclrec[5], dcape = SNDBLK.pclrec[kPclDcape];
+            SNDBLK.pclrec = parcels.record(parcels.last());
+            SNDBLK.pclrec[5] = unwritten;
+            SNDBLK.pclrec[kPclDcape] = dcape;
+        }
     }
     qx_trace("effective_inflow_layer", "end ", bottom_p, top_p, bottom_h, top_h);
 }
