@@ -126,6 +126,14 @@ TEST_F(LayerWinds, TestProfileAgainstPublishedWinds) {
     EXPECT_NEAR(-rv, -7.864, 1.5);
     EXPECT_NEAR(-lu, 20.925, 1.5);
     EXPECT_NEAR(-lv, 19.379, 1.5);
+
+    // The Corfidi vectors: upshear and downshear.
+    float up[4], down[4];
+    CORFIDI_MCS_MOTION(down[0], down[1], down[2], down[3], up[0], up[1], up[2], up[3]);
+    EXPECT_NEAR(-up[0], 34.598, 1.5);
+    EXPECT_NEAR(-up[1], -17.610, 1.5);
+    EXPECT_NEAR(-down[0], 64.319, 1.5);
+    EXPECT_NEAR(-down[1], -16.946, 1.5);
 }
 
 // A made-up profile: a west wind strengthening 1 knot per 10 hPa from 10
