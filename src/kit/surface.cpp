@@ -399,6 +399,16 @@ void IGrPenWidth(float width) {
     w.apply_pen();
 }
 
+void IGrPenAttributes(int32_t width, int32_t, int32_t) {
+    record_call("IGrPenAttributes", {double(width)});
+    KitWindow& w = current_kit_window();
+    // Held as a width in world units of x, as IGrPenWidth sets it.
+    w.pen_width = width <= 1 ? 0.0f
+                             : static_cast<float>(width * std::fabs(w.ux2 - w.ux1) /
+                                                  std::max(1, w.area_w));
+    w.apply_pen();
+}
+
 void IGrLineType(int32_t type) {
     record_call("IGrLineType", {double(type)});
     KitWindow& w = current_kit_window();

@@ -85,6 +85,9 @@ void IGrColour(std::string_view name);
 // Pen width in world units of x; 0 (or anything thinner than a pixel) draws
 // one pixel wide.
 void IGrPenWidth(float width);
+// Pen attributes: the first is the line width in pixels (1 or less one
+// pixel); the others are not used.
+void IGrPenAttributes(int32_t width, int32_t = 0, int32_t = 0);
 // Line type: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot,
 // 5 long dashes, 6 long dash-dot, 7 long dash-dot-dot; any other type solid.
 void IGrLineType(int32_t type);
@@ -107,3 +110,16 @@ void IGrCharOut(float x, float y, std::string_view text);
 // y1..y2 (inclusive, counted from the top left), with an RGB colour.
 void WindowClear(int32_t rgb = 0xFFFFFF, int32_t x1 = -1, int32_t y1 = -1, int32_t x2 = -1,
                  int32_t y2 = -1);
+// Draws the polyline through the first n world points (x[i], y[i]) in the
+// current colour, line type and width (one dash pattern along the whole
+// line). n is held to the shorter span.
+void IGrPolyLine(std::span<const float> x, std::span<const float> y, int32_t n);
+// Draws marker `number` centred on the world position in the current
+// colour, sized by the current text font's height (see kit/markers.h).
+void IGrMarker(float x, float y, int32_t number);
+// Screen information: item 35 is the current colour as an RGB value (what
+// IGrColourN takes back); other items give 0.
+int32_t InfoGrScreen(int32_t item);
+// Text options: the first mode (0 plain, left to right) and further modes,
+// kept but not used by the drawing.
+void IGrCharOptions(int32_t first, int32_t = 0, int32_t = 0);
