@@ -83,7 +83,9 @@ void SETGRAPHICSPARMS() {
     p.rows_height = p.rows_fit * p.row_world;
     p.text_rows = H / RH;
 
-    SKWBLK = {100, 100, W - 100, H - 100};
+    SKWBLK.left = SKWBLK.bottom = 100;
+    SKWBLK.right = W - 100;
+    SKWBLK.top = H - 100;
 
     DrwBlk& d = DRWBLK;
     d.TXTBAS = 1 / s;

@@ -23,6 +23,7 @@
 #include "sections/records.h"
 #include "shell/records.h"
 #include "sounding/records.h"
+#include "soundingviews/records.h"
 
 namespace fs = std::filesystem;
 
@@ -97,6 +98,9 @@ void reset_records() {
     LYRCLR = {};
     VIEWPT = {};
     SKWBLK = {};
+    TPHBLK = {};
+    HODBLK = {};
+    HODSTM = {};
     SETBLK = {};
     FILTAB = {};
     SPECLN = {};

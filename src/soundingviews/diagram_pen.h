@@ -1,0 +1,35 @@
+// Drawing in the diagrams' pixels: rows counted upward from the bottom of
+// the graphics area, each position truncated to whole pixels and turned
+// into world units before it reaches the kit. A position that cannot be
+// placed (not finite: a missing value, a pressure of 0) is left out, and
+// the line goes on from the next one that can.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace nimbo {
+
+// Truncates a pixel position toward zero (held within +-1e9); false when
+// it is not finite.
+bool whole_pixel(float pixel, int32_t& out);
+// The world position of a pixel position; false when it cannot be placed.
+bool diagram_world(float ix, float iy, float& x, float& y);
+
+// A line drawn point by point in pixel positions.
+class DiagramPath {
+  public:
+    void move(float ix, float iy);
+    // A line from the last placed point; a move when there is none.
+    void line(float ix, float iy);
+
+  private:
+    bool placed_ = false;
+};
+
+// A straight line between two pixel positions.
+void diagram_line(float ix1, float iy1, float ix2, float iy2);
+// Text with its top left corner at a pixel position.
+void diagram_text(float ix, float iy, std::string_view text);
+
+} // namespace nimbo

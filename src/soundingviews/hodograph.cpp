@@ -1,0 +1,239 @@
+#include "soundingviews/hodograph.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "graphics/attributes.h"
+#include "graphics/records.h"
+#include "graphics/stroke_text.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "sounding/library/wind.h"
+#include "soundingviews/diagram_pen.h"
+#include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
+
+namespace {
+
+using nimbo::HODBLK;
+using nimbo::HODSTM;
+
+constexpr float kMissing = -9999.0f;
+constexpr float kMissingSpeed = -19423.06f;
+
+bool is_missing(float v) {
+    return !std::isfinite(v) || v == kMissing;
+}
+
+// The trace switch off while the hodograph draws, as it was after.
+class TraceOff {
+  public:
+    TraceOff() : saved_(nimbo::TRCFLG) { nimbo::TRCFLG = false; }
+    ~TraceOff() { nimbo::TRCFLG = saved_; }
+    TraceOff(const TraceOff&) = delete;
+    TraceOff& operator=(const TraceOff&) = delete;
+
+  private:
+    bool saved_;
+};
+
+void marker_at(float dir, float spd, int32_t number) {
+    int32_t ix = 0, iy = 0;
+    float x = 0, y = 0;
+    if (!HODO_TO_PIX(dir, spd, ix, iy)) return;
+    if (nimbo::diagram_world(static_cast<float>(ix), static_cast<float>(iy), x, y))
+        IGrMarker(x, y, number);
+}
+
+// Ticks and labels of one ring speed on the four axes.
+void ring_labels(int32_t speed) {
+    std::string text = nimbo::fmt_i(speed, 3);
+    text.erase(0, text.find_first_not_of(' '));
+    text.resize(3, ' ');
+    const float s = static_cast<float>(speed);
+    for (const float dir : {180.0f, 360.0f, 90.0f, 270.0f}) {
+        int32_t ix = 0, iy = 0;
+        if (!HODO_TO_PIX(dir, s, ix, iy)) continue;
+        const float x = static_cast<float>(ix), y = static_cast<float>(iy);
+        if (dir == 180 || dir == 360) {
+            nimbo::diagram_line(x - 6, y, x + 6, y);
+            nimbo::diagram_text(x + 10, y, text);
+        } else {
+            nimbo::diagram_line(x, y - 6, x, y + 6);
+            nimbo::diagram_text(x, y - 20, text);
+        }
+    }
+}
+
+// Weighted mean (weight: the position in the list, from 1) of the levels
+// first..last-1 that have components; false when none has.
+bool weighted_mean(const std::vector<float>& u, const std::vector<float>& v,
+                   std::size_t last, float& direction, float& speed) {
+    float sum = 0, su = 0, sv = 0;
+    for (std::size_t i = 0; i < last; ++i) {
+        if (u[i] == kMissing) continue;
+        const float w = static_cast<float>(i + 1);
+        sum += w;
+        su += w * u[i];
+        sv += w * v[i];
+    }
+    if (sum == 0) return false;
+    DDFF(su / sum, sv / sum, direction, speed);
+    return true;
+}
+
+float reduced(float direction) {
+    return direction > 360 ? direction - 360 : direction;
+}
+
+} // namespace
+
+bool HODO_TO_PIX(float DIR, float SPD, int32_t& IX, int32_t& IY) {
+    const nimbo::HodBlk& h = HODBLK;
+    if (h.range == 0 || !std::isfinite(DIR) || !std::isfinite(SPD)) return false;
+    const float s = static_cast<float>(h.X1 - h.X0) / static_cast<float>(h.range);
+    const float xc = static_cast<float>(h.X0) + static_cast<float>(h.X1 - h.X0) / 2 +
+                     static_cast<float>(h.offset_x) * s;
+    const float yc = static_cast<float>(h.Y0) + static_cast<float>(h.Y1 - h.Y0) / 2 +
+                     static_cast<float>(h.offset_y) * s;
+    const float a = DIR * std::numbers::pi_v<float> / 180;
+    const float u = -SPD * std::sin(a), v = -SPD * std::cos(a);
+    return nimbo::whole_pixel(xc + s * u, IX) && nimbo::whole_pixel(yc + s * v, IY);
+}
+
+void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
+               int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX) {
+    const TraceOff quiet;
+    nimbo::HodBlk& h = HODBLK;
+    IGrColourN(nimbo::rings_rgb());
+
+    // The cross, then the centre.
+    int32_t ix = 0, iy = 0;
+    if (HODO_TO_PIX(180, 60, ix, iy))
+        nimbo::diagram_line(static_cast<float>(ix), static_cast<float>(h.Y1),
+                            static_cast<float>(ix), static_cast<float>(h.Y0));
+    if (HODO_TO_PIX(270, 60, ix, iy))
+        nimbo::diagram_line(static_cast<float>(h.X1), static_cast<float>(iy),
+                            static_cast<float>(h.X0), static_cast<float>(iy));
+    HODO_TO_PIX(0, 0, h.centre_x, h.centre_y);
+
+    // Scale and rings.
+    const float twice = std::isfinite(SMAX) ? std::clamp(2 * SMAX, 0.0f, 2.0e9f) : 0.0f;
+    h.range = static_cast<int32_t>(twice);
+    h.ring_interval = SMAX > 50 ? 10 : 5;
+    const int32_t rings = h.range / h.ring_interval;
+    for (int32_t r = 1; r <= rings; ++r) {
+        const float speed = static_cast<float>(r * h.ring_interval);
+        nimbo::DiagramPath ring;
+        for (int32_t a = 0; a <= 360; ++a)
+            if (HODO_TO_PIX(static_cast<float>(a), speed, ix, iy)) {
+                if (a == 0)
+                    ring.move(static_cast<float>(ix), static_cast<float>(iy));
+                else
+                    ring.line(static_cast<float>(ix), static_cast<float>(iy));
+            }
+    }
+
+    // The levels with a wind.
+    const std::size_t levels = std::min({Z.size(), DIR.size(), SPD.size(),
+                                         static_cast<std::size_t>(std::max(0, n))});
+    std::vector<float> z, dir, spd;
+    for (std::size_t i = 0; i < levels; ++i) {
+        if (is_missing(DIR[i]) || !std::isfinite(SPD[i]) || SPD[i] == kMissingSpeed) continue;
+        z.push_back(Z[i]);
+        dir.push_back(DIR[i]);
+        spd.push_back(SPD[i]);
+    }
+    const int32_t k = static_cast<int32_t>(z.size());
+
+    WGrTextFont(103, 0, 0.013333f, 0.04f);
+    for (int32_t r = 1; r <= rings; ++r)
+        ring_labels(r * h.ring_interval);
+    if (n >= 1) TRACE_HODO(z, dir, spd, k);
+
+    // Components of the levels whose wind is in range.
+    std::vector<float> u(z.size(), kMissing), v(z.size(), kMissing);
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (dir[i] >= 0 && dir[i] <= 360 && spd[i] >= 0 && spd[i] <= 250) {
+            u[i] = -spd[i] * std::sin(dir[i] * 0.0174533f);
+            v[i] = -spd[i] * std::cos(dir[i] * 0.0174533f);
+        }
+
+    WGrTextFont(103, 0, 0.023333f, 0.05f);
+    float d = 0, s = 0;
+    if (weighted_mean(u, v, z.size(), d, s)) {
+        HODSTM.mean_direction = d;
+        HODSTM.mean_speed = s;
+        marker_at(d, s, 40);
+    } else {
+        HODSTM.mean_direction = HODSTM.mean_speed = kMissing;
+    }
+
+    // 0-6 km mean: from the first level on while the heights stay within 6 km.
+    std::size_t low = 0;
+    while (low < z.size() && !(z[low] > 6000))
+        ++low;
+    if (weighted_mean(u, v, low, d, s)) {
+        HODSTM.direction_30_75 = reduced(d + 30);
+        HODSTM.speed_30_75 = 0.75f * s;
+        marker_at(HODSTM.direction_30_75, HODSTM.speed_30_75, 28);
+        HODSTM.direction_15_85 = reduced(d + 15);
+        HODSTM.speed_15_85 = 0.85f * s;
+        marker_at(HODSTM.direction_15_85, HODSTM.speed_15_85, 27);
+    } else {
+        HODSTM.direction_30_75 = HODSTM.speed_30_75 = kMissing;
+        HODSTM.direction_15_85 = HODSTM.speed_15_85 = kMissing;
+    }
+
+    const std::array<std::array<float, 3>, 3> motions{
+        {{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
+    for (const auto& [md, ms, number] : motions)
+        if (!is_missing(md) && !is_missing(ms)) marker_at(md, ms, static_cast<int32_t>(number));
+}
+
+void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
+                int32_t k) {
+    static constexpr std::array<const char*, 5> kBands{"SFC", "3KM", "6KM", "9KM", "12KM"};
+    const int32_t found = InfoGrScreen(35);
+    IGrPenAttributes(3);
+    nimbo::LYRCLR.hodograph_text = true;
+    const nimbo::HodBlk& h = HODBLK;
+    const int32_t sx = h.X1 < h.X0 ? -1 : 1, sy = h.Y1 < h.Y0 ? -1 : 1;
+    const std::size_t levels =
+        std::min({Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, k))});
+    int32_t band = -1;
+    bool label_due = false;
+    nimbo::DiagramPath trace;
+    for (std::size_t j = 0; j < levels; ++j) {
+        const int32_t b = nimbo::wind_band(Z[j]);
+        const int32_t rgb = nimbo::wind_band_rgb(b);
+        IGrColourN(rgb);
+        nimbo::LYRCLR.hodograph_text_rgb = rgb;
+        if (b != band) label_due = true;
+        band = b;
+        int32_t ix = 0, iy = 0;
+        if (is_missing(DIR[j]) || is_missing(SPD[j]) || !HODO_TO_PIX(DIR[j], SPD[j], ix, iy))
+            continue;
+        if (label_due) {
+            const float a = reduced(DIR[j] - 90) * 0.017453292f;
+            const float lx = static_cast<float>(ix + sx * static_cast<int32_t>(std::lround(std::sin(a))));
+            const float ly = static_cast<float>(iy - sy * static_cast<int32_t>(std::lround(std::cos(a))));
+            const std::string_view text = kBands[static_cast<std::size_t>(b)];
+            int32_t status = 0;
+            GSSPCL(3, 2, status);
+            ITXSY(3, 0, -1, -3, -10, 0, lx, ly, text, static_cast<int32_t>(text.size()), status);
+            IGrPenAttributes(3);
+            IGrColourN(rgb);
+            label_due = false;
+        }
+        trace.line(static_cast<float>(ix), static_cast<float>(iy));
+    }
+    IGrPenAttributes(1);
+    IGrColourN(found);
+    nimbo::LYRCLR.hodograph_text = false;
+}

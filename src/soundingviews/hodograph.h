@@ -1,0 +1,23 @@
+// The hodograph: the cross, the speed rings with their labels, the wind
+// trace coloured by height band with band labels, and markers for the
+// weighted mean wind, two storm motions derived from it (kept in HODSTM)
+// and three storm motions of the caller.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Pixel position (rows upward) of a wind from DIR degrees at speed SPD in
+// HODBLK's box: north up, the box width spanning HODBLK's speed range.
+// False (nothing set) where it cannot be placed.
+bool HODO_TO_PIX(float DIR, float SPD, int32_t& IX, int32_t& IY);
+// Draws the hodograph of n levels (height m, direction, speed) with the
+// storm motions (D1, S1), (D2, S2), (D3, S3) and the box showing speeds up
+// to SMAX. Levels with a direction of -9999 or a speed of -19423.06 (or
+// NaN) are left out.
+void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
+               int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX);
+// The wind trace of k levels, each segment in the band colour of its end,
+// with a label at the first level of each band that has a wind.
+void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
+                int32_t k);

@@ -1,0 +1,82 @@
+#include "soundingviews/skewt_background.h"
+
+#include <array>
+#include <string>
+
+#include "core/format/fortran_format.h"
+#include "graphics/records.h"
+#include "kit/surface.h"
+#include "sounding/library/saturated.h"
+#include "soundingviews/diagram_pen.h"
+#include "soundingviews/skewt_adiabats.h"
+#include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_colours.h"
+
+using nimbo::SoundingColour;
+
+void DRAW_SKEWT() {
+    const int32_t found = InfoGrScreen(35);
+    nimbo::set_skewt_scale();
+    if (nimbo::sounding_shown(SoundingColour::pressure)) {
+        nimbo::use_sounding_colour(SoundingColour::pressure);
+        ISOBAR();
+    }
+    if (nimbo::sounding_shown(SoundingColour::temperature)) {
+        nimbo::use_sounding_colour(SoundingColour::temperature);
+        ISOTHERM();
+    }
+    if (nimbo::sounding_shown(SoundingColour::dry_adiabats)) {
+        nimbo::use_sounding_colour(SoundingColour::dry_adiabats);
+        DRY_ADIABAT();
+    }
+    if (nimbo::sounding_shown(SoundingColour::saturated_adiabats)) {
+        nimbo::use_sounding_colour(SoundingColour::saturated_adiabats);
+        IGrLineType(2);
+        SAT_ADIABAT();
+    }
+    if (nimbo::sounding_shown(SoundingColour::mixing_ratios)) {
+        nimbo::use_sounding_colour(SoundingColour::mixing_ratios);
+        IGrLineType(2);
+        DRAW_MIX_RATIO();
+    }
+    IGrColourN(found);
+    IGrLineType(0);
+}
+
+void ISOBAR() {
+    static constexpr std::array<int32_t, 10> kIsobars{1050, 1000, 850, 700, 600,
+                                                      500,  400,  300, 200, 100};
+    const nimbo::SkwBlk& s = nimbo::SKWBLK;
+    for (const int32_t p : kIsobars) {
+        const float y = PRES_TO_PIX(static_cast<float>(p));
+        nimbo::diagram_line(static_cast<float>(s.right), y, static_cast<float>(s.left), y);
+        IGrCharOptions(0);
+        nimbo::diagram_text(static_cast<float>(s.left), y, nimbo::fmt_i(p, p >= 1000 ? 4 : 3));
+    }
+}
+
+void ISOTHERM() {
+    const nimbo::SkwBlk& s = nimbo::SKWBLK;
+    const int32_t lowest_label = s.kind == 1 ? -49 : -69;
+    for (int32_t t = 50; t >= -130; t -= 10) {
+        const float T = static_cast<float>(t);
+        if (t == 0)
+            IGrColourN(WRGB(0, 100, 100));
+        else
+            nimbo::use_sounding_colour(SoundingColour::temperature);
+        const float x1 = TEMP_TO_PIX(T, 1050), y1 = PRES_TO_PIX(1050);
+        nimbo::diagram_line(x1, y1, TEMP_TO_PIX(T, 80), static_cast<float>(s.top));
+        nimbo::use_sounding_colour(SoundingColour::information_text);
+        IGrCharOptions(0);
+        if (t >= lowest_label) nimbo::diagram_text(x1, y1, std::to_string(t));
+    }
+}
+
+void DRAW_MIX_RATIO() {
+    static constexpr std::array<float, 8> kRatios{20, 12, 8, 5, 3, 2, 1, 0.4f};
+    for (const float w : kRatios) {
+        const float t1 = TMR(w, 1050), t2 = TMR(w, 700);
+        nimbo::diagram_line(TEMP_TO_PIX(t1, 1050), PRES_TO_PIX(1050), TEMP_TO_PIX(t2, 700),
+                            PRES_TO_PIX(700));
+    }
+}

@@ -1,0 +1,216 @@
+#include "soundingviews/tephigram_background.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "core/format/fortran_format.h"
+#include "graphics/records.h"
+#include "kit/surface.h"
+#include "sounding/library/saturated.h"
+#include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
+#include "soundingviews/tephigram_geometry.h"
+
+namespace {
+
+using nimbo::SoundingColour;
+using nimbo::TPHBLK;
+
+constexpr float kKelvin = 273.16f;
+constexpr int32_t kPoints = 24;
+using Line = std::array<float, kPoints>;
+
+// Truncation toward zero of a value of the plotted range (a family whose
+// range is not finite has no lines: see each_line).
+int32_t trunc_int(float v) {
+    return std::isfinite(v) ? static_cast<int32_t>(std::fmax(-1.0e6f, std::fmin(1.0e6f, v))) : 0;
+}
+
+// The lines first, first + step, ..., last of a family; none when the
+// count (last - first + step) / step is 0 or less, or when the range the
+// family spans is not finite.
+template <typename Each>
+void each_line(float lo, float hi, int32_t first, int32_t last, int32_t step, Each each) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+    const int32_t count = (last - first + step) / step;
+    for (int32_t i = 0; i < count; ++i)
+        each(first + i * step);
+}
+
+// Moves the ends of a two-point line along it into [xmin, xmax].
+void clip_ends(Line& X, Line& Y) {
+    const float xmin = TPHBLK.xmin, xmax = TPHBLK.xmax;
+    if (xmin > X[0] && X[1] != X[0]) {
+        Y[0] += (Y[1] - Y[0]) * (xmin - X[0]) / (X[1] - X[0]);
+        X[0] = xmin;
+    }
+    if (X[1] > xmax && X[1] != X[0]) {
+        Y[1] = Y[0] + (Y[1] - Y[0]) * (xmax - X[0]) / (X[1] - X[0]);
+        X[1] = xmax;
+    }
+}
+
+void label_first_point(const Line& X, const Line& Y, int32_t drawn, int32_t value, int32_t width) {
+    IGrCharOptions(0);
+    if (drawn > 0) IGrCharOut(X[0], Y[0], nimbo::fmt_i(value, width));
+}
+
+void set_range() {
+    TPHBLK.x_temperature = nimbo::kTephXTemperature;
+    TPHBLK.x_ln_theta = nimbo::kTephXLnTheta;
+    TPHBLK.x_constant = nimbo::kTephXConstant;
+    TPHBLK.y_temperature = nimbo::kTephYTemperature;
+    TPHBLK.y_ln_theta = nimbo::kTephYLnTheta;
+    TPHBLK.y_constant = nimbo::kTephYConstant;
+    if (TPHBLK.mode == 1) {
+        TPHBLK.xmin = XTEPH(TPHBLK.left_bound, 1000);
+        TPHBLK.xmax = XTEPH(TPHBLK.right_bound, 1000);
+    }
+    float lowest = 100, highest = -100;
+    for (int32_t k = 0; k <= 23; ++k) {
+        const float r =
+            TPHBLK.xmin + (static_cast<float>(k) / 23.0f) * (TPHBLK.xmax - TPHBLK.xmin);
+        const float yA = YTEPH(FINDT(r, 200), 200);
+        const float yB = YTEPH(FINDT(r, 1000), 1000);
+        lowest = std::fmin(lowest, yB);
+        highest = std::fmax(highest, yA);
+    }
+    TPHBLK.ybot = lowest - 0.1f;
+    TPHBLK.ytop = highest + 0.5f;
+    const nimbo::SkwBlk& s = nimbo::SKWBLK;
+    TPHBLK.box_width = static_cast<float>(s.right - s.left);
+    TPHBLK.box_height = static_cast<float>(s.top - s.bottom);
+}
+
+void isobars() {
+    for (int32_t p = 200; p <= 1000; p += 100) {
+        Line X, Y;
+        const float P = static_cast<float>(p);
+        for (int32_t i = 0; i < kPoints; ++i) {
+            X[i] = TPHBLK.xmin + (static_cast<float>(i) / 23.0f) * (TPHBLK.xmax - TPHBLK.xmin);
+            Y[i] = YTEPH(FINDT(X[i], P), P);
+        }
+        nimbo::use_sounding_colour(SoundingColour::pressure);
+        const int32_t drawn = nimbo::tephigram_polyline(X, Y, kPoints);
+        label_first_point(X, Y, drawn, p, p >= 1000 ? 4 : 3);
+    }
+}
+
+void isotherms() {
+    using namespace nimbo;
+    const float ta = tephigram_bare_temperature(TPHBLK.xmin, TPHBLK.ytop);
+    const float tb = tephigram_bare_temperature(TPHBLK.xmax, TPHBLK.ybot);
+    const int32_t first = 10 * trunc_int(ta / 10 + 1);
+    const int32_t last = 10 * trunc_int(tb / 10);
+    each_line(ta, tb, first, last, 10, [](int32_t t) {
+        const float T = static_cast<float>(t);
+        Line X{}, Y{};
+        Y[0] = TPHBLK.ybot;
+        Y[1] = TPHBLK.ytop;
+        for (int32_t i = 0; i < 2; ++i)
+            X[i] = kTephXTemperature * T + kTephXConstant +
+                   kTephXLnTheta * (Y[i] - kTephYTemperature * T - kTephYConstant) /
+                       kTephYLnTheta;
+        clip_ends(X, Y);
+        use_sounding_colour(SoundingColour::temperature);
+        const int32_t drawn = tephigram_polyline(X, Y, 2);
+        label_first_point(X, Y, drawn, t, 3);
+    });
+}
+
+void dry_adiabats() {
+    using namespace nimbo;
+    const float thetaA = tephigram_bare_theta(TPHBLK.xmin, TPHBLK.ybot);
+    const float thetaB = tephigram_bare_theta(TPHBLK.xmax, TPHBLK.ytop);
+    const int32_t first = 10 * trunc_int(thetaA / 10 + 1);
+    const int32_t last = 10 * trunc_int(thetaB / 10);
+    each_line(thetaA, thetaB, first, last, 10, [first](int32_t theta) {
+        const float th = static_cast<float>(theta);
+        Line X{}, Y{};
+        Y[0] = TPHBLK.ytop;
+        Y[1] = TPHBLK.ybot;
+        for (int32_t i = 0; i < 2; ++i) {
+            const float T =
+                (Y[i] - kTephYLnTheta * std::log(th) - kTephYConstant) / kTephYTemperature +
+                kKelvin;
+            const float p = 1000.0f * std::pow(T / th, 3.4965034f);
+            X[i] = XTEPH(T, p);
+        }
+        clip_ends(X, Y);
+        // The lowest line of the range is left out.
+        if (theta == first) return;
+        use_sounding_colour(SoundingColour::dry_adiabats);
+        tephigram_polyline(X, Y, 2);
+    });
+}
+
+// Clips a line of 24 points to the range and draws it dashed; nothing when
+// no part of it lies in the range.
+void draw_trimmed(Line& X, Line& Y, SoundingColour colour) {
+    int32_t m = 0;
+    TRIM(X, Y, kPoints, m, TPHBLK.xmin, TPHBLK.xmax);
+    if (m == 0) return;
+    nimbo::use_sounding_colour(colour);
+    IGrLineType(2);
+    nimbo::tephigram_polyline(X, Y, m);
+}
+
+void mixing_ratios() {
+    static constexpr std::array<float, 27> kRatios{0.15f, 0.2f, 0.3f, 0.4f, 0.6f, 0.8f, 1,  1.5f, 2,
+                                                   3,     4,    5,    6,    7,    8,    9,  10,   12,
+                                                   14,    16,   18,   20,   25,   30,   35, 40,   50};
+    static constexpr std::array<int32_t, 27> kDrawn{1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0,
+                                                    1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+    int32_t count = 27;
+    for (int32_t j = 27; j >= 1; --j)
+        if (XTEPH(TMR(kRatios[j - 1], 1000) + kKelvin, 1000) < TPHBLK.xmax) {
+            count = j;
+            break;
+        }
+    for (int32_t j = 1; j <= count; ++j) {
+        if (kDrawn[j - 1] != 1) continue;
+        Line X, Y;
+        for (int32_t i = 0; i < kPoints; ++i) {
+            const float p = 200.0f + 800.0f * static_cast<float>(i) / 23.0f;
+            const float T = TMR(kRatios[j - 1], p) + kKelvin;
+            X[23 - i] = XTEPH(T, p);
+            Y[23 - i] = YTEPH(T, p);
+        }
+        draw_trimmed(X, Y, SoundingColour::mixing_ratios);
+    }
+}
+
+void saturated_adiabats() {
+    const float tl = FINDT(TPHBLK.xmin, 1000) - kKelvin;
+    const float tr = FINDT(TPHBLK.xmax, 1000) - kKelvin;
+    const int32_t first = std::max(5 * trunc_int(tl / 5 + 1), -5);
+    const int32_t last = 5 * trunc_int(tr / 5) + 5;
+    each_line(tl, tr, first, last, 5, [](int32_t t) {
+        const float thetas = OS(static_cast<float>(t) + kKelvin, 1000);
+        Line X, Y;
+        for (int32_t i = 0; i < kPoints; ++i) {
+            const float p = 200.0f + 800.0f * static_cast<float>(i) / 23.0f;
+            const float T = TSA(thetas, p) + kKelvin;
+            X[i] = XTEPH(T, p);
+            Y[i] = YTEPH(T, p);
+        }
+        draw_trimmed(X, Y, SoundingColour::saturated_adiabats);
+    });
+}
+
+} // namespace
+
+void DRAW_TEPHI() {
+    const int32_t found = InfoGrScreen(35);
+    WGrTextFont(103, 0, 0.013333f, 0.04f);
+    set_range();
+    if (nimbo::sounding_shown(SoundingColour::pressure)) isobars();
+    if (nimbo::sounding_shown(SoundingColour::temperature)) isotherms();
+    if (nimbo::sounding_shown(SoundingColour::dry_adiabats)) dry_adiabats();
+    if (nimbo::sounding_shown(SoundingColour::mixing_ratios)) mixing_ratios();
+    if (nimbo::sounding_shown(SoundingColour::saturated_adiabats)) saturated_adiabats();
+    IGrColourN(found);
+    IGrLineType(0);
+}

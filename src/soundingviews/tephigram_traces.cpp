@@ -1,0 +1,118 @@
+#include "soundingviews/tephigram_traces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kit/surface.h"
+#include "sounding/library/condensation.h"
+#include "sounding/library/saturated.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
+#include "sounding/library/wetbulb.h"
+#include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
+#include "soundingviews/tephigram_geometry.h"
+
+namespace {
+
+using nimbo::SoundingColour;
+
+constexpr float kKelvin = 273.16f;
+
+bool valid_value(float v) {
+    return v != -9999.0f && v < 100;
+}
+
+bool valid_pressure(float p) {
+    return std::isfinite(p) && p > 0;
+}
+
+// A trace: points (T in kelvin, p) in order.
+struct Trace {
+    std::vector<float> x, y;
+    void add(float T, float p) {
+        x.push_back(XTEPH(T, p));
+        y.push_back(YTEPH(T, p));
+    }
+    void draw(SoundingColour colour, int32_t line_type) {
+        nimbo::use_sounding_colour(colour);
+        IGrLineType(line_type);
+        nimbo::tephigram_polyline(x, y, static_cast<int32_t>(x.size()));
+    }
+};
+
+// A path drawn point by point (T in kelvin, p).
+class TephigramPath {
+  public:
+    void to(float T, float p) {
+        float wx = 0, wy = 0;
+        if (!nimbo::tephigram_world(XTEPH(T, p), YTEPH(T, p), wx, wy)) return;
+        if (placed_)
+            IGrLineTo(wx, wy);
+        else
+            IGrMoveTo(wx, wy);
+        placed_ = true;
+    }
+
+  private:
+    bool placed_ = false;
+};
+
+} // namespace
+
+void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T,
+                    std::span<const float> Td, int32_t n) {
+    nimbo::TPHBLK.mode = 0;
+    const std::size_t levels =
+        std::min({P.size(), T.size(), Td.size(), static_cast<std::size_t>(std::max(0, n))});
+    Trace temperature, dew_point, virtual_temperature, wet_bulb;
+    for (std::size_t i = 0; i < levels; ++i) {
+        const float p = P[i], t = T[i], td = Td[i];
+        if (!valid_pressure(p)) continue;
+        const bool has_t = valid_value(t), has_td = valid_value(td);
+        if (has_t) temperature.add(t + kKelvin, p);
+        if (has_td) dew_point.add(td + kKelvin, p);
+        if (!has_t || !has_td) continue;
+        virtual_temperature.add(TVRK(t, td, p), p);
+        float tk = t + kKelvin, tdk = td + kKelvin;
+        wet_bulb.add(TMCK(TW(tk, tdk, p)), p);
+    }
+    if (nimbo::sounding_shown(SoundingColour::temperature_plot))
+        temperature.draw(SoundingColour::temperature_plot, 0);
+    if (nimbo::sounding_shown(SoundingColour::virtual_temp_plot))
+        virtual_temperature.draw(SoundingColour::virtual_temp_plot, 1);
+    if (nimbo::sounding_shown(SoundingColour::dew_point_plot))
+        dew_point.draw(SoundingColour::dew_point_plot, 0);
+    if (nimbo::sounding_shown(SoundingColour::wet_bulb_plot))
+        wet_bulb.draw(SoundingColour::wet_bulb_plot, 1);
+}
+
+void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
+    if (!nimbo::sounding_shown(SoundingColour::most_unstable_parcel)) {
+        IGrLineType(0);
+        return;
+    }
+    nimbo::use_sounding_colour(SoundingColour::most_unstable_parcel);
+    IGrLineType(1);
+    if (T0 > 120) T0 -= kKelvin;
+    if (valid_pressure(P0) && std::isfinite(T0) && T0 != -9999.0f && std::isfinite(Td0) &&
+        Td0 != -9999.0f) {
+        TephigramPath path;
+        path.to(TVRK(T0, Td0, P0), P0);
+        float pL = 0, tL = 0, dz = 0;
+        DRYLIFT(P0, T0, Td0, -1, pL, tL, dz);
+        path.to(tL + kKelvin, pL);
+        if (std::isfinite(pL) && std::isfinite(tL)) {
+            // The diagram ends at 200 hPa: the steps stop there.
+            const int32_t m = static_cast<int32_t>(std::clamp((pL - 100) / 50, -1.0f, 100.0f));
+            for (int32_t j = 1; j <= m; ++j) {
+                const float p = pL - 50.0f * static_cast<float>(j);
+                if (!(p > 200)) break;
+                path.to(WETLIFT(pL, tL, p) + kKelvin, p);
+            }
+            path.to(WETLIFT(pL, tL, 200) + kKelvin, 200);
+        }
+    }
+    IGrLineType(0);
+}
