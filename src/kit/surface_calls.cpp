@@ -8,8 +8,7 @@
 #include "kit/surface_internal.h"
 
 void IGrPolyLine(std::span<const float> x, std::span<const float> y, int32_t n) {
-    const std::size_t m =
-        std::min({x.size(), y.size(), static_cast<std::size_t>(std::max(0, n))});
+    const std::size_t m = std::min({x.size(), y.size(), static_cast<std::size_t>(std::max(0, n))});
     if (nimbo::Recorder* r = nimbo::kit_recorder()) {
         nimbo::KitCall call{"IGrPolyLine", {}, {}};
         call.args.reserve(2 * m);

@@ -50,8 +50,73 @@ void marker_at(float dir, float spd, int32_t number) {
         IGrMarker(x, y, number);
 }
 
-// Ticks and labels of one ring speed on the four axes.
-void ring_labels(int32_t speed) {
+// The box of HODBLK in pixels.
+struct Box {
+    float left, bottom, right, top;
+    bool holds(float x, float y) const {
+        return x >= left && x <= right && y >= bottom && y <= top;
+    }
+};
+
+Box hodograph_box() {
+    const nimbo::HodBlk& h = HODBLK;
+    return {static_cast<float>(std::min(h.X0, h.X1)), static_cast<float>(std::min(h.Y0, h.Y1)),
+            static_cast<float>(std::max(h.X0, h.X1)), static_cast<float>(std::max(h.Y0, h.Y1))};
+}
+
+// Cuts the segment (x1, y1)-(x2, y2) to the box; false when no part of it
+// lies inside.
+bool clip_to(const Box& b, float& x1, float& y1, float& x2, float& y2) {
+    float t0 = 0, t1 = 1;
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {x1 - b.left, b.right - x1, y1 - b.bottom, b.top - y1};
+    for (int32_t i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const float r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    const float ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = ax;
+    y1 = ay;
+    return true;
+}
+
+// One speed ring (361 points from 0 degrees round), as far as it lies in
+// the box: one line while it stays inside.
+void ring(const Box& box, float speed) {
+    nimbo::DiagramPath path;
+    bool joined = false; // the last segment drawn ended on its own end point
+    int32_t ix = 0, iy = 0;
+    if (!HODO_TO_PIX(0, speed, ix, iy)) return;
+    float px = static_cast<float>(ix), py = static_cast<float>(iy);
+    for (int32_t a = 1; a <= 360; ++a) {
+        if (!HODO_TO_PIX(static_cast<float>(a), speed, ix, iy)) return;
+        const float ex = static_cast<float>(ix), ey = static_cast<float>(iy);
+        float x1 = px, y1 = py, x2 = ex, y2 = ey;
+        const bool inside = clip_to(box, x1, y1, x2, y2);
+        if (inside) {
+            if (!joined || x1 != px || y1 != py) path.move(x1, y1);
+            path.line(x2, y2);
+        }
+        joined = inside && x2 == ex && y2 == ey;
+        px = ex;
+        py = ey;
+    }
+}
+
+// Ticks and labels of one ring speed on the four axes, where they lie in
+// the box.
+void ring_labels(const Box& box, int32_t speed) {
     std::string text = nimbo::fmt_i(speed, 3);
     text.erase(0, text.find_first_not_of(' '));
     text.resize(3, ' ');
@@ -60,6 +125,7 @@ void ring_labels(int32_t speed) {
         int32_t ix = 0, iy = 0;
         if (!HODO_TO_PIX(dir, s, ix, iy)) continue;
         const float x = static_cast<float>(ix), y = static_cast<float>(iy);
+        if (!box.holds(x, y)) continue;
         if (dir == 180 || dir == 360) {
             nimbo::diagram_line(x - 6, y, x + 6, y);
             nimbo::diagram_text(x + 10, y, text);
@@ -72,8 +138,8 @@ void ring_labels(int32_t speed) {
 
 // Weighted mean (weight: the position in the list, from 1) of the levels
 // first..last-1 that have components; false when none has.
-bool weighted_mean(const std::vector<float>& u, const std::vector<float>& v,
-                   std::size_t last, float& direction, float& speed) {
+bool weighted_mean(const std::vector<float>& u, const std::vector<float>& v, std::size_t last,
+                   float& direction, float& speed) {
     float sum = 0, su = 0, sv = 0;
     for (std::size_t i = 0; i < last; ++i) {
         if (u[i] == kMissing) continue;
@@ -127,21 +193,13 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     h.range = static_cast<int32_t>(twice);
     h.ring_interval = SMAX > 50 ? 10 : 5;
     const int32_t rings = h.range / h.ring_interval;
-    for (int32_t r = 1; r <= rings; ++r) {
-        const float speed = static_cast<float>(r * h.ring_interval);
-        nimbo::DiagramPath ring;
-        for (int32_t a = 0; a <= 360; ++a)
-            if (HODO_TO_PIX(static_cast<float>(a), speed, ix, iy)) {
-                if (a == 0)
-                    ring.move(static_cast<float>(ix), static_cast<float>(iy));
-                else
-                    ring.line(static_cast<float>(ix), static_cast<float>(iy));
-            }
-    }
+    const Box box = hodograph_box();
+    for (int32_t r = 1; r <= rings; ++r)
+        ring(box, static_cast<float>(r * h.ring_interval));
 
     // The levels with a wind.
-    const std::size_t levels = std::min({Z.size(), DIR.size(), SPD.size(),
-                                         static_cast<std::size_t>(std::max(0, n))});
+    const std::size_t levels =
+        std::min({Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
     std::vector<float> z, dir, spd;
     for (std::size_t i = 0; i < levels; ++i) {
         if (is_missing(DIR[i]) || !std::isfinite(SPD[i]) || SPD[i] == kMissingSpeed) continue;
@@ -153,7 +211,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
 
     WGrTextFont(103, 0, 0.013333f, 0.04f);
     for (int32_t r = 1; r <= rings; ++r)
-        ring_labels(r * h.ring_interval);
+        ring_labels(box, r * h.ring_interval);
     if (n >= 1) TRACE_HODO(z, dir, spd, k);
 
     // Components of the levels whose wind is in range.
@@ -190,8 +248,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
         HODSTM.direction_15_85 = HODSTM.speed_15_85 = kMissing;
     }
 
-    const std::array<std::array<float, 3>, 3> motions{
-        {{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
+    const std::array<std::array<float, 3>, 3> motions{{{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
     for (const auto& [md, ms, number] : motions)
         if (!is_missing(md) && !is_missing(ms)) marker_at(md, ms, static_cast<int32_t>(number));
 }
@@ -221,8 +278,10 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             continue;
         if (label_due) {
             const float a = reduced(DIR[j] - 90) * 0.017453292f;
-            const float lx = static_cast<float>(ix + sx * static_cast<int32_t>(std::lround(std::sin(a))));
-            const float ly = static_cast<float>(iy - sy * static_cast<int32_t>(std::lround(std::cos(a))));
+            const float lx =
+                static_cast<float>(ix + sx * static_cast<int32_t>(std::lround(std::sin(a))));
+            const float ly =
+                static_cast<float>(iy - sy * static_cast<int32_t>(std::lround(std::cos(a))));
             const std::string_view text = kBands[static_cast<std::size_t>(b)];
             int32_t status = 0;
             GSSPCL(3, 2, status);

@@ -11,15 +11,15 @@ namespace nimbo {
 // Tephigram geometry. x = x_temperature * Tc + x_ln_theta * ln(theta) +
 // x_constant in plot units (Tc in Celsius); y likewise.
 struct TphBlk {
-    int32_t mode = 0;           // 1: the x range is derived from the bounds at the next background
-    float left_bound = 0;       // temperature (K) whose 1000 hPa x ends the range on the left
-    float right_bound = 0;      // and on the right
+    int32_t mode = 0;      // 1: the x range is derived from the bounds at the next background
+    float left_bound = 0;  // temperature (K) whose 1000 hPa x ends the range on the left
+    float right_bound = 0; // and on the right
     float x_temperature = 0, x_ln_theta = 0, x_constant = 0;
     float y_temperature = 0, y_ln_theta = 0, y_constant = 0;
-    float xmin = 0, xmax = 0;   // plotted x range
-    float ybot = 0, ytop = 0;   // plotted y range
-    float box_width = 0;        // right minus left edge, pixels
-    float box_height = 0;       // top minus bottom edge, pixels
+    float xmin = 0, xmax = 0; // plotted x range
+    float ybot = 0, ytop = 0; // plotted y range
+    float box_width = 0;      // right minus left edge, pixels
+    float box_height = 0;     // top minus bottom edge, pixels
 };
 
 // Hodograph box: centre, lower left and upper right in pixels (rows

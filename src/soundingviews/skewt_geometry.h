@@ -6,9 +6,9 @@
 
 namespace nimbo {
 
-inline constexpr float kSkewK = 0.02006018f;   // 1/49.85
-inline constexpr float kLn1050 = 6.9565454f;   // ln 1050
-inline constexpr float kLn10_5 = 2.351375f;    // ln 10.5
+inline constexpr float kSkewK = 0.02006018f; // 1/49.85
+inline constexpr float kLn1050 = 6.9565454f; // ln 1050
+inline constexpr float kLn10_5 = 2.351375f;  // ln 10.5
 
 // Sets the temperature span, skew and reference temperature of SKWBLK
 // from its right edge, left edge and kind.

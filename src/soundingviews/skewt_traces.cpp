@@ -49,8 +49,8 @@ void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<
     IGrLineType(0);
 }
 
-void PLOT_SKEWTWIND(std::span<const float> P, std::span<const float> Z,
-                    std::span<const float> DIR, std::span<const float> SPD, int32_t n) {
+void PLOT_SKEWTWIND(std::span<const float> P, std::span<const float> Z, std::span<const float> DIR,
+                    std::span<const float> SPD, int32_t n) {
     nimbo::DrwBlk& d = nimbo::DRWBLK;
     const nimbo::SkwBlk& s = nimbo::SKWBLK;
     const float size = s.top > 900 ? 20.0f : s.top > 500 ? 15.0f : 10.0f;
@@ -58,9 +58,8 @@ void PLOT_SKEWTWIND(std::span<const float> P, std::span<const float> Z,
     const int32_t found = d.SPCCLR[7];
     const std::string_view kind = nimbo::SETBLK.wind_display.view().substr(0, 4);
     const bool barbs = kind == "BARB" || kind == "barb";
-    const std::size_t levels =
-        std::min({P.size(), Z.size(), DIR.size(), SPD.size(),
-                  static_cast<std::size_t>(std::max(0, n))});
+    const std::size_t levels = std::min(
+        {P.size(), Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = nimbo::wind_band_rgb(nimbo::wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];

@@ -70,8 +70,7 @@ void set_range() {
     }
     float lowest = 100, highest = -100;
     for (int32_t k = 0; k <= 23; ++k) {
-        const float r =
-            TPHBLK.xmin + (static_cast<float>(k) / 23.0f) * (TPHBLK.xmax - TPHBLK.xmin);
+        const float r = TPHBLK.xmin + (static_cast<float>(k) / 23.0f) * (TPHBLK.xmax - TPHBLK.xmin);
         const float yA = YTEPH(FINDT(r, 200), 200);
         const float yB = YTEPH(FINDT(r, 1000), 1000);
         lowest = std::fmin(lowest, yB);
@@ -111,8 +110,7 @@ void isotherms() {
         Y[1] = TPHBLK.ytop;
         for (int32_t i = 0; i < 2; ++i)
             X[i] = kTephXTemperature * T + kTephXConstant +
-                   kTephXLnTheta * (Y[i] - kTephYTemperature * T - kTephYConstant) /
-                       kTephYLnTheta;
+                   kTephXLnTheta * (Y[i] - kTephYTemperature * T - kTephYConstant) / kTephYLnTheta;
         clip_ends(X, Y);
         use_sounding_colour(SoundingColour::temperature);
         const int32_t drawn = tephigram_polyline(X, Y, 2);
@@ -158,9 +156,9 @@ void draw_trimmed(Line& X, Line& Y, SoundingColour colour) {
 }
 
 void mixing_ratios() {
-    static constexpr std::array<float, 27> kRatios{0.15f, 0.2f, 0.3f, 0.4f, 0.6f, 0.8f, 1,  1.5f, 2,
-                                                   3,     4,    5,    6,    7,    8,    9,  10,   12,
-                                                   14,    16,   18,   20,   25,   30,   35, 40,   50};
+    static constexpr std::array<float, 27> kRatios{
+        0.15f, 0.2f, 0.3f, 0.4f, 0.6f, 0.8f, 1,  1.5f, 2,  3,  4,  5,  6, 7,
+        8,     9,    10,   12,   14,   16,   18, 20,   25, 30, 35, 40, 50};
     static constexpr std::array<int32_t, 27> kDrawn{1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0,
                                                     1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1};
     int32_t count = 27;

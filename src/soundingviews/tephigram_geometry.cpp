@@ -30,9 +30,13 @@ int32_t trunc_held(float v) {
 }
 
 float box_divisor(int32_t height) {
-    static constexpr std::array<std::pair<int32_t, float>, 7> kDivisors{
-        {{947, 30.5f}, {771, 30.9f}, {421, 32.8f}, {347, 33.7f}, {333, 33.8f}, {205, 37.0f},
-         {121, 42.0f}}};
+    static constexpr std::array<std::pair<int32_t, float>, 7> kDivisors{{{947, 30.5f},
+                                                                         {771, 30.9f},
+                                                                         {421, 32.8f},
+                                                                         {347, 33.7f},
+                                                                         {333, 33.8f},
+                                                                         {205, 37.0f},
+                                                                         {121, 42.0f}}};
     for (const auto& [h, v] : kDivisors)
         if (h == height) return v;
     return 32.5f;
@@ -113,10 +117,8 @@ bool XYCM2PIX(float X, float Y, int32_t& IX, int32_t& IY) {
     if (s.top <= 0 || !std::isfinite(X) || !std::isfinite(Y)) return false;
     const float sx = static_cast<float>(s.right) / 37.0f;
     const float sy = static_cast<float>(s.top) / box_divisor(s.top - s.bottom);
-    IX = trunc_held(100.0f - static_cast<float>(trunc_held(sx * (t.xmax - X) + 50)) +
-                    t.box_height);
-    IY = trunc_held(145.0f - static_cast<float>(trunc_held(sy * (t.ytop - Y) + 50)) +
-                    t.box_width);
+    IX = trunc_held(100.0f - static_cast<float>(trunc_held(sx * (t.xmax - X) + 50)) + t.box_height);
+    IY = trunc_held(145.0f - static_cast<float>(trunc_held(sy * (t.ytop - Y) + 50)) + t.box_width);
     return true;
 }
 

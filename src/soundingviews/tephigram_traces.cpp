@@ -61,8 +61,8 @@ class TephigramPath {
 
 } // namespace
 
-void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T,
-                    std::span<const float> Td, int32_t n) {
+void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T, std::span<const float> Td,
+                    int32_t n) {
     nimbo::TPHBLK.mode = 0;
     const std::size_t levels =
         std::min({P.size(), T.size(), Td.size(), static_cast<std::size_t>(std::max(0, n))});

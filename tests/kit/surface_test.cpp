@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "kit/image.h"
+#include "kit/markers.h"
 #include "kit/paths.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
@@ -166,6 +167,60 @@ TEST_F(SurfaceTest, FailuresAreLoggedAndLeaveThePicture) {
     EXPECT_TRUE(nimbo::runlog::captured_contains("MISSING.PNG"));
     IGrSaveImage("NO_SUCH_DIR/PIC.PNG");
     EXPECT_FALSE(nimbo::last_image_ok());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, PolylinesMarkersPenWidthAndScreenColour) {
+    IGrUnits(0, 0, 640, 480);
+    IGrColourN(kRed);
+    EXPECT_EQ(InfoGrScreen(35), kRed);
+    EXPECT_EQ(InfoGrScreen(1), 0);
+
+    // A dashed polyline keeps one pattern along its corner: both legs show
+    // gaps, and its pixels are only in the current colour.
+    IGrLineType(2);
+    const float x[] = {100, 300, 300}, y[] = {100, 100, 300};
+    IGrPolyLine(x, y, 3);
+    int32_t lit_a = 0, lit_b = 0;
+    for (int32_t i = 101; i < 300; ++i) {
+        lit_a += nimbo::window_pixel(0, i, 479 - 100) == kRed;
+        lit_b += nimbo::window_pixel(0, 300, 479 - i) == kRed;
+    }
+    EXPECT_GT(lit_a, 60);
+    EXPECT_LT(lit_a, 199);
+    EXPECT_GT(lit_b, 60);
+    EXPECT_LT(lit_b, 199);
+
+    // Pen attribute 3 draws three pixels wide, 1 one pixel.
+    IGrLineType(0);
+    IGrPenAttributes(3);
+    IGrMoveTo(100, 400);
+    IGrLineTo(300, 400);
+    IGrPenAttributes(1);
+    IGrMoveTo(100, 420);
+    IGrLineTo(300, 420);
+    auto rows_lit = [](int32_t row) {
+        int32_t n = 0;
+        for (int32_t r = row - 3; r <= row + 3; ++r)
+            n += nimbo::window_pixel(0, 200, 479 - r) == kRed;
+        return n;
+    };
+    EXPECT_EQ(rows_lit(400), 3);
+    EXPECT_EQ(rows_lit(420), 1);
+
+    // A filled marker covers its centre, an open one leaves it blank; both
+    // are as wide as the text font makes them.
+    WGrTextFont(103, 0, 0, 40);
+    IGrMarker(500, 100, 40);
+    IGrMarker(500, 300, 27);
+    EXPECT_EQ(nimbo::window_pixel(0, 500, 479 - 100), kRed);
+    EXPECT_EQ(nimbo::window_pixel(0, 500, 479 - 300), 0xFFFFFF);
+    const int32_t h = nimbo::marker_half_size(40);
+    EXPECT_EQ(nimbo::window_pixel(0, 500 + h, 479 - 300), kRed);
+    EXPECT_EQ(nimbo::window_pixel(0, 500 + h + 2, 479 - 300), 0xFFFFFF);
 }
 
 } // namespace

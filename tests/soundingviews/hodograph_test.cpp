@@ -1,0 +1,164 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "diagram_fixture.h"
+#include "kit/trace.h"
+#include "soundingviews/hodograph.h"
+
+namespace {
+
+using nimbo::HODBLK;
+using nimbo::HODSTM;
+using nimbo::testing::DiagramTest;
+
+class Hodograph : public DiagramTest {
+  protected:
+    Hodograph() {
+        // A box of 500 pixels centred on (300, 300).
+        HODBLK.X0 = HODBLK.Y0 = 50;
+        HODBLK.X1 = HODBLK.Y1 = 550;
+    }
+    static void draw(const std::vector<float>& z, const std::vector<float>& d,
+                     const std::vector<float>& s, float smax = 50) {
+        DRAW_HODO(z, d, s, static_cast<int32_t>(z.size()), -9999, -9999, -9999, -9999, -9999, -9999,
+                  smax);
+    }
+    // The marker numbers drawn, with their pixel positions.
+    struct Mark {
+        int32_t number, x, y;
+        bool operator==(const Mark&) const = default;
+    };
+    static std::vector<Mark> marks(const nimbo::Recorder& r) {
+        std::vector<Mark> out;
+        for (const auto& c : r.named("IGrMarker"))
+            out.push_back({static_cast<int32_t>(c.args[2]), px(c.args[0]), py(c.args[1])});
+        return out;
+    }
+    static Mark mark_at(int32_t number, float dir, float spd) {
+        int32_t x = 0, y = 0;
+        EXPECT_TRUE(HODO_TO_PIX(dir, spd, x, y));
+        return {number, x, y};
+    }
+};
+
+TEST_F(Hodograph, ScaleRingsAndLabels) {
+    struct Case {
+        float smax;
+        int32_t range, interval, rings_inside;
+    };
+    for (const Case& c : {Case{50, 100, 5, 10}, Case{50.5f, 101, 10, 5}, Case{2.4f, 4, 5, 0}}) {
+        nimbo::Recorder rec;
+        draw({}, {}, {}, c.smax);
+        EXPECT_EQ(HODBLK.range, c.range) << c.smax;
+        EXPECT_EQ(HODBLK.ring_interval, c.interval) << c.smax;
+        // Four labels a ring, left-justified, for the rings in the box.
+        const auto t = texts(rec);
+        ASSERT_EQ(t.size(), 4u * c.rings_inside) << c.smax;
+        if (c.rings_inside > 0) {
+            EXPECT_EQ(t.front(), (c.interval == 5 ? "5  " : "10 "));
+            EXPECT_EQ(t.back(), "50 ");
+        }
+        // Rings beyond the box are cut at its edges.
+        std::size_t lines = 0;
+        for (const auto& call : rec.calls())
+            if (call.name == "IGrLineTo" || call.name == "IGrMoveTo") {
+                EXPECT_GE(px(call.args[0]), 50);
+                EXPECT_LE(px(call.args[0]), 550);
+                EXPECT_GE(py(call.args[1]), 50);
+                EXPECT_LE(py(call.args[1]), 550);
+                lines += call.name == "IGrLineTo";
+            }
+        EXPECT_GE(lines, 2 + 360u * c.rings_inside) << c.smax;
+        EXPECT_EQ(HODBLK.centre_x, 300);
+        EXPECT_EQ(HODBLK.centre_y, 300);
+    }
+    // North up, east right: s = 5 pixels per speed unit.
+    int32_t x = 0, y = 0;
+    draw({}, {}, {}, 50);
+    ASSERT_TRUE(HODO_TO_PIX(270, 20, x, y));
+    EXPECT_EQ(x, 300 + 20 * 5);
+    EXPECT_EQ(y, 300);
+    ASSERT_TRUE(HODO_TO_PIX(180, 20, x, y));
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 300 + 20 * 5);
+}
+
+TEST_F(Hodograph, MeanWindAndStormMotions) {
+    // The 300-knot level is traced but left out of the means; the missing
+    // levels are neither.
+    const std::vector<float> z{500, 1500, 2000, 2500, 2600};
+    const std::vector<float> d{270, 270, -9999, 270, 270};
+    const std::vector<float> s{10, 300, 20, 20, -19423.06f};
+    nimbo::Recorder rec;
+    DRAW_HODO(z, d, s, 5, 200, 10, 220, 15, 240, 20, 50);
+    // Weights by position among the kept levels: (1 x 10 + 3 x 20) / 4.
+    EXPECT_NEAR(HODSTM.mean_direction, 270, 1e-3);
+    EXPECT_NEAR(HODSTM.mean_speed, 17.5, 1e-3);
+    EXPECT_NEAR(HODSTM.direction_30_75, 300, 1e-3);
+    EXPECT_NEAR(HODSTM.speed_30_75, 0.75 * 17.5, 1e-3);
+    EXPECT_NEAR(HODSTM.direction_15_85, 285, 1e-3);
+    EXPECT_NEAR(HODSTM.speed_15_85, 0.85 * 17.5, 1e-3);
+    const std::vector<Mark> expected{
+        mark_at(40, HODSTM.mean_direction, HODSTM.mean_speed),
+        mark_at(28, HODSTM.direction_30_75, HODSTM.speed_30_75),
+        mark_at(27, HODSTM.direction_15_85, HODSTM.speed_15_85),
+        mark_at(31, 200, 10),
+        mark_at(32, 220, 15),
+        mark_at(39, 240, 20),
+    };
+    EXPECT_EQ(marks(rec), expected);
+    // The trace reaches the 300-knot point.
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(HODO_TO_PIX(270, 300, x, y));
+    bool reached = false;
+    for (const auto& c : rec.named("IGrLineTo"))
+        reached = reached || (px(c.args[0]) == x && py(c.args[1]) == y);
+    EXPECT_TRUE(reached);
+
+    // Storm motions past north are kept within 0..360.
+    draw({100, 900}, {350, 350}, {20, 20});
+    EXPECT_NEAR(HODSTM.direction_30_75, 20, 1e-3);
+    EXPECT_NEAR(HODSTM.direction_15_85, 5, 1e-3);
+
+    // A first level above 6 km: no storm motions; no level with components:
+    // no mean either.
+    rec.clear();
+    draw({6500, 8000}, {250, 260}, {30, 40});
+    EXPECT_EQ(HODSTM.direction_30_75, -9999);
+    EXPECT_EQ(HODSTM.speed_15_85, -9999);
+    ASSERT_EQ(marks(rec).size(), 1u);
+    EXPECT_EQ(marks(rec)[0].number, 40);
+    rec.clear();
+    draw({100, 200}, {400, 90}, {20, 260});
+    EXPECT_EQ(HODSTM.mean_speed, -9999);
+    EXPECT_TRUE(marks(rec).empty());
+}
+
+TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
+    // Bands SFC, 3KM, 6KM; the first 6KM level has no wind, so its label
+    // goes to the next. One label a band: each is followed by pen attribute
+    // 3 again.
+    const std::vector<float> z{100, 2000, 4000, 5000, 7000, 8000, 13000};
+    const std::vector<float> d{180, 200, 220, 240, 260, -9999, 280};
+    const std::vector<float> s{10, 15, 20, -9999, 30, 35, 40};
+    for (const bool tracing : {false, true}) {
+        nimbo::TRCFLG = tracing;
+        IGrColourN(WRGB(4, 5, 6));
+        nimbo::Recorder rec;
+        TRACE_HODO(z, d, s, 7);
+        std::vector<double> pens;
+        for (const auto& c : rec.named("IGrPenAttributes"))
+            pens.push_back(c.args[0]);
+        EXPECT_EQ(pens, (std::vector<double>{3, 3, 3, 3, 3, 1}));
+        EXPECT_EQ(rec.named("IGrColourN").back().args[0], WRGB(4, 5, 6));
+        EXPECT_FALSE(nimbo::LYRCLR.hodograph_text);
+
+        rec.clear();
+        draw(z, d, s);
+        EXPECT_EQ(nimbo::TRCFLG, tracing);
+    }
+    nimbo::TRCFLG = false;
+}
+
+} // namespace
