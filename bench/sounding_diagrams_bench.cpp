@@ -37,28 +37,30 @@ void set_up_panel(int32_t kind) {
         nimbo::SETBLK.wind[i] = {120, 200, static_cast<int32_t>(10 + 30 * i)};
 }
 
-void BM_SkewT(benchmark::State& state) {
-    set_up_panel(1);
+// Times whole pictures: the panel cleared, drawn and read back.
+template <typename Draw> void time_pictures(benchmark::State& state, Draw draw) {
     for (auto _ : state) {
         WindowClear();
-        DRAW_SKEWT();
+        draw();
         benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 400, 300));
     }
     state.SetLabel("ms per picture");
+}
+
+void BM_SkewT(benchmark::State& state) {
+    set_up_panel(1);
+    time_pictures(state, [] { DRAW_SKEWT(); });
 }
 BENCHMARK(BM_SkewT)->Unit(benchmark::kMillisecond);
 
 void BM_Tephigram(benchmark::State& state) {
     set_up_panel(0);
-    for (auto _ : state) {
+    nimbo::TPHBLK.left_bound = 233.16f;
+    nimbo::TPHBLK.right_bound = 318.16f;
+    time_pictures(state, [] {
         nimbo::TPHBLK.mode = 1;
-        nimbo::TPHBLK.left_bound = 233.16f;
-        nimbo::TPHBLK.right_bound = 318.16f;
-        WindowClear();
         DRAW_TEPHI();
-        benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 400, 300));
-    }
-    state.SetLabel("ms per picture");
+    });
 }
 BENCHMARK(BM_Tephigram)->Unit(benchmark::kMillisecond);
 
@@ -70,12 +72,7 @@ void BM_Hodograph60(benchmark::State& state) {
         d.push_back(static_cast<float>(150 + 2 * i));
         s.push_back(static_cast<float>(5 + 0.8 * i + 3 * std::sin(i * 0.7)));
     }
-    for (auto _ : state) {
-        WindowClear();
-        DRAW_HODO(z, d, s, 60, 250, 20, 240, 25, 260, 30, 50);
-        benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 400, 300));
-    }
-    state.SetLabel("ms per picture");
+    time_pictures(state, [&] { DRAW_HODO(z, d, s, 60, 250, 20, 240, 25, 260, 30, 50); });
 }
 BENCHMARK(BM_Hodograph60)->Unit(benchmark::kMillisecond);
 

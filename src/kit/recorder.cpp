@@ -28,4 +28,16 @@ void record_call_to(Recorder& r, const char* name, std::initializer_list<double>
     r.add(KitCall{name, args, std::string(text)});
 }
 
+void record_points(const char* name, const float* x, const float* y, std::size_t n) {
+    Recorder* r = attached_recorder;
+    if (!r) return;
+    KitCall call{name, {}, {}};
+    call.args.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        call.args.push_back(x[i]);
+        call.args.push_back(y[i]);
+    }
+    r->add(std::move(call));
+}
+
 } // namespace nimbo

@@ -55,4 +55,8 @@ inline void record_call(const char* name, std::initializer_list<double> args,
         record_call_to(*r, name, args, text);
 }
 
+// Reports a call whose arguments are the points (x[i], y[i]), i < n, in
+// turn.
+void record_points(const char* name, const float* x, const float* y, std::size_t n);
+
 } // namespace nimbo

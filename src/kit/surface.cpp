@@ -424,15 +424,7 @@ void IGrFillPattern(int32_t style, int32_t density, int32_t angle) {
 
 void IGrPolygon(std::span<const float> x, std::span<const float> y) {
     const std::size_t n = std::min(x.size(), y.size());
-    if (nimbo::Recorder* r = nimbo::kit_recorder()) {
-        nimbo::KitCall call{"IGrPolygon", {}, {}};
-        call.args.reserve(2 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            call.args.push_back(x[i]);
-            call.args.push_back(y[i]);
-        }
-        r->add(std::move(call));
-    }
+    nimbo::record_points("IGrPolygon", x.data(), y.data(), n);
     if (n == 0) return;
     KitWindow& w = current_kit_window();
     QPolygon poly(static_cast<int>(n));

@@ -9,15 +9,7 @@
 
 void IGrPolyLine(std::span<const float> x, std::span<const float> y, int32_t n) {
     const std::size_t m = std::min({x.size(), y.size(), static_cast<std::size_t>(std::max(0, n))});
-    if (nimbo::Recorder* r = nimbo::kit_recorder()) {
-        nimbo::KitCall call{"IGrPolyLine", {}, {}};
-        call.args.reserve(2 * m);
-        for (std::size_t i = 0; i < m; ++i) {
-            call.args.push_back(x[i]);
-            call.args.push_back(y[i]);
-        }
-        r->add(std::move(call));
-    }
+    nimbo::record_points("IGrPolyLine", x.data(), y.data(), m);
     if (m == 0) return;
     nimbo::KitWindow& w = nimbo::current_kit_window();
     if (w.batchable) {

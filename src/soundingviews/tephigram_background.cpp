@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -28,15 +29,26 @@ int32_t trunc_int(float v) {
     return std::isfinite(v) ? static_cast<int32_t>(std::fmax(-1.0e6f, std::fmin(1.0e6f, v))) : 0;
 }
 
+// A family of lines every `step` over the values lo..hi: the first above
+// lo, the last at or below hi (`extra` further up, at least `lowest`).
+struct Family {
+    float lo, hi;
+    int32_t step;
+    int32_t extra = 0;
+    int32_t lowest = INT32_MIN;
+    int32_t first() const { return std::max(step * trunc_int(lo / step + 1), lowest); }
+    int32_t last() const { return step * trunc_int(hi / step) + extra; }
+};
+
 // The lines first, first + step, ..., last of a family; none when the
 // count (last - first + step) / step is 0 or less, or when the range the
 // family spans is not finite.
-template <typename Each>
-void each_line(float lo, float hi, int32_t first, int32_t last, int32_t step, Each each) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-    const int32_t count = (last - first + step) / step;
+template <typename Each> void each_line(const Family& f, Each each) {
+    if (!std::isfinite(f.lo) || !std::isfinite(f.hi)) return;
+    const int32_t first = f.first();
+    const int32_t count = (f.last() - first + f.step) / f.step;
     for (int32_t i = 0; i < count; ++i)
-        each(first + i * step);
+        each(first + i * f.step);
 }
 
 // Moves the ends of a two-point line along it into [xmin, xmax].
@@ -99,11 +111,9 @@ void isobars() {
 
 void isotherms() {
     using namespace nimbo;
-    const float ta = tephigram_bare_temperature(TPHBLK.xmin, TPHBLK.ytop);
-    const float tb = tephigram_bare_temperature(TPHBLK.xmax, TPHBLK.ybot);
-    const int32_t first = 10 * trunc_int(ta / 10 + 1);
-    const int32_t last = 10 * trunc_int(tb / 10);
-    each_line(ta, tb, first, last, 10, [](int32_t t) {
+    const Family family{tephigram_bare_temperature(TPHBLK.xmin, TPHBLK.ytop),
+                        tephigram_bare_temperature(TPHBLK.xmax, TPHBLK.ybot), 10};
+    each_line(family, [](int32_t t) {
         const float T = static_cast<float>(t);
         Line X{}, Y{};
         Y[0] = TPHBLK.ybot;
@@ -120,11 +130,10 @@ void isotherms() {
 
 void dry_adiabats() {
     using namespace nimbo;
-    const float thetaA = tephigram_bare_theta(TPHBLK.xmin, TPHBLK.ybot);
-    const float thetaB = tephigram_bare_theta(TPHBLK.xmax, TPHBLK.ytop);
-    const int32_t first = 10 * trunc_int(thetaA / 10 + 1);
-    const int32_t last = 10 * trunc_int(thetaB / 10);
-    each_line(thetaA, thetaB, first, last, 10, [first](int32_t theta) {
+    const Family family{tephigram_bare_theta(TPHBLK.xmin, TPHBLK.ybot),
+                        tephigram_bare_theta(TPHBLK.xmax, TPHBLK.ytop), 10};
+    const int32_t first = family.first();
+    each_line(family, [first](int32_t theta) {
         const float th = static_cast<float>(theta);
         Line X{}, Y{};
         Y[0] = TPHBLK.ytop;
@@ -181,11 +190,9 @@ void mixing_ratios() {
 }
 
 void saturated_adiabats() {
-    const float tl = FINDT(TPHBLK.xmin, 1000) - kKelvin;
-    const float tr = FINDT(TPHBLK.xmax, 1000) - kKelvin;
-    const int32_t first = std::max(5 * trunc_int(tl / 5 + 1), -5);
-    const int32_t last = 5 * trunc_int(tr / 5) + 5;
-    each_line(tl, tr, first, last, 5, [](int32_t t) {
+    const Family family{FINDT(TPHBLK.xmin, 1000) - kKelvin, FINDT(TPHBLK.xmax, 1000) - kKelvin, 5,
+                        5, -5};
+    each_line(family, [](int32_t t) {
         const float thetas = OS(static_cast<float>(t) + kKelvin, 1000);
         Line X, Y;
         for (int32_t i = 0; i < kPoints; ++i) {
