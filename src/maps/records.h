@@ -30,12 +30,24 @@ struct MapCtr {
 
 // The drawn window: the picture's north and south rows and west and east
 // columns, clamped to the grid window (thinned units after SUBSET), the
-// window-set flag before them and the preset thinning after them (0: chosen
-// from the panel's size).
+// window-set flag before them (also the plot counter: 0 before the first
+// plot of a display) and the preset thinning after them (0: chosen from the
+// panel's size).
+//
+// Contouring: the requested interval (0: none) and the interval last used
+// (9.9E31, set by "NCLB": no contour labels); the smoothing word (0 is taken
+// as 2); the most contour levels (clamped to 50..200 by every plot); the
+// statistics of the last contoured grid; the label-scaling word (hundreds a
+// power of ten, tens digit a modulus; cleared by every plot).
 struct WinBlk {
     int32_t window_set = 0;
     int16_t IYNTH = 0, IYSTH = 0, IXWST = 0, IXEST = 0;
     int16_t preset = 0;
+    float interval = 0, working_interval = 0;
+    int32_t smoothing = 0;
+    int32_t NMAX = 0;
+    float AMIN = 0, AMAX = 0, AMEAN = 0, ASTD = 0;
+    int32_t label_scaling = 0;
 };
 
 // The custom grid as last made current: centre latitude, centre longitude

@@ -65,6 +65,9 @@ struct PnlBlk {
     GridWindow plot;
     int32_t IXWST = 0, IXEST = 0, IYSTH = 0, IYNTH = 0;
     float contour_low = -9.0e31f, contour_high = 9.0e31f;
+    // One plot's contour-label style: "CNTF" asks for kit text, "CNTI" for
+    // stroked digits.
+    bool label_real = false, label_integer = false;
     bool full_resolution = false;
     int32_t custom_column = 0, custom_row = 0;
     // Graphics-area geometry of the current panel (the graphics-area set-up

@@ -80,6 +80,11 @@ struct KgdBlk {
 // Words of the miscellaneous record that the data side writes or owns.
 struct MscBlk {
     bool ENSPRBLTY = false;     // the open file is an ensemble-probability file
+    // The next contour plot draws only the level single_value ("SLIN").
+    bool single_contour = false;
+    int32_t single_value = 0;
+    // 1: contour labels of ranges from 1 to 5 are not multiplied by ten.
+    int16_t whole_labels = 0;
     C10 last_field;             // parameter of the last grid-reader request
     int16_t precip_alternate = 0;
     bool grib_word = false;     // the interpolation works for a Lambert output grid

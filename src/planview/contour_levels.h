@@ -1,0 +1,46 @@
+// The contour tracer's levels: the interval from the grid's range and the
+// requested interval, the first level and the step, and each level's value
+// and label. (The kit contour modes choose their levels by rules of their
+// own.)
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nimbo {
+
+struct ContourPlan {
+    bool ok = false;         // false: nothing is drawn (the messages are out)
+    float AM = 0, AX = 0;    // grid minimum and maximum
+    float R = 0;             // range
+    double S = 1;            // power of ten of the one-digit interval
+    int32_t k = 1;           // its digit
+    int64_t first_units = 0; // first level in units of S
+    double F = 0;            // first level: the smallest multiple of k S above AM
+    float interval = 0;      // the interval used
+    double X = 0;            // level step
+    double V0 = 0;           // level before the first
+    double Y = 1;            // label scale
+    int32_t count = 0;       // number of levels by the interval
+};
+
+// Chooses the levels for a grid of minimum AM and maximum AX with the
+// requested interval (0: none; it may be set to 0 or enlarged), with
+// WINBLK's most levels and the whole-number label word. Writes the log lines
+// and, on failure, the messages of the text rows; the working interval of
+// WINBLK follows what was chosen. `call` numbers the plot in the log.
+ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call);
+
+struct ContourLevel {
+    double V = 0;      // level value
+    double L = 0;      // whole-number label
+    double shown = 0;  // label as shown, after the label-scaling word
+    int32_t signs = 0; // digits beyond the first, and a minus sign
+};
+
+// The levels of a plan in order, within the contour limits, with their
+// labels; with the single-contour switch on, that one level (none when it
+// is not below the maximum).
+std::vector<ContourLevel> contour_levels(const ContourPlan& plan);
+
+} // namespace nimbo

@@ -1,0 +1,40 @@
+// The lines of one contour level: which grid edges the level crosses, and
+// the walk that follows each line from cell to cell.
+//
+// Grid positions are columns 1..NX from the west and rows 1..NY from the
+// south. Edges are flagged in rows counted from the north: bit 1 for the
+// edge to the eastern neighbour, bit 2 for the edge to the southern one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace nimbo {
+
+// One traced line: its crossing points in grid positions, in the order
+// walked, and whether it was started on the grid's border (an open line).
+struct ContourLine {
+    std::vector<float> x, y;
+    bool from_border = false;
+};
+
+struct LevelLines {
+    int32_t crossings = 0; // edges the level crosses
+    std::vector<ContourLine> lines;
+};
+
+// A line ends at this many points; the rest of it is found again as another
+// line.
+inline constexpr std::size_t kContourLinePoints = 500;
+
+// Traces the level V through the NX by NY grid (rows from the south, values
+// above 1.0E25 or not numbers missing): the lines from the border first,
+// then those ending at missing points (while `missing` - 2 per line - lasts),
+// then the closed ones. `step` is the level step: an edge whose values
+// differ by no more than 0.001 of it puts its crossing on its second point.
+// Fewer than 3 crossings give no line; so does a grid under 2 by 2.
+LevelLines contour_level_lines(std::span<const float> grid, int32_t nx, int32_t ny, double level,
+                               double step, int32_t missing);
+
+} // namespace nimbo

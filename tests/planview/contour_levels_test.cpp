@@ -1,0 +1,146 @@
+// The contour tracer's choice of interval and levels.
+#include "planview/contour_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/nav/records.h"
+#include "kit/clock.h"
+#include "kit/runlog.h"
+#include "maps/records.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace nimbo {
+namespace {
+
+class ContourLevels : public testing::NimboTest {
+  protected:
+    ContourLevels() { WINBLK.NMAX = 50; }
+};
+
+TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
+    struct Case {
+        float AM, AX, requested;
+        float interval; // interval used
+        float argument; // the request as it comes back
+    };
+    const Case cases[] = {
+        {0, 12000, 0, 1000, 1000},    // the range table
+        {3, 20003.5f, 0, 2000, 2000}, // still in the table
+        {0, 25000, 0, 4000, 0},       // past it: 0.13 R = 3250 gives 4000
+        {0, 7000, 0, 500, 500},
+        {0, 100, 0, 10, 0},     // 13 -> 10
+        {0, 30, 0, 4, 0},       // 3.9 -> 3 -> 4
+        {0, 0.5f, 0, 0.05f, 0}, // 0.065 -> 0.05
+        {-40, 40, 0, 10, 0},    // 10.4 -> 10
+        {0, 70, 0, 5, 0},       // 9.1 -> 5
+        {23, 100, 15, 15, 15},  // a request is kept
+        {0, 1000, 2, 20, 20},   // 500 levels: ten times larger
+        {0, 100, 4, 4, 4},      // 25 levels: kept
+        {0, 100, 0.4f, 10, 0},  // 250 levels is more than NMAX: dropped
+        {0, 1000, 5, 100, 0},   // 200 levels is more than NMAX: dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.AM << ".." << c.AX << " asked " << c.requested);
+        float q = c.requested;
+        const ContourPlan p = plan_contour_levels(c.AM, c.AX, q, 1);
+        ASSERT_TRUE(p.ok);
+        EXPECT_FLOAT_EQ(p.interval, c.interval);
+        EXPECT_FLOAT_EQ(WINBLK.working_interval, c.interval);
+        EXPECT_FLOAT_EQ(q, c.argument);
+    }
+    EXPECT_TRUE(runlog::captured_contains("REQUESTED CONTOUR INTERVAL ADJUSTED DOWN ="));
+}
+
+TEST_F(ContourLevels, DefaultIntervalsAreOneTwoFourOrFiveTimesAPowerOfTen) {
+    for (double R = 0.0123; R < 2.0e6; R *= 1.37) {
+        float q = 0;
+        if (R > 5000 && R < 20001) continue; // the range table
+        const ContourPlan p = plan_contour_levels(1, static_cast<float>(1 + R), q, 1);
+        ASSERT_TRUE(p.ok) << R;
+        const double m = p.interval / std::pow(10.0, std::floor(std::log10(p.interval) + 1e-6));
+        EXPECT_TRUE(std::fabs(m - 1) < 1e-5 || std::fabs(m - 2) < 1e-5 || std::fabs(m - 4) < 1e-5 ||
+                    std::fabs(m - 5) < 1e-5)
+            << R << " gives " << p.interval;
+    }
+}
+
+TEST_F(ContourLevels, LevelsStartAtTheFirstMultipleAboveTheMinimum) {
+    float q = 15;
+    const ContourPlan p = plan_contour_levels(23, 100, q, 1);
+    const std::vector<ContourLevel> levels = contour_levels(p);
+    ASSERT_GE(levels.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(levels[k].V, 30 + 15.0 * k, 1e-9);
+        EXPECT_EQ(levels[k].L, 30 + 15.0 * k);
+    }
+    EXPECT_LT(levels.back().V, 100);
+
+    // Negative minima and ranges past 1000 keep whole multiples too.
+    q = 0;
+    const std::vector<ContourLevel> deep =
+        contour_levels(plan_contour_levels(-5000.3f, 7000, q, 1));
+    ASSERT_FALSE(deep.empty());
+    EXPECT_NEAR(deep.front().V, -5000, 2);
+    for (const ContourLevel& l : deep)
+        EXPECT_EQ(std::fmod(l.L, 1000.0), 0.0) << l.L;
+
+    // Small ranges count their labels in units of the interval.
+    q = 0;
+    const std::vector<ContourLevel> small = contour_levels(plan_contour_levels(0.013f, 0.5f, q, 1));
+    ASSERT_GE(small.size(), 2u);
+    EXPECT_NEAR(small[0].V, 0.05, 1e-4);
+    EXPECT_EQ(small[0].L, 5);
+    EXPECT_EQ(small[1].L, 10);
+}
+
+TEST_F(ContourLevels, LimitsSingleContourAndLabelScaling) {
+    float q = 10;
+    PNLBLK.contour_low = 35;
+    PNLBLK.contour_high = 71;
+    std::vector<ContourLevel> l = contour_levels(plan_contour_levels(3, 99, q, 1));
+    ASSERT_EQ(l.size(), 4u); // 40, 50, 60, 70
+    EXPECT_EQ(l.front().L, 40);
+    EXPECT_EQ(l.back().L, 70);
+    PNLBLK.contour_low = -9.0e31f;
+    PNLBLK.contour_high = 9.0e31f;
+
+    MSCBLK.single_contour = true;
+    MSCBLK.single_value = 57;
+    l = contour_levels(plan_contour_levels(3, 99, q, 1));
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].V, 57);
+    MSCBLK.single_value = 120; // above the maximum: none
+    EXPECT_TRUE(contour_levels(plan_contour_levels(3, 99, q, 1)).empty());
+    MSCBLK.single_contour = false;
+
+    // Tens digit a modulus: 5520 shown as 20 with a modulus of 100; the
+    // label's width counts the digits beyond the first and a minus sign.
+    WINBLK.label_scaling = 20;
+    q = 0;
+    l = contour_levels(plan_contour_levels(5401, 5699, q, 1));
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0].L, 5440);
+    EXPECT_EQ(l[0].shown, 40);
+    EXPECT_EQ(l[0].signs, 1);
+}
+
+TEST_F(ContourLevels, RefusalsSayWhy) {
+    FakeClock clock;
+    set_clock(&clock);
+    float q = 1;
+    EXPECT_FALSE(plan_contour_levels(0, 2000, q, 1).ok); // 2000 levels
+    EXPECT_TRUE(runlog::captured_contains("***** CONTOUR LOOP TOO LARGE TO PLOT"));
+    EXPECT_TRUE(runlog::captured_contains("CONTOUR LOOP TOO LARGE TO PLOT"));
+    q = 0;
+    EXPECT_FALSE(plan_contour_levels(0, 1.0e11f, q, 1).ok);
+    EXPECT_TRUE(runlog::captured_contains("CONTOUR INTERVAL TOO LARGE TO PLOT"));
+    EXPECT_TRUE(runlog::captured_contains("***** CINT ="));
+    set_clock(nullptr);
+}
+
+} // namespace
+} // namespace nimbo
