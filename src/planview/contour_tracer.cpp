@@ -1,0 +1,118 @@
+#include "planview/contour_tracer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "command/followup.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstats.h"
+#include "core/nav/records.h"
+#include "core/text/strings.h"
+#include "graphics/attributes.h"
+#include "graphics/records.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "maps/records.h"
+#include "planview/contour_draw.h"
+#include "planview/contour_levels.h"
+#include "planview/contour_walk.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace {
+
+int32_t g_calls = 0; // plots contoured since start-up (log lines only)
+
+// The one-plot words go at every end of a plot.
+struct PlotEnd {
+    PlotEnd() = default;
+    PlotEnd(const PlotEnd&) = delete;
+    PlotEnd& operator=(const PlotEnd&) = delete;
+    ~PlotEnd() {
+        using namespace nimbo;
+        MSCBLK.single_contour = false;
+        WINBLK.label_scaling = 0;
+        PNLBLK.label_real = false;
+        PNLBLK.label_integer = false;
+        trace("CTOUR end");
+    }
+};
+
+} // namespace
+
+void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval) {
+    using namespace nimbo;
+    WinBlk& w = WINBLK;
+    trace("CTOUR start ");
+    PlotEnd end;
+    runlog::line(ListLine(" CTOUR-NC,NR,CI,SZ,VMN,VMX=>")
+                 << nx << ny << interval << 0.0f << PNLBLK.contour_low << PNLBLK.contour_high);
+    w.NMAX = std::clamp(w.NMAX, 50, 200);
+    ContourStyle style;
+    style.sm = std::clamp(w.smoothing == 0 ? 2 : w.smoothing, 1, 50);
+    ++g_calls;
+    if (!(w.working_interval <= 1.0E29f)) {
+        style.label_size = 0;
+        style.second_distance = 0;
+    }
+    if (nx < 1 || ny < 1 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+
+    int32_t missing = 0, st = 0;
+    GDSTAT(grid.data(), nx, ny, 9.9E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
+    if (st != 0) {
+        const std::string text = ListLine("***** GDSTAT IER = ")
+                                 << st << " UNABLE TO PLOT CONTOUR...";
+        WTVLMLN(5, text);
+        return;
+    }
+
+    DINIT();
+    GINIT();
+    HINIT();
+    style.pattern = CLRSTA.pattern;
+    if (style.pattern > 0) {
+        style.dash_type = contour_dash_type(style.pattern);
+        GSLINE(style.dash_type, 1, 0, 2, st);
+    }
+    style.small_grid = static_cast<int64_t>(nx) * ny <= 100;
+
+    const ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
+    if (!plan.ok) return;
+    for (const ContourLevel& level : contour_levels(plan)) {
+        const LevelLines lines = contour_level_lines(grid, nx, ny, level.V, plan.X, missing);
+        for (const ContourLine& line : lines.lines)
+            draw_contour_line(line, nx, ny, level, style);
+    }
+}
+
+void SETQCV(int32_t& status) {
+    using namespace nimbo;
+    WinBlk& w = WINBLK;
+    if (w.window_set == 0) {
+        w.smoothing = 0;
+        w.working_interval = -3.0E25f;
+        w.interval = 0;
+    }
+    for (;;) {
+        BLVLMLN(0);
+        WTVLMLN(0, " CONTOUR INTERVAL =" + fmt_f(w.interval, 12, 3) + " - INPUT NEW VALUE - ");
+        C80 answer;
+        int32_t st = 0;
+        GETCOMMAND(answer, st);
+        // The first value of the reply, read list-directed; a blank reply
+        // (nobody there to answer) keeps the interval.
+        const std::string_view text = answer.view();
+        const std::size_t from = text.find_first_not_of(" ,");
+        if (from == std::string_view::npos || text[from] == '/') break;
+        const std::size_t to = text.find_first_of(" ,/", from);
+        float value = 0;
+        ST_CRNM(text.substr(from, to == std::string_view::npos ? to : to - from), value, st);
+        if (st == 0) {
+            w.interval = value;
+            break;
+        }
+    }
+    status = 0;
+}
