@@ -120,6 +120,7 @@ TEST(ContourWalk, RingsCloseOnceAndOpenLinesRunBorderToBorder) {
 TEST(ContourWalk, LinesStopAtMissingData) {
     Field g = testing::paraboloid(30, 24, 15.3, 12.6);
     testing::punch(g, 13, 10, 5); // columns 13-17, rows 10-14
+    g.at(13, 12) = g.at(17, 10) = std::nanf(""); // not a number is missing too
     // A ring of radius 3.5 around (15.3, 12.6) runs through the block.
     const LevelLines l = contour_level_lines(g.v, g.nx, g.ny, 12.25, 10, 25);
     ASSERT_GE(l.lines.size(), 2u);
