@@ -59,6 +59,11 @@ int32_t nearest(double v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
+// A position and size the pixel arithmetic can hold (far beyond any panel).
+bool placeable(float x, float y, float size) {
+    return std::fabs(x) < 1.0e4f && std::fabs(y) < 1.0e4f && size < 1.0e4f;
+}
+
 // Draws a glyph with its grid units scaled by (ux / d, uy / d) pixels, in
 // whole pixels from (x0, y0); also into the stroke file while one records.
 void stroke_glyph(Codes codes, int32_t x0, int32_t y0, int32_t ux, int32_t uy, int32_t d,
@@ -103,7 +108,7 @@ void PLTDIG(float x, float y, float value, float size, int32_t sign_mode) {
 
 void PLOTDG(float x, float y, float value, float size, int32_t sign_mode) {
     using namespace nimbo;
-    if (!std::isfinite(value)) return;
+    if (!std::isfinite(value) || !placeable(x, y, size)) return;
     const double magnitude = std::trunc(std::fabs(static_cast<double>(value)) + 0.5);
     std::string digits = fmt_i(magnitude < 1.0e10 ? static_cast<long long>(magnitude) : -1, 9);
     if (magnitude >= 1.0e10) digits = std::string(9, '*');
@@ -138,6 +143,7 @@ void PLTMXN(float x, float y, float size, char letter, int32_t mode) {
 
 void PLOTXN(float x, float y, float size, char letter, int32_t) {
     using namespace nimbo;
+    if (!placeable(x, y, size)) return;
     trace("plotxn start");
     PLOTPX(0, 0, 19);
     const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
