@@ -80,8 +80,9 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
 
     const ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
+    const ContourGrid prepared(grid, nx, ny);
     for (const ContourLevel& level : contour_levels(plan)) {
-        const LevelLines lines = contour_level_lines(grid, nx, ny, level.V, plan.X, missing);
+        const LevelLines lines = prepared.lines(level.V, plan.X, missing);
         for (const ContourLine& line : lines.lines)
             draw_contour_line(line, nx, ny, level, style);
     }

@@ -20,24 +20,41 @@ struct Edge {
 
 constexpr uint8_t kEast = 1, kSouth = 2;
 
+// The row r (from the north) of the grid.
+const float* row_of(const ContourGrid& cg, int32_t r) {
+    return cg.grid.data() + static_cast<std::size_t>(cg.ny - r) * static_cast<std::size_t>(cg.nx);
+}
+
 class Walk {
   public:
-    Walk(std::span<const float> grid, int32_t nx, int32_t ny, double level, double step)
-        : g_(grid), nx_(nx), ny_(ny), v_(level), tiny_(0.001 * std::fabs(step)),
-          flag_(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0) {}
+    Walk(const ContourGrid& cg, double level, double step)
+        : cg_(cg), g_(cg.grid), nx_(cg.nx), ny_(cg.ny), v_(level), tiny_(0.001 * std::fabs(step)),
+          flag_(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), 0) {}
 
+    // Flags the crossed edges, tile by tile where the level is within the
+    // tile's values.
     int32_t set_flags() {
         int32_t n = 0;
-        for (int32_t r = 1; r <= ny_; ++r)
-            for (int32_t c = 1; c <= nx_; ++c) {
-                const float a = value(r, c);
-                if (is_missing(a)) continue;
-                uint8_t f = 0;
-                if (c < nx_ && crosses(a, value(r, c + 1))) f |= kEast;
-                if (r < ny_ && crosses(a, value(r + 1, c))) f |= kSouth;
-                flag(r, c) = f;
-                n += (f & kEast ? 1 : 0) + (f & kSouth ? 1 : 0);
+        for (int32_t r = 1; r <= ny_; ++r) {
+            const float* a = row_of(cg_, r);
+            const float* s = r < ny_ ? row_of(cg_, r + 1) : nullptr;
+            uint8_t* f = &flag(r, 1);
+            const std::size_t t0 =
+                static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(cg_.tiles);
+            for (int32_t t = 0; t < cg_.tiles; ++t) {
+                const std::size_t k = t0 + static_cast<std::size_t>(t);
+                if (!(cg_.low[k] <= v_ && v_ <= cg_.high[k])) continue;
+                const int32_t c1 = std::min(nx_, (t + 1) * ContourGrid::kTile);
+                for (int32_t c = t * ContourGrid::kTile; c < c1; ++c) {
+                    const float x = a[c];
+                    if (is_missing(x)) continue;
+                    const bool east = c + 1 < nx_ && crosses(x, a[c + 1]);
+                    const bool south = s && crosses(x, s[c]);
+                    f[c] = static_cast<uint8_t>((east ? kEast : 0) | (south ? kSouth : 0));
+                    n += east + south;
+                }
             }
+        }
         unvisited_ = n;
         return n;
     }
@@ -47,7 +64,7 @@ class Walk {
         int32_t side = 0;
         bool missing_on = missing > 0;
         int32_t budget = missing;
-        int64_t miss_at = 0; // point (row-major from the north) the missing search is at
+        std::size_t miss_at = 0; // the missing point the search is at
         int32_t closed_row = 2;
         while (unvisited_ >= 3) {
             if (border) {
@@ -200,12 +217,11 @@ class Walk {
 
     // A line ending at a missing point: of the two far sides of a cell
     // around the point, exactly one crossed, left out of the cell.
-    bool next_missing(int64_t& at, Edge& e, Dir& d) {
-        const int64_t n = static_cast<int64_t>(nx_) * ny_;
-        for (; at < n; ++at) {
-            const int32_t r = static_cast<int32_t>(at / nx_) + 1;
-            const int32_t c = static_cast<int32_t>(at % nx_) + 1;
-            if (!is_missing(value(r, c))) continue;
+    bool next_missing(std::size_t& at, Edge& e, Dir& d) {
+        for (; at < cg_.missing_at.size(); ++at) {
+            const int32_t r = static_cast<int32_t>(cg_.missing_at[at] / nx_) + 1;
+            const int32_t c = static_cast<int32_t>(cg_.missing_at[at] % nx_) + 1;
+            if (!level_near(r, c)) continue;
             struct Cell {
                 bool exists;
                 Edge a;
@@ -235,6 +251,20 @@ class Walk {
         return false;
     }
 
+    // The level lies within a tile of the cells around point (r, c).
+    bool level_near(int32_t r, int32_t c) const {
+        const int32_t t0 = std::max(0, c - 2) / ContourGrid::kTile;
+        const int32_t t1 = std::min(nx_ - 1, c) / ContourGrid::kTile;
+        for (int32_t rr = std::max(1, r - 1); rr <= r; ++rr)
+            for (int32_t t = t0; t <= t1; ++t) {
+                const std::size_t k =
+                    static_cast<std::size_t>(rr - 1) * static_cast<std::size_t>(cg_.tiles) +
+                    static_cast<std::size_t>(t);
+                if (cg_.low[k] <= v_ && v_ <= cg_.high[k]) return true;
+            }
+        return false;
+    }
+
     // A closed line: inner points row by row from the row of the last one;
     // an edge south starts a line moving east, else an edge east one moving
     // south.
@@ -253,6 +283,7 @@ class Walk {
         return false;
     }
 
+    const ContourGrid& cg_;
     std::span<const float> g_;
     int32_t nx_, ny_;
     double v_, tiny_;
@@ -262,17 +293,51 @@ class Walk {
 
 } // namespace
 
-LevelLines contour_level_lines(std::span<const float> grid, int32_t nx, int32_t ny, double level,
-                               double step, int32_t missing) {
+ContourGrid::ContourGrid(std::span<const float> g, int32_t nx_, int32_t ny_)
+    : grid(g), nx(nx_), ny(ny_) {
+    usable = nx >= 2 && ny >= 2 &&
+             grid.size() >= static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    if (!usable) return;
+    tiles = (nx + kTile - 1) / kTile;
+    const std::size_t n = static_cast<std::size_t>(ny) * static_cast<std::size_t>(tiles);
+    low.assign(n, 1.0e30f);
+    high.assign(n, -1.0e30f);
+    for (int32_t r = 1; r <= ny; ++r) {
+        const float* a = row_of(*this, r);
+        for (int32_t c = 0; c < nx; ++c)
+            if (is_missing(a[c])) missing_at.push_back(static_cast<int64_t>(r - 1) * nx + c);
+        // A tile holds the cells' points of its own row and the one south,
+        // with the column east of it.
+        for (int32_t t = 0; t < tiles; ++t) {
+            float lo = 1.0e30f, hi = -1.0e30f;
+            const int32_t c1 = std::min(nx - 1, (t + 1) * kTile);
+            for (int32_t rr = r; rr <= std::min(ny, r + 1); ++rr) {
+                const float* b = row_of(*this, rr);
+                for (int32_t c = t * kTile; c <= c1; ++c)
+                    if (!is_missing(b[c])) lo = std::min(lo, b[c]), hi = std::max(hi, b[c]);
+            }
+            const std::size_t k =
+                static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(tiles) +
+                static_cast<std::size_t>(t);
+            low[k] = lo;
+            high[k] = hi;
+        }
+    }
+}
+
+LevelLines ContourGrid::lines(double level, double step, int32_t missing) const {
     LevelLines out;
-    if (nx < 2 || ny < 2 ||
-        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
-        return out;
-    Walk walk(grid, nx, ny, level, step);
+    if (!usable) return out;
+    Walk walk(*this, level, step);
     out.crossings = walk.set_flags();
     if (out.crossings < 3) return out;
     walk.trace_all(missing, out.lines);
     return out;
+}
+
+LevelLines contour_level_lines(std::span<const float> grid, int32_t nx, int32_t ny, double level,
+                               double step, int32_t missing) {
+    return ContourGrid(grid, nx, ny).lines(level, step, missing);
 }
 
 } // namespace nimbo

@@ -28,6 +28,24 @@ struct LevelLines {
 // line.
 inline constexpr std::size_t kContourLinePoints = 500;
 
+// A grid made ready for contouring at many levels: the range of values in
+// each tile of cells and the missing points, found once. The grid is not
+// copied: it must outlive this.
+class ContourGrid {
+  public:
+    ContourGrid(std::span<const float> grid, int32_t nx, int32_t ny);
+    // The lines of one level, as contour_level_lines gives them.
+    LevelLines lines(double level, double step, int32_t missing) const;
+
+    static constexpr int32_t kTile = 32; // columns of a tile; a tile is one row of cells high
+    std::span<const float> grid;
+    int32_t nx = 0, ny = 0;
+    bool usable = false;
+    int32_t tiles = 0;               // tiles across
+    std::vector<float> low, high;    // per row from the north and tile
+    std::vector<int64_t> missing_at; // missing points, row-major from the north
+};
+
 // Traces the level V through the NX by NY grid (rows from the south, values
 // above 1.0E25 or not numbers missing): the lines from the border first,
 // then those ending at missing points (while `missing` - 2 per line - lasts),
