@@ -17,19 +17,22 @@
 
 namespace nimbo::constlevels {
 
-bool read_level_list(std::vector<C4>& codes, bool to_stderr) {
-    const auto fail = [to_stderr](const char* text) {
-        runlog::line(text);
-        if (to_stderr) std::fprintf(stderr, "%s\n", text);
-        return false;
-    };
+std::string read_level_list_quietly(std::vector<C4>& codes) {
     std::error_code ec;
     const auto path = resolve("CURRLEV.DSP");
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(" ****ERROR OPENING CURRLEV.DSP");
+    if (!std::filesystem::is_regular_file(path, ec)) return " ****ERROR OPENING CURRLEV.DSP";
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size % 4 != 0) return fail(" ****ERROR READING PARMETERS FROM CURRLEV.DSP");
+    if (ec || size % 4 != 0) return " ****ERROR READING PARMETERS FROM CURRLEV.DSP";
     codes = read_list_file("CURRLEV.DSP");
-    return true;
+    return {};
+}
+
+bool read_level_list(std::vector<C4>& codes, bool to_stderr) {
+    const std::string failure = read_level_list_quietly(codes);
+    if (failure.empty()) return true;
+    runlog::line(failure);
+    if (to_stderr) std::fprintf(stderr, "%s\n", failure.c_str());
+    return false;
 }
 
 float level_number(const C4& level) {

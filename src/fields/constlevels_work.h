@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/format/fixed_text.h"
@@ -16,6 +17,9 @@ namespace nimbo::constlevels {
 // standard error as well when `to_stderr`), when the file is missing or
 // cannot be read.
 bool read_level_list(std::vector<C4>& codes, bool to_stderr = false);
+// The same, writing nothing: the error line when the file is missing or
+// cannot be read, empty when it was read.
+std::string read_level_list_quietly(std::vector<C4>& codes);
 
 // The level code read as a number (" 850" -> 850); 0 when it is none.
 float level_number(const C4& level);

@@ -11,6 +11,7 @@
 #include "command/words.h"
 #include "core/grid/gridstack.h"
 #include "core/text/textconv.h"
+#include "diagnostics/dynamic/records.h"
 #include "fields/records.h"
 #include "gempak/records.h"
 #include "graphics/records.h"
@@ -72,6 +73,7 @@ void reset_records() {
     GETITGST = {};
     CLMSEL = {};
     DRVOPT = 0;
+    FCHFLG = 0;
     HYBFLG = false;
     LAMBPR = false;
     OBSFLG = 0;

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "command/records.h"
+#include "core/nav/records.h"
 #include "fields/constlevels_work.h"
+#include "gridfile/levellists.h"
 #include "gridfile/levelorder.h"
+#include "gridfile/records.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -17,10 +20,15 @@ int32_t ColumnLevels::find(const C4& level) const {
 }
 
 int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
-                           bool count_line) {
+                           bool count_line, std::string* failure) {
     column = {};
     std::vector<C4> list;
-    if (!constlevels::read_level_list(list, true)) return kLevelListUnreadable;
+    if (failure != nullptr) {
+        *failure = constlevels::read_level_list_quietly(list);
+        if (!failure->empty()) return kLevelListUnreadable;
+    } else if (!constlevels::read_level_list(list, true)) {
+        return kLevelListUnreadable;
+    }
     LevelColumn codes;
     LevelValues values;
     int32_t n = 0, nsfcbl = 0;
@@ -33,6 +41,12 @@ int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32
     for (const C4& code : column.codes)
         runlog::line(name + ": LEVEL = " + code.str());
     return 0;
+}
+
+void refresh_level_list() {
+    if (FILBLK.open_count < 1 || NAVBLK.gempak) return;
+    char status = '0';
+    SAVLVTM(status);
 }
 
 RequestWordsGuard::RequestWordsGuard()

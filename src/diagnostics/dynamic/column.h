@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +37,15 @@ struct ColumnLevels {
 // count (unless `count_line` is false) and, when there are at least
 // `minimum` levels, "<routine>: LEVEL = " with each code. Status 0;
 // kLevelListUnreadable when the list is missing or cannot be read (the
-// reader's error text goes to standard error and the log); kTooFewLevels
-// below `minimum` levels.
+// reader's error text goes to standard error and the log, or, when
+// `failure` is given, into it for the caller to show); kTooFewLevels below
+// `minimum` levels.
 int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
-                           bool count_line = true);
+                           bool count_line = true, std::string* failure = nullptr);
+
+// Rewrites the level list for the request's hour (SAVLVTM) while a
+// processed grid data file is open; without one the list is left as it is.
+void refresh_level_list();
 
 // Keeps SPCBLK's level word, layer words (operator and both bounds) and
 // hour words (current hour, range and time operator) while it lives and

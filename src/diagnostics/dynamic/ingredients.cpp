@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
+#include "diagnostics/dynamic/column.h"
+#include "fields/getlvl.h"
 #include "fields/grdget.h"
+#include "fields/records.h"
 #include "fields/routes.h"
 #include "maps/mapfactors.h"
 
@@ -12,6 +16,19 @@ namespace nimbo {
 namespace {
 // GRDGET's slot, its two scratch slots and what a derivation needs behind.
 constexpr std::size_t kFetchSlots = 6;
+
+std::size_t plane_points(int32_t nx, int32_t ny) {
+    return static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+}
+
+// The first plane of a work block into `out`, or 9.9E31 on failure.
+int32_t deliver(int32_t status, const float* block, float* out, std::size_t np) {
+    if (status == 0)
+        std::copy_n(block, np, out);
+    else
+        std::fill_n(out, np, GMISS);
+    return status;
+}
 } // namespace
 
 FieldFetcher::FieldFetcher(int32_t nx, int32_t ny)
@@ -36,6 +53,49 @@ int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny) {
     field_routes().thetae(block.data(), nx, ny, 1, mode, err);
     if (err == 0) std::copy_n(block.begin(), np, out);
     return err;
+}
+
+int32_t fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                          int32_t nx, int32_t ny) {
+    request_single_level(level);
+    C8 n(name);
+    C4 lv = level;
+    int32_t status = 0;
+    GETLVL(n, out, nx, ny, lv, hour, status);
+    if (status != 0) std::fill_n(out, plane_points(nx, ny), GMISS);
+    return status;
+}
+
+int32_t fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                           int32_t nx, int32_t ny) {
+    request_single_level(level);
+    C4 lv = level;
+    int32_t status = 0;
+    field_routes().getit(C8(name), out, nx, ny, lv, hour, status);
+    if (status != 0) std::fill_n(out, plane_points(nx, ny), GMISS);
+    return status;
+}
+
+int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny) {
+    // THETA's three grids and the dew-point fetch behind them.
+    const std::size_t np = plane_points(nx, ny);
+    std::vector<float> block(8 * np);
+    request_single_level(level);
+    DRVOPT = 1;
+    int32_t status = 0;
+    field_routes().theta(block.data(), 1, nx, ny, level, hour, status);
+    DRVOPT = 1;
+    return deliver(status, block.data(), out, np);
+}
+
+int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
+                       int32_t ny) {
+    const std::size_t np = plane_points(nx, ny);
+    std::vector<float> block(6 * np);
+    request_single_level(level);
+    int32_t status = 0;
+    field_routes().mixr(block.data(), nx, ny, level, hour, C10(name), status);
+    return deliver(status, block.data(), out, np);
 }
 
 int32_t fetch_map_field(std::string_view name, std::span<float> out) {

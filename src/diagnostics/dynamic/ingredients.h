@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/format/fixed_text.h"
+
 namespace nimbo {
 
 // Fetches named fields (GRDGET) of NX by NY points, with the scratch
@@ -32,5 +34,23 @@ int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
 // The map field ("DMAP", "FFFF", ...) of the display grid into `out`
 // (MPFLTN); its status (0 delivered).
 int32_t fetch_map_field(std::string_view name, std::span<float> out);
+
+// Fields of one level of a column at an hour, NX by NY values into `out`;
+// on failure `out` is 9.9E31 throughout and the status is returned.
+//   - fetch_level_field: the level fetch (GETLVL; temperatures in kelvin,
+//     pressures in hPa, PRES of a pressure level its own value);
+//   - fetch_stored_field: the field as the file stores it (GETIT);
+//   - fetch_theta: the potential temperature (THETA, plain: the variant
+//     word is set to 1);
+//   - fetch_moisture: a moisture field (MIXR: stored, else made from the
+//     level's humidity).
+// SPCBLK's level word is left at `level`.
+int32_t fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                          int32_t nx, int32_t ny);
+int32_t fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                           int32_t nx, int32_t ny);
+int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny);
+int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
+                       int32_t ny);
 
 } // namespace nimbo

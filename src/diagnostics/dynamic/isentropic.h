@@ -16,6 +16,8 @@ enum IsentropicRefusal : int16_t {
     kNoIsentropicData = 1,
     kNotEnoughData = 2,
     kBottomPressureMissing = 3,
+    kThetaOutOfRange = 4, // not 220 to 500 K (HGHT excepted)
+    kNoHeights = 5,       // PSYM asked of a column without heights
 };
 } // namespace nimbo
 
@@ -26,8 +28,15 @@ enum IsentropicRefusal : int16_t {
 void MAKEPV(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C4& level,
             int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
             int16_t& error);
-// TEMP (K), PRES, MIXR, UGRD, VGRD, PSYM or HGHT on the isentropic surface
-// of potential temperature `theta` (three characters).
+// TEMP (K), PRES, MIXR, UGRD, VGRD, PSYM (tens of metres) or HGHT on the
+// isentropic surface of potential temperature `theta` (three digits, K),
+// from the pressure levels of the open file at `hour`. Any other name
+// writes nothing and returns 0. Refusals: kNoIsentropicData when the level
+// list cannot be read, kNotEnoughData with two usable levels or fewer,
+// kBottomPressureMissing, kThetaOutOfRange and kNoHeights (each of these
+// two with 9.9E31 in the slot). A point whose surface lies below a
+// 1000 hPa bottom level is 9.9E31 (HGHT excepted). Field evaluation's
+// variant word is left at 1; SPCBLK is as it was.
 void MAKTHT(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C3& theta, int16_t hour,
             int32_t nx, int32_t ny, int16_t& error);
 // Omega at the level into the slot (kind 1 from the field evaluation).

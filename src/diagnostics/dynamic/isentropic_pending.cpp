@@ -4,16 +4,11 @@
 #include "diagnostics/dynamic/isentropic.h"
 
 using nimbo::C10;
-using nimbo::C3;
 using nimbo::C4;
 
 void MAKEPV(const C10&, float*, int32_t, const C4&, int16_t, int16_t, int16_t, int32_t, int32_t,
             int16_t& error) {
     nimbo::not_yet_available("MAKEPV");
-    error = nimbo::kNoIsentropicData;
-}
-void MAKTHT(const C10&, float*, int32_t, const C3&, int16_t, int32_t, int32_t, int16_t& error) {
-    nimbo::not_yet_available("MAKTHT");
     error = nimbo::kNoIsentropicData;
 }
 void GETOMEGAVVEL(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t& status) {

@@ -29,7 +29,9 @@ class LambertTest : public ColumnTest {
 
     void SetUp() override { open_sample("SAMPLE.PGD", {0, 6, 12}); }
 
-    void open_sample(const std::string& name, const std::vector<int16_t>& hours) {
+    // The sample with its map fields at the hours and the `extra` fields.
+    void open_sample(const std::string& name, const std::vector<int16_t>& hours,
+                     const std::vector<pgdwriter::Field>& extra = {}) {
         pgdwriter::FileSpec spec = pgdwriter::sample_spec();
         std::erase_if(spec.fields, [&](const pgdwriter::Field& f) {
             return f.param != "DMAP" ||
@@ -40,6 +42,7 @@ class LambertTest : public ColumnTest {
                 pgdwriter::formula_field("FFFF", " SFC", h, [](const pgdwriter::Point& p) {
                     return static_cast<float>(2.0 * 7.292E-5 * std::sin(p.lat * 0.017453292519943));
                 }));
+        spec.fields.insert(spec.fields.end(), extra.begin(), extra.end());
         const auto f = write_and_open(folder_.path(), name, spec);
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0) << ::testing::PrintToString(runlog::captured());
