@@ -3,10 +3,13 @@
 // whose fields come from memory through doubles of the field routes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "command/records.h"
 #include "core/format/fixed_text.h"
@@ -41,6 +44,22 @@ inline int level_of(const C4& code) {
     const bool pressure = s.find_first_not_of(" 0123456789") == std::string::npos &&
                           s.find_first_of("0123456789") != std::string::npos;
     return pressure ? std::stoi(s) : 0;
+}
+
+// The plane of `key` made once from value(i, j) (1-based points of an nx
+// by ny grid) and copied into `out` at every call, so that the figures are
+// those of the words and not of the atmosphere's formulas.
+template <class Value>
+void fill_cached(float* out, const std::string& key, int32_t nx, int32_t ny, Value value) {
+    static std::map<std::string, std::vector<float>> cache;
+    std::vector<float>& g = cache[key];
+    if (g.empty()) {
+        g.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        for (int32_t j = 1; j <= ny; ++j)
+            for (int32_t i = 1; i <= nx; ++i)
+                g[static_cast<std::size_t>((j - 1) * nx + i - 1)] = value(i, j);
+    }
+    std::copy(g.begin(), g.end(), out);
 }
 
 } // namespace nimbo::bench

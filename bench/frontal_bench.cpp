@@ -57,18 +57,9 @@ float value(const std::string& name, int p, int i, int j, int hour) {
     return static_cast<float>(320.0 - 8.0 * front(j) + wave(i, j, hour)); // THTS, THTW
 }
 
-// The field computed once per name, level and hour, then copied, so the
-// figures are those of the words and not of the atmosphere's formulas.
 void fill(float* out, const std::string& name, int p, int hour) {
-    static std::map<std::string, std::vector<float>> cache;
-    std::vector<float>& g = cache[name + "@" + std::to_string(p) + "@" + std::to_string(hour)];
-    if (g.empty()) {
-        g.resize(kPoints);
-        for (int j = 1; j <= kNy; ++j)
-            for (int i = 1; i <= kNx; ++i)
-                g[static_cast<std::size_t>((j - 1) * kNx + i - 1)] = value(name, p, i, j, hour);
-    }
-    std::copy(g.begin(), g.end(), out);
+    bench::fill_cached(out, name + "@" + std::to_string(p) + "@" + std::to_string(hour), kNx, kNy,
+                       [&](int i, int j) { return value(name, p, i, j, hour); });
 }
 
 // The program folder with the sample open (for its hour table), the

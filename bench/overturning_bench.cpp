@@ -66,18 +66,9 @@ float value(const std::string& name, int p, int i, int j) {
     return static_cast<float>(270.0 - 0.06 * (1000 - p) + 3.0 * wave(j, i)); // DWPT
 }
 
-// The field computed once per name and level, then copied, so the figures
-// are those of the words and not of the atmosphere's formulas.
 void fill(float* out, const std::string& name, int p) {
-    static std::map<std::string, std::vector<float>> cache;
-    std::vector<float>& g = cache[name + "@" + std::to_string(p)];
-    if (g.empty()) {
-        g.resize(kPoints);
-        for (int j = 1; j <= kNy; ++j)
-            for (int i = 1; i <= kNx; ++i)
-                g[static_cast<std::size_t>((j - 1) * kNx + i - 1)] = value(name, p, i, j);
-    }
-    std::copy(g.begin(), g.end(), out);
+    bench::fill_cached(out, name + "@" + std::to_string(p), kNx, kNy,
+                       [&](int i, int j) { return value(name, p, i, j); });
 }
 
 // The program folder with the sample open, the display grid 200 x 150, the
