@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "fields/records.h"
+#include "gempak/frontend/fetch.h"
 #include "gridfile/lookups.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
@@ -205,6 +206,26 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
     return 0;
 }
 
+// The GEMPAK path: the whole field on the file's grid, then its window.
+int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
+                    int32_t ld, int32_t nrows) {
+    const int32_t nx = std::max(KGDBLK.KGDS[1], 0), ny = std::max(KGDBLK.KGDS[2], 0);
+    std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    int32_t s = 0;
+    GETITGEMPK(param, field, ld, nrows, level, hour, s);
+    if (s != 0) {
+        const std::string text = " ERROR OPENING GRID FILE:  " + FILBLK.full_path.trimmed();
+        runlog::line(text);
+        WTVLMLN(1, text);
+        return 1;
+    }
+    Pak181Window w = read_window();
+    w.nxs = nx;
+    w.nys = ny;
+    store_window(field, w, param.trimmed() == "PRES" && level == " MSL", grid, ld, nrows);
+    return 0;
+}
+
 } // namespace
 
 namespace nimbo {
@@ -320,9 +341,10 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     } else if (NAVBLK.own_format) {
         // Versions 3 and 4: the run's field files.
         status = read_field_file(param, level, hour, read_window(), grid, ld, nrows);
+    } else if (NAVBLK.gempak && NAVBLK.gempak_dir) {
+        status = read_gempak(param, level, hour, grid, ld, nrows);
     } else {
-        // GEMPAK grids have a reader of their own; a file of no known kind
-        // has nothing to read.
+        // A file of no known kind has nothing to read.
         runlog::line((ListLine("getit1: NO READER FOR THIS FILE - VERSION = ")
                       << NAVBLK.version << NAVBLK.own_format << NAVBLK.gempak)
                          .str());

@@ -325,7 +325,8 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     Lead lead;
     if (const Exit e = recognise(file, full, lead); e != Exit::Done) return e;
 
-    if (OPNSTA.running_total >= 1) {
+    // A GEMPAK file's grid is known once its directory is built.
+    if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
         int32_t match = 0;
         GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
         if (match == 10) OPNSTA.grid_differs = false;
@@ -367,7 +368,14 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     status = 0;
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(name, nx, ny, work, NAVBLK.version, status);
-    if (status >= 1) return Exit::ReadFailure;
+    // A GEMPAK file the program cannot display is refused with its reason;
+    // it is not offered for deletion.
+    if (status >= 1) return NAVBLK.gempak ? Exit::Plain : Exit::ReadFailure;
+    if (NAVBLK.gempak) {
+        GRDHDR.nx = nx;
+        GRDHDR.ny = ny;
+        if (status == -1) OPNSTA.grid_differs = true;
+    }
     // A kind without a builder yet leaves no directory behind; the file may
     // be sound, so it is not offered for deletion.
     const bool built = NAVBLK.own_format ? slot_holding(slot_name) != 0 : NAVBLK.gempak_dir;

@@ -123,10 +123,6 @@ std::string run_directory_path() {
     return data_directory() + "MODEL\\" + INVTAB.run_dir.trimmed();
 }
 
-namespace {
-
-// Stores the window of a whole field of w.nxs x w.nys values: the rows and
-// columns at positions 1, 1+s, 1+2s ... that lie inside the window.
 void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,
                   std::span<float> grid, int32_t ld, int32_t nrows) {
     const int32_t s = std::max(1, w.stride);
@@ -151,8 +147,6 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
         }
     }
 }
-
-} // namespace
 
 int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
                         std::span<float> grid, int32_t ld, int32_t nrows) {

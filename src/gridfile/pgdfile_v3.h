@@ -80,6 +80,13 @@ FixedText<25> inventory_name(const C45& name);
 // a program path.
 std::string run_directory_path();
 
+// Stores the window of a whole field of w.nxs x w.nys values: the rows and
+// columns at positions 1, 1+s, 1+2s ... that lie inside the window. An
+// exact 0.0 of an ensemble probability becomes -0.0001; with `pres_msl`
+// values above 2000 are taken from pascals to hectopascals.
+void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,
+                  std::span<float> grid, int32_t ld, int32_t nrows);
+
 // The field-file path of the grid reader: finds (hour, level, param) in the
 // open file's inventory and stores the window `w` of its field into grid
 // (ld x nrows). Status 0, or 1 when the field cannot be read (inventory or

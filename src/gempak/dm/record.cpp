@@ -108,6 +108,7 @@ void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int3
     }
     // The message bytes keep their file order.
     iret = read_raw_words(iflno, isword, message);
+    DMTBLK.grib2_missing = rrword;
     if (iret == 0) DP_UGB2(message, nword, iiword, rrword, nout, data, iret);
     nimbo::trace_end("DM_RPKG2", iret);
 }

@@ -138,6 +138,10 @@ struct DmTblk {
     std::array<DpSlot, kPackSlots> pack_slots;
     bool machine_little = true; // this machine stores integers little-endian
     bool machine_vax = false;   // this machine uses VAX reals
+    // The missing value the last GRIB2 record was unpacked with (written
+    // where its bit map is off), for readers that mark missing points their
+    // own way.
+    float grib2_missing = -9999.0f;
 
     DmFile& file(int32_t iflno) { return files[static_cast<std::size_t>(iflno - 1)]; }
 };

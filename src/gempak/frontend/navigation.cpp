@@ -1,0 +1,274 @@
+#include "gempak/frontend/navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/nav/records.h"
+#include "gridfile/gridnav.h"
+
+namespace {
+
+constexpr double kEarth = 6371200.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRad = kPi / 180.0;
+constexpr int32_t kBadNavigation = -6;
+
+// Word n (from 1) of a block; 0 beyond its end.
+float word(std::span<const float> b, int n) {
+    return static_cast<std::size_t>(n) <= b.size() ? b[static_cast<std::size_t>(n - 1)] : 0.0f;
+}
+
+// Fills the description's words while tracking whether every value fits:
+// angles cut to thousandths of a degree, lengths to metres (both through
+// millionths, then an integer division by 1000).
+class Description {
+  public:
+    explicit Description(nimbo::Kgds& k) : k_(k) {}
+    void set(int n, int32_t v) { k_[static_cast<std::size_t>(n - 1)] = v; }
+    // Thousandths of a degree from degrees, metres from metres.
+    int32_t cut(double value, double scale = 1.0e6) {
+        const double scaled = std::trunc(value * scale);
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 2.0e12) {
+            ok_ = false;
+            return 0;
+        }
+        const int64_t v = static_cast<int64_t>(scaled) / 1000;
+        if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) {
+            ok_ = false;
+            return 0;
+        }
+        return static_cast<int32_t>(v);
+    }
+    void angle(int n, double degrees) { set(n, cut(degrees)); }
+    void length(int n, double metres) { set(n, cut(metres, 1.0e3)); }
+    void size(int n, float points) {
+        if (!std::isfinite(points) || std::fabs(points) > 2.0e9f) {
+            ok_ = false;
+            return;
+        }
+        set(n, static_cast<int32_t>(points));
+    }
+    // The words every converter sets alike.
+    void common() {
+        set(11, 64);
+        for (int n = 14; n <= 19; ++n)
+            set(n, 0);
+        set(20, 255);
+        set(21, 0);
+        set(22, 0);
+    }
+    int32_t status() const { return ok_ ? 0 : kBadNavigation; }
+
+  private:
+    nimbo::Kgds& k_;
+    bool ok_ = true;
+};
+
+double east360(double lon) {
+    return lon < 0 ? lon + 360.0 : lon;
+}
+
+} // namespace
+
+void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int32_t& kx,
+             int32_t& ky, int32_t& iret) {
+    iret = 0;
+    char name[4];
+    const float w2 = word(rnvblk, 2);
+    std::memcpy(name, &w2, 4);
+    proj.assign(name, 4);
+    proj.resize(static_cast<std::size_t>(std::clamp(room, 0, 4)));
+    const float x = word(rnvblk, 5), y = word(rnvblk, 6);
+    const bool finite = std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 2.0e9f &&
+                        std::fabs(y) < 2.0e9f;
+    kx = finite ? static_cast<int32_t>(x) : 0;
+    ky = finite ? static_cast<int32_t>(y) : 0;
+    if (kx <= 2 || ky <= 2) iret = kBadNavigation;
+}
+
+void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+    Description d(kgds);
+    d.size(2, word(b, 5));
+    d.size(3, word(b, 6));
+    int32_t& nx = kgds[1];
+    int32_t& ny = kgds[2];
+    if (nx == 0) nx = ny;
+    if (ny == 0) ny = nx;
+    const double lat1 = std::max(word(b, 7), word(b, 9));
+    const double lat2 = std::min(word(b, 7), word(b, 9));
+    const double lon1 = east360(word(b, 8));
+    double lon2 = word(b, 10);
+    if (lon2 <= 0) lon2 += 360.0;
+    double di = std::fabs((lon2 - lon1) / (nx - 1));
+    double dj = std::fabs((lat2 - lat1) / (ny - 1));
+    if (dj > di && di == 0) di = dj;
+    if (di > dj && dj == 0) dj = di;
+    if (lon2 == 360.0 && lon1 == 0.0) lon2 = 360.0 - di;
+    d.set(1, 0);
+    d.angle(4, lat1);
+    d.angle(5, lon1);
+    d.set(6, 128);
+    d.angle(7, lat2);
+    d.angle(8, lon2);
+    d.angle(9, di);
+    d.angle(10, dj);
+    d.set(12, 0);
+    d.set(13, 0);
+    d.common();
+    nimbo::NAVBLK.lon_offset = true;
+    iret = d.status();
+}
+
+void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+    Description d(kgds);
+    const double kx = word(b, 5), ky = word(b, 6);
+    const double lon1 = word(b, 8);
+    const double lon2 = word(b, 10);
+    const double span = (lon2 < lon1 ? lon2 + 360.0 : lon2) - lon1;
+    const double di = span * kRad * kEarth / (kx - 1);
+    const double lat1 = word(b, 7) * kRad, lat2 = word(b, 9) * kRad;
+    const double dj = (std::log(std::tan(0.25 * kPi + lat2 / 2)) -
+                       std::log(std::tan(0.25 * kPi + lat1 / 2))) *
+                      kEarth / (ky - 1);
+    d.set(1, 1);
+    d.size(2, word(b, 5));
+    d.size(3, word(b, 6));
+    d.angle(4, word(b, 7));
+    d.angle(5, east360(lon1));
+    d.set(6, 128);
+    d.angle(7, word(b, 9));
+    d.angle(8, east360(lon2));
+    d.set(9, 0);
+    d.set(10, 0);
+    d.length(12, di);
+    d.length(13, dj);
+    d.common();
+    iret = d.status();
+}
+
+void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+    Description d(kgds);
+    const double angle1 = word(b, 11), lambda0 = word(b, 12);
+    const double h = angle1 > 0 ? -1.0 : 1.0;
+    const double kx = word(b, 5), ky = word(b, 6);
+    double t[2], dl[2];
+    for (int i = 0; i < 2; ++i) {
+        const double lat = word(b, 7 + 2 * i), lon = word(b, 8 + 2 * i);
+        t[i] = std::tan(0.25 * kPi + h * lat * kRad / 2);
+        dl[i] = (lon - lambda0) * kRad;
+    }
+    const double scale = kEarth * 1.866025447845459;
+    const double dx = scale * (t[1] * std::sin(dl[1]) - t[0] * std::sin(dl[0])) / (kx - 1);
+    const double dy = h * scale * (t[1] * std::cos(dl[1]) - t[0] * std::cos(dl[0])) / (ky - 1);
+    d.set(1, 5);
+    d.size(2, word(b, 5));
+    d.size(3, word(b, 6));
+    d.angle(4, word(b, 7));
+    d.angle(5, east360(word(b, 8)));
+    d.set(6, 136);
+    d.angle(7, east360(lambda0));
+    d.length(8, dx);
+    d.length(9, dy);
+    d.set(10, angle1 < 0 ? 128 : 0);
+    d.set(12, 0);
+    d.set(13, 0);
+    d.common();
+    iret = d.status();
+}
+
+void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+    Description d(kgds);
+    const double a1 = word(b, 11), central = word(b, 12), a3 = word(b, 13);
+    const bool first_is_1 = std::fabs(a1) >= std::fabs(a3);
+    const double phi1 = first_is_1 ? a1 : a3, phi2 = first_is_1 ? a3 : a1;
+    const double h = phi1 > 0 ? -1.0 : 1.0;
+    const double psi1 = kPi / 2 + h * phi1 * kRad, psi2 = kPi / 2 + h * phi2 * kRad;
+    const double n = phi1 == phi2 ? std::cos(psi1)
+                                  : std::log(std::sin(psi2) / std::sin(psi1)) /
+                                        std::log(std::tan(psi2 / 2) / std::tan(psi1 / 2));
+    const double f = std::pow(std::sin(psi1) / std::tan(psi1 / 2), n);
+    const double radius = kEarth / n;
+    const double kx = word(b, 5), ky = word(b, 6);
+    double big_t[2], theta[2];
+    for (int i = 0; i < 2; ++i) {
+        const double lat = word(b, 7 + 2 * i), lon = word(b, 8 + 2 * i);
+        big_t[i] = std::pow(std::tan(0.25 * kPi + h * lat * kRad / 2), n);
+        theta[i] = n * (lon - central) * kRad;
+    }
+    const double dx = radius * f *
+                      (big_t[1] * std::sin(theta[1]) - big_t[0] * std::sin(theta[0])) / (kx - 1);
+    const double dy = h * radius * f *
+                      (big_t[1] * std::cos(theta[1]) - big_t[0] * std::cos(theta[0])) / (ky - 1);
+    const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
+    d.set(1, 3);
+    d.size(2, word(b, 5));
+    d.size(3, word(b, 6));
+    d.angle(4, word(b, 7));
+    d.set(5, folded(word(b, 8)));
+    d.set(6, 8);
+    d.set(7, folded(central));
+    d.length(8, dx);
+    d.length(9, dy);
+    d.set(10, h < 0 ? 0 : 128);
+    d.angle(12, phi1);
+    d.angle(13, phi2);
+    d.common();
+    d.set(14, -90000);
+    iret = d.status();
+}
+
+void GR_RBAN(std::span<const float> a, AnalysisBlock& out, int32_t& iret) {
+    out = AnalysisBlock{};
+    iret = 0;
+    const auto area = [&](int first) {
+        std::array<float, 4> v{};
+        for (int k = 0; k < 4; ++k)
+            v[static_cast<std::size_t>(k)] = word(a, first + k);
+        return v;
+    };
+    const float type = word(a, 1);
+    if (type == 1.0f) {
+        out.deltan = word(a, 2);
+        out.deltax = word(a, 3);
+        out.deltay = word(a, 4);
+        out.grid = area(6);
+        out.extended = area(10);
+        out.data = area(14);
+        const auto ext = [](float v) {
+            const float e = v + 0.1f;
+            return std::isfinite(e) && std::fabs(e) < 2.0e9f ? static_cast<int32_t>(e) : 0;
+        };
+        out.extension = {ext((out.grid[1] - out.extended[1]) / out.deltax),
+                         ext((out.grid[0] - out.extended[0]) / out.deltay),
+                         ext((out.extended[3] - out.grid[3]) / out.deltax),
+                         ext((out.extended[2] - out.grid[2]) / out.deltay)};
+    } else if (type == 2.0f) {
+        out.deltan = word(a, 2);
+        out.deltax = out.deltay = -9999.0f;
+        for (int k = 0; k < 4; ++k) {
+            const float v = std::round(word(a, 3 + k));
+            out.extension[static_cast<std::size_t>(k)] =
+                std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
+        }
+        out.grid = area(7);
+        out.extended = area(11);
+        out.data = area(15);
+    } else {
+        iret = -10;
+    }
+}
+
+namespace nimbo::gempak {
+
+Converter converter_for(std::string_view proj) {
+    const std::string_view p = proj.substr(0, 3);
+    if (p == "CED") return GDS_LTLN;
+    if (p == "MER") return GDS_MERC;
+    if (p == "STR") return GDS_PSTR;
+    if (p == "LCC") return GDS_LAMB;
+    return nullptr;
+}
+
+} // namespace nimbo::gempak
