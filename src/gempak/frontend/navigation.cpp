@@ -188,7 +188,7 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     const double n = phi1 == phi2 ? std::cos(psi1)
                                   : std::log(std::sin(psi2) / std::sin(psi1)) /
                                         std::log(std::tan(psi2 / 2) / std::tan(psi1 / 2));
-    const double f = std::pow(std::sin(psi1) / std::tan(psi1 / 2), n);
+    const double f = std::sin(psi1) / std::pow(std::tan(psi1 / 2), n);
     const double radius = kEarth / n;
     const double kx = word(b, 5), ky = word(b, 6);
     double big_t[2], theta[2];
