@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "gempak/frontend/inventory.h"
 #include "gempak/grid/dg_fetch.h"
+#include "gempak/grid/gd_file.h"
 #include "gempak/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -121,6 +123,22 @@ int32_t attach(const std::string& path) {
     return ier;
 }
 
+// The time as the file holds it: a run's analysis is stored without a
+// forecast part, which the request's "F000" would never find.
+std::string stored_time(const std::string& time) {
+    if (time.size() != 15 || time.compare(11, 4, "F000") != 0) return time;
+    std::vector<std::string> times;
+    int32_t ntime = 0, ier = 0;
+    GD_GTIM(GDTBLK.file(1).access, nimbo::gd::kMaxTimes, times, ntime, ier);
+    const std::string analysis = time.substr(0, 11);
+    const auto held = [&](const std::string& t) {
+        return std::any_of(times.begin(), times.end(), [&](const std::string& x) {
+            return x.substr(0, nimbo::len_trim(x)) == t;
+        });
+    };
+    return !held(time) && held(analysis) ? analysis : time;
+}
+
 } // namespace
 
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
@@ -142,7 +160,7 @@ void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32
     if (iret == 0) {
         nimbo::gd::DgFile& e = DGTBLK.file(1);
         e.access = 1;
-        e.time_request = r.time;
+        e.time_request = stored_time(r.time);
         e.level = r.level_text;
         e.vcoord = r.vcoord;
         DGTBLK.level_pair = r.levels;

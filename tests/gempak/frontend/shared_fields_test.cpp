@@ -1,0 +1,139 @@
+// Fields of real GEMPAK files fetched by name, and the files the program
+// refuses to open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/grid/missing.h"
+#include "fields/grdget.h"
+#include "frontend_support.h"
+#include "gridfile/opener.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+
+namespace {
+
+using namespace nimbo;
+using nimbo::testing::gempak_data;
+using nimbo::testing::open_shared;
+using nimbo::testing::read_csv;
+
+class GempakSharedFieldsTest : public nimbo::testing::NimboTest {
+  protected:
+    // The field at the level and hour on the whole grid of the open file.
+    std::vector<float> fetch(const char* name, const char* level, int16_t hour,
+                             int32_t& status) {
+        SPCBLK.LVL = C4(level);
+        SPCBLK.IFHR = hour;
+        int32_t nx = KGDBLK.KGDS[1], ny = KGDBLK.KGDS[2];
+        SUBWIN = {1, nx, 1, ny, 1}; // every point, whatever a picture would show
+        std::vector<float> grid(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        C10 n(name);
+        status = 0;
+        GRDGET(n, grid.data(), nx, ny, status);
+        grid.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        return grid;
+    }
+};
+
+TEST_F(GempakSharedFieldsTest, EveryPackingAgainstGempaksListing) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    for (const std::string packing : {"none", "diff", "dec", "grib"}) {
+        SCOPED_TRACE(packing);
+        const std::string stem = "metpy/gem_packing_" + packing;
+        ASSERT_LE(open_shared(stem + ".grd").status, 0);
+        const auto want = read_csv(gempak_data(stem + ".values.csv"));
+        int32_t st = -1;
+        const std::vector<float> temp = fetch("TEMP", " 850", 24, st);
+        ASSERT_EQ(st, 0);
+        const std::vector<float> tmpk = fetch("TMPK", " 850", 24, st);
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(temp.size(), 53u * 45u);
+        double worst = 0;
+        for (std::size_t j = 0; j < 45; ++j)
+            for (std::size_t i = 0; i < 53; ++i) {
+                const double w = want[j][i];
+                worst = std::max({worst, std::fabs(tmpk[j * 53 + i] - w),
+                                  std::fabs(temp[j * 53 + i] - (w - 273.16))});
+            }
+        // Half of the listing's 0.0001 K and of the coarsest packing step
+        // (0.01 K), and the rounding of a float near 300.
+        EXPECT_LT(worst, 0.0051);
+    }
+}
+
+TEST_F(GempakSharedFieldsTest, SurfaceAnalysisOfEitherByteOrder) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    for (const char* file : {"metpy/gem_big_endian.grd", "metpy/gem_little_endian.grd"}) {
+        ASSERT_LE(open_shared(file).status, 0) << file;
+        int32_t st = -1;
+        const std::vector<float> g = fetch("DUMM", " SFC", 0, st);
+        ASSERT_EQ(st, 0) << file;
+        EXPECT_EQ(g, std::vector<float>(151 * 113, 1.0f)) << file;
+    }
+}
+
+TEST_F(GempakSharedFieldsTest, MissingPointsAsTheProgramsOwn) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    struct Case {
+        const char* file;
+        double min, max, mean;
+        int missing;
+    };
+    for (const Case& c : {Case{"metpy/gem_conical.grd", 270.5744, 302.8087, 288.2181, 3913},
+                          Case{"metpy/gem_cylindrical.grd", 270.7346, 302.8011, 289.1757, 28784}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_LE(open_shared(c.file).status, 0);
+        int32_t st = -1;
+        const std::vector<float> g = fetch("TMPK", " 850", 24, st);
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(g.size(), 614u * 428u);
+        double lo = 1e30, hi = -1e30, sum = 0;
+        int missing = 0, defined = 0;
+        for (const float v : g) {
+            if (v == GMISS) {
+                ++missing;
+                continue;
+            }
+            lo = std::min<double>(lo, v);
+            hi = std::max<double>(hi, v);
+            sum += v;
+            ++defined;
+        }
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_NEAR(lo, c.min, 1e-3);
+        EXPECT_NEAR(hi, c.max, 1e-3);
+        EXPECT_NEAR(sum / defined, c.mean, 1e-3);
+    }
+}
+
+TEST_F(GempakSharedFieldsTest, FilesThatCannotBeShownAreRefused) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    ASSERT_LE(open_shared("metpy/gem_conical.grd").status, 0);
+    const Kgds kgds = KGDBLK.KGDS;
+    const C4 word = NAVBLK.IPJTYP;
+    const int32_t slots = slots_in_use();
+    struct Case {
+        const char *file, *reason;
+    };
+    for (const Case& c : {Case{"gempakio/aed.grd", "GRID PROJECTION AED IS NOT SUPPORTED"},
+                          Case{"gempakio/gnomonic.grd", "GRID PROJECTION GNO IS NOT SUPPORTED"},
+                          Case{"gempakio/lea.grd", "GRID PROJECTION LEA IS NOT SUPPORTED"},
+                          Case{"gempakio/orthographic.grd", "GRID PROJECTION ORT IS NOT SUPPORTED"},
+                          Case{"metpy/gem_multilevel_multidate.grd",
+                               "NO GRIDS ON LEVELS THE PROGRAM KNOWS"}}) {
+        SCOPED_TRACE(c.file);
+        runlog::clear_captured();
+        EXPECT_EQ(open_shared(c.file).status, 999);
+        EXPECT_TRUE(runlog::captured_contains(c.reason));
+        EXPECT_EQ(OPNSTA.message.trimmed(), c.reason);
+        EXPECT_EQ(slots_in_use(), slots);
+        EXPECT_EQ(KGDBLK.KGDS, kgds);
+        EXPECT_EQ(NAVBLK.IPJTYP, word);
+    }
+}
+
+} // namespace
