@@ -243,4 +243,46 @@ TEST_F(GempakDirectoryTest, TwelveFilesInOneRun) {
     EXPECT_EQ(slots_in_use(), 12);
 }
 
+TEST_F(GempakDirectoryTest, RefusedFilesLeaveTheOpenFileAsItWas) {
+    write_gempak({named_grid("080915/1200F012", 850, 1, "TMPK")}, "good.grd");
+    ASSERT_LE(nimbo::testing::open_by_name("good.grd").status, 0);
+    const Kgds kgds = KGDBLK.KGDS;
+    const GridNav nav = NAVBLK.file;
+    const int32_t prm = DIRSEL.NBRPRM, next = DIRBUILD.next_free;
+
+    const std::string f12 = "080915/1200F012";
+    // 321 parameters at 1 level and 1 at 321: a presence table of 103,041.
+    std::vector<gempakwriter::Grid> wide;
+    for (int k = 0; k < 321; ++k) {
+        wide.push_back(named_grid(f12, 850, 1, "P" + std::to_string(k)));
+        wide.push_back(named_grid(f12, 1000 + k, 1, "TMPK"));
+    }
+    write_gempak(wide, "wide.grd");
+    write_gempak({named_grid(f12, 300, 2, "PRES")}, "theta.grd");
+    write_grid_file({nimbo::testing::named_grid(f12, 850)}, "small.grd"); // 2 x 2
+    gempakwriter::DmSpec odd = gempakwriter::grid_file({named_grid(f12, 850)}, 2, "XYZ");
+    gempakwriter::write(program_folder() / "odd.grd", odd);
+
+    struct Case {
+        const char *file, *reason;
+    };
+    for (const Case& c : {Case{"wide.grd", "MAX DIRECTORY SIZE EXCEEDED >> 100000"},
+                          Case{"theta.grd", "NO GRIDS ON LEVELS THE PROGRAM KNOWS"},
+                          Case{"small.grd", "GRID NAVIGATION CANNOT BE USED"},
+                          Case{"odd.grd", "GRID PROJECTION XYZ IS NOT SUPPORTED"}}) {
+        SCOPED_TRACE(c.file);
+        runlog::clear_captured();
+        EXPECT_EQ(nimbo::testing::open_by_name(c.file).status, 999);
+        EXPECT_EQ(OPNSTA.message.trimmed(), c.reason);
+        std::string upper = c.file; // the opener's form of the name
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_TRUE(runlog::captured_contains(upper + " NOT OPENED - " + c.reason));
+        EXPECT_EQ(slots_in_use(), 1);
+        EXPECT_EQ(DIRBUILD.next_free, next);
+        EXPECT_EQ(KGDBLK.KGDS, kgds);
+        EXPECT_EQ(NAVBLK.file.GMESHL, nav.GMESHL);
+        EXPECT_EQ(DIRSEL.NBRPRM, prm);
+    }
+}
+
 } // namespace
