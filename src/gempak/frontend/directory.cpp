@@ -56,8 +56,9 @@ std::string name_part(const C60& name, std::size_t first, std::size_t n) {
 // Why the inventory cannot become a directory; empty when it can.
 std::string refusal(const gempak::Inventory& inv) {
     if (inv.open_status != 0) return "NOT A READABLE GEMPAK GRID FILE";
-    if (!inv.converted) return "GRID PROJECTION " + inv.projection.substr(0, len_trim(inv.projection)) +
-                                   " IS NOT SUPPORTED";
+    if (!inv.converted)
+        return "GRID PROJECTION " + inv.projection.substr(0, len_trim(inv.projection)) +
+               " IS NOT SUPPORTED";
     if (inv.navigation_status != 0) return "GRID NAVIGATION CANNOT BE USED";
     if (inv.list_status != 0) return "GRID LIST CANNOT BE READ";
     return {};
@@ -97,8 +98,8 @@ void log_slot(const C60& name, int32_t istart) {
 }
 
 // The work of one build: 0, -1, or a refusal's reason in `why`.
-int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-              int32_t& istart, int32_t& next_free, std::string& why) {
+int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t& istart,
+              int32_t& next_free, std::string& why) {
     const NavNote before = note_navigation();
     KGDBLK.WAFSFLG = 0;
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -151,8 +152,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     FILBLK.run_month = inv.month;
     FILBLK.run_day = inv.day;
     FILBLK.run_hour = inv.hour;
-    runlog::line((ListLine("GRDDRXGEMPAK: YR,MO,DA,HR = ") << FILBLK.run_year << FILBLK.run_month
-                                                            << FILBLK.run_day << FILBLK.run_hour)
+    runlog::line((ListLine("GRDDRXGEMPAK: YR,MO,DA,HR = ")
+                  << FILBLK.run_year << FILBLK.run_month << FILBLK.run_day << FILBLK.run_hour)
                      .str());
     GRDHDR.IMODEL = model;
 
@@ -160,8 +161,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                   << static_cast<int32_t>(d.params.size()) << static_cast<int32_t>(d.levels.size())
                   << static_cast<int32_t>(d.hours.size()))
                      .str());
-    if (settle_lists(d, kMaxDirectory, work, name) != 0)
-        return why = "DIRECTORY TOO LARGE", 999;
+    if (settle_lists(d, kMaxDirectory, work, name) != 0) return why = "DIRECTORY TOO LARGE", 999;
 
     apply_grid_navigation(derive_grid_navigation(K, GRDHDR.IMODEL, NavRules::Version34));
     if (NAVBLK.IPJTYP != "LTLN") NAVBLK.fixed_interval = 0;

@@ -40,15 +40,16 @@ constexpr std::array<LevelRule, 5> kSigmaLevels = {{{"S995", {9950, -1}},
                                                     {"S665", {3300, 10000}},
                                                     {"S580", {4400, 7200}}}};
 constexpr std::array<LevelRule, 7> kHeights = {{{"H036", {3658, -1}},
-                                               {"H027", {2743, -1}},
-                                               {"H018", {1829, -1}},
-                                               {"100M", {100, -1}},
-                                               {" 80M", {80, -1}},
-                                               {" 10M", {10, -1}},
-                                               {"  2M", {2, -1}}}};
+                                                {"H027", {2743, -1}},
+                                                {"H018", {1829, -1}},
+                                                {"100M", {100, -1}},
+                                                {" 80M", {80, -1}},
+                                                {" 10M", {10, -1}},
+                                                {"  2M", {2, -1}}}};
 
 template <class Table> const LevelRule* find(const Table& t, std::string_view code) {
-    const auto it = std::find_if(t.begin(), t.end(), [&](const LevelRule& r) { return r.code == code; });
+    const auto it =
+        std::find_if(t.begin(), t.end(), [&](const LevelRule& r) { return r.code == code; });
     return it == t.end() ? nullptr : &*it;
 }
 

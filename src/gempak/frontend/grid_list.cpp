@@ -5,8 +5,8 @@
 
 #include "core/format/fortran_format.h"
 #include "gempak/frontend/inventory.h"
-#include "gempak/grid/gd_file.h"
 #include "gempak/grid/dg_fetch.h"
+#include "gempak/grid/gd_file.h"
 #include "gempak/grid/vcoord.h"
 #include "gempak/records.h"
 #include "kit/runlog.h"
@@ -37,17 +37,15 @@ constexpr std::array<LayerCode, 7> kPressureLayers = {{{180, 150, "B165"},
                                                        {90, 60, "B075"},
                                                        {60, 30, "B045"},
                                                        {30, 0, "B015"}}};
-constexpr std::array<LayerCode, 4> kSigmaLayers = {{{7200, 9400, "S830"},
-                                                    {4400, 10000, "S720"},
-                                                    {4400, 7200, "S580"},
-                                                    {3300, 10000, "S665"}}};
+constexpr std::array<LayerCode, 4> kSigmaLayers = {
+    {{7200, 9400, "S830"}, {4400, 10000, "S720"}, {4400, 7200, "S580"}, {3300, 10000, "S665"}}};
 constexpr std::array<std::pair<int32_t, std::string_view>, 7> kHeights = {{{3658, "H036"},
-                                                                          {2743, "H027"},
-                                                                          {1829, "H018"},
-                                                                          {100, "100M"},
-                                                                          {80, " 80M"},
-                                                                          {10, " 10M"},
-                                                                          {2, "  2M"}}};
+                                                                           {2743, "H027"},
+                                                                           {1829, "H018"},
+                                                                           {100, "100M"},
+                                                                           {80, " 80M"},
+                                                                           {10, " 10M"},
+                                                                           {2, "  2M"}}};
 
 template <class Table> std::optional<C4> layer(const Table& t, int32_t l1, int32_t l2) {
     for (const LayerCode& c : t)
@@ -167,8 +165,7 @@ void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, int32_t& iret) {
         inv.month = number(chars(time1, 3, 2));
         inv.day = number(chars(time1, 5, 2));
         inv.hour = number(chars(time1, 8, 2));
-        const std::optional<nimbo::C4> code =
-            nimbo::gempak::level_code(v4, levels[0], levels[1]);
+        const std::optional<nimbo::C4> code = nimbo::gempak::level_code(v4, levels[0], levels[1]);
         if (!code) continue;
         inv.entries.push_back(
             {nimbo::gempak::program_name(parm), *code, number(chars(time1, 13, 3))});

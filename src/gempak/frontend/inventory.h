@@ -26,7 +26,7 @@ struct Inventory {
     // Entry 1 (index 0) belongs to the directory builder's header entry.
     std::vector<InventoryEntry> entries = std::vector<InventoryEntry>(1);
     int16_t year = 0, month = 0, day = 0, hour = 0; // of the last grid listed
-    int32_t grid_numbers = 0; // the grid number at which the list stopped
+    int32_t grid_numbers = 0;                       // the grid number at which the list stopped
     // What the inventory met on its way (0: fine).
     int32_t open_status = 0;       // opening the file as a grid file
     std::string projection;        // the navigation block's projection name
@@ -60,5 +60,4 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
 // Names the file to the grid fetch front end, opens it, turns its navigation
 // into `kgds` (words 1 to 22; left as they are for a projection without a
 // converter) and lists its grids. The statuses met are in the inventory.
-void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& inv,
-            int32_t& iret);
+void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& inv, int32_t& iret);

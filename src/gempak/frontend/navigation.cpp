@@ -81,8 +81,8 @@ void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int
     proj.assign(name, 4);
     proj.resize(static_cast<std::size_t>(std::clamp(room, 0, 4)));
     const float x = word(rnvblk, 5), y = word(rnvblk, 6);
-    const bool finite = std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 2.0e9f &&
-                        std::fabs(y) < 2.0e9f;
+    const bool finite =
+        std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 2.0e9f && std::fabs(y) < 2.0e9f;
     kx = finite ? static_cast<int32_t>(x) : 0;
     ky = finite ? static_cast<int32_t>(y) : 0;
     if (kx <= 2 || ky <= 2) iret = kBadNavigation;
@@ -129,9 +129,9 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     const double span = (lon2 < lon1 ? lon2 + 360.0 : lon2) - lon1;
     const double di = span * kRad * kEarth / (kx - 1);
     const double lat1 = word(b, 7) * kRad, lat2 = word(b, 9) * kRad;
-    const double dj = (std::log(std::tan(0.25 * kPi + lat2 / 2)) -
-                       std::log(std::tan(0.25 * kPi + lat1 / 2))) *
-                      kEarth / (ky - 1);
+    const double dj =
+        (std::log(std::tan(0.25 * kPi + lat2 / 2)) - std::log(std::tan(0.25 * kPi + lat1 / 2))) *
+        kEarth / (ky - 1);
     d.set(1, 1);
     d.size(2, word(b, 5));
     d.size(3, word(b, 6));
@@ -197,10 +197,10 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
         big_t[i] = std::pow(std::tan(0.25 * kPi + h * lat * kRad / 2), n);
         theta[i] = n * (lon - central) * kRad;
     }
-    const double dx = radius * f *
-                      (big_t[1] * std::sin(theta[1]) - big_t[0] * std::sin(theta[0])) / (kx - 1);
-    const double dy = h * radius * f *
-                      (big_t[1] * std::cos(theta[1]) - big_t[0] * std::cos(theta[0])) / (ky - 1);
+    const double dx =
+        radius * f * (big_t[1] * std::sin(theta[1]) - big_t[0] * std::sin(theta[0])) / (kx - 1);
+    const double dy =
+        h * radius * f * (big_t[1] * std::cos(theta[1]) - big_t[0] * std::cos(theta[0])) / (ky - 1);
     const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
     d.set(1, 3);
     d.size(2, word(b, 5));

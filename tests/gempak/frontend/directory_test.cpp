@@ -69,12 +69,12 @@ TEST_F(GempakDirectoryTest, GridListInTheProgramsTerms) {
     EXPECT_EQ(st, 0);
     std::set<Entry> got;
     for (std::size_t k = 1; k < inv.entries.size(); ++k)
-        got.insert({inv.entries[k].param.trimmed(), inv.entries[k].level.str(),
-                    inv.entries[k].hour});
-    const std::set<Entry> want = {
-        {"TEMP", " 850", 12}, {"TEMP", " 850", 24}, {"UGRD", " 500", 12}, {"TPCP", "0000", 12},
-        {"PMSL", "0000", 12}, {"PRES", "P+02", 12}, {"PRES", "P+50", 12}, {"PRES", "P-02", 12},
-        {"PRES", "P+ 8", 12}, {"PRES", "P-05", 12}, {"TEMP", "  2M", 12}, {"UGRD", "B015", 12}};
+        got.insert(
+            {inv.entries[k].param.trimmed(), inv.entries[k].level.str(), inv.entries[k].hour});
+    const std::set<Entry> want = {{"TEMP", " 850", 12}, {"TEMP", " 850", 24}, {"UGRD", " 500", 12},
+                                  {"TPCP", "0000", 12}, {"PMSL", "0000", 12}, {"PRES", "P+02", 12},
+                                  {"PRES", "P+50", 12}, {"PRES", "P-02", 12}, {"PRES", "P+ 8", 12},
+                                  {"PRES", "P-05", 12}, {"TEMP", "  2M", 12}, {"UGRD", "B015", 12}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(inv.ngrid(), 13);
     EXPECT_EQ(inv.grid_numbers, 16);
@@ -131,9 +131,8 @@ TEST_F(GempakDirectoryTest, FetchRequests) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.param) + " at " + c.level);
-        const gempak::FetchRequest r =
-            gempak::fetch_request(C8(c.param), C4(c.level), static_cast<int16_t>(c.hour), 2008,
-                                  9, 15, 12);
+        const gempak::FetchRequest r = gempak::fetch_request(
+            C8(c.param), C4(c.level), static_cast<int16_t>(c.hour), 2008, 9, 15, 12);
         EXPECT_TRUE(r.known);
         EXPECT_EQ(r.parameter, std::string(c.gparam) + std::string(10 - strlen(c.gparam), ' '));
         EXPECT_EQ(r.time, c.time);
@@ -230,8 +229,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
 TEST_F(GempakDirectoryTest, TwelveFilesInOneRun) {
     for (int k = 1; k <= 12; ++k) {
         const std::string name = "run" + std::to_string(k) + ".grd";
-        write_gempak({named_grid("080915/1200F012", 850, 1, "TMPK", static_cast<float>(k))},
-                     name);
+        write_gempak({named_grid("080915/1200F012", 850, 1, "TMPK", static_cast<float>(k))}, name);
         ASSERT_LE(nimbo::testing::open_by_name(name).status, 0) << name;
         std::vector<float> grid(9, 0.0f);
         C4 level(" 850");

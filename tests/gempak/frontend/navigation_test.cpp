@@ -106,10 +106,10 @@ TEST_F(GempakNavigationTest, LambertConformalGrids) {
 
     // A tangent cone (both latitudes 25) has the cone constant sin 25: its
     // spacing meets that of a secant cone whose latitudes all but touch.
-    const Converted tangent = convert(block("LCC ", 151, 113, 16.281f, -126.138f, 55.4814f,
-                                            -57.3806f, 25, -95, 25));
-    const Converted secant = convert(block("LCC ", 151, 113, 16.281f, -126.138f, 55.4814f,
-                                           -57.3806f, 25, -95, 25.0001f));
+    const Converted tangent =
+        convert(block("LCC ", 151, 113, 16.281f, -126.138f, 55.4814f, -57.3806f, 25, -95, 25));
+    const Converted secant = convert(
+        block("LCC ", 151, 113, 16.281f, -126.138f, 55.4814f, -57.3806f, 25, -95, 25.0001f));
     EXPECT_NEAR(tangent.word(8), secant.word(8), 2);
     EXPECT_NEAR(tangent.word(8), 40635, 10); // the 40.635 km grid of these files
     EXPECT_NEAR(tangent.word(8), tangent.word(9), 2);
@@ -124,8 +124,8 @@ TEST_F(GempakNavigationTest, LambertConformalGrids) {
 
 TEST_F(GempakNavigationTest, PolarStereographicAndMercatorGrids) {
     // The grid of the shared STR files: 190.5 km true at 60 degrees north.
-    const Converted p = convert(
-        block("STR ", 53, 45, 7.647f, -133.443f, 44.288f, -23.746f, 90, -105, 0));
+    const Converted p =
+        convert(block("STR ", 53, 45, 7.647f, -133.443f, 44.288f, -23.746f, 90, -105, 0));
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.word(1), 5);
     EXPECT_EQ(p.word(6), 136);
@@ -143,8 +143,8 @@ TEST_F(GempakNavigationTest, PolarStereographicAndMercatorGrids) {
     EXPECT_EQ(m.word(9), 0);
     constexpr double kRad = 3.14159265358979 / 180, kR = 6371200;
     EXPECT_NEAR(m.word(12), 50 * kRad * kR / 100, 1.0);
-    const double stretch = std::log(std::tan(M_PI / 4 + 15 * kRad)) -
-                           std::log(std::tan(M_PI / 4 - 5 * kRad));
+    const double stretch =
+        std::log(std::tan(M_PI / 4 + 15 * kRad)) - std::log(std::tan(M_PI / 4 - 5 * kRad));
     EXPECT_NEAR(m.word(13), stretch * kR / 50, 1.0);
 }
 

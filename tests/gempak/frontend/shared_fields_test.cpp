@@ -24,8 +24,7 @@ using nimbo::testing::read_csv;
 class GempakSharedFieldsTest : public nimbo::testing::NimboTest {
   protected:
     // The field at the level and hour on the whole grid of the open file.
-    std::vector<float> fetch(const char* name, const char* level, int16_t hour,
-                             int32_t& status) {
+    std::vector<float> fetch(const char* name, const char* level, int16_t hour, int32_t& status) {
         SPCBLK.LVL = C4(level);
         SPCBLK.IFHR = hour;
         int32_t nx = KGDBLK.KGDS[1], ny = KGDBLK.KGDS[2];
@@ -119,12 +118,12 @@ TEST_F(GempakSharedFieldsTest, FilesThatCannotBeShownAreRefused) {
     struct Case {
         const char *file, *reason;
     };
-    for (const Case& c : {Case{"gempakio/aed.grd", "GRID PROJECTION AED IS NOT SUPPORTED"},
-                          Case{"gempakio/gnomonic.grd", "GRID PROJECTION GNO IS NOT SUPPORTED"},
-                          Case{"gempakio/lea.grd", "GRID PROJECTION LEA IS NOT SUPPORTED"},
-                          Case{"gempakio/orthographic.grd", "GRID PROJECTION ORT IS NOT SUPPORTED"},
-                          Case{"metpy/gem_multilevel_multidate.grd",
-                               "NO GRIDS ON LEVELS THE PROGRAM KNOWS"}}) {
+    for (const Case& c :
+         {Case{"gempakio/aed.grd", "GRID PROJECTION AED IS NOT SUPPORTED"},
+          Case{"gempakio/gnomonic.grd", "GRID PROJECTION GNO IS NOT SUPPORTED"},
+          Case{"gempakio/lea.grd", "GRID PROJECTION LEA IS NOT SUPPORTED"},
+          Case{"gempakio/orthographic.grd", "GRID PROJECTION ORT IS NOT SUPPORTED"},
+          Case{"metpy/gem_multilevel_multidate.grd", "NO GRIDS ON LEVELS THE PROGRAM KNOWS"}}) {
         SCOPED_TRACE(c.file);
         runlog::clear_captured();
         EXPECT_EQ(open_shared(c.file).status, 999);

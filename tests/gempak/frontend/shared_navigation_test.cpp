@@ -40,8 +40,8 @@ std::pair<float, float> earth(float i, float j) {
 std::pair<float, float> grid(float lat, float east_lon) {
     const GridNav& f = NAVBLK.file;
     float lon = -east_lon, gx = 0, gy = 0;
-    W3FB04(lat, lon, f.GMESHL, f.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT, NAVBLK.IPJTYP,
-           gx, gy);
+    W3FB04(lat, lon, f.GMESHL, f.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT, NAVBLK.IPJTYP, gx,
+           gy);
     if (NAVBLK.IPJTYP == "NPST") return {gx + f.GPOLEI, gy + f.GPOLEJ};
     return {gx, gy};
 }
@@ -62,9 +62,9 @@ TEST_F(GempakSharedNavigationTest, StereographicAndLambertPointsMatchGempaksOwn)
                 const auto [alat, alon] = earth(static_cast<float>(i), static_cast<float>(j));
                 // Longitudes as distances along their latitude circle: near
                 // the pole a hundredth of a degree is a few metres.
-                const double e = std::max(std::fabs(alat - lat[j - 1][i - 1]),
-                                          lon_gap(alon, lon[j - 1][i - 1]) *
-                                              std::cos(lat[j - 1][i - 1] * kRad));
+                const double e =
+                    std::max(std::fabs(alat - lat[j - 1][i - 1]),
+                             lon_gap(alon, lon[j - 1][i - 1]) * std::cos(lat[j - 1][i - 1] * kRad));
                 worst = std::max(worst, e);
             }
         EXPECT_LT(worst, 0.011) << NAVBLK.IPJTYP.str();
