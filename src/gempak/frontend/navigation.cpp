@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/nav/records.h"
 #include "gridfile/gridnav.h"
@@ -65,6 +66,16 @@ class Description {
     nimbo::Kgds& k_;
     bool ok_ = true;
 };
+
+// Grid lengths of a conformal projection from its two corners: their
+// distances r from the pole (in units of `scale`) and angles a about it,
+// over the KX - 1 and KY - 1 steps between the corners.
+std::pair<double, double> corner_spacing(std::span<const float> b, const double r[2],
+                                         const double a[2], double scale, double h) {
+    const double kx = word(b, 5), ky = word(b, 6);
+    return {scale * (r[1] * std::sin(a[1]) - r[0] * std::sin(a[0])) / (kx - 1),
+            h * scale * (r[1] * std::cos(a[1]) - r[0] * std::cos(a[0])) / (ky - 1)};
+}
 
 double east360(double lon) {
     return lon < 0 ? lon + 360.0 : lon;
@@ -152,16 +163,13 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     Description d(kgds);
     const double angle1 = word(b, 11), lambda0 = word(b, 12);
     const double h = angle1 > 0 ? -1.0 : 1.0;
-    const double kx = word(b, 5), ky = word(b, 6);
     double t[2], dl[2];
     for (int i = 0; i < 2; ++i) {
         const double lat = word(b, 7 + 2 * i), lon = word(b, 8 + 2 * i);
         t[i] = std::tan(0.25 * kPi + h * lat * kRad / 2);
         dl[i] = (lon - lambda0) * kRad;
     }
-    const double scale = kEarth * 1.866025447845459;
-    const double dx = scale * (t[1] * std::sin(dl[1]) - t[0] * std::sin(dl[0])) / (kx - 1);
-    const double dy = h * scale * (t[1] * std::cos(dl[1]) - t[0] * std::cos(dl[0])) / (ky - 1);
+    const auto [dx, dy] = corner_spacing(b, t, dl, kEarth * 1.866025447845459, h);
     d.set(1, 5);
     d.size(2, word(b, 5));
     d.size(3, word(b, 6));
@@ -189,18 +197,13 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
                                   : std::log(std::sin(psi2) / std::sin(psi1)) /
                                         std::log(std::tan(psi2 / 2) / std::tan(psi1 / 2));
     const double f = std::sin(psi1) / std::pow(std::tan(psi1 / 2), n);
-    const double radius = kEarth / n;
-    const double kx = word(b, 5), ky = word(b, 6);
     double big_t[2], theta[2];
     for (int i = 0; i < 2; ++i) {
         const double lat = word(b, 7 + 2 * i), lon = word(b, 8 + 2 * i);
         big_t[i] = std::pow(std::tan(0.25 * kPi + h * lat * kRad / 2), n);
         theta[i] = n * (lon - central) * kRad;
     }
-    const double dx =
-        radius * f * (big_t[1] * std::sin(theta[1]) - big_t[0] * std::sin(theta[0])) / (kx - 1);
-    const double dy =
-        h * radius * f * (big_t[1] * std::cos(theta[1]) - big_t[0] * std::cos(theta[0])) / (ky - 1);
+    const auto [dx, dy] = corner_spacing(b, big_t, theta, kEarth / n * f, h);
     const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
     d.set(1, 3);
     d.size(2, word(b, 5));
