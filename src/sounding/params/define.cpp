@@ -8,6 +8,7 @@
 #include "kit/trace.h"
 #include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
+#include "sounding/params/layer_mean.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/thermo.h"
@@ -18,69 +19,45 @@ using namespace nimbo::snd;
 
 namespace {
 
+// Applies the layer rules to the bounds (written back): the defaults, and
+// a bottom without a temperature moved to the surface; false without a
+// profile.
+bool layer_bounds(const Profile& prof, float& bottom, float& top, float depth) {
+    if (prof.count() == 0) return false;
+    const float psfc = prof.psfc();
+    if (bottom == -1.0f) bottom = psfc;
+    if (top == -1.0f) top = psfc - depth;
+    if (!QC(prof.temp(bottom))) bottom = prof.level_pres(prof.sfc());
+    return true;
+}
+
 // The points of a layer: its interpolated ends and the levels between them
 // with a valid key value, bottom first.
 struct LayerPoint {
     float p, t, td;
 };
 
-// Applies the layer rules to the bounds (written back) and lists the
-// points; false without a profile.
-bool layer_points(const Profile& prof, float& bottom, float& top, float depth, Column key,
-                  std::vector<LayerPoint>& points) {
-    const int n = prof.count();
-    if (n == 0) return false;
-    const float psfc = prof.psfc();
-    if (bottom == -1.0f) bottom = psfc;
-    if (top == -1.0f) top = psfc - depth;
-    if (!QC(prof.temp(bottom))) bottom = prof.level_pres(prof.sfc());
-    const float pb = bottom, pt = top;
-
-    int first = 0;
-    while (first < n && !(prof.level_pres(first) <= pb))
-        ++first;
-    const auto has_key = [&](int i) {
-        return QC(key == kTemp ? prof.level_temp(i) : prof.level_dwpt(i));
-    };
-    while (first < n && !has_key(first))
-        ++first;
-    if (first < n && prof.level_pres(first) == pb) ++first;
-    int last = n - 1;
-    while (last >= 0 && !(prof.level_pres(last) >= pt))
-        --last;
-    if (last >= 0 && prof.level_pres(last) == pt) --last;
-
-    points.clear();
+std::vector<LayerPoint> layer_points(const Profile& prof, float pb, float pt, Column key) {
+    int first, last;
+    inner_levels(prof, pb, pt, key, first, last);
+    std::vector<LayerPoint> points;
     points.push_back({pb, prof.temp(pb), prof.dwpt(pb)});
     for (int i = first; i <= last; ++i)
-        if (has_key(i))
+        if (QC(key == kTemp ? prof.level_temp(i) : prof.level_dwpt(i)))
             points.push_back({prof.level_pres(i), prof.level_temp(i), prof.level_dwpt(i)});
     points.push_back({pt, prof.temp(pt), prof.dwpt(pt)});
-    return true;
-}
-
-// The mean of the means of consecutive values, each pair weighted alike;
-// -9999 when one of them is missing.
-template <class Value> float pair_mean(const std::vector<LayerPoint>& points, Value value) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const float a = value(points[i]), b = value(points[i + 1]);
-        if (!QC(a) || !QC(b)) return kMissing;
-        sum += (static_cast<double>(a) + b) / 2.0;
-    }
-    return static_cast<float>(sum / static_cast<double>(points.size() - 1));
+    return points;
 }
 
 // A layer routine: its trace lines, the result stored in `out`, the value
-// of the layer's points (-9999 without a profile).
+// of the layer (-9999 without a profile).
 template <class Value>
 float layer_routine(std::string_view name, float& out, float& bottom, float& top, float depth,
-                    Column key, Value value) {
+                    Value value) {
     qx_trace(name, "start ", bottom, top);
     out = kMissing;
     const Profile prof;
-    std::vector<LayerPoint> points;
-    if (layer_points(prof, bottom, top, depth, key, points)) out = value(points);
+    if (layer_bounds(prof, bottom, top, depth)) out = value(prof, bottom, top);
     qx_trace(name, "end ", out);
     return out;
 }
@@ -180,20 +157,20 @@ void DEFINE_PARCEL(int16_t code, float& arg) {
 }
 
 float UNSTBL_LVL(float& out, float& bottom, float& top) {
-    return layer_routine("unstbl_lvl", out, bottom, top, 300.0f, kDwpt,
-                         [](const std::vector<LayerPoint>& points) {
+    return layer_routine("unstbl_lvl", out, bottom, top, 300.0f,
+                         [](const Profile& prof, float pb, float pt) {
                              // The warmest wet-bulb potential temperature; ties keep the lower
                              // point.
                              float best = kMissing, level = kMissing;
-                             for (const LayerPoint& pt : points) {
-                                 if (!QC(pt.t) || !QC(pt.td)) continue;
+                             for (const LayerPoint& x : layer_points(prof, pb, pt, kDwpt)) {
+                                 if (!QC(x.t) || !QC(x.td)) continue;
                                  float pl, tl;
-                                 FDRYLIFT(pt.p, pt.t, pt.td, pl, tl);
+                                 FDRYLIFT(x.p, x.t, x.td, pl, tl);
                                  if (!QC(pl) || !(pl > 0.0f)) continue;
                                  const float thw = WETLIFT(pl, tl, 1000.0f);
                                  if (!QC(best) || thw > best) {
                                      best = thw;
-                                     level = pt.p;
+                                     level = x.p;
                                  }
                              }
                              return level;
@@ -202,18 +179,19 @@ float UNSTBL_LVL(float& out, float& bottom, float& top) {
 
 float MEAN_THETA(float& out, float& bottom, float& top) {
     return layer_routine(
-        "mean_theta", out, bottom, top, 100.0f, kTemp, [](const std::vector<LayerPoint>& points) {
-            return pair_mean(points, [](const LayerPoint& x) { return FTHETA(x.p, x.t, 1000.0f); });
+        "mean_theta", out, bottom, top, 100.0f, [](const Profile& prof, float pb, float pt) {
+            return layer_mean(prof, pb, pt, kTemp, kTemp,
+                              [](float p, float t, float, int) { return FTHETA(p, t, 1000.0f); });
         });
 }
 
 float MEAN_MIXRATIO(float& out, float& bottom, float& top) {
-    return layer_routine("mean_mixratio", out, bottom, top, 100.0f, kDwpt,
-                         [](const std::vector<LayerPoint>& points) {
-                             const float td =
-                                 pair_mean(points, [](const LayerPoint& x) { return x.td; });
-                             const float p =
-                                 pair_mean(points, [](const LayerPoint& x) { return x.p; });
-                             return QC(td) && QC(p) ? MIXRATIO(p, td) : kMissing;
-                         });
+    return layer_routine(
+        "mean_mixratio", out, bottom, top, 100.0f, [](const Profile& prof, float pb, float pt) {
+            const float td = layer_mean(prof, pb, pt, kDwpt, kDwpt,
+                                        [](float, float, float d, int) { return d; });
+            const float p = layer_mean(prof, pb, pt, kDwpt, kDwpt,
+                                       [](float x, float, float, int) { return x; });
+            return QC(td) && QC(p) ? MIXRATIO(p, td) : kMissing;
+        });
 }
