@@ -1,5 +1,6 @@
 #include "soundings/sounding_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -115,6 +116,27 @@ int load_sounding(const std::filesystem::path& file, std::string* error) {
             SNDBLK.levels[i][c] = levels[i][c];
     SNDBLK.count = static_cast<int32_t>(levels.size());
     return SNDBLK.count;
+}
+
+} // namespace nimbo::tools
+
+namespace nimbo::tools {
+
+SndProf sounding_profile() {
+    SndProf prof;
+    const int n = std::clamp<int>(SNDBLK.count, 0, kSndLevels);
+    for (int k = 0; k < n; ++k) {
+        const SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(k)];
+        if (!snd_valid(l[2])) continue;
+        prof.pres.push_back(l[0]);
+        prof.hght.push_back(l[1]);
+        prof.temp.push_back(l[2]);
+        prof.dwpt.push_back(l[3]);
+        prof.drct.push_back(l[4]);
+        prof.sped.push_back(l[5]);
+    }
+    prof.n = static_cast<int32_t>(prof.pres.size());
+    return prof;
 }
 
 } // namespace nimbo::tools

@@ -9,11 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include "sounding/analysis/sndprof.h"
+
 namespace nimbo::tools {
 
 // Fills the levels and the count of SNDBLK from the file; the number of
 // levels, or -1 (with a message in `error`) when the file cannot be read or
 // holds no level.
 int load_sounding(const std::filesystem::path& file, std::string* error = nullptr);
+
+// The levels of SNDBLK that have a temperature, as the profile the profile
+// analysis takes.
+SndProf sounding_profile();
 
 } // namespace nimbo::tools

@@ -1,0 +1,163 @@
+#include "sounding/analysis/parcel_levels.h"
+
+#include <cmath>
+
+#include "core/format/fortran_format.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "sounding/analysis/column_interp.h"
+#include "sounding/analysis/moisture_columns.h"
+#include "sounding/library/condensation.h"
+#include "sounding/library/humidity.h"
+#include "sounding/library/saturated.h"
+#include "sounding/library/units.h"
+#include "sounding/library/vapour.h"
+#include "sounding/library/virtual.h"
+#include "sounding/records.h"
+
+using nimbo::kSndMissing;
+using nimbo::ProfSpan;
+using nimbo::snd_valid;
+
+void TPZLCL(ProfSpan /*P*/, ProfSpan /*T*/, ProfSpan /*TD*/, int32_t /*N*/, float tp, float tdp,
+            float pp, int32_t& sign, float& PL, float& DZ, float& TL, float& TDL, float& ML) {
+    sign = 1;
+    PL = DZ = TL = TDL = ML = kSndMissing;
+    if (!snd_valid(tp) || !snd_valid(tdp) || !(pp > 0)) return;
+    DRYLIFT(pp, tp, tdp, 0, PL, TL, DZ);
+    TDL = TL;
+    sign = TDL < 0 ? -1 : 1;
+    const float e = VP(TDL, sign) * (1 + 5E-7f * PL);
+    ML = 621.97f * e / (PL - e);
+}
+
+namespace {
+
+// The saturated parcel through the LCL against the environment, one layer
+// of the profile at a time, in 1-hPa steps.
+struct ParcelSearch {
+    ProfSpan P, T, TD;
+    int32_t N;
+    float PL, TL;
+    bool virt = nimbo::PCLBLK.virtual_temp;
+
+    float env_at(int32_t k) const {
+        if (!virt) return T[k];
+        return snd_valid(TD[k]) ? TMKC(TVRK(T[k], TD[k], P[k])) : T[k];
+    }
+    float parcel_at(float p) const {
+        const float t = WETLIFT(PL, TL, p);
+        return virt ? TMKC(TVRK(t, t, p)) : t;
+    }
+
+    // From the layer holding `from` upward, pressures below `from`: the
+    // first p where (parcel >= environment) == warmer. Writes p, the
+    // environment's temperature and dew point there; nothing when none.
+    bool run(float from, bool warmer, float& p_out, float& t_out, float& td_out) const {
+        int32_t i = -1;
+        for (int32_t k = 0; k + 1 < N; ++k) {
+            if (P[k] >= from && from > P[k + 1]) {
+                i = k;
+                break;
+            }
+        }
+        if (i < 0) return false;
+        // Past the top layer, or within 5 hPa of the top, the search ends.
+        for (; i + 1 < N; ++i) {
+            if (!snd_valid(T[i]) || !snd_valid(T[i + 1])) continue;
+            const double li = std::log(P[i]), lj = std::log(P[i + 1]);
+            const double ei = env_at(i), ej = env_at(i + 1);
+            for (int j = 0; j < 1050; ++j) {
+                const float p = P[i] - static_cast<float>(j);
+                if (p >= from) continue;
+                if (std::fabs(P[N - 1] - p) <= 5) return false;
+                if (p <= P[i + 1]) break;
+                const double f = (std::log(p) - li) / (lj - li);
+                const float env = static_cast<float>(ei + (ej - ei) * f);
+                const float parcel = parcel_at(p);
+                if ((parcel >= env) != warmer) continue;
+                p_out = p;
+                t_out = virt ? static_cast<float>(T[i] + (T[i + 1] - T[i]) * f) : env;
+                td_out = snd_valid(TD[i]) && snd_valid(TD[i + 1])
+                             ? static_cast<float>(TD[i] + (TD[i + 1] - TD[i]) * f)
+                             : kSndMissing;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void FREECL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float PL, float TL, float /*unused*/,
+            float& PLFC, float& TLFC, float& TDLFC, int32_t /*code*/) {
+    nimbo::trace("FREECL start");
+    PLFC = TLFC = TDLFC = 9.9E31f;
+    if (!snd_valid(PL) || !snd_valid(TL)) return;
+    ParcelSearch{P, T, TD, N, PL, TL}.run(PL, true, PLFC, TLFC, TDLFC);
+    if (nimbo::TRCFLG)
+        nimbo::runlog::line((nimbo::ListLine("FREECL end ") << PLFC << TLFC << TDLFC).str());
+}
+
+void EQLEV(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float PL, float TL, float PLFC,
+           float /*TLFC*/, float& PEL, float& TEL, float& TDEL) {
+    nimbo::trace("EQLEV start");
+    PEL = TEL = TDEL = kSndMissing;
+    bool layer = false;
+    for (int32_t k = 0; k + 1 < N; ++k)
+        layer = layer || (P[k] >= PLFC && PLFC > P[k + 1]);
+    if (N < 1 || !layer) {
+        nimbo::runlog::line(" ERROR AT THE SOUNDING DATA");
+    } else if (snd_valid(PL) && snd_valid(TL)) {
+        ParcelSearch{P, T, TD, N, PL, TL}.run(PLFC, false, PEL, TEL, TDEL);
+    }
+    if (nimbo::TRCFLG)
+        nimbo::runlog::line((nimbo::ListLine("EQLEV end ") << PEL << TEL << TDEL).str());
+}
+
+void CCLPAR(float pp, ProfSpan P, ProfSpan Z, ProfSpan T, ProfSpan TD, int32_t N, float& PCCL,
+            float& TCCL, float& HCCL) {
+    PCCL = TCCL = HCCL = -9.9E31f;
+    if (N < 1) return;
+    float w = 0;
+    if (pp >= P[0]) {
+        if (!snd_valid(T[0]) || !snd_valid(TD[0])) return;
+        float td = TD[0];
+        w = W(td, P[0]);
+        if (std::fabs(T[0] - TD[0]) < 0.05f) {
+            PCCL = P[0];
+            TCCL = T[0];
+            HCCL = 0;
+            return;
+        }
+    } else {
+        w = nimbo::layer_mixing_ratio(P, TD, N, pp);
+        if (w == kSndMissing) return;
+    }
+    const int32_t i = nimbo::mixing_line_crossing(P, T, N, w);
+    if (i < 0 || i == N - 1 || !snd_valid(T[i + 1])) return;
+    // The environment is linear in ln p across the layer; bisect on the
+    // sign of the line's excess over it.
+    const double li = std::log(P[i]), lj = std::log(P[i + 1]);
+    const auto tenv = [&](float p) {
+        return static_cast<float>(T[i] + (T[i + 1] - T[i]) * (std::log(p) - li) / (lj - li));
+    };
+    float lo = P[i], hi = P[i + 1], p = (lo + hi) / 2;
+    for (int step = 0; step < 100; ++step) {
+        p = (lo + hi) / 2;
+        const float d = TMR(w, p) - tenv(p);
+        if (std::fabs(d) < 0.05f) break;
+        (d <= 0 ? lo : hi) = p;
+    }
+    PCCL = p;
+    TCCL = tenv(p);
+    if (TCCL > 120) TCCL -= 273.16f;
+    if (snd_valid(Z[i]) && snd_valid(Z[i + 1]) && snd_valid(Z[0]))
+        HCCL = static_cast<float>(Z[i] + (Z[i + 1] - Z[i]) * (std::log(p) - li) / (lj - li) - Z[0]);
+}
+
+void MIXRATIO_TEMP(float p, float w, float& T) {
+    const double b = 26.66082 - std::log(p * w / (w + 0.622));
+    T = static_cast<float>((b - std::sqrt(b * b - 223.1986)) / 0.018275805);
+}

@@ -1,0 +1,27 @@
+// The start of the lifted parcel of a profile column, by the parcel setting
+// of PCLBLK: the most unstable parcel of the lowest 300 hPa, the first
+// level, the mixed parcel of the lowest 100 hPa, or a given level.
+#pragma once
+
+#include <cstdint>
+
+#include "sounding/analysis/sndprof.h"
+
+// The parcel start (pressure hPa, temperature and dew point C) and a fourth
+// value: its wet-bulb potential temperature (settings 0, 1, 3) or potential
+// temperature (setting 2). `level` (1..N) is the given level of setting 3.
+// The start is copied into SNDBLK's user-level parcel. -9999 where it
+// cannot be formed.
+void LIFTST(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, int32_t level,
+            float& pres, float& temp, float& dwpt, float& fourth);
+// The point of the largest wet-bulb potential temperature in 1-hPa steps
+// through the layers of the lowest 300 hPa (at least the lowest two), T and
+// TD linear in pressure; the outputs are unchanged when no layer is usable.
+void PMAX(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int16_t N, float& pres,
+          float& temp, float& dwpt, float& thetaw);
+// The mixed parcel of the lowest 100 hPa: where the environment's potential
+// temperature first reaches the layer mean, with the layer's mean relative
+// humidity; -9999 when the profile does not reach the layer top or no such
+// point exists.
+void MEAN(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, float& pres,
+          float& temp, float& dwpt, float& theta);

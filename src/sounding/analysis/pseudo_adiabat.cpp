@@ -1,0 +1,92 @@
+#include "sounding/analysis/pseudo_adiabat.h"
+
+#include <cmath>
+
+#include "sounding/analysis/moisture_columns.h"
+#include "sounding/library/wetbulb.h"
+
+using nimbo::ProfSpan;
+using nimbo::snd_valid;
+
+namespace {
+
+// The equivalent potential temperature (C) of saturated air at t (C), p.
+double saturated_thetae(double t, double p) {
+    const double e = nimbo::enhanced_vapour(t, p);
+    const double w = 621.97 * e / (p - e);
+    return std::exp(0.009819057 * w * (1 + 0.00081 * w)) * (t + 273.16) *
+               std::pow(1000 / p, 0.2854 * (1 - 0.00028 * w)) -
+           273.16;
+}
+
+} // namespace
+
+float TMLAPS(float thetae, float p) {
+    double t = 25, step = 10;
+    int side = 0;
+    for (int k = 0; k < 100; ++k) {
+        const double d = saturated_thetae(t, p) - thetae;
+        if (std::fabs(d) <= 0.1) break;
+        const int s = d > 0 ? -1 : 1; // too warm: step down
+        if (side != 0 && s != side) step /= 10;
+        side = s;
+        t += s * step;
+    }
+    return static_cast<float>(t);
+}
+
+float PMALRRHS(float p, float T) {
+    const double t = T, tc = t - 273.15;
+    const double e = std::exp(-6096.9385 / t + 21.240965 - 0.02711193 * t + 0.00001673952 * t * t +
+                              2.433502 * std::log(t)) /
+                     100;
+    // Latent heat of the Celsius temperature.
+    const double L = (2.501 - 0.00237 * tc) * 1E6;
+    const double num = 287.0586 * t / p + L * e * 0.01801528 / (0.0289645 * p * p);
+    const double den = 1005.7 + L * L * e * 0.01801528 / (0.0289645 * 461.525 * p * t * t);
+    return static_cast<float>(num / den);
+}
+
+float PSEUDOLIFT(float p1, float T1, float p2, int32_t steps) {
+    if (steps < 1) return T1;
+    const double h = (static_cast<double>(p2) - p1) / steps;
+    double p = p1, t = T1;
+    const auto f = [](double pp, double tt) {
+        return static_cast<double>(PMALRRHS(static_cast<float>(pp), static_cast<float>(tt)));
+    };
+    for (int32_t k = 0; k < steps; ++k) {
+        const double k1 = f(p, t);
+        const double k2 = f(p + h / 2, t + h / 2 * k1);
+        const double k3 = f(p + h / 2, t + h / 2 * k2);
+        const double k4 = f(p + h, t + h * k3);
+        t += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+        p += h;
+    }
+    return static_cast<float>(t);
+}
+
+void CALCLFC(ProfSpan P, ProfSpan T, int32_t N, float pp, float tp, float tdp, float& PLFC,
+             float& TLFC) {
+    PLFC = TLFC = 9.9E31f;
+    if (!snd_valid(tp) || !snd_valid(tdp) || !(pp > 0)) return;
+    const float thetae = static_cast<float>(saturated_thetae(OW(tp, tdp, pp), 1000));
+    int32_t below = -1;
+    for (int32_t k = 0; k < N; ++k) {
+        if (!(P[k] < pp) || !snd_valid(T[k])) continue;
+        if (below >= 0 && TMLAPS(thetae, P[k]) >= T[k]) {
+            const double lb = std::log(P[below]), lk = std::log(P[k]);
+            for (int s = 1; s <= 100; ++s) {
+                const double lp = lb + (lk - lb) * s / 100;
+                const float p = static_cast<float>(std::exp(lp));
+                const float env =
+                    static_cast<float>(T[below] + (T[k] - T[below]) * (lp - lb) / (lk - lb));
+                if (TMLAPS(thetae, p) >= env) {
+                    PLFC = p;
+                    TLFC = env;
+                    return;
+                }
+            }
+        }
+        below = k;
+    }
+}

@@ -1,0 +1,36 @@
+// The profile handed to the profile analysis: parallel arrays bottom first
+// (pressure hPa, height m above sea level, temperature and dew point C, wind
+// direction degrees and speed knots) and the level count. Missing values
+// are -9999; a speed of -19423.06 is missing too.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace nimbo {
+
+inline constexpr float kSndMissing = -9999.0f;
+inline constexpr float kSndMissingSpeed = -19423.06f;
+
+struct SndProf {
+    std::vector<float> pres, hght, temp, dwpt, drct, sped;
+    int32_t n = 0;
+
+    void resize(int32_t levels) {
+        n = levels;
+        const auto s = static_cast<std::size_t>(levels < 0 ? 0 : levels);
+        for (auto* v : {&pres, &hght, &temp, &dwpt, &drct, &sped})
+            v->assign(s, kSndMissing);
+    }
+};
+
+// A value the analysis can use: not the missing marker, not a NaN, not a
+// grid's missing value.
+inline bool snd_valid(float x) {
+    return x > -998.0f && x < 1.0E30f;
+}
+
+using ProfSpan = std::span<const float>;
+
+} // namespace nimbo

@@ -1,0 +1,114 @@
+#include "sounding/analysis/stability_indices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "sounding/analysis/column_interp.h"
+#include "sounding/library/condensation.h"
+#include "sounding/library/potential.h"
+#include "sounding/library/saturated.h"
+#include "sounding/library/wind.h"
+
+using nimbo::at_pressure;
+using nimbo::kSndMissing;
+using nimbo::ProfSpan;
+using nimbo::snd_valid;
+
+namespace {
+
+bool all_valid(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), snd_valid);
+}
+
+// Direction and speed (knots) of the wind at ps; false when missing.
+bool wind_at(ProfSpan WP, ProfSpan WU, ProfSpan WV, int32_t NW, float ps, float& dir,
+             float& knots) {
+    const float u = at_pressure(WP, WU, NW, ps);
+    const float v = at_pressure(WP, WV, NW, ps);
+    if (!snd_valid(u) || !snd_valid(v)) return false;
+    float spd = 0;
+    DDFF(u, v, dir, spd);
+    knots = spd * 1.9425f;
+    return true;
+}
+
+// The lower standard level, its temperature and dew point, and the 500 hPa
+// temperature.
+struct LowerLevel {
+    float p = 0, t = 0, td = 0, t500 = 0;
+    bool read(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N) {
+        p = nimbo::lower_standard_level(P, N);
+        if (p == 0) return false;
+        t = at_pressure(P, T, N, p);
+        td = at_pressure(P, TD, N, p);
+        t500 = at_pressure(P, T, N, 500);
+        return all_valid({t, td, t500});
+    }
+};
+
+} // namespace
+
+void SOUNDINGTOTALS(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& TOTL, float& CTOT,
+                    float& VTOT) {
+    TOTL = CTOT = VTOT = kSndMissing;
+    LowerLevel l;
+    if (!l.read(P, T, TD, N)) return;
+    const float tl = l.t, tdl = l.td, t5 = l.t500;
+    VTOT = tl - t5;
+    CTOT = tdl - t5;
+    TOTL = VTOT + CTOT;
+}
+
+void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW) {
+    SHOW = kSndMissing;
+    LowerLevel l;
+    if (!l.read(P, T, TD, N)) return;
+    const float L = l.p, tl = l.t, tdl = l.td, t5 = l.t500;
+    float pl = 0, tlcl = 0, dz = 0;
+    DRYLIFT(L, tl, tdl, 0, pl, tlcl, dz);
+    float parcel;
+    if (pl > 500) {
+        parcel = WETLIFT(pl, tlcl, 500);
+    } else { // still unsaturated at 500 hPa: the dry adiabat
+        float theta = O(tl, L);
+        parcel = TDA(theta, 500);
+    }
+    if (std::isfinite(parcel)) SHOW = t5 - parcel;
+}
+
+void SOUNDINGK(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& KINX) {
+    KINX = kSndMissing;
+    const float L = nimbo::lower_standard_level(P, N);
+    if (L == 0 || !(P[N - 1] <= 500)) return;
+    const float tl = at_pressure(P, T, N, L);
+    const float tdl = at_pressure(P, TD, N, L);
+    const float t7 = at_pressure(P, T, N, 700);
+    const float td7 = at_pressure(P, TD, N, 700);
+    const float t5 = at_pressure(P, T, N, 500);
+    if (!all_valid({tl, tdl, t7, td7, t5})) return;
+    KINX = tl + tdl - (t7 - td7) - t5;
+}
+
+void SOUNDINGSWEAT(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, ProfSpan WP, ProfSpan WU,
+                   ProfSpan WV, int32_t NW, float& SWET) {
+    SWET = kSndMissing;
+    if (N < 1 || NW < 1) return;
+    if (!(P[0] >= 800 && WP[0] >= 800 && P[N - 1] <= 500 && WP[NW - 1] <= 500)) return;
+    const float L = P[0] < 900 ? 800.0f : 850.0f;
+    const float tdl = at_pressure(P, TD, N, L);
+    float dl = 0, fl = 0, d5 = 0, f5 = 0;
+    if (!snd_valid(tdl) || !wind_at(WP, WU, WV, NW, L, dl, fl) ||
+        !wind_at(WP, WU, WV, NW, 500, d5, f5))
+        return;
+    float tt = 0, ct = 0, vt = 0;
+    SOUNDINGTOTALS(P, T, TD, N, tt, ct, vt);
+    if (!snd_valid(tt)) return;
+    // 0.017 radians a degree, as the index has always been computed.
+    const float s =
+        (dl >= 130 && dl <= 250 && d5 >= 210 && d5 <= 310 && d5 - dl >= 0 && f5 >= 15 && fl >= 15)
+            ? std::sin((d5 - dl) * 0.017f)
+            : -0.2f;
+    SWET =
+        20 * (std::max(tt, 49.0f) - 49) + 12 * std::max(tdl, 0.0f) + 2 * fl + f5 + 125 * (s + 0.2f);
+}

@@ -1,0 +1,24 @@
+// Stability indices of a profile at the standard levels: the totals, the
+// Showalter, K and SWEAT indices. The lower standard level is 850 hPa, or
+// 800 hPa above ground higher than 900 hPa; each index is -9999 when the
+// first level is above 800 hPa or the levels it needs are missing.
+#pragma once
+
+#include <cstdint>
+
+#include "sounding/analysis/sndprof.h"
+
+// Vertical totals T(L) - T(500), cross totals Td(L) - T(500) and their sum.
+void SOUNDINGTOTALS(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
+                    float& TOTL, float& CTOT, float& VTOT);
+// T(500) less the parcel from L lifted dry to its condensation level and
+// saturated on to 500 hPa.
+void SOUNDINGSHOWAL(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
+                    float& SHOW);
+// T(L) + Td(L) - (T(700) - Td(700)) - T(500); the profile must reach 500.
+void SOUNDINGK(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, float& KINX);
+// SWEAT from the totals, Td(L) and the winds at L and 500 hPa of the wind
+// profile (pressure, u and v in m/s, nw levels).
+void SOUNDINGSWEAT(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
+                   nimbo::ProfSpan WP, nimbo::ProfSpan WU, nimbo::ProfSpan WV, int32_t NW,
+                   float& SWET);
