@@ -16,6 +16,8 @@
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
@@ -118,6 +120,60 @@ TEST_F(ParcelLevels, RealSoundingsAgainstPublishedLevels) {
     const ColumnLevels c = run_column(oax);
     EXPECT_NEAR(c.peql, 885.0f, 3.0f);
     EXPECT_TRUE(first_crossing(oax, c.plcl, c.tlcl, c.peql));
+}
+
+// The search step by step, as described: the levels of free convection and
+// equilibrium found by the analysis are the same to the bit.
+struct StepSearch {
+    const SndProf& s;
+    float pl, tl;
+    bool virt;
+    float env(int32_t k) const {
+        return virt && s.dwpt[k] > -998 ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k])) : s.temp[k];
+    }
+    float run(float from, bool warmer) const {
+        int32_t i = 0;
+        while (i + 1 < s.n && !(s.pres[i] >= from && from > s.pres[i + 1]))
+            ++i;
+        for (; i + 1 < s.n; ++i) {
+            const double li = std::log(s.pres[i]), lj = std::log(s.pres[i + 1]);
+            for (int j = 0; j < 1050; ++j) {
+                const float p = s.pres[i] - static_cast<float>(j);
+                if (p >= from) continue;
+                if (std::fabs(s.pres[s.n - 1] - p) <= 5) return M;
+                if (p <= s.pres[i + 1]) break;
+                const double f = (std::log(p) - li) / (lj - li);
+                const float e = static_cast<float>(env(i) + (env(i + 1) - env(i)) * f);
+                float t = WETLIFT(pl, tl, p);
+                if (virt) t = TMKC(TVRK(t, t, p));
+                if (warmer ? t >= e : t <= e) return p;
+            }
+        }
+        return M;
+    }
+};
+
+TEST_F(ParcelLevels, SearchTakesEveryStep) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    int compared = 0;
+    for (const std::string& name : kSoundings) {
+        const SndProf s = test_profile(name);
+        for (bool virt : {false, true}) {
+            nimbo::PCLBLK.virtual_temp = virt;
+            nimbo::PCLBLK.parcel = 3;
+            for (int32_t level = 1; level <= 12; ++level) {
+                const ColumnLevels c = run_column(s, level);
+                if (c.plcl == M) continue;
+                const StepSearch ref{s, c.plcl, c.tlcl, virt};
+                const float lfc = ref.run(c.plcl, true);
+                EXPECT_EQ(c.plfc, lfc == M ? 9.9E31f : lfc) << name << " " << level;
+                if (lfc == M) continue;
+                EXPECT_EQ(c.peql, ref.run(lfc, false)) << name << " " << level;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 60);
 }
 
 // Short profiles with missing ends: nothing read past N, nothing NaN.

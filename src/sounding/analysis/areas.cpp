@@ -21,17 +21,37 @@ WorkLayer copy_layer(ProfSpan WP, ProfSpan WZ, ProfSpan WT, int32_t count) {
 }
 
 // Potential temperatures (C) of the environment and of the saturated
-// parcel thetas at each level.
-struct Buoyancy {
-    std::vector<float> env, parcel;
-    Buoyancy(const WorkLayer& w, float thetas) {
-        env.resize(w.p.size());
-        parcel.resize(w.p.size());
-        for (std::size_t j = 0; j < w.p.size(); ++j) {
-            env[j] = O(w.t[j], w.p[j]);
-            parcel[j] = O(TSA(thetas, w.p[j]), w.p[j]);
-        }
+// parcel thetas at the levels of a layer, each worked out when first asked
+// for, the pressure factor shared: the values O gives.
+class Buoyancy {
+  public:
+    Buoyancy(const WorkLayer& w, float thetas)
+        : w_(w), thetas_(thetas), factor_(w.p.size(), -1.0), parcel_(w.p.size(), kUnset),
+          env_(w.p.size(), kUnset) {}
+    float env(int32_t j) {
+        float& v = env_[static_cast<std::size_t>(j)];
+        if (v == kUnset) v = o(w_.t[static_cast<std::size_t>(j)], j);
+        return v;
     }
+    float parcel(int32_t j) {
+        float& v = parcel_[static_cast<std::size_t>(j)];
+        if (v == kUnset) v = o(TSA(thetas_, w_.p[static_cast<std::size_t>(j)]), j);
+        return v;
+    }
+    void set_parcel(int32_t j, float v) { parcel_[static_cast<std::size_t>(j)] = v; }
+
+  private:
+    static constexpr float kUnset = -1.0E30f;
+    float o(float t, int32_t j) {
+        double& f = factor_[static_cast<std::size_t>(j)];
+        if (f < 0) f = std::pow(1000.0 / w_.p[static_cast<std::size_t>(j)], 0.286);
+        const float tk = t < 120.0f ? t + 273.16f : t;
+        return static_cast<float>(tk * f - 273.16);
+    }
+    const WorkLayer& w_;
+    float thetas_;
+    std::vector<double> factor_;
+    std::vector<float> parcel_, env_;
 };
 
 // The relative buoyancy of the sub-layer below level j.
@@ -54,11 +74,11 @@ void POSAREA(float /*PLFC*/, float /*PEQL*/, float /*TLFC*/, float /*TEQL*/, flo
     if (count < 2) return;
     WorkLayer w = copy_layer(WP, WZ, WT, count);
     if (!nimbo::refine(w, (WZ[count - 1] - HLFC) / 25)) return;
-    const Buoyancy b(w, thetas);
+    Buoyancy b(w, thetas);
     double sum = 0;
     for (int32_t j = 1; j < w.size(); ++j) {
-        const float pm = (b.parcel[j - 1] + b.parcel[j]) / 2;
-        const float em = (b.env[j - 1] + b.env[j]) / 2;
+        const float pm = (b.parcel(j - 1) + b.parcel(j)) / 2;
+        const float em = (b.env(j - 1) + b.env(j)) / 2;
         if (pm > em) sum += contribution(pm, em, w.z[j] - w.z[j - 1]);
     }
     const float cape = static_cast<float>(9.8 * sum);
@@ -82,16 +102,16 @@ void NEGAREA(float PLCL, float /*unused1*/, float /*unused2*/, float /*PLFC*/, f
     }
     double sum = 0;
     for (int32_t j = 1; j <= lcl; ++j) { // the dry ascent
-        const float em = (b.env[j - 1] + b.env[j]) / 2;
+        const float em = (b.env(j - 1) + b.env(j)) / 2;
         if (theta0 < em) sum += contribution(theta0, em, w.z[j] - w.z[j - 1]);
     }
     if (lcl >= 0) {
         float th = theta0;
-        b.parcel[lcl] = O(TDA(th, w.p[lcl]), w.p[lcl]);
+        b.set_parcel(lcl, O(TDA(th, w.p[lcl]), w.p[lcl]));
     }
     for (int32_t j = std::max(lcl, 0) + 1; j < w.size(); ++j) {
-        const float pm = (b.parcel[j - 1] + b.parcel[j]) / 2;
-        const float em = (b.env[j - 1] + b.env[j]) / 2;
+        const float pm = (b.parcel(j - 1) + b.parcel(j)) / 2;
+        const float em = (b.env(j - 1) + b.env(j)) / 2;
         if (pm < em) sum += contribution(pm, em, w.z[j] - w.z[j - 1]);
     }
     const float cin = static_cast<float>(9.8 * sum);
@@ -106,11 +126,11 @@ float EMPL(ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, float thetas, float PE
     w.push(PEQL, HEQL, TEQL);
     append_levels_above(w, P, T, Z, N, PEQL);
     if (w.size() < 2 || !nimbo::refine(w, (Z[N - 1] - HEQL) / 25)) return kNone;
-    const Buoyancy b(w, thetas);
+    Buoyancy b(w, thetas);
     double e = CAPE;
     for (int32_t j = 1; j < w.size(); ++j) {
-        const float pm = (b.parcel[j - 1] + b.parcel[j]) / 2;
-        const float em = (b.env[j - 1] + b.env[j]) / 2;
+        const float pm = (b.parcel(j - 1) + b.parcel(j)) / 2;
+        const float em = (b.env(j - 1) + b.env(j)) / 2;
         e += 9.81 * (w.z[j] - w.z[j - 1]) * static_cast<double>(pm - em) / (em + 273.15f);
         if (e <= 0) return w.z[j - 1];
     }

@@ -1,5 +1,6 @@
 #include "sounding/analysis/parcel_levels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/format/fortran_format.h"
@@ -50,8 +51,27 @@ struct ParcelSearch {
         return virt ? TMKC(TVRK(t, t, p)) : t;
     }
 
+    // Steps after p that cannot change the comparison, the parcel and the
+    // environment `gap` K apart: per hPa at q the parcel cools no faster
+    // than the dry adiabat, 0.29 T/q (its virtual temperature at most twice
+    // that), the environment changes by env_slope/q, and the saturated
+    // adiabat's search is resolved to 120/4096 K (0.1 K kept for two
+    // values). So the same steps are taken as one by one, only fewer
+    // evaluated.
+    int skippable(float gap, float parcel, double env_slope, float p, float floor, int most) const {
+        constexpr double kMargin = 0.1;
+        if (gap <= kMargin) return 0;
+        const double slope = (virt ? 2.0 : 1.0) * 0.29 * (parcel + 274.16) + env_slope;
+        const double room = gap - kMargin;
+        // k S / (p - k) < room  <=>  k < room p / (S + room)
+        int k = static_cast<int>(room * p / (slope + room)) - 1;
+        k = std::min({k, most, static_cast<int>(p - floor) - 1});
+        return std::max(k, 0);
+    }
+
     // From the layer holding `from` upward, pressures below `from`: the
-    // first p where (parcel >= environment) == warmer. Writes p, the
+    // first p where the parcel is at least as warm as the environment
+    // (`warmer`), or at most as warm (not `warmer`). Writes p, the
     // environment's temperature and dew point there; nothing when none.
     bool run(float from, bool warmer, float& p_out, float& t_out, float& td_out) const {
         int32_t i = -1;
@@ -67,6 +87,10 @@ struct ParcelSearch {
             if (!snd_valid(T[i]) || !snd_valid(T[i + 1])) continue;
             const double li = std::log(P[i]), lj = std::log(P[i + 1]);
             const double ei = env_at(i), ej = env_at(i + 1);
+            const double env_slope = std::fabs((ej - ei) / (lj - li));
+            // The steps that cannot end the search: above the layer and
+            // above the last 5 hPa of the profile.
+            const float floor = std::max(P[i + 1], P[N - 1] + 5);
             for (int j = 0; j < 1050; ++j) {
                 const float p = P[i] - static_cast<float>(j);
                 if (p >= from) continue;
@@ -75,7 +99,10 @@ struct ParcelSearch {
                 const double f = (std::log(p) - li) / (lj - li);
                 const float env = static_cast<float>(ei + (ej - ei) * f);
                 const float parcel = parcel_at(p);
-                if ((parcel >= env) != warmer) continue;
+                if (!(warmer ? parcel >= env : parcel <= env)) {
+                    j += skippable(std::fabs(parcel - env), parcel, env_slope, p, floor, 1049 - j);
+                    continue;
+                }
                 p_out = p;
                 t_out = virt ? static_cast<float>(T[i] + (T[i + 1] - T[i]) * f) : env;
                 td_out = snd_valid(TD[i]) && snd_valid(TD[i + 1])
