@@ -123,8 +123,10 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     d.set(6, 128);
     d.angle(7, lat2);
     d.angle(8, lon2);
-    d.angle(9, di);
-    d.angle(10, dj);
+    // The latitude step in word 9 and the longitude step in word 10, as
+    // every processed file's description and the navigation read them.
+    d.angle(9, dj);
+    d.angle(10, di);
     d.set(12, 0);
     d.set(13, 0);
     d.common();

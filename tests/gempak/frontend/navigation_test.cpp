@@ -84,8 +84,8 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     GDS_LTLN(b, k, st);
     EXPECT_EQ(k[1], 73);
     EXPECT_EQ(k[2], 73);
-    EXPECT_EQ(k[8], 5000);
-    EXPECT_EQ(k[9], 2500);
+    EXPECT_EQ(k[8], 2500); // latitude step
+    EXPECT_EQ(k[9], 5000); // longitude step
     EXPECT_EQ(k[7], 355000);
 }
 

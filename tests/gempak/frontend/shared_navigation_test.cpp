@@ -2,6 +2,7 @@
 // GEMPAK itself gives for their grid points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,7 +81,7 @@ TEST_F(GempakSharedNavigationTest, StereographicAndLambertPointsMatchGempaksOwn)
     }
 }
 
-TEST_F(GempakSharedNavigationTest, CylindricalCornersMatchGempaksOwn) {
+TEST_F(GempakSharedNavigationTest, CylindricalPointsMatchGempaksOwn) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     const std::string stem = "metpy/gem_cylindrical";
     ASSERT_LE(nimbo::testing::open_shared(stem + ".grd").status, 0);
@@ -93,8 +94,20 @@ TEST_F(GempakSharedNavigationTest, CylindricalCornersMatchGempaksOwn) {
     EXPECT_NEAR(K[6] * 0.001, lat[0][0], 0.011);
     EXPECT_LT(lon_gap(K[4] * 0.001, lon[0][0]), 0.011);
     EXPECT_LT(lon_gap(K[7] * 0.001, lon[0][nx - 1]), 0.011);
-    EXPECT_NEAR(K[8] * 0.001, (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
-    EXPECT_NEAR(K[9] * 0.001, (lat[ny - 1][0] - lat[0][0]) / (ny - 1), 0.001);
+    EXPECT_NEAR(K[8] * 0.001, std::fabs(lat[ny - 1][0] - lat[0][0]) / (ny - 1), 0.001);
+    EXPECT_NEAR(K[9] * 0.001, (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
+
+    // Every point where GEMPAK puts it, within the drift of steps kept in
+    // thousandths of a degree.
+    const double drift = 0.001 * static_cast<double>(std::max(nx, ny) - 1) + 0.011;
+    double worst = 0;
+    for (std::size_t j = 1; j <= ny; j += 7)
+        for (std::size_t i = 1; i <= nx; i += 7) {
+            const auto [alat, alon] = earth(static_cast<float>(i), static_cast<float>(j));
+            worst = std::max(
+                {worst, std::fabs(alat - lat[j - 1][i - 1]), lon_gap(alon, lon[j - 1][i - 1])});
+        }
+    EXPECT_LT(worst, drift);
 }
 
 TEST_F(GempakSharedNavigationTest, MercatorGridFromCornerToCorner) {
