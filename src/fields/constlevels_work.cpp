@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/console/not_yet.h"
+#include "command/records.h"
 #include "core/grid/missing.h"
 #include "fields/records.h"
 #include "fields/routes.h"
@@ -54,7 +54,7 @@ NamedSource source_of(const C8& name, bool with_thetae) {
     if (n == "THTV") return {Source::kTheta, 2};
     if (with_thetae) {
         static constexpr std::array<std::pair<std::string_view, int32_t>, 5> kThetaE = {
-            {{"THTE", 1}, {"EPOT", 1}, {"THTS", 2}, {"THTM", 3}, {"THTEWB", 4}}};
+            {{"THTE", 1}, {"EPOT", 1}, {"THTS", 2}, {"THTM", 3}, {"THTEWB", 5}}};
         for (const auto& [word, variant] : kThetaE)
             if (n == word) return {Source::kThetaE, variant};
     }
@@ -74,9 +74,19 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
     case Source::kPressure:
         std::fill(plane.begin(), plane.end(), level_number(level));
         return {};
-    case Source::kThetaE:
-        // The equivalent potential temperature is not derived yet.
-        return {Fetch::kFailed, not_yet_available("THETAE")};
+    case Source::kThetaE: {
+        // THETAE works at the request's level in slot 1 of a block; the
+        // slots above hold its ingredients and their fetches.
+        std::vector<float> block(12 * n, GMISS);
+        const C4 kept = SPCBLK.LVL;
+        SPCBLK.LVL = level;
+        int16_t err = 0;
+        routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), err);
+        SPCBLK.LVL = kept;
+        if (err != 0) return {Fetch::kFailed, err};
+        std::copy_n(block.begin(), n, plane.begin());
+        return {};
+    }
     case Source::kTheta:
     case Source::kMoisture: {
         // Derivations work in a block of grids; the first receives the field.

@@ -354,10 +354,10 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
 }
 
 TEST_F(GrdgetTest, PendingDerivationsSayNotYetAvailable) {
-    field_routes().calcwbt = FieldRoutes::standard().calcwbt;
+    field_routes().calcwbz = FieldRoutes::standard().calcwbz;
     SPCBLK.LVL = C4(" 500");
-    EXPECT_EQ(grdget("WBTK"), 301);
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CALCWBT"));
+    EXPECT_EQ(grdget("PWBZ"), 301);
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CALCWBZ"));
     EXPECT_TRUE(runlog::captured_contains("NOT FOUND - TRY AGAIN"));
 }
 
