@@ -40,14 +40,14 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
     // Three overlay groups to a line (an automatic line holds 44 characters);
     // the groups run last first, each dumping its field.
     const std::vector<std::vector<std::string>> lines = {
-        {"RELH", "DWPT", "THTA"}, {"THTV", "DENS", "CNPR"}, {"SDEF"}};
+        {"RELH", "DWPT", "THTA"}, {"THTV", "DENS", "CNPR"}, {"SDEF", "WBTC"}};
     std::map<std::string, std::vector<double>> dumped;
     for (const auto& names : lines) {
         std::string line;
         for (const std::string& n : names)
             line += (line.empty() ? "" : " & ") + n + " DUMP";
         const auto r = nimbo::testing::run_program(program, folder_.path(), {"ATMO.PGD", line});
-        ASSERT_EQ(r.exit_status, 0) << r.err;
+        ASSERT_EQ(r.exit_status, 0) << line << ": " << r.err;
         for (std::size_t k = 0; k < names.size(); ++k) {
             const int index = static_cast<int>(names.size() - 1 - k);
             dumped[names[k]] = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT", index);
@@ -57,7 +57,7 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
     auto grid_of = [&](const char* name) { return dumped[name]; };
     const auto relh = grid_of("RELH"), dwpt = grid_of("DWPT"), thta = grid_of("THTA"),
                thtv = grid_of("THTV"), dens = grid_of("DENS"), cnpr = grid_of("CNPR"),
-               sdef = grid_of("SDEF");
+               sdef = grid_of("SDEF"), wbtc = grid_of("WBTC");
     const double P = 500, kappa = 0.2857143;
     for (int k = 0; k < atm::kPoints; ++k) {
         SCOPED_TRACE(k);
@@ -75,6 +75,10 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
         const double tl = 1 / (1 / (Td - 56) + std::log(T / Td) / 800) + 56;
         EXPECT_NEAR(cnpr[k], P * std::pow(tl / T, 1 / kappa), 1.0);
         EXPECT_NEAR(sdef[k], es - e, 1E-3);
+        // The wet bulb is never warmer than the air, and saturated air has
+        // its temperature.
+        EXPECT_LE(wbtc[k], T - 273.16 + 0.01);
+        if (k == 0) EXPECT_NEAR(wbtc[k], T - 273.16, 0.1);
     }
     EXPECT_NEAR(cnpr[0], P, 0.1);
 }
