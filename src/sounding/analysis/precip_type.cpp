@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/trace.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/units.h"
 #include "sounding/library/wetbulb.h"
 
@@ -13,10 +14,6 @@ namespace {
 constexpr float kFreeze = 273.15f; // K
 constexpr float kSnowRef = 269.0f; // K
 constexpr float kGridMissing = 9.9E31f;
-
-bool usable(float x) {
-    return x > -9998.0f && x < 1.0E30f;
-}
 
 float wet_bulb_k(float t, float td, float p) {
     return TW(t, td, p) + kFreeze;
@@ -34,7 +31,7 @@ Column usable_levels(int32_t N, std::span<const float> P, std::span<const float>
     const auto n = std::min<std::size_t>(
         {static_cast<std::size_t>(std::max(N, 0)), P.size(), Z.size(), T.size(), Td.size()});
     for (std::size_t i = 0; i < n; ++i) {
-        if (!usable(T[i]) || !usable(Td[i])) continue;
+        if (!nimbo::snd_valid(T[i]) || !nimbo::snd_valid(Td[i])) continue;
         c.p.push_back(P[i]);
         c.z.push_back(Z[i]);
         c.t.push_back(T[i]);

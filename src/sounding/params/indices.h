@@ -1,0 +1,24 @@
+// Classical stability indices and level values of the sounding under
+// analysis (SNDBLK), from the temperature, dew point and wind interpolated at
+// 850, 700 and 500 hPa. Temperatures in C, pressures in hPa; an index whose
+// values cannot all be had is -9999. Results are returned and stored in
+// `out`.
+#pragma once
+
+// (T850 - T500) + Td850 - (T700 - Td700).
+float K_INDEX(float& out);
+// Total totals T850 + Td850 - 2 T500 (returned), cross totals Td850 - T500
+// and vertical totals T850 - T500.
+float T_TOTALS(float& tt, float& ct, float& vt);
+// Tv(850) - Tv(500).
+float VERT_TOT(float& out);
+// The SWEAT index; its shear term takes no account of the wind speeds.
+float SWEAT_INDEX(float& out);
+// T700 - T500.
+float DELTA_T(float& out);
+// Lapse rate of the virtual temperature between two pressures (C per km).
+float LAPSE_RATE(float& out, float& lower, float& upper);
+// Pressure at which temperature t has the potential temperature theta.
+float THALVL(float theta, float t);
+// Relative humidity (%) at p (-1: the surface level) from the mixing ratios.
+float RELH(float& p, float& out);
