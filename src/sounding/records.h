@@ -52,5 +52,8 @@ struct SndBlk {
 
 inline SndBlk SNDBLK;
 inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
+// Pressure of the lifted index, the three characters after "LFTDX" of the
+// requested parameter; blank (or 0) is 500 hPa.
+inline FixedText<3> LIXLVL;
 
 } // namespace nimbo

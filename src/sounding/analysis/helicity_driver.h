@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-// Stand-in until the sounding analysis driver is written: logs "NOT YET
-// AVAILABLE" and leaves every output at -9999 (slot 70 and VGP are not
-// outputs of this step). Inputs: the parameter code, the height of the
-// profile's first level, the wind profile (K levels of pressure hPa, u, v
-// m/s, height m above sea level), the parcel's CAPE, CIN and LCL height.
+// Inputs: the parameter code, the height of the profile's first level, the
+// wind profile (K levels of pressure hPa, u, v m/s, height m above sea
+// level, every wind valid), the parcel's CAPE, CIN and LCL height. Slot 70
+// and VGP are not written. The composites (codes 107-118) and the effective
+// inflow layer (119-126) read the profile held in SNDBLK.
 void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float* u, const float* v,
                      const float* hght, int32_t& k, float& mean_spd, float& mean_dir,
                      float& bulk_spd, float& bulk_dir, float& shear12, float& bulk_mag,

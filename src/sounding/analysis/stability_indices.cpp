@@ -64,17 +64,17 @@ void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW)
     SHOW = kSndMissing;
     LowerLevel l;
     if (!l.read(P, T, TD, N)) return;
-    const float L = l.p, tl = l.t, tdl = l.td, t5 = l.t500;
+    const float parcel = nimbo::lifted_parcel(l.p, l.t, l.td, 500);
+    if (std::isfinite(parcel)) SHOW = l.t500 - parcel;
+}
+
+float nimbo::lifted_parcel(float p, float t, float td, float p2) {
     float pl = 0, tlcl = 0, dz = 0;
-    DRYLIFT(L, tl, tdl, 0, pl, tlcl, dz);
-    float parcel;
-    if (pl > 500) {
-        parcel = WETLIFT(pl, tlcl, 500);
-    } else { // still unsaturated at 500 hPa: the dry adiabat
-        float theta = O(tl, L);
-        parcel = TDA(theta, 500);
-    }
-    if (std::isfinite(parcel)) SHOW = t5 - parcel;
+    DRYLIFT(p, t, td, 0, pl, tlcl, dz);
+    if (pl > p2) return WETLIFT(pl, tlcl, p2);
+    // still unsaturated at p2: the dry adiabat
+    float theta = O(t, p);
+    return TDA(theta, p2);
 }
 
 void SOUNDINGK(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& KINX) {

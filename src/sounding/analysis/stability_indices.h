@@ -22,3 +22,12 @@ void SOUNDINGK(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t
 void SOUNDINGSWEAT(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
                    nimbo::ProfSpan WP, nimbo::ProfSpan WU, nimbo::ProfSpan WV, int32_t NW,
                    float& SWET);
+
+namespace nimbo {
+
+// Temperature (C) at p2 of the parcel (p, t, td) lifted dry to its
+// condensation level and saturated on from there; dry all the way when the
+// condensation level lies above p2.
+float lifted_parcel(float p, float t, float td, float p2);
+
+} // namespace nimbo
