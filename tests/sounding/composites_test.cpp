@@ -9,7 +9,6 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "severe_profiles.h"
-#include "sounding/analysis/helicity_driver.h"
 #include "sounding/params/access.h"
 #include "sounding/params/composite_terms.h"
 #include "sounding/params/composites.h"
@@ -240,26 +239,6 @@ TEST_F(Composites, MissingDewPointsAloft) {
         EXPECT_TRUE(sound(x)) << x;
     const float cb = CB_SIGTOR();
     EXPECT_TRUE(sound(cb) || cb == nimbo::GMISS);
-}
-
-TEST_F(Composites, DriverStandIn) {
-    int16_t code = 112;
-    int32_t k = 2;
-    const float p[] = {1000, 900}, uv[] = {0, 0}, z[] = {100, 1000};
-    float in = 0, slot70 = 7, vgp = 7, out[33];
-    for (float& x : out)
-        x = 1;
-    float& o = out[0];
-    SOUNDINGHLCYBRS(code, in, p, uv, uv, z, k, o, out[1], out[2], out[3], out[4], out[5], out[6],
-                    out[7], out[8], out[9], in, in, out[10], slot70, out[11], vgp, out[12], out[13],
-                    in, out[14], out[15], out[16], out[17], out[18], out[19], out[20], out[21],
-                    out[22], out[23], out[24], out[25], out[26], out[27], out[28], out[29], out[30],
-                    out[31], out[32]);
-    for (float x : out)
-        EXPECT_EQ(x, M);
-    EXPECT_EQ(slot70, 7);
-    EXPECT_EQ(vgp, 7);
-    EXPECT_TRUE(nimbo::runlog::captured_contains("NOT YET AVAILABLE: SOUNDINGHLCYBRS"));
 }
 
 } // namespace

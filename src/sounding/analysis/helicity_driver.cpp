@@ -1,5 +1,6 @@
 #include "sounding/analysis/helicity_driver.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -87,6 +88,14 @@ float library_helicity(float top, float dir, float spd) {
 
 } // namespace
 
+float nimbo::fixed_layer_stp(float cape, float hlcl, float cin, float sh06, float srh) {
+    // A negative LCL or CIN term means no tornado potential, not a positive
+    // product of two negatives.
+    const float lcl = std::max((2000 - hlcl) / 1000, 0.0f);
+    const float inhibition = std::max((200 + cin) / 150, 0.0f);
+    return (cape / 1500) * lcl * inhibition * (sh06 / 20) * (srh / 150);
+}
+
 void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float* u, const float* v,
                      const float* hght, int32_t& k, float& mean_spd, float& mean_dir,
                      float& bulk_spd, float& bulk_dir, float& shear12, float& bulk_mag,
@@ -97,11 +106,12 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
                      float& hel_left, float& hel_right2, float& hel_left2, float& eilbh,
                      float& eilth, float& eilthkh, float& eilbp, float& eiltp, float& eilthkp,
                      float& eilb, float& eilt) {
-    for (float* out : {&mean_spd, &mean_dir, &bulk_spd, &bulk_dir, &shear12, &bulk_mag,
-                       &right_dir, &right_spd, &left_dir, &left_spd, &cape_shear, &ehindx, &scp,
-                       &scp1, &stp, &stp1, &stp2, &stp3, &stp4, &stp5, &stp6, &hel_right,
-                       &hel_left, &hel_right2, &hel_left2, &eilbh, &eilth, &eilthkh, &eilbp,
-                       &eiltp, &eilthkp, &eilb, &eilt})
+    for (float* out :
+         {&mean_spd,  &mean_dir, &bulk_spd,   &bulk_dir,   &shear12, &bulk_mag, &right_dir,
+          &right_spd, &left_dir, &left_spd,   &cape_shear, &ehindx,  &scp,      &scp1,
+          &stp,       &stp1,     &stp2,       &stp3,       &stp4,    &stp5,     &stp6,
+          &hel_right, &hel_left, &hel_right2, &hel_left2,  &eilbh,   &eilth,    &eilthkh,
+          &eilbp,     &eiltp,    &eilthkp,    &eilb,       &eilt})
         *out = kSndMissing;
     const int32_t n = k;
     if (n < 2) return;
@@ -114,7 +124,8 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
         sv += dp * (v[i - 1] + v[i]) / 2;
         sdp += dp;
     }
-    if (sdp != 0) DDFF(static_cast<float>(su / sdp), static_cast<float>(sv / sdp), mean_dir, mean_spd);
+    if (sdp != 0)
+        DDFF(static_cast<float>(su / sdp), static_cast<float>(sv / sdp), mean_dir, mean_spd);
 
     const float du = u[n - 1] - u[0], dv = v[n - 1] - v[0];
     DDFF(du, dv, bulk_dir, bulk_spd);
@@ -172,11 +183,7 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
         }
         if (nimbo::snd_valid(srh1) && sh06 < 99999.0f && nimbo::snd_valid(hlcl) &&
             nimbo::snd_valid(cin)) {
-            // A negative LCL or CIN factor means no tornado potential, not a
-            // positive product of two negatives.
-            const float lcl = std::max((2000 - hlcl) / 1000, 0.0f);
-            const float inhibition = std::max((200 + cin) / 150, 0.0f);
-            stp = (cape / 1500) * lcl * inhibition * (sh06 / 20) * (srh1 / 150);
+            stp = nimbo::fixed_layer_stp(cape, hlcl, cin, sh06, srh1);
         }
         switch (code) {
         case 112: {
@@ -184,13 +191,26 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
             scp1 = FSCP(c_dir, c_spd, effective);
             break;
         }
-        case 113: stp1 = SIGTORN(c_dir, c_spd); break;
-        case 114: stp2 = SIGTORN_CIN(c_dir, c_spd); break;
-        case 115: stp3 = SIGTORN_FIXED(c_dir, c_spd); break;
-        case 116: stp4 = SIGTORN_TC(c_dir, c_spd); break;
-        case 117: stp5 = SIGTORN_TEST(c_dir, c_spd); break;
-        case 118: stp6 = CB_SIGTOR(); break;
-        default: break;
+        case 113:
+            stp1 = SIGTORN(c_dir, c_spd);
+            break;
+        case 114:
+            stp2 = SIGTORN_CIN(c_dir, c_spd);
+            break;
+        case 115:
+            stp3 = SIGTORN_FIXED(c_dir, c_spd);
+            break;
+        case 116:
+            stp4 = SIGTORN_TC(c_dir, c_spd);
+            break;
+        case 117:
+            stp5 = SIGTORN_TEST(c_dir, c_spd);
+            break;
+        case 118:
+            stp6 = CB_SIGTOR();
+            break;
+        default:
+            break;
         }
     }
 
@@ -201,14 +221,30 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
         EFFECTIVE_INFLOW_LAYER(100, -250, bp, tp, bh, th, dp, dh);
         nimbo::SNDDBG = false;
         switch (code) {
-        case 119: eilbh = bh; break;
-        case 120: eilth = th; break;
-        case 121: eilthkh = dh; break;
-        case 122: eilbp = bp; break;
-        case 123: eiltp = tp; break;
-        case 124: eilthkp = dp; break;
-        case 125: eilt = tp; break;
-        case 126: eilb = bp; break;
+        case 119:
+            eilbh = bh;
+            break;
+        case 120:
+            eilth = th;
+            break;
+        case 121:
+            eilthkh = dh;
+            break;
+        case 122:
+            eilbp = bp;
+            break;
+        case 123:
+            eiltp = tp;
+            break;
+        case 124:
+            eilthkp = dp;
+            break;
+        case 125:
+            eilt = tp;
+            break;
+        case 126:
+            eilb = bp;
+            break;
         }
     }
 }

@@ -20,3 +20,12 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
                      float& hel_right, float& hel_left, float& hel_right2, float& hel_left2,
                      float& eilbh, float& eilth, float& eilthkh, float& eilbp, float& eiltp,
                      float& eilthkp, float& eilb, float& eilt);
+
+namespace nimbo {
+
+// The fixed-layer significant tornado parameter from CAPE (J/kg), LCL height
+// (m), CIN (J/kg), 0-6 km wind difference (m/s) and helicity (m2/s2); an LCL
+// or CIN term below 0 counts 0.
+float fixed_layer_stp(float cape, float hlcl, float cin, float sh06, float srh);
+
+} // namespace nimbo

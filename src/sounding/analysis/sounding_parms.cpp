@@ -30,7 +30,8 @@ struct WindProfile {
     int32_t k = 0;
 
     void build(ProfSpan P, ProfSpan D, ProfSpan S, ProfSpan Z, int32_t n) {
-        for (auto* a : {&p, &spd, &dir, &z, &u, &v}) a->resize(static_cast<std::size_t>(n));
+        for (auto* a : {&p, &spd, &dir, &z, &u, &v})
+            a->resize(static_cast<std::size_t>(n));
         k = 0;
         for (int32_t i = 0; i < n; ++i) {
             const float d = D[i], s = S[i];
@@ -45,7 +46,9 @@ struct WindProfile {
             ++k;
         }
     }
-    ProfSpan span(const std::vector<float>& a) const { return {a.data(), static_cast<std::size_t>(k)}; }
+    ProfSpan span(const std::vector<float>& a) const {
+        return {a.data(), static_cast<std::size_t>(k)};
+    }
 };
 
 // Temperature of the profile at p: the level's own, else linear in ln p
@@ -67,12 +70,13 @@ float temperature_at(ProfSpan P, ProfSpan T, int32_t n, float p) {
 
 void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, ProfSpan DRCT,
                    ProfSpan SPED, ProfSpan HGHT, int32_t N, SndSlots& s, std::span<float> bounds) {
-    if (TRCFLG)
-        trace((ListLine("SOUNDINGPARMS start ") << s[kTCCL] << s[kPCCL]).str());
+    if (TRCFLG) trace((ListLine("SOUNDINGPARMS start ") << s[kTCCL] << s[kPCCL]).str());
     for (int slot = kPWATER; slot <= kSTP; ++slot)
         if (slot != kSCP1) s[slot] = kSndMissing;
-    for (int slot = kBulkDir; slot <= kHelLeft2; ++slot) s[slot] = kSndMissing;
-    for (int slot = kDCONVT; slot <= kEILTHKP; ++slot) s[slot] = kSndMissing;
+    for (int slot = kBulkDir; slot <= kHelLeft2; ++slot)
+        s[slot] = kSndMissing;
+    for (int slot = kDCONVT; slot <= kEILTHKP; ++slot)
+        s[slot] = kSndMissing;
 
     // The arrays may be shorter than the count the caller gives.
     for (ProfSpan a : {PRES, TEMP, DWPT, DRCT, SPED, HGHT})
@@ -90,14 +94,13 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     float shear04 = kSndMissing;
     if (k >= 2) {
         SOUNDINGCORFIDI(zsfc, WP, WU, WV, k, s[kCorfidiDir], s[kCorfidiSpd]);
-        SOUNDINGHLCYBRS(code, zsfc, w.p.data(), w.u.data(), w.v.data(), w.z.data(), k,
-                        s[kMeanSpd], s[kMeanDir], s[kBulkSpd], s[kBulkDir], s[kShear12],
-                        s[kBulkMag], s[kRightDir], s[kRightSpd], s[kLeftDir], s[kLeftSpd],
-                        s[kCPOS], s[kCNEG], s[kCapeShear], s[kSlot70], s[kEHINDX], s[kVGP],
-                        s[kSCP], s[kSCP1], s[kHLCL], s[kSTP], s[kSTP1], s[kSTP2], s[kSTP3],
-                        s[kSTP4], s[kSTP5], s[kSTP6], s[kHelRight], s[kHelLeft], s[kHelRight2],
-                        s[kHelLeft2], s[kEILBH], s[kEILTH], s[kEILTHKH], s[kEILBP], s[kEILTP],
-                        s[kEILTHKP], s[kEILB], s[kEILT]);
+        SOUNDINGHLCYBRS(
+            code, zsfc, w.p.data(), w.u.data(), w.v.data(), w.z.data(), k, s[kMeanSpd], s[kMeanDir],
+            s[kBulkSpd], s[kBulkDir], s[kShear12], s[kBulkMag], s[kRightDir], s[kRightSpd],
+            s[kLeftDir], s[kLeftSpd], s[kCPOS], s[kCNEG], s[kCapeShear], s[kSlot70], s[kEHINDX],
+            s[kVGP], s[kSCP], s[kSCP1], s[kHLCL], s[kSTP], s[kSTP1], s[kSTP2], s[kSTP3], s[kSTP4],
+            s[kSTP5], s[kSTP6], s[kHelRight], s[kHelLeft], s[kHelRight2], s[kHelLeft2], s[kEILBH],
+            s[kEILTH], s[kEILTHKH], s[kEILBP], s[kEILTP], s[kEILTHKP], s[kEILB], s[kEILT]);
         SOUNDINGTHWIND(zsfc, 3, 0, WZ, WU, WV, k, s[kThw03Dir], s[kThw03Spd]);
         SOUNDINGTHWIND(zsfc, 6, 3, WZ, WU, WV, k, s[kThw36Dir], s[kThw36Spd]);
         SOUNDINGTHWIND(zsfc, 12, 6, WZ, WU, WV, k, s[kThw612Dir], s[kThw612Spd]);

@@ -1,0 +1,240 @@
+// The analysis of one profile into its slots, on the test soundings and on
+// small profiles, with the parcel slots filled from the column analysis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "column_profile.h"
+#include "kit/runlog.h"
+#include "sounding/analysis/helicity_driver.h"
+#include "sounding/analysis/sounding_parms.h"
+#include "sounding/params/winds.h"
+#include "sounding/records.h"
+#include "soundings/column_chain.h"
+
+namespace {
+
+using namespace nimbo;
+using nimbo::testing::test_profile;
+
+constexpr float M = -9999.0f;
+
+// The parcel slots as the convective analysis hands them (surface parcel).
+void fill_parcel(const SndProf& p, SndSlots& s) {
+    const tools::ColumnLevels c = tools::run_column(p);
+    s[kPLPL] = c.plpl, s[kTLPL] = c.tlpl, s[kDLPL] = c.tdlpl, s[kHLPL] = c.hlpl;
+    s[kPLCL] = c.plcl, s[kTLCL] = c.tlcl, s[kDLCL] = c.tdlcl, s[kMLCL] = c.mlcl;
+    s[kHLCL] = c.rise;
+    s[kPCCL] = c.pccl, s[kTCCL] = c.tccl, s[kHCCL] = c.hccl;
+    s[kPLFC] = c.plfc, s[kTLFC] = c.tlfc, s[kDLFC] = c.tdlfc, s[kHLFC] = c.hlfc;
+    s[kPEQL] = c.peql, s[kTEQL] = c.teql, s[kDEQL] = c.tdeql, s[kHEQL] = c.heql;
+    s[kCPOS] = c.cape, s[kCNEG] = c.cin, s[kMPCL] = c.mpl;
+}
+
+struct Analysis {
+    SndSlots s{};
+    std::array<float, 200> bounds{};
+};
+
+Analysis analyse(const SndProf& p, int16_t code = 31, bool parcel = true) {
+    Analysis r;
+    if (parcel) fill_parcel(p, r.s);
+    SOUNDINGPARMS(code, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, r.s, r.bounds);
+    return r;
+}
+
+bool sound(float x) {
+    return std::isfinite(x);
+}
+
+class SoundingParms : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        NimboTest::SetUp();
+        LIXLVL = FixedText<3>("500");
+        PCLBLK.parcel = 1; // the surface parcel
+    }
+    void TearDown() override {
+        PCLBLK.parcel = 0;
+        LIXLVL = FixedText<3>();
+        NimboTest::TearDown();
+    }
+};
+
+TEST_F(SoundingParms, TooFewLevelsPresetsAndLogs) {
+    SndProf p = test_profile("metpy/may22_sounding.table.txt");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_GT(p.n, 10);
+    Analysis r;
+    r.s.fill(5);
+    r.bounds.fill(5);
+    runlog::capture(true);
+    SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, 4, r.s, r.bounds);
+    EXPECT_TRUE(runlog::captured_contains("Not enough pressure levels for analysis."));
+    for (int slot = kPWATER; slot <= kEILB; ++slot) {
+        const bool kept = slot == kSCP1 || (slot >= kSTP1 && slot <= kDValueBounds) ||
+                          slot == kCorfidiDir || slot == kCorfidiSpd || slot == kFrzPres ||
+                          slot == kFrzHght || slot == kEILT || slot == kEILB;
+        EXPECT_EQ(r.s[slot], kept ? 5.0f : M) << slot;
+    }
+    EXPECT_EQ(r.bounds[0], 5);
+    r = analyse(p);
+    p.n = 5;
+    r = analyse(p);
+    EXPECT_NE(r.s[kPWATER], M);
+}
+
+// Published values of the test soundings.
+TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
+    struct Case {
+        const char* name;
+        float pw, tt, k, li;
+    };
+    const Case cases[] = {{"sharppy/14061619.OAX", 3.88f, 57.2f, 37.1f, -12.49f},
+                          {"metpy/may22_sounding.table.txt", 2.26f, 50.8f, 22.7f, -5.50f},
+                          {"metpy/20110522_OUN_12Z.table.txt", 2.69f, 50.2f, 22.1f, -6.94f}};
+    for (const Case& c : cases) {
+        const SndProf p = test_profile(c.name);
+        NIMBO_REQUIRE_SHARED_DATA("soundings");
+        const Analysis r = analyse(p);
+        EXPECT_NEAR(r.s[kPWATER], c.pw, 0.02f * c.pw) << c.name;
+        EXPECT_NEAR(r.s[kTOTL], c.tt, 0.05f) << c.name;
+        EXPECT_NEAR(r.s[kKINX], c.k, 0.05f) << c.name;
+        EXPECT_NEAR(r.s[kLFTDX], c.li, 0.6f)
+            << c.name << " " << r.s[kPLPL] << " " << r.s[kTLPL] << " " << r.s[kDLPL];
+        // The second helicity is the library's 0-3 km one with the driver's
+        // right mover.
+        float lower = 0, upper = 3000, pos = 0, neg = 0;
+        const float h = HELICITY(lower, upper, r.s[kRightDir], r.s[kRightSpd] / 0.51479f, pos, neg);
+        EXPECT_FLOAT_EQ(r.s[kHelRight2], h) << c.name;
+        for (int slot = kPWATER; slot <= kEILB; ++slot)
+            if (slot != kDValueBounds) EXPECT_TRUE(sound(r.s[slot])) << c.name << " " << slot;
+        if (std::string(c.name).find("OAX") != std::string::npos) EXPECT_NEAR(r.s[kSWET], 622, 2);
+        if (std::string(c.name).find("may22") != std::string::npos)
+            EXPECT_NEAR(r.s[kThw36Spd], 3.960f, 0.05f);
+    }
+}
+
+// Each grid code alone gives what code 31 gives, and its own slot only.
+TEST_F(SoundingParms, GridCodesAgreeWithTheFullAnalysis) {
+    const SndProf p = test_profile("sharppy/14061619.OAX");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const Analysis full = analyse(p);
+    const auto code_slot = [](int slot) {
+        return slot == kCapeShear || slot == kEHINDX || (slot >= kSCP && slot <= kSTP6) ||
+               slot >= kEILBH;
+    };
+    for (int16_t code = 100; code <= 126; ++code) {
+        const SndProf q = test_profile("sharppy/14061619.OAX");
+        const Analysis r = analyse(q, code);
+        for (int slot = kPWATER; slot <= kEILB; ++slot) {
+            if (!code_slot(slot)) {
+                EXPECT_EQ(r.s[slot], full.s[slot]) << code << " " << slot;
+                continue;
+            }
+            EXPECT_EQ(full.s[slot], M) << slot;
+        }
+        if (code == 107) EXPECT_FLOAT_EQ(r.s[kEHINDX], r.s[kHelRight2] * r.s[kCPOS] / 160000);
+        if (code >= 107 && code <= 118) EXPECT_NE(r.s[kEHINDX], M) << code;
+        if (code == 119) EXPECT_NE(r.s[kEILBH], M);
+        if (code == 123) EXPECT_NE(r.s[kEILTP], M);
+    }
+}
+
+// Which winds enter the wind profile: compared with the same level left
+// without a wind.
+TEST_F(SoundingParms, WindLevelSelection) {
+    const SndProf base = test_profile("metpy/may22_sounding.table.txt");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    SndProf none = base;
+    none.drct[1] = M;
+    const Analysis without = analyse(none);
+    struct Case {
+        float dir, spd;
+        bool kept;
+    };
+    const Case cases[] = {{M, 20, false},   {200, -19423.06f, false}, {200, -19423.0566f, false},
+                          {200, M, false},  {361, 20, false},         {200, 487, false},
+                          {360, 486, true}, {200, 20, true}};
+    for (const Case& c : cases) {
+        SndProf p = base;
+        p.drct[1] = c.dir;
+        p.sped[1] = c.spd;
+        const Analysis r = analyse(p);
+        EXPECT_EQ(r.s[kMeanSpd] == without.s[kMeanSpd], !c.kept) << c.dir << " " << c.spd;
+        EXPECT_EQ(r.s[kPWATER], without.s[kPWATER]);
+    }
+    // No wind at all: the wind slots stay missing, the mean wind falls back.
+    SndProf calm = base;
+    for (float& d : calm.drct)
+        d = M;
+    const Analysis r = analyse(calm);
+    EXPECT_EQ(r.s[kMeanDir], 999);
+    EXPECT_EQ(r.s[kMeanSpd], 99);
+    for (int slot : {kThw03Spd, kBulkSpd, kHelRight, kSWET, kRightSpd})
+        EXPECT_EQ(r.s[slot], M) << slot;
+    EXPECT_EQ(r.s[kTOTL], without.s[kTOTL]);
+}
+
+TEST_F(SoundingParms, LiftedIndexLevel) {
+    const SndProf p = test_profile("metpy/may22_sounding.table.txt");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const float li500 = analyse(p).s[kLFTDX];
+    LIXLVL = FixedText<3>("   ");
+    EXPECT_EQ(analyse(p).s[kLFTDX], li500);
+    LIXLVL = FixedText<3>("700");
+    const float li700 = analyse(p).s[kLFTDX];
+    EXPECT_NE(li700, li500);
+    EXPECT_TRUE(sound(li700));
+    LIXLVL = FixedText<3>("651");
+    const float li651 = analyse(p).s[kLFTDX];
+    EXPECT_TRUE(sound(li651) && li651 != M);
+}
+
+TEST_F(SoundingParms, MissingCapeAndShortRoom) {
+    const SndProf p = test_profile("metpy/may22_sounding.table.txt");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    Analysis r;
+    fill_parcel(p, r.s);
+    r.s[kCPOS] = M;
+    r.bounds.fill(7);
+    SOUNDINGPARMS(110, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, r.s,
+                  std::span<float>(r.bounds).first(1));
+    EXPECT_EQ(r.s[kDCONVT], 9.9E31f);
+    EXPECT_EQ(r.s[kDENBUOY], 0);
+    EXPECT_EQ(r.s[kVGP], 0);
+    EXPECT_EQ(r.s[kSTP], M);
+    EXPECT_EQ(r.s[kEHINDX], M);
+    EXPECT_EQ(r.bounds[1], 7); // nothing beyond the room
+}
+
+TEST_F(SoundingParms, FixedLayerTornadoParameter) {
+    struct Case {
+        float cape, hlcl, cin, sh06, srh, stp;
+    };
+    const Case cases[] = {{2500, 1000, -50, 20, 150, 1.6666667f},
+                          {2500, 2500, -250, 20, 150, 0}, // two negative terms
+                          {2500, 2500, -50, 20, 150, 0},  // LCL too high
+                          {1500, 0, 0, 40, 300, 2 * (4.0f / 3) * 2 * 2}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(fixed_layer_stp(c.cape, c.hlcl, c.cin, c.sh06, c.srh), c.stp);
+}
+
+// Nothing of an earlier, deeper profile reaches a shallow one.
+TEST_F(SoundingParms, ShallowProfileAfterADeepOne) {
+    SndProf shallow = test_profile("sharppy/14061619.OAX");
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    int32_t n = 0;
+    while (n < shallow.n && shallow.hght[n] - shallow.hght[0] < 5500)
+        ++n;
+    shallow.n = n;
+    const Analysis alone = analyse(shallow);
+    const SndProf deep = test_profile("sharppy/14061619.OAX");
+    analyse(deep);
+    const Analysis after = analyse(shallow);
+    for (int slot = kPWATER; slot <= kEILB; ++slot)
+        EXPECT_EQ(after.s[slot], alone.s[slot]) << slot;
+    EXPECT_NE(alone.s[kHelRight], M);
+}
+
+} // namespace
