@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "sounding/records.h"
@@ -44,7 +45,8 @@ inline const std::vector<SoundingProfile>& sounding_profiles() {
     return all;
 }
 
-// Runs `body` once per iteration on the next profile, counting profiles.
+// Runs `body` once per iteration on the next profile, counting profiles;
+// a body that takes an index gets the profile's.
 template <class Body> void over_profiles(benchmark::State& state, Body body) {
     const auto& all = sounding_profiles();
     if (all.empty()) {
@@ -55,10 +57,13 @@ template <class Body> void over_profiles(benchmark::State& state, Body body) {
     std::size_t k = 0;
     for (auto _ : state) {
         const SoundingProfile& p = all[k];
-        k = k + 1 == all.size() ? 0 : k + 1;
         std::copy(p.begin(), p.end(), nimbo::SNDBLK.levels.begin());
         nimbo::SNDBLK.count = static_cast<int32_t>(p.size());
-        body();
+        if constexpr (std::is_invocable_v<Body, std::size_t>)
+            body(k);
+        else
+            body();
+        k = k + 1 == all.size() ? 0 : k + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -19,16 +19,9 @@ using nimbo::testing::test_profile;
 
 constexpr float M = -9999.0f;
 
-// The parcel slots as the convective analysis hands them (surface parcel).
+// The parcel slots as the convective analysis hands them.
 void fill_parcel(const SndProf& p, SndSlots& s) {
-    const tools::ColumnLevels c = tools::run_column(p);
-    s[kPLPL] = c.plpl, s[kTLPL] = c.tlpl, s[kDLPL] = c.tdlpl, s[kHLPL] = c.hlpl;
-    s[kPLCL] = c.plcl, s[kTLCL] = c.tlcl, s[kDLCL] = c.tdlcl, s[kMLCL] = c.mlcl;
-    s[kHLCL] = c.rise;
-    s[kPCCL] = c.pccl, s[kTCCL] = c.tccl, s[kHCCL] = c.hccl;
-    s[kPLFC] = c.plfc, s[kTLFC] = c.tlfc, s[kDLFC] = c.tdlfc, s[kHLFC] = c.hlfc;
-    s[kPEQL] = c.peql, s[kTEQL] = c.teql, s[kDEQL] = c.tdeql, s[kHEQL] = c.heql;
-    s[kCPOS] = c.cape, s[kCNEG] = c.cin, s[kMPCL] = c.mpl;
+    tools::fill_parcel_slots(tools::run_column(p), s);
 }
 
 struct Analysis {

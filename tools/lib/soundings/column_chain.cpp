@@ -26,4 +26,15 @@ ColumnLevels run_column(const SndProf& s, int32_t level) {
     return c;
 }
 
+void fill_parcel_slots(const ColumnLevels& c, SndSlots& s) {
+    s[kPLPL] = c.plpl, s[kTLPL] = c.tlpl, s[kDLPL] = c.tdlpl, s[kSlot12] = c.fourth;
+    s[kHLPL] = c.hlpl;
+    s[kPLCL] = c.plcl, s[kHLCL] = c.rise, s[kTLCL] = c.tlcl, s[kMLCL] = c.mlcl;
+    s[kDLCL] = c.tdlcl;
+    s[kPCCL] = c.pccl, s[kTCCL] = c.tccl, s[kHCCL] = c.hccl;
+    s[kPLFC] = c.plfc, s[kTLFC] = c.tlfc, s[kDLFC] = c.tdlfc, s[kHLFC] = c.hlfc;
+    s[kPEQL] = c.peql, s[kTEQL] = c.teql, s[kDEQL] = c.tdeql, s[kHEQL] = c.heql;
+    s[kCPOS] = c.cape, s[kCNEG] = c.cin, s[kMPCL] = c.mpl;
+}
+
 } // namespace nimbo::tools

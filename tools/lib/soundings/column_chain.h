@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sounding/analysis/sndprof.h"
+#include "sounding/analysis/sounding_parms.h"
 
 namespace nimbo::tools {
 
@@ -22,5 +23,9 @@ struct ColumnLevels {
 
 // The chain on `prof` with PCLBLK's parcel setting (`level` for setting 3).
 ColumnLevels run_column(const SndProf& prof, int32_t level = 1);
+
+// The parcel slots (9-41) of the profile analysis from the chain's results,
+// as the convective analysis hands them.
+void fill_parcel_slots(const ColumnLevels& c, SndSlots& s);
 
 } // namespace nimbo::tools
