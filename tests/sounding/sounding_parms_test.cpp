@@ -213,6 +213,39 @@ TEST_F(SoundingParms, FixedLayerTornadoParameter) {
         EXPECT_FLOAT_EQ(fixed_layer_stp(c.cape, c.hlcl, c.cin, c.sh06, c.srh), c.stp);
 }
 
+// Damaged rows and long profiles: every slot a number.
+TEST_F(SoundingParms, DamagedAndLongProfiles) {
+    SndProf p;
+    p.resize(250);
+    for (int32_t i = 0; i < p.n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        p.pres[k] = 1000.0f - 3.6f * static_cast<float>(i);
+        p.hght[k] = 100.0f + 70.0f * static_cast<float>(i);
+        p.temp[k] = 30.0f - 0.45f * static_cast<float>(i);
+        p.dwpt[k] = p.temp[k] - 3.0f - 0.1f * static_cast<float>(i);
+        p.drct[k] = 180.0f + 0.3f * static_cast<float>(i);
+        p.sped[k] = 10.0f + 0.2f * static_cast<float>(i);
+    }
+    SndProf damaged = p;
+    for (auto* v : {&damaged.pres, &damaged.hght, &damaged.temp, &damaged.dwpt, &damaged.drct,
+                    &damaged.sped}) {
+        (*v)[10] = M;
+        (*v)[40] = 9.9E31f;
+    }
+    for (const SndProf* q : {&p, &damaged}) {
+        const Analysis r = analyse(*q);
+        for (int slot = kPWATER; slot <= kEILB; ++slot)
+            EXPECT_FALSE(std::isnan(r.s[slot])) << slot;
+        for (float b : r.bounds)
+            EXPECT_FALSE(std::isnan(b));
+        for (int16_t code : {int16_t(110), int16_t(115), int16_t(119)}) {
+            const Analysis c = analyse(*q, code);
+            for (int slot = kPWATER; slot <= kEILB; ++slot)
+                EXPECT_FALSE(std::isnan(c.s[slot])) << code << " " << slot;
+        }
+    }
+}
+
 // Nothing of an earlier, deeper profile reaches a shallow one.
 TEST_F(SoundingParms, ShallowProfileAfterADeepOne) {
     SndProf shallow = test_profile("sharppy/14061619.OAX");

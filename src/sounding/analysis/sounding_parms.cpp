@@ -35,7 +35,7 @@ struct WindProfile {
         k = 0;
         for (int32_t i = 0; i < n; ++i) {
             const float d = D[i], s = S[i];
-            if (!(d >= 0 && d <= 360 && s >= 0 && s <= 486)) continue;
+            if (!(d >= 0 && d <= 360 && s >= 0 && s <= 486) || !snd_valid(P[i])) continue;
             const float ms = s * kMsPerKnot;
             p[k] = P[i];
             spd[k] = ms;
