@@ -71,10 +71,14 @@ void P2PV(int16_t nl, const float* p, const float* q, const std::array<const flo
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     std::fill_n(out, np, GMISS);
     const auto levels = static_cast<std::size_t>(std::max<int16_t>(nl, 0));
-    // Only the row equal to the target decides the result.
+    // Only the row naming the target decides the result. Rows and targets
+    // are tenths of a PVU made in single precision (r x 0.1 against
+    // code / 10 or 2 +- code / 10), which need not agree in the last bit:
+    // they are compared in whole tenths.
     int32_t row = -1;
+    const long tenths = std::isfinite(target) ? std::lround(target * 10.0f) : -1;
     for (int32_t r = 0; r < nrow && row < 0; ++r)
-        if (thresh[r] >= 0.0f && thresh[r] == target) row = r;
+        if (thresh[r] >= 0.0f && std::lround(thresh[r] * 10.0f) == tenths) row = r;
     if (row < 0 || levels < 2) return;
     const float s = thresh[row];
     const bool needs[3] = {true, kind == 2 || kind == 3, kind == 2 || kind == 3};

@@ -55,6 +55,22 @@ TEST_F(PvSearchTest, Table) {
         EXPECT_NE(std::find(t.value.begin(), t.value.end(), target), t.value.end()) << target;
 }
 
+// Every code of the table finds its surface, including those whose code / 10
+// differs in the last bit from the row's tenth (PV09, P+01, P-13 ...).
+TEST_F(PvSearchTest, EveryCodeFindsItsRow) {
+    const std::vector<float> q = {0.1f, 0.2f, 0.3f, 0.45f, 1.0f, 1.8f, 2.6f, 3.4f, 4.2f, 5.0f};
+    const std::array<const float*, 3> f = {z.data(), nullptr, nullptr};
+    for (int code = 5; code <= 44; ++code) {
+        const float pv = static_cast<float>(code) / 10.0f;
+        EXPECT_NE(search(p, q, f, 1000, pv, 1), GMISS) << "PV" << code;
+    }
+    for (int code = 1; code <= 15; ++code) {
+        const float d = static_cast<float>(code) / 10.0f;
+        EXPECT_NE(search(p, q, f, 1000, 2.0f + d, 1), GMISS) << "P+" << code;
+        EXPECT_NE(search(p, q, f, 1000, 2.0f - d, 1), GMISS) << "P-" << code;
+    }
+}
+
 TEST_F(PvSearchTest, CrossingAndItsBounds) {
     const SearchCase cases[] = {
         // 2 PVU halfway between 400 and 300 hPa.
