@@ -15,6 +15,7 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapfactors.h"
+#include "maps/savedmaps.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -227,6 +228,11 @@ void DOIT(GroupCall& call) {
     const C10& w1 = g.words[0];
     if (w1 == "ANIM" || w1 == "ANMA" || w1 == "ANFA") {
         --OVLCNT;
+        trace("*******DOIT end ");
+        return;
+    }
+    if (w1 == "SVMP") {
+        LSDMAP(0);
         trace("*******DOIT end ");
         return;
     }

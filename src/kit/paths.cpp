@@ -7,6 +7,9 @@
 #ifndef NIMBO_RESOURCE_DIR
 #define NIMBO_RESOURCE_DIR ""
 #endif
+#ifndef NIMBO_GENERATED_DIR
+#define NIMBO_GENERATED_DIR ""
+#endif
 
 namespace fs = std::filesystem;
 
@@ -62,13 +65,14 @@ fs::path walk(fs::path base, const std::string& rel) {
 
 } // namespace
 
-void seed_program_folder(const fs::path& dir) {
+namespace {
+
+// Copies the files of `from` into `dir`, leaving files that exist alone.
+void copy_missing(const fs::path& from, const fs::path& dir) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path res = NIMBO_RESOURCE_DIR;
-    if (res.empty() || !fs::is_directory(res, ec)) return;
-    for (fs::recursive_directory_iterator it(res, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path rel = fs::relative(it->path(), res, ec);
+    if (from.empty() || !fs::is_directory(from, ec)) return;
+    for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path rel = fs::relative(it->path(), from, ec);
         const fs::path target = dir / rel;
         if (it->is_directory()) {
             fs::create_directories(target, ec);
@@ -77,6 +81,19 @@ void seed_program_folder(const fs::path& dir) {
             fs::copy_file(it->path(), target, ec);
         }
     }
+}
+
+} // namespace
+
+void seed_program_folder(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    copy_missing(NIMBO_RESOURCE_DIR, dir);
+}
+
+const fs::path& generated_folder() {
+    static const fs::path p = NIMBO_GENERATED_DIR;
+    return p;
 }
 
 const fs::path& program_folder() {
@@ -90,6 +107,7 @@ const fs::path& program_folder() {
             p = fs::temp_directory_path() / "nimboscan";
         }
         seed_program_folder(p);
+        copy_missing(generated_folder(), p);
     }
     return p;
 }

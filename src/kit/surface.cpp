@@ -379,8 +379,7 @@ void IGrColourN(int32_t rgb) {
     select_colour(rgb);
 }
 
-void IGrColour(std::string_view name) {
-    record_call("IGrColour", {}, name);
+int32_t nimbo::named_colour(std::string_view name) {
     static constexpr std::pair<std::string_view, int32_t> kNamed[] = {
         {"BLACK", 0x000000}, {"BLUE", 0xFF0000},    {"GREEN", 0x00FF00},  {"CYAN", 0xFFFF00},
         {"RED", 0x0000FF},   {"MAGENTA", 0xFF00FF}, {"YELLOW", 0x00FFFF}, {"WHITE", 0xFFFFFF},
@@ -389,7 +388,14 @@ void IGrColour(std::string_view name) {
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const auto& [word, rgb] : kNamed)
-        if (upper == word) select_colour(rgb);
+        if (upper == word) return rgb;
+    return -1;
+}
+
+void IGrColour(std::string_view name) {
+    record_call("IGrColour", {}, name);
+    const int32_t rgb = nimbo::named_colour(name);
+    if (rgb >= 0) select_colour(rgb);
 }
 
 void IGrPenWidth(float width) {

@@ -55,6 +55,9 @@ inline int32_t round_pixel(double v) {
         --i;
     return i;
 }
+// The RGB value (see WRGB) of a colour name IGrColour knows; -1 for any
+// other name.
+int32_t named_colour(std::string_view name);
 
 } // namespace nimbo
 

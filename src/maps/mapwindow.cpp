@@ -238,6 +238,9 @@ void STQCN1(float flat, float flon, float blowup) {
     PNLBLK.IXEST = raw.east;
     PNLBLK.IYSTH = raw.south;
     PNLBLK.IYNTH = raw.north;
+    // The background is drawn in this window.
+    store_window(raw);
+    PNLBLK.plot = {p.xl, p.yl, p.xu, p.yu};
     QCNMP1();
 
     if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {

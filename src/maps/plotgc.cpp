@@ -9,7 +9,7 @@
 #include "kit/strings.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "maps/background.h"
+#include "maps/keeping.h"
 #include "maps/mapgeometry.h"
 #include "maps/navaids.h"
 #include "maps/transforms.h"

@@ -1,6 +1,7 @@
 // The maps' records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
@@ -61,7 +62,28 @@ struct W3Nav {
     int32_t file_lon = 1;
 };
 
+// The map list of USER\MAPFILE.DAT (MAPFILEREAD): per entry the file name
+// ("MAPFIL\" and the file word), the colour name, the line width, the
+// attribute flag (the entry's own number when it names a colour, else 0),
+// the line type and the resolution flag (1: ten-thousandths of a degree).
+struct MapList {
+    static constexpr int32_t kMax = 20;
+    struct Entry {
+        C80 name;
+        C20 colour;
+        int32_t width = 1;
+        int32_t flag = 0;
+        int32_t type = 0;
+        int32_t resolution = 0;
+    };
+    std::array<Entry, kMax> entries{};
+    int32_t count = 0;
+};
+
 inline MapNam MAPNAM;
+inline MapList MAPLST;
+// The picture the map background of the current display kind is kept in.
+inline C20 BGIMAGE{"PLAN.BMP"};
 inline MapCtr MAPCTR;
 inline WinBlk WINBLK;
 inline W3Nav W3NAV;

@@ -16,6 +16,9 @@ inline bool OVLFLG = false; // overlay button pressed, consumed by the next comm
 inline int32_t OVLCNT = 0;  // overlay number of the current plot
 // The main window is running the listing for the "Grid File Contents" dialog.
 inline bool CNTWIN = false;
+// A kept map background is followed by a short pause (not in automatic
+// mode); off while a map zoom or pan runs.
+inline bool CAPTURE_PAUSE = true;
 
 struct DirBlk {
     bool open_request = false; // a file was chosen from the menu
@@ -105,6 +108,8 @@ struct PnlBlk {
     // Map window of the background drawing: west column and south row are
     // subtracted from grid positions before the forward transform.
     int32_t map_IYSTH = 0, map_IYNTH = 0, map_IXWST = 0, map_IXEST = 0;
+    char picture_kind = ' '; // "M" once a map background was captured
+    int32_t redraw = 0;      // 1 while REDRAWBG replays the background strokes
 };
 
 // The settings of USER\NIMBCFG.DAT, by line number.

@@ -69,8 +69,10 @@ class MapWindow : public nimbo::testing::NimboTest {
         MAPCTR = {};
         WINBLK = {};
         runlog::clear_captured();
-        // A panel large enough for every point.
+        // A panel large enough for every point, its size set by hand: no
+        // kept background measures the window.
         PNLBLK.width = PNLBLK.height = 2000;
+        MODBLK.capture_plan = false;
         PNLBLK.full_resolution = true;
     }
     static fs::path kept() { return resolve("INITMAP.CRD"); }

@@ -109,6 +109,9 @@ void reset_records() {
     SBHOLD = 0;
     clear_status_bar();
     MAPNAM = {};
+    MAPLST = {};
+    BGIMAGE = "PLAN.BMP";
+    CAPTURE_PAUSE = true;
     MAPCTR = {};
     WINBLK = {};
     W3NAV = {};

@@ -93,6 +93,10 @@ struct MscBlk {
     // Contour-label mode, on for the time of one scalar plot: the stroke
     // text keeps the colour in force and draws its glyphs 1.25 times larger.
     bool contour_labels = false;
+    // One-shot map list override: the next map list read takes
+    // USER\<map_list_word>.DAT instead of USER\MAPFILE.DAT.
+    bool map_list_override = false;
+    C4 map_list_word;
 };
 
 // The part of the grid that is drawn, and the stride.
@@ -105,7 +109,7 @@ struct SubWin {
 struct ModBlk {
     int16_t xsect_size = 1;   // cross-section size word (1 in plan view)
     int16_t tsect_size = 1;   // time-section size word (1 in plan view)
-    int32_t display_kind = 0; // 2 or more: a section display
+    int32_t display_kind = 1; // 1 plan view, 2 cross section, 3 time section
     bool new_grid = false;    // set when a file on a different grid is opened in plan view
     bool plan = true, xsect = false, tsect = false;
     int32_t recording_state = 0; // 1-5: the stroke file of the recording pen
@@ -114,6 +118,12 @@ struct ModBlk {
     float xsect_right_lat = 999, xsect_right_lon = 999;
     float xsect_left_lat = 999, xsect_left_lon = 999;
     float tsect_lat = 999, tsect_lon = 999;
+    // A section line, and a time-section point, is defined: the map
+    // background draws it.
+    bool xsect_defined = false, tsect_defined = false;
+    // The displays that keep their drawn background as a picture: plan view
+    // (on from the start), cross section, time section.
+    bool capture_plan = true, capture_xsect = false, capture_tsect = false;
 };
 
 // Label state that the text conversions read: the hemisphere letters and the

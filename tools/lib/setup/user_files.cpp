@@ -44,8 +44,8 @@ std::vector<std::string> settings_lines() {
     l[39] = " 0 0 0";       // map outlines
     l[40] = " 255 255 255"; // background
     l[41] = " 255 0 0";     // section points
-    for (int k : {43, 44, 45})
-        l[static_cast<std::size_t>(k - 1)] = "1";
+    for (int k : {43, 44, 45}) // latitude/longitude, map and section lines solid
+        l[static_cast<std::size_t>(k - 1)] = "0";
     for (int k = 46; k <= 77; ++k)
         l[static_cast<std::size_t>(k - 1)] = " 0 0 0";
     for (int k = 78; k <= 87; ++k)

@@ -1,0 +1,135 @@
+#include "maps/keeping.h"
+
+#include <vector>
+
+#include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/framed_file.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "graphics/strokes.h"
+#include "kit/image.h"
+#include "kit/kit.h"
+#include "kit/paths.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+using namespace nimbo;
+
+namespace {
+
+// The picture of the current display kind; another kind keeps the name.
+void choose_image() {
+    switch (MODBLK.display_kind) {
+    case 1:
+        BGIMAGE = "PLAN.BMP";
+        break;
+    case 2:
+        BGIMAGE = "CROS.BMP";
+        break;
+    case 3:
+        BGIMAGE = "TIME.BMP";
+        break;
+    default:
+        break;
+    }
+}
+
+// The stroke file that a replay mode reads: the recording state's file.
+std::string_view replay_file(int32_t mode) {
+    return stroke_file_name(mode == 0 ? 2 : mode == 1 ? 1 : mode);
+}
+
+void replay(int32_t mode, int32_t colour, int32_t line_type) {
+    IGrLineType(line_type);
+    DMPMAP(mode, colour);
+}
+
+} // namespace
+
+void DUMPMP() {
+    trace("DUMPMP start");
+    PLOTPX(0, 0, 18);
+    DMPXYMAP();
+    CLRBAR();
+    trace("DUMPMP end");
+}
+
+void DMPXYMAP() {
+    choose_image();
+    IGrLoadImage(BGIMAGE.trimmed());
+}
+
+void XFERMAP(int32_t mode) {
+    trace("XFERMAP start");
+    const ClrSta& c = CLRSTA;
+    SETCOLR(0);
+    WindowSelect(kMainWindow);
+    if (mode == 1) {
+        if (MODBLK.display_kind == 1 && MODBLK.recording_state > 2)
+            replay(2, c.section_rgb, c.section_type);
+        choose_image();
+        IGrArea(0, 0, 1, 1);
+        IGrUnitsToPixels(1, 1, PNLBLK.width, PNLBLK.height);
+        IGrSaveImage(BGIMAGE.trimmed());
+        if (!AUTFLG && CAPTURE_PAUSE && !is_headless()) TWAIT(-2);
+    } else if (mode == 2) {
+        PLOTPX(0, 0, 18);
+        replay(1, c.map_rgb, c.map_type);
+        replay(0, c.grid_rgb, c.grid_type);
+        if (MODBLK.recording_state > 2) replay(2, c.section_rgb, c.section_type);
+    }
+    trace("XFERMAP end");
+}
+
+void DMPMAP(int32_t mode, int32_t colour) {
+    // A series still being recorded is read as far as it has come.
+    flush_stroke_recording();
+    const auto path = resolve(replay_file(mode));
+    {
+        FramedWriter created; // a missing file is created empty
+        created.open(path, true);
+    }
+    FramedReader in;
+    if (!in.open(path)) return;
+    IGrColourN(colour);
+    std::vector<unsigned char> rec;
+    while (in.next(rec)) {
+        if (rec.size() < 8) continue;
+        const float x = get_f32(rec.data()), y = get_f32(rec.data() + 4);
+        if (x < -190 || y < -190) continue;
+        if (x > 999 && y > 999 && mode != 0) break;
+        const StrokeStep s = decode_stroke(x, y);
+        if (s.kind == StrokeStep::Draw)
+            PLOT(s.x, s.y, 2);
+        else if (s.kind == StrokeStep::Dot)
+            PLOT(s.x, s.y, 4);
+        else if (s.kind == StrokeStep::Move)
+            PLOT(s.x, s.y, 3);
+    }
+}
+
+void REDRAWBG() {
+    trace("REDRAWBG start");
+    PNLBLK.redraw = 1;
+    switch (MODBLK.display_kind) {
+    case 1:
+        XFERMAP(2);
+        break;
+    case 2:
+        DMPMAP(3, CLRSTA.grid_rgb);
+        break;
+    case 3:
+        DMPMAP(4, CLRSTA.grid_rgb);
+        break;
+    default:
+        break;
+    }
+    PNLBLK.redraw = 0;
+    trace("REDRAWBG end");
+}

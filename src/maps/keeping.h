@@ -1,0 +1,26 @@
+// The kept map background: the picture of the drawing area taken when the
+// map was drawn (PLAN.BMP, CROS.BMP or TIME.BMP by display kind), which
+// every later picture of the display starts from, and the stroke files
+// recorded while it was drawn, replayed over colour fills.
+#pragma once
+
+#include <cstdint>
+
+// Starts a picture on the kept background: the panel-extent mark for a
+// page being saved, the kept picture, the colour bar.
+void DUMPMP();
+// Loads the kept picture of the current display kind.
+void DMPXYMAP();
+// Mode 1 keeps the drawing area as the display's picture (with the section
+// line of a plan view); mode 2 redraws the outlines, the grid and the
+// section line from their stroke files; any mode selects colour number 0
+// and the main window first.
+void XFERMAP(int32_t mode);
+// Replays one stroke file in an RGB colour: mode 0 the latitude/longitude
+// grid, 1 the outlines, 2 the section line and point, 3 the cross-section
+// picture, 4 the time-section picture. A replay stops at an end record,
+// except the grid's, which runs to the end of its file.
+void DMPMAP(int32_t mode, int32_t colour);
+// Redraws the background strokes of the current display kind over a
+// finished picture.
+void REDRAWBG();

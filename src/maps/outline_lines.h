@@ -1,0 +1,55 @@
+// The line rules of map outlines: which stored points are drawn and how
+// they are joined. Points are thinned on wide maps, a polyline ends at its
+// marked point, a jump of more than 0.6 of the plot's width (a line across
+// the map's back side) or a segment wholly outside the plot breaks it, and
+// at most 249 points are held before they are drawn. The points still held
+// when a file ends are not drawn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "maps/outlines.h"
+
+namespace nimbo {
+
+class OutlineLines {
+  public:
+    // A position in degrees (longitude positive west) to plot fractions.
+    using ToPlot = std::function<void(float lat, float lon, float& x, float& y)>;
+    // The pen that draws the held points: 3 move, 2 draw.
+    using Pen = void (*)(float x, float y, int32_t pen);
+
+    OutlineLines(int32_t thinning, ToPlot to_plot, Pen pen)
+        : nth_(thinning < 1 ? 1 : thinning), to_plot_(std::move(to_plot)), pen_(pen) {}
+
+    // A new file: the held points are dropped.
+    void start_file() {
+        q_ = 1;
+        b_ = 0;
+    }
+    // The points of one record of the file.
+    void record(std::span<const RawOutlinePoint> points, const OutlineForm& form);
+    // Reads a whole outline file through the rules; false when it cannot be
+    // read.
+    bool file(const std::filesystem::path& path, const OutlineForm& form);
+
+  private:
+    static constexpr int32_t kHeld = 249;
+    void point(float x, float y);
+    bool outside() const;
+    void flush();
+
+    int32_t nth_;
+    ToPlot to_plot_;
+    Pen pen_;
+    // Held points 1..q_-1 (at most 249), the current point at q_; b_: the
+    // held points are drawn at the next point; r_: the current point ends
+    // its polyline.
+    std::array<float, kHeld + 2> x_{}, y_{};
+    int32_t q_ = 1, b_ = 0, r_ = 0;
+};
+
+} // namespace nimbo

@@ -1,0 +1,360 @@
+// The map background: outlines at their projected pixels, the latitude/
+// longitude grid and its labels, the map list, missing files; keeping the
+// background as a picture and as stroke files, and redrawing it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/io/binio.h"
+#include "graphics/framed_file.h"
+#include "kit/recorder.h"
+#include "maps/background.h"
+#include "maps/degree_labels.h"
+#include "maps/map_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::testing;
+using nimbo::runlog::captured_contains;
+
+namespace {
+
+// A closed rectangle 35-45 N, 95-105 W in the classic form, with the
+// closing repeat and the end marker.
+void write_rectangle(const std::string& name) {
+    write_outline_file(
+        name, kClassicForm,
+        {{350, 950}, {350, 1050}, {450, 1050}, {450, 950}, {5350, 950}, {5350, 950}, {6666, 0}});
+}
+
+struct Corner {
+    float lat, lon;
+};
+constexpr Corner kCorners[] = {{35, 95}, {35, 105}, {45, 105}, {45, 95}};
+
+// The records of a stroke file, decoded.
+std::vector<StrokeStep> strokes(std::string_view file) {
+    std::vector<StrokeStep> out;
+    FramedReader in;
+    if (!in.open(resolve(file))) return out;
+    std::vector<unsigned char> r;
+    while (in.next(r))
+        out.push_back(decode_stroke(get_f32(r.data()), get_f32(r.data() + 4)));
+    return out;
+}
+
+// Earth position of a plot position of the picture just drawn.
+void earth_of(float x, float y, float& lat, float& lon) {
+    const GridWindow& w = PNLBLK.keep.window;
+    maps::to_earth({w.XLLFT + x * (w.XURHT - w.XLLFT) - NAVBLK.GPOLEI,
+                    w.YLLFT + y * (w.YURHT - w.YLLFT) - NAVBLK.GPOLEJ},
+                   lat, lon);
+}
+
+class Background : public MapFixture {};
+
+TEST_F(Background, OutlinesStandAtTheirProjectedPixels) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    show(40, 100, 20);
+    // (The grid's dots are drawn over the corners, which all stand on its
+    // lines: the edges' pixels next to them hold the map colour.)
+    for (const Corner c : kCorners)
+        EXPECT_TRUE(colour_near(c.lat, c.lon, kMapBlue)) << c.lat << " " << c.lon;
+    EXPECT_FALSE(colour_near(40, 100, kMapBlue));
+    EXPECT_TRUE(captured_contains("QCNMP1: MAPFILE MAPFIL\\RECT.MAP"));
+    // The picture was kept and the drawing area cleared for the fields.
+    EXPECT_TRUE(fs::exists(resolve("PLAN.BMP")));
+    EXPECT_EQ(PNLBLK.picture_kind, 'M');
+}
+
+// Dots of the grid file as whole degrees, and the centres of the labels
+// (the strokes between two dots).
+struct GridDrawing {
+    std::vector<std::pair<int32_t, int32_t>> dots, labels; // (lat, lon west)
+};
+GridDrawing grid_drawing() {
+    GridDrawing g;
+    std::vector<StrokeStep> label;
+    const auto finish_label = [&] {
+        if (label.empty()) return;
+        float x0 = 9, x1 = -9, y0 = 9, y1 = -9;
+        for (const StrokeStep& s : label) {
+            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+            y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+        }
+        float lat = 0, lon = 0;
+        earth_of(0.5f * (x0 + x1), 0.5f * (y0 + y1), lat, lon);
+        g.labels.emplace_back(std::lround(lat), std::lround(lon));
+        label.clear();
+    };
+    for (const StrokeStep& s : strokes(stroke_file_name(2))) {
+        // Meridian dots far west of the area, and the end record, read back
+        // as moves far away: neither belongs to a label.
+        if (s.x < -1 || s.x > 2) {
+            finish_label();
+        } else if (s.kind == StrokeStep::Dot) {
+            finish_label();
+            float lat = 0, lon = 0;
+            earth_of(s.x, s.y, lat, lon);
+            g.dots.emplace_back(std::lround(lat), std::lround(lon));
+        } else if (s.kind != StrokeStep::None) {
+            label.push_back(s);
+        }
+    }
+    finish_label();
+    return g;
+}
+
+int32_t mod(int32_t v, int32_t m) {
+    return std::abs(v) % m;
+}
+
+TEST_F(Background, GridIntervalDotsAndLabelsFollowTheSpan) {
+    write_rectangle("RECT.MAP");
+    open(wide_latlon_grid());
+    struct Case {
+        float distance;
+        int32_t interval, dot_step;
+    };
+    for (const Case c : {Case{25, 5, 1}, Case{50, 10, 1}, Case{100, 20, 2}}) {
+        show(20, 80, c.distance);
+        const GridDrawing g = grid_drawing();
+        ASSERT_GT(g.dots.size(), 100u) << c.distance;
+        std::set<int32_t> parallels, parallel_lons;
+        for (const auto& [lat, lon] : g.dots) {
+            // Every dot is on a line of the grid.
+            EXPECT_TRUE(mod(lat, c.interval) == 0 || mod(lon, c.interval) == 0)
+                << c.distance << ": " << lat << " " << lon;
+            if (mod(lon, c.interval) != 0) {
+                parallels.insert(lat);
+                parallel_lons.insert(lon);
+            }
+        }
+        // Parallels every interval (an odd multiple is there), dots every
+        // dot step along them.
+        EXPECT_TRUE(std::any_of(parallels.begin(), parallels.end(), [&](int32_t lat) {
+            return mod(lat, 2 * c.interval) == c.interval;
+        })) << c.distance;
+        std::vector<int32_t> lons(parallel_lons.begin(), parallel_lons.end());
+        int32_t step = 99;
+        for (std::size_t k = 1; k < lons.size(); ++k)
+            step = std::min(step, lons[k] - lons[k - 1]);
+        EXPECT_EQ(step, c.dot_step) << c.distance;
+
+        if (c.interval == 5) {
+            // Latitude labels (multiples of 10) on longitudes ending in 3;
+            // longitude labels on latitudes ending in 3.
+            ASSERT_GT(g.labels.size(), 3u);
+            for (const auto& [lat, lon] : g.labels)
+                EXPECT_TRUE((mod(lat, 10) == 0 && mod(lon, 10) == 3) ||
+                            (mod(lon, 10) == 0 && mod(lat, 10) == 3))
+                    << lat << " " << lon << " of " << g.labels.size();
+        }
+    }
+}
+
+TEST(DegreeLabels, TextsOfValues) {
+    struct Case {
+        float value;
+        bool longitude;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{0, false, "0"}, Case{0.4f, true, "0"}, Case{180, true, "180"},
+          Case{-180, true, "180"}, Case{45.6f, false, "46N"}, Case{-45.6f, false, "46S"},
+          Case{100, true, "100W"}, Case{-100, true, "100E"}, Case{370, false, "10N"},
+          Case{190, true, "170E"}})
+        EXPECT_EQ(degree_label(c.value, c.longitude), c.text) << c.value;
+}
+
+TEST(DegreeLabels, CentredWithTheLetterSetApart) {
+    Recorder r;
+    // Through the pickers' pen: the calls are recorded as they are made.
+    PLDGMP(0.5f, 0.5f, 45, 0.01f, 1, 2);
+    const auto calls = r.named("PLOTMAPSELECT");
+    ASSERT_FALSE(calls.empty());
+    // "45N": 4 starts at x - 1.5 size, 5 one size on, N 1.0225 sizes on.
+    EXPECT_NEAR(calls.front().args[0], 0.485, 1e-6);
+    EXPECT_NEAR(calls.front().args[1], 0.5 - 0.00165 + 8 * 0.00165, 1e-6);
+    EXPECT_EQ(calls.front().args[2], 3);
+    double n_left = 9;
+    for (const auto& c : calls)
+        if (c.args[0] > 0.5045) n_left = std::min(n_left, c.args[0]);
+    EXPECT_NEAR(n_left, 0.485 + 2.0225 * 0.01, 1e-6);
+}
+
+TEST_F(Background, MapListDrawsEachFormInItsColour) {
+    write_outline_file("FINE.MAP", kTenThousandthsForm,
+                       {{kFineFileMark, 0},
+                        {350000, 950000},
+                        {5350000, 1050000},
+                        {5350000, 1050000},
+                        {666666, 0}});
+    write_outline_file("COARSE.MAP", kHundredthsForm,
+                       {{4500, 9500}, {54500, 10500}, {54500, 10500}, {666666, 0}});
+    folder_.write("USER/MAPFILE.DAT", "FINE.MAP red 2 0\nCOARSE.MAP\n");
+    open(sample_lambert_grid());
+    SETBLK.standard_map = false;
+    Recorder r;
+    show(40, 100, 20);
+    EXPECT_TRUE(colour_near(35, 95, kSectionRed));
+    EXPECT_TRUE(colour_near(35, 105, kSectionRed));
+    EXPECT_TRUE(colour_near(45, 95, kMapBlue));
+    EXPECT_TRUE(colour_near(45, 105, kMapBlue));
+    // The entry's width, then width 1 for the entry without attributes.
+    const auto widths = r.named("IGrPenAttributes");
+    ASSERT_GE(widths.size(), 2u);
+    EXPECT_EQ(widths[0].args[0], 2);
+    EXPECT_EQ(widths[1].args[0], 1);
+    // The map colour is the kept one afterwards.
+    EXPECT_EQ(CLRSTA.map_rgb, kMapBlue);
+}
+
+TEST_F(Background, MissingFilesAndMissingList) {
+    open(sample_lambert_grid());
+    MAPNAM.file = "MAPFIL\\NONE.MAP";
+    show(40, 100, 20);
+    EXPECT_TRUE(captured_contains("ERROR - MAPFILE MAPFIL\\NONE.MAP NOT FOUND"));
+    EXPECT_TRUE(captured_contains("ERROR - MAPFILE NOT FOUND"));
+    EXPECT_GT(grid_drawing().dots.size(), 100u);
+    // A name that leaves the map folder is not opened.
+    MAPNAM.file = "MAPFIL\\..\\USER\\NIMBCFG.DAT";
+    runlog::clear_captured();
+    show(40, 100, 20);
+    EXPECT_TRUE(captured_contains("ERROR - MAPFILE MAPFIL\\..\\USER\\NIMBCFG.DAT NOT FOUND"));
+
+    // No map list: the classic world map from now on.
+    write_rectangle("WORLD.MAP");
+    fs::remove(resolve("USER\\MAPFILE.DAT"));
+    SETBLK.standard_map = false;
+    show(40, 100, 20);
+    EXPECT_TRUE(SETBLK.standard_map);
+    EXPECT_EQ(MAPNAM.file.trimmed(), "MAPFIL\\WORLD.MAP");
+    EXPECT_TRUE(colour_near(35, 95, kMapBlue));
+}
+
+// The kept background.
+class Keeping : public MapFixture {};
+
+TEST_F(Keeping, StrokeFilesReplayAsDrawn) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    Recorder r;
+    show(40, 100, 20);
+    // What the outlines' pen drew is what their stroke file holds.
+    std::vector<KitCall> drawn;
+    for (const KitCall& c : r.calls())
+        if (c.name == "IGrMoveTo" || c.name == "IGrLineTo") drawn.push_back(c);
+    r.clear();
+    DMPMAP(1, kMapBlue);
+    std::vector<KitCall> replayed;
+    for (const KitCall& c : r.calls())
+        if (c.name == "IGrMoveTo" || c.name == "IGrLineTo") replayed.push_back(c);
+    ASSERT_EQ(replayed.size(), 5u);
+    for (std::size_t k = 0; k < replayed.size(); ++k) {
+        EXPECT_EQ(replayed[k].name, drawn[k].name);
+        EXPECT_NEAR(replayed[k].args[0], drawn[k].args[0], 1e-6);
+        EXPECT_NEAR(replayed[k].args[1], drawn[k].args[1], 1e-6);
+    }
+}
+
+TEST_F(Keeping, StrokeRecordsAndEndRecords) {
+    open(sample_lambert_grid());
+    reset_stroke_recording();
+    for (const char* name : {"QCONTEMP.OUT", "QCONLTLN.OUT"}) {
+        FramedWriter w;
+        ASSERT_TRUE(w.open(resolve(name)));
+        for (const auto [x, y] : {std::pair{1003.5f, 0.25f},
+                                  {4000.2f, 0.5f},
+                                  {0.4f, 0.6f},
+                                  {-200.0f, 0.0f},
+                                  {1000.5f, 2.0e21f},
+                                  {9999.0f, 9999.0f},
+                                  {0.9f, 0.9f}}) {
+            unsigned char rec[8];
+            put_f32(rec, x);
+            put_f32(rec + 4, y);
+            w.write(rec);
+        }
+    }
+    Recorder r;
+    // The outlines stop at the end record.
+    DMPMAP(1, kMapBlue);
+    std::vector<std::pair<std::string, std::vector<double>>> calls;
+    for (const KitCall& c : r.calls())
+        if (c.name == "IGrMoveTo" || c.name == "IGrLineTo") calls.emplace_back(c.name, c.args);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].first, "IGrMoveTo"); // a move to (3.5, 0.25)
+    EXPECT_NEAR(calls[0].second[0], 3.5, 1e-5);
+    EXPECT_EQ(calls[1].first, "IGrMoveTo"); // a dot at (0.2, 0.5)
+    EXPECT_EQ(calls[2].first, "IGrLineTo");
+    EXPECT_NEAR(calls[2].second[0], 0.2, 1e-4);
+    EXPECT_NEAR(calls[2].second[1], 0.5, 1e-5);
+    EXPECT_EQ(calls[3].first, "IGrLineTo"); // a line to (0.4, 0.6)
+    EXPECT_NEAR(calls[3].second[1], 0.6, 1e-5);
+    // The grid replays past it.
+    r.clear();
+    DMPMAP(0, kGridGreen);
+    EXPECT_EQ(r.count("IGrLineTo"), 3u);
+    // A missing file is created empty and draws nothing.
+    r.clear();
+    DMPMAP(4, kGridGreen);
+    EXPECT_EQ(r.count("IGrLineTo"), 0u);
+    EXPECT_TRUE(fs::exists(resolve(stroke_file_name(4))));
+}
+
+TEST_F(Keeping, RedrawRestoresOutlinesOverAFill) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    show(40, 100, 20);
+    ASSERT_TRUE(colour_near(35, 95, kMapBlue));
+    // A fill over the whole area.
+    IGrColourN(0x808080);
+    IGrFillPattern(4);
+    const float x[] = {0, 1, 1, 0}, y[] = {0, 0, 1, 1};
+    IGrPolygon(x, y);
+    ASSERT_FALSE(colour_near(35, 95, kMapBlue));
+    REDRAWBG();
+    EXPECT_TRUE(colour_near(35, 95, kMapBlue));
+    EXPECT_EQ(PNLBLK.redraw, 0);
+}
+
+TEST_F(Keeping, SectionLineIsInTheCapture) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    MODBLK.xsect_defined = true;
+    MODBLK.xsect_right_lat = 40;
+    MODBLK.xsect_right_lon = 90;
+    MODBLK.xsect_left_lat = 40;
+    MODBLK.xsect_left_lon = 110;
+    show(40, 100, 20);
+    EXPECT_TRUE(colour_near(40, 90, kSectionRed));
+    EXPECT_TRUE(colour_near(40, 110, kSectionRed));
+    EXPECT_EQ(CLRSTA.map_rgb, kMapBlue);
+}
+
+TEST_F(Keeping, PictureNameFollowsTheDisplayKind) {
+    open(sample_lambert_grid());
+    Recorder r;
+    for (const int32_t kind : {2, 4, 3, 1}) {
+        MODBLK.display_kind = kind;
+        DMPXYMAP();
+    }
+    const auto loads = r.named("IGrLoadImage");
+    ASSERT_EQ(loads.size(), 4u);
+    EXPECT_EQ(loads[0].text, "CROS.BMP");
+    EXPECT_EQ(loads[1].text, "CROS.BMP"); // kind 4 keeps the name
+    EXPECT_EQ(loads[2].text, "TIME.BMP");
+    EXPECT_EQ(loads[3].text, "PLAN.BMP");
+    // DUMPMP marks the panel's extent and draws the colour bar.
+    r.clear();
+    DUMPMP();
+    EXPECT_EQ(r.count("CLRBAR"), 1u);
+}
+
+} // namespace
