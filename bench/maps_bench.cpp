@@ -1,8 +1,9 @@
 // The map set-up of a picture and the map fields of the diagnostics: a
-// centre and window on the sample (the map background itself is not drawn
-// yet), "DMAP" of the sample at the displayed stride, and the fields of a
-// 614 x 428 GEMPAK Lambert grid computed from its description, the first
-// time and with the point positions kept.
+// centre and window on the sample (the benchmarks' folder has no outline
+// files: the background is its latitude/longitude grid alone), "DMAP" of
+// the sample at the displayed stride, and the fields of a 614 x 428 GEMPAK
+// Lambert grid computed from its description, the first time and with the
+// point positions kept.
 #include <benchmark/benchmark.h>
 #include <vector>
 
