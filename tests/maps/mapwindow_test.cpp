@@ -383,14 +383,31 @@ class GreatCircle : public MapWindow {
     }
 };
 
+// The great circle's calls among those of the picture it is drawn on (the
+// kept background and its colour bar come first): the move before its red
+// colour and the lines after it.
+struct Circle {
+    std::vector<KitCall> moves, lines;
+};
+Circle circle(const Recorder& r) {
+    Circle c;
+    const auto& calls = r.calls();
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].name != "IGrColour" || calls[k].text != "Red") continue;
+        if (k > 0 && calls[k - 1].name == "IGrMoveTo") c.moves.push_back(calls[k - 1]);
+        for (std::size_t j = k + 1; j < calls.size() && calls[j].name == "IGrLineTo"; ++j)
+            c.lines.push_back(calls[j]);
+    }
+    return c;
+}
+
 TEST_F(GreatCircle, RedSegmentsOneKilometreApart) {
     Recorder r;
     run("PLOTGC 40 100 90 500");
     const auto colours = r.named("IGrColour");
     ASSERT_EQ(colours.size(), 1u);
     EXPECT_EQ(colours[0].text, "Red");
-    const auto moves = r.named("IGrMoveTo");
-    const auto lines = r.named("IGrLineTo");
+    const auto [moves, lines] = circle(r);
     ASSERT_EQ(moves.size(), 1u);
     ASSERT_EQ(lines.size(), 500u);
     // The map's centre is halfway across; a bearing of 90 runs east (toward
@@ -402,19 +419,19 @@ TEST_F(GreatCircle, RedSegmentsOneKilometreApart) {
     // A bearing of 0 is drawn toward 180: south.
     r.clear();
     run("PLOTGC 40 100 0 300");
-    EXPECT_LT(r.named("IGrLineTo").back().args[1], r.named("IGrMoveTo")[0].args[1] - 0.05);
+    EXPECT_LT(circle(r).lines.back().args[1], circle(r).moves[0].args[1] - 0.05);
 
     // A start off the picture, or words that are no numbers, draw nothing.
     r.clear();
     run("PLOTGC 0 0 90 500");
     run("PLOTGC 40 1X0 90 500");
-    EXPECT_EQ(r.count("IGrMoveTo"), 0u);
-    EXPECT_EQ(r.count("IGrLineTo"), 0u);
+    EXPECT_EQ(r.count("IGrColour"), 0u);
+    EXPECT_TRUE(circle(r).lines.empty());
     EXPECT_TRUE(captured_contains("PLOTGC: LATITUDE, LONGITUDE, BEARING AND LENGTH (KM)"));
 
     // At most once round the earth.
     run("PLOTGC 40 100 90 99999999");
-    EXPECT_EQ(r.count("IGrLineTo"), 40000u);
+    EXPECT_EQ(circle(r).lines.size(), 40000u);
 }
 
 } // namespace
