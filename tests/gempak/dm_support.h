@@ -27,7 +27,7 @@ inline Opened open_dm(const std::filesystem::path& path) {
     return o;
 }
 
-// Writes the spec as `name` in the program folder and opens it.
+// Writes the file described as `name` in the program folder and opens it.
 inline Opened write_and_open_dm(const gempakwriter::DmSpec& spec, const std::string& name = "t.grd",
                                 gempakwriter::Layout* layout = nullptr) {
     const std::filesystem::path p = nimbo::program_folder() / name;

@@ -28,7 +28,7 @@ constexpr float kSentinel = -123.0f;
 
 class MapFactors : public nimbo::testing::NimboTest {
   protected:
-    // Opens a version-2 file written from the spec.
+    // Opens a version-2 file written from its description.
     void open(const pgdwriter::FileSpec& spec) {
         const auto f = nimbo::testing::write_and_open(folder_.path(), "MAPF.PGD", spec);
         ASSERT_TRUE(f.written.ok) << f.written.error;

@@ -108,8 +108,8 @@ class WindowPoints {
 bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
                   std::string& error);
 
-// The grid size word for a window of `version` (2, or 3 and 4): the spec's
-// own, else one record per grid when its record length fits 16 bits, else
+// The grid size word for a window of `version` (2, or 3 and 4): the file
+// description's own, else one record per grid when its record length fits 16 bits, else
 // the fewest records per grid whose length does; -1 when none does.
 int32_t grid_size_word(const FileSpec& spec, const Window& w, int version);
 
