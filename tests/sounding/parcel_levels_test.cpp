@@ -71,7 +71,8 @@ bool first_crossing(const SndProf& s, float plcl, float tlcl, float pel) {
         while (s.pres[i + 1] > p)
             ++i;
         const float f = std::log(p / s.pres[i]) / std::log(s.pres[i + 1] / s.pres[i]);
-        return WETLIFT(plcl, tlcl, p) - (s.temp[i] + f * (s.temp[i + 1] - s.temp[i]));
+        return nimbo::thermo::moist_lift(plcl, tlcl, p) -
+               (s.temp[i] + f * (s.temp[i + 1] - s.temp[i]));
     };
     return excess(pel) <= 1E-4f && excess(pel + 1) > -1E-4f;
 }
@@ -144,7 +145,7 @@ struct StepSearch {
                 if (p <= s.pres[i + 1]) break;
                 const double f = (std::log(p) - li) / (lj - li);
                 const float e = static_cast<float>(env(i) + (env(i + 1) - env(i)) * f);
-                float t = WETLIFT(pl, tl, p);
+                float t = nimbo::thermo::moist_lift(pl, tl, p);
                 if (virt) t = TMKC(TVRK(t, t, p));
                 if (warmer ? t >= e : t <= e) return p;
             }

@@ -270,6 +270,27 @@ float literal_wetlift(float P, float t, float P2) {
     return literal_tsa(os, P2);
 }
 
+TEST_F(ThermoLibrary, TabledMoistAdiabatStaysWithinTheSearchResolution) {
+    // The whole table, off its nodes (thetas in kelvin and Celsius), and
+    // beyond its edges, where it is the search itself.
+    float worst = 0;
+    for (float p = 49.5f; p <= 1109; p += 3.3f)
+        for (float th = 230.05f; th < 430; th += 0.11f) {
+            worst = std::max(worst, std::fabs(nimbo::thermo::moist_adiabat(th, p) - TSA(th, p)));
+            ASSERT_LE(worst, 0.03f) << th << " " << p;
+        }
+    EXPECT_GT(worst, 0.0f);
+    EXPECT_NEAR(nimbo::thermo::moist_adiabat(20, 500), TSA(20, 500), 0.03f);
+    for (const auto& [th, p] : {std::pair{229.0f, 500.0f},
+                                {431.0f, 900.0f},
+                                {300.0f, 30.0f},
+                                {300.0f, 1120.0f},
+                                {-60.0f, 700.0f}})
+        EXPECT_EQ(nimbo::thermo::moist_adiabat(th, p), TSA(th, p)) << th << " " << p;
+    for (float p = 1000; p > 150; p -= 25)
+        EXPECT_NEAR(nimbo::thermo::moist_lift(1000, 24, p), WETLIFT(1000, 24, p), 0.03f) << p;
+}
+
 TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
     for (float p = 100; p <= 1050; p += 12.5f)
         for (float th = -60; th < 220; th += 0.37f)

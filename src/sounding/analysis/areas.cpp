@@ -35,7 +35,8 @@ class Buoyancy {
     }
     float parcel(int32_t j) {
         float& v = parcel_[static_cast<std::size_t>(j)];
-        if (v == kUnset) v = o(TSA(thetas_, w_.p[static_cast<std::size_t>(j)]), j);
+        if (v == kUnset)
+            v = o(nimbo::thermo::moist_adiabat(thetas_, w_.p[static_cast<std::size_t>(j)]), j);
         return v;
     }
     void set_parcel(int32_t j, float v) { parcel_[static_cast<std::size_t>(j)] = v; }

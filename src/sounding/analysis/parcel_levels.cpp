@@ -47,7 +47,7 @@ struct ParcelSearch {
         return snd_valid(TD[k]) ? TMKC(TVRK(T[k], TD[k], P[k])) : T[k];
     }
     float parcel_at(float p) const {
-        const float t = WETLIFT(PL, TL, p);
+        const float t = nimbo::thermo::moist_lift(PL, TL, p);
         return virt ? TMKC(TVRK(t, t, p)) : t;
     }
 
@@ -55,8 +55,8 @@ struct ParcelSearch {
     // environment `gap` K apart: per hPa at q the parcel cools no faster
     // than the dry adiabat, 0.29 T/q (its virtual temperature at most twice
     // that), the environment changes by env_slope/q, and the saturated
-    // adiabat's search is resolved to 120/4096 K (0.1 K kept for two
-    // values). So the same steps are taken as one by one, only fewer
+    // adiabat is resolved to 120/4096 K where its table does not reach
+    // (0.1 K kept for two values). So the same steps are taken as one by one, only fewer
     // evaluated.
     int skippable(float gap, float parcel, double env_slope, float p, float floor, int most) const {
         constexpr double kMargin = 0.1;

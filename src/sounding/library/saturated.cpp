@@ -81,6 +81,22 @@ struct Search {
     }
 };
 
+// Where d changes sign near the end of the steps, between two points.
+float crossing(float thetas, float P, const LatticePoint* lattice) {
+    Search s(thetas, P, 0.286 * std::log(1000.0 / P), std::log(static_cast<double>(thetas)));
+    const auto d = [&](int k) {
+        const LatticePoint& n = lattice[k];
+        return s.base - n.log_tq - n.c * n.es / (static_cast<double>(P) - n.es);
+    };
+    const int end = s.steps(lattice);
+    for (int k = std::max(end - 3, -kLatticeHalf); k < std::min(end + 3, kLatticeHalf); ++k) {
+        if (!(P > lattice[k + 1].es)) break;
+        const double d0 = d(k), d1 = d(k + 1);
+        if (d0 >= 0.0 && d1 < 0.0) return static_cast<float>(k + d0 / (d0 - d1));
+    }
+    return NAN;
+}
+
 // Where the steps end, found faster. Away from the adiabat's crossing of
 // the lattice, at temperatures whose vapour pressure stays below P, every
 // answer is "up" below the crossing and "down" above it: d falls with the
@@ -127,23 +143,56 @@ class Crossings {
             }
     }
 
-    // Where d changes sign near the end of the steps, between two points.
-    static float crossing(float thetas, float P, const LatticePoint* lattice) {
-        Search s(thetas, P, 0.286 * std::log(1000.0 / P), std::log(static_cast<double>(thetas)));
-        const auto d = [&](int k) {
-            const LatticePoint& n = lattice[k];
-            return s.base - n.log_tq - n.c * n.es / (static_cast<double>(P) - n.es);
-        };
-        const int end = s.steps(lattice);
-        for (int k = std::max(end - 3, -kLatticeHalf); k < std::min(end + 3, kLatticeHalf); ++k) {
-            if (!(P > lattice[k + 1].es)) break;
-            const double d0 = d(k), d1 = d(k + 1);
-            if (d0 >= 0.0 && d1 < 0.0) return static_cast<float>(k + d0 / (d0 - d1));
-        }
-        return NAN;
+    std::vector<float> root_;
+};
+
+// The saturated adiabats themselves, for the parcel's many lifts: the
+// temperature (K) where each adiabat crosses the lattice, over thetas and
+// ln P, interpolated in both. It stands within 0.001 K of the crossing over
+// the table, and the search ends at most one point (0.0293 K) from it.
+class Adiabats {
+  public:
+    static const Adiabats& get() {
+        static const Adiabats table;
+        return table;
     }
 
-    std::vector<float> root_;
+    // The temperature (K); NaN off the table or where it has a gap.
+    float at(float thetas, float P) const {
+        const float u = (thetas - kThetaFirst) * (1.0f / kThetaStep);
+        const float v = (std::log(P) - kLnPFirst) * (1.0f / kLnPStep);
+        if (!(u >= 0.0f && u < kThetas - 1 && v >= 0.0f && v < kLnPs - 1)) return NAN;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+        const float* r0 = &t_[static_cast<std::size_t>(j * kThetas + i)];
+        const float* r1 = r0 + kThetas;
+        const float a = r0[0] + fu * (r0[1] - r0[0]), b = r1[0] + fu * (r1[1] - r1[0]);
+        return a + fv * (b - a);
+    }
+
+  private:
+    static constexpr float kThetaFirst = 230.0f, kThetaStep = 0.5f;
+    static constexpr int kThetas = 401; // up to 430 K
+    static constexpr float kLnPFirst = 3.9f, kLnPStep = 0.01f;
+    static constexpr int kLnPs = 312; // 49 to 1110 hPa
+
+    Adiabats() : t_(static_cast<std::size_t>(kThetas * kLnPs)) {
+        const LatticePoint* lattice = lattice_points();
+        for (int j = 0; j < kLnPs; ++j)
+            for (int i = 0; i < kThetas; ++i) {
+                const float thetas = kThetaFirst + kThetaStep * static_cast<float>(i);
+                const float P = static_cast<float>(std::exp(kLnPFirst + kLnPStep * j));
+                const float c = crossing(thetas, P, lattice);
+                float& t = t_[static_cast<std::size_t>(j * kThetas + i)];
+                t = NAN;
+                if (!(c >= -kLatticeHalf && c < kLatticeHalf)) continue;
+                const int k = static_cast<int>(std::floor(c));
+                const float lo = lattice[k].tq, hi = lattice[k + 1].tq;
+                t = lo + (c - static_cast<float>(k)) * (hi - lo);
+            }
+    }
+
+    std::vector<float> t_;
 };
 
 // The steps followed once the crossing K is known; false where a step
@@ -187,6 +236,18 @@ float search(float thetas, float P) {
     return lattice[s.steps(lattice)].tq - 273.16f;
 }
 
+// The adiabat through a lift's start (P, t in C), kept for the last start:
+// the many lifts from one level.
+float start_adiabat(float P, float t) {
+    thread_local struct { float t = NAN, P = NAN, thetas = 0; } last;
+    if (t != last.t || P != last.P) {
+        float tk = t + 273.16f;
+        if (tk < 120.0f) tk = tk + 273.16f;
+        last = {t, P, OS(tk, P)};
+    }
+    return last.thetas;
+}
+
 } // namespace
 
 float OS(float T, float P) {
@@ -203,14 +264,7 @@ float TSA(float thetas, float P) {
 }
 
 float WETLIFT(float P, float t, float P2) {
-    // The adiabat of the last start, for the many lifts from one level.
-    thread_local struct { float t = NAN, P = NAN, thetas = 0; } last;
-    if (t != last.t || P != last.P) {
-        float tk = t + 273.16f;
-        if (tk < 120.0f) tk = tk + 273.16f;
-        last = {t, P, OS(tk, P)};
-    }
-    return TSA(last.thetas, P2);
+    return TSA(start_adiabat(P, t), P2);
 }
 
 float TMR(float W, float P) {
@@ -222,4 +276,14 @@ float TMR(float W, float P) {
 
 float TMR2() {
     return 0.0f;
+}
+
+float nimbo::thermo::moist_adiabat(float thetas, float P) {
+    const float tk = thetas < 220.0f ? thetas + 273.16f : thetas;
+    const float t = Adiabats::get().at(tk, P);
+    return std::isnan(t) ? TSA(thetas, P) : t - 273.16f;
+}
+
+float nimbo::thermo::moist_lift(float P, float t, float P2) {
+    return moist_adiabat(start_adiabat(P, t), P2);
 }

@@ -17,3 +17,14 @@ float TMR(float W, float P);
 
 // No caller in the system: 0.
 float TMR2();
+
+namespace nimbo::thermo {
+
+// TSA for the parcel's many lifts: the adiabats tabled over thetas 230 to
+// 430 K and 49 to 1110 hPa, interpolated, within 0.03 K of TSA there (its
+// steps end up to 0.0293 K from the adiabat); TSA itself elsewhere.
+float moist_adiabat(float thetas, float P);
+// WETLIFT through moist_adiabat.
+float moist_lift(float P, float t, float P2);
+
+} // namespace nimbo::thermo

@@ -148,7 +148,7 @@ float Ascent::below_lcl() const {
 
 float Ascent::partial(const Point& from, float p2, float t2, float p, float z, float& te) const {
     const float tf = WETLIFT(p2, t2, from.p);
-    const float tp = WETLIFT(from.p, tf, p);
+    const float tp = nimbo::thermo::moist_lift(from.p, tf, p);
     const EnvPoint env = prof_.at(p);
     te = env.tv;
     if (missing(z)) z = env.z;
@@ -160,7 +160,7 @@ float Ascent::partial(const Point& from, float p2, float t2, float p, float z, f
 
 template <class Met> float Ascent::search(float from, float p2, float t2, Met met) const {
     for (float z = from; z >= pt_; z -= 5.0f) {
-        const float tp = WETLIFT(p2, t2, z);
+        const float tp = nimbo::thermo::moist_lift(p2, t2, z);
         const float te = prof_.vtmp(z);
         if (QC(te) && met(parcel_vtmp(z, tp), te)) return z;
     }
@@ -168,12 +168,12 @@ template <class Met> float Ascent::search(float from, float p2, float t2, Met me
 }
 
 float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
-    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, WETLIFT(p2, t2, from.p)),
-          tea = from.te;
+    float pa = from.p, za = from.z,
+          tva = parcel_vtmp(from.p, nimbo::thermo::moist_lift(p2, t2, from.p)), tea = from.te;
     while (s > 0.0f) {
         const float pc = pa - 1.0f;
         if (pc < pt_) return kMissing;
-        const float tp = WETLIFT(p2, t2, pc);
+        const float tp = nimbo::thermo::moist_lift(p2, t2, pc);
         const EnvPoint env = prof_.at(pc);
         te = env.tv;
         if (missing(env.z) || missing(env.tv)) return kMissing;
@@ -192,7 +192,7 @@ float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, f
 void Ascent::upper_limit(const Point& cur, float q, float n, float& te) {
     r_[kPclCape] = q;
     r_[kPclCin] = n;
-    const float tp = WETLIFT(cur.p, cur.t, pt_);
+    const float tp = nimbo::thermo::moist_lift(cur.p, cur.t, pt_);
     const EnvPoint env = prof_.at(pt_);
     te = env.tv;
     if (QC(env.z) && QC(env.tv)) {
@@ -309,7 +309,8 @@ void Ascent::moist_ascent(float n) {
              {std::pair{500.0f, kPclLi500}, std::pair{300.0f, kPclLi300}}) {
             if (!(p2 <= pli) || QC(r_[field])) continue;
             const float tve = prof_.vtmp(pli);
-            if (QC(tve)) r_[field] = tve - parcel_vtmp(pli, WETLIFT(p2, cur.t, pli));
+            if (QC(tve))
+                r_[field] = tve - parcel_vtmp(pli, nimbo::thermo::moist_lift(p2, cur.t, pli));
         }
         isotherms(prev, cur, q, e, te);
         prev = cur;
