@@ -97,103 +97,77 @@ float crossing(float thetas, float P, const LatticePoint* lattice) {
     return NAN;
 }
 
+// Values over thetas (K) and ln P on a regular grid, interpolated in both;
+// NaN off the grid or next to a node without a value.
+class ThetaLnPGrid {
+  public:
+    struct Axis {
+        double first, step;
+        int count;
+    };
+
+    // `value(thetas, P)` at every node.
+    template <class F>
+    ThetaLnPGrid(Axis thetas, Axis ln_p, F value)
+        : th_(thetas), lp_(ln_p), th_per_step_(1.0 / thetas.step), lp_per_step_(1.0 / ln_p.step) {
+        v_.resize(static_cast<std::size_t>(th_.count * lp_.count));
+        for (int j = 0; j < lp_.count; ++j)
+            for (int i = 0; i < th_.count; ++i)
+                v_[static_cast<std::size_t>(j * th_.count + i)] =
+                    value(static_cast<float>(th_.first + th_.step * i),
+                          static_cast<float>(std::exp(lp_.first + lp_.step * j)));
+    }
+
+    double at(double thetas, double ln_p) const {
+        const double u = (thetas - th_.first) * th_per_step_, v = (ln_p - lp_.first) * lp_per_step_;
+        if (!(u >= 0.0 && u < th_.count - 1 && v >= 0.0 && v < lp_.count - 1)) return NAN;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        const double fu = u - i, fv = v - j;
+        const float* r0 = &v_[static_cast<std::size_t>(j * th_.count + i)];
+        const float* r1 = r0 + th_.count;
+        const double lo = r0[0] + fu * (r0[1] - r0[0]), hi = r1[0] + fu * (r1[1] - r1[0]);
+        return lo + fv * (hi - lo);
+    }
+
+  private:
+    Axis th_, lp_;
+    double th_per_step_, lp_per_step_;
+    std::vector<float> v_;
+};
+
 // Where the steps end, found faster. Away from the adiabat's crossing of
 // the lattice, at temperatures whose vapour pressure stays below P, every
 // answer is "up" below the crossing and "down" above it: d falls with the
 // temperature there (k w / Tq rises), and it is far from 0 beyond the two
 // points around the crossing. So once those two points K, K + 1 are found
 // and asked, the steps can be followed without asking again. A table of
-// the crossings over thetas and ln P, interpolated, finds K within a point
+// the crossings (the lattice index, fractional) over thetas 180 to 560 K
+// and 1 to 1200 hPa, interpolated in ln P, finds K within a point
 // or two. Anything else (a step that would stop, a point whose vapour
 // pressure reaches P, an estimate off the table or far off) takes the steps
 // as written.
-class Crossings {
-  public:
-    static const Crossings& get() {
-        static const Crossings table;
-        return table;
-    }
-
-    // The lattice index (fractional) where thetas crosses it at ln P; NaN
-    // off the table.
-    double estimate(double thetas, double ln_p) const {
-        const double u = (thetas - kThetaFirst) / kThetaStep, v = (ln_p - kLnPFirst) / kLnPStep;
-        if (!(u >= 0.0 && u < kThetas - 1 && v >= 0.0 && v < kLnPs - 1)) return NAN;
-        const int i = static_cast<int>(u), j = static_cast<int>(v);
-        const double fu = u - i, fv = v - j;
-        const float* r0 = &root_[static_cast<std::size_t>(j * kThetas + i)];
-        const float* r1 = r0 + kThetas;
-        return (1.0 - fv) * ((1.0 - fu) * r0[0] + fu * r0[1]) +
-               fv * ((1.0 - fu) * r1[0] + fu * r1[1]);
-    }
-
-  private:
-    static constexpr double kThetaFirst = 180.0, kThetaStep = 4.0;
-    static constexpr int kThetas = 96; // up to 560 K
-    static constexpr double kLnPFirst = 0.0, kLnPStep = 0.05;
-    static constexpr int kLnPs = 143; // 1 to 1200 hPa
-
-    Crossings() : root_(static_cast<std::size_t>(kThetas * kLnPs)) {
-        const LatticePoint* lattice = lattice_points();
-        for (int j = 0; j < kLnPs; ++j)
-            for (int i = 0; i < kThetas; ++i) {
-                const float thetas = static_cast<float>(kThetaFirst + kThetaStep * i);
-                const float P = static_cast<float>(std::exp(kLnPFirst + kLnPStep * j));
-                root_[static_cast<std::size_t>(j * kThetas + i)] = crossing(thetas, P, lattice);
-            }
-    }
-
-    std::vector<float> root_;
-};
+const ThetaLnPGrid& crossings() {
+    static const ThetaLnPGrid table({180.0, 4.0, 96}, {0.0, 0.05, 143}, [](float thetas, float P) {
+        return crossing(thetas, P, lattice_points());
+    });
+    return table;
+}
 
 // The saturated adiabats themselves, for the parcel's many lifts: the
-// temperature (K) where each adiabat crosses the lattice, over thetas and
-// ln P, interpolated in both. It stands within 0.001 K of the crossing over
-// the table, and the search ends at most one point (0.0293 K) from it.
-class Adiabats {
-  public:
-    static const Adiabats& get() {
-        static const Adiabats table;
-        return table;
-    }
-
-    // The temperature (K); NaN off the table or where it has a gap.
-    float at(float thetas, float P) const {
-        const float u = (thetas - kThetaFirst) * (1.0f / kThetaStep);
-        const float v = (std::log(P) - kLnPFirst) * (1.0f / kLnPStep);
-        if (!(u >= 0.0f && u < kThetas - 1 && v >= 0.0f && v < kLnPs - 1)) return NAN;
-        const int i = static_cast<int>(u), j = static_cast<int>(v);
-        const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-        const float* r0 = &t_[static_cast<std::size_t>(j * kThetas + i)];
-        const float* r1 = r0 + kThetas;
-        const float a = r0[0] + fu * (r0[1] - r0[0]), b = r1[0] + fu * (r1[1] - r1[0]);
-        return a + fv * (b - a);
-    }
-
-  private:
-    static constexpr float kThetaFirst = 230.0f, kThetaStep = 0.5f;
-    static constexpr int kThetas = 401; // up to 430 K
-    static constexpr float kLnPFirst = 3.9f, kLnPStep = 0.01f;
-    static constexpr int kLnPs = 312; // 49 to 1110 hPa
-
-    Adiabats() : t_(static_cast<std::size_t>(kThetas * kLnPs)) {
+// temperature (K) where each adiabat crosses the lattice, over thetas 230
+// to 430 K and 49 to 1110 hPa. Interpolated, it stands within 0.001 K of
+// the crossing, and the search ends at most one point (0.0293 K) from it.
+const ThetaLnPGrid& adiabats() {
+    static const ThetaLnPGrid table({230.0, 0.5, 401}, {3.9, 0.01, 312}, [](float thetas, float P) {
         const LatticePoint* lattice = lattice_points();
-        for (int j = 0; j < kLnPs; ++j)
-            for (int i = 0; i < kThetas; ++i) {
-                const float thetas = kThetaFirst + kThetaStep * static_cast<float>(i);
-                const float P = static_cast<float>(std::exp(kLnPFirst + kLnPStep * j));
-                const float c = crossing(thetas, P, lattice);
-                float& t = t_[static_cast<std::size_t>(j * kThetas + i)];
-                t = NAN;
-                if (!(c >= -kLatticeHalf && c < kLatticeHalf)) continue;
-                const int k = static_cast<int>(std::floor(c));
-                const float lo = lattice[k].tq, hi = lattice[k + 1].tq;
-                t = lo + (c - static_cast<float>(k)) * (hi - lo);
-            }
-    }
-
-    std::vector<float> t_;
-};
+        const float c = crossing(thetas, P, lattice);
+        if (!(c >= -kLatticeHalf && c < kLatticeHalf)) return NAN;
+        const int k = static_cast<int>(std::floor(c));
+        const float lo = lattice[k].tq, hi = lattice[k + 1].tq;
+        return lo + (c - static_cast<float>(k)) * (hi - lo);
+    });
+    return table;
+}
 
 // The steps followed once the crossing K is known; false where a step
 // needs asking after all.
@@ -210,7 +184,7 @@ float search(float thetas, float P) {
     const double log_f = log_factor(P);
     Search s(thetas, P, log_f, log_adiabat(thetas));
     const LatticePoint* const lattice = lattice_points();
-    const double est = Crossings::get().estimate(thetas, std::log(1000.0) - log_f / 0.286);
+    const double est = crossings().at(thetas, std::log(1000.0) - log_f / 0.286);
     if (est > -kLatticeHalf && est < kLatticeHalf - 1) {
         // K: answered "up", K + 1 "down", both with P above the vapour
         // pressure, within a few points of the estimate.
@@ -280,8 +254,8 @@ float TMR2() {
 
 float nimbo::thermo::moist_adiabat(float thetas, float P) {
     const float tk = thetas < 220.0f ? thetas + 273.16f : thetas;
-    const float t = Adiabats::get().at(tk, P);
-    return std::isnan(t) ? TSA(thetas, P) : t - 273.16f;
+    const double t = adiabats().at(tk, std::log(P));
+    return std::isnan(t) ? TSA(thetas, P) : static_cast<float>(t - 273.16);
 }
 
 float nimbo::thermo::moist_lift(float P, float t, float P2) {
