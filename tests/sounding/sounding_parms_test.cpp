@@ -8,6 +8,8 @@
 #include "kit/runlog.h"
 #include "sounding/analysis/helicity_driver.h"
 #include "sounding/analysis/sounding_parms.h"
+#include "sounding/params/composites.h"
+#include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
@@ -261,6 +263,57 @@ TEST_F(SoundingParms, ShallowProfileAfterADeepOne) {
     for (int slot = kPWATER; slot <= kEILB; ++slot)
         EXPECT_EQ(after.s[slot], alone.s[slot]) << slot;
     EXPECT_NE(alone.s[kHelRight], M);
+}
+
+// The library's composites with the library's right mover, and the
+// effective inflow layer, value by value.
+TEST_F(SoundingParms, LibraryCompositesAndInflowLayer) {
+    for (const char* name : {"sharppy/14061619.OAX", "metpy/may4_sounding.table.txt"}) {
+        std::array<float, 7> composite{};
+        std::array<float, 8> layer{};
+        for (int16_t code = 112; code <= 126; ++code) {
+            const SndProf p = test_profile(name);
+            NIMBO_REQUIRE_SHARED_DATA("soundings");
+            const Analysis r = analyse(p, code);
+            const int slot =
+                code <= 118 ? (code == 112 ? kSCP1 : kSTP1 + code - 113) : kEILBH + code - 119;
+            // The same profile freshly loaded, the library called alone.
+            test_profile(name);
+            float u = 0, v = 0, dir = 0, spd = 0, help = 0;
+            BUNKERS_STORM_MOTION(u, v, dir, spd);
+            float expected = M;
+            float bp, tp, bh, th, dp, dh;
+            switch (code) {
+            case 112:
+                expected = FSCP(dir, spd, help);
+                break;
+            case 113:
+                expected = SIGTORN(dir, spd);
+                break;
+            case 114:
+                expected = SIGTORN_CIN(dir, spd);
+                break;
+            case 115:
+                expected = SIGTORN_FIXED(dir, spd);
+                break;
+            case 116:
+                expected = SIGTORN_TC(dir, spd);
+                break;
+            case 117:
+                expected = SIGTORN_TEST(dir, spd);
+                break;
+            case 118:
+                expected = CB_SIGTOR();
+                break;
+            default: {
+                EFFECTIVE_INFLOW_LAYER(100, -250, bp, tp, bh, th, dp, dh);
+                const float values[] = {bh, th, dh, bp, tp, dp, tp, bp};
+                expected = values[code - 119];
+            }
+            }
+            EXPECT_FLOAT_EQ(r.s[slot], expected) << name << " " << code;
+        }
+    }
 }
 
 } // namespace
