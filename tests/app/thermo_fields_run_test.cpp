@@ -78,7 +78,9 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
         // The wet bulb is never warmer than the air, and saturated air has
         // its temperature.
         EXPECT_LE(wbtc[k], T - 273.16 + 0.01);
-        if (k == 0) EXPECT_NEAR(wbtc[k], T - 273.16, 0.1);
+        if (k == 0) {
+            EXPECT_NEAR(wbtc[k], T - 273.16, 0.1);
+        }
     }
     EXPECT_NEAR(cnpr[0], P, 0.1);
 }

@@ -382,7 +382,9 @@ TEST_F(ConvertedFile, MapFieldsLetTheDiagnosticsRun) {
     const Dumped d = dump(r.written[0], "ADVT TEMP WIND", " 500", 0);
     ASSERT_FALSE(d.at.empty());
     for (std::size_t k = 0; k < d.at.size(); ++k)
-        if (std::fabs(d.lat[d.at[k]]) < 85) ASSERT_LT(std::fabs(d.field[k]), 1e-3) << k;
+        if (std::fabs(d.lat[d.at[k]]) < 85) {
+            ASSERT_LT(std::fabs(d.field[k]), 1e-3) << k;
+        }
 }
 
 TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {

@@ -197,7 +197,9 @@ TEST_F(GridFetch, TimeQuery) {
         DG_QTMS(10, c.both, times, n, range, st);
         EXPECT_EQ(range, c.range);
         EXPECT_EQ(n, 2);
-        if (c.both) EXPECT_EQ(times[0], "230101/0000F000:230101/0000F006");
+        if (c.both) {
+            EXPECT_EQ(times[0], "230101/0000F000:230101/0000F006");
+        }
     }
     std::vector<std::string> times;
     int32_t n = 0, st = 0;
@@ -337,6 +339,8 @@ TEST_F(GridFetch, PackageSetUpAndFileSets) {
         std::string time;
         FL_MDAT(c.name, c.templ, "990615/0600", time, st);
         EXPECT_EQ(st, c.st) << c.name;
-        if (c.st == 0) EXPECT_EQ(time, c.time) << c.name;
+        if (c.st == 0) {
+            EXPECT_EQ(time, c.time) << c.name;
+        }
     }
 }

@@ -91,7 +91,9 @@ TEST_F(GempakLevels, LevelRequests) {
         GDU_GLEV(c.request, 20, c.vcoord, count, levels, kind, name, number, st);
         EXPECT_EQ(st, c.st) << c.request;
         EXPECT_EQ(kind, c.kind) << c.request;
-        if (c.kind == 3) EXPECT_EQ(count, 1);
+        if (c.kind == 3) {
+            EXPECT_EQ(count, 1);
+        }
         if (c.kind == 3 || c.st != 0) continue;
         ASSERT_EQ(count, static_cast<int32_t>(c.first.size())) << c.request;
         EXPECT_EQ(std::vector<float>(levels.begin(), levels.begin() + count), c.first) << c.request;

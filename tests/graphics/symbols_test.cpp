@@ -190,7 +190,7 @@ TEST_F(Symbols, WidthsAboveOneHundredDrawAHaloFirst) {
     DRWBLK.WTHWID = 205;
     Recorder r;
     IWTHR(61, 500, 400, 0, 0, 3, st);
-    EXPECT_EQ(colours(r), (std::vector<double>{kGreen, kRed}));
+    EXPECT_EQ(colours(r), (std::vector<double>{double(kGreen), double(kRed)}));
     EXPECT_EQ(colour_at(494, 400), kRed);
     EXPECT_EQ(colour_at(491, 400), kRed);
     EXPECT_EQ(colour_at(498, 400), kGreen);
@@ -235,7 +235,7 @@ TEST_F(Symbols, PastWeatherAndSpecialSymbols) {
     const int32_t so[] = {0, 0, 0};
     Recorder s;
     DSPCL(3, sc, sx, sy, so, so, st);
-    EXPECT_EQ(colours(s), (std::vector<double>{42, kRed, kRed}));
+    EXPECT_EQ(colours(s), (std::vector<double>{42, double(kRed), double(kRed)}));
     EXPECT_EQ(DRWBLK.LINWID, 1);
     EXPECT_EQ(DRWBLK.LINTYP, 1);
 }

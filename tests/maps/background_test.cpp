@@ -269,13 +269,13 @@ TEST_F(Keeping, StrokeRecordsAndEndRecords) {
     for (const char* name : {"QCONTEMP.OUT", "QCONLTLN.OUT"}) {
         FramedWriter w;
         ASSERT_TRUE(w.open(resolve(name)));
-        for (const auto [x, y] : {std::pair{1003.5f, 0.25f},
-                                  {4000.2f, 0.5f},
-                                  {0.4f, 0.6f},
-                                  {-200.0f, 0.0f},
-                                  {1000.5f, 2.0e21f},
-                                  {9999.0f, 9999.0f},
-                                  {0.9f, 0.9f}}) {
+        for (const auto& [x, y] : {std::pair{1003.5f, 0.25f},
+                                   {4000.2f, 0.5f},
+                                   {0.4f, 0.6f},
+                                   {-200.0f, 0.0f},
+                                   {1000.5f, 2.0e21f},
+                                   {9999.0f, 9999.0f},
+                                   {0.9f, 0.9f}}) {
             unsigned char rec[8];
             put_f32(rec, x);
             put_f32(rec + 4, y);

@@ -103,10 +103,15 @@ TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
         const float h = HELICITY(lower, upper, r.s[kRightDir], r.s[kRightSpd] / 0.51479f, pos, neg);
         EXPECT_FLOAT_EQ(r.s[kHelRight2], h) << c.name;
         for (int slot = kPWATER; slot <= kEILB; ++slot)
-            if (slot != kDValueBounds) EXPECT_TRUE(sound(r.s[slot])) << c.name << " " << slot;
-        if (std::string(c.name).find("OAX") != std::string::npos) EXPECT_NEAR(r.s[kSWET], 622, 2);
-        if (std::string(c.name).find("may22") != std::string::npos)
+            if (slot != kDValueBounds) {
+                EXPECT_TRUE(sound(r.s[slot])) << c.name << " " << slot;
+            }
+        if (std::string(c.name).find("OAX") != std::string::npos) {
+            EXPECT_NEAR(r.s[kSWET], 622, 2);
+        }
+        if (std::string(c.name).find("may22") != std::string::npos) {
             EXPECT_NEAR(r.s[kThw36Spd], 3.960f, 0.05f);
+        }
     }
 }
 
@@ -129,10 +134,18 @@ TEST_F(SoundingParms, GridCodesAgreeWithTheFullAnalysis) {
             }
             EXPECT_EQ(full.s[slot], M) << slot;
         }
-        if (code == 107) EXPECT_FLOAT_EQ(r.s[kEHINDX], r.s[kHelRight2] * r.s[kCPOS] / 160000);
-        if (code >= 107 && code <= 118) EXPECT_NE(r.s[kEHINDX], M) << code;
-        if (code == 119) EXPECT_NE(r.s[kEILBH], M);
-        if (code == 123) EXPECT_NE(r.s[kEILTP], M);
+        if (code == 107) {
+            EXPECT_FLOAT_EQ(r.s[kEHINDX], r.s[kHelRight2] * r.s[kCPOS] / 160000);
+        }
+        if (code >= 107 && code <= 118) {
+            EXPECT_NE(r.s[kEHINDX], M) << code;
+        }
+        if (code == 119) {
+            EXPECT_NE(r.s[kEILBH], M);
+        }
+        if (code == 123) {
+            EXPECT_NE(r.s[kEILTP], M);
+        }
     }
 }
 
@@ -269,8 +282,6 @@ TEST_F(SoundingParms, ShallowProfileAfterADeepOne) {
 // effective inflow layer, value by value.
 TEST_F(SoundingParms, LibraryCompositesAndInflowLayer) {
     for (const char* name : {"sharppy/14061619.OAX", "metpy/may4_sounding.table.txt"}) {
-        std::array<float, 7> composite{};
-        std::array<float, 8> layer{};
         for (int16_t code = 112; code <= 126; ++code) {
             const SndProf p = test_profile(name);
             NIMBO_REQUIRE_SHARED_DATA("soundings");

@@ -250,9 +250,10 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
             EXPECT_EQ(SPCBLK.IFHR, 6);
             EXPECT_EQ(SPCBLK.layer_word, 4);
             EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));
-            if (k.status == 2)
+            if (k.status == 2) {
                 EXPECT_EQ(runlog::captured_contains("GETPARCEL: LEVEL COUNT = 4"),
                           kind == Frontogenesis::kScalar);
+            }
         }
     }
 }

@@ -209,7 +209,9 @@ TEST_F(GeostrophicTest, HourPairFailures) {
                                 [](float x) { return x == -7.0f; }));
         EXPECT_TRUE(runlog::captured_contains(k.row))
             << ::testing::PrintToString(runlog::captured());
-        if (k.log != nullptr) EXPECT_TRUE(runlog::captured_contains(k.log));
+        if (k.log != nullptr) {
+            EXPECT_TRUE(runlog::captured_contains(k.log));
+        }
     }
 }
 

@@ -156,7 +156,9 @@ TEST_F(IpvTest, Advection) {
     EXPECT_NE(at(a, 2, 2), at(q, 2, 2));
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i)
-            if (i != 2 || j != 2) EXPECT_EQ(at(a, i, j), at(q, i, j));
+            if (i != 2 || j != 2) {
+                EXPECT_EQ(at(a, i, j), at(q, i, j));
+            }
 
     // Uniform Q: nothing to advect.
     layer(6, 1.0E-4, [](const std::string& name, int theta, int, int) {

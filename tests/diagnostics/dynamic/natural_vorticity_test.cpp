@@ -187,7 +187,9 @@ TEST_F(NaturalVorticityTest, BadWindAndMissingMapField) {
         const Grid g = run(flag).first;
         for (const auto& [i, j] : {std::pair{30, 30}, {29, 30}, {31, 30}, {30, 29}, {30, 31}})
             EXPECT_EQ(g[at(i, j)], GMISS) << i << "," << j;
-        if (flag != 6) EXPECT_NE(g[at(33, 30)], GMISS);
+        if (flag != 6) {
+            EXPECT_NE(g[at(33, 30)], GMISS);
+        }
     }
     SPCBLK.IFHR = 3; // the file has no map fields at this hour
     Grid u = u_, v = v_;
