@@ -10,6 +10,7 @@
 #include "diagnostics/dynamic/geostrophic.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"
+#include "diagnostics/dynamic/stack_result.h"
 #include "kit/trace.h"
 
 namespace nimbo {
@@ -90,33 +91,12 @@ void frontal_advection(const float* theta, const float* z, const float* dmap, co
 
 } // namespace nimbo
 
-namespace {
-
 using namespace nimbo;
-
-// Runs `compute`(out) -> status for a creator word: the result (9.9E31 on
-// failure) into the top slot, WRKNAM's result word 0 while it runs and 1
-// after.
-template <class Compute> int32_t into_top_slot(GrdStk& stack, Compute compute) {
-    WRKNAM.result_status = 0;
-    const int t = stack.count;
-    int32_t status = kTooFewGrids;
-    if (t >= 1 && stack.has_slot(t)) {
-        std::vector<float> out(stack.points(), GMISS);
-        status = compute(out);
-        if (status != 0) std::fill(out.begin(), out.end(), GMISS);
-        std::copy(out.begin(), out.end(), stack.slot(t));
-    }
-    WRKNAM.result_status = 1;
-    return status;
-}
-
-} // namespace
 
 void FRNTZONE(GrdStk& stack, int32_t& ierr) {
     trace("FRNTZONE START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slot(stack, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
         std::vector<float> dmap(out.size()), theta_w(out.size());
         if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return st;
         if (const int32_t st = fetch_thetae(4, theta_w.data(), nx, ny); st != 0) return st;
@@ -129,7 +109,7 @@ void FRNTZONE(GrdStk& stack, int32_t& ierr) {
 void FRNTADVCT(GrdStk& stack, int16_t flag, int32_t& ierr) {
     trace((ListLine("FRNTADVCT START ") << flag).str());
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slot(stack, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
         const std::size_t np = out.size();
         std::vector<float> dmap(np), f(np), theta(np), z(np);
         if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return st;

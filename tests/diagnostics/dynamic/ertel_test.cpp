@@ -11,8 +11,10 @@
 
 #include "column_fixture.h"
 #include "command/records.h"
+#include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "diagnostics/dynamic/ertel.h"
+#include "diagnostics/dynamic/isobaric_pv.h"
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
@@ -136,6 +138,26 @@ TEST_F(ErtelTest, AnalyticAtmospheresAt500) {
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
     }
     EXPECT_NEAR(resting_pv(500.0, 1.0E-4), 1.708, 0.001);
+}
+
+// The layer potential vorticity of 550 to 450 hPa and the Ertel potential
+// vorticity at 500 hPa of the baroclinic column agree within 0.5 %.
+TEST_F(ErtelTest, AgreesWithTheLayerPotentialVorticity) {
+    column({1.0E-4, 0, -1.0E-5});
+    int32_t status = -1;
+    const double ertel = centre(run(" 500", status));
+    ASSERT_EQ(status, 0);
+    SPCBLK.LVL1 = C4(" 550");
+    SPCBLK.LVL2 = C4(" 450");
+    GRDSTK.allocate(nx_, ny_);
+    GRDSTK.count = 1;
+    CALCPV(GRDSTK, 1, "PVTA", status);
+    ASSERT_EQ(status, 0);
+    const double layer = centre(Grid(GRDSTK.slot(1), GRDSTK.slot(2)));
+    GRDSTK.release();
+    EXPECT_NEAR(layer, 1.670, 0.001);
+    EXPECT_NEAR(ertel, 1.667, 0.001);
+    EXPECT_NEAR(layer / ertel, 1.0, 0.005);
 }
 
 // The lowest level takes Q of the first half level, the highest that of the
