@@ -5,6 +5,9 @@
 
 #include "core/io/binio.h"
 #include "pgdwriter/pak181.h"
+#include "pgdwriter/writer.h"
+#include "support/atmosphere.h"
+#include "support/fixtures.h"
 
 using namespace nimbo;
 using namespace nimbo::pgdwriter;
@@ -104,4 +107,36 @@ TEST(Pak181Test, EncoderAvoidsTheOtherDivisor) {
     EXPECT_FALSE((std::bit_cast<uint32_t>(g.A) & 0xff) == 0x41 &&
                  (std::bit_cast<uint32_t>(g.B) & 0xff) == 0x61);
     EXPECT_LE(round_trip(v, 4, 1), 1.0f);
+}
+
+// The packing has no missing-value code: a missing point among ordinary
+// ones would bring the points after it back as 0, so the writer refuses
+// such a grid and says which field it is. A grid missing throughout is one
+// constant and packs exactly.
+TEST(Pak181Test, MissingPointsAmongOrdinaryOnesAreRefused) {
+    const float M = 9.9E31f, nan = std::nanf("");
+    const struct {
+        std::vector<float> v;
+        bool packable;
+    } cases[] = {
+        {{5, 5.2f, M, 5.6f, 5.8f, 6}, false},
+        {{5, 5.2f, 5.4f, 5.6f, 5.8f, -M}, true}, // far below, but not missing
+        {{nan, 1, 2, 3, 4, 5}, false},
+        {{M, M, M, M, M, M}, true},
+        {{1, 2, 3, 4, 5, 6}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pak181_packable(c.v), c.packable) << c.v[0] << " " << c.v[2];
+
+    const std::vector<float> all(6, M);
+    std::vector<unsigned char> rec(24, 0);
+    pak181_store(pak181_encode(all, 3, 2), rec);
+    EXPECT_EQ(pak181_decode(rec, 24, 3, 2), all);
+
+    nimbo::testing::ProgramFolder folder(false);
+    FileSpec spec = nimbo::testing::atmosphere::spec({{"TEMP", " 850"}});
+    spec.fields.push_back(nimbo::testing::atmosphere::field("UGRD", " 850", cases[0].v));
+    const WriteResult r = write_pgd2(folder.path() / "MISSING.PGD", spec);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("UGRD"), std::string::npos) << r.error;
 }

@@ -119,6 +119,10 @@ WriteResult write_climo(const std::filesystem::path& program_folder, const Climo
             res.error = "field " + fd.param + " needs 144 x 73 values";
             return res;
         }
+        if (!pak181_packable(values)) {
+            res.error = "field " + fd.param + " mixes missing and ordinary values";
+            return res;
+        }
         const Pak181Grid g = pak181_encode(values, kNx, kNy);
         res.max_error = std::max(res.max_error, g.max_error);
         res.max_step = std::max(res.max_step, g.step());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/grid/missing.h"
 #include "core/io/binio.h"
 
 namespace nimbo::pgdwriter {
@@ -32,6 +33,11 @@ Scale scale_of(float A, float B) {
 }
 
 } // namespace
+
+bool pak181_packable(std::span<const float> values) {
+    const bool any_missing = std::any_of(values.begin(), values.end(), is_missing);
+    return !any_missing || std::all_of(values.begin(), values.end(), is_missing);
+}
 
 float Pak181Grid::step() const {
     return scale_of(A, B).step;

@@ -29,6 +29,13 @@ struct Pak181Grid {
     float step() const;
 };
 
+// PAK181 has no missing-value code: a grid that mixes missing values (above
+// 1E25, or not numbers) with ordinary ones cannot be packed, since the
+// differences to and from a missing point swamp every other difference and
+// the points after it come back as 0. True when the grid can be packed (a
+// grid missing throughout can: it is one constant).
+bool pak181_packable(std::span<const float> values);
+
 // Packs nx x ny values (i fastest).
 Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny);
 

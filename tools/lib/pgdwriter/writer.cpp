@@ -102,8 +102,13 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
-void store_packed(DirectFile& out, std::span<const float> values, const Window& w, int64_t first,
-                  int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
+                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+    if (!pak181_packable(values)) {
+        res.error = "field " + fd.param + " at \"" + fd.level +
+                    "\" mixes missing and ordinary values, which the packing cannot carry";
+        return false;
+    }
     const Pak181Grid g = pak181_encode(values, w.nx(), w.ny());
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
@@ -114,6 +119,7 @@ void store_packed(DirectFile& out, std::span<const float> values, const Window& 
         out.write(static_cast<std::size_t>(first + r),
                   std::span<const unsigned char>(grid).subspan(static_cast<std::size_t>(r) * reclen,
                                                                reclen));
+    return true;
 }
 
 int32_t grid_size_word(const FileSpec& spec, const Window& w, int version) {
@@ -251,7 +257,8 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
             if (!field_values(fd, pts, values, res.error)) return res;
-            store_packed(out, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res);
+            if (!store_packed(out, fd, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res))
+                return res;
         }
         if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
             res.error = "cannot write " + path.string();

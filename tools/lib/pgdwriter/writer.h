@@ -126,10 +126,13 @@ bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, Wr
 // slots do) and sets res.ok.
 void end_file(const std::filesystem::path& path, int64_t lstrec, int32_t reclen, WriteResult& res);
 
-// Packs one grid and writes it into its R records from record `first`
-// (`grid` is R records long), noting the packing error in `res`.
-void store_packed(DirectFile& out, std::span<const float> values, const Window& w, int64_t first,
-                  int32_t R, std::vector<unsigned char>& grid, WriteResult& res);
+// Packs one grid of field `fd` and writes it into its R records from
+// record `first` (`grid` is R records long), noting the packing error in
+// `res`. False, with the reason in `res` and nothing written, when the
+// values mix missing and ordinary points (the packing cannot carry them:
+// write such a field into a version-3 file).
+bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
+                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res);
 
 // The points of the stored window in row order, with their latitude,
 // longitude and wind rotation from the grid's navigation.

@@ -70,7 +70,9 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
                 e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
                 e.fhour = fd.hour;
                 if (!field_values(fd, pts, values, res.error)) return res;
-                store_packed(out, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res);
+                if (!store_packed(out, fd, values, w, pgd_grid_record(q * G + k, G, R), R, grid,
+                                  res))
+                    return res;
             }
             pgd1_put_entry(header, k, e);
         }
