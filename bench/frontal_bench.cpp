@@ -4,7 +4,8 @@
 // tanh front in the potential temperatures and a vertical-motion wave, all
 // served from memory by doubles of the field routes. The hour table is the
 // `make run` sample's (hours 0 to 24 by 6).
-//   FNZN, RFGN at 500 hPa, FNADVTA, ISAL (hours 0 and 6), SHRRVRT, JETAXIS.
+//   FNZN, RFGN at 500 hPa, FNADVTA, ISAL (hours 0 and 6), SHRRVRT, JETAXIS,
+//   QVCTS and TRVC.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +22,9 @@
 #include "diagnostics/dynamic/frontal.h"
 #include "diagnostics/dynamic/frontogenesis.h"
 #include "diagnostics/dynamic/geostrophic.h"
+#include "diagnostics/dynamic/jacobian_trough.h"
 #include "diagnostics/dynamic/natural_vorticity.h"
+#include "diagnostics/dynamic/qvector.h"
 #include "display_column.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
@@ -147,5 +150,15 @@ void BM_NaturalVorticity(benchmark::State& state) {
     state.SetLabel(flag == 1 ? "SHRRVRT" : "JETAXIS");
 }
 BENCHMARK(BM_NaturalVorticity)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_Qvcts(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { QFVECTOR(GRDSTK, 4, ierr); });
+}
+BENCHMARK(BM_Qvcts)->Unit(benchmark::kMillisecond);
+
+void BM_Trvc(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { ierr = trough_ridge_word(GRDSTK); });
+}
+BENCHMARK(BM_Trvc)->Unit(benchmark::kMillisecond);
 
 } // namespace
