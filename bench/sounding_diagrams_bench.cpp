@@ -1,6 +1,7 @@
 // The sounding diagrams on an 800x600 panel with the views' box: the skew-T
-// and the tephigram backgrounds with every family switched on, and a
-// hodograph of a 60-level profile; milliseconds per picture.
+// (both adiabat families included) and the tephigram backgrounds with every
+// family switched on, and a hodograph of a 60-level profile; milliseconds
+// per picture.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/records.h"
-#include "graphics/wind.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/skewt_geometry.h"
 #include "soundingviews/sounding_colours.h"
+#include "soundingviews/wind_column.h"
 
 namespace {
 
@@ -51,29 +49,7 @@ void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<
 
 void PLOT_SKEWTWIND(std::span<const float> P, std::span<const float> Z, std::span<const float> DIR,
                     std::span<const float> SPD, int32_t n) {
-    nimbo::DrwBlk& d = nimbo::DRWBLK;
-    const nimbo::SkwBlk& s = nimbo::SKWBLK;
-    const float size = s.top > 900 ? 20.0f : s.top > 500 ? 15.0f : 10.0f;
-    d.BRBSIZ = d.ARWSIZ = size;
-    const int32_t found = d.SPCCLR[7];
-    const std::string_view kind = nimbo::SETBLK.wind_display.view().substr(0, 4);
-    const bool barbs = kind == "BARB" || kind == "barb";
-    const std::size_t levels = std::min(
-        {P.size(), Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
-    for (std::size_t i = 0; i < levels; ++i) {
-        d.SPCCLR[7] = nimbo::wind_band_rgb(nimbo::wind_band(Z[i]));
-        const float p = P[i], dir = DIR[i], spd = SPD[i];
-        if (!usable(p) || !(dir >= 0 && dir <= 360) || !(spd >= 0 && spd <= 1.0e25f)) continue;
-        int32_t row = 0;
-        if (!nimbo::whole_pixel(PRES_TO_PIX(p), row)) continue;
-        const float x = static_cast<float>(s.right), y = static_cast<float>(row);
-        int32_t status = 0;
-        d.BRBSIZ = d.ARWSIZ = size;
-        if (barbs)
-            DBARB(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
-        else
-            DARRW(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
-    }
-    d.BRBSIZ = d.ARWSIZ = size;
-    d.SPCCLR[7] = found;
+    nimbo::draw_wind_column(
+        P, Z, DIR, SPD, n,
+        [](float p, int32_t& row) { return nimbo::whole_pixel(PRES_TO_PIX(p), row); }, true);
 }

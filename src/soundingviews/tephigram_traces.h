@@ -1,5 +1,5 @@
 // The sounding on the tephigram: temperature, virtual temperature, dew
-// point and wet-bulb traces, and the lifted parcel's path.
+// point and wet-bulb traces, the lifted parcel's path and the wind column.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,10 @@ void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T, std::spa
 // condensation level, moist in 50 hPa steps down to 200 hPa, the top of
 // the diagram, and to 200 hPa. Line type 0 after.
 void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0);
+// The wind column on the tephigram's right edge: one barb or arrow per
+// level with a wind (speeds in knots), at the row where the level's isobar
+// crosses the plot column of 318.16 K at 1000 hPa, coloured by the height
+// band. The barb size factor stays set to 10, 15 or 20 by the box's top
+// row; the arrow size is not touched.
+void PLOT_TEPHIWIND(std::span<const float> PRES, std::span<const float> HGHT,
+                    std::span<const float> DRCT, std::span<const float> SPED, int32_t N);

@@ -134,8 +134,8 @@ TEST_F(SkewT, BackgroundFamiliesLabelsColoursAndLineTypes) {
         for (const auto& c : rec.named("IGrLineType"))
             types.push_back(static_cast<int32_t>(c.args[0]));
         EXPECT_EQ(types, (std::vector<int32_t>{2, 2, 0}));
-        // The mixing-ratio lines are the last eight lines drawn.
-        EXPECT_EQ(rec.count("IGrLineTo"), 10u + 19u + 8u);
+        // Isobars, isotherms, dry adiabats and mixing-ratio lines.
+        EXPECT_EQ(rec.count("IGrLineTo"), 10u + 19u + 43u * 19u + 8u);
     }
 }
 

@@ -1,0 +1,91 @@
+#include "soundingviews/skewt_curves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
+#include "sounding/library/wetbulb.h"
+#include "soundingviews/diagram_pen.h"
+#include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_colours.h"
+
+namespace {
+
+using nimbo::SoundingColour;
+
+bool present(float v) {
+    return std::isfinite(v) && v != -9999.0f && v <= 1.0e25f;
+}
+
+enum class Curve { temperature, virtual_temperature, dew_point, wet_bulb };
+
+struct CurveStyle {
+    Curve curve;
+    SoundingColour colour;
+    int32_t line_type; // -1: the type in force
+};
+
+constexpr CurveStyle kCurves[] = {
+    {Curve::temperature, SoundingColour::temperature_plot, -1},
+    {Curve::virtual_temperature, SoundingColour::virtual_temp_plot, 1},
+    {Curve::dew_point, SoundingColour::dew_point_plot, 0},
+    {Curve::wet_bulb, SoundingColour::wet_bulb_plot, 1},
+};
+
+// The value a curve draws at a level; false where its inputs are missing.
+bool curve_value(Curve c, float p, float t, float td, float& value) {
+    switch (c) {
+    case Curve::temperature:
+        value = t;
+        return present(t);
+    case Curve::dew_point:
+        value = td;
+        return present(td);
+    case Curve::virtual_temperature:
+        if (!present(t) || !present(td)) return false;
+        value = TMKC(TVRK(t, td, p));
+        return true;
+    case Curve::wet_bulb:
+        if (!present(t) || !present(td)) return false;
+        value = TW(t, td, p);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void PLOT_SKEWTTEMP(std::span<const float> P, std::span<const float> T, std::span<const float> Td,
+                    int32_t n) {
+    nimbo::trace("PLOT_SkewtTemp STARTING ");
+    const std::size_t levels =
+        std::min({P.size(), T.size(), Td.size(), static_cast<std::size_t>(std::max(0, n))});
+    for (const CurveStyle& style : kCurves) {
+        if (!nimbo::sounding_shown(style.colour)) continue;
+        nimbo::use_sounding_colour(style.colour);
+        if (style.line_type >= 0) IGrLineType(style.line_type);
+        bool marked = false;
+        float last_x = 0, last_y = 0;
+        for (std::size_t i = 0; i < levels; ++i) {
+            float value = 0;
+            if (!present(P[i]) || !curve_value(style.curve, P[i], T[i], Td[i], value)) continue;
+            const float ix = TEMP_TO_PIX(value, P[i]), iy = PRES_TO_PIX(P[i]);
+            float x = 0, y = 0;
+            if (!nimbo::diagram_world(ix, iy, x, y)) continue;
+            if (marked) {
+                IGrMoveTo(last_x, last_y);
+                IGrLineTo(x, y);
+            } else {
+                IGrMoveTo(x, y);
+                marked = true;
+            }
+            last_x = x;
+            last_y = y;
+        }
+    }
+    nimbo::trace("PLOT_SkewtTemp ENDING ");
+}

@@ -1,0 +1,49 @@
+#include "soundingviews/wind_column.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "graphics/records.h"
+#include "graphics/wind.h"
+#include "shell/records.h"
+#include "soundingviews/sounding_colours.h"
+
+namespace nimbo {
+
+void draw_wind_column(std::span<const float> P, std::span<const float> Z,
+                      std::span<const float> DIR, std::span<const float> SPD, int32_t n,
+                      const PressureRow& row_of, bool size_arrows) {
+    DrwBlk& d = DRWBLK;
+    const int32_t top = SKWBLK.top;
+    const float size = top > 900 ? 20.0f : top > 500 ? 15.0f : 10.0f;
+    const auto set_size = [&] {
+        d.BRBSIZ = size;
+        if (size_arrows) d.ARWSIZ = size;
+    };
+    set_size();
+    const int32_t found = d.SPCCLR[7];
+    const std::string_view kind = SETBLK.wind_display.view().substr(0, 4);
+    const bool barbs = kind == "BARB" || kind == "barb";
+    const std::size_t levels = std::min(
+        {P.size(), Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
+    for (std::size_t i = 0; i < levels; ++i) {
+        d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
+        const float p = P[i], dir = DIR[i], spd = SPD[i];
+        if (!std::isfinite(p) || p == -9999.0f || p > 1.0e25f) continue;
+        if (!(dir >= 0 && dir <= 360) || !(spd >= 0 && spd <= 1.0e25f)) continue;
+        int32_t row = 0;
+        if (!row_of(p, row)) continue;
+        const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+        int32_t status = 0;
+        set_size();
+        if (barbs)
+            DBARB(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
+        else
+            DARRW(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
+    }
+    set_size();
+    d.SPCCLR[7] = found;
+}
+
+} // namespace nimbo

@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "diagram_fixture.h"
+#include "graphics/wind.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
+#include "sounding/library/wetbulb.h"
+#include "sounding/records.h"
+#include "soundingviews/skewt_adiabats.h"
+#include "soundingviews/skewt_background.h"
+#include "soundingviews/skewt_curves.h"
+#include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_record.h"
+#include "soundingviews/tephigram_background.h"
+#include "soundingviews/tephigram_geometry.h"
+#include "soundingviews/tephigram_traces.h"
+
+namespace {
+
+using nimbo::SKWBLK;
+using nimbo::testing::DiagramTest;
+
+class DiagramPieces : public DiagramTest {
+  protected:
+    DiagramPieces() { nimbo::set_skewt_scale(); }
+};
+
+int32_t pixel_x(double x) {
+    return static_cast<int32_t>(std::lround(x * 800));
+}
+int32_t pixel_y(double y) {
+    return static_cast<int32_t>(std::lround(y * 600));
+}
+
+// The points of the recorded polylines, as whole pixels.
+std::vector<std::vector<std::array<int32_t, 2>>> polylines(const nimbo::Recorder& rec) {
+    std::vector<std::vector<std::array<int32_t, 2>>> out;
+    for (const auto& c : rec.named("IGrPolyLine")) {
+        out.emplace_back();
+        for (std::size_t i = 0; i + 1 < c.args.size(); i += 2)
+            out.back().push_back({pixel_x(c.args[i]), pixel_y(c.args[i + 1])});
+    }
+    return out;
+}
+
+TEST_F(DiagramPieces, DryAdiabatsFortyThreeCurvesOfTwentyPoints) {
+    for (const int32_t kind : {1, 2}) {
+        SKWBLK.kind = kind;
+        nimbo::set_skewt_scale();
+        nimbo::Recorder rec;
+        DRY_ADIABAT();
+        const auto moves = rec.named("IGrMoveTo"), lines = rec.named("IGrLineTo");
+        ASSERT_EQ(moves.size(), 43u);
+        ASSERT_EQ(lines.size(), 43u * 19u);
+        // theta = 0 C, the eighth curve, passes through 0 C at 1000 hPa, its
+        // second point; its first is at 1050 hPa.
+        const auto& second = lines[7 * 19].args;
+        EXPECT_EQ(px(second[0]), TEMP_TO_PIX(0, 1000)) << kind;
+        EXPECT_EQ(py(second[1]), PRES_TO_PIX(1000)) << kind;
+        EXPECT_EQ(py(moves[7].args[1]), PRES_TO_PIX(1050));
+        // The last point of every curve is at 100 hPa.
+        EXPECT_EQ(py(lines.back().args[1]), PRES_TO_PIX(100));
+    }
+}
+
+TEST_F(DiagramPieces, SaturatedAdiabatsThroughTheirStartAt1000AndStuveOnTheSameRows) {
+    std::vector<std::vector<std::array<int32_t, 2>>> by_kind[2];
+    for (const int32_t kind : {1, 2}) {
+        SKWBLK.kind = kind;
+        nimbo::set_skewt_scale();
+        nimbo::Recorder rec;
+        SAT_ADIABAT();
+        by_kind[kind - 1] = polylines(rec);
+        const auto& curves = by_kind[kind - 1];
+        ASSERT_EQ(curves.size(), 14u);
+        for (const auto& c : curves)
+            ASSERT_EQ(c.size(), 86u);
+        // T0 = 20, the sixth curve, at 1000 hPa, its sixth point.
+        EXPECT_NEAR(curves[5][5][0], TEMP_TO_PIX(20, 1000), 1.0) << kind;
+        EXPECT_EQ(curves[5][5][1], PRES_TO_PIX(1000));
+        EXPECT_EQ(curves[0][0][1], PRES_TO_PIX(1050));
+        EXPECT_EQ(curves[0][85][1], PRES_TO_PIX(200));
+        // Warmest first: the curves move left at 500 hPa.
+        for (std::size_t i = 1; i < 14; ++i)
+            EXPECT_LT(curves[i][55][0], curves[i - 1][55][0]) << kind << " " << i;
+    }
+    bool columns_differ = false;
+    for (std::size_t i = 0; i < 14; ++i)
+        for (std::size_t k = 0; k < 86; ++k) {
+            EXPECT_EQ(by_kind[0][i][k][1], by_kind[1][i][k][1]);
+            columns_differ |= by_kind[0][i][k][0] != by_kind[1][i][k][0];
+        }
+    EXPECT_TRUE(columns_differ);
+}
+
+TEST_F(DiagramPieces, BackgroundSwitchesTheAdiabatFamilies) {
+    struct Case {
+        int32_t dry, saturated;
+        std::size_t lines, polylines;
+    };
+    // Isobars 10, isotherms 19 and mixing-ratio lines 8 besides.
+    for (const Case& c : {Case{1, 1, 37 + 43 * 19, 14}, Case{1, 0, 37 + 43 * 19, 0},
+                          Case{0, 1, 37, 14}, Case{0, 0, 37, 0}}) {
+        nimbo::SETBLK.sounding_show[2] = c.dry;
+        nimbo::SETBLK.sounding_show[3] = c.saturated;
+        nimbo::Recorder rec;
+        DRAW_SKEWT();
+        EXPECT_EQ(rec.count("IGrLineTo"), c.lines) << c.dry << c.saturated;
+        EXPECT_EQ(rec.count("IGrPolyLine"), c.polylines) << c.dry << c.saturated;
+    }
+}
+
+// Per curve (split at each colour selection): the colour, the line types
+// set, and the pixel end points of its lines.
+struct DrawnCurve {
+    int32_t colour = 0;
+    std::vector<int32_t> types;
+    std::vector<std::array<int32_t, 2>> ends;
+    int32_t moves = 0;
+};
+
+std::vector<DrawnCurve> curves_of(const nimbo::Recorder& rec) {
+    std::vector<DrawnCurve> out;
+    for (const auto& c : rec.calls()) {
+        if (c.name == "IGrColourN") {
+            out.push_back({static_cast<int32_t>(c.args[0]), {}, {}, 0});
+        } else if (out.empty()) {
+            continue;
+        } else if (c.name == "IGrLineType") {
+            out.back().types.push_back(static_cast<int32_t>(c.args[0]));
+        } else if (c.name == "IGrLineTo") {
+            out.back().ends.push_back({pixel_x(c.args[0]), pixel_y(c.args[1])});
+        } else if (c.name == "IGrMoveTo") {
+            ++out.back().moves;
+        }
+    }
+    return out;
+}
+
+TEST_F(DiagramPieces, TemperatureCurvesColoursTypesAndBridgedLevels) {
+    const auto& s = nimbo::SETBLK.sounding;
+    // Switches off: no call at all.
+    nimbo::SETBLK.sounding_show.fill(0);
+    const float p1[] = {1000, 900}, t1[] = {20, 15}, d1[] = {10, 5};
+    {
+        nimbo::Recorder rec;
+        PLOT_SKEWTTEMP(p1, t1, d1, 2);
+        EXPECT_TRUE(rec.calls().empty());
+    }
+    // N = 0: the colours and line types of the four curves, nothing drawn.
+    nimbo::SETBLK.sounding_show.fill(1);
+    {
+        nimbo::Recorder rec;
+        PLOT_SKEWTTEMP(p1, t1, d1, 0);
+        const auto curves = curves_of(rec);
+        ASSERT_EQ(curves.size(), 4u);
+        EXPECT_EQ(curves[0].colour, rgb(s[9]));
+        EXPECT_EQ(curves[1].colour, rgb(s[11]));
+        EXPECT_EQ(curves[2].colour, rgb(s[10]));
+        EXPECT_EQ(curves[3].colour, rgb(s[12]));
+        const std::vector<std::vector<int32_t>> types{{}, {1}, {0}, {1}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(curves[i].types, types[i]) << i;
+            EXPECT_EQ(curves[i].moves + curves[i].ends.size(), 0u) << i;
+        }
+    }
+    // A temperature missing at 700 (-9999) and at 200 (9.9E31); moisture
+    // ending at 300 hPa.
+    const float P[] = {1000, 850, 700, 500, 300, 250, 200};
+    const float T[] = {20, 10, -9999, -10, -30, -40, 9.9e31f};
+    const float Td[] = {15, 5, 0, -20, -9999, 9.9e31f, -9999};
+    nimbo::Recorder rec;
+    PLOT_SKEWTTEMP(P, T, Td, 7);
+    const auto curves = curves_of(rec);
+    ASSERT_EQ(curves.size(), 4u);
+    const auto row = [](float p) { return static_cast<int32_t>(PRES_TO_PIX(p)); };
+    const auto rows = [](const DrawnCurve& c) {
+        std::vector<int32_t> r;
+        for (const auto& e : c.ends)
+            r.push_back(e[1]);
+        return r;
+    };
+    EXPECT_EQ(rows(curves[0]), (std::vector<int32_t>{row(850), row(500), row(300), row(250)}));
+    EXPECT_EQ(rows(curves[1]), (std::vector<int32_t>{row(850), row(500)}));
+    EXPECT_EQ(rows(curves[2]), (std::vector<int32_t>{row(850), row(700), row(500)}));
+    EXPECT_EQ(rows(curves[3]), (std::vector<int32_t>{row(850), row(500)}));
+    // A move to the first point, then one to the previous point before
+    // each segment.
+    EXPECT_EQ(curves[0].moves, 5);
+    // The values drawn at 500 hPa.
+    float t = -10, td = -20;
+    EXPECT_EQ(curves[0].ends[1][0], TEMP_TO_PIX(-10, 500));
+    EXPECT_EQ(curves[1].ends[1][0], TEMP_TO_PIX(TMKC(TVRK(-10, -20, 500)), 500));
+    EXPECT_EQ(curves[3].ends[1][0], TEMP_TO_PIX(TW(t, td, 500), 500));
+    // The last curve's line type stays in force.
+    EXPECT_EQ(rec.named("IGrLineType").back().args[0], 1);
+}
+
+TEST_F(DiagramPieces, TephigramWindColumnSizeBandsKindsAndSkippedLevels) {
+    for (const auto& [top, size] :
+         std::vector<std::pair<int32_t, float>>{{901, 20}, {900, 15}, {501, 15}, {500, 10}}) {
+        SKWBLK.top = top;
+        nimbo::DRWBLK.ARWSIZ = 0.5f;
+        nimbo::Recorder rec;
+        PLOT_TEPHIWIND({}, {}, {}, {}, 0); // N = 0: the factor only
+        EXPECT_EQ(nimbo::DRWBLK.BRBSIZ, size) << top;
+        EXPECT_EQ(nimbo::DRWBLK.ARWSIZ, 0.5f) << top;
+        EXPECT_TRUE(rec.calls().empty());
+    }
+    SKWBLK.top = 550;
+    DRAW_TEPHI();
+
+    // Band colours at the band edges; a missing observed speed selects its
+    // colour and draws nothing.
+    nimbo::DRWBLK.SPCCLR[7] = WRGB(7, 7, 7);
+    const float p[] = {1000, 900, 700, 500, 300, 250, 200};
+    const float z[] = {3000, 3000.01f, 6000, 12000, 12000.01f, 20000, 20000};
+    const float d[] = {180, 190, 200, 210, 220, 230, 240};
+    const float s[] = {30, 30, 30, 30, 30, -19423.06f, 40};
+    nimbo::Recorder rec;
+    PLOT_TEPHIWIND(p, z, d, s, 7);
+    std::vector<int32_t> colours;
+    for (const auto& c : rec.named("IGrColourN"))
+        if (colours.empty() || colours.back() != c.args[0])
+            colours.push_back(static_cast<int32_t>(c.args[0]));
+    const auto& w = nimbo::SETBLK.wind;
+    EXPECT_EQ(colours, (std::vector<int32_t>{rgb(w[0]), rgb(w[1]), rgb(w[3]), rgb(w[4])}));
+    EXPECT_EQ(nimbo::DRWBLK.SPCCLR[7], WRGB(7, 7, 7));
+
+    // Each symbol is DBARB's or DARRW's at the box's right edge and the row
+    // where the isobar crosses the column of 318.16 K at 1000 hPa.
+    const float xc = XTEPH(318.16f, 1000);
+    int32_t col = 0, row = 0;
+    ASSERT_TRUE(XYCM2PIX(xc, YTEPH(FINDT(xc, 700), 700), col, row));
+    const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+    const float one_p[] = {700}, one_z[] = {100}, one_d[] = {250}, one_s[] = {40};
+    auto lines_of = [](auto draw) {
+        nimbo::Recorder r;
+        draw();
+        std::vector<std::vector<double>> out;
+        for (const auto& c : r.calls())
+            if (c.name == "IGrLineTo" || c.name == "IGrPolygon") out.push_back(c.args);
+        return out;
+    };
+    for (const char* kind : {"ARROW", "BARB", "barb"}) {
+        nimbo::SETBLK.wind_display = kind;
+        const auto column = lines_of([&] { PLOT_TEPHIWIND(one_p, one_z, one_d, one_s, 1); });
+        const auto direct = lines_of([&] {
+            int32_t st;
+            if (std::string(kind) == "ARROW")
+                DARRW(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
+            else
+                DBARB(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
+        });
+        EXPECT_FALSE(column.empty()) << kind;
+        EXPECT_EQ(column, direct) << kind;
+    }
+}
+
+TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {
+    nimbo::SndBlk& b = nimbo::SNDBLK;
+    b.levels[7] = {1, 2, 3, 4, 5, 6, 7, 8};
+    b.levels[0][6] = 77;
+    std::vector<float> pres, hght, temp, dwpt, drct, sped;
+    for (int i = 0; i < 7; ++i) {
+        pres.push_back(1000.0f - 100 * i);
+        hght.push_back(100.0f + 1000 * i);
+        temp.push_back(20.0f - 6 * i);
+        dwpt.push_back(10.0f - 6 * i);
+        drct.push_back(200.0f + i);
+        sped.push_back(i == 3 ? -19423.06f : 10.0f + i);
+    }
+    nimbo::fill_sounding_record({pres, hght, temp, dwpt, drct, sped, 7});
+    EXPECT_EQ(b.count, 7);
+    EXPECT_EQ(b.levels[3][0], 700);
+    EXPECT_EQ(b.levels[3][1], 3100);
+    EXPECT_EQ(b.levels[3][5], -19423.06f);
+    EXPECT_EQ(b.levels[6][2], -16);
+    EXPECT_EQ(b.levels[0][6], 77);
+    EXPECT_EQ(b.levels[7], (nimbo::SndLevel{1, 2, 3, 4, 5, 6, 7, 8}));
+    // An empty profile leaves the previous one.
+    nimbo::fill_sounding_record({{}, {}, {}, {}, {}, {}, 0});
+    EXPECT_EQ(b.count, 7);
+    EXPECT_EQ(b.levels[3][0], 700);
+}
+
+} // namespace
