@@ -137,4 +137,29 @@ ListLine& ListLine::real(double v) {
     return *this;
 }
 
+bool read_fixed(std::string_view field, int decimals, double& value) {
+    value = 0;
+    std::size_t b = 0, e = field.size();
+    while (b < e && field[b] == ' ')
+        ++b;
+    while (e > b && field[e - 1] == ' ')
+        --e;
+    if (b == e) return true;
+    const std::string text(field.substr(b, e - b));
+    bool digit = false, point = false;
+    for (const char ch : text) {
+        if (ch >= '0' && ch <= '9') digit = true;
+        if (ch == '.') point = true;
+        if (ch == ' ' || ch == '*') return false;
+    }
+    if (!digit) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || text[0] == 'I' ||
+        text[0] == 'N' || text.find_first_of("xXpP") != std::string::npos)
+        return false;
+    value = point || decimals <= 0 ? v : v / std::pow(10.0, decimals);
+    return true;
+}
+
 } // namespace nimbo

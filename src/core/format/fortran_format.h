@@ -1,6 +1,6 @@
 // Fixed-format and list-directed text as the system's files and log lines
 // are written: I, F and E edit descriptors with "*" fill on overflow, and
-// list-directed lines.
+// list-directed lines; fixed-width fields read back.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ std::string fmt_f(double value, int width, int decimals);
 std::string fmt_e(double value, int width, int decimals);
 // 1PEw.d as "1.2345E+02"
 std::string fmt_1pe(double value, int width, int decimals);
+
+// Reads a fixed-width field as Fw.d (Iw with d = 0) does: blanks around the
+// number are ignored, a blank field reads as 0, digits without a point take
+// d implied decimals, an exponent is allowed. False (value 0) for any other
+// text, such as the asterisks of a field that overflowed.
+bool read_fixed(std::string_view field, int decimals, double& value);
 
 // A list-directed output line: texts as they stand, numbers separated by a
 // blank. The run log adds its own leading blank.
