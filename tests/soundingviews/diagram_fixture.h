@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "graphics/graphics_fixture.h"
 #include "graphics/records.h"
+#include "graphics/wind.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "shell/records.h"
@@ -63,6 +67,45 @@ class DiagramTest : public GraphicsTest {
         for (const auto& c : r.named("IGrCharOut"))
             out.push_back(c.text);
         return out;
+    }
+    // The colours selected, each run of one colour once.
+    static std::vector<int32_t> colour_runs(const Recorder& r) {
+        std::vector<int32_t> colours;
+        for (const auto& c : r.named("IGrColourN"))
+            if (colours.empty() || colours.back() != c.args[0])
+                colours.push_back(static_cast<int32_t>(c.args[0]));
+        return colours;
+    }
+    // The lines and polygons a drawing makes, as recorded.
+    template <typename Draw> static std::vector<std::vector<double>> lines_drawn(Draw draw) {
+        Recorder r;
+        draw();
+        std::vector<std::vector<double>> out;
+        for (const auto& c : r.calls())
+            if (c.name == "IGrLineTo" || c.name == "IGrPolygon") out.push_back(c.args);
+        return out;
+    }
+    // A wind column of one level (700 hPa, 100 m, 250 degrees, 40 knots)
+    // draws, for every wind display kind, what DBARB (or DARRW for
+    // `arrows`) draws at the box's right edge and `row`.
+    template <typename Column>
+    static void expect_one_symbol_at(float row, const char* arrows, Column column) {
+        const float x = static_cast<float>(SKWBLK.right), y = row;
+        const float p_[] = {700}, z_[] = {100}, d_[] = {250}, s_[] = {40};
+        const std::span<const float> p(p_), z(z_), d(d_), s(s_);
+        for (const char* kind : {arrows, "BARB", "barb"}) {
+            SETBLK.wind_display = kind;
+            const auto drawn = lines_drawn([&] { column(p, z, d, s); });
+            const auto direct = lines_drawn([&] {
+                int32_t st;
+                if (std::string(kind) == arrows)
+                    DARRW(1, {&x, 1}, {&y, 1}, s, d, st);
+                else
+                    DBARB(1, {&x, 1}, {&y, 1}, s, d, st);
+            });
+            EXPECT_FALSE(drawn.empty()) << kind;
+            EXPECT_EQ(drawn, direct) << kind;
+        }
     }
 };
 

@@ -224,42 +224,19 @@ TEST_F(DiagramPieces, TephigramWindColumnSizeBandsKindsAndSkippedLevels) {
     const float s[] = {30, 30, 30, 30, 30, -19423.06f, 40};
     nimbo::Recorder rec;
     PLOT_TEPHIWIND(p, z, d, s, 7);
-    std::vector<int32_t> colours;
-    for (const auto& c : rec.named("IGrColourN"))
-        if (colours.empty() || colours.back() != c.args[0])
-            colours.push_back(static_cast<int32_t>(c.args[0]));
     const auto& w = nimbo::SETBLK.wind;
-    EXPECT_EQ(colours, (std::vector<int32_t>{rgb(w[0]), rgb(w[1]), rgb(w[3]), rgb(w[4])}));
+    EXPECT_EQ(colour_runs(rec), (std::vector<int32_t>{rgb(w[0]), rgb(w[1]), rgb(w[3]), rgb(w[4])}));
     EXPECT_EQ(nimbo::DRWBLK.SPCCLR[7], WRGB(7, 7, 7));
+    const float missing[] = {-19423.06f};
+    EXPECT_TRUE(lines_drawn([&] { PLOT_TEPHIWIND(p, z, d, missing, 1); }).empty());
 
     // Each symbol is DBARB's or DARRW's at the box's right edge and the row
     // where the isobar crosses the column of 318.16 K at 1000 hPa.
     const float xc = XTEPH(318.16f, 1000);
     int32_t col = 0, row = 0;
     ASSERT_TRUE(XYCM2PIX(xc, YTEPH(FINDT(xc, 700), 700), col, row));
-    const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
-    const float one_p[] = {700}, one_z[] = {100}, one_d[] = {250}, one_s[] = {40};
-    auto lines_of = [](auto draw) {
-        nimbo::Recorder r;
-        draw();
-        std::vector<std::vector<double>> out;
-        for (const auto& c : r.calls())
-            if (c.name == "IGrLineTo" || c.name == "IGrPolygon") out.push_back(c.args);
-        return out;
-    };
-    for (const char* kind : {"ARROW", "BARB", "barb"}) {
-        nimbo::SETBLK.wind_display = kind;
-        const auto column = lines_of([&] { PLOT_TEPHIWIND(one_p, one_z, one_d, one_s, 1); });
-        const auto direct = lines_of([&] {
-            int32_t st;
-            if (std::string(kind) == "ARROW")
-                DARRW(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
-            else
-                DBARB(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
-        });
-        EXPECT_FALSE(column.empty()) << kind;
-        EXPECT_EQ(column, direct) << kind;
-    }
+    expect_one_symbol_at(static_cast<float>(row), "ARROW",
+                         [](auto p, auto z, auto d, auto s) { PLOT_TEPHIWIND(p, z, d, s, 1); });
 }
 
 TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {

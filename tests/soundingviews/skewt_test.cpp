@@ -205,39 +205,14 @@ TEST_F(SkewT, WindColumnSizeBandsKindAndSkippedLevels) {
     const float d[] = {180, 190, 200, 210, 220, 230}, s[] = {30, 30, 30, 30, 30, 30};
     nimbo::Recorder rec;
     PLOT_SKEWTWIND(p, z, d, s, 6);
-    std::vector<int32_t> colours;
-    for (const auto& c : rec.named("IGrColourN"))
-        if (colours.empty() || colours.back() != c.args[0])
-            colours.push_back(static_cast<int32_t>(c.args[0]));
     const auto& w = nimbo::SETBLK.wind;
-    EXPECT_EQ(colours, (std::vector<int32_t>{rgb(w[0]), rgb(w[1]), rgb(w[3]), rgb(w[4])}));
+    EXPECT_EQ(colour_runs(rec), (std::vector<int32_t>{rgb(w[0]), rgb(w[1]), rgb(w[3]), rgb(w[4])}));
     EXPECT_EQ(nimbo::DRWBLK.SPCCLR[7], WRGB(7, 7, 7));
 
     // "AROW" gives the arrows DARRW draws at the right edge, at the row of
     // the level's pressure.
-    const float x = static_cast<float>(SKWBLK.right), y = std::trunc(PRES_TO_PIX(700));
-    const float one_p[] = {700}, one_z[] = {100}, one_d[] = {250}, one_s[] = {40};
-    auto calls_of = [](auto draw) {
-        nimbo::Recorder r;
-        draw();
-        std::vector<std::vector<double>> out;
-        for (const auto& c : r.calls())
-            if (c.name == "IGrLineTo" || c.name == "IGrPolygon") out.push_back(c.args);
-        return out;
-    };
-    for (const char* kind : {"AROW", "BARB", "barb"}) {
-        nimbo::SETBLK.wind_display = kind;
-        const auto column = calls_of([&] { PLOT_SKEWTWIND(one_p, one_z, one_d, one_s, 1); });
-        const auto direct = calls_of([&] {
-            int32_t st;
-            if (std::string(kind) == "AROW")
-                DARRW(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
-            else
-                DBARB(1, {&x, 1}, {&y, 1}, one_s, one_d, st);
-        });
-        EXPECT_FALSE(column.empty()) << kind;
-        EXPECT_EQ(column, direct) << kind;
-    }
+    expect_one_symbol_at(std::trunc(PRES_TO_PIX(700)), "AROW",
+                         [](auto p, auto z, auto d, auto s) { PLOT_SKEWTWIND(p, z, d, s, 1); });
 
     // Missing pressures, directions and speeds, a negative or huge speed and
     // a direction outside 0..360 draw nothing.
