@@ -1,0 +1,279 @@
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/interp_point.h"
+#include "core/grid/missing.h"
+#include "core/nav/records.h"
+#include "fields/getit.h"
+#include "gridfile/levelorder.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "maps/mapgeometry.h"
+#include "sections/records.h"
+#include "shell/textrows.h"
+#include "sounding/library/ingredients.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
+#include "sounding/records.h"
+#include "soundingviews/profile_parts.h"
+
+namespace nimbo {
+namespace {
+
+bool present(float v) {
+    return std::isfinite(v) && v != -9999.0f && !is_missing(v);
+}
+
+struct LevelCode {
+    C4 code;
+    float value = 0; // hPa
+};
+
+// The pressure levels of CURRLEV.DSP of at least 100 hPa, bottom first, at
+// most the options' cap; none after a message.
+std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message) {
+    std::ifstream in(resolve("CURRLEV.DSP"), std::ios::binary);
+    if (!in) {
+        show_row_message(" ****ERROR OPENING CURRLEV.DSP", message);
+        return std::nullopt;
+    }
+    std::vector<C4> list;
+    char rec[4];
+    while (list.size() < 1000 && in.read(rec, 4))
+        list.emplace_back(std::string_view(rec, 4));
+    if (list.size() < 1000 && in.gcount() != 0) {
+        show_row_message(" ****ERROR READING PARMETERS FROM CURRLEV.DSP", message);
+        return std::nullopt;
+    }
+    if (list.size() < 6) {
+        show_point_message(message, "NOT ENOUGH LEVELS TO PLOT DISPLAY");
+        return std::nullopt;
+    }
+    auto codes = std::make_unique<LevelColumn>();
+    auto values = std::make_unique<LevelValues>();
+    int32_t n = 0, nsfcbl = 0;
+    ORDERLEVELNONBL(list, static_cast<int32_t>(list.size()), *codes, *values, n, nsfcbl);
+    std::vector<LevelCode> out;
+    for (int32_t k = 0; k < n && (*values)[static_cast<std::size_t>(k)] >= 100; ++k)
+        out.push_back({(*codes)[static_cast<std::size_t>(k)],
+                       static_cast<float>((*values)[static_cast<std::size_t>(k)])});
+    if (static_cast<int32_t>(out.size()) > o.level_cap) {
+        runlog::line((ListLine(o.prefix + ": LEVELS LEFT OUT BEYOND ")
+                      << o.level_cap << static_cast<int32_t>(out.size()) - o.level_cap)
+                         .str());
+        out.resize(static_cast<std::size_t>(o.level_cap));
+    }
+    return out;
+}
+
+// The window of at most 8 by 8 grid points about the point, and the
+// displayed part of the grid while the fields are read on it.
+class PointWindow {
+  public:
+    PointWindow(int32_t i1, int32_t i2, int32_t j1, int32_t j2)
+        : kept_sub_(SUBWIN), kept_hdr_(GRDHDR) {
+        SUBWIN = {i1, i2, j1, j2, 1};
+        GRDHDR.nx = i2 - i1 + 1;
+        GRDHDR.ny = j2 - j1 + 1;
+        GRDHDR.IXS = static_cast<int16_t>(i1);
+        GRDHDR.IXE = static_cast<int16_t>(i2);
+        GRDHDR.JYS = static_cast<int16_t>(j1);
+        GRDHDR.JYE = static_cast<int16_t>(j2);
+    }
+    ~PointWindow() {
+        SUBWIN = kept_sub_;
+        GRDHDR = kept_hdr_;
+    }
+    PointWindow(const PointWindow&) = delete;
+    PointWindow& operator=(const PointWindow&) = delete;
+
+  private:
+    SubWin kept_sub_;
+    GrdHdr kept_hdr_;
+};
+
+// Levels of the profile in whole-hPa order: the lowest level with a
+// pressure first, then for each whole pressure below its own the first
+// level that has it. Levels without a pressure, above the first one's or
+// repeating a whole pressure drop out; the arrays move together.
+void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
+    std::vector<int32_t> keep;
+    int32_t first = -1;
+    std::map<int32_t, int32_t, std::greater<>> by_whole; // whole hPa -> first level
+    for (int32_t k = 0; k < s.n; ++k) {
+        const float p = s.pres[static_cast<std::size_t>(k)];
+        if (!present(p) || p < 1) continue;
+        if (first < 0) {
+            first = k;
+            continue;
+        }
+        const auto whole = static_cast<int32_t>(p);
+        if (whole <= static_cast<int32_t>(s.pres[static_cast<std::size_t>(first)]))
+            by_whole.emplace(whole, k);
+    }
+    if (first >= 0) keep.push_back(first);
+    for (const auto& [whole, k] : by_whole)
+        keep.push_back(k);
+    PointSounding out;
+    std::vector<LevelCode> out_codes;
+    for (std::size_t m = 0; m < keep.size(); ++m) {
+        const auto k = static_cast<std::size_t>(keep[m]);
+        out.pres[m] = s.pres[k];
+        out.hght[m] = s.hght[k];
+        out.temp[m] = s.temp[k];
+        out.dwpt[m] = s.dwpt[k];
+        out.drct[m] = s.drct[k];
+        out.sped[m] = s.sped[k];
+        out.tvir[m] = s.tvir[k];
+        out.dwpt2[m] = s.dwpt2[k];
+        out_codes.push_back(codes[k]);
+    }
+    out.n = static_cast<int32_t>(keep.size());
+    out.tropopause = s.tropopause;
+    s = std::move(out);
+    codes = std::move(out_codes);
+}
+
+} // namespace
+
+std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace& place,
+                                       PointSounding& s, int32_t& nx, int32_t& ny, C90& message) {
+    PointRequest& r = place.request;
+    // The point on the grid, and its station.
+    float x = r.grid_x, y = r.grid_y;
+    if (!r.grid_point) {
+        if (r.kind == 2 || r.kind == 3) {
+            if (!name_station(r.kind, place)) {
+                show_row_message(kStationNotFound, message);
+                return 2;
+            }
+        }
+        const maps::GridPos g = maps::to_grid(r.lat, r.lon);
+        x = g.x;
+        y = g.y;
+        if (r.kind == 1) name_station(1, place);
+    }
+    const NavBlk& nav = NAVBLK;
+    if (!(x >= static_cast<float>(nav.IXS) && x <= static_cast<float>(nav.IXE) &&
+          y >= static_cast<float>(nav.JYS) && y <= static_cast<float>(nav.JYE))) {
+        runlog::line(o.prefix + ": .. POINT IS OFF THE GRID");
+        show_row_message(kOffGrid, message);
+        return 1;
+    }
+    place.grid_x = x;
+    place.grid_y = y;
+    const auto i = static_cast<int32_t>(x), j = static_cast<int32_t>(y);
+    place.grid_x_text = FixedText<5>(fmt_i(i, 5));
+    place.grid_y_text = FixedText<5>(fmt_i(j, 5));
+
+    auto list = level_list(o, message);
+    if (!list) return std::nullopt;
+    std::vector<LevelCode>& codes = *list;
+
+    const int32_t i1 = std::max(i - 3, nav.IXS), i2 = std::min(i + 4, nav.IXE);
+    const int32_t j1 = std::max(j - 3, nav.JYS), j2 = std::min(j + 4, nav.JYE);
+    if (i1 > i2 || j1 > j2) {
+        runlog::line(o.prefix + ": (SUBSET) .. POINT IS OFF THE GRID");
+        show_row_message(kOffGrid, message);
+        return 1;
+    }
+    nx = i2 - i1 + 1;
+    ny = j2 - j1 + 1;
+    const PointWindow window(i1, i2, j1, j2);
+    runlog::line(o.prefix + ": VALID DATA POINTS...");
+    runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(i1, 5) + fmt_i(i2, 5) +
+                 fmt_i(j1, 5) + fmt_i(j2, 5) + fmt_i(1, 5) +
+                 fmt_f(static_cast<double>(nx) * ny, 7, 1));
+    runlog::line((ListLine("SUBSET: IXWST,IXEST,IYSTH,IYNTH") << i1 << i2 << j1 << j2).str());
+    runlog::line((ListLine(o.prefix + " - XGRDPT,YGRDPT,IXS,IXE,IYS,IYE = ")
+                  << x << y << i1 << i2 << j1 << j2)
+                     .str());
+    const float px = x - static_cast<float>(i1) + 1, py = y - static_cast<float>(j1) + 1;
+    const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    std::vector<float> block(10 * points);
+    const auto at_point = [&](std::string_view name, float& v) {
+        if (thermo::fetch_field(name, block.data(), nx, ny, SPCBLK.LVL, SPCBLK.IFHR) != 0)
+            return false;
+        BILIN(block.data(), nx, ny, px, py, v);
+        return true;
+    };
+
+    if (o.surface_height) {
+        int32_t st = 0;
+        GETIT(C8("HGHT"), std::span<float>(block.data(), points), C4(" SFC"), SPCBLK.IFHR, st);
+        PCLBLK.surface_height = st == 0 ? 1 : 0;
+        if (st != 0) PCLBLK.column_estimated = 1;
+    }
+
+    const auto failed = [&](std::string_view text) {
+        if (o.failed_as_grid_missing && !text.empty()) runlog::line(text);
+        return o.failed_as_grid_missing ? GMISS : -9999.0f;
+    };
+    const bool npst = nav.IPJTYP == "NPST";
+    s.n = static_cast<int32_t>(codes.size());
+    MODBLK.xsect_size = static_cast<int16_t>(s.n);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const C4& code = codes[k].code;
+        if (o.progress_lines) WTVLMLN(2, "COLLECTING DATA FOR PRESSURE LEVEL " + code.str());
+        SPCBLK.LVL = code;
+        float p = codes[k].value, z = 0, t = 0, td = 0, u = 0, v = 0;
+        if (o.fetch_pressure && !at_point("PRES", p))
+            p = failed("GETPARCEL: ******ERROR GETTING PRESSURE  0");
+        if (!at_point("HGHT", z)) z = failed("");
+        const bool have_t = at_point("TEMP", t);
+        if (!have_t) {
+            t = failed("GETPARCEL: ******ERROR GETTING TEMP " + code.str());
+            if (o.failed_as_grid_missing)
+                runlog::line((ListLine("GETPARCEL: TEMP MISS NX,NY = ") << nx << ny).str());
+        }
+        const bool have_td = at_point("DWPT", td);
+        if (!have_td) td = failed("SKEWT: ******ERROR GETTING DWPT  0");
+        const bool have_u = at_point("UGRD", u);
+        if (!have_u) u = failed("GETPARCEL: ******ERROR GETTING UGRD  0");
+        const bool have_v = at_point("VGRD", v);
+        if (!have_v) v = failed("GETPARCEL: ******ERROR GETTING VGRD  0");
+        if (!o.failed_as_grid_missing) {
+            if (!(std::fabs(t) < 150)) t = -9999;
+            if (!(std::fabs(td) < 150)) td = -9999;
+        }
+        s.pres[k] = p;
+        s.hght[k] = z;
+        s.temp[k] = t;
+        s.dwpt[k] = td;
+        if (have_u && have_v && present(u) && present(v)) {
+            if (std::fabs(u) < 100 && std::fabs(v) < 100)
+                s.sped[k] = std::sqrt(u * u + v * v) * 1.9425f;
+            float ue = u, ve = v;
+            if (npst) {
+                const float a = (r.lon - nav.GLONVT) * 0.017453292f;
+                ue = u * std::cos(a) + v * std::sin(a);
+                ve = v * std::cos(a) - u * std::sin(a);
+            }
+            s.drct[k] = std::atan2(ue, ve) * 57.29578f + 180;
+        }
+        if (present(p) && present(t) && present(td)) s.tvir[k] = TMKC(TVRK(t, td, p));
+        s.dwpt2[k] = td;
+    }
+    if (o.reorder) reorder(s, codes);
+    for (int32_t k = 0; k < s.n; ++k) {
+        const auto m = static_cast<std::size_t>(k);
+        const int w = o.reorder ? 11 : 9;
+        std::string line = o.reorder ? codes[m].code.str() : std::string();
+        for (const float v : {s.pres[m], s.hght[m], s.temp[m], s.dwpt[m], s.drct[m], s.sped[m]})
+            line += fmt_f(v, w, 2);
+        runlog::line(line);
+    }
+    MODBLK.xsect_size = 1;
+    MODBLK.tsect_size = 1;
+    return 0;
+}
+
+} // namespace nimbo

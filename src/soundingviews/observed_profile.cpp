@@ -1,0 +1,344 @@
+// The observed profile: the upper-air report of the station in the open
+// file's observation file OBS\<name>.DAT. Surface reports (line pairs)
+// stand first, ended by the identifier "****"; the upper-air part follows
+// the first line holding "****" in columns 2-5. A station block: a line
+// holding "FOUND" in columns 2-11, one line skipped, the station line
+// (1X,A4,1X,A5), the position line (2X,3F10.1: latitude, longitude east
+// positive, height), then the parts TTAA, TTBB and PPBB, each a name line
+// (1X,A10), a count line (1X,I11) and level lines (1X,F3.0,3X,6F9.2).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "sounding/library/stdatm.h"
+#include "sounding/library/units.h"
+#include "sounding/library/virtual.h"
+#include "soundingviews/profile_parts.h"
+
+namespace nimbo {
+namespace {
+
+constexpr long kMostLines = 1000000;
+constexpr float kKnots = 1.9425f;
+constexpr float kMissing = -9999.0f;
+
+bool present(float v) {
+    return std::isfinite(v) && v != kMissing && v <= 1.0e25f;
+}
+
+std::string_view cols(const std::string& line, std::size_t first, std::size_t width) {
+    if (first - 1 >= line.size()) return {};
+    return std::string_view(line).substr(first - 1, width);
+}
+
+// n fixed fields of `width` from column `first`; false when one does not read.
+bool fields(const std::string& line, std::size_t first, std::size_t width, int decimals,
+            std::span<float> out) {
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        double v = 0;
+        if (!read_fixed(cols(line, first + k * width, width), decimals, v)) return false;
+        out[k] = static_cast<float>(v);
+    }
+    return true;
+}
+
+// The observation file's lines, read once.
+class ObsLines {
+  public:
+    explicit ObsLines(std::ifstream& in) {
+        std::string line;
+        while (static_cast<long>(lines_.size()) < kMostLines && std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() > 200) line.resize(200);
+            lines_.push_back(std::move(line));
+        }
+    }
+    bool next(std::string& line) {
+        if (at_ >= lines_.size()) return false;
+        line = lines_[at_++];
+        return true;
+    }
+    void rewind() { at_ = 0; }
+    bool empty() const { return lines_.empty(); }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t at_ = 0;
+};
+
+struct Level {
+    float code = 0;
+    std::array<float, 6> v{};
+};
+
+// A part's level lines after its count line; those that read, up to the
+// count or the first line that does not read.
+std::vector<Level> part_levels(ObsLines& f, const std::string& prefix) {
+    std::vector<Level> out;
+    std::string line;
+    double count = 0;
+    if (!f.next(line) || !read_fixed(cols(line, 2, 11), 0, count)) return out;
+    for (long k = 0; k < count && k < kMostLines; ++k) {
+        Level l;
+        float code[1];
+        if (!f.next(line) || !fields(line, 2, 3, 0, code) || !fields(line, 8, 9, 2, l.v)) {
+            runlog::line(prefix + ": OBSERVATION PART CUT SHORT");
+            break;
+        }
+        l.code = code[0];
+        out.push_back(l);
+    }
+    return out;
+}
+
+bool names_part(const std::string& line, std::string_view part) {
+    return cols(line, 2, 10).find(part) != std::string_view::npos;
+}
+
+struct Block {
+    C4 id;
+    FixedText<6> number;
+    float lat = 0, lon = 0, height = 0; // lon east positive
+};
+
+// The next station block, its station and position lines read; false at
+// the end of the file.
+bool next_block(ObsLines& f, Block& b) {
+    std::string line;
+    while (f.next(line)) {
+        if (cols(line, 2, 10).find("FOUND") == std::string_view::npos) continue;
+        std::string station, position;
+        if (!f.next(line) || !f.next(station) || !f.next(position)) return false;
+        b.id = C4(cols(station, 2, 4));
+        if (b.id[0] == ' ' && b.id.len_trim() == 4) b.id[0] = 'K';
+        b.number = FixedText<6>(cols(station, 7, 5));
+        float pos[3];
+        if (!fields(position, 3, 10, 1, pos)) continue;
+        b.lat = pos[0];
+        b.lon = pos[1];
+        b.height = pos[2];
+        return true;
+    }
+    return false;
+}
+
+bool matches(const PointRequest& r, const Block& b) {
+    switch (r.kind) {
+    case 1:
+        return r.lat == b.lat && r.lon == -b.lon;
+    case 2:
+        return r.stid == b.id;
+    case 3:
+        return r.stnum.view().substr(0, 5) == b.number.view().substr(0, 5);
+    default:
+        return false;
+    }
+}
+
+class Merger {
+  public:
+    Merger(PointSounding& s, std::string prefix) : s_(s), prefix_(std::move(prefix)) {}
+    // A level with its six values (speed in m/s) put at index k.
+    void set(std::size_t k, float p, float z, float t, float td, float dir, float spd) {
+        s_.pres[k] = p;
+        s_.hght[k] = z;
+        s_.temp[k] = t;
+        s_.dwpt[k] = td;
+        s_.drct[k] = dir;
+        s_.sped[k] = spd * kKnots;
+    }
+    // Inserts a level where its pressure lies strictly between two levels
+    // (appended above the top); a level at an existing pressure or not
+    // below the lowest is left out.
+    void insert(float p, float z, float t, float td, float dir, float spd) {
+        const auto n = static_cast<std::size_t>(s_.n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const float above = k + 1 < n ? s_.pres[k + 1] : kMissing;
+            if (!(s_.pres[k] > p && p > above)) continue;
+            if (n >= static_cast<std::size_t>(kProfileLevels)) {
+                ++dropped_;
+                return;
+            }
+            for (auto* a : {&s_.pres, &s_.hght, &s_.temp, &s_.dwpt, &s_.drct, &s_.sped})
+                std::copy_backward(a->begin() + static_cast<long>(k) + 1,
+                                   a->begin() + static_cast<long>(n),
+                                   a->begin() + static_cast<long>(n) + 1);
+            set(k + 1, p, z, t, td, dir, spd);
+            ++s_.n;
+            return;
+        }
+    }
+    void report() const {
+        if (dropped_ > 0)
+            runlog::line(
+                (ListLine(prefix_ + ": OBSERVED LEVELS LEFT OUT BEYOND 200") << dropped_).str());
+    }
+    int32_t dropped_ = 0;
+
+  private:
+    PointSounding& s_;
+    std::string prefix_;
+};
+
+// The parts of the matched station, from the count line of its TTAA part,
+// into the profile; reading ends at a missing part or the end of the file.
+void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
+    Merger m(s, o.prefix);
+    std::string line;
+    std::array<float, 6> surface;
+    surface.fill(kMissing);
+    int32_t count = 0;
+    for (const Level& l : part_levels(f, o.prefix)) {
+        if (l.code == 64) {
+            surface = l.v;
+            m.set(0, l.v[0], l.v[1], l.v[2], l.v[3], l.v[4], l.v[5]);
+            count = 1;
+        } else if (l.code == 16) {
+            if (o.keep_tropopause) s.tropopause = l.v[0];
+        } else if (l.code == 32 && count > 0 && l.v[0] < surface[0]) {
+            if (count >= kProfileLevels) {
+                ++m.dropped_;
+                continue;
+            }
+            m.set(static_cast<std::size_t>(count), l.v[0], l.v[1], l.v[2], l.v[3], l.v[4], l.v[5]);
+            ++count;
+        }
+    }
+    s.n = count;
+    std::vector<std::array<float, 6>> entries; // p, z, t, td, dir, spd (m/s)
+    if (f.next(line) && names_part(line, "TTBB")) {
+        for (const Level& l : part_levels(f, o.prefix)) {
+            if (l.code == 64) continue;
+            const float p = l.v[0], z = PSATOZ(p);
+            if (l.code == 4)
+                entries.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
+            else
+                entries.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
+        }
+        if (f.next(line) && names_part(line, "PPBB")) {
+            for (const Level& l : part_levels(f, o.prefix)) {
+                const float z = l.v[1], p = ZTOPSA(z);
+                if (l.code == 4) entries.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
+                if (l.code == 2) entries.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
+            }
+        }
+    }
+    for (const auto& e : entries)
+        m.insert(e[0], e[1], e[2], e[3], e[4], e[5]);
+    m.report();
+}
+
+// Virtual temperature and the analysis dew point, then their gaps filled
+// in ln p from the level below and the first valid of the three above, or
+// the value below plus 1.
+void fill_analysis_columns(PointSounding& s) {
+    const auto n = static_cast<std::size_t>(s.n);
+    for (std::size_t k = 0; k < n; ++k) {
+        s.tvir[k] = present(s.temp[k]) && present(s.pres[k])
+                        ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
+                        : kMissing;
+        s.dwpt2[k] = s.dwpt[k];
+    }
+    for (auto* v : {&s.tvir, &s.dwpt2}) {
+        std::vector<float>& a = *v;
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            if (present(a[k + 1]) || !present(a[k])) continue;
+            std::size_t j = k + 2;
+            while (j < n && j <= k + 4 && !present(a[j]))
+                ++j;
+            if (j < n && j <= k + 4) {
+                const float lk = std::log(s.pres[k]), l1 = std::log(s.pres[k + 1]),
+                            lj = std::log(s.pres[j]);
+                a[k + 1] = a[j] + (a[k] - a[j]) * (l1 - lj) / (lk - lj);
+            } else {
+                a[k + 1] = a[k] + 1.0f;
+            }
+        }
+    }
+}
+
+// The station's surface report replaces level 1 (its dew point stays).
+void surface_update(ObsLines& f, const C4& id, const PointProfileOptions& o, PointSounding& s) {
+    f.rewind();
+    std::string first, second;
+    while (f.next(first)) {
+        const C4 rid(cols(first, 2, 4));
+        if (rid == "****" && cols(first, 7, 5) == "99999") return;
+        float a[7], b[8];
+        if (!f.next(second) || !fields(first, 12, 9, 2, a) || !fields(second, 3, 9, 2, b)) return;
+        if (rid != id || s.n < 1) continue;
+        s.pres[0] = b[3];
+        s.hght[0] = a[2];
+        s.temp[0] = a[3];
+        s.drct[0] = b[1];
+        s.sped[0] = b[2] * kKnots;
+        runlog::line(o.prefix + ": GOT SURFACE STATION UPDATE!!");
+        return;
+    }
+}
+
+} // namespace
+
+std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace& place,
+                                        PointSounding& s, C90& message) {
+    place.observed = true;
+    const std::string file = FILBLK.slot_name.trimmed();
+    const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));
+    const auto path = resolve_inside(DIRBLK.data_dir.trimmed() + "OBS", stem + ".DAT");
+    std::ifstream in;
+    if (path) in.open(*path);
+    runlog::line(o.prefix + ": LOOKING FOR UPPER AIR DATA " + place.request.stid.str());
+    if (!in) return 0; // no observation file: the empty profile
+    ObsLines f(in);
+    if (f.empty()) return 0;
+
+    std::string line;
+    while (f.next(line) && cols(line, 2, 4) != "****") {
+    }
+    Block b;
+    bool found = false;
+    while (next_block(f, b)) {
+        if (!matches(place.request, b)) continue;
+        std::string part;
+        if (!f.next(part) || !names_part(part, "TTAA")) continue; // another block, compared again
+        found = true;
+        break;
+    }
+    if (!found) {
+        show_row_message(kStationNotFound, message);
+        return 2;
+    }
+    PointRequest& r = place.request;
+    place.elevation = b.height;
+    if (r.kind != 1) {
+        r.stid = b.id;
+        r.lat = b.lat;
+        r.lon = -b.lon;
+    }
+    place.stid = b.id;
+    name_station(r.kind == 1 ? 1 : 2, place);
+
+    read_parts(f, o, s);
+    fill_analysis_columns(s);
+    for (int32_t k = 0; k < s.n; ++k) {
+        const auto m = static_cast<std::size_t>(k);
+        std::string text;
+        for (const float v : {s.pres[m], s.hght[m], s.temp[m], s.dwpt2[m], s.drct[m], s.sped[m]})
+            text += fmt_f(v, 9, 2);
+        runlog::line(text);
+    }
+    if (OBSFLG == 3) surface_update(f, b.id, o, s);
+    return 0;
+}
+
+} // namespace nimbo

@@ -1,0 +1,34 @@
+// The steps of the point profile behind POINTPROFILE: the station named
+// from the table, the profile from the grids and from the observation file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "soundingviews/point_profile.h"
+
+namespace nimbo {
+
+inline constexpr std::string_view kStationNotFound = " ---- STATION NOT FOUND - TRY AGAIN  ----  ";
+inline constexpr std::string_view kOffGrid =
+    " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ";
+
+// STNIDINFO by position (1), identifier (2, the place's identifier) or
+// number (3) into the place: the number as five digits and "0", a "."
+// ending the identifier dropped, the position taken for modes 2 and 3. Not
+// found: "N/A", "N/A" and "STATION NOT FOUND", false.
+bool name_station(int32_t mode, PointPlace& place);
+// A line in the message line, the log and text row 2, without a pause.
+void show_row_message(std::string_view text, C90& message);
+
+// The gridded profile; POINTPROFILE's status (none, the status kept as
+// passed, after a message about the level list).
+std::optional<int32_t> gridded_profile(const PointProfileOptions& options, PointPlace& place,
+                                       PointSounding& sounding, int32_t& nx, int32_t& ny,
+                                       C90& message);
+// The observed profile of the open file's observation file.
+std::optional<int32_t> observed_profile(const PointProfileOptions& options, PointPlace& place,
+                                        PointSounding& sounding, C90& message);
+
+} // namespace nimbo
