@@ -1,0 +1,224 @@
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/grid/missing.h"
+#include "core/nav/records.h"
+#include "gridfile/levellists.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "maps/mapgeometry.h"
+#include "sounding/records.h"
+#include "soundingviews/point_profile.h"
+#include "support/datafiles.h"
+#include "support/grids.h"
+#include "support/kit_state.h"
+
+namespace {
+
+using nimbo::PointPlace;
+using nimbo::PointSounding;
+namespace pw = nimbo::pgdwriter;
+
+// An analytic atmosphere: heights of the standard atmosphere, the
+// temperature falling 6.5 K/km from 288.15 K (and warmer by 0.1 K a
+// column and 0.05 K a row), the dew point 5 K below, and a wind of u = 10, v = 5 m/s
+// earth-relative, stored as the grid holds it.
+float height_of(float p) {
+    return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f));
+}
+float kelvin_of(float p, float i, float j) {
+    return 288.15f - 0.0065f * height_of(p) + 0.1f * (i - 20) + 0.05f * (j - 10);
+}
+float kelvin_at(float p, const pw::Point& q) {
+    return kelvin_of(p, static_cast<float>(q.i), static_cast<float>(q.j));
+}
+
+const char* const kLevels[] = {"1000", " 925", " 850", " 700", " 500",
+                               " 400", " 300", " 250", " 200", " 150"};
+
+class PointProfile : public nimbo::testing::KitTest {
+  protected:
+    // Writes and opens the file; `pressure_missing` names a level whose
+    // pressure field holds the missing value; `levels` how many codes the
+    // level list gets.
+    // The wind stored at a point: grid-relative components of u = 10, v = 5.
+    using Wind = std::function<std::array<float, 2>(const pw::Point&)>;
+    void open(const nimbo::Kgds& kgds, const std::string& pressure_missing = "",
+              std::size_t levels = 10, Wind wind = {}) {
+        if (!wind) wind = [](const pw::Point&) { return std::array<float, 2>{10, 5}; };
+        pw::FileSpec s;
+        s.kgds = kgds;
+        s.fields.push_back(
+            pw::formula_field("HGHT", " SFC", 0, [](const pw::Point&) { return 120.0f; }));
+        for (std::size_t k = 0; k < levels; ++k) {
+            const std::string level = kLevels[k];
+            const float p = std::stof(level);
+            const bool gone = level == pressure_missing;
+            s.fields.push_back(pw::formula_field("PRES", level, 0, [p, gone](const pw::Point&) {
+                return gone ? nimbo::GMISS : 100.0f * p;
+            }));
+            s.fields.push_back(pw::formula_field("HGHT", level, 0,
+                                                 [p](const pw::Point&) { return height_of(p); }));
+            s.fields.push_back(pw::formula_field(
+                "TEMP", level, 0, [p](const pw::Point& q) { return kelvin_at(p, q); }));
+            s.fields.push_back(pw::formula_field(
+                "DWPT", level, 0, [p](const pw::Point& q) { return kelvin_at(p, q) - 5.0f; }));
+            s.fields.push_back(pw::formula_field(
+                "UGRD", level, 0, [wind](const pw::Point& q) { return wind(q)[0]; }));
+            s.fields.push_back(pw::formula_field(
+                "VGRD", level, 0, [wind](const pw::Point& q) { return wind(q)[1]; }));
+        }
+        static int files = 0;
+        const auto f = nimbo::testing::write_and_open(folder_.path(),
+                                                      "PNT" + std::to_string(++files) + ".PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        ASSERT_EQ(f.status, 0);
+        nimbo::SPCBLK.IFHR = 0;
+        nimbo::SPCBLK.LVL = nimbo::C4(" 500");
+        char st = '0';
+        SAVLVTM(st);
+    }
+    int32_t collect(const std::string& line,
+                    const nimbo::PointProfileOptions& o = nimbo::skewt_profile_options("SKEW")) {
+        int32_t nx = 30, ny = 20, status = -5;
+        nimbo::POINTPROFILE(o, line, nx, ny, place_, sounding_, status, message_);
+        nx_ = nx;
+        EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(" 500"));
+        EXPECT_EQ(nimbo::SUBWIN.i2, 30);
+        return status;
+    }
+    void expect_analytic(bool polar);
+    PointPlace place_;
+    PointSounding sounding_;
+    nimbo::C90 message_;
+    int32_t nx_ = 0;
+};
+
+// The test's Lambert grid made polar stereographic about 105 W.
+nimbo::Kgds polar_grid() {
+    nimbo::Kgds k = nimbo::testing::lambert_test_grid();
+    k[0] = 5;
+    k[6] = 255000;
+    return k;
+}
+
+// The profile on a latitude/longitude or a polar-stereographic grid.
+void PointProfile::expect_analytic(bool polar) {
+    {
+        open(polar ? polar_grid() : nimbo::testing::latlon_test_grid());
+        if (polar) {
+            // The components turned to the grid at each point's longitude
+            // on the open file's navigation, against the orientation.
+            std::map<std::pair<int, int>, float> angle;
+            for (int i = 1; i <= 30; ++i)
+                for (int j = 1; j <= 20; ++j) {
+                    float lat = 0, lon = 0;
+                    nimbo::maps::to_earth({static_cast<float>(i) - nimbo::NAVBLK.GPOLEI,
+                                           static_cast<float>(j) - nimbo::NAVBLK.GPOLEJ},
+                                          lat, lon);
+                    angle[{i, j}] = (lon - nimbo::NAVBLK.GLONVT) * 0.017453292f;
+                }
+            open(polar_grid(), "", 10, [angle](const pw::Point& q) {
+                const float a = angle.at({q.i, q.j});
+                return std::array<float, 2>{10 * std::cos(a) - 5 * std::sin(a),
+                                            5 * std::cos(a) + 10 * std::sin(a)};
+            });
+        }
+        ASSERT_EQ(collect(polar ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"), 0)
+            << polar;
+        if (!polar) {
+            EXPECT_FLOAT_EQ(place_.grid_x, 20.5f);
+            EXPECT_FLOAT_EQ(place_.grid_y, 11.5f);
+        }
+        ASSERT_EQ(sounding_.n, 10) << polar;
+        EXPECT_EQ(nx_, 8) << polar;
+        EXPECT_EQ(nimbo::PCLBLK.surface_height, 1);
+        for (int32_t k = 0; k < 10; ++k) {
+            const float p = std::stof(kLevels[k]);
+            const float t = kelvin_of(p, place_.grid_x, place_.grid_y) - 273.15f;
+            EXPECT_NEAR(sounding_.pres[k], p, 0.05) << polar << " " << k;
+            EXPECT_NEAR(sounding_.hght[k], height_of(p), 1.0) << polar << " " << k;
+            EXPECT_NEAR(sounding_.temp[k], t, 0.1) << polar << " " << k;
+            EXPECT_NEAR(sounding_.dwpt[k], t - 5, 0.1) << polar << " " << k;
+            EXPECT_EQ(sounding_.dwpt2[k], sounding_.dwpt[k]);
+            EXPECT_GT(sounding_.tvir[k], sounding_.temp[k]);
+            EXPECT_NEAR(sounding_.sped[k], std::sqrt(125.0f) * 1.9425f, 0.05) << polar << k;
+            // Earth-relative on either grid: from 243.4 degrees.
+            EXPECT_NEAR(sounding_.drct[k], 243.43f, 0.3) << polar << " " << k;
+        }
+        EXPECT_EQ(sounding_.pres[10], -9999);
+        EXPECT_EQ(place_.name, "STATION NOT FOUND");
+    }
+}
+
+TEST_F(PointProfile, GriddedProfileIsTheAnalyticAtmosphere) {
+    expect_analytic(false);
+}
+
+TEST_F(PointProfile, GriddedProfileOnAPolarGridHasEarthRelativeWinds) {
+    expect_analytic(true);
+}
+
+TEST_F(PointProfile, WindowAtTheEdgeOffTheGridAndTheLevelList) {
+    open(nimbo::testing::latlon_test_grid());
+    // The last column: a window of four columns.
+    ASSERT_EQ(collect("SKEW LAT49.00N LON101.00W"), 0);
+    EXPECT_EQ(nx_, 4);
+    EXPECT_EQ(sounding_.n, 10);
+    EXPECT_EQ(place_.grid_x_text, "   30");
+    // Beyond it: status 1 and the off-grid line.
+    EXPECT_EQ(collect("SKEW LAT49.00N LON100.50W"), 1);
+    EXPECT_EQ(message_, " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ");
+    // A grid point typed as such.
+    ASSERT_EQ(collect("SKEW X12Y5"), 0);
+    EXPECT_EQ(place_.grid_x_text, "   12");
+    EXPECT_EQ(place_.stid, "");
+
+    // Five level codes (the surface and four pressure levels) are not
+    // enough; six are.
+    open(nimbo::testing::latlon_test_grid(), "", 4);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(message_, "NOT ENOUGH LEVELS TO PLOT DISPLAY");
+    open(nimbo::testing::latlon_test_grid(), "", 5);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0);
+    EXPECT_EQ(sounding_.n, 5);
+
+    // A level list that cannot be read.
+    std::filesystem::resize_file(nimbo::resolve("CURRLEV.DSP"), 25);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(message_, " ****ERROR READING PARMETERS FROM CURRLEV.DSP");
+    std::filesystem::remove(nimbo::resolve("CURRLEV.DSP"));
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(message_, " ****ERROR OPENING CURRLEV.DSP");
+}
+
+TEST_F(PointProfile, LevelsWithoutPressureDropOutAligned) {
+    for (const char* gone : {" 700", "1000"}) {
+        open(nimbo::testing::latlon_test_grid(), gone);
+        ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0) << gone;
+        ASSERT_EQ(sounding_.n, 9) << gone;
+        for (int32_t k = 0; k < 9; ++k) {
+            const float p = sounding_.pres[k];
+            EXPECT_NE(p, std::stof(gone)) << gone;
+            EXPECT_NEAR(sounding_.hght[k], height_of(p), 1.0) << gone << " " << k;
+            EXPECT_NEAR(sounding_.temp[k], kelvin_of(p, place_.grid_x, place_.grid_y) - 273.15f,
+                        0.1)
+                << gone << k;
+        }
+    }
+    // The hodograph keeps its levels as listed, with the code's pressure.
+    open(nimbo::testing::latlon_test_grid(), " 700");
+    ASSERT_EQ(collect("HODO LAT49.50N LON110.50W", nimbo::hodograph_profile_options()), 0);
+    EXPECT_EQ(sounding_.n, 10);
+    EXPECT_EQ(sounding_.pres[3], 700);
+}
+
+} // namespace
