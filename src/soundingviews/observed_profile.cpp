@@ -268,6 +268,7 @@ void fill_analysis_columns(PointSounding& s) {
 }
 
 // The station's surface report replaces level 1 (its dew point stays).
+// Lines before the reports that do not read as one are passed over.
 void surface_update(ObsLines& f, const C4& id, const PointProfileOptions& o, PointSounding& s) {
     f.rewind();
     std::string first, second;
@@ -275,7 +276,8 @@ void surface_update(ObsLines& f, const C4& id, const PointProfileOptions& o, Poi
         const C4 rid(cols(first, 2, 4));
         if (rid == "****" && cols(first, 7, 5) == "99999") return;
         float a[7], b[8];
-        if (!f.next(second) || !fields(first, 12, 9, 2, a) || !fields(second, 3, 9, 2, b)) return;
+        if (!fields(first, 12, 9, 2, a)) continue; // a header line
+        if (!f.next(second) || !fields(second, 3, 9, 2, b)) return;
         if (rid != id || s.n < 1) continue;
         s.pres[0] = b[3];
         s.hght[0] = a[2];

@@ -1,0 +1,233 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/nav/records.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+#include "pgdwriter/obs_writer.h"
+#include "shell/records.h"
+#include "soundingviews/point_profile.h"
+#include "support/kit_state.h"
+
+namespace {
+
+namespace pw = nimbo::pgdwriter;
+using Row = std::array<float, 6>; // p, z, t, td, dir, speed
+
+// The rows of the test sounding from 100 hPa down, missing values -9999.
+std::vector<Row> oax_rows() {
+    std::ifstream in(nimbo::testing::shared_data("soundings") / "sharppy" / "14061619.OAX");
+    std::vector<Row> rows;
+    std::string line;
+    bool raw = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("%RAW%", 0) == 0) {
+            raw = true;
+            continue;
+        }
+        if (!raw || line.rfind("%END%", 0) == 0) continue;
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream s(line);
+        Row r;
+        for (float& v : r)
+            s >> v;
+        if (s && r[0] >= 100) rows.push_back(r);
+    }
+    return rows;
+}
+
+bool mandatory(float p) {
+    for (const float m :
+         {1000.0f, 925.0f, 850.0f, 700.0f, 500.0f, 400.0f, 300.0f, 250.0f, 200.0f, 150.0f, 100.0f})
+        if (p == m) return true;
+    return false;
+}
+
+pw::ObsLevel level(int code, const Row& r) {
+    return {code, r};
+}
+
+class ObservedProfile : public nimbo::testing::KitTest {
+  protected:
+    ObservedProfile() {
+        nimbo::OBSFLG = 2;
+        nimbo::FILBLK.slot_name = nimbo::C45("14061619.PGD");
+        nimbo::DIRBLK.data_dir = nimbo::C55("WORK\\");
+    }
+    std::filesystem::path obs_path() const { return folder_.path() / "WORK/OBS/14061619.DAT"; }
+    void write(const pw::ObsFile& f) { write(pw::obs_lines(f)); }
+    void write(const std::vector<std::string>& lines) {
+        std::string error;
+        ASSERT_TRUE(pw::write_obs(obs_path(), lines, error)) << error;
+    }
+    int32_t collect(const std::string& line) {
+        int32_t nx = 0, ny = 0, status = -5;
+        nimbo::POINTPROFILE(nimbo::skewt_profile_options("SKEW"), line, nx, ny, place_, s_, status,
+                            message_);
+        return status;
+    }
+    // The level at exactly this pressure, -1 when none; `count` how many.
+    int32_t at(float p, int32_t* count = nullptr) const {
+        int32_t found = -1, n = 0;
+        for (int32_t k = 0; k < s_.n; ++k)
+            if (s_.pres[static_cast<std::size_t>(k)] == p) {
+                if (found < 0) found = k;
+                ++n;
+            }
+        if (count) *count = n;
+        return found;
+    }
+    static pw::ObsStation station(const std::string& id, std::vector<pw::ObsPart> parts) {
+        return {id, "72558", 41.3f, -96.4f, 350, std::move(parts)};
+    }
+    nimbo::PointPlace place_;
+    nimbo::PointSounding s_;
+    nimbo::C90 message_;
+};
+
+TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const std::vector<Row> rows = oax_rows();
+    ASSERT_GT(rows.size(), 80u);
+    pw::ObsPart ttaa{"TTAA", {}, {}}, ttbb{"TTBB", {}, {}}, ppbb{"PPBB", {}, {}};
+    ttaa.levels.push_back(level(32, rows.front())); // 1000 hPa, below the surface: dropped
+    Row missing_speed{};
+    for (const Row& r : rows) {
+        if (r[0] == 965) ttaa.levels.push_back(level(64, r));
+        if (r[0] == 1000 || r[0] == 965) continue;
+        if (mandatory(r[0])) {
+            Row m = r;
+            if (r[0] == 925) m[5] = -9999;
+            ttaa.levels.push_back(level(32, m));
+        } else if (r[2] != -9999) {
+            ttbb.levels.push_back(level(4, {r[0], r[1], r[2], r[3], -9999, -9999}));
+            if (r[4] != -9999) ppbb.levels.push_back(level(2, {0, r[1], -9999, -9999, r[4], r[5]}));
+        }
+    }
+    ttaa.levels.push_back(level(16, {158, 0, 0, 0, 0, 0}));
+    // 850 hPa again among the significant levels.
+    ttbb.levels.push_back(level(4, {850, 1460, 21, 14, -9999, -9999}));
+    write({{}, {station("KOAX", {ttaa, ttbb, ppbb})}});
+
+    ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_TRUE(place_.observed);
+    EXPECT_EQ(place_.stid, "N/A"); // no station table
+    EXPECT_FLOAT_EQ(place_.elevation, 350);
+    EXPECT_EQ(s_.pres[0], 965);
+    EXPECT_EQ(s_.tropopause, 158);
+    EXPECT_LE(s_.n, nimbo::kProfileLevels);
+    // Every level of TTAA and TTBB at its own pressure, 850 once.
+    for (const auto* part : {&ttaa, &ttbb})
+        for (const pw::ObsLevel& l : part->levels) {
+            if (l.code == 16 || l.v[0] >= 1000) continue;
+            int32_t count = 0;
+            const int32_t k = at(l.v[0], &count);
+            ASSERT_GE(k, 0) << l.v[0];
+            EXPECT_EQ(count, 1) << l.v[0];
+            EXPECT_NEAR(s_.temp[static_cast<std::size_t>(k)], l.v[2], 0.005) << l.v[0];
+            EXPECT_NEAR(s_.dwpt[static_cast<std::size_t>(k)], l.v[3], 0.005) << l.v[0];
+        }
+    EXPECT_EQ(at(1000), -1);
+    // Pressures fall upward; winds in knots; a missing speed as the factor
+    // makes it.
+    for (int32_t k = 1; k < s_.n; ++k)
+        EXPECT_LT(s_.pres[static_cast<std::size_t>(k)], s_.pres[static_cast<std::size_t>(k - 1)]);
+    EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(850))], 50 * 1.9425f, 0.01);
+    EXPECT_FLOAT_EQ(s_.sped[static_cast<std::size_t>(at(925))], -9999.0f * 1.9425f);
+    EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(925))], -19423.06f, 0.01);
+}
+
+TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
+    const pw::ObsPart ttaa{
+        "TTAA",
+        {level(64, {1000, 100, 20, 10, 180, 5}), level(32, {850, 1500, 10, -9999, 200, 10}),
+         level(32, {700, 3000, 0, -9999, 220, 15}), level(32, {500, 5600, -20, -30, 240, 20}),
+         level(32, {300, 9200, -40, -9999, 260, 25})},
+        {}};
+    pw::ObsFile f{{}, {station("KOAX", {ttaa})}};
+    f.surface.push_back({"KTOP", "72456", {0, 0, 300, 28, 0, 0, 0}, {0, 170, 10, 960, 0, 0, 0, 0}});
+    f.surface.push_back({"KOAX", "72558", {0, 0, 400, 30, 0, 0, 0}, {0, 175, 8, 961, 0, 0, 0, 0}});
+    write(f);
+    ASSERT_EQ(collect("SKEW LAT41.3N LON96.4W"), 0);
+    ASSERT_EQ(s_.n, 5);
+    const auto l = [](float p) { return std::log(p); };
+    const float d850 = -30 + (10 - -30) * (l(850) - l(500)) / (l(1000) - l(500));
+    const float d700 = -30 + (d850 - -30) * (l(700) - l(500)) / (l(850) - l(500));
+    EXPECT_NEAR(s_.dwpt2[1], d850, 1e-3);
+    EXPECT_NEAR(s_.dwpt2[2], d700, 1e-3);
+    EXPECT_NEAR(s_.dwpt2[4], -29, 1e-4); // nothing above: the value below plus 1
+    EXPECT_EQ(s_.dwpt[1], -9999);        // the dew point itself is not filled
+    EXPECT_EQ(s_.pres[0], 1000);         // kind 2: no surface reports read
+
+    // Kind 3: the station's report replaces level 1, its dew point stays.
+    nimbo::OBSFLG = 3;
+    nimbo::runlog::clear_captured();
+    ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.pres[0], 961);
+    EXPECT_EQ(s_.hght[0], 400);
+    EXPECT_EQ(s_.temp[0], 30);
+    EXPECT_EQ(s_.dwpt[0], 10);
+    EXPECT_EQ(s_.drct[0], 175);
+    EXPECT_NEAR(s_.sped[0], 8 * 1.9425f, 1e-4);
+    const auto& log = nimbo::runlog::captured();
+    EXPECT_NE(std::find(log.begin(), log.end(), "SKEWT: GOT SURFACE STATION UPDATE!!"), log.end());
+}
+
+TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
+    const pw::ObsPart ttaa{
+        "TTAA",
+        {level(64, {1000, 100, 20, 10, 180, 5}), level(32, {850, 1500, 10, 5, 200, 10})},
+        {}};
+    // An unknown station; the block after a non-TTAA part is compared again.
+    write({{}, {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa})}});
+    for (const char* line : {"SKEW STIDKXYZ", "SKEW STIDKOAX"}) {
+        EXPECT_EQ(collect(line), 2) << line;
+        EXPECT_EQ(message_, " ---- STATION NOT FOUND - TRY AGAIN  ----  ");
+    }
+    write(
+        {{},
+         {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa}), station(" OAX", {ttaa})}});
+    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.n, 2);
+    EXPECT_EQ(place_.request.stid, "KOAX"); // a leading blank read as K
+
+    // No observation file: the empty profile, and no file made.
+    std::filesystem::remove(obs_path());
+    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.n, 0);
+    EXPECT_FALSE(std::filesystem::exists(obs_path()));
+
+    // 250 levels: 200 kept, the rest logged.
+    pw::ObsPart many{"TTAA", {level(64, {1000, 100, 20, 10, 180, 5})}, {}};
+    for (int k = 1; k < 250; ++k)
+        many.levels.push_back(level(32, {1000.0f - 3.0f * static_cast<float>(k), 0, 0, 0, 0, 0}));
+    write({{}, {station("KOAX", {many})}});
+    nimbo::runlog::clear_captured();
+    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.n, 200);
+    const auto& log = nimbo::runlog::captured();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("LEFT OUT") != std::string::npos;
+    }));
+
+    // A huge count, a cut part and bad numbers: what was read.
+    auto lines = pw::obs_lines({{}, {station("KOAX", {ttaa, ttaa})}});
+    for (std::string& l : lines)
+        if (l.find("          2") != std::string::npos) l = "  999999999";
+    lines.push_back(" 32.   xx");
+    write(lines);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.n, 2);
+    lines.resize(lines.size() - 6);
+    write(lines);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(s_.n, 1);
+}
+
+} // namespace
