@@ -185,9 +185,13 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         show_row_message(kOffGrid, message);
         return 1;
     }
-    nx = i2 - i1 + 1;
-    ny = j2 - j1 + 1;
-    const PointWindow window(i1, i2, j1, j2);
+    // On a custom display grid the whole grid is read and the point's own
+    // grid value taken.
+    const bool custom = KGDBLK.CGRFLG;
+    nx = custom ? KGDBLK.custom_nx : i2 - i1 + 1;
+    ny = custom ? KGDBLK.custom_ny : j2 - j1 + 1;
+    std::optional<PointWindow> window;
+    if (!custom) window.emplace(i1, i2, j1, j2);
     runlog::line(o.prefix + ": VALID DATA POINTS...");
     runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(i1, 5) + fmt_i(i2, 5) +
                  fmt_i(j1, 5) + fmt_i(j2, 5) + fmt_i(1, 5) +
@@ -202,7 +206,13 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     const auto at_point = [&](std::string_view name, float& v) {
         if (thermo::fetch_field(name, block.data(), nx, ny, SPCBLK.LVL, SPCBLK.IFHR) != 0)
             return false;
-        BILIN(block.data(), nx, ny, px, py, v);
+        if (custom && (i < 1 || j < 1 || i > nx || j > ny))
+            v = GMISS;
+        else if (custom)
+            v = block[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
+                      static_cast<std::size_t>(i - 1)];
+        else
+            BILIN(block.data(), nx, ny, px, py, v);
         return true;
     };
 
