@@ -126,14 +126,8 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     std::vector<LevelCode> out_codes;
     for (std::size_t m = 0; m < keep.size(); ++m) {
         const auto k = static_cast<std::size_t>(keep[m]);
-        out.pres[m] = s.pres[k];
-        out.hght[m] = s.hght[k];
-        out.temp[m] = s.temp[k];
-        out.dwpt[m] = s.dwpt[k];
-        out.drct[m] = s.drct[k];
-        out.sped[m] = s.sped[k];
-        out.tvir[m] = s.tvir[k];
-        out.dwpt2[m] = s.dwpt2[k];
+        for (const PointSounding::Column c : PointSounding::kColumns)
+            (out.*c)[m] = (s.*c)[k];
         out_codes.push_back(codes[k]);
     }
     out.n = static_cast<int32_t>(keep.size());

@@ -169,10 +169,12 @@ class Merger {
                 ++dropped_;
                 return;
             }
-            for (auto* a : {&s_.pres, &s_.hght, &s_.temp, &s_.dwpt, &s_.drct, &s_.sped})
-                std::copy_backward(a->begin() + static_cast<long>(k) + 1,
-                                   a->begin() + static_cast<long>(n),
-                                   a->begin() + static_cast<long>(n) + 1);
+            for (std::size_t c = 0; c < 6; ++c) {
+                std::vector<float>& a = s_.*PointSounding::kColumns[c];
+                std::copy_backward(a.begin() + static_cast<long>(k) + 1,
+                                   a.begin() + static_cast<long>(n),
+                                   a.begin() + static_cast<long>(n) + 1);
+            }
             set(k + 1, p, z, t, td, dir, spd);
             ++s_.n;
             return;

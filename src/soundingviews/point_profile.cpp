@@ -34,8 +34,8 @@ PointProfileOptions hodograph_profile_options() {
 }
 
 PointSounding::PointSounding() {
-    for (auto* v : {&pres, &hght, &temp, &dwpt, &drct, &sped, &tvir, &dwpt2})
-        v->assign(kProfileLevels, -9999.0f);
+    for (const Column c : kColumns)
+        (this->*c).assign(kProfileLevels, -9999.0f);
 }
 
 bool name_station(int32_t mode, PointPlace& place) {

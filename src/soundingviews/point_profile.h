@@ -57,6 +57,11 @@ struct PointSounding {
     int32_t n = 0;
     float tropopause = -9999; // hPa
     PointSounding();
+    // The eight columns, in the order above.
+    using Column = std::vector<float> PointSounding::*;
+    static constexpr Column kColumns[] = {
+        &PointSounding::pres, &PointSounding::hght, &PointSounding::temp, &PointSounding::dwpt,
+        &PointSounding::drct, &PointSounding::sped, &PointSounding::tvir, &PointSounding::dwpt2};
     // The profile as the analysis takes it: virtual temperature and
     // analysis dew point.
     SNDPROF analysis_view() const { return {pres, hght, tvir, dwpt2, drct, sped, n}; }

@@ -1,0 +1,80 @@
+// The point profile of a sounding view: a 19-level gridded profile (1000 to
+// 100 hPa every 50 hPa) at one point of a 200x150 Lambert conformal file,
+// each field read on the 8 x 8 window about the point; milliseconds per
+// profile.
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "command/records.h"
+#include "gridfile/levellists.h"
+#include "gridfile/opener.h"
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+#include "sample_folder.h"
+#include "soundingviews/point_profile.h"
+
+namespace {
+
+namespace pw = nimbo::pgdwriter;
+
+// Writes and opens PROFILE.PGD: the sample's grid at twice the resolution,
+// 200 x 150 points, with a standard atmosphere and a westerly wind.
+void open_profile_file() {
+    nimbo::bench::use_sample_folder("profile");
+    pw::FileSpec s = pw::sample_spec();
+    s.fields.clear();
+    s.kgds[1] = 200;
+    s.kgds[2] = 150;
+    s.kgds[7] = s.kgds[8] = 40635;
+    const auto z = [](float p) { return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f)); };
+    s.fields.push_back(
+        pw::formula_field("HGHT", " SFC", 0, [](const pw::Point&) { return 200.0f; }));
+    for (int p = 1000; p >= 100; p -= 50) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%4d", p);
+        const float fp = static_cast<float>(p);
+        const float t = 288.15f - 0.0065f * z(fp);
+        s.fields.push_back(
+            pw::formula_field("PRES", code, 0, [fp](const pw::Point&) { return 100 * fp; }));
+        s.fields.push_back(
+            pw::formula_field("HGHT", code, 0, [&z, fp](const pw::Point&) { return z(fp); }));
+        s.fields.push_back(pw::formula_field("TEMP", code, 0, [t](const pw::Point& q) {
+            return t + 0.01f * static_cast<float>(q.i);
+        }));
+        s.fields.push_back(
+            pw::formula_field("DWPT", code, 0, [t](const pw::Point&) { return t - 6; }));
+        s.fields.push_back(
+            pw::formula_field("UGRD", code, 0, [fp](const pw::Point&) { return 30 - fp / 50; }));
+        s.fields.push_back(
+            pw::formula_field("VGRD", code, 0, [](const pw::Point&) { return 4.0f; }));
+    }
+    if (!pw::write_pgd2(nimbo::resolve("PROFILE.PGD"), s).ok) std::abort();
+    nimbo::CMDLINE = "OPEN PROFILE.PGD";
+    int32_t nx = 0, ny = 0, status = 999;
+    GRDOPN(true, nx, ny, status);
+    if (status != 0) std::abort();
+    nimbo::SPCBLK.IFHR = 0;
+    char st = '0';
+    SAVLVTM(st);
+}
+
+void BM_GriddedProfile19(benchmark::State& state) {
+    open_profile_file();
+    nimbo::PointPlace place;
+    nimbo::PointSounding sounding;
+    nimbo::C90 message;
+    const auto options = nimbo::skewt_profile_options("SKEW");
+    for (auto _ : state) {
+        int32_t nx = 200, ny = 150, status = -1;
+        nimbo::POINTPROFILE(options, "SKEW LAT40.00N LON100.00W", nx, ny, place, sounding, status,
+                            message);
+        if (status != 0 || sounding.n != 19) std::abort();
+        benchmark::DoNotOptimize(sounding.temp[10]);
+    }
+    state.SetLabel("ms per profile");
+}
+BENCHMARK(BM_GriddedProfile19)->Unit(benchmark::kMillisecond);
+
+} // namespace
