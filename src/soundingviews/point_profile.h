@@ -4,68 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/format/fixed_text.h"
-#include "soundingviews/point_location.h"
-#include "soundingviews/sounding_record.h"
+#include "soundingviews/point_sounding.h"
 
 namespace nimbo {
-
-inline constexpr int32_t kProfileLevels = 200; // levels a profile holds
-
-// What a view does differently while collecting its profile.
-struct PointProfileOptions {
-    PointLineOptions line;
-    std::string prefix = "SKEWT"; // of the log lines ("SKEWT", "HODOGRAPH")
-    bool fetch_pressure = true;   // "PRES" read (else the level code's value)
-    bool progress_lines = true;   // "COLLECTING DATA FOR PRESSURE LEVEL" shown
-    bool surface_height = true;   // "HGHT" at " SFC" read into PCLBLK's switch
-    // A field that cannot be read: 9.9E31 at the level with a log line, or
-    // the -9999 preset left in place, temperatures kept below 150 in size.
-    bool failed_as_grid_missing = true;
-    int32_t level_cap = kProfileLevels; // codes of the level list taken
-    bool reorder = true;                // levels put in whole-hPa order
-    bool keep_tropopause = true;        // observed code-16 pressure kept
-};
-// SKEW and STUV; HODO.
-PointProfileOptions skewt_profile_options(std::string_view word);
-PointProfileOptions hodograph_profile_options();
-
-// The located point and its station.
-struct PointPlace {
-    PointRequest request;
-    C4 stid;
-    FixedText<6> stnum;
-    FixedText<30> name;
-    C2 state, country;
-    float elevation = -9999; // the observation file's station height
-    FixedText<5> grid_x_text, grid_y_text;
-    float grid_x = 0, grid_y = 0; // full-grid position of the point
-    bool observed = false;        // the profile came from the observation file
-    bool station_found = false;   // the station table knew the station
-};
-
-// The profile, lowest level first, each array of kProfileLevels values
-// preset to -9999: pressure (hPa), height (m), temperature, dew point (C),
-// direction (degrees), speed (knots), virtual temperature (C) and the
-// analysis dew point (C).
-struct PointSounding {
-    std::vector<float> pres, hght, temp, dwpt, drct, sped, tvir, dwpt2;
-    int32_t n = 0;
-    float tropopause = -9999; // hPa
-    PointSounding();
-    // The eight columns, in the order above.
-    using Column = std::vector<float> PointSounding::*;
-    static constexpr Column kColumns[] = {
-        &PointSounding::pres, &PointSounding::hght, &PointSounding::temp, &PointSounding::dwpt,
-        &PointSounding::drct, &PointSounding::sped, &PointSounding::tvir, &PointSounding::dwpt2};
-    // The profile as the analysis takes it: virtual temperature and
-    // analysis dew point.
-    SNDPROF analysis_view() const { return {pres, hght, tvir, dwpt2, drct, sped, n}; }
-};
 
 // Reads the location of `line` and collects the profile. Status: as passed
 // in after a message about the command; 0 collected (n may be 0); 1 the

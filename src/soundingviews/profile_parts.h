@@ -6,7 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "soundingviews/point_profile.h"
+#include "core/format/fixed_text.h"
+#include "soundingviews/point_sounding.h"
 
 namespace nimbo {
 

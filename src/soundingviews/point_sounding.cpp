@@ -1,0 +1,30 @@
+#include "soundingviews/point_sounding.h"
+
+namespace nimbo {
+
+PointProfileOptions skewt_profile_options(std::string_view word) {
+    PointProfileOptions o;
+    o.line = point_line_options(word);
+    return o;
+}
+
+PointProfileOptions hodograph_profile_options() {
+    PointProfileOptions o;
+    o.line = point_line_options("HODO");
+    o.prefix = "HODOGRAPH";
+    o.fetch_pressure = false;
+    o.progress_lines = false;
+    o.surface_height = false;
+    o.failed_as_grid_missing = false;
+    o.level_cap = 100;
+    o.reorder = false;
+    o.keep_tropopause = false;
+    return o;
+}
+
+PointSounding::PointSounding() {
+    for (const Column c : kColumns)
+        (this->*c).assign(kProfileLevels, -9999.0f);
+}
+
+} // namespace nimbo
