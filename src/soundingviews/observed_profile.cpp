@@ -341,6 +341,13 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
             text += fmt_f(v, 9, 2);
         runlog::line(text);
     }
+    for (int32_t k = 0; o.virtual_log && k < s.n; ++k) {
+        const auto m = static_cast<std::size_t>(k);
+        std::string text;
+        for (const float v : {s.pres[m], s.hght[m], s.tvir[m], s.dwpt2[m]})
+            text += fmt_f(v, 9, 2);
+        runlog::line(text);
+    }
     if (OBSFLG == 3) surface_update(f, b.id, o, s);
     return 0;
 }

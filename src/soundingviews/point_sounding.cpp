@@ -19,6 +19,7 @@ PointProfileOptions hodograph_profile_options() {
     o.level_cap = 100;
     o.reorder = false;
     o.keep_tropopause = false;
+    o.virtual_log = true;
     return o;
 }
 

@@ -28,6 +28,7 @@ struct PointProfileOptions {
     int32_t level_cap = kProfileLevels; // codes of the level list taken
     bool reorder = true;                // levels put in whole-hPa order
     bool keep_tropopause = true;        // observed code-16 pressure kept
+    bool virtual_log = false;           // observed: a second log block of Tv and Td
 };
 // SKEW and STUV; HODO.
 PointProfileOptions skewt_profile_options(std::string_view word);

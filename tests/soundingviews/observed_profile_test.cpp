@@ -141,6 +141,14 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(850))], 50 * 1.9425f, 0.01);
     EXPECT_FLOAT_EQ(s_.sped[static_cast<std::size_t>(at(925))], -9999.0f * 1.9425f);
     EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(925))], -19423.06f, 0.01);
+
+    // The hodograph keeps no tropopause.
+    int32_t nx = 0, ny = 0, status = -5;
+    nimbo::POINTPROFILE(nimbo::hodograph_profile_options(), "HODO STIDKOAX", nx, ny, place_, s_,
+                        status, message_);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s_.pres[0], 965);
+    EXPECT_EQ(s_.tropopause, -9999);
 }
 
 TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
