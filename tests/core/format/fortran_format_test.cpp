@@ -76,3 +76,23 @@ TEST(ListDirected, NumbersSeparatedByBlanks) {
     reals << 1.5f << 100.0 << 0.0f << 9.9e31 << -2.5e-5 << true;
     EXPECT_EQ(reals.str(), " 1.5 100.0 0.0 9.9000000E+31 -2.5000000E-05 T");
 }
+
+TEST(EditDescriptors, FixedFieldsReadBack) {
+    struct Case {
+        const char* field;
+        int decimals;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"  35.50", 2, true, 35.5}, {" -97.50", 2, true, -97.5}, {"   3550", 2, true, 35.5},
+        {"     ", 2, true, 0},      {"  1.5E3", 2, true, 1500},  {"  350", 0, true, 350},
+        {"*******", 2, false, 0},   {" 12 34", 0, false, 0},     {"  xx", 1, false, 0},
+        {"  nan", 1, false, 0},     {"   -", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(nimbo::read_fixed(c.field, c.decimals, v), c.ok) << c.field;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+    }
+}
