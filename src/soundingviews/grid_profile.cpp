@@ -110,7 +110,7 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     std::map<int32_t, int32_t, std::greater<>> by_whole; // whole hPa -> first level
     for (int32_t k = 0; k < s.n; ++k) {
         const float p = s.pres[static_cast<std::size_t>(k)];
-        if (!present(p) || p < 1) continue;
+        if (!present(p) || !(p >= 1 && p < 1.0e6f)) continue;
         if (first < 0) {
             first = k;
             continue;
