@@ -37,4 +37,12 @@ inline bool LSTFLG = false;
 // the data file among other words).
 inline int16_t SBHOLD = 0;
 
+// The mask state: a positive or a negative mask was asked for (the drawing
+// that applies it clears both), and the thresholds of the mask words.
+struct MskBlk {
+    bool positive = false, negative = false;
+    float lower = -9.0e31f, upper = 9.0e31f;
+};
+inline MskBlk MSKBLK;
+
 } // namespace nimbo

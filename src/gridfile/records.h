@@ -52,6 +52,9 @@ struct CntBlk {
     C4 label_level1 = "-999", label_level2 = "-999";
     int32_t label_file = 0;        // copy of FILBLK's current-file index
     bool label_written = false;    // the label record of this display is written
+    // Set when a command line begins: the next contour pass takes the
+    // colour that was current on entry to the scalar plot.
+    bool colour_restore = false;
     int16_t param_word1 = 0, param_word2 = 0; // parameter words of the plotted field
     // Counters of the plotted field, kept by the command executor for the
     // title lines: hour pass, level pass, index of the word being executed

@@ -62,6 +62,36 @@ double with_sign_mod(double v, double modulus) {
 
 } // namespace
 
+LevelStart level_start(double F, double step, float R) {
+    LevelStart s;
+    double X = static_cast<float>(step * 1.0000358);
+    double V0 = 0;
+    if (R < 10) {
+        V0 = F + step / 1000 - X;
+    } else {
+        X = std::round(X);
+        V0 = std::round(F + step / 1000 - X);
+        // Down to a whole ten or hundred (below, for negative starts too).
+        if (R > 1000 && R <= 10000) V0 = std::floor(V0 / 10) * 10;
+        if (R > 10000) V0 = std::floor(V0 / 100) * 100;
+    }
+    double Y = 1;
+    if (MSCBLK.whole_labels != 1) {
+        double first = V0 + X;
+        while (first < 1 && X < 1 && R < 1 && first > 0) {
+            first *= 10 * Y;
+            Y *= 10;
+        }
+    } else if (X < 1) {
+        Y = 10;
+    }
+    if (X == 0) X = step;
+    s.X = X;
+    s.V0 = V0;
+    s.Y = Y;
+    return s;
+}
+
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call) {
     WinBlk& w = WINBLK;
     ContourPlan p;
@@ -139,28 +169,8 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
         w.working_interval = Qr;
     }
     p.interval = static_cast<float>(step);
-    double X = static_cast<float>(step * 1.0000358);
-    double V0 = 0;
-    if (R < 10) {
-        V0 = p.F + step / 1000 - X;
-    } else {
-        X = std::round(X);
-        V0 = std::round(p.F + step / 1000 - X);
-        // Down to a whole ten or hundred (below, for negative starts too).
-        if (R > 1000 && R <= 10000) V0 = std::floor(V0 / 10) * 10;
-        if (R > 10000) V0 = std::floor(V0 / 100) * 100;
-    }
-    double Y = 1;
-    if (MSCBLK.whole_labels != 1) {
-        double first = V0 + X;
-        while (first < 1 && X < 1 && R < 1 && first > 0) {
-            first *= 10 * Y;
-            Y *= 10;
-        }
-    } else if (X < 1) {
-        Y = 10;
-    }
-    if (X == 0) X = step;
+    const LevelStart start = level_start(p.F, step, R);
+    const double X = start.X, V0 = start.V0, Y = start.Y;
     p.X = X;
     p.V0 = V0;
     p.Y = Y;

@@ -31,6 +31,14 @@ struct ContourPlan {
 // WINBLK follows what was chosen. `call` numbers the plot in the log.
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call);
 
+// The step and the level before the first of levels from F on with the
+// interval `step` over a range R, and the label scale Y (the whole-number
+// label word of MSCBLK read).
+struct LevelStart {
+    double X = 0, V0 = 0, Y = 1;
+};
+LevelStart level_start(double F, double step, float R);
+
 struct ContourLevel {
     double V = 0;      // level value
     double L = 0;      // whole-number label

@@ -110,6 +110,25 @@ struct PnlBlk {
     int32_t map_IYSTH = 0, map_IYNTH = 0, map_IXWST = 0, map_IXEST = 0;
     char picture_kind = ' '; // "M" once a map background was captured
     int32_t redraw = 0;      // 1 while REDRAWBG replays the background strokes
+    // The scalar plot: contour mode (0 own tracer, 1 kit lines, 2 gradient
+    // lines, 3 pattern fill, 4 colour fill, 5 gradient fill) with its
+    // configuration name ("NULL": none), the colour-key switch ("NOSCALE"
+    // turns it off for one plot), the pen width of the flag words, the view
+    // letter of the last scalar display ("M" plan view, "X" section), the
+    // kit's plot frame (left, bottom, right, top), the pattern-fill style
+    // (settings line 17, a pattern file replaces it for one plot), the
+    // animation redraw word and the custom grid's display size.
+    int32_t contour_mode = 0;
+    C10 contour_config{"NULL"};
+    bool colour_key = true;
+    int32_t line_width = 1;
+    char view = 'M';
+    std::array<float, 4> frame{0, 0, 1, 1};
+    int32_t pattern_style = 0;
+    int32_t anim_redraw = 0;
+    int32_t custom_width = 0, custom_height = 0;
+    // Text width and height of the panel (world units).
+    float text_width = 0.008f, text_height = 0.02f;
 };
 
 // The settings of USER\NIMBCFG.DAT, by line number.

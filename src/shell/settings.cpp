@@ -305,6 +305,10 @@ float settings_real(std::string_view line) {
 
 } // namespace nimbo
 
+void CONTFILLDEFCOLOR() {
+    nimbo::load_fill_defaults();
+}
+
 void PROPERTIESLOAD(int32_t& status) {
     using namespace nimbo;
     trace("PROPERTIESLOAD Start ");
@@ -333,6 +337,7 @@ void PROPERTIESLOAD(int32_t& status) {
         PNLBLK.grad_line_max = s.gradient[1];
         PNLBLK.grad_fill_min = s.gradient[2];
         PNLBLK.grad_fill_max = s.gradient[3];
+        PNLBLK.pattern_style = s.fill_style;
         PAGOPT.option = 'P';
         PCLBLK.height_feet = s.height_unit == "FEET";
 

@@ -27,3 +27,6 @@ float settings_real(std::string_view line);
 // contour-fill defaults cannot be opened; 1 when the settings file cannot be
 // opened (both after a message box and a log line).
 void PROPERTIESLOAD(int32_t& status);
+// Reads the contour-fill defaults USER\NIMBCONTFILLDEF.DAT into FILTAB
+// alone, as the settings load does.
+void CONTFILLDEFCOLOR();

@@ -78,6 +78,7 @@ void reset_records() {
     LAMBPR = false;
     OBSFLG = 0;
     SPCBLK = {};
+    MSKBLK = {};
     MODBLK = {};
     CMDLINE = {};
     TRCFLG = false;

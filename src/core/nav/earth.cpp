@@ -63,13 +63,13 @@ void ltln_to_earth(float gx, float gy, float& alat, float& alon) {
 
 void W3FBC4(float alat, float& alon, float lat1, float lon1, float spacing, float orient,
             float truelat, float& gx, float& gy) {
-    const auto cone = nimbo::nav::lambert_cone(true, lat1, lon1, spacing, orient, truelat);
+    const auto& cone = nimbo::nav::cached_lambert_cone(true, lat1, lon1, spacing, orient, truelat);
     nimbo::nav::lambert_to_grid(cone, alat, alon, gx, gy);
 }
 
 void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float orient, float truelat,
             float& alat, float& alon) {
-    const auto cone = nimbo::nav::lambert_cone(false, lat1, lon1, spacing, orient, truelat);
+    const auto& cone = nimbo::nav::cached_lambert_cone(false, lat1, lon1, spacing, orient, truelat);
     nimbo::nav::lambert_to_earth(cone, gx, gy, alat, alon);
 }
 

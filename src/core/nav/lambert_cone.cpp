@@ -1,6 +1,7 @@
 #include "core/nav/lambert_cone.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nimbo::nav {
@@ -43,6 +44,24 @@ LambertCone lambert_cone(bool forward, float lat1, float lon1, float spacing, fl
     s.t_den = (1 + s.n) * std::pow(s.c, (1 - s.n) / s.n);
     s.r2_power = 1 / (2 * s.n);
     return s;
+}
+
+const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, float spacing,
+                                       float orient, float truelat) {
+    struct Kept {
+        std::array<float, 5> params{};
+        bool made = false;
+        LambertCone cone;
+    };
+    thread_local std::array<Kept, 2> kept;
+    Kept& k = kept[forward ? 1 : 0];
+    const std::array<float, 5> params{lat1, lon1, spacing, orient, truelat};
+    if (!k.made || k.params != params) {
+        k.cone = lambert_cone(forward, lat1, lon1, spacing, orient, truelat);
+        k.params = params;
+        k.made = true;
+    }
+    return k.cone;
 }
 
 void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, float& gy) {

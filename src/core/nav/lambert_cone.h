@@ -18,6 +18,10 @@ struct LambertCone {
 // differ only in the sign they give a true latitude of exactly 0.
 LambertCone lambert_cone(bool forward, float lat1, float lon1, float spacing, float orient,
                          float truelat);
+// The same cone, kept per direction with the parameters it was made of, so
+// that point-by-point conversions on one navigation compute it once.
+const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, float spacing,
+                                       float orient, float truelat);
 // Earth to grid; a negative longitude is written back plus 360.
 void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, float& gy);
 // Grid to earth; the longitude comes back in (0, 360].

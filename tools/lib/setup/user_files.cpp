@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/paths.h"
@@ -40,10 +41,10 @@ std::vector<std::string> settings_lines() {
                              " 128 0 128", " 128 128 128", " 192 192 192", " 255 255 255"};
     for (int k = 19; k <= 38; ++k)
         l[static_cast<std::size_t>(k - 1)] = colours[k - 19];
-    l[38] = " 128 128 128"; // latitude/longitude lines
-    l[39] = " 0 0 0";       // map outlines
-    l[40] = " 255 255 255"; // background
-    l[41] = " 255 0 0";     // section points
+    l[38] = " 128 128 128";    // latitude/longitude lines
+    l[39] = " 0 0 0";          // map outlines
+    l[40] = " 255 255 255";    // background
+    l[41] = " 255 0 0";        // section points
     for (int k : {43, 44, 45}) // latitude/longitude, map and section lines solid
         l[static_cast<std::size_t>(k - 1)] = "0";
     for (int k = 46; k <= 77; ++k)
@@ -66,6 +67,31 @@ std::vector<std::string> settings_lines() {
     l[102] = "0";
     l[103] = "0";
     return l;
+}
+
+// Sample configuration files of the kit contour modes, named as the
+// contour-mode words expect them: a gradient for 500 hPa heights (metres),
+// a pattern fill, a colour fill spreading five colours over the plot's
+// levels, and one of fixed bands for 850 hPa temperatures (kelvin).
+std::vector<std::pair<std::string, std::string>> contour_configurations() {
+    const auto lines = [](std::initializer_list<const char*> l) {
+        std::string t;
+        for (const char* s : l)
+            t += std::string(s) + "\r\n";
+        return t;
+    };
+    return {
+        {"CFGTEST.DAT", lines({"! gradient: low and high end, their colours", "5.0E3", "6000",
+                               "0 0 255", "255 0 0", "*"})},
+        {"CFPTEST.DAT",
+         lines({"! pattern: low and high end, style", "-9.8E29", "9.8E29", "1", "*"})},
+        {"CFCSPRD.DAT", lines({"! kind, colours used, colours listed", "1", "5", "5",
+                               "! open range", "-9.8E29", "9.8E29", "!", "! colours", "0 0 255",
+                               "0 255 255", "0 200 0", "255 255 0", "255 0 0", "!"})},
+        {"CFCTEST.DAT", lines({"! kind, bands, colours", "3", "5", "5", "! lower band edges", "268",
+                               "273", "278", "283", "288", "!", "! band colours", "0 0 255",
+                               "0 255 255", "0 200 0", "255 255 0", "255 0 0", "!"})},
+    };
 }
 
 bool write(const std::filesystem::path& file, const std::string& text, bool keep_existing) {
@@ -97,9 +123,12 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
                                 " 61000 850 700 500 300 250\r\n" +
                                 hours + "\r\n";
     const std::filesystem::path user = dir / "USER";
-    return write(user / "NIMBCFG.DAT", settings, keep_existing) &&
-           write(user / "NIMBCONTFILLDEF.DAT", fills, keep_existing) &&
-           write(user / "INITGRID.SPC", request, keep_existing);
+    bool ok = write(user / "NIMBCFG.DAT", settings, keep_existing) &&
+              write(user / "NIMBCONTFILLDEF.DAT", fills, keep_existing) &&
+              write(user / "INITGRID.SPC", request, keep_existing);
+    for (const auto& [name, text] : contour_configurations())
+        ok = ok && write(user / name, text, keep_existing);
+    return ok;
 }
 
 bool write_sample_folder(const std::filesystem::path& dir) {

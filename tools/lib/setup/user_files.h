@@ -1,7 +1,9 @@
 // The user files a program folder needs before the program can start: the
 // settings USER\NIMBCFG.DAT, the contour-fill defaults
 // USER\NIMBCONTFILLDEF.DAT and the initial request USER\INITGRID.SPC, with
-// plain defaults (data files in DATA\, one panel, 500 hPa at hour 12).
+// plain defaults (data files in DATA\, one panel, 500 hPa at hour 12), and
+// sample configuration files of the kit contour modes (USER\CFGTEST.DAT,
+// CFPTEST.DAT, CFCSPRD.DAT, CFCTEST.DAT).
 #pragma once
 
 #include <filesystem>

@@ -1,0 +1,485 @@
+#include "kit/presentation.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "kit/recorder.h"
+#include "kit/surface.h"
+#include "kit/surface_internal.h"
+
+namespace nimbo {
+namespace {
+
+PgState& state() {
+    static PgState s;
+    return s;
+}
+
+QColor colour_of(int32_t rgb) {
+    return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+}
+
+QRgb qrgb_of(int32_t rgb) {
+    return qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+}
+
+// The colour a fraction t (0 to 1) along the gradient of sets 1 and 2.
+int32_t gradient_colour(const PgState& s, double t) {
+    const int32_t a = s.set.size() > 0 ? s.set[0].colour : 0;
+    const int32_t b = s.set.size() > 1 ? s.set[1].colour : a;
+    t = std::clamp(t, 0.0, 1.0);
+    int32_t out = 0;
+    for (int32_t shift : {0, 8, 16}) {
+        const int32_t ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
+        out |= static_cast<int32_t>(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+// The geometry of one drawing: grid positions, area fractions and image
+// pixels of the current window.
+struct Frame {
+    KitWindow& w;
+    double x0, y0, dx, dy;  // grid position to area fraction
+    int32_t c1, c2, r1, r2; // clip: image columns and rows, inclusive
+    bool empty = false;
+
+    Frame(KitWindow& win, int32_t nx, int32_t ny) : w(win) {
+        const PgState& s = state();
+        const float* f = s.frame;
+        const double fx1 = std::clamp<double>(std::min(f[0], f[2]), 0, 1);
+        const double fx2 = std::clamp<double>(std::max(f[0], f[2]), 0, 1);
+        const double fy1 = std::clamp<double>(std::min(f[1], f[3]), 0, 1);
+        const double fy2 = std::clamp<double>(std::max(f[1], f[3]), 0, 1);
+        if (s.placed) {
+            x0 = s.x0;
+            y0 = s.y0;
+            dx = s.dx;
+            dy = s.dy;
+        } else {
+            x0 = fx1;
+            y0 = fy1;
+            dx = (fx2 - fx1) / std::max(1, nx - 1);
+            dy = (fy2 - fy1) / std::max(1, ny - 1);
+        }
+        c1 = std::max(0, static_cast<int32_t>(std::ceil(w.area_x + fx1 * w.area_w)));
+        c2 = std::min(w.width - 1, static_cast<int32_t>(std::floor(w.area_x + fx2 * w.area_w)));
+        const int32_t b1 = static_cast<int32_t>(std::ceil(w.area_y + fy1 * w.area_h));
+        const int32_t b2 = static_cast<int32_t>(std::floor(w.area_y + fy2 * w.area_h));
+        r1 = std::max(0, w.height - 1 - b2);
+        r2 = std::min(w.height - 1, w.height - 1 - b1);
+        empty = c1 > c2 || r1 > r2 || dx == 0 || dy == 0;
+    }
+    // Grid column of an image column, grid row of an image row.
+    double gi(int32_t col) const { return ((col - w.area_x) / double(w.area_w) - x0) / dx; }
+    double gj(int32_t row) const {
+        return ((w.height - 1 - row - w.area_y) / double(w.area_h) - y0) / dy;
+    }
+    // Image position of a grid position.
+    QPointF pixel(double i, double j) const {
+        return QPointF(w.area_x + (x0 + i * dx) * w.area_w,
+                       w.height - 1 - (w.area_y + (y0 + j * dy) * w.area_h));
+    }
+    QRect clip() const { return QRect(QPoint(c1, r1), QPoint(c2, r2)); }
+};
+
+bool is_missing(float v) {
+    const PgState& s = state();
+    return std::isnan(v) || (s.use_missing && v == s.missing);
+}
+
+// Cell and fraction of a grid position along one axis; false off the grid.
+struct Axis {
+    int32_t cell = -1;
+    float t = 0;
+};
+std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
+    std::vector<Axis> out(static_cast<std::size_t>(std::max(0, to - from + 1)));
+    for (int32_t p = from; p <= to; ++p) {
+        const double g = position(p);
+        Axis& a = out[static_cast<std::size_t>(p - from)];
+        if (!(g >= -1e-4 && g <= n - 1 + 1e-4) || n < 2) continue;
+        a.cell = std::min(static_cast<int32_t>(g), n - 2);
+        a.t = static_cast<float>(std::clamp(g - a.cell, 0.0, 1.0));
+    }
+    return out;
+}
+
+// Writes colour(value) for every pixel of the frame over a valid cell;
+// colour returns -1 to leave a pixel as it is.
+template <class ColourOf>
+void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+    KitWindow& w = current_kit_window();
+    w.finish();
+    const Frame f(w, nx, ny);
+    if (f.empty) return;
+    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
+    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+    QRgb* bits = reinterpret_cast<QRgb*>(w.image.bits());
+    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int32_t r = f.r1; r <= f.r2; ++r) {
+        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
+        if (ay.cell < 0) continue;
+        const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
+        const float* north = south + nx;
+        QRgb* line = bits + r * stride;
+        for (int32_t c = f.c1; c <= f.c2; ++c) {
+            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
+            if (ax.cell < 0) continue;
+            const float a = south[ax.cell], b = south[ax.cell + 1];
+            const float d = north[ax.cell], e = north[ax.cell + 1];
+            if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
+            const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
+            const int32_t rgb = colour(lower + (upper - lower) * ay.t, c, r);
+            if (rgb >= 0) line[c] = qrgb_of(rgb);
+        }
+    }
+}
+
+// The band of a value among ascending levels: 0 below the first.
+std::size_t band_of(std::span<const float> levels, float v) {
+    return static_cast<std::size_t>(std::upper_bound(levels.begin(), levels.end(), v) -
+                                    levels.begin());
+}
+
+// Contour lines of one level as polylines of grid positions.
+std::vector<std::vector<QPointF>> level_lines(std::span<const float> g, int32_t nx, int32_t ny,
+                                              float level) {
+    const auto at = [&](int32_t i, int32_t j) {
+        return g[static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i)];
+    };
+    // Edges: 2 (j nx + i) the one east of (i, j), + 1 the one north of it.
+    const auto h_edge = [&](int32_t i, int32_t j) { return 2 * (int64_t(j) * nx + i); };
+    const auto v_edge = [&](int32_t i, int32_t j) { return 2 * (int64_t(j) * nx + i) + 1; };
+    std::vector<std::array<int64_t, 2>> segs;
+    for (int32_t j = 0; j + 1 < ny; ++j)
+        for (int32_t i = 0; i + 1 < nx; ++i) {
+            const float a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if (is_missing(a) || is_missing(b) || is_missing(c) || is_missing(d)) continue;
+            const bool A = a >= level, B = b >= level, C = c >= level, D = d >= level;
+            const int64_t bottom = h_edge(i, j), top = h_edge(i, j + 1);
+            const int64_t left = v_edge(i, j), right = v_edge(i + 1, j);
+            std::array<int64_t, 4> cut{};
+            int32_t n = 0;
+            if (A != B) cut[n++] = bottom;
+            if (B != C) cut[n++] = right;
+            if (C != D) cut[n++] = top;
+            if (D != A) cut[n++] = left;
+            if (n == 2) {
+                segs.push_back({cut[0], cut[1]});
+            } else if (n == 4) {
+                const bool centre = (a + b + c + d) / 4 >= level;
+                if (centre == A) {
+                    segs.push_back({bottom, right});
+                    segs.push_back({top, left});
+                } else {
+                    segs.push_back({bottom, left});
+                    segs.push_back({top, right});
+                }
+            }
+        }
+    const auto point = [&](int64_t e) {
+        const int64_t k = e / 2;
+        const int32_t i = static_cast<int32_t>(k % nx), j = static_cast<int32_t>(k / nx);
+        const float a = at(i, j);
+        const float b = (e % 2 == 0) ? at(i + 1, j) : at(i, j + 1);
+        const double t = b != a ? std::clamp((level - a) / double(b - a), 0.0, 1.0) : 0.5;
+        return e % 2 == 0 ? QPointF(i + t, j) : QPointF(i, j + t);
+    };
+    std::unordered_map<int64_t, std::array<int32_t, 2>> by_edge;
+    by_edge.reserve(segs.size() * 2);
+    for (int32_t s = 0; s < static_cast<int32_t>(segs.size()); ++s)
+        for (int64_t e : segs[static_cast<std::size_t>(s)]) {
+            auto [it, fresh] = by_edge.try_emplace(e, std::array<int32_t, 2>{s, -1});
+            if (!fresh) it->second[1] = s;
+        }
+    std::vector<char> used(segs.size(), 0);
+    std::vector<std::vector<QPointF>> out;
+    for (std::size_t s0 = 0; s0 < segs.size(); ++s0) {
+        if (used[s0]) continue;
+        used[s0] = 1;
+        std::vector<int64_t> chain{segs[s0][0], segs[s0][1]};
+        // Forward from the chain's end, then backward from its start.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (;;) {
+                const int64_t e = chain.back();
+                const auto& pair = by_edge[e];
+                int32_t next = -1;
+                for (int32_t s : pair)
+                    if (s >= 0 && !used[static_cast<std::size_t>(s)]) next = s;
+                if (next < 0) break;
+                used[static_cast<std::size_t>(next)] = 1;
+                const auto& sg = segs[static_cast<std::size_t>(next)];
+                chain.push_back(sg[0] == e ? sg[1] : sg[0]);
+            }
+            std::reverse(chain.begin(), chain.end());
+        }
+        std::vector<QPointF> line;
+        line.reserve(chain.size());
+        for (int64_t e : chain)
+            line.push_back(point(e));
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, int32_t rgb,
+                int32_t type) {
+    KitWindow& w = f.w;
+    const QColor keep_colour = w.colour;
+    const int32_t keep_type = w.line_type;
+    w.colour = colour_of(rgb);
+    w.line_type = type;
+    QPainter& p = w.paint();
+    w.apply_pen();
+    p.setClipRect(f.clip());
+    for (const auto& line : lines) {
+        QPolygonF poly;
+        poly.reserve(static_cast<qsizetype>(line.size()));
+        for (const QPointF& g : line)
+            poly << f.pixel(g.x(), g.y());
+        p.drawPolyline(poly);
+    }
+    p.setClipping(false);
+    w.colour = keep_colour;
+    w.line_type = keep_type;
+    w.apply_pen();
+}
+
+} // namespace
+
+const PgState& pg_state() {
+    return state();
+}
+
+void pg_grid_placement(float x0, float y0, float dx, float dy) {
+    PgState& s = state();
+    s.x0 = x0;
+    s.y0 = y0;
+    s.dx = dx;
+    s.dy = dy;
+    s.placed = dx != 0 && dy != 0;
+}
+
+int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row) {
+    if (s.style == kPgSolid) return s.colour;
+    static constexpr std::array<int32_t, 5> kSpacing = {4, 6, 8, 11, 14};
+    const int32_t sp = kSpacing[static_cast<std::size_t>(std::clamp(s.density, 1, 5) - 1)];
+    int32_t k = 0;
+    switch (std::clamp(s.angle, 1, 4)) {
+    case 1:
+        k = row;
+        break;
+    case 2:
+        k = col + row;
+        break;
+    case 3:
+        k = col;
+        break;
+    default:
+        k = col - row + sp * 100000;
+        break;
+    }
+    return k % sp == 0 ? s.colour : -1;
+}
+
+} // namespace nimbo
+
+using nimbo::PgState;
+using nimbo::record_call;
+
+void IPgNewPlot(int32_t type, int32_t sets, int32_t values, int32_t option) {
+    record_call("IPgNewPlot", {double(type), double(sets), double(values), double(option)});
+    PgState& s = nimbo::state();
+    s.type = type;
+    s.sets = std::max(0, sets);
+    s.values = values;
+    s.option = option;
+    // Styles set before the plot begins stay.
+    if (s.set.size() < static_cast<std::size_t>(std::max(2, s.sets)))
+        s.set.resize(static_cast<std::size_t>(std::max(2, s.sets)));
+}
+
+void IPgArea(float x1, float y1, float x2, float y2) {
+    record_call("IPgArea", {x1, y1, x2, y2});
+    PgState& s = nimbo::state();
+    s.frame[0] = x1;
+    s.frame[1] = y1;
+    s.frame[2] = x2;
+    s.frame[3] = y2;
+}
+
+void IPgStyle(int32_t set, int32_t style, int32_t density, int32_t angle, int32_t colour,
+              int32_t colour2) {
+    record_call("IPgStyle", {double(set), double(style), double(density), double(angle),
+                             double(colour), double(colour2)});
+    PgState& s = nimbo::state();
+    if (set < 1 || set > 100000) return;
+    if (static_cast<std::size_t>(set) > s.set.size()) s.set.resize(static_cast<std::size_t>(set));
+    nimbo::PgSet& d = s.set[static_cast<std::size_t>(set - 1)];
+    if (style >= 0) d.style = style;
+    if (density >= 0) d.density = density;
+    if (angle >= 0) d.angle = angle;
+    if (colour >= 0) d.colour = colour;
+    if (colour2 >= 0) d.colour2 = colour2;
+}
+
+void IPgOptions(float missing) {
+    record_call("IPgOptions", {missing});
+    PgState& s = nimbo::state();
+    s.use_missing = true;
+    s.missing = missing;
+}
+
+void IPgOptions() {
+    record_call("IPgOptions", {});
+    nimbo::state().use_missing = false;
+}
+
+void IPgUnitsZ(float low, float high) {
+    record_call("IPgUnitsZ", {low, high});
+    PgState& s = nimbo::state();
+    s.z_low = low;
+    s.z_high = high;
+}
+
+void IPgSetValue(int32_t value) {
+    record_call("IPgSetValue", {double(value)});
+    nimbo::state().value = value;
+}
+
+void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
+                 std::span<const float> levels) {
+    record_call("IPgContour2", {double(nx), double(ny), double(levels.size())});
+    using namespace nimbo;
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+    const PgState& s = state();
+    KitWindow& w = current_kit_window();
+    const Frame f(w, nx, ny);
+    if (f.empty) return;
+    if (!levels.empty()) {
+        const std::size_t n = std::min(levels.size(), static_cast<std::size_t>(s.sets));
+        for (std::size_t k = 0; k < n; ++k) {
+            const PgSet& st = k < s.set.size() ? s.set[k] : PgSet{};
+            draw_lines(f, level_lines(grid, nx, ny, levels[k]), st.colour, st.style);
+        }
+        return;
+    }
+    const int32_t n = s.sets;
+    for (int32_t k = 1; k <= n; ++k) {
+        const double t = (k - 0.5) / n;
+        const float level = static_cast<float>(s.z_low + (s.z_high - s.z_low) * t);
+        draw_lines(f, level_lines(grid, nx, ny, level), gradient_colour(s, t), 0);
+    }
+}
+
+void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
+                 std::span<const float> levels) {
+    record_call("IPgConFill2", {double(nx), double(ny), double(levels.size())});
+    using namespace nimbo;
+    const PgState& s = state();
+    const std::size_t n = std::min(levels.size(), s.set.size());
+    const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
+    fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
+        const std::size_t band = band_of(used, v);
+        if (band == 0) return -1;
+        return pg_band_pixel(s.set[band - 1], c, r);
+    });
+}
+
+void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
+    record_call("IPgConGrad2", {double(nx), double(ny)});
+    using namespace nimbo;
+    const PgState& s = state();
+    const double span = s.z_high - s.z_low;
+    // The gradient in 256 steps, looked up per pixel.
+    std::array<int32_t, 256> table{};
+    for (std::size_t k = 0; k < table.size(); ++k)
+        table[k] = gradient_colour(s, k / 255.0);
+    fill_pixels(grid, nx, ny, [&](float v, int32_t, int32_t) {
+        const double t = span != 0 ? (v - s.z_low) / span : 0.0;
+        return table[static_cast<std::size_t>(std::lround(std::clamp(t, 0.0, 1.0) * 255))];
+    });
+}
+
+void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
+                  int32_t vertical) {
+    std::string joined;
+    for (const std::string& l : labels)
+        joined += (joined.empty() ? "" : "|") + l;
+    record_call("IPgColourKey", {double(height), double(where), double(chars), double(vertical)},
+                joined);
+    using namespace nimbo;
+    const PgState& s = state();
+    KitWindow& w = current_kit_window();
+    const float* fr = s.frame;
+    // Box column: from 0.01 right of the frame, 0.02 wide; height percent of
+    // the frame from its bottom.
+    const double bx1 = std::max(fr[0], fr[2]) + 0.01, bx2 = bx1 + 0.02;
+    const double by1 = std::min(fr[1], fr[3]);
+    const double by2 = by1 + std::fabs(fr[3] - fr[1]) * std::clamp(height, 1, 100) / 100.0;
+    const bool gradient = s.option == kPgGradient;
+    const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
+    if (boxes == 0) return;
+    const auto col = [&](double fx) {
+        return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
+    };
+    const auto row = [&](double fy) {
+        return w.height - 1 - static_cast<int32_t>(std::lround(w.area_y + fy * w.area_h));
+    };
+    const int32_t c1 = std::max(0, col(bx1)), c2 = std::min(w.width - 1, col(bx2));
+    w.finish();
+    QRgb* bits = reinterpret_cast<QRgb*>(w.image.bits());
+    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const double step = (by2 - by1) / boxes;
+    for (int32_t b = 0; b < boxes; ++b) {
+        const int32_t top = std::max(0, row(by1 + (b + 1) * step));
+        const int32_t bottom = std::min(w.height - 1, row(by1 + b * step));
+        for (int32_t r = top; r <= bottom; ++r)
+            for (int32_t c = c1; c <= c2; ++c) {
+                int32_t rgb = -1;
+                if (gradient)
+                    rgb =
+                        gradient_colour(s, bottom > top ? double(bottom - r) / (bottom - top) : 0);
+                else if (static_cast<std::size_t>(b) < s.set.size())
+                    rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
+                const bool edge = r == top || r == bottom || c == c1 || c == c2;
+                if (edge) rgb = 0;
+                if (rgb >= 0) bits[r * stride + c] = qrgb_of(rgb);
+            }
+    }
+    // Texts in black at the boxes' lower edges (a gradient's at its ends).
+    const int32_t keep = InfoGrScreen(35);
+    IGrColourN(0);
+    const double tx = bx2 + 0.005;
+    const auto world_x = [&](double fx) {
+        return static_cast<float>(w.ux1 + fx * (w.ux2 - w.ux1));
+    };
+    const auto world_y = [&](double fy) {
+        return static_cast<float>(w.uy1 + fy * (w.uy2 - w.uy1));
+    };
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        double fy = gradient ? (k == 0 ? by1 : by2) : by1 + static_cast<double>(k) * step;
+        if (!gradient && k >= static_cast<std::size_t>(boxes)) break;
+        if (gradient && k > 1) break;
+        std::string text = labels[k];
+        text.resize(static_cast<std::size_t>(std::max(0, chars)), ' ');
+        // Centred on its edge, but inside the window.
+        const float top = std::max(world_y(fy) + static_cast<float>(w.font_height / 2),
+                                   world_y(-w.area_y / double(std::max(1, w.area_h))) +
+                                       static_cast<float>(w.font_height));
+        IGrCharOut(world_x(tx), top, text);
+    }
+    IGrColourN(keep);
+}

@@ -1,0 +1,96 @@
+// The kit's presentation graphics: contour lines, colour, pattern and
+// gradient fills of a grid and their colour key, drawn into a plot frame of
+// the current graphics area.
+//
+// A plot is begun with IPgNewPlot (its kind and number of data sets), given
+// its frame (IPgArea, fractions of the graphics area) and a style per data
+// set (IPgStyle), then drawn. Grid position (i, j), counted from 0 at the
+// grid's first column and row, stands at the fractions that
+// pg_grid_placement gives; everything is clipped to the frame.
+//
+// Fills are drawn pixel by pixel from the grid's bilinear value at each
+// pixel: band k (data set k) holds the values from level k up to level
+// k + 1, the last band everything upward, nothing is drawn below the first
+// level; a cell with a missing corner (IPgOptions) stays unfilled. Gradient
+// fills and lines take their colour linearly over the IPgUnitsZ range from
+// data set 1's colour to data set 2's.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace nimbo {
+
+// Plot options of IPgNewPlot's fourth argument.
+inline constexpr int32_t kPgLines = 0, kPgFill = 8, kPgGradient = 16;
+// Fill style of a data set drawn solid; any other style is hatched.
+inline constexpr int32_t kPgSolid = 4;
+
+// The style of one data set: line type (lines) or fill style (fills),
+// hatch density 1 to 5 and angle 1 to 4 (horizontal, rising, vertical,
+// falling), and two colours (RGB).
+struct PgSet {
+    int32_t style = 0, density = 1, angle = 1, colour = 0, colour2 = 0;
+};
+
+struct PgState {
+    int32_t type = 0, sets = 0, values = 0, option = kPgLines;
+    float frame[4] = {0, 0, 1, 1};
+    std::vector<PgSet> set;
+    bool use_missing = false;
+    float missing = 0;
+    float z_low = 0, z_high = 1;
+    int32_t value = 0; // IPgSetValue: kept, not used by the drawing
+    // Grid position (i, j) stands at (x0 + i dx, y0 + j dy) of the area.
+    float x0 = 0, y0 = 0, dx = 0, dy = 0;
+    bool placed = false;
+};
+
+// The state of the presentation graphics (tests).
+const PgState& pg_state();
+// Where grid positions stand (see above). Until set, the grid is spread
+// over the frame: its first point at the lower left, its last at the upper
+// right corner.
+void pg_grid_placement(float x0, float y0, float dx, float dy);
+// The band colour of a data set for a pixel (fill style, hatch): -1 where
+// the pixel stays as it is.
+int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row);
+
+} // namespace nimbo
+
+// Begins a plot: kind (8 contours), number of data sets, number of values
+// across, plot option (0 lines, 8 fill, 16 gradient). Styles already set
+// stay.
+void IPgNewPlot(int32_t type, int32_t sets, int32_t values, int32_t option = 0);
+// The plot frame in fractions of the graphics area.
+void IPgArea(float x1, float y1, float x2, float y2);
+// Style of data set `set` (from 1): style, density, angle, colour and second
+// colour; a negative value keeps what the set had.
+void IPgStyle(int32_t set, int32_t style, int32_t density = -1, int32_t angle = -1,
+              int32_t colour = -1, int32_t colour2 = -1);
+// Values equal to `missing` are missing; without an argument none is.
+void IPgOptions(float missing);
+void IPgOptions();
+// The value range of gradients.
+void IPgUnitsZ(float low, float high);
+void IPgSetValue(int32_t value);
+// Contour lines of the nx by ny grid (rows from the south) at the levels,
+// one data set per level (its line type and colour). Without levels the
+// lines stand at as many levels as data sets, evenly within the IPgUnitsZ
+// range, coloured along the gradient of sets 1 and 2.
+void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
+                 std::span<const float> levels = {});
+// Filled bands between the levels (ascending), one data set per band.
+void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
+                 std::span<const float> levels);
+// The gradient fill of the grid.
+void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny);
+// The colour key right of the frame: a box per band (a gradient bar for a
+// gradient plot), `height` percent of the frame's height high from its
+// bottom, with the labels, each cut or filled to `chars` characters, at the
+// lower edges of the boxes (at the bar's ends). `where` and `vertical` are
+// kept, not used.
+void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
+                  int32_t vertical);

@@ -1,0 +1,273 @@
+#include "planview/kit_contours.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "graphics/records.h"
+#include "kit/presentation.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "maps/keeping.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "planview/contour_config.h"
+#include "planview/plot_positions.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kOpenLow = -9.8E29f, kOpenHigh = 9.8E29f; // range ends not given
+constexpr float kMissing = 9.9E31f;
+constexpr int32_t kFillLevels = 500;
+
+bool has_config() {
+    return PNLBLK.contour_config.trimmed() != "NULL";
+}
+
+// Grid positions stand where the plot transform puts them.
+void place_grid(int32_t nx, int32_t ny) {
+    std::vector<float> x{0, 1}, y{0, 1};
+    CTRANS(x, y, 2, nx, ny);
+    pg_grid_placement(x[0], y[0], x[1] - x[0], y[1] - y[0]);
+}
+
+void frame_area() {
+    const auto& f = PNLBLK.frame;
+    IPgArea(f[0], f[1], f[2], f[3]);
+}
+
+// Text sizes of the kit plots: the panel's, enlarged.
+void plot_font() {
+    WGrTextFont(101, 0, PNLBLK.text_width + 0.012f, PNLBLK.text_height + 0.005f);
+}
+void panel_font(int32_t family) {
+    WGrTextFont(family, 0, PNLBLK.text_width, PNLBLK.text_height);
+}
+
+// Open range ends become the grid's minimum and maximum.
+void close_range(float& low, float& high) {
+    if (low == kOpenLow) low = WINBLK.AMIN;
+    if (high == kOpenHigh) high = WINBLK.AMAX;
+}
+
+// The value range and end colours of a gradient: the caller's colours, a
+// gradient file's when one is named; open ends become the grid's minimum
+// and maximum, and the grid is clamped into the range.
+struct Gradient {
+    float low = kOpenLow, high = kOpenHigh;
+    Rgb a, b;
+};
+Gradient gradient_range(std::span<float> grid, int32_t nx, int32_t ny, Rgb a, Rgb b) {
+    Gradient g{kOpenLow, kOpenHigh, a, b};
+    if (has_config()) {
+        int32_t st = 0;
+        GETGRADDATCFG(g.low, g.high, g.a.red, g.a.green, g.a.blue, g.b.red, g.b.green, g.b.blue,
+                      st);
+    }
+    close_range(g.low, g.high);
+    CTFLTMINMAX(grid, nx, ny, g.low, g.high, kMissing);
+    return g;
+}
+
+// Data sets 1 and 2 carry the gradient's end colours.
+void gradient_styles(const Gradient& g) {
+    IPgStyle(1, 0, 0, 0, WRGB(g.a.red, g.a.green, g.a.blue));
+    IPgStyle(2, 0, 0, 0, WRGB(g.b.red, g.b.green, g.b.blue));
+}
+
+// The colour key right of the frame, whose right edge goes to 0.9 at most.
+void key(std::span<const std::string> labels, int32_t height, int32_t chars) {
+    PNLBLK.frame[2] = std::min(PNLBLK.frame[2], 0.9f);
+    frame_area();
+    if (PNLBLK.colour_key) IPgColourKey(labels, height, 0, chars, 1);
+}
+
+void gradient_key() {
+    static const std::array<std::string, 2> labels{"Min", "Max"};
+    key(labels, 66, 3);
+}
+
+// The plot's end: the area back to the whole graphics area, the key on
+// again for the next plot.
+void finish() {
+    IPgArea(0, 0, 1, 1);
+    PNLBLK.colour_key = true;
+}
+
+// A level as the key writes it: 9 characters, 2 decimals from 100 up.
+std::string key_label(float v) {
+    return fmt_f(v, 9, std::fabs(v) >= 100 ? 2 : 5);
+}
+
+} // namespace
+} // namespace nimbo
+
+void BOGUS(std::span<const float>, int32_t nx, int32_t ny) {
+    using namespace nimbo;
+    IPgNewPlot(8, 0, nx);
+    place_grid(nx, ny);
+    frame_area();
+    IGrLineType(0);
+    IPgArea(0, 0, 1, 1);
+}
+
+void CTOURLINE(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& lv, float&) {
+    using namespace nimbo;
+    trace("CTOURLINE start");
+    IPgNewPlot(8, lv.count, nx, kPgLines);
+    place_grid(nx, ny);
+    frame_area();
+    IGrLineType(0);
+    const int32_t colour = InfoGrScreen(35);
+    for (int32_t i = 1; i <= lv.count; ++i)
+        IPgStyle(i, std::max(0, CLRSTA.pattern), 5, i, colour, colour);
+    IPgStyle(1, 8);
+    plot_font();
+    IPgContour2(grid, nx, ny,
+                std::span<const float>(lv.levels).first(
+                    static_cast<std::size_t>(std::clamp(lv.count, 0, KitLevels::kMax))));
+    panel_font(103);
+    IPgArea(0, 0, 1, 1);
+}
+
+void CTOURLINEGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& lv,
+                   float&) {
+    using namespace nimbo;
+    trace("CTOURLINEGRAD start");
+    const Gradient g = gradient_range(grid, nx, ny, PNLBLK.grad_line_min, PNLBLK.grad_line_max);
+    IPgNewPlot(8, lv.count, nx, kPgGradient);
+    place_grid(nx, ny);
+    frame_area();
+    IGrLineType(0);
+    gradient_styles(g);
+    for (int32_t i = 1; i <= lv.count; ++i)
+        IPgStyle(i, 0, 0, 0);
+    IPgUnitsZ(g.low, g.high);
+    IPgContour2(grid, nx, ny);
+    plot_font();
+    gradient_key();
+    panel_font(103);
+    finish();
+    IPgOptions();
+}
+
+void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& lv, float&) {
+    using namespace nimbo;
+    trace("CTOURFILL start");
+    const int32_t kept_count = FILTAB.count;
+    float low = kOpenLow, high = kOpenHigh;
+    std::vector<float> fill(kFillLevels, kMissing);
+    place_grid(nx, ny);
+    frame_area();
+    std::vector<float> values(lv.levels.begin(),
+                              lv.levels.begin() + std::clamp(lv.count, 0, KitLevels::kMax));
+    int32_t bands = static_cast<int32_t>(values.size());
+
+    if (PNLBLK.contour_mode == 3) {
+        if (has_config()) {
+            int32_t st = 0;
+            GETPATDATCFG(low, high, st);
+        }
+        // Every one of the 20 pairs of density and angle in turn.
+        const int32_t colour = CLRSTA.palette[static_cast<std::size_t>(std::clamp(OVLCNT, 0, 15))];
+        int32_t density = 1, angle = 1;
+        for (int32_t i = 1; i <= bands; ++i) {
+            IPgStyle(i, PNLBLK.pattern_style, density, angle, colour);
+            if (++angle > 4) {
+                angle = 1;
+                if (++density > 5) density = 1;
+            }
+        }
+        IPgNewPlot(8, bands, nx, kPgFill);
+        IPgOptions(kMissing);
+    } else {
+        int32_t kind = 1, counter = 0, scratch = 0, st = 0;
+        if (has_config()) {
+            GETFILLDATCFG(kind, counter, FILTAB.count, fill, scratch, st);
+            if (st == kConfigNotFound) PNLBLK.contour_config = "NULL";
+        }
+        if (!has_config()) {
+            kind = 1;
+            FILTAB.count = 2;
+        }
+        if (scratch != kConfigColoursCut) {
+            if (fill[0] == kOpenLow) fill[0] = WINBLK.AMIN;
+            if (fill[1] == kOpenHigh) fill[1] = WINBLK.AMAX;
+        }
+        if (kind < 1 || kind > 3) {
+            runlog::line(ListLine("CTOURFILL: FILL KIND") << kind << "DRAWN AS KIND 1");
+            kind = 1;
+        }
+        if (kind == 3) {
+            bands = std::clamp(FILTAB.count, 0, kFillLevels);
+            values.assign(fill.begin(), fill.begin() + bands);
+            for (int32_t i = 1; i <= bands; ++i) {
+                const auto k = static_cast<std::size_t>(i - 1);
+                IPgStyle(i, kPgSolid, 0, 0, WRGB(FILTAB.red[k], FILTAB.green[k], FILTAB.blue[k]));
+            }
+            IPgNewPlot(8, bands, nx, kPgFill);
+        } else {
+            if (!has_config()) {
+                const Rgb& a = PNLBLK.grad_fill_min;
+                const Rgb& b = PNLBLK.grad_fill_max;
+                FILTAB.red[0] = a.red, FILTAB.green[0] = a.green, FILTAB.blue[0] = a.blue;
+                FILTAB.red[1] = b.red, FILTAB.green[1] = b.green, FILTAB.blue[1] = b.blue;
+            }
+            BandColours c;
+            CTOURFILLCOLORINTP(bands, FILTAB.count, c);
+            CTFLTMINMAX(grid, nx, ny, kOpenLow, kOpenHigh, kMissing);
+            for (int32_t i = 1; i <= bands; ++i) {
+                const auto k = static_cast<std::size_t>(std::min(i, BandColours::kMax) - 1);
+                IPgStyle(i, kPgSolid, 0, 0, WRGB(c.red[k], c.green[k], c.blue[k]));
+            }
+            IPgNewPlot(8, bands, nx, kPgFill);
+        }
+        IPgOptions(kMissing);
+    }
+
+    std::vector<std::string> labels;
+    labels.reserve(values.size());
+    for (float v : values)
+        labels.push_back(key_label(v));
+    IPgSetValue(50);
+    IPgConFill2(grid, nx, ny, values);
+    REDRAWBG();
+    CLRBAR();
+    panel_font(101);
+    key(labels, 85, 9);
+    finish();
+    FILTAB.count = kept_count;
+}
+
+void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& lv,
+                   float&) {
+    using namespace nimbo;
+    trace("CTOURFILLGRAD start");
+    const Gradient g = gradient_range(grid, nx, ny, PNLBLK.grad_fill_min, PNLBLK.grad_fill_max);
+    IPgNewPlot(8, lv.count, nx, kPgGradient);
+    IPgOptions(kMissing);
+    const auto& f = PNLBLK.frame;
+    runlog::line(ListLine("CTOURFILLGRAD: X1,Y1,X2,Y2 = ") << f[0] << f[1] << f[2] << f[3]);
+    place_grid(nx, ny);
+    frame_area();
+    gradient_styles(g);
+    // The gradient spans the grid's own range; a narrower configured range
+    // saturates the colours.
+    CTFLTMINMAX(grid, nx, ny, WINBLK.AMIN, WINBLK.AMAX, kMissing);
+    IPgUnitsZ(WINBLK.AMIN, WINBLK.AMAX);
+    IPgSetValue(50);
+    IPgConGrad2(grid, nx, ny);
+    REDRAWBG();
+    CLRBAR();
+    plot_font();
+    gradient_key();
+    panel_font(103);
+    finish();
+    IPgOptions();
+}

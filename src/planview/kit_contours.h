@@ -1,0 +1,23 @@
+// The kit contour modes of a scalar plot: kit lines (1), gradient-coloured
+// lines (2), pattern fill (3), colour fill (4) and gradient fill (5), drawn
+// by the kit's presentation graphics into the plot frame of CTOURCALC, with
+// their colour key. The grid is the plot's working copy: the gradient and
+// fill modes clamp it into their value range.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "planview/kit_levels.h"
+
+// Primes the kit for a plot of an nx-wide grid.
+void BOGUS(std::span<const float> grid, int32_t nx, int32_t ny);
+void CTOURLINE(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& levels,
+               float& interval);
+void CTOURLINEGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& levels,
+                   float& interval);
+// Pattern fill in contour mode 3, colour fill in mode 4.
+void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& levels,
+               float& interval);
+void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& levels,
+                   float& interval);

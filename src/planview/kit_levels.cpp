@@ -1,0 +1,221 @@
+#include "planview/kit_levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstats.h"
+#include "core/nav/records.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "maps/records.h"
+#include "planview/contour_levels.h"
+#include "planview/plot_positions.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+int32_t g_calls = 0; // counted by two per plot (log lines only)
+
+// The interval for a range when none was asked for.
+float table_interval(float R) {
+    if (R > 5000 && R < 10000) return 500;
+    if (R >= 10000 && R <= 15000) return 1000;
+    if (R > 15000 && R <= 20000) return 1500;
+    if (R > 20000) return 2000;
+    return 0;
+}
+
+double with_sign_mod(double v, double modulus) {
+    return std::copysign(std::fmod(std::fabs(v), modulus), v);
+}
+
+// The plot frame: the grid's corners through the plot transform, less a
+// margin at the upper right.
+void set_frame(int32_t nx, int32_t ny) {
+    std::vector<float> x{0, static_cast<float>(nx)}, y{0, static_cast<float>(ny)};
+    CTRANS(x, y, 2, nx, ny);
+    const bool plan = PNLBLK.view != 'X';
+    PNLBLK.frame = {std::max(0.0f, x[0]), std::max(0.0f, y[0]), x[1] - (plan ? 0.01f : 0.02f),
+                    y[1] - (plan ? 0.02f : 0.025f)};
+}
+
+} // namespace
+} // namespace nimbo
+
+void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLevels& lv,
+               float& interval) {
+    using namespace nimbo;
+    WinBlk& w = WINBLK;
+    trace("CTOURCALC start");
+    runlog::line(ListLine(" CTOUR-NC,NR,CI,SZ,VMN,VMX=>")
+                 << nx << ny << interval << 0.0f << PNLBLK.contour_low << PNLBLK.contour_high);
+    w.NMAX = std::clamp(w.NMAX, 50, 200);
+    if (nx < 1 || ny < 1 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+    int32_t missing = 0, st = 0;
+    GDSTAT(grid.data(), nx, ny, 9.0E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
+    if (st != 0) return;
+    const float AM = w.AMIN, AX = w.AMAX;
+    const float R = AX - AM;
+    double D = 0.13 * R;
+
+    float Q = interval;
+    if (Q == 0) {
+        Q = table_interval(R);
+        interval = Q;
+    }
+    const bool requested = Q != 0;
+    if (requested) {
+        if (R / Q <= w.NMAX) {
+            D = std::fabs(Q);
+        } else {
+            Q = 0;
+            interval = 0;
+        }
+    }
+    if (!(D > 0)) return;
+
+    // The one-digit interval k S; a requested interval keeps its digits (15
+    // stays 15, 2.5 stays 2.5).
+    int32_t p = static_cast<int32_t>(std::floor(std::log10(D * 1.000001)));
+    double S = std::pow(10.0, p);
+    int32_t k = static_cast<int32_t>(D / S + 0.001);
+    if (Q != 0) {
+        for (int32_t guard = 0; guard < 12; ++guard) {
+            const auto whole = static_cast<int64_t>(10 * D / S + 0.001);
+            if (whole == 0 || (10 * static_cast<int64_t>(k)) % whole == 0) break;
+            --p;
+            S = std::pow(10.0, p);
+            k = static_cast<int32_t>(D / S + 0.001);
+        }
+    }
+    k = static_cast<int32_t>(k * S * 1.0000013 / S);
+    if (Q == 0) {
+        if (k == 3) k = 4;
+        if (k > 5) k = 5;
+    }
+    if (k < 1) k = 1;
+    const double Q1 = k * S;
+    w.working_interval = static_cast<float>(Q1);
+
+    // First and last level, counted in units of S.
+    int64_t units = static_cast<int64_t>(std::floor(AM / Q1)) * k;
+    while (units * S <= AM)
+        units += k;
+    while ((units - k) * S > AM)
+        units -= k;
+    const double F = units * S;
+    double T = Q1 * std::trunc(AX / Q1);
+    if (T >= AX) T -= Q1;
+    const double count = std::trunc((T - F) / (Q1 + 0.5)) + 1;
+    g_calls += 2;
+    runlog::line(ListLine(" CTOUR PLOT")
+                 << g_calls << " MN/MX/CINT=" << AM << AX << static_cast<float>(Q1));
+    const int32_t word = w.label_scaling;
+    const int32_t e = word / 100;
+    const double power = std::abs(e) >= 21 ? 1.0 : std::pow(10.0, e);
+    const int32_t tens = (std::abs(word) / 10) % 10;
+    const double modulus = tens >= 1 ? std::pow(10.0, tens) : 0;
+    set_frame(nx, ny);
+    if (count > w.NMAX || count < 0) return;
+
+    double step = Q1;
+    if (Q != 0) {
+        step = std::fabs(Q);
+        w.working_interval = static_cast<float>(step);
+    }
+    const LevelStart begin = level_start(F, step, R);
+    const double X = begin.X, Y = begin.Y;
+    double V = begin.V0;
+
+    const float lo = PNLBLK.contour_low, hi = PNLBLK.contour_high;
+    const int32_t code =
+        w.working_interval > 1.0E29f ? KitLevels::kUnlabelled : KitLevels::kLabelled;
+    int32_t n = 0;
+    double L = static_cast<double>(units - k), previous = 0;
+    for (int32_t pass = 0; pass < KitLevels::kMax; ++pass) {
+        V += X;
+        if (R < 1)
+            L += k;
+        else if (R >= 10)
+            L = std::trunc(V * Y);
+        else
+            L = std::trunc(10 * V * Y);
+        if (MSCBLK.single_contour) V = L = MSCBLK.single_value;
+        if (V >= AX || V > hi) break;
+        if (V < lo || L + 1 < lo || (pass > 0 && L == previous)) continue;
+        if (L - 1 > hi) break;
+        previous = L;
+        double label = L;
+        while (label > 40000)
+            label = std::trunc(label / 10);
+        double shown = label;
+        if (word != 0) {
+            shown = label * power;
+            if (modulus > 0) shown = with_sign_mod(shown, modulus);
+        }
+        const auto i = static_cast<std::size_t>(n++);
+        lv.codes[i] = code;
+        lv.labels[i] = static_cast<int32_t>(std::clamp(label, -2.0e9, 2.0e9));
+        lv.levels[i] = static_cast<float>(V);
+        lv.shown[i] = static_cast<float>(shown);
+    }
+    lv.count = n;
+}
+
+void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float high,
+                 float missing) {
+    nimbo::trace("CTFLTMINMAX start");
+    const std::size_t n = std::min(grid.size(), static_cast<std::size_t>(std::max(0, nx)) *
+                                                    static_cast<std::size_t>(std::max(0, ny)));
+    for (std::size_t i = 0; i < n; ++i) {
+        float& v = grid[i];
+        if (v == missing) continue;
+        if (v < low) v = low;
+        if (v > high) v = high;
+    }
+    nimbo::trace("CTFLTMINMAX end");
+}
+
+void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& c) {
+    using namespace nimbo;
+    c = BandColours{};
+    if (n > BandColours::kMax) {
+        runlog::line(ListLine("CTOURFILLCOLORINTP: BANDS CUT TO") << BandColours::kMax);
+        n = BandColours::kMax;
+    }
+    if (n < 1) return;
+    const auto table = [](int32_t t, int32_t channel) {
+        const auto i = static_cast<std::size_t>(std::clamp(t, 1, FilTab::kMax) - 1);
+        return channel == 0 ? FILTAB.red[i] : channel == 1 ? FILTAB.green[i] : FILTAB.blue[i];
+    };
+    std::array<int32_t, BandColours::kMax>* out[3] = {&c.red, &c.green, &c.blue};
+    if (m < 2) {
+        // One colour cannot be spread: every band takes it.
+        for (int32_t ch = 0; ch < 3; ++ch)
+            std::fill(out[ch]->begin(), out[ch]->begin() + n, table(1, ch));
+        return;
+    }
+    int32_t s = n / (m - 1) - 1;
+    if (s <= 0) s = 1;
+    for (int32_t t = 1, q = 0; q <= n; ++t, q += s) {
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            auto& a = *out[ch];
+            const int32_t from = table(t, ch), to = table(t + 1, ch);
+            if (q < BandColours::kMax) a[static_cast<std::size_t>(q)] = from;
+            const int32_t step = std::abs(to - from) / s;
+            for (int32_t e = q + 1; e < q + s && e < BandColours::kMax; ++e) {
+                const int32_t prev = a[static_cast<std::size_t>(e - 1)];
+                a[static_cast<std::size_t>(e)] = to < from   ? prev - step
+                                                 : to > from ? prev + step
+                                                             : from;
+            }
+        }
+        if (t >= FilTab::kMax) break;
+    }
+}

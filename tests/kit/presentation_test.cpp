@@ -1,0 +1,107 @@
+// The kit's presentation graphics on a small grid: where lines and bands
+// fall, what stays unfilled, hatches and the key.
+#include "kit/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/recorder.h"
+#include "kit/surface.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace nimbo;
+
+constexpr int32_t kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+
+// An 11 x 6 grid of v = i (the column from 0) on a 400 x 300 window: grid
+// position (i, j) at pixel (30 + 30 i, from the bottom 30 + 30 j).
+class Presentation : public nimbo::testing::NimboTest {
+  protected:
+    Presentation() {
+        close_all_windows();
+        open_window(kMainWindow, 400, 300);
+        IGrUnits(0, 0, 1, 1);
+        IGrArea(0, 0, 1, 1);
+        pg_grid_placement(0.075f, 0.1f, 0.075f, 0.1f);
+        IPgArea(0, 0, 0.9f, 1);
+        IPgOptions(9.9e31f);
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 11; ++i)
+                grid.push_back(static_cast<float>(i));
+    }
+    ~Presentation() override { close_all_windows(); }
+    // The pixel of grid position (i, j), rows from the top.
+    static int32_t at(double i, double j) {
+        return window_pixel(kMainWindow, static_cast<int>(30 + 30 * i),
+                            static_cast<int>(299 - (30 + 30 * j)));
+    }
+    std::vector<float> grid;
+};
+
+TEST_F(Presentation, LinesAtTheirLevelsInTheirSetsColours) {
+    IPgNewPlot(8, 2, 11, kPgLines);
+    IPgStyle(1, 0, 5, 1, kRed, kRed);
+    IPgStyle(2, 2, 5, 2, kBlue, kBlue);
+    const std::vector<float> levels{2.5f, 7.5f};
+    IPgContour2(grid, 11, 6, levels);
+    for (double j : {0.5, 2.0, 4.5})
+        EXPECT_EQ(at(2.5, j), kRed) << j;
+    EXPECT_EQ(at(4, 2), kWhite);
+    int blue = 0;
+    for (int r = 0; r < 300; ++r)
+        blue += window_pixel(kMainWindow, 255, r) == kBlue;
+    EXPECT_GT(blue, 40);  // dashed: lit ...
+    EXPECT_LT(blue, 145); // ... and not lit along its 150 pixels
+}
+
+TEST_F(Presentation, BandsFromTheirLevelsUpMissingCellsAndHatches) {
+    grid[2 * 11 + 8] = 9.9e31f; // cells around (8, 2) stay as they were
+    IPgStyle(1, kPgSolid, 0, 0, kRed);
+    IPgStyle(2, 1, 2, 3, kBlue); // vertical hatch, 6 pixels apart
+    IPgNewPlot(8, 2, 11, kPgFill);
+    const std::vector<float> levels{3, 6};
+    IPgConFill2(grid, 11, 6, levels);
+    EXPECT_EQ(at(2, 3), kWhite); // below the first level
+    EXPECT_EQ(at(4.5, 3), kRed);
+    EXPECT_EQ(at(8.3, 2.5), kWhite);
+    EXPECT_EQ(at(8.3, 4.5) == kBlue || at(8.3, 4.5) == kWhite, true);
+    int hatch = 0, blank = 0;
+    for (int c = 215; c < 245; ++c) {
+        const int32_t p = window_pixel(kMainWindow, c, 299 - 150);
+        hatch += p == kBlue;
+        blank += p == kWhite;
+    }
+    EXPECT_EQ(hatch, 5);
+    EXPECT_EQ(blank, 25);
+    // Nothing outside the frame (right of 0.9: 360 pixels).
+    EXPECT_EQ(window_pixel(kMainWindow, 380, 150), kWhite);
+}
+
+TEST_F(Presentation, GradientAndKey) {
+    IPgNewPlot(8, 3, 11, kPgGradient);
+    IPgStyle(1, 0, 0, 0, kBlue);
+    IPgStyle(2, 0, 0, 0, kRed);
+    IPgUnitsZ(0, 10);
+    IPgConGrad2(grid, 11, 6);
+    EXPECT_EQ(at(0, 2), kBlue);
+    EXPECT_EQ(at(10, 2), kRed);
+    const int32_t mid = at(5, 2);
+    EXPECT_NEAR(mid & 0xFF, 128, 1);
+    EXPECT_NEAR((mid >> 16) & 0xFF, 128, 1);
+
+    Recorder r;
+    IPgArea(0, 0, 0.8f, 1);
+    const std::vector<std::string> labels{"Min", "Max"};
+    IPgColourKey(labels, 66, 0, 3, 1);
+    const auto texts = r.named("IGrCharOut");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Min");
+    EXPECT_GT(texts[0].args[0], 0.8);
+    EXPECT_LT(texts[0].args[1], texts[1].args[1]);
+}
+
+} // namespace
