@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command/draw_routes.h"
 #include "command/griddump.h"
 #include "command/records.h"
 #include "command/words.h"
@@ -79,6 +80,12 @@ void draw(Group& g) {
         FILDMP(s.slot(1), s.nx, s.ny, std::span<const C10>(g.words.data(), g.nwords),
                std::span<const char>(g.delims.data(), g.nwords), g.nwords, EXCBLK.dump_word);
         EXCBLK.dump = false;
+    }
+    if (s.count == 1) {
+        std::span<const int32_t> m;
+        if (g.call.work && g.call.work->mask.size() >= s.points()) m = g.call.work->mask;
+        int32_t nx = s.nx, ny = s.ny;
+        draw_routes().doqcon(s.slot(1), nx, ny, m, g.dash_option, C8(), 'M');
     }
     EXCBLK.previous_count = s.count;
     end_of_group(g);

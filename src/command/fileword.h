@@ -12,3 +12,6 @@ void CMDOPEN(int32_t& status);
 // success, 99 success on a different grid (redraw everything), else the
 // opener's failure.
 void REOPEN(int16_t slot, int32_t& status);
+
+// "LFIL", "FILS": lists the open data files.
+void LSTFIL();

@@ -10,6 +10,7 @@
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/not_yet.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/io/posfil.h"
@@ -158,6 +159,16 @@ std::string command_failure(int32_t status) {
     }
 }
 
+// The routines an unattended run needed that are not built yet.
+void report_not_built() {
+    const auto& names = not_yet_built();
+    if (names.empty()) return;
+    std::string list;
+    for (const std::string& n : names)
+        list += (list.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "nimboscan: not built yet: %s\n", list.c_str());
+}
+
 int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
@@ -217,6 +228,7 @@ int program_entry(int argc, char** argv) {
     const int code = automatic_mode(args, reason);
     shut_down();
     if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+    report_not_built();
     return code;
 }
 

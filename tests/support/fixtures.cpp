@@ -9,6 +9,7 @@
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/not_yet.h"
 #include "core/grid/gridstack.h"
 #include "core/text/textconv.h"
 #include "diagnostics/dynamic/records.h"
@@ -144,9 +145,12 @@ fs::path shared_data(const std::string& sub) {
 
 NimboTest::NimboTest() {
     reset_records();
+    not_yet_built().clear();
     runlog::clear_captured();
 }
 
-NimboTest::~NimboTest() { runlog::clear_captured(); }
+NimboTest::~NimboTest() {
+    runlog::clear_captured();
+}
 
 } // namespace nimbo::testing

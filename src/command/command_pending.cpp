@@ -1,0 +1,18 @@
+// Command words whose code is still being written: each does nothing and
+// says so in the log.
+#include "command/fileword.h"
+#include "command/label_words.h"
+#include "command/print_options.h"
+#include "core/console/not_yet.h"
+
+void LBLCMD(const nimbo::C3&, int32_t) {
+    nimbo::not_yet_available("LBLCMD");
+}
+
+void SETPOPT(const nimbo::C10&, int32_t) {
+    nimbo::not_yet_available("SETPOPT");
+}
+
+void LSTFIL() {
+    nimbo::not_yet_available("LSTFIL");
+}

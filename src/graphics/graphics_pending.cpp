@@ -1,0 +1,13 @@
+// Page routines whose code is still being written: each does nothing and
+// says so in the log.
+#include "core/console/not_yet.h"
+#include "graphics/page_names.h"
+#include "graphics/pages.h"
+
+void PLOTS() {
+    nimbo::not_yet_available("PLOTS");
+}
+
+void LSTSVG() {
+    nimbo::not_yet_available("LSTSVG");
+}

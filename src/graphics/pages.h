@@ -1,0 +1,6 @@
+// Saved pages: the page file of the picture being recorded.
+#pragma once
+
+// Begins a new plot: the page file is rewound and the title-line state of
+// the label layer reset, so the next picture's title lines start afresh.
+void PLOTS();

@@ -1,0 +1,5 @@
+// The label files of the pictures.
+#pragma once
+
+// Clears the temporary label file NIMBLBL.TMP.
+void CTMPLBL();

@@ -1,0 +1,43 @@
+// The cross- and time-section set-ups and the sampling of grids along a
+// section.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
+
+namespace nimbo {
+
+// The section sizes the executor owns and the set-ups fill: points on the
+// line, sampled points, row length, first and last point, rows, and the
+// set-up's word count.
+struct SctSiz {
+    int32_t points = 0, sampling = 0, row_length = 0, first = 0, last = 0, rows = 0, words = 0;
+};
+
+} // namespace nimbo
+
+// The set-up of a cross section ("XSCT" and its kin as word 1) or a time
+// section ("TSCT" and its kin). Status 2: no section is defined (back to the
+// plan view); 1: the section was re-established; else the status of the
+// set-up's last line. nx and ny come back as the displayed window's size.
+void CRSSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
+                  std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
+                  nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
+                  int32_t& status);
+void TIMSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
+                  std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
+                  nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
+                  int32_t& status);
+
+// Samples `grid` (nx by ny) at the section points k1..k2 (grid positions
+// `xpos`, `ypos`) into row `lev` of `component`.
+void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xpos,
+            std::span<const float> ypos, int32_t ncol, int32_t npts, int32_t k1, int32_t k2,
+            int32_t lev, std::span<float> component);
+// "XLBL": keeps each row up to its middle column.
+void XLFTCL(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow);
+// "XLBB": collapses the section to its bottom row.
+void XBTMRW(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow);

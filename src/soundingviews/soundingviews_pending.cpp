@@ -1,0 +1,26 @@
+// Point displays whose code is still being written: each draws nothing,
+// says so in the log and answers 301.
+#include "core/console/not_yet.h"
+#include "soundingviews/point_views.h"
+
+using namespace nimbo;
+
+void SKEWT(float*, int32_t&, int32_t&, C555&, int32_t, int32_t& status) {
+    status = not_yet_available("SKEWT");
+}
+
+void TEPHIGRAM(int32_t&, int32_t&, C555&, int32_t& status) {
+    status = not_yet_available("TEPHIGRAM");
+}
+
+void HODOGRAPH(float*, int32_t&, int32_t&, C555&, int32_t& status) {
+    status = not_yet_available("HODOGRAPH");
+}
+
+void BUFKIT(float*, int32_t&, int32_t&, C90&, int32_t& status) {
+    status = not_yet_available("BUFKIT");
+}
+
+void PLOTTRAJECTORY(float*, int32_t&, int32_t&, C90&, int32_t& status) {
+    status = not_yet_available("PLOTTRAJECTORY");
+}

@@ -1,0 +1,51 @@
+#include "command/draw_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console/not_yet.h"
+#include "kit/runlog.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+using DrawRoutesTest = nimbo::testing::NimboTest;
+
+// Until their code lands, the routines of the table draw nothing, say so
+// in the log, answer 301 where they have a status, and are remembered once
+// each for the unattended run's closing line.
+TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
+    DrawRoutes r = DrawRoutes::standard();
+    std::vector<float> grid(4, 1.0f), scratch(204, 0.0f);
+    int32_t nx = 2, ny = 2, status = 0, row = 3;
+    std::vector<C10> words(50);
+    std::vector<char> delims(50, ' ');
+    r.doqcon(grid.data(), nx, ny, {}, C8("MXN"), C8(), 'M');
+    r.doqcon(grid.data(), nx, ny, {}, C8("MXN"), C8(), 'M');
+    r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
+    EXPECT_EQ(status, kNotYetAvailable);
+    r.wrtlbl(1, words, delims, 13, 0, 0, 0, 0);
+    r.scrntxt(C3("TXT"), row, words, delims, 1);
+    r.plots();
+    GrdStk stack;
+    SctSiz sizes;
+    status = 0;
+    r.crssctnsetup(words, delims, 50, words, delims, stack, nx, ny, sizes, status);
+    EXPECT_EQ(status, 2); // no section display is switched on
+    C90 message;
+    r.plottrajectory(grid.data(), nx, ny, message, status);
+    EXPECT_EQ(status, kNotYetAvailable);
+    EXPECT_EQ(grid, std::vector<float>(4, 1.0f));
+
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: DOQCON"));
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CRSSCTNSETUP"));
+    const std::vector<std::string> expected = {"DOQCON", "VECTOR",       "WRTLBL",        "SCRNTXT",
+                                               "PLOTS",  "CRSSCTNSETUP", "PLOTTRAJECTORY"};
+    EXPECT_EQ(not_yet_built(), expected);
+}
+
+} // namespace
