@@ -19,8 +19,8 @@ namespace {
 
 namespace pw = nimbo::pgdwriter;
 
-// Writes and opens PROFILE.PGD: the sample's grid at twice the resolution,
-// 200 x 150 points, with a standard atmosphere and a westerly wind.
+// Writes and opens PROFILE.PGD (once: the benchmark is run repeatedly): the sample's grid at twice
+// the resolution, 200 x 150 points, with a standard atmosphere and a westerly wind.
 void open_profile_file() {
     nimbo::bench::use_sample_folder("profile");
     pw::FileSpec s = pw::sample_spec();
@@ -61,7 +61,8 @@ void open_profile_file() {
 }
 
 void BM_GriddedProfile19(benchmark::State& state) {
-    open_profile_file();
+    static const bool opened = (open_profile_file(), true);
+    benchmark::DoNotOptimize(opened);
     nimbo::PointPlace place;
     nimbo::PointSounding sounding;
     nimbo::C90 message;
