@@ -97,7 +97,6 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     ASSERT_GT(rows.size(), 80u);
     pw::ObsPart ttaa{"TTAA", {}, {}}, ttbb{"TTBB", {}, {}}, ppbb{"PPBB", {}, {}};
     ttaa.levels.push_back(level(32, rows.front())); // 1000 hPa, below the surface: dropped
-    Row missing_speed{};
     for (const Row& r : rows) {
         if (r[0] == 965) ttaa.levels.push_back(level(64, r));
         if (r[0] == 1000 || r[0] == 965) continue;
