@@ -14,6 +14,7 @@
 #include "core/nav/records.h"
 #include "fields/getit.h"
 #include "gridfile/levelorder.h"
+#include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
@@ -154,6 +155,9 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         x = g.x;
         y = g.y;
         if (r.kind == 1) name_station(1, place);
+    } else if (OBSFLG >= 2) {
+        // A grid point of an observation file is named by its position.
+        name_station(1, place);
     }
     const NavBlk& nav = NAVBLK;
     if (!(x >= static_cast<float>(nav.IXS) && x <= static_cast<float>(nav.IXE) &&
@@ -223,7 +227,6 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     };
     const bool npst = nav.IPJTYP == "NPST";
     s.n = static_cast<int32_t>(codes.size());
-    MODBLK.xsect_size = static_cast<int16_t>(s.n);
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const C4& code = codes[k].code;
         if (o.progress_lines) WTVLMLN(2, "COLLECTING DATA FOR PRESSURE LEVEL " + code.str());

@@ -298,6 +298,7 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
     place.observed = true;
     const std::string file = FILBLK.slot_name.trimmed();
     const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));
+    place.file_name = FixedText<25>(stem);
     const auto path = resolve_inside(DIRBLK.data_dir.trimmed() + "OBS", stem + ".DAT");
     std::ifstream in;
     if (path) in.open(*path);

@@ -45,6 +45,7 @@ struct PointPlace {
     FixedText<5> grid_x_text, grid_y_text;
     float grid_x = 0, grid_y = 0; // full-grid position of the point
     bool observed = false;        // the profile came from the observation file
+    FixedText<25> file_name;      // observed: the data file's name up to its first "."
     bool station_found = false;   // the station table knew the station
 };
 

@@ -116,6 +116,7 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
 
     ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
     EXPECT_TRUE(place_.observed);
+    EXPECT_EQ(place_.file_name, "14061619");
     EXPECT_EQ(place_.stid, "N/A"); // no station table
     EXPECT_FLOAT_EQ(place_.elevation, 350);
     EXPECT_EQ(s_.pres[0], 965);
