@@ -1,9 +1,13 @@
 // Storm motions and the effective inflow layer: the test soundings against
 // the peers' values, the layer's thresholds and gate, the elevated storm,
 // and the parcel definition every routine gives back.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 #include "severe_profiles.h"
 #include "sounding/params/access.h"
@@ -11,6 +15,8 @@
 #include "sounding/params/dcape.h"
 #include "sounding/params/define.h"
 #include "sounding/params/parcel.h"
+#include "sounding/params/pclrec.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
@@ -257,6 +263,97 @@ TEST_F(StormInflow, ParcelDefinitionSurvives) {
         CB_SIGTOR();
         DCAPE(a, b);
         EXPECT_TRUE(same());
+    }
+}
+
+// While one analysis keeps its parcels, inflow layer and storm motions, every
+// routine gives what it gives alone, bit for bit: its outputs, PCLREC
+// (including the fields it leaves to the caller) and the parcel definition;
+// the inflow layer's record depends on the parcel code in force.
+TEST_F(StormInflow, KeptResultsEqualFreshOnes) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    // The outputs and the state after each call, as float bits.
+    const auto run = [](std::vector<uint32_t>& out) {
+        const auto put = [&out](float v) { out.push_back(std::bit_cast<uint32_t>(v)); };
+        const auto state = [&] {
+            for (float v : SNDBLK.pclrec)
+                put(v);
+            const nimbo::LplVals& l = SNDBLK.lplvals;
+            for (float v : {l.pres, l.temp, l.dwpt, l.argument, static_cast<float>(l.flag)})
+                put(v);
+        };
+        SNDBLK.pclrec.fill(-7.0f); // the fields no routine writes keep these
+        SNDBLK.lplvals = {};
+        float arg = 0;
+        DEFINE_PARCEL(1, arg);
+        float a, b, c, d, e, f, h;
+        for (int pass = 0; pass < 2; ++pass) {
+            BUNKERS_STORM_MOTION(a, b, c, d);
+            for (float v : {a, b, c, d})
+                put(v);
+            state();
+            BUNKERS_LEFT_MOTION(a, b, c, d);
+            for (float v : {a, b, c, d})
+                put(v);
+            state();
+            for (const int16_t code : {1, 0}) { // the layer under two parcel codes
+                arg = 300;
+                DEFINE_PARCEL(code, arg);
+                EFFECTIVE_INFLOW_LAYER(100, -250, a, b, c, d, e, f);
+                for (float v : {a, b, c, d, e, f})
+                    put(v);
+                state();
+            }
+            put(FSCP(c, d, h));
+            put(SIGTORN(c, d));
+            put(CB_SIGTOR());
+            state();
+            DEFINE_PARCEL(4, a);
+            put(PARCEL(a, b, SNDBLK.lplvals.pres, SNDBLK.lplvals.temp, SNDBLK.lplvals.dwpt,
+                       SNDBLK.pclrec));
+            state();
+            SNDBLK.pclrec[5] = SNDBLK.pclrec[7] = SNDBLK.pclrec[kPclDcape] = -8.0f;
+        }
+    };
+    for (const Reference& s : kSoundings) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        std::vector<uint32_t> fresh, kept;
+        run(fresh);
+        {
+            const SoundingReuse reuse;
+            run(kept);
+        }
+        ASSERT_EQ(fresh.size(), kept.size());
+        const auto diff = std::mismatch(fresh.begin(), fresh.end(), kept.begin());
+        EXPECT_TRUE(diff.first == fresh.end())
+            << "first difference at " << diff.first - fresh.begin();
+    }
+}
+
+// The energies alone equal PARCEL's; lifted only until the CAPE passes a
+// value, they decide "CAPE > value" (and the CIN) alike.
+TEST_F(StormInflow, ParcelEnergiesAlone) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    for (const Reference& s : kSoundings) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        for (int i = 0; i < SNDBLK.count; ++i) {
+            auto& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+            nimbo::PclRec r{};
+            float b = -1, t = -1;
+            PARCEL(b, t, l[0], l[2], l[3], r);
+            float cape, cin;
+            lift_energies(l[0], l[2], l[3], std::numeric_limits<float>::infinity(), cape, cin);
+            EXPECT_EQ(std::bit_cast<uint32_t>(cape), std::bit_cast<uint32_t>(r[kPclCape])) << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(cin), std::bit_cast<uint32_t>(r[kPclCin])) << i;
+            for (const float enough : {0.0f, 100.0f, 1000.0f}) {
+                lift_energies(l[0], l[2], l[3], enough, cape, cin);
+                EXPECT_EQ(QC(cape) && cape > enough, QC(r[kPclCape]) && r[kPclCape] > enough);
+                EXPECT_EQ(cin, r[kPclCin]) << i << " " << enough;
+                if (!(cape > enough)) EXPECT_EQ(cape, r[kPclCape]);
+            }
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/analysis/updraft.h"
 #include "sounding/analysis/wind_steps.h"
+#include "sounding/params/reuse.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -86,6 +87,9 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         return;
     }
     float zsfc = HGHT[0];
+    // The storm motions, the composites and the inflow layer lift the same
+    // parcels of SNDBLK's profile: once each.
+    const snd::SoundingReuse reuse;
 
     static thread_local WindProfile w;
     w.build(PRES, DRCT, SPED, HGHT, N);

@@ -1,5 +1,7 @@
 #include "sounding/params/define.h"
 
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "sounding/params/access.h"
 #include "sounding/params/layer_mean.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/thermo.h"
 #include "sounding/params/trace.h"
@@ -56,7 +59,8 @@ float layer_routine(std::string_view name, float& out, float& bottom, float& top
                     Value value) {
     qx_trace(name, "start ", bottom, top);
     out = kMissing;
-    const Profile prof;
+    const ProfileView prof_view;
+    const Profile& prof = *prof_view;
     if (layer_bounds(prof, bottom, top, depth)) out = value(prof, bottom, top);
     qx_trace(name, "end ", out);
     return out;
@@ -95,7 +99,8 @@ void define(int16_t code, float& arg, nimbo::LplVals& l) {
         surface_parcel(l);
         return;
     }
-    const Profile prof;
+    const ProfileView prof_view;
+    const Profile& prof = *prof_view;
     const float psfc = prof.psfc();
     switch (code) {
     case 0: {
@@ -157,24 +162,28 @@ void DEFINE_PARCEL(int16_t code, float& arg) {
 }
 
 float UNSTBL_LVL(float& out, float& bottom, float& top) {
-    return layer_routine("unstbl_lvl", out, bottom, top, 300.0f,
-                         [](const Profile& prof, float pb, float pt) {
-                             // The warmest wet-bulb potential temperature; ties keep the lower
-                             // point.
-                             float best = kMissing, level = kMissing;
-                             for (const LayerPoint& x : layer_points(prof, pb, pt, kDwpt)) {
-                                 if (!QC(x.t) || !QC(x.td)) continue;
-                                 float pl, tl;
-                                 FDRYLIFT(x.p, x.t, x.td, pl, tl);
-                                 if (!QC(pl) || !(pl > 0.0f)) continue;
-                                 const float thw = WETLIFT(pl, tl, 1000.0f);
-                                 if (!QC(best) || thw > best) {
-                                     best = thw;
-                                     level = x.p;
-                                 }
-                             }
-                             return level;
-                         });
+    return layer_routine(
+        "unstbl_lvl", out, bottom, top, 300.0f, [](const Profile& prof, float pb, float pt) {
+            // The warmest wet-bulb potential temperature; ties keep the lower
+            // point.
+            float best = kMissing, level = kMissing;
+            for (const LayerPoint& x : layer_points(prof, pb, pt, kDwpt)) {
+                if (!QC(x.t) || !QC(x.td)) continue;
+                const float thw = reuse_value(kReuseWetBulbTheta, x.p, x.t, x.td, [&x] {
+                    float pl, tl;
+                    FDRYLIFT(x.p, x.t, x.td, pl, tl);
+                    // NaN: no condensation level
+                    return QC(pl) && pl > 0.0f ? WETLIFT(pl, tl, 1000.0f)
+                                               : std::numeric_limits<float>::quiet_NaN();
+                });
+                if (std::isnan(thw)) continue;
+                if (!QC(best) || thw > best) {
+                    best = thw;
+                    level = x.p;
+                }
+            }
+            return level;
+        });
 }
 
 float MEAN_THETA(float& out, float& bottom, float& top) {

@@ -1,10 +1,13 @@
 #include <vector>
 
+#include "kit/trace.h"
+
 #include "sounding/params/access.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
 
@@ -13,52 +16,86 @@ using namespace nimbo::snd;
 
 namespace {
 
-// Lifts the parcel of each level once, keeping its record; `last` is the
-// level looked at last.
+struct Energies {
+    float cape = 0, cin = 0;
+    bool lifted = false;
+};
+
+// The CAPE and CIN of each level's parcel, lifted once; `last` is the level
+// looked at last. While tracing, each level gets the whole lift (and its
+// trace lines).
 class LevelParcels {
   public:
-    // The records start as a copy of PCLREC, as if each lift went there.
-    explicit LevelParcels(const Profile& profile)
-        : profile_(profile), lifted_(static_cast<std::size_t>(profile.count()), false),
-          records_(static_cast<std::size_t>(profile.count()), SNDBLK.pclrec) {}
+    // Whole records are lifted over a copy of PCLREC, as PARCEL writes them
+    // (the fields it leaves alone stay).
+    // A level's CAPE is summed only until it exceeds `enough`.
+    LevelParcels(const Profile& profile, float enough)
+        : profile_(profile), enough_(enough), energies_(static_cast<std::size_t>(profile.count())),
+          records_(nimbo::TRCFLG ? energies_.size() : 0, SNDBLK.pclrec), base_(SNDBLK.pclrec) {}
 
-    const nimbo::PclRec& at(int i) {
+    const Energies& at(int i) {
         const auto k = static_cast<std::size_t>(i);
+        Energies& e = energies_[k];
         last_ = i;
-        if (!lifted_[k]) {
-            float p = profile_.level_pres(i), t = profile_.level_temp(i),
-                  td = profile_.level_dwpt(i), bottom = -1, top = -1;
-            PARCEL(bottom, top, p, t, td, records_[k]);
-            lifted_[k] = true;
+        if (!e.lifted) {
+            if (!records_.empty()) {
+                lift_whole(i, records_[k]);
+                e = {records_[k][kPclCape], records_[k][kPclCin], true};
+            } else {
+                lift_energies(profile_.level_pres(i), profile_.level_temp(i),
+                              profile_.level_dwpt(i), enough_, e.cape, e.cin);
+                e.lifted = true;
+            }
         }
-        return records_[k];
+        return e;
     }
-    // Takes a parcel already lifted from level i's own values.
+    // Takes a parcel already lifted from a level's own values.
     void seed(const nimbo::PclRec& r) {
         for (int i = 0; i < profile_.count(); ++i)
-            if (r[kPclStartPres] == profile_.level_pres(i) &&
-                r[kPclStartTemp] == profile_.level_temp(i) &&
-                r[kPclStartDwpt] == profile_.level_dwpt(i)) {
-                records_[static_cast<std::size_t>(i)] = r;
-                lifted_[static_cast<std::size_t>(i)] = true;
+            if (starts_at(r, i)) {
+                const auto k = static_cast<std::size_t>(i);
+                energies_[k] = {r[kPclCape], r[kPclCin], true};
+                if (!records_.empty()) records_[k] = r;
+                seed_ = i;
                 return;
             }
     }
     int last() const { return last_; }
-    const nimbo::PclRec& record(int i) const { return records_[static_cast<std::size_t>(i)]; }
+    // The whole record of the last level's parcel.
+    nimbo::PclRec last_record() {
+        const auto k = static_cast<std::size_t>(last_);
+        if (!records_.empty()) return records_[k];
+        nimbo::PclRec r = base_;
+        if (last_ != seed_) lift_whole(last_, r);
+        return r;
+    }
 
   private:
+    bool starts_at(const nimbo::PclRec& r, int i) const {
+        return r[kPclStartPres] == profile_.level_pres(i) &&
+               r[kPclStartTemp] == profile_.level_temp(i) &&
+               r[kPclStartDwpt] == profile_.level_dwpt(i);
+    }
+    void lift_whole(int i, nimbo::PclRec& r) const {
+        float p = profile_.level_pres(i), t = profile_.level_temp(i), td = profile_.level_dwpt(i),
+              bottom = -1, top = -1;
+        PARCEL(bottom, top, p, t, td, r);
+    }
+
     const Profile& profile_;
-    std::vector<bool> lifted_;
-    std::vector<nimbo::PclRec> records_;
+    const float enough_;
+    std::vector<Energies> energies_;
+    std::vector<nimbo::PclRec> records_; // while tracing
+    const nimbo::PclRec base_;
+    int seed_ = -1;
     int last_ = -1;
 };
 
-} // namespace
-
-void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, float& top_p,
-                            float& bottom_h, float& top_h, float& depth_p, float& depth_h) {
-    qx_trace("effective_inflow_layer", "start ", cape_min, cin_min);
+// The layer into out: bottom and top pressure, bottom and top height, the
+// depths.
+void inflow_layer(float cape_min, float cin_min, std::vector<float>& out) {
+    float &bottom_p = out[0], &top_p = out[1], &bottom_h = out[2], &top_h = out[3],
+          &depth_p = out[4], &depth_h = out[5];
     // The most unstable parcel of the lowest 300 hPa opens the search.
     const nimbo::LplVals kept = SNDBLK.lplvals;
     const nimbo::PclRec& mu = define_and_lift(0, 300.0f);
@@ -67,13 +104,13 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
 
     bottom_p = top_p = bottom_h = top_h = depth_p = depth_h = kMissing;
     if (QC(mu_cape) && mu_cape >= 100.0f && QC(mu_cin) && mu_cin > -250.0f) {
-        const Profile profile;
-        LevelParcels parcels(profile);
+        const ProfileView profile_view;
+        const Profile& profile = *profile_view;
+        LevelParcels parcels(profile, cape_min);
         parcels.seed(SNDBLK.pclrec); // the most unstable parcel, often a level's
         const int n = profile.count();
-        const auto feeds = [&](const nimbo::PclRec& r) {
-            return QC(r[kPclCape]) && r[kPclCape] >= cape_min && QC(r[kPclCin]) &&
-                   r[kPclCin] >= cin_min;
+        const auto feeds = [&](const Energies& r) {
+            return QC(r.cape) && r.cape >= cape_min && QC(r.cin) && r.cin >= cin_min;
         };
         int bottom = profile.sfc();
         while (bottom < n && !feeds(parcels.at(bottom)))
@@ -82,9 +119,8 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
             bottom_p = profile.level_pres(bottom);
             for (int i = profile.sfc(); i < n; ++i) {
                 if (!(profile.level_pres(i) <= bottom_p)) continue;
-                const nimbo::PclRec& r = parcels.at(i);
-                if (!(QC(r[kPclCape]) && r[kPclCape] > cape_min && QC(r[kPclCin]) &&
-                      r[kPclCin] > cin_min)) {
+                const Energies& r = parcels.at(i);
+                if (!(QC(r.cape) && r.cape > cape_min && QC(r.cin) && r.cin > cin_min)) {
                     // A bottom level on a threshold ends the layer at once.
                     top_p = profile.level_pres(i > bottom ? i - 1 : bottom);
                     break;
@@ -101,10 +137,24 @@ void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, floa
         // writes (the downdraft CAPE among them) stay.
         if (parcels.last() >= 0) {
             const float unwritten = SNDBLK.pclrec[5], dcape = SNDBLK.pclrec[kPclDcape];
-            SNDBLK.pclrec = parcels.record(parcels.last());
+            SNDBLK.pclrec = parcels.last_record();
             SNDBLK.pclrec[5] = unwritten;
             SNDBLK.pclrec[kPclDcape] = dcape;
         }
     }
+}
+
+} // namespace
+
+void EFFECTIVE_INFLOW_LAYER(float cape_min, float cin_min, float& bottom_p, float& top_p,
+                            float& bottom_h, float& top_h, float& depth_p, float& depth_h) {
+    qx_trace("effective_inflow_layer", "start ", cape_min, cin_min);
+    std::vector<float> out(6);
+    // PCLREC's bulk Richardson number reads the parcel code in force.
+    reuse_or_compute(kReuseInflowLayer,
+                     {cape_min, cin_min, static_cast<float>(SNDBLK.lplvals.flag)}, out,
+                     [&] { inflow_layer(cape_min, cin_min, out); });
+    bottom_p = out[0], top_p = out[1], bottom_h = out[2], top_h = out[3], depth_p = out[4],
+    depth_h = out[5];
     qx_trace("effective_inflow_layer", "end ", bottom_p, top_p, bottom_h, top_h);
 }

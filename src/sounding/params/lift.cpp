@@ -1,12 +1,20 @@
 #include "sounding/params/lift.h"
 
+#include <vector>
+
 #include "sounding/params/define.h"
 #include "sounding/params/parcel.h"
+#include "sounding/params/reuse.h"
 
 const nimbo::PclRec& nimbo::snd::lift_parcel() {
     LplVals& l = SNDBLK.lplvals;
-    float bottom = -1, top = -1;
-    PARCEL(bottom, top, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
+    std::vector<float> none;
+    // The bulk Richardson number reads the parcel code.
+    reuse_or_compute(kReuseParcel, {l.pres, l.temp, l.dwpt, static_cast<float>(l.flag)}, none,
+                     [&l] {
+                         float bottom = -1, top = -1;
+                         PARCEL(bottom, top, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
+                     });
     return SNDBLK.pclrec;
 }
 

@@ -11,6 +11,7 @@
 #include "sounding/params/access.h"
 #include "sounding/params/layer_wind.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/thermo.h"
 #include "sounding/params/trace.h"
 
@@ -48,8 +49,15 @@ constexpr std::array<Isotherm, 4> kIsotherms = {
 // One parcel's ascent through a profile into a result record.
 class Ascent {
   public:
-    Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt)
-        : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt) {}
+    // `full` false: only the energies (CAPE, CIN) and the condensation
+    // level, with the same values; no level searches, partial CAPEs,
+    // isotherms or lifted indices. Such an ascent stops where the CAPE so
+    // far passes `enough` (and 0) above 500 hPa, where the CIN is final;
+    // the CAPE is then the sum so far.
+    Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt,
+           bool full, float enough)
+        : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt), full_(full),
+          enough_(std::max(enough, 0.0f)) {}
 
     // The whole ascent; false when it stops before the moist ascent (no
     // environment at the bottom or top of the layer, no condensation level).
@@ -63,6 +71,12 @@ class Ascent {
     };
 
     float below_lcl() const;
+    // Level i of the moist ascent: its pressure, height and environment
+    // virtual temperature; false for a level passed over.
+    bool ascent_level(int i, float& p, float& z, float& te) const;
+    // Whether a level from `from` on, at or above the level iu below the
+    // top, is one the ascent takes (there the CAPE is formed).
+    bool reaches_top(int from, int iu) const;
     void moist_ascent(float cin);
     // Positive energy of the partial layer from `from` to pressure p (height
     // z, or the environment's when z is missing), the parcel brought to
@@ -83,11 +97,30 @@ class Ascent {
     const Profile& prof_;
     nimbo::PclRec& r_;
     const float p0_, t0_, td0_;
+    const bool full_;
+    const float enough_;
     float pb_ = 0, pt_ = 0;  // bottom and top of the lifting layer
     float pl_ = 0, tl_ = 0;  // condensation level
     float thp_ = 0, wp_ = 0; // the parcel's potential temperature and mixing ratio
     float lcl_agl_ = 0;
 };
+
+bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
+    if (missing(prof_.level_temp(i))) return false;
+    p = prof_.level_pres(i);
+    z = prof_.level_hght(i);
+    if (missing(z)) z = prof_.hght(p);
+    te = prof_.vtmp(p);
+    // A level without a height or virtual temperature is passed over.
+    return !missing(z) && !missing(te);
+}
+
+bool Ascent::reaches_top(int from, int iu) const {
+    float p, z, te;
+    for (int i = std::max(from, iu); i < prof_.count(); ++i)
+        if (ascent_level(i, p, z, te)) return true;
+    return false;
+}
 
 bool Ascent::run() {
     const int n = prof_.count();
@@ -106,7 +139,7 @@ bool Ascent::run() {
     r_[kPclLclHght] = prof_.hght(pl_);
     thp_ = FTHETA(pl_, tl_, 1000.0f);
     wp_ = MIXRATIO(p0_, td0_);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4 && full_; ++k) {
         float p;
         r_[kPclIsoPres + k] = temp_lvl(prof_, kIsotherms[static_cast<std::size_t>(k)].t, p);
         r_[kPclIsoHght + k] = prof_.hght(r_[kPclIsoPres + k]);
@@ -259,13 +292,8 @@ void Ascent::moist_ascent(float n) {
     float q = 0.0f, x = 0.0f, e = 0.0f;
     float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
     for (int i = i0; i < count; ++i) {
-        if (missing(prof_.level_temp(i))) continue;
-        const float p2 = prof_.level_pres(i);
-        float z2 = prof_.level_hght(i);
-        if (missing(z2)) z2 = prof_.hght(p2);
-        const float te2 = prof_.vtmp(p2);
-        // A level without a height or virtual temperature is passed over.
-        if (missing(z2) || missing(te2)) continue;
+        float p2, z2, te2;
+        if (!ascent_level(i, p2, z2, te2)) continue;
         const float t2 = WETLIFT(prev.p, prev.t, p2);
         const float tv2 = parcel_vtmp(p2, t2);
         const Point cur{p2, z2, t2, tv2, te2};
@@ -284,6 +312,16 @@ void Ascent::moist_ascent(float n) {
         float te = te2; // the environment value the isotherms are compared with
         const bool at_top = i >= iu && missing(r_[kPclCape]);
         if (at_top) upper_limit(cur, q, n, te);
+        if (!full_) {
+            if (!missing(r_[kPclCape])) return; // final
+            if (p2 <= 500.0f && q > enough_ && reaches_top(i + 1, iu)) {
+                r_[kPclCape] = q;
+                r_[kPclCin] = n;
+                return;
+            }
+            prev = cur;
+            continue;
+        }
         partial_capes(prev, cur, at_top, q, e, te);
 
         if (e >= 0.0f && elast <= 0.0f) { // turns buoyant: the LFC
@@ -344,13 +382,9 @@ float TEMP_LVL(float t, float& p) {
     return r;
 }
 
-float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
-             nimbo::PclRec& record) {
-    qx_trace("parcel", "start ", bottom, top);
-    if (nimbo::TRCFLG)
-        for (int i = 0; i < 4; ++i)
-            nimbo::runlog::line(std::string(54, '$'));
-    const float p0 = pres, t0 = temp, td0 = dwpt;
+namespace {
+
+void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float enough) {
     record[kPclStartPres] = p0;
     record[kPclStartTemp] = t0;
     record[kPclStartDwpt] = td0;
@@ -362,12 +396,32 @@ float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
     record[kPclBottom] = record[kPclTop] = -1.0f;
     if (level_count() > 0 && column_present(kPres) && column_present(kHght) &&
         column_present(kTemp) && column_present(kDwpt)) {
-        const Profile profile;
-        if (Ascent(profile, record, p0, t0, td0).run()) {
+        const ProfileView profile_view;
+        const Profile& profile = *profile_view;
+        if (Ascent(profile, record, p0, t0, td0, full, enough).run() && full) {
             float shear;
             record[kPclBrn] = bulk_rich(profile, record, shear);
         }
     }
+}
+
+} // namespace
+
+void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float& cape,
+                               float& cin) {
+    PclRec record{};
+    lift(pres, temp, dwpt, record, false, enough);
+    cape = record[kPclCape];
+    cin = record[kPclCin];
+}
+
+float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
+             nimbo::PclRec& record) {
+    qx_trace("parcel", "start ", bottom, top);
+    if (nimbo::TRCFLG)
+        for (int i = 0; i < 4; ++i)
+            nimbo::runlog::line(std::string(54, '$'));
+    lift(pres, temp, dwpt, record, true, 0.0f);
     qx_trace("parcel", "end ", record[kPclBrn], record[kPclCape]);
     return record[kPclCape];
 }

@@ -13,6 +13,11 @@ class Profile;
 
 // TEMP_LVL on a profile already taken.
 float temp_lvl(const Profile& profile, float t, float& p);
+// The CAPE and CIN PARCEL gives the parcel, without its other fields or
+// trace lines; except that once the CAPE summed so far exceeds `enough` (and
+// 0) above 500 hPa, where the CIN no longer changes, the lift stops with the
+// CAPE so far (a lower bound: any test "CAPE > enough" is decided).
+void lift_energies(float pres, float temp, float dwpt, float enough, float& cape, float& cin);
 
 } // namespace nimbo::snd
 

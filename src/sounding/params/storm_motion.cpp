@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "sounding/library/misc.h"
 #include "sounding/library/wind.h"
@@ -7,6 +8,7 @@
 #include "sounding/params/lift.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
 #include "sounding/params/winds.h"
@@ -27,17 +29,12 @@ void direction_speed(float u, float v, float& dir, float& spd) {
             : kMissing;
 }
 
-// The supercell motion turned to the right (side 1) or left (side -1) of
-// the shear.
-void bunkers(std::string_view name, float side, float& u, float& v, float& dir, float& spd) {
-    qx_trace(name, "start ");
-    u = v = dir = spd = kMissing;
-    const nimbo::LplVals kept = SNDBLK.lplvals;
+// The mean wind and the shear of the supercell motions' layer: the lower
+// half of an elevated storm, else the lowest 6 km.
+void supercell_layer(std::vector<float>& out) {
     const nimbo::PclRec& unstable = define_and_lift(0, 400.0f);
     const float cape = unstable[kPclCape], cin = unstable[kPclCin];
     const float el = AGL(I_HGHT(unstable[kPclElPres], 0));
-
-    // The layer: the lower half of an elevated storm, else the lowest 6 km.
     float bottom, top;
     bool elevated = false;
     if (cape >= 100.0f && cin > -250.0f && el > 0.0f) {
@@ -51,11 +48,22 @@ void bunkers(std::string_view name, float side, float& u, float& v, float& dir, 
         bottom = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres];
         top = I_PRES(MSL(6000.0f));
     }
-    float mu, mv, su, sv, d, s;
+    float d, s;
     float b1 = bottom, t1 = top;
-    MEAN_WIND_NPW(b1, t1, mu, mv, d, s);
+    MEAN_WIND_NPW(b1, t1, out[0], out[1], d, s);
     b1 = bottom, t1 = top;
-    WIND_SHEAR(b1, t1, su, sv, d, s);
+    WIND_SHEAR(b1, t1, out[2], out[3], d, s);
+}
+
+// The supercell motion turned to the right (side 1) or left (side -1) of
+// the shear.
+void bunkers(std::string_view name, float side, float& u, float& v, float& dir, float& spd) {
+    qx_trace(name, "start ");
+    u = v = dir = spd = kMissing;
+    const nimbo::LplVals kept = SNDBLK.lplvals;
+    std::vector<float> layer(4); // mean wind and shear components
+    reuse_or_compute(kReuseSupercellLayer, {}, layer, [&layer] { supercell_layer(layer); });
+    const float mu = layer[0], mv = layer[1], su = layer[2], sv = layer[3];
     if (QC(su) && QC(sv)) {
         const float shear = POW(su * su + sv * sv, 0.5f);
         if (shear > 0.0f && QC(mu) && QC(mv)) {

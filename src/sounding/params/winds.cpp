@@ -10,6 +10,7 @@
 #include "sounding/params/layer_wind.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/stats.h"
 #include "sounding/params/trace.h"
 
@@ -46,7 +47,8 @@ void layer_mean_wind(std::string_view name, float& bottom, float& top, float& u,
             if (bottom == -1.0f) bottom = QC(r[kPclLfcPres]) ? r[kPclLfcPres] : 850.0f;
             if (top == -1.0f) top = QC(r[kPclElPres]) ? r[kPclElPres] : 200.0f;
         }
-        const Profile profile;
+        const ProfileView profile_view;
+        const Profile& profile = *profile_view;
         mean(profile, bottom, top, u, v);
         direction_speed(u, v, dir, spd);
     }
@@ -74,7 +76,8 @@ void MEAN_WIND_NPW(float& bottom, float& top, float& u, float& v, float& dir, fl
 void WIND_SHEAR(float& bottom, float& top, float& du, float& dv, float& dir, float& mag) {
     qx_trace("wind_shear", "start ", bottom, top);
     du = dv = dir = mag = kMissing;
-    const Profile profile;
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
     // The bottom wind: the wind there, or the mean of the lowest 1000 m.
     float ub = kMissing, vb = kMissing;
     const bool mean_bottom = bottom == -1.0f;
@@ -117,7 +120,8 @@ float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, flo
                 bounds = false;
             }
         }
-        const Profile profile;
+        const ProfileView profile_view;
+        const Profile& profile = *profile_view;
         const float pl = profile.pres(profile.msl(lower));
         const float pu = profile.pres(profile.msl(upper));
         float u1, v1, u2, v2;
@@ -167,7 +171,8 @@ void SR_WIND(float& bottom, float& top, float storm_dir, float storm_spd, float&
              float& dir, float& spd) {
     qx_trace("sr_wind", "start ", bottom, top, storm_dir, storm_spd);
     u = v = dir = spd = kMissing;
-    const Profile profile;
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();
     if (top == -1.0f) top = profile.pres(profile.msl(3000.0f));
     float cx, cy, mu, mv;
@@ -185,7 +190,8 @@ void SR_WIND(float& bottom, float& top, float storm_dir, float storm_spd, float&
 float MAX_WIND(float& pres, float& dir, float& spd, float& bottom, float& top) {
     qx_trace("max_wind", "start ", bottom, top);
     pres = dir = spd = kMissing;
-    const Profile profile;
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();
     if (top == -1.0f) top = profile.psfc() - 300.0f;
     const auto consider = [&](float p) {
@@ -213,7 +219,8 @@ float MAX_WIND(float& pres, float& dir, float& spd, float& bottom, float& top) {
 float ADVECTION_LAYER(float& advection, float& bottom, float& top) {
     qx_trace("advection_layer", "start ", bottom, top);
     advection = kMissing;
-    const Profile profile;
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();
     if (top == -1.0f) top = profile.psfc() - 100.0f;
     float out, lower = bottom, upper = top;
@@ -253,6 +260,7 @@ void ADJBNDRYLAYER(float t) {
 }
 
 float BULK_RICH(const nimbo::PclRec& record, float& shear) {
-    const Profile profile;
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
     return bulk_rich(profile, record, shear);
 }
