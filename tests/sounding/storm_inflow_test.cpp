@@ -331,8 +331,8 @@ TEST_F(StormInflow, KeptResultsEqualFreshOnes) {
     }
 }
 
-// The energies alone equal PARCEL's; lifted only until the CAPE passes a
-// value, they decide "CAPE > value" (and the CIN) alike.
+// The energies alone equal PARCEL's; lifted only until they decide the
+// inflow layer's tests, they decide them alike.
 TEST_F(StormInflow, ParcelEnergiesAlone) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     for (const Reference& s : kSoundings) {
@@ -344,14 +344,22 @@ TEST_F(StormInflow, ParcelEnergiesAlone) {
             float b = -1, t = -1;
             PARCEL(b, t, l[0], l[2], l[3], r);
             float cape, cin;
-            lift_energies(l[0], l[2], l[3], std::numeric_limits<float>::infinity(), cape, cin);
+            constexpr float kNever = std::numeric_limits<float>::infinity();
+            lift_energies(l[0], l[2], l[3], kNever, -kNever, cape, cin);
             EXPECT_EQ(std::bit_cast<uint32_t>(cape), std::bit_cast<uint32_t>(r[kPclCape])) << i;
             EXPECT_EQ(std::bit_cast<uint32_t>(cin), std::bit_cast<uint32_t>(r[kPclCin])) << i;
-            for (const float enough : {0.0f, 100.0f, 1000.0f}) {
-                lift_energies(l[0], l[2], l[3], enough, cape, cin);
-                EXPECT_EQ(QC(cape) && cape > enough, QC(r[kPclCape]) && r[kPclCape] > enough);
-                EXPECT_EQ(cin, r[kPclCin]) << i << " " << enough;
-                if (!(cape > enough)) EXPECT_EQ(cape, r[kPclCape]);
+            // Lifted until decided, with the inflow layer's tests.
+            const auto passes = [](float cape, float cin, float x, float f, bool strict) {
+                return QC(cape) && QC(cin) &&
+                       (strict ? cape > x && cin > f : cape >= x && cin >= f);
+            };
+            for (const auto& [x, f] : {std::pair{100.0f, -250.0f}, std::pair{1000.0f, -10.0f},
+                                       std::pair{0.0f, -50.0f}, std::pair{10.0f, -5000.0f}}) {
+                lift_energies(l[0], l[2], l[3], x, f, cape, cin);
+                for (const bool strict : {false, true})
+                    EXPECT_EQ(passes(cape, cin, x, f, strict),
+                              passes(r[kPclCape], r[kPclCin], x, f, strict))
+                        << i << " " << x << " " << f;
             }
         }
     }

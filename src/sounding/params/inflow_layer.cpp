@@ -28,9 +28,10 @@ class LevelParcels {
   public:
     // Whole records are lifted over a copy of PCLREC, as PARCEL writes them
     // (the fields it leaves alone stay).
-    // A level's CAPE is summed only until it exceeds `enough`.
-    LevelParcels(const Profile& profile, float enough)
-        : profile_(profile), enough_(enough), energies_(static_cast<std::size_t>(profile.count())),
+    // A level's energies are summed only until they decide the thresholds.
+    LevelParcels(const Profile& profile, float cape_min, float cin_min)
+        : profile_(profile), cape_min_(cape_min), cin_min_(cin_min),
+          energies_(static_cast<std::size_t>(profile.count())),
           records_(nimbo::TRCFLG ? energies_.size() : 0, SNDBLK.pclrec), base_(SNDBLK.pclrec) {}
 
     const Energies& at(int i) {
@@ -43,7 +44,7 @@ class LevelParcels {
                 e = {records_[k][kPclCape], records_[k][kPclCin], true};
             } else {
                 lift_energies(profile_.level_pres(i), profile_.level_temp(i),
-                              profile_.level_dwpt(i), enough_, e.cape, e.cin);
+                              profile_.level_dwpt(i), cape_min_, cin_min_, e.cape, e.cin);
                 e.lifted = true;
             }
         }
@@ -83,7 +84,7 @@ class LevelParcels {
     }
 
     const Profile& profile_;
-    const float enough_;
+    const float cape_min_, cin_min_;
     std::vector<Energies> energies_;
     std::vector<nimbo::PclRec> records_; // while tracing
     const nimbo::PclRec base_;
@@ -106,7 +107,7 @@ void inflow_layer(float cape_min, float cin_min, std::vector<float>& out) {
     if (QC(mu_cape) && mu_cape >= 100.0f && QC(mu_cin) && mu_cin > -250.0f) {
         const ProfileView profile_view;
         const Profile& profile = *profile_view;
-        LevelParcels parcels(profile, cape_min);
+        LevelParcels parcels(profile, cape_min, cin_min);
         parcels.seed(SNDBLK.pclrec); // the most unstable parcel, often a level's
         const int n = profile.count();
         const auto feeds = [&](const Energies& r) {

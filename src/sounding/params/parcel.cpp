@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "kit/runlog.h"
@@ -33,6 +34,8 @@ float parcel_vtmp(float p, float t) {
     return VIRTEMP(p, t, t);
 }
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 bool missing(float v) {
     return !QC(v);
 }
@@ -52,12 +55,13 @@ class Ascent {
     // `full` false: only the energies (CAPE, CIN) and the condensation
     // level, with the same values; no level searches, partial CAPEs,
     // isotherms or lifted indices. Such an ascent stops where the CAPE so
-    // far passes `enough` (and 0) above 500 hPa, where the CIN is final;
-    // the CAPE is then the sum so far.
+    // far passes `enough` (and 0) above 500 hPa, where the CIN is final, or,
+    // for a positive `enough`, where the CIN so far falls below `floor`;
+    // both sums are then the ones so far.
     Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt,
-           bool full, float enough)
+           bool full, float enough, float floor)
         : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt), full_(full),
-          enough_(std::max(enough, 0.0f)) {}
+          enough_(std::max(enough, 0.0f)), floor_(enough > 0.0f ? floor : -kInfinity) {}
 
     // The whole ascent; false when it stops before the moist ascent (no
     // environment at the bottom or top of the layer, no condensation level).
@@ -98,7 +102,7 @@ class Ascent {
     nimbo::PclRec& r_;
     const float p0_, t0_, td0_;
     const bool full_;
-    const float enough_;
+    const float enough_, floor_;
     float pb_ = 0, pt_ = 0;  // bottom and top of the lifting layer
     float pl_ = 0, tl_ = 0;  // condensation level
     float thp_ = 0, wp_ = 0; // the parcel's potential temperature and mixing ratio
@@ -148,6 +152,11 @@ bool Ascent::run() {
     if (pl_ < pb_) {
         pb_ = pl_;
         r_[kPclBottom] = pl_;
+    }
+    if (cin < floor_) {
+        r_[kPclCape] = 0.0f;
+        r_[kPclCin] = cin;
+        return true;
     }
     moist_ascent(cin);
     return true;
@@ -314,7 +323,7 @@ void Ascent::moist_ascent(float n) {
         if (at_top) upper_limit(cur, q, n, te);
         if (!full_) {
             if (!missing(r_[kPclCape])) return; // final
-            if (p2 <= 500.0f && q > enough_ && reaches_top(i + 1, iu)) {
+            if ((p2 <= 500.0f && q > enough_ && reaches_top(i + 1, iu)) || n < floor_) {
                 r_[kPclCape] = q;
                 r_[kPclCin] = n;
                 return;
@@ -384,7 +393,8 @@ float TEMP_LVL(float t, float& p) {
 
 namespace {
 
-void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float enough) {
+void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float enough,
+          float floor) {
     record[kPclStartPres] = p0;
     record[kPclStartTemp] = t0;
     record[kPclStartDwpt] = td0;
@@ -398,7 +408,7 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float
         column_present(kTemp) && column_present(kDwpt)) {
         const ProfileView profile_view;
         const Profile& profile = *profile_view;
-        if (Ascent(profile, record, p0, t0, td0, full, enough).run() && full) {
+        if (Ascent(profile, record, p0, t0, td0, full, enough, floor).run() && full) {
             float shear;
             record[kPclBrn] = bulk_rich(profile, record, shear);
         }
@@ -407,10 +417,10 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float
 
 } // namespace
 
-void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float& cape,
-                               float& cin) {
+void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float floor,
+                               float& cape, float& cin) {
     PclRec record{};
-    lift(pres, temp, dwpt, record, false, enough);
+    lift(pres, temp, dwpt, record, false, enough, floor);
     cape = record[kPclCape];
     cin = record[kPclCin];
 }
@@ -421,7 +431,7 @@ float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
     if (nimbo::TRCFLG)
         for (int i = 0; i < 4; ++i)
             nimbo::runlog::line(std::string(54, '$'));
-    lift(pres, temp, dwpt, record, true, 0.0f);
+    lift(pres, temp, dwpt, record, true, 0.0f, 0.0f);
     qx_trace("parcel", "end ", record[kPclBrn], record[kPclCape]);
     return record[kPclCape];
 }

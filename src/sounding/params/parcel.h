@@ -14,10 +14,13 @@ class Profile;
 // TEMP_LVL on a profile already taken.
 float temp_lvl(const Profile& profile, float t, float& p);
 // The CAPE and CIN PARCEL gives the parcel, without its other fields or
-// trace lines; except that once the CAPE summed so far exceeds `enough` (and
-// 0) above 500 hPa, where the CIN no longer changes, the lift stops with the
-// CAPE so far (a lower bound: any test "CAPE > enough" is decided).
-void lift_energies(float pres, float temp, float dwpt, float enough, float& cape, float& cin);
+// trace lines; except that the lift stops, with the sums so far, once the
+// CAPE exceeds `enough` (and 0) above 500 hPa, where the CIN no longer
+// changes, or, for a positive `enough`, once the CIN falls below `floor`.
+// Either way "CAPE above (or at) enough and CIN above (or at) floor" is
+// decided as on the whole lift.
+void lift_energies(float pres, float temp, float dwpt, float enough, float floor, float& cape,
+                   float& cin);
 
 } // namespace nimbo::snd
 
