@@ -4,9 +4,16 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "columns.h"
 #include "sounding/analysis/lid_eml.h"
+#include "sounding/library/humidity.h"
 
 namespace {
 
@@ -67,6 +74,134 @@ TEST(LidAnalysis, ElevatedMixedLayerSounding) {
     // T(1) > T(2): the profile comes back as it went in.
     EXPECT_EQ(c.t, Column{}.t);
     EXPECT_EQ(c.td, Column{}.td);
+}
+
+// The 22 results on two test soundings against the table that
+// make_lid_reference.py computes from the definitions.
+TEST(LidAnalysis, TableOfTheDefinitions) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    std::ifstream in(std::string(NIMBO_TEST_DIR) + "/sounding/data/lid_reference.csv");
+    ASSERT_TRUE(in);
+    std::map<std::string, LidResults> done;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        std::string name, result, value;
+        std::getline(ss, name, ',');
+        std::getline(ss, result, ',');
+        std::getline(ss, value);
+        if (!done.count(name)) {
+            auto s = nimbo::testing::sounding_columns(name);
+            CALCLIDEML(s.p, s.t, s.td, s.z, static_cast<int32_t>(s.p.size()), done[name]);
+        }
+        const LidResults& r = done[name];
+        const std::map<std::string, float> got = {{"PRHB", r.PRHB},
+                                                  {"HRHB", r.HRHB},
+                                                  {"PBINV", r.PBINV},
+                                                  {"HBINV", r.HBINV},
+                                                  {"PTINV", r.PTINV},
+                                                  {"HTINV", r.HTINV},
+                                                  {"TBINV", r.TBINV},
+                                                  {"TTINV", r.TTINV},
+                                                  {"RHBINV", r.RHBINV},
+                                                  {"RHTINV", r.RHTINV},
+                                                  {"THTATINV", r.THTATINV},
+                                                  {"THTABINV", r.THTABINV},
+                                                  {"THKINV", r.THKINV},
+                                                  {"TDIFINV", r.TDIFINV},
+                                                  {"RHDIFINV", r.RHDIFINV},
+                                                  {"EMLFLG", static_cast<float>(r.EMLFLG)},
+                                                  {"HEML", r.HEML},
+                                                  {"THKEML", r.THKEML},
+                                                  {"AVGTHTEEML", r.AVGTHTEEML},
+                                                  {"INVLSI", r.INVLSI},
+                                                  {"LSILT", r.LSILT},
+                                                  {"LSIBT", r.LSIBT}};
+        ASSERT_TRUE(got.count(result)) << result;
+        const float expected = std::stof(value);
+        EXPECT_NEAR(got.at(result), expected, 0.001f + 1E-6f * std::fabs(expected))
+            << name << " " << result;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2 * 22);
+}
+
+// The moisture break's edge: from a relative humidity of exactly 30 %, a
+// fall of exactly 0.87 % per hPa is a break, one a float step less is not.
+TEST(LidAnalysis, BreakEdge) {
+    const auto rh_of = [](float t, float td) { return HUM(t, td); };
+    // The lowest dew point at t whose humidity is at least rh.
+    const auto dew_point = [&](float t, float rh) {
+        float lo = -80, hi = t;
+        while (lo < hi) {
+            float mid = lo + 0.5f * (hi - lo);
+            if (mid == hi) mid = lo;
+            if (rh_of(t, mid) < rh)
+                lo = std::nextafter(mid, hi);
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    // A temperature near t and a dew point there whose humidity is exactly rh.
+    const auto exact = [&](float t, float rh, float& te, float& td) {
+        for (int k = 0; k < 200; ++k) {
+            te = t + 0.01f * static_cast<float>(k);
+            td = dew_point(te, rh);
+            if (rh_of(te, td) == rh) return true;
+        }
+        return false;
+    };
+    // The level above 850 hPa and the humidity there whose fall from 30 % is
+    // 0.87 % per hPa as the search computes it.
+    float dp = 0, rhb = 0;
+    for (float d = 2; d <= 20 && dp == 0; ++d)
+        for (float r = 30 - 0.87f * d - 1E-4f; r < 30 - 0.87f * d + 1E-4f;
+             r = std::nextafter(r, 100.0f))
+            if ((30.0f - r) / d == 0.87f) {
+                dp = d;
+                rhb = r;
+                break;
+            }
+    ASSERT_GT(dp, 0);
+    // Slowly drying to exactly 30 % at 850 hPa, then the break; the warm nose
+    // at 800 hPa above it.
+    Column c;
+    c.p = {1000, 950, 900, 850, 850 - dp, 800, 750, 700, 650, 600, 550, 500, 400, 300, 250};
+    c.z = {100,  550,  1000, 1480, 1480 + 9 * dp, 1990, 2530, 3110,
+           3730, 4400, 5130, 5920, 7700,          9900, 11200};
+    c.t = {26, 22, 19, 16, 15.8f, 20, 14.6f, 9.0f, 3.1f, -3.2f, -9.8f, -14, -25, -40, -50};
+    c.td = {dew_point(26, 33),
+            dew_point(22, 32),
+            dew_point(19, 31),
+            0,
+            0,
+            -2,
+            -5,
+            -9,
+            -14,
+            -20,
+            -30,
+            -35,
+            -45,
+            -55,
+            -65};
+    ASSERT_TRUE(exact(16, 30, c.t[3], c.td[3]));
+    ASSERT_TRUE(exact(15.8f, rhb, c.t[4], c.td[4]));
+    ASSERT_EQ(rh_of(c.t[3], c.td[3]), 30.0f);
+    ASSERT_EQ(rh_of(c.t[4], c.td[4]), rhb);
+    Column edge = c;
+    EXPECT_EQ(edge.run().PRHB, 850 - dp);
+    // A little moister above 850 hPa: no break anywhere.
+    float above = rhb;
+    for (int k = 0; k < 1000 && above == rhb; ++k) {
+        c.td[4] = std::nextafter(c.td[4], 100.0f);
+        above = rh_of(c.t[4], c.td[4]);
+    }
+    ASSERT_LT((30.0f - above) / dp, 0.87f);
+    EXPECT_EQ(c.run().PRHB, kNone);
 }
 
 TEST(LidAnalysis, CoolingSoundingAndNoCarryOver) {

@@ -153,6 +153,10 @@ TEST_F(ParcelLifting, AgreesWithAnIndependentPseudoAdiabat) {
         const float expected = std::stof(value);
         ASSERT_TRUE(nimbo::testing::load_test_sounding(files.at(name)));
         const float cape = kind == "sb" ? lift(1, 0) : kind == "ml" ? lift(2, 100) : lift(0, 300);
+        // The OUN surface parcel passes 69 levels: the saturated lift chained
+        // level by level on the 120/4096 K steps of its search ends 0.2-0.5 K
+        // cool aloft (2.4 % of the CAPE), and the saturated adiabat of the
+        // skew-T set itself runs 1.2 % below the reference's.
         const float tolerance = name == "oun" && kind == "sb" ? 0.04f : 0.03f;
         EXPECT_NEAR(cape, expected, tolerance * expected) << name << " " << kind;
         ++rows;

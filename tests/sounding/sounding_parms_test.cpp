@@ -2,7 +2,13 @@
 // small profiles, with the parcel slots filled from the column analysis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "column_profile.h"
 #include "kit/runlog.h"
@@ -220,12 +226,92 @@ TEST_F(SoundingParms, FixedLayerTornadoParameter) {
     struct Case {
         float cape, hlcl, cin, sh06, srh, stp;
     };
+    // The last six: published fixed-layer cases (no CIN).
     const Case cases[] = {{2500, 1000, -50, 20, 150, 1.6666667f},
                           {2500, 2500, -250, 20, 150, 0}, // two negative terms
                           {2500, 2500, -50, 20, 150, 0},  // LCL too high
-                          {1500, 0, 0, 40, 300, 2 * (4.0f / 3) * 2 * 2}};
+                          {2500, 1000, -125, 20, 150, 0.8333333f},
+                          {1500, 0, 0, 40, 300, 3},
+                          {2000, 3000, 0, 20, 200, 0},
+                          {2000, 1500, 0, 5, 200, 0},
+                          {2000, 500, 0, 20, 200, 1.7777778f},
+                          {2000, 1500, 0, 35, 200, 1.3333333f},
+                          {3000, 1500, 0, 20, 300, 2},
+                          {4000, 800, 0, 35, 400, 10.666667f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(fixed_layer_stp(c.cape, c.hlcl, c.cin, c.sh06, c.srh), c.stp);
+}
+
+// Every result of code 31 on three test soundings against the table that
+// make_profile_analysis_reference.py computes from the definitions, given
+// the parcel the column analysis hands over (its slots in the table too).
+TEST_F(SoundingParms, TableOfTheDefinitions) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    std::ifstream in(std::string(NIMBO_TEST_DIR) + "/sounding/data/profile_analysis_reference.csv");
+    ASSERT_TRUE(in);
+    std::map<std::string, Analysis> done;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        std::string name, slot_text, values;
+        std::getline(ss, name, ',');
+        std::getline(ss, slot_text, ',');
+        std::getline(ss, values);
+        if (!done.count(name)) {
+            const SndProf p = test_profile(name);
+            Analysis& r = done[name];
+            r.bounds.fill(M);
+            fill_parcel(p, r.s);
+            SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, r.s, r.bounds);
+        }
+        const Analysis& r = done[name];
+        const int slot = std::stoi(slot_text);
+        std::vector<float> expected, got;
+        std::stringstream vs(values);
+        for (float v; vs >> v;)
+            expected.push_back(v);
+        if (slot == kDValueBounds) {
+            for (float b : r.bounds)
+                if (b != M) got.push_back(b);
+        } else {
+            got.push_back(r.s[static_cast<std::size_t>(slot)]);
+        }
+        ASSERT_EQ(got.size(), expected.size()) << name << " " << slot;
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], expected[k],
+                        0.002f + 2E-5f * std::fabs(expected[k]) +
+                            (slot == kDValueBounds ? 0.05f : 0.0f))
+                << name << " " << slot;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3 * 64);
+}
+
+// The energy-helicity index and the tornado parameter of the tornado-day
+// soundings against the second peer's fixed-layer values: its EHI from its
+// surface CAPE and 0-3 km helicity, its STP, both taken to our CAPE (the
+// parcels differ by 10-12 %, a matter of the parcel, tested elsewhere); its
+// STP has no CIN term, so ours is compared without its own.
+TEST_F(SoundingParms, PublishedComposites) {
+    struct Case {
+        const char* name;
+        float cape, srh3, stp;
+    };
+    for (const Case& c : {Case{"sharppy/14061619.OAX", 5769.23f, 584.02f, 13.106f},
+                          Case{"metpy/may4_sounding.table.txt", 2571.22f, 327.74f, 3.115f}}) {
+        const SndProf p = test_profile(c.name);
+        NIMBO_REQUIRE_SHARED_DATA("soundings");
+        const Analysis ehi = analyse(p, 107), stp = analyse(p, 110);
+        const float cape = ehi.s[kCPOS];
+        EXPECT_NEAR(cape, c.cape, 0.15f * c.cape) << c.name;
+        const float ehi_ref = c.srh3 * cape / 160000, stp_ref = c.stp * cape / c.cape;
+        EXPECT_NEAR(ehi.s[kEHINDX], ehi_ref, 0.25f * ehi_ref) << c.name;
+        const float cin_term = std::clamp((200 + stp.s[kCNEG]) / 150, 0.0f, 1.0f);
+        ASSERT_GT(cin_term, 0) << c.name;
+        EXPECT_NEAR(stp.s[kSTP] / cin_term, stp_ref, 0.25f * stp_ref) << c.name;
+    }
 }
 
 // Damaged rows and long profiles: every slot a number.

@@ -26,18 +26,21 @@ Lift lift(const std::vector<float>& t, const std::vector<float>& td, const std::
 
 TEST(TrajectoryBuoyancy, SurfaceParcelsOfTheTestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
+    // The values of the definitions, then the second peer's surface parcel.
     struct Case {
         const char* file;
-        float cape, cin;
+        float cape, cin, peer_cape, peer_cin;
     };
-    for (const Case& c : {Case{"sharppy/14061619.OAX", 5705, -0.5f},
-                          {"metpy/may22_sounding.table.txt", 2702, -85},
-                          {"metpy/may4_sounding.table.txt", 2527, -40},
-                          {"metpy/20110522_OUN_12Z.table.txt", 3303, -128}}) {
+    for (const Case& c : {Case{"sharppy/14061619.OAX", 5705, -0.5f, 5769.23f, -0.64f},
+                          {"metpy/may22_sounding.table.txt", 2702, -85, 2947.07f, -87.62f},
+                          {"metpy/may4_sounding.table.txt", 2527, -40, 2571.22f, -44.22f},
+                          {"metpy/20110522_OUN_12Z.table.txt", 3303, -128, 3413.08f, -138.13f}}) {
         const auto s = nimbo::testing::sounding_columns(c.file);
         const Lift r = lift(s.t, s.td, s.p);
         EXPECT_NEAR(r.cape, c.cape, 0.02f * c.cape) << c.file;
         EXPECT_NEAR(r.cin, c.cin, 5.0f) << c.file;
+        EXPECT_NEAR(r.cape, c.peer_cape, 0.1f * c.peer_cape) << c.file;
+        EXPECT_NEAR(r.cin, c.peer_cin, 15.0f) << c.file;
         EXPECT_LT(r.plfc, r.plcl + 1) << c.file;
         EXPECT_LT(r.ptop, r.plfc) << c.file;
         EXPECT_GT(r.zel, 5000) << c.file;

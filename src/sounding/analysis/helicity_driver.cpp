@@ -89,11 +89,13 @@ float library_helicity(float top, float dir, float spd) {
 } // namespace
 
 float nimbo::fixed_layer_stp(float cape, float hlcl, float cin, float sh06, float srh) {
-    // A negative LCL or CIN term means no tornado potential, not a positive
-    // product of two negatives.
-    const float lcl = std::max((2000 - hlcl) / 1000, 0.0f);
-    const float inhibition = std::max((200 + cin) / 150, 0.0f);
-    return (cape / 1500) * lcl * inhibition * (sh06 / 20) * (srh / 150);
+    // The terms within their published limits: a negative LCL or CIN term
+    // means no tornado potential (not a positive product of two negatives),
+    // and a low LCL, a small CIN or a strong shear add nothing beyond them.
+    const float lcl = std::clamp((2000 - hlcl) / 1000, 0.0f, 1.0f);
+    const float inhibition = std::clamp((200 + cin) / 150, 0.0f, 1.0f);
+    const float shear = sh06 < 12.5f ? 0.0f : std::min(sh06 / 20, 1.5f);
+    return (cape / 1500) * lcl * inhibition * shear * (srh / 150);
 }
 
 void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float* u, const float* v,

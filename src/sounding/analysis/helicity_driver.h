@@ -24,8 +24,9 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
 namespace nimbo {
 
 // The fixed-layer significant tornado parameter from CAPE (J/kg), LCL height
-// (m), CIN (J/kg), 0-6 km wind difference (m/s) and helicity (m2/s2); an LCL
-// or CIN term below 0 counts 0.
+// (m), CIN (J/kg), 0-6 km wind difference (m/s) and helicity (m2/s2). The LCL
+// term (2000 - LCL) / 1000 and the CIN term (200 + CIN) / 150 lie within 0..1;
+// the shear term SH06 / 20 is 0 below 12.5 m/s and at most 1.5.
 float fixed_layer_stp(float cape, float hlcl, float cin, float sh06, float srh);
 
 } // namespace nimbo

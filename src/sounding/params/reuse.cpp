@@ -29,7 +29,8 @@ bool unwritten(float v) {
 }
 
 bool same_bits(const std::vector<float>& a, std::initializer_list<float> b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.begin(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.begin(), a.size() * sizeof(float)) == 0);
 }
 
 // PCLREC with the kept fields written, the caller's elsewhere.
