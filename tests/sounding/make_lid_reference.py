@@ -21,32 +21,18 @@ Run from anywhere: python3 tests/sounding/make_lid_reference.py
     > tests/sounding/data/lid_reference.csv
 """
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
+from reference_soundings import ok, read
+
 NONE = 9.9e31
 NAMES = ["PRHB", "HRHB", "PBINV", "HBINV", "PTINV", "HTINV", "TBINV", "TTINV", "RHBINV",
          "RHTINV", "THTATINV", "THTABINV", "THKINV", "TDIFINV", "RHDIFINV", "EMLFLG", "HEML",
          "THKEML", "AVGTHTEEML", "INVLSI", "LSILT", "LSIBT"]
 
 
-def ok(x):
-    return -998 <= x <= 200000
-
-
-def read(name):
-    rows = []
-    for line in open(os.path.join(DATA, name)):
-        if line.lstrip().startswith(("#", "%")):
-            continue
-        try:
-            v = [float(x) for x in line.replace(",", " ").split()]
-        except ValueError:
-            continue
-        if len(v) == 6 and ok(v[0]) and ok(v[1]) and ok(v[2]) and ok(v[3]):
-            rows.append(v)
-    return rows
+def read_valid(name):
+    """The rows with a valid pressure, height, temperature and dew point."""
+    return [r for r in read(name) if all(ok(x) for x in r[:4])]
 
 
 def es_skewt(tk):
@@ -358,7 +344,7 @@ def lsi(P, T, TD, r):
 
 
 def calclideml(name):
-    rows = read(name)
+    rows = read_valid(name)
     P = [x[0] for x in rows]
     Z = [x[1] for x in rows]
     T = [x[2] for x in rows]

@@ -21,10 +21,9 @@ Run from anywhere: python3 tests/sounding/make_profile_analysis_reference.py
     > tests/sounding/data/profile_analysis_reference.csv
 """
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
+from reference_soundings import ok, read
+
 M = -9999.0
 
 SOUNDINGS = ["sharppy/14061619.OAX", "metpy/may22_sounding.table.txt",
@@ -36,24 +35,6 @@ PARCEL_INPUTS = {
     "metpy/may22_sounding.table.txt": (13.6961, 680.0, 171.1, 2420.1685),
     "metpy/20110522_OUN_12Z.table.txt": (16.4617, 733.1, 194.5, 3020.1052),
 }
-
-
-def ok(x):
-    return x is not None and -998 <= x <= 200000
-
-
-def read(name):
-    rows = []
-    for line in open(os.path.join(DATA, name)):
-        if line.lstrip().startswith(("#", "%")):
-            continue
-        try:
-            v = [float(x) for x in line.replace(",", " ").split()]
-        except ValueError:
-            continue
-        if len(v) == 6:
-            rows.append(v)
-    return rows
 
 
 # ---- thermodynamic functions of the skew-T set -------------------------

@@ -19,31 +19,9 @@ computed independently of the library:
 Run from anywhere: python3 tests/sounding/make_severe_reference.py
 """
 import math
-import os
 
 from pseudo_adiabat import moist_lift as moist
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "soundings")
-
-
-def ok(x):
-    return x is not None and -998 <= x <= 200000
-
-
-def levels_of(name):
-    rows = []
-    for line in open(os.path.join(DATA, name)):
-        if line.lstrip().startswith(("#", "%")):
-            continue
-        try:
-            v = [float(x) for x in line.replace(",", " ").split()]
-        except ValueError:
-            continue
-        if len(v) == 6:
-            rows.append(v)
-    return rows
-
+from reference_soundings import ok, read
 
 def column_at(rows, col, p, usable=None):
     """Column col at p in ln p between the nearest usable levels."""
@@ -126,8 +104,8 @@ def dcape(rows):
 
 
 print("test profile 850-250 hPa: weighted u, v; plain u, v (knots, UCOMP/VCOMP)")
-print(" %.4f %.4f %.4f %.4f" % mean_winds(levels_of("sharppy/test_profile_sounding.txt"), 850, 250))
+print(" %.4f %.4f %.4f %.4f" % mean_winds(read("sharppy/test_profile_sounding.txt"), 850, 250))
 for name in ("sharppy/14061619.OAX", "metpy/may22_sounding.table.txt",
              "metpy/may4_sounding.table.txt", "metpy/20110522_OUN_12Z.table.txt",
              "metpy/jan20_sounding.table.txt"):
-    print("%s DCAPE: source %.1f hPa, %.1f J/kg" % ((name,) + dcape(levels_of(name))))
+    print("%s DCAPE: source %.1f hPa, %.1f J/kg" % ((name,) + dcape(read(name))))
