@@ -110,14 +110,11 @@ void FRNTADVCT(GrdStk& stack, int16_t flag, int32_t& ierr) {
     trace((ListLine("FRNTADVCT START ") << flag).str());
     const int32_t nx = stack.nx, ny = stack.ny;
     ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
-        const std::size_t np = out.size();
-        std::vector<float> dmap(np), f(np), theta(np), z(np);
-        if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return st;
-        if (const int32_t st = fetch_map_field("FFFF", f); st != 0) return st;
-        const int16_t mode = flag == 1 ? 2 : 4;
-        if (const int32_t st = fetch_thetae(mode, theta.data(), nx, ny); st != 0) return st;
-        if (const int32_t st = FieldFetcher(nx, ny)("HGHT", z.data()); st != 0) return st;
-        frontal_advection(theta.data(), z.data(), dmap.data(), f.data(), nx, ny, out.data());
+        HeightAndTheta in;
+        if (const int32_t st = fetch_height_and_theta(flag == 1 ? 2 : 4, nx, ny, in); st != 0)
+            return st;
+        frontal_advection(in.theta.data(), in.z.data(), in.dmap.data(), in.f.data(), nx, ny,
+                          out.data());
         return 0;
     });
     trace("FRNTADVCT END");

@@ -55,6 +55,16 @@ int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny) {
     return err;
 }
 
+int32_t fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in) {
+    const std::size_t np = plane_points(nx, ny);
+    for (auto* g : {&in.dmap, &in.f, &in.theta, &in.z})
+        g->assign(np, GMISS);
+    if (const int32_t st = fetch_map_field("DMAP", in.dmap); st != 0) return st;
+    if (const int32_t st = fetch_map_field("FFFF", in.f); st != 0) return st;
+    if (const int32_t st = fetch_thetae(mode, in.theta.data(), nx, ny); st != 0) return st;
+    return FieldFetcher(nx, ny)("HGHT", in.z.data());
+}
+
 int32_t fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
                           int32_t nx, int32_t ny) {
     request_single_level(level);

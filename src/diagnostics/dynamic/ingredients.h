@@ -31,6 +31,15 @@ class FieldFetcher {
 // `out` (NX by NY values, untouched on failure); its status.
 int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
 
+// What the geostrophic diagnostics of a moist potential temperature read
+// at the request's level, NX by NY planes: "DMAP", "FFFF", THETAE of
+// `mode`, "HGHT", fetched in that order. The status of the first fetch
+// that failed (0 when all were delivered).
+struct HeightAndTheta {
+    std::vector<float> dmap, f, theta, z;
+};
+int32_t fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in);
+
 // The map field ("DMAP", "FFFF", ...) of the display grid into `out`
 // (MPFLTN); its status (0 delivered).
 int32_t fetch_map_field(std::string_view name, std::span<float> out);
