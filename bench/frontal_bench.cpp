@@ -4,8 +4,8 @@
 // tanh front in the potential temperatures and a vertical-motion wave, all
 // served from memory by doubles of the field routes. The hour table is the
 // `make run` sample's (hours 0 to 24 by 6).
-//   FNZN, RFGN at 500 hPa, FNADVTA, ISAL (hours 0 and 6), SHRRVRT, JETAXIS,
-//   QVCTS and TRVC.
+//   FNZN, FNADVTA, FNTW, PVTE (700 to 500 hPa), RFGN and FRTG at 500 hPa,
+//   ISAL (hours 0 and 6), SHRRVRT, JETAXIS, QVCTS and TRVC.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +20,11 @@
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 #include "diagnostics/dynamic/frontal.h"
+#include "diagnostics/dynamic/frontal_wave.h"
 #include "diagnostics/dynamic/frontogenesis.h"
+#include "diagnostics/dynamic/frontogenesis_function.h"
 #include "diagnostics/dynamic/geostrophic.h"
+#include "diagnostics/dynamic/isobaric_pv.h"
 #include "diagnostics/dynamic/jacobian_trough.h"
 #include "diagnostics/dynamic/natural_vorticity.h"
 #include "diagnostics/dynamic/qvector.h"
@@ -113,6 +116,21 @@ void BM_Fnadvta(benchmark::State& state) {
 }
 BENCHMARK(BM_Fnadvta)->Unit(benchmark::kMillisecond);
 
+void BM_Fntw(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { FRNTWAVE(GRDSTK, ierr); });
+}
+BENCHMARK(BM_Fntw)->Unit(benchmark::kMillisecond);
+
+// The layer 700 to 500 hPa; theta-e from the double of THETAE.
+void BM_Pvte(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) {
+        SPCBLK.LVL1 = C4(" 700");
+        SPCBLK.LVL2 = C4(" 500");
+        CALCPV(GRDSTK, GRDSTK.count, "PVTE", ierr);
+    });
+}
+BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
+
 void BM_Isal(benchmark::State& state) {
     creator(state, [](int32_t& ierr) { CALCISAL(GRDSTK, ierr); });
 }
@@ -139,6 +157,13 @@ void BM_Rfgn(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Rfgn)->Unit(benchmark::kMillisecond);
+
+void BM_Frtg(benchmark::State& state) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, int32_t& ierr) {
+        CALCFRTG(u, v, out, kNx, kNy, ierr);
+    });
+}
+BENCHMARK(BM_Frtg)->Unit(benchmark::kMillisecond);
 
 // Arguments: the flag (1 SHRRVRT, 6 JETAXIS).
 void BM_NaturalVorticity(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Thermodynamic fields and the grid column collector on a written 200 x 150
 // latitude/longitude data file: relative humidity from the dew point and the
-// virtual potential temperature (points per second, the level's reads
+// virtual potential temperature, the equivalent potential temperature
+// ("THTE") and the Corfidi vectors ("CFDV") (points per second, the reads
 // included), and the column collection over 40 pressure levels (columns per
 // second, with the share of the stored-field reads apart).
 #include <benchmark/benchmark.h>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "diagnostics/convective/stability.h"
+#include "diagnostics/dynamic/corfidi.h"
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/opener.h"
@@ -52,6 +56,8 @@ bool open_column_file() {
     static bool done = false;
     static bool ok = false;
     bench::use_sample_folder("thermo-fields");
+    // Other benchmarks serve their fields from memory through the routes.
+    field_routes() = FieldRoutes::standard();
     if (done) return ok;
     done = true;
     pgdwriter::FileSpec s;
@@ -89,6 +95,13 @@ bool open_column_file() {
     return ok;
 }
 
+// The grid's points per second of the benchmark.
+void count_points(benchmark::State& state) {
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
 void BM_RelativeHumidityFromDewPoint(benchmark::State& state) {
     if (!open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> block(6 * kPoints);
@@ -98,9 +111,7 @@ void BM_RelativeHumidityFromDewPoint(benchmark::State& state) {
         if (status != 0) return state.SkipWithError("no relative humidity");
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    count_points(state);
 }
 BENCHMARK(BM_RelativeHumidityFromDewPoint)->Unit(benchmark::kMillisecond);
 
@@ -114,11 +125,40 @@ void BM_VirtualPotentialTemperature(benchmark::State& state) {
         if (status != 0) return state.SkipWithError("no virtual potential temperature");
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    count_points(state);
 }
 BENCHMARK(BM_VirtualPotentialTemperature)->Unit(benchmark::kMillisecond);
+
+// Equivalent potential temperature at 500 hPa from the stored temperature
+// and dew point ("THTE"), the fetches included.
+void BM_EquivalentPotentialTemperature(benchmark::State& state) {
+    if (!open_column_file()) return state.SkipWithError("the data file did not open");
+    std::vector<float> block(10 * kPoints);
+    SPCBLK.LVL = C4(" 500");
+    for (auto _ : state) {
+        int16_t err = 0;
+        THETAE(block.data(), kNx, kNy, 1, 1, err);
+        if (err != 0) return state.SkipWithError("no equivalent potential temperature");
+        benchmark::DoNotOptimize(block.data());
+    }
+    count_points(state);
+}
+BENCHMARK(BM_EquivalentPotentialTemperature)->Unit(benchmark::kMillisecond);
+
+// Corfidi vectors ("CFDV") from the winds at 850, 700, 500 and 300 hPa.
+void BM_Corfidi(benchmark::State& state) {
+    if (!open_column_file()) return state.SkipWithError("the data file did not open");
+    GRDSTK.allocate(kNx, kNy);
+    for (auto _ : state) {
+        GRDSTK.count = 1;
+        int32_t ierr = 0;
+        CALCCORFIDI(GRDSTK, 1, ierr);
+        if (ierr != 0) return state.SkipWithError("no Corfidi vector");
+        benchmark::DoNotOptimize(GRDSTK.grids.data());
+    }
+    count_points(state);
+}
+BENCHMARK(BM_Corfidi)->Unit(benchmark::kMillisecond);
 
 // The stored-field reads are timed through the reader's route.
 void BM_ColumnCollector(benchmark::State& state) {
@@ -127,8 +167,7 @@ void BM_ColumnCollector(benchmark::State& state) {
     const FieldRoutes saved = routes;
     double read_seconds = 0;
     routes.getit = [&read_seconds, read = saved.getit](const C8& name, float* g, int32_t nx,
-                                                       int32_t ny, C4& lv, int16_t h,
-                                                       int32_t& st) {
+                                                       int32_t ny, C4& lv, int16_t h, int32_t& st) {
         const auto t0 = std::chrono::steady_clock::now();
         read(name, g, nx, ny, lv, h, st);
         read_seconds +=
