@@ -25,43 +25,25 @@ double angle_of(double y, double x) {
 
 } // namespace
 
+double frontogenesis_rate(double ux, double uy, double vx, double vy, double tx, double ty) {
+    const double g = std::sqrt(tx * tx + ty * ty);
+    if (!(g > 0.0)) return 0.0;
+    const double e = ux - vy, h = vx + uy;
+    const double d = std::sqrt(e * e + h * h), delta = ux + vy;
+    const double a = 0.5 * angle_of(h, e);
+    const double s = std::clamp((std::cos(a) * tx + std::sin(a) * ty) / g, -1.0, 1.0);
+    // cos(2 beta) = 1 - 2 sin^2(beta)
+    return (d * (1.0 - 2.0 * s * s) - delta) * g;
+}
+
 void frontogenesis_function(const float* u, const float* v, const float* theta, const float* dmap,
                             int32_t nx, int32_t ny, float* out) {
-    const std::size_t np =
-        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
-    MissingMask missing;
-    for (const float* g : {u, v, theta})
-        mark_absent({g, np}, missing);
-    missing = spread(missing, nx, ny);
-    mark_absent({dmap, np}, missing);
-    std::vector<float> ux(np), uy(np), vx(np), vy(np), tx(np), ty(np);
-    {
-        const std::vector<float> uf = finite_copy({u, np}), vf = finite_copy({v, np}),
-                                 tf = finite_copy({theta, np});
-        gradient(uf.data(), dmap, nx, ny, ux.data(), uy.data());
-        gradient(vf.data(), dmap, nx, ny, vx.data(), vy.data());
-        gradient(tf.data(), dmap, nx, ny, tx.data(), ty.data());
-    }
-    for (std::size_t q = 0; q < np; ++q) {
-        if (missing[q]) {
-            out[q] = GMISS;
-            continue;
-        }
-        const double thx = tx[q], thy = ty[q];
-        const double g = std::sqrt(thx * thx + thy * thy);
-        if (!(g > 0.0)) {
-            out[q] = 0.0f;
-            continue;
-        }
-        const double e = static_cast<double>(ux[q]) - vy[q];
-        const double h = static_cast<double>(vx[q]) + uy[q];
-        const double d = std::sqrt(e * e + h * h);
-        const double delta = static_cast<double>(ux[q]) + vy[q];
-        const double a = 0.5 * angle_of(h, e);
-        const double s = std::clamp((std::cos(a) * thx + std::sin(a) * thy) / g, -1.0, 1.0);
-        // cos(2 beta) = 1 - 2 sin^2(beta)
-        out[q] = static_cast<float>((d * (1.0 - 2.0 * s * s) - delta) * g * kFrontogenesisScale);
-    }
+    const WindScalarGradients g = wind_scalar_gradients(u, v, theta, dmap, nx, ny);
+    for (std::size_t q = 0; q < g.missing.size(); ++q)
+        out[q] = g.missing[q] ? GMISS
+                              : static_cast<float>(kFrontogenesisScale *
+                                                   frontogenesis_rate(g.ux[q], g.uy[q], g.vx[q],
+                                                                      g.vy[q], g.sx[q], g.sy[q]));
 }
 
 } // namespace nimbo

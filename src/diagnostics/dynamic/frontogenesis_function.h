@@ -24,6 +24,10 @@
 
 namespace nimbo {
 
+// (D cos(2 beta) - delta) G of one point from the wind's derivatives and
+// the gradient (tx, ty) of theta; 0 where the gradient vanishes.
+double frontogenesis_rate(double ux, double uy, double vx, double vy, double tx, double ty);
+
 // The frontogenesis function of theta in (u, v) into `out` (NX by NY; it
 // may be `u` or `v`).
 void frontogenesis_function(const float* u, const float* v, const float* theta, const float* dmap,

@@ -47,6 +47,26 @@ void gradient(const float* a, const float* dmap, int32_t nx, int32_t ny, float* 
     DDY(a, ay, dmap, nx, ny, 1, i2, 1, j2);
 }
 
+WindScalarGradients wind_scalar_gradients(const float* u, const float* v, const float* s,
+                                          const float* dmap, int32_t nx, int32_t ny) {
+    const std::size_t np =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+    WindScalarGradients g;
+    for (const float* a : {u, v, s})
+        mark_absent({a, np}, g.missing);
+    g.missing = spread(g.missing, nx, ny);
+    mark_absent({dmap, np}, g.missing);
+    for (auto* d : {&g.ux, &g.uy, &g.vx, &g.vy, &g.sx, &g.sy})
+        d->resize(np);
+    const std::pair<const float*, std::pair<std::vector<float>*, std::vector<float>*>> planes[] = {
+        {u, {&g.ux, &g.uy}}, {v, {&g.vx, &g.vy}}, {s, {&g.sx, &g.sy}}};
+    for (const auto& [a, d] : planes) {
+        const std::vector<float> f = finite_copy({a, np});
+        gradient(f.data(), dmap, nx, ny, d.first->data(), d.second->data());
+    }
+    return g;
+}
+
 void fill_frame(float* g, int32_t nx, int32_t ny, FrameRule rule) {
     if (nx < 3 || ny < 3) {
         std::fill_n(g, static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0), GMISS);

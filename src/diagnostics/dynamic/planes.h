@@ -37,6 +37,17 @@ std::vector<float> finite_copy(std::span<const float> a);
 // spacing grid `dmap` inside and one-sided at the frame.
 void gradient(const float* a, const float* dmap, int32_t nx, int32_t ny, float* ax, float* ay);
 
+// The derivatives of a wind (u, v) and a scalar s over the whole grid, as
+// gradient() forms them from copies without missing values; `missing`
+// marks the points whose differences read a missing value of u, v or s,
+// and those without a map spacing.
+struct WindScalarGradients {
+    std::vector<float> ux, uy, vx, vy, sx, sy;
+    MissingMask missing;
+};
+WindScalarGradients wind_scalar_gradients(const float* u, const float* v, const float* s,
+                                          const float* dmap, int32_t nx, int32_t ny);
+
 // How a frame is continued from the interior (i = 2..NX-1, j = 2..NY-1).
 // The edges are 2 x the next point inward less the one after it:
 //   kEdgeSum:  columns 1 and NX over rows 2..NY-1, rows 1 and NY over

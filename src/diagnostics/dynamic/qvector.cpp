@@ -43,24 +43,14 @@ bool qf_flag(int16_t flag, QfFlag& out) {
 void qf_vector(const float* u, const float* v, const float* theta, const float* dmap, int32_t nx,
                int32_t ny, float* q1, float* q2) {
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
-    MissingMask missing;
-    for (const float* g : {u, v, theta})
-        mark_absent({g, np}, missing);
-    missing = spread(missing, nx, ny);
-    mark_absent({dmap, np}, missing);
-    std::vector<float> ux(np), uy(np), vx(np), vy(np), tx(np), ty(np);
-    const std::vector<float> fu = finite_copy({u, np}), fv = finite_copy({v, np}),
-                             ft = finite_copy({theta, np});
-    gradient(fu.data(), dmap, nx, ny, ux.data(), uy.data());
-    gradient(fv.data(), dmap, nx, ny, vx.data(), vy.data());
-    gradient(ft.data(), dmap, nx, ny, tx.data(), ty.data());
+    const WindScalarGradients g = wind_scalar_gradients(u, v, theta, dmap, nx, ny);
     for (std::size_t q = 0; q < np; ++q) {
-        if (missing[q]) {
+        if (g.missing[q]) {
             q1[q] = q2[q] = GMISS;
             continue;
         }
-        q1[q] = -(ux[q] * tx[q] + vx[q] * ty[q]);
-        q2[q] = -(uy[q] * tx[q] + vy[q] * ty[q]);
+        q1[q] = -(g.ux[q] * g.sx[q] + g.vx[q] * g.sy[q]);
+        q2[q] = -(g.uy[q] * g.sx[q] + g.vy[q] * g.sy[q]);
     }
 }
 
