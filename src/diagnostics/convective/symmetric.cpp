@@ -1,0 +1,98 @@
+#include "diagnostics/convective/symmetric.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
+#include "diagnostics/dynamic/column.h"
+#include "diagnostics/dynamic/ingredients.h"
+#include "diagnostics/dynamic/isobaric_pv.h"
+#include "diagnostics/dynamic/stack_result.h"
+#include "kit/trace.h"
+#include "shell/textrows.h"
+#include "sounding/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr float kPvThreshold = 0.05f; // PVU
+constexpr float kLeastHumidity = 85.0f;
+constexpr float kAboveGround = 100.0f; // hPa
+constexpr int32_t kTopPressure = 99;   // hPa: layers reach no higher
+
+// The potential vorticity of the layer between two level codes into
+// slot `slot` of the stack, raised to it for the call.
+int32_t layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& bottom,
+                 const C4& top) {
+    SPCBLK.LVL1 = bottom;
+    SPCBLK.LVL2 = top;
+    const int16_t count = grid.count;
+    grid.count = slot;
+    int32_t status = 0;
+    CALCPV(grid, slot, pv_word, status);
+    grid.count = count;
+    return status;
+}
+
+} // namespace
+
+void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
+    trace("CALCCSI START");
+    const RequestWordsGuard words;
+    SNDDBG = false;
+    const std::string w = C8(word).trimmed();
+    const int32_t nx = grid.nx, ny = grid.ny;
+    if (!grid.has_slot(ngrid + 1)) {
+        ierr = kTooFewGrids;
+        trace("CALCCSI END");
+        return;
+    }
+    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+        refresh_level_list();
+        ColumnLevels column;
+        std::string failure;
+        if (read_column_levels("CALCCSI", column, 0, false, &failure) != 0) {
+            WTVLMLN(0, failure);
+            return kLevelListUnreadable;
+        }
+        if (w != "CSI" && w != "PSI") return 0;
+        const std::size_t np = out.size();
+        FieldFetcher fetch(nx, ny);
+        std::vector<float> psfc(np), rh_bottom(np), rh_top(np), best(np, GMISS);
+        request_single_level(C4(" SFC"));
+        if (const int32_t st = fetch("PRES", psfc.data())) return st;
+
+        const auto slot = static_cast<int16_t>(ngrid + 1);
+        const float* pv = grid.slot(slot);
+        for (int32_t l = 2; l + 1 <= column.size(); ++l) {
+            const auto b = static_cast<std::size_t>(l - 1), t = b + 1;
+            const int32_t pb = column.values[b], pt = column.values[t];
+            if (pb <= kTopPressure || pt <= kTopPressure) continue;
+            if (const int32_t st = layer_pv(grid, slot, w == "CSI" ? "PVTE" : "PVTS",
+                                            column.codes[b], column.codes[t]))
+                return st;
+            request_single_level(column.codes[b]);
+            if (const int32_t st = fetch("RELH", rh_bottom.data())) return st;
+            request_single_level(column.codes[t]);
+            if (const int32_t st = fetch("RELH", rh_top.data())) return st;
+            const float middle = 0.5f * static_cast<float>(pb + pt);
+            for (std::size_t q = 0; q < np; ++q) {
+                const float rb = rh_bottom[q], rt = rh_top[q];
+                if (is_missing(pv[q]) || is_missing(rb) || is_missing(rt) || is_missing(psfc[q]))
+                    continue;
+                if (static_cast<float>(pb) > psfc[q] - kAboveGround) continue;
+                if (!(pv[q] < kPvThreshold) || !(0.5f * (rb + rt) >= kLeastHumidity)) continue;
+                if (is_missing(out[q]) || pv[q] < best[q]) {
+                    best[q] = pv[q];
+                    out[q] = middle;
+                }
+            }
+        }
+        return 0;
+    });
+    trace("CALCCSI END");
+}
