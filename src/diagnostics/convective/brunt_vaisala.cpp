@@ -52,14 +52,21 @@ bool both(float a, float b) {
     return !is_missing(a) && !is_missing(b);
 }
 
+// The field at the bottom level into `b` and at the top into `t`; the
+// first failing status.
+int32_t fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
+                   std::vector<float>& b, std::vector<float>& t) {
+    request_single_level(bottom);
+    if (const int32_t st = fetch(name, b.data())) return st;
+    request_single_level(top);
+    return fetch(name, t.data());
+}
+
 // Theta from "THTA" at both levels (pressure and constant-height layers).
 int32_t theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> tb(np), tt(np);
-    request_single_level(bottom);
-    if (const int32_t st = fetch("THTA", tb.data())) return st;
-    request_single_level(top);
-    if (const int32_t st = fetch("THTA", tt.data())) return st;
+    if (const int32_t st = fetch_both("THTA", bottom, top, fetch, tb, tt)) return st;
     for (std::size_t q = 0; q < np; ++q)
         if (both(tb[q], tt[q])) {
             l.theta[q] = 0.5f * (tb[q] + tt[q]);
@@ -72,10 +79,7 @@ int32_t theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, La
 int32_t isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> pb(np), pt(np);
-    request_single_level(bottom);
-    if (const int32_t st = fetch("PRES", pb.data())) return st;
-    request_single_level(top);
-    if (const int32_t st = fetch("PRES", pt.data())) return st;
+    if (const int32_t st = fetch_both("PRES", bottom, top, fetch, pb, pt)) return st;
     const double thb = code_number(bottom), tht = code_number(top);
     const double mean = 0.5 * (thb + tht);
     for (std::size_t q = 0; q < np; ++q) {
@@ -95,20 +99,14 @@ int32_t isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, L
 int32_t pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> b(np), t(np);
-    request_single_level(bottom);
-    int32_t st = fetch("HGHT", b.data());
-    request_single_level(top);
-    if (st == 0) st = fetch("HGHT", t.data());
-    if (st == 0) {
+    if (fetch_both("HGHT", bottom, top, fetch, b, t) == 0) {
         for (std::size_t q = 0; q < np; ++q)
             if (both(b[q], t[q])) l.dz[q] = t[q] - b[q];
         return 0;
     }
     std::vector<float> tb(np), tt(np);
-    request_single_level(bottom);
-    if ((st = fetch("PRES", b.data())) != 0 || (st = fetch("TMPK", tb.data())) != 0) return st;
-    request_single_level(top);
-    if ((st = fetch("PRES", t.data())) != 0 || (st = fetch("TMPK", tt.data())) != 0) return st;
+    if (const int32_t st = fetch_both("PRES", bottom, top, fetch, b, t)) return st;
+    if (const int32_t st = fetch_both("TMPK", bottom, top, fetch, tb, tt)) return st;
     for (std::size_t q = 0; q < np; ++q) {
         if (!both(b[q], t[q]) || !both(tb[q], tt[q])) continue;
         const double pm = 0.5 * (static_cast<double>(b[q]) + t[q]);

@@ -12,7 +12,6 @@
 #include "diagnostics/dynamic/isobaric_pv.h"
 #include "diagnostics/dynamic/stack_result.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -52,13 +51,8 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
         return;
     }
     ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
-        refresh_level_list();
         ColumnLevels column;
-        std::string failure;
-        if (read_column_levels("CALCCSI", column, 0, false, &failure) != 0) {
-            WTVLMLN(0, failure);
-            return kLevelListUnreadable;
-        }
+        if (const int32_t st = read_shown_levels("CALCCSI", column)) return st;
         if (w != "CSI" && w != "PSI") return 0;
         const std::size_t np = out.size();
         FieldFetcher fetch(nx, ny);

@@ -9,6 +9,7 @@
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "shell/textrows.h"
 
 namespace nimbo {
 
@@ -41,6 +42,14 @@ int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32
     for (const C4& code : column.codes)
         runlog::line(name + ": LEVEL = " + code.str());
     return 0;
+}
+
+int32_t read_shown_levels(std::string_view routine, ColumnLevels& column) {
+    refresh_level_list();
+    std::string failure;
+    const int32_t st = read_column_levels(routine, column, 0, false, &failure);
+    if (st == kLevelListUnreadable) WTVLMLN(0, failure);
+    return st;
 }
 
 void refresh_level_list() {

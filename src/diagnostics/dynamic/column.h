@@ -43,6 +43,12 @@ struct ColumnLevels {
 int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
                            bool count_line = true, std::string* failure = nullptr);
 
+// The level list rewritten for the request's hour (refresh_level_list) and
+// read as read_column_levels does, without a minimum or a count line; a
+// list that cannot be read shows its error line in text row 0 (and the
+// log) and gives kLevelListUnreadable.
+int32_t read_shown_levels(std::string_view routine, ColumnLevels& column);
+
 // Rewrites the level list for the request's hour (SAVLVTM) while a
 // processed grid data file is open; without one the list is left as it is.
 void refresh_level_list();

@@ -11,7 +11,6 @@
 #include "diagnostics/dynamic/planes.h"
 #include "diagnostics/dynamic/stack_result.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -60,13 +59,8 @@ void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32
         const std::size_t np = out.size();
         std::vector<float> dmap(np);
         if (const int32_t st = fetch_map_field("DMAP", dmap)) return st;
-        refresh_level_list();
         ColumnLevels column;
-        std::string failure;
-        if (read_column_levels("CALCWBZ", column, 0, false, &failure) != 0) {
-            WTVLMLN(0, failure);
-            return kLevelListUnreadable;
-        }
+        if (const int32_t st = read_shown_levels("CALCWBZ", column)) return st;
         const bool cold = w == "CFA";
         if (!cold && w != "WFA") return 0;
 
