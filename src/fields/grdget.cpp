@@ -108,17 +108,24 @@ FieldResult refused(int16_t code) {
     return {Outcome::kRefused, nimbo::kFieldNotFound, code};
 }
 
+// The vertical-motion estimate of the level; "VVEL" gets it negated, as a
+// stored OMEG is for VVEL (the estimate has the sign of omega).
+int32_t estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& level,
+                        int16_t hour) {
+    int32_t status = 0;
+    nimbo::field_routes().getomegavvel(s, 1, nx, ny, level, hour, 1, status);
+    if (status == 0 && vvel) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
+    return status;
+}
+
 // A stored vertical motion: Pa/s to hPa/s when its spread says Pa/s; a field
 // without spread is computed instead.
 FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t hour) {
     int32_t nmiss = 0, iret = 0;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
-    if (iret != 0) {
-        int32_t status = 0;
-        nimbo::field_routes().getomegavvel(s, 1, rq.nx, rq.ny, level, hour, 1, status);
-        return final_status(status);
-    }
+    if (iret != 0)
+        return final_status(estimated_omega(rq.name == "VVEL", s, rq.nx, rq.ny, level, hour));
     if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     DRVOPT = 3;
     return {Outcome::kDoneNoLayer, 0, 0};
@@ -354,9 +361,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
             return {Outcome::kDoneNoLayer, 0, 0};
         }
-        int32_t st = 0;
-        routes.getomegavvel(s, 1, nx, ny, level, hour, 1, st);
-        return final_status(st);
+        return final_status(estimated_omega(name == "VVEL", s, nx, ny, level, hour));
     }
     return level_kind_routing(rq, name, fetch, s, level, hour, status);
 }

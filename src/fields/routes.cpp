@@ -4,6 +4,7 @@
 
 #include "diagnostics/convective/stability.h"
 #include "diagnostics/dynamic/isentropic.h"
+#include "diagnostics/dynamic/omega_estimate.h"
 #include "fields/constlevels.h"
 #include "fields/getit.h"
 #include "sounding/library/grid_fields.h"

@@ -85,4 +85,31 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
     EXPECT_NEAR(cnpr[0], P, 0.1);
 }
 
+// A file without vertical motion (with its map fields): OMEG at 500 hPa is
+// the estimate, VVEL its negative.
+TEST_F(ThermoFieldsRunTest, VerticalMotionEstimatedWhereNoneIsStored) {
+    const fs::path program = nimbo::testing::built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    const atm::Contents contents = atm::standard_contents();
+    pgdwriter::FileSpec spec = atm::spec(contents, 0);
+    const std::vector<pgdwriter::Field> map = {
+        atm::field("DMAP", " SFC", std::vector<float>(atm::kPoints, 100000.0f)),
+        atm::field("FFFF", " SFC", std::vector<float>(atm::kPoints, 1.0E-4f))};
+    for (const auto& f : atm::spec(contents, 12, map).fields)
+        spec.fields.push_back(f);
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "ATMO.PGD", spec).ok);
+    const auto r =
+        nimbo::testing::run_program(program, folder_.path(), {"ATMO.PGD", "OMEG DUMP & VVEL DUMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const auto vvel = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT", 0);
+    const auto omeg = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT", 1);
+    ASSERT_EQ(omeg.size(), static_cast<std::size_t>(atm::kPoints));
+    ASSERT_EQ(vvel.size(), omeg.size());
+    for (std::size_t k = 0; k < omeg.size(); ++k) {
+        EXPECT_TRUE(std::isfinite(omeg[k]) && std::fabs(omeg[k]) < 1.0E25) << k;
+        EXPECT_EQ(vvel[k], -omeg[k]) << k;
+    }
+}
+
 } // namespace

@@ -39,6 +39,3 @@ void MAKEPV(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C4& 
 // variant word is left at 1; SPCBLK is as it was.
 void MAKTHT(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C3& theta, int16_t hour,
             int32_t nx, int32_t ny, int16_t& error);
-// Omega at the level into the slot (kind 1 from the field evaluation).
-void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-                  int16_t hour, int32_t kind, int32_t& status);

@@ -225,12 +225,13 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
          " 700", 1},
         {"level not in the column", [] {}, " 600", 3},
         {"no theta above", [this] { remove("THTA", " 500"); }, " 700", 301},
+        // No vertical motion, and no surface pressure for its estimate.
         {"no vertical motion",
          [this] {
              remove("OMEG", " 700");
              field_routes().getomegavvel = FieldRoutes::standard().getomegavvel;
          },
-         " 700", 301},
+         " 700", 1},
     };
     for (const Case& k : cases) {
         for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
