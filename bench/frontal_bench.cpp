@@ -5,7 +5,9 @@
 // served from memory by doubles of the field routes. The hour table is the
 // `make run` sample's (hours 0 to 24 by 6).
 //   FNZN, FNADVTA, FNTW, PVTE (700 to 500 hPa), RFGN and FRTG at 500 hPa,
-//   ISAL (hours 0 and 6), SHRRVRT, JETAXIS, QVCTS and TRVC.
+//   ISAL (hours 0 and 6), SHRRVRT, JETAXIS, QVCTS and TRVC; the OMEG
+//   estimate at 500 hPa, CFA, BVFS (a pressure and an isentropic layer) and
+//   CSI over the column.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,14 +21,18 @@
 #include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/convective/brunt_vaisala.h"
+#include "diagnostics/convective/symmetric.h"
 #include "diagnostics/dynamic/frontal.h"
 #include "diagnostics/dynamic/frontal_wave.h"
 #include "diagnostics/dynamic/frontogenesis.h"
 #include "diagnostics/dynamic/frontogenesis_function.h"
+#include "diagnostics/dynamic/fronts_aloft.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "diagnostics/dynamic/isobaric_pv.h"
 #include "diagnostics/dynamic/jacobian_trough.h"
 #include "diagnostics/dynamic/natural_vorticity.h"
+#include "diagnostics/dynamic/omega_estimate.h"
 #include "diagnostics/dynamic/qvector.h"
 #include "display_column.h"
 #include "fields/routes.h"
@@ -60,6 +66,11 @@ float value(const std::string& name, int p, int i, int j, int hour) {
     if (name == "VGRD") return static_cast<float>(10.0 * wave(j, i, hour));
     if (name == "OMEG") return static_cast<float>(0.5 * wave(i, j, hour));
     if (name == "THTA") return static_cast<float>(300.0 + 0.08 * (1000 - p) - 6.0 * front(j));
+    if (name == "PRES") return static_cast<float>(p > 0 ? p : 1010); // the surface's at 0
+    if (name == "TEMP")                                              // kelvin, as stored
+        return static_cast<float>((300.0 + 0.08 * (1000 - p) - 6.0 * front(j)) *
+                                  std::pow(std::max(p, 50) / 1000.0, 0.2857143));
+    if (name == "RELH") return static_cast<float>(80.0 + 15.0 * wave(i, j, hour));
     return static_cast<float>(320.0 - 8.0 * front(j) + wave(i, j, hour)); // THTS, THTW
 }
 
@@ -130,6 +141,38 @@ void BM_Pvte(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
+
+// The vertical-motion estimate at 500 hPa, where the file has none.
+void BM_OmegaEstimate(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) {
+        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, ierr);
+    });
+}
+BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);
+
+void BM_Cfa(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { CALCCOLDFNTSALOFT(GRDSTK, GRDSTK.count, "CFA", ierr); });
+}
+BENCHMARK(BM_Cfa)->Unit(benchmark::kMillisecond);
+
+// Arguments: 0 the pressure layer 850 to 700 hPa, 1 the isentropic layer
+// I320 to I330 (pressures interpolated from the column).
+void BM_Bvfs(benchmark::State& state) {
+    const bool isentropic = state.range(0) == 1;
+    creator(state, [isentropic](int32_t& ierr) {
+        SPCBLK.LVL1 = C4(isentropic ? "I320" : " 850");
+        SPCBLK.LVL2 = C4(isentropic ? "I330" : " 700");
+        CALCBVF(GRDSTK, 1, GRDSTK.count, 1, ierr);
+    });
+    state.SetLabel(isentropic ? "I320-I330" : "850-700");
+}
+BENCHMARK(BM_Bvfs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Symmetric instability over the 19 layers of the column.
+void BM_Csi(benchmark::State& state) {
+    creator(state, [](int32_t& ierr) { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
+}
+BENCHMARK(BM_Csi)->Unit(benchmark::kMillisecond);
 
 void BM_Isal(benchmark::State& state) {
     creator(state, [](int32_t& ierr) { CALCISAL(GRDSTK, ierr); });

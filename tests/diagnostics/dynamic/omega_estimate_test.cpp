@@ -247,6 +247,7 @@ TEST_F(OmegaSupplyTest, Refusals) {
     } cases[] = {
         {"tropopause", "TROP", "", "", "UNABLE TO CALCULATE OMEGA/VVEL ON REQUESTED LEVEL"},
         {"10 m", " 10M", "", "", "UNABLE TO CALCULATE OMEGA/VVEL ON REQUESTED LEVEL"},
+        {"boundary layer", "B015", "", "", "UNABLE TO CALCULATE OMEGA/VVEL ON REQUESTED LEVEL"},
         {"a level not in the file", " 600", "", "", "ON REQUESTED LEVEL"},
         {"no surface pressure", " 850", "PRES", " SFC", "NO SURFACE PRESSURE FOUND"},
         {"no surface wind", " 850", "VGRD", "  2M", "NO SURFACE WINDS FOUND"},
