@@ -10,8 +10,8 @@ namespace nimbo {
 
 void mark_absent(std::span<const float> a, MissingMask& mask) {
     if (mask.empty()) mask.assign(a.size(), 0);
-    for (std::size_t q = 0; q < a.size(); ++q)
-        if (is_absent(a[q])) mask[q] = 1;
+    for (std::size_t q = 0; q < a.size(); ++q) // branch-free, so it vectorises
+        mask[q] = static_cast<unsigned char>(mask[q] | (is_absent(a[q]) ? 1 : 0));
 }
 
 MissingMask spread(const MissingMask& mask, int32_t nx, int32_t ny) {
