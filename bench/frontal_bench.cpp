@@ -150,8 +150,19 @@ void BM_OmegaEstimate(benchmark::State& state) {
 }
 BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);
 
+// The column words on the display column's own 20 levels: with no file
+// counted as open the level list is not rewritten for the sample's levels.
+template <class Word> void on_display_column(Word word) {
+    const int16_t open = FILBLK.open_count;
+    FILBLK.open_count = 0;
+    word();
+    FILBLK.open_count = open;
+}
+
 void BM_Cfa(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { CALCCOLDFNTSALOFT(GRDSTK, GRDSTK.count, "CFA", ierr); });
+    creator(state, [](int32_t& ierr) {
+        on_display_column([&] { CALCCOLDFNTSALOFT(GRDSTK, GRDSTK.count, "CFA", ierr); });
+    });
 }
 BENCHMARK(BM_Cfa)->Unit(benchmark::kMillisecond);
 
@@ -170,7 +181,9 @@ BENCHMARK(BM_Bvfs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Symmetric instability over the 19 layers of the column.
 void BM_Csi(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
+    creator(state, [](int32_t& ierr) {
+        on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
+    });
 }
 BENCHMARK(BM_Csi)->Unit(benchmark::kMillisecond);
 
