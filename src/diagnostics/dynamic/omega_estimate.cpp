@@ -127,7 +127,7 @@ void omega_estimate(const OmegaInputs& in, float* omega) {
     }
 
     // What each term reads that may be missing.
-    MissingMask wind, theta, height;
+    MissingMask wind, theta;
     mark_absent({in.uk, np}, wind);
     mark_absent({in.vk, np}, wind);
     wind = spread(wind, nx, ny);
