@@ -1,7 +1,9 @@
-// The kit contour modes and the map's projection: the colour and gradient
-// fills of a 1000 x 1000 grid into a 1600 x 1200 panel, and the Lambert
-// conformal conversion of the map's points with the cone kept per
-// navigation against a cone made for every point.
+// The scalar plan view and the map's projection: a whole picture of a
+// 200 x 150 Lambert conformal file (open, heights fetched, contoured over the
+// map, saved as PNG), the colour and gradient fills of a 1000 x 1000 grid
+// into a 1600 x 1200 panel, and the Lambert conformal conversion of the
+// map's points with the cone kept per navigation against a cone made for
+// every point.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "maps/records.h"
 #include "planview/kit_contours.h"
 #include "planview/kit_levels.h"
+#include "planview/scalar_driver.h"
 #include "sample_folder.h"
 #include "shell/records.h"
 
@@ -30,6 +33,83 @@ namespace {
 
 using namespace nimbo;
 namespace fs = std::filesystem;
+
+// 200 x 150 points of 36.57 km from the sample's corner.
+bool write_plan_file() {
+    pgdwriter::FileSpec s;
+    s.model = "PLNZ"; // a grid-type letter of its own in the grid table
+    s.kgds = {3, 200, 150, 12190, 226541, 8, 265000, 36572, 36572, 0, 64, 25000, 25000};
+    // Heights falling northward with a wave along the rows.
+    s.fields.push_back(pgdwriter::formula_field("HGHT", " 500", 0, [](const pgdwriter::Point& p) {
+        return static_cast<float>(5900 - 4 * p.j +
+                                  90 * std::sin(p.i / 16.0) * std::sin(p.j / 30.0));
+    }));
+    s.fields.push_back(pgdwriter::formula_field(
+        "TEMP", " 500", 0, [](const pgdwriter::Point& p) { return 260.0f - 0.1f * p.j; }));
+    return pgdwriter::write_pgd2(resolve("PLAN200.PGD"), s).ok &&
+           pgdwriter::add_grid_table_line(resolve("GRIB\\GRID.DAT"), 250, 'Z');
+}
+
+bool open_file(const char* name, int32_t& nx, int32_t& ny) {
+    DIRBUILD = {};
+    OPNSTA = {};
+    SPCBLK.IFHR = 0;
+    SPCBLK.LVL = C4(" 500");
+    CMDLINE = std::string("OPEN ") + name;
+    int32_t status = 999;
+    GRDOPN(true, nx, ny, status);
+    return status == 0;
+}
+
+void BM_PlanView200x150(benchmark::State& state) {
+    bench::use_sample_folder("planview");
+    std::error_code ec;
+    const fs::path maps = generated_folder() / "MAPFIL";
+    if (fs::exists(maps / "WORLD.MAP", ec)) {
+        fs::create_directories(resolve("MAPFIL"), ec);
+        fs::copy(maps, resolve("MAPFIL"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
+    if (!write_plan_file()) {
+        state.SkipWithError("the plan-view file was not written");
+        return;
+    }
+    close_all_windows();
+    open_window(kMainWindow, 1300, 800);
+    SETGRAPHICSPARMS();
+    SETBLK.standard_map = true;
+    PNLBLK.full_resolution = true; // all 200 x 150 points, not a thinned grid
+    MAPNAM.file = "MAPFIL\\WORLD.MAP";
+    CLRSTA.map_rgb = 0x804000;
+    CLRSTA.grid_rgb = 0x808080;
+    CLRSTA.palette[0] = 0x0000C0;
+    const std::string png = resolve("PLAN200.PNG").string();
+    for (auto _ : state) {
+        int32_t nx = 0, ny = 0;
+        if (!open_file("PLAN200.PGD", nx, ny)) {
+            state.SkipWithError("the plan-view file did not open");
+            break;
+        }
+        nx = GRDHDR.nx;
+        ny = GRDHDR.ny;
+        GRDSTK.allocate(nx, ny);
+        SPCBLK.IFHR = 0;
+        SPCBLK.LVL = C4(" 500");
+        C10 name("HGHT");
+        int32_t wx = nx, wy = ny, st = 0;
+        GRDGET(name, GRDSTK.slot(1), wx, wy, st);
+        if (st != 0) {
+            state.SkipWithError("the heights were not found");
+            break;
+        }
+        OVLCNT = 0;
+        WINBLK.window_set = 0;
+        DOQCON(GRDSTK.slot(1), wx, wy, {}, C8("MXN"), C8(""), 'M');
+        window_image(kMainWindow).save(QString::fromStdString(png));
+    }
+    GRDSTK.release();
+}
+BENCHMARK(BM_PlanView200x150)->Unit(benchmark::kMillisecond);
 
 // A 1000 x 1000 grid of rings and a slope into a 1600 x 1200 panel.
 struct FillCase {

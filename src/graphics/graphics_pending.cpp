@@ -4,10 +4,6 @@
 #include "graphics/page_names.h"
 #include "graphics/pages.h"
 
-void PLOTS() {
-    nimbo::not_yet_available("PLOTS");
-}
-
 void LSTSVG() {
     nimbo::not_yet_available("LSTSVG");
 }

@@ -1,5 +1,6 @@
 #include "kit/presentation.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -232,8 +233,15 @@ std::vector<std::vector<QPointF>> level_lines(std::span<const float> g, int32_t 
     return out;
 }
 
+// The label of a level: its value with no more digits than it needs.
+QString level_text(float level) {
+    return QString::number(static_cast<double>(level), 'g', 6);
+}
+
+// Draws the lines; a line long enough (150 pixels) carries `label` at its
+// middle, the line left open under it.
 void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, int32_t rgb,
-                int32_t type) {
+                int32_t type, const QString& label = {}) {
     KitWindow& w = f.w;
     const QColor keep_colour = w.colour;
     const int32_t keep_type = w.line_type;
@@ -242,12 +250,37 @@ void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, 
     QPainter& p = w.paint();
     w.apply_pen();
     p.setClipRect(f.clip());
+    const QFontMetrics fm(w.text_font());
     for (const auto& line : lines) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(line.size()));
-        for (const QPointF& g : line)
-            poly << f.pixel(g.x(), g.y());
-        p.drawPolyline(poly);
+        double length = 0;
+        for (const QPointF& g : line) {
+            const QPointF px = f.pixel(g.x(), g.y());
+            if (!poly.isEmpty())
+                length += std::hypot(px.x() - poly.back().x(), px.y() - poly.back().y());
+            poly << px;
+        }
+        if (label.isEmpty() || length < 150) {
+            p.drawPolyline(poly);
+            continue;
+        }
+        const QPointF at = poly[poly.size() / 2];
+        const QRectF box(at.x() - fm.horizontalAdvance(label) / 2.0 - 2, at.y() - fm.height() / 2.0,
+                         fm.horizontalAdvance(label) + 4, fm.height());
+        // The line up to the box and on from it.
+        QPolygonF part;
+        for (const QPointF& q : poly) {
+            if (box.contains(q)) {
+                if (part.size() > 1) p.drawPolyline(part);
+                part.clear();
+                continue;
+            }
+            part << q;
+        }
+        if (part.size() > 1) p.drawPolyline(part);
+        p.setFont(w.font);
+        p.drawText(box, Qt::AlignCenter, label);
     }
     p.setClipping(false);
     w.colour = keep_colour;
@@ -372,7 +405,8 @@ void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
         const std::size_t n = std::min(levels.size(), static_cast<std::size_t>(s.sets));
         for (std::size_t k = 0; k < n; ++k) {
             const PgSet& st = k < s.set.size() ? s.set[k] : PgSet{};
-            draw_lines(f, level_lines(grid, nx, ny, levels[k]), st.colour, st.style);
+            draw_lines(f, level_lines(grid, nx, ny, levels[k]), st.colour, st.style,
+                       level_text(levels[k]));
         }
         return;
     }

@@ -77,7 +77,9 @@ void IPgOptions();
 void IPgUnitsZ(float low, float high);
 void IPgSetValue(int32_t value);
 // Contour lines of the nx by ny grid (rows from the south) at the levels,
-// one data set per level (its line type and colour). Without levels the
+// one data set per level (its line type and colour), each line of 150
+// pixels or more labelled with its level at its middle in the current
+// font, the line open under the label. Without levels the
 // lines stand at as many levels as data sets, evenly within the IPgUnitsZ
 // range, coloured along the gradient of sets 1 and 2.
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,

@@ -3,18 +3,12 @@
 #include "core/console/not_yet.h"
 #include "planview/fronts.h"
 #include "planview/label_files.h"
-#include "planview/scalar_driver.h"
 #include "planview/screen_text.h"
 #include "planview/stations.h"
 #include "planview/title_lines.h"
 #include "planview/vector_driver.h"
 
 using nimbo::not_yet_available;
-
-void DOQCON(float*, int32_t&, int32_t&, std::span<const int32_t>, const nimbo::C8&,
-            const nimbo::C8&, char) {
-    not_yet_available("DOQCON");
-}
 
 void VECTOR(float*, float*, float*, std::span<const int32_t>, int32_t, int32_t, float, char,
             int32_t& status) {

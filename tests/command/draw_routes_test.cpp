@@ -24,13 +24,11 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     int32_t nx = 2, ny = 2, status = 0, row = 3;
     std::vector<C10> words(50);
     std::vector<char> delims(50, ' ');
-    r.doqcon(grid.data(), nx, ny, {}, C8("MXN"), C8(), 'M');
-    r.doqcon(grid.data(), nx, ny, {}, C8("MXN"), C8(), 'M');
+    r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     EXPECT_EQ(status, kNotYetAvailable);
     r.wrtlbl(1, words, delims, 13, 0, 0, 0, 0);
     r.scrntxt(C3("TXT"), row, words, delims, 1);
-    r.plots();
     GrdStk stack;
     SctSiz sizes;
     status = 0;
@@ -41,10 +39,10 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     EXPECT_EQ(status, kNotYetAvailable);
     EXPECT_EQ(grid, std::vector<float>(4, 1.0f));
 
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: DOQCON"));
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: VECTOR"));
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CRSSCTNSETUP"));
-    const std::vector<std::string> expected = {"DOQCON", "VECTOR",       "WRTLBL",        "SCRNTXT",
-                                               "PLOTS",  "CRSSCTNSETUP", "PLOTTRAJECTORY"};
+    const std::vector<std::string> expected = {"VECTOR", "WRTLBL", "SCRNTXT", "CRSSCTNSETUP",
+                                               "PLOTTRAJECTORY"};
     EXPECT_EQ(not_yet_built(), expected);
 }
 

@@ -1,0 +1,258 @@
+#include "planview/scalar_driver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "command/records.h"
+#include "core/nav/records.h"
+#include "core/text/textconv.h"
+#include "graphics/colours.h"
+#include "graphics/pages.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "gridfile/records.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "maps/keeping.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "planview/contour_tracer.h"
+#include "planview/gridded_values.h"
+#include "planview/kit_contours.h"
+#include "planview/kit_levels.h"
+#include "sections/vfill.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+// The window of the caller's grid that is drawn, counted from 1, and the
+// working copy of it.
+struct Window {
+    int32_t i1 = 1, j1 = 1, width = 0, height = 0;
+};
+
+// Fills the working copy from the window of the grid; points outside the
+// grid are missing. Returns the largest and smallest values below 1.0E25.
+void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
+                 std::vector<float>& work, float& largest, float& smallest) {
+    largest = -9.0e31f;
+    smallest = 9.0e31f;
+    work.assign(static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height), 9.9e31f);
+    for (int32_t j = 0; j < w.height; ++j) {
+        const int32_t gj = w.j1 + j;
+        if (gj < 1 || gj > ny) continue;
+        for (int32_t i = 0; i < w.width; ++i) {
+            const int32_t gi = w.i1 + i;
+            if (gi < 1 || gi > nx) continue;
+            const float v = grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)];
+            work[static_cast<std::size_t>(j) * w.width + i] = v;
+            if (v < 1.0e25f) {
+                largest = std::max(largest, v);
+                smallest = std::min(smallest, v);
+            }
+        }
+    }
+}
+
+bool begins(std::string_view word, std::string_view with) {
+    return word.substr(0, with.size()) == with;
+}
+
+// The extremes words that ask the value plotter for marks.
+bool asks_for_marks(std::string_view e) {
+    return begins(e, "HILO") || begins(e, "MXMN") || begins(e, "MAX") || begins(e, "MIN") ||
+           begins(e, "HII") || begins(e, "LOW");
+}
+
+// Vertical offset of a plotted value, in cell heights, by the value word.
+float value_offset(std::string_view v) {
+    static constexpr std::array<std::pair<std::string_view, float>, 6> kOffsets{{
+        {"DAT+", 0.125f},
+        {"DAT-", -0.15f},
+        {"DATT", 0.2f},
+        {"DATB", -0.24f},
+        {"DATO", 0.4f},
+        {"DATU", -0.48f},
+    }};
+    for (const auto& [word, offset] : kOffsets)
+        if (v.substr(0, 4) == word && v.substr(4).find_first_not_of(' ') == std::string_view::npos)
+            return offset;
+    return -0.01f;
+}
+
+void take_colour(int32_t entry_colour) {
+    if (CNTBLK.colour_restore) {
+        SETCOLR(static_cast<int16_t>(entry_colour));
+        CNTBLK.colour_restore = false;
+    }
+}
+
+// The kit contour modes: levels, the kit primed, the mode's drawing.
+void kit_contours(std::vector<float>& work, int32_t nx, int32_t ny) {
+    KitLevels levels;
+    float interval = WINBLK.interval;
+    CTOURCALC(work, nx, ny, levels, interval);
+    BOGUS(work, nx, ny);
+    switch (PNLBLK.contour_mode) {
+    case 1:
+        CTOURLINE(work, nx, ny, levels, interval);
+        break;
+    case 2:
+        CTOURLINEGRAD(work, nx, ny, levels, interval);
+        break;
+    case 3:
+    case 4:
+        CTOURFILL(work, nx, ny, levels, interval);
+        break;
+    default:
+        CTOURFILLGRAD(work, nx, ny, levels, interval);
+        break;
+    }
+}
+
+} // namespace
+} // namespace nimbo
+
+void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask,
+            const nimbo::C8& value_word, const nimbo::C8& extremes_word, char view) {
+    using namespace nimbo;
+    trace("******** doqcon start ");
+    MSCBLK.contour_labels = true;
+    // The colour current on entry (the colour bar of a new picture leaves
+    // its own last colour behind).
+    const int32_t entry_colour = CLRSTA.colour;
+    const int32_t entry_nx = nx, entry_ny = ny;
+    const std::size_t points =
+        nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
+
+    // The mask blanks every point it does not keep, once.
+    if ((MSKBLK.positive || MSKBLK.negative) && !mask.empty() && grid)
+        for (std::size_t k = 0; k < std::min(points, mask.size()); ++k)
+            if ((mask[k] & 1) == 0) grid[k] = 9.9e31f;
+    MSKBLK.positive = MSKBLK.negative = false;
+
+    IGrPenAttributes(PNLBLK.line_width);
+    PNLBLK.view = view;
+    const std::string_view vw = value_word.view(), ew = extremes_word.view();
+    C4 chars;
+    std::array<int16_t, 4> codes{};
+    ICHSUB(C4(vw.substr(0, 4)), chars, codes);
+    const float saved_interval = WINBLK.interval;
+    const int32_t saved_scaling = WINBLK.label_scaling;
+    const bool values_only = begins(vw, "DAT") || begins(vw, "BOX");
+
+    // The window and the working size.
+    Window win;
+    if (view == 'X') {
+        win.width = nx;
+        win.height = ny;
+        if (!values_only && grid && points > 0) VFILL(grid, nx, ny);
+    } else {
+        if (WINBLK.window_set == 0) {
+            int32_t st = 0;
+            SETQCN(999, 999, 999, st);
+        }
+        win.width = WINBLK.IXEST - WINBLK.IXWST + 1;
+        win.height = WINBLK.IYNTH - WINBLK.IYSTH + 1;
+        win.i1 = WINBLK.IXWST - GRDHDR.IXS + 1;
+        win.j1 = WINBLK.IYSTH - GRDHDR.JYS + 1;
+        if (GRDHDR.IXS == 0 && GRDHDR.JYS == 0) win.i1 = win.j1 = 1;
+    }
+    if (PNLBLK.contour_mode > 0 && KGDBLK.CGRFLG && PNLBLK.custom_width > 0 &&
+        PNLBLK.custom_height > 0) {
+        nx = win.width = PNLBLK.custom_width;
+        ny = win.height = PNLBLK.custom_height;
+        win.i1 = win.j1 = 1;
+    }
+    const bool empty = nx < 1 || ny < 1 || win.width < 1 || win.height < 1 || !grid;
+    std::vector<float> work;
+    float largest = -9.0e31f, smallest = 9.0e31f;
+    if (!empty) copy_window(grid, entry_nx, entry_ny, win, work, largest, smallest);
+
+    if (MSCBLK.single_contour && WINBLK.window_set != 1) --WINBLK.window_set;
+
+    // Page and overlay bookkeeping, and the picture started on the map.
+    if (OVLCNT == 0) {
+        PLOTS();
+        WINBLK.window_set = 1;
+        if (view == 'X') {
+            PLOTPX(0, 0, 18);
+            CLRBAR();
+        }
+        DUMPMP();
+    } else {
+        ++WINBLK.window_set;
+        if (WINBLK.window_set == 1) DUMPMP();
+    }
+    if (PNLBLK.anim_redraw == 1 && WINBLK.window_set == 1) DUMPMP();
+
+    SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+
+    const auto end = [&] {
+        nx = entry_nx;
+        ny = entry_ny;
+        WINBLK.label_scaling = 0;
+        MSCBLK.contour_labels = false;
+        trace("doqcon end ");
+    };
+    if (empty) return end();
+
+    const int32_t wx = win.width, wy = win.height;
+    bool plot_values = true;
+    if (values_only || (ew.size() >= 4 && ew[3] == 'D')) {
+        // Values, boxes or marks only.
+    } else if (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) {
+        kit_contours(work, wx, wy);
+    } else {
+        const bool dneg = begins(vw, "DNEG"), dpos = begins(vw, "DPOS");
+        if (dneg || dpos) {
+            const float T = 0.001f * (largest - smallest);
+            const float saved_high = PNLBLK.contour_high, saved_low = PNLBLK.contour_low;
+            const int32_t saved_pattern = CLRSTA.pattern;
+            PNLBLK.contour_high = dneg ? 0.0f : T;
+            CLRSTA.pattern = dneg ? 2 : 0;
+            CLRNUM(entry_colour);
+            SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+            take_colour(entry_colour);
+            float interval = WINBLK.interval;
+            CTOUR(work, wx, wy, interval);
+            WINBLK.label_scaling = saved_scaling;
+            PNLBLK.contour_high = saved_high;
+            copy_window(grid, entry_nx, entry_ny, win, work, largest, smallest);
+
+            PNLBLK.contour_low = dpos ? T : 0.0f;
+            CLRSTA.pattern = dpos ? 2 : 0;
+            CLRNUM(entry_colour);
+            SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+            take_colour(entry_colour);
+            interval = WINBLK.interval;
+            CTOUR(work, wx, wy, interval);
+            PNLBLK.contour_low = saved_low;
+            CLRSTA.pattern = saved_pattern;
+            CLRNUM(entry_colour);
+            SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+        } else {
+            take_colour(entry_colour);
+            float interval = WINBLK.interval;
+            CTOUR(work, wx, wy, interval);
+        }
+        WINBLK.label_scaling = saved_scaling;
+        plot_values = asks_for_marks(ew);
+    }
+    WINBLK.interval = saved_interval;
+
+    if (plot_values) {
+        float size = 0.01f;
+        if (begins(vw, "BOX")) {
+            if (codes[3] > 9) return end(); // "BOX" without a digit: nothing
+            size = -(codes[3] + 1) * 0.005f;
+        }
+        PRTVAL(work, wx, wy, WINBLK.interval, size, 0.0f, value_offset(vw), vw, ew);
+    }
+    end();
+}

@@ -1,0 +1,281 @@
+// The scalar plan view: one grid drawn over the map of an open file, with
+// the own contours, the kit modes, values and marks, overlays and masks.
+#include "planview/scalar_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "contour_fields.h"
+#include "core/nav/records.h"
+#include "graphics/records.h"
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "maps/map_fixture.h"
+#include "maps/records.h"
+#include "planview/plot_positions.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kRed = 0x0000FF, kMagenta = 0xFF00FF, kWhite = 0xFFFFFF;
+constexpr int32_t kNx = 90, kNy = 60; // the sample's grid
+
+class ScalarDriver : public testing::MapFixture {
+  protected:
+    void SetUp() override {
+        open(testing::sample_lambert_grid());
+        CLRSTA.palette[0] = kRed;
+        CLRSTA.palette[1] = kMagenta;
+        CLRSTA.background_rgb = kWhite;
+        runlog::capture(true);
+    }
+    // Draws g with the words, as the draw stage does.
+    static void draw(testing::Field& g, const char* value = "MXN", const char* extremes = "",
+                     char view = 'M', std::span<const int32_t> mask = {}) {
+        int32_t nx = g.nx, ny = g.ny;
+        DOQCON(g.v.data(), nx, ny, mask, C8(value), C8(extremes), view);
+        EXPECT_EQ(nx, g.nx);
+        EXPECT_EQ(ny, g.ny);
+    }
+    // The image pixel (from the top left) of a grid position counted from 0.
+    static std::pair<int32_t, int32_t> pixel(double gx, double gy) {
+        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
+        CTRANS(x, y, 1, kNx, kNy);
+        int32_t ix = 0, iy = 0;
+        IGrUnitsToPixels(x[0], y[0], ix, iy);
+        return {ix, PNLBLK.height - 1 - iy};
+    }
+    static int32_t at(double gx, double gy) {
+        const auto [x, y] = pixel(gx, gy);
+        return window_pixel(kMainWindow, x, y);
+    }
+    // Pixels of a colour in the picture, the colour bar's rows left out.
+    static int32_t count(int32_t rgb, int32_t x1 = 0, int32_t y1 = 0, int32_t x2 = 1 << 20,
+                         int32_t y2 = 1 << 20) {
+        const QImage img = window_image(kMainWindow);
+        int32_t n = 0;
+        for (int32_t y = std::max(0, y1); y <= std::min(img.height() - 8, y2); ++y)
+            for (int32_t x = std::max(0, x1); x <= std::min(img.width() - 1, x2); ++x)
+                n += window_pixel(kMainWindow, x, y) == rgb;
+        return n;
+    }
+    void save(const char* name) {
+        window_image(kMainWindow).save(QString::fromStdString((folder_.path() / name).string()));
+    }
+};
+
+// West to east from -44.3 to 44.7: north-south lines.
+testing::Field plane() {
+    return testing::make_field(kNx, kNy, [](double i, double) { return i - 45.3; });
+}
+
+// One bump of 100 around column 45, row 30.
+testing::Field bump() {
+    return testing::make_field(kNx, kNy, [](double i, double j) {
+        return 100 * std::exp(-((i - 45) * (i - 45) + (j - 30) * (j - 30)) / 200);
+    });
+}
+
+TEST_F(ScalarDriver, SignedContoursDashedBelowZeroSolidAbove) {
+    testing::Field g = plane();
+    draw(g, "DNEG");
+    save("DNEG.PNG");
+    // The red pixels along the -20 and the +20 line (grid columns 24.3 and
+    // 64.3), rows 10 to 50: the solid line covers its rows but for its
+    // labels, the dashed one leaves gaps.
+    const auto cover = [&](double gx) {
+        int32_t rows = 0, lit = 0;
+        for (double gy = 10; gy <= 50; gy += 0.1) {
+            const auto [x, y] = pixel(gx, gy);
+            ++rows;
+            lit += count(kRed, x - 2, y, x + 2, y) > 0;
+        }
+        return double(lit) / rows;
+    };
+    const double solid = cover(64.3), dashed = cover(24.3);
+    EXPECT_GT(solid, 0.75);
+    EXPECT_LT(dashed, 0.85 * solid);
+    EXPECT_GT(dashed, 0.3);
+    EXPECT_EQ(CLRSTA.pattern, 0);
+    EXPECT_FLOAT_EQ(PNLBLK.contour_low, -9.0e31f);
+    EXPECT_FLOAT_EQ(PNLBLK.contour_high, 9.0e31f);
+}
+
+TEST_F(ScalarDriver, MarksWithAndWithoutContours) {
+    const auto [cx, cy] = pixel(44, 29);
+    for (const char* word : {"MAXD", "MAXS"}) {
+        SCOPED_TRACE(word);
+        runlog::clear_captured();
+        OVLCNT = 0;
+        testing::Field g = bump();
+        draw(g, "MXN", word);
+        const int32_t near = count(kRed, cx - 25, cy - 25, cx + 25, cy + 25);
+        const int32_t all = count(kRed);
+        EXPECT_GT(near, 0);
+        if (std::string(word) == "MAXD") {
+            EXPECT_EQ(all, near);
+            EXPECT_FALSE(runlog::captured_contains(" CTOUR PLOT"));
+        } else {
+            EXPECT_GT(all, near + 200);
+            EXPECT_TRUE(runlog::captured_contains(" CTOUR PLOT"));
+        }
+    }
+    // "BOX" alone draws nothing.
+    testing::Field g = bump();
+    draw(g, "BOX");
+    EXPECT_EQ(count(kRed), 0);
+}
+
+TEST_F(ScalarDriver, OverlayInTheNextColourOverThePicture) {
+    testing::Field g = bump();
+    draw(g);
+    const int32_t red = count(kRed);
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(WINBLK.window_set, 1);
+    OVLCNT = 1;
+    testing::Field p = plane();
+    Recorder r;
+    draw(p);
+    EXPECT_EQ(WINBLK.window_set, 2);
+    EXPECT_EQ(r.count("WindowClear"), 0u);
+    EXPECT_GT(count(kMagenta), 0);
+    EXPECT_GT(count(kRed), red / 2); // under the overlay's lines the first stays
+}
+
+TEST_F(ScalarDriver, MaskBlanksTheCallersGridOnce) {
+    testing::Field g = bump();
+    std::vector<int32_t> mask(g.v.size(), -1);
+    mask[5] = 0;
+    MSKBLK.positive = true;
+    draw(g, "MXN", "", 'M', mask);
+    EXPECT_EQ(g.v[5], 9.9e31f);
+    EXPECT_NE(g.v[6], 9.9e31f);
+    EXPECT_FALSE(MSKBLK.positive);
+    // Without a switch on the mask is not applied.
+    mask[6] = 0;
+    draw(g, "MXN", "", 'M', mask);
+    EXPECT_NE(g.v[6], 9.9e31f);
+}
+
+TEST_F(ScalarDriver, SectionColumnsFilledBeforeContoursNotBeforeValues) {
+    for (const char* word : {"MXN", "DAT"}) {
+        SCOPED_TRACE(word);
+        testing::Field g =
+            testing::make_field(12, 8, [](double i, double j) { return 10 * j + i; });
+        g.at(4, 4) = 9.9e31f;
+        draw(g, word, "", 'X');
+        if (std::string(word) == "DAT")
+            EXPECT_EQ(g.at(4, 4), 9.9e31f);
+        else
+            EXPECT_NEAR(g.at(4, 4), 44, 1);
+    }
+}
+
+TEST_F(ScalarDriver, EmptyGridGetsOnlyThePage) {
+    testing::Field g{0, 5, {}};
+    Recorder r;
+    draw(g);
+    EXPECT_EQ(WINBLK.window_set, 1);
+    EXPECT_EQ(r.count("IPgNewPlot"), 0u);
+}
+
+// Kit lines (mode 1) stand at the kit levels in the plot's colour.
+TEST_F(ScalarDriver, KitLinesAtTheirLevels) {
+    PNLBLK.contour_mode = 1;
+    testing::Field g = bump();
+    Recorder r;
+    draw(g);
+    save("KITLINES.PNG");
+    ASSERT_EQ(r.count("IPgContour2"), 1u);
+    // The 50 level: a circle of radius sqrt(200 ln 2) around (44, 29).
+    const double radius = std::sqrt(200 * std::log(2.0));
+    int near = 0;
+    for (int a = 0; a < 12; ++a) {
+        const double t = a * 3.14159265 / 6;
+        const auto [x, y] = pixel(44 + radius * std::cos(t), 29 + radius * std::sin(t));
+        near += count(kRed, x - 2, y - 2, x + 2, y + 2) > 0;
+    }
+    EXPECT_GE(near, 10); // all but where a label stands
+    const auto [x, y] = pixel(44 + radius - 2.5, 29);
+    EXPECT_EQ(count(kRed, x - 2, y - 2, x + 2, y + 2), 0);
+}
+
+// The colour fill of a configured kind-3 file: bands of the plane's
+// values in the file's colours, a missing block left as it was.
+TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
+    folder_.write("USER/CFCTEST.DAT", "3\n5\n5\n-30\n-15\n0\n15\n30\n!\n"
+                                      "0 0 255\n0 255 255\n0 255 0\n255 255 0\n255 0 0\n!\n");
+    PNLBLK.contour_mode = 4;
+    PNLBLK.contour_config = "CFCTEST";
+    testing::Field g = plane();
+    for (int32_t j = 40; j <= 50; ++j)
+        for (int32_t i = 70; i <= 80; ++i)
+            g.at(i, j) = 9.9e31f;
+    Recorder r;
+    draw(g);
+    save("FILL.PNG");
+    const int32_t colours[5] = {WRGB(0, 0, 255), WRGB(0, 255, 255), WRGB(0, 255, 0),
+                                WRGB(255, 255, 0), WRGB(255, 0, 0)};
+    // Value v stands at grid column v + 44.3 (from 0); a grid column is
+    // about 11 pixels, so 2 columns clear a band edge by 20 pixels. The key
+    // covers the frame right of 0.9.
+    const double edges[5] = {-30, -15, 0, 15, 30};
+    for (double v = -42; v <= 36; v += 1) {
+        bool clear = true;
+        for (double e : edges)
+            clear = clear && std::fabs(v - e) > 2;
+        if (!clear) continue;
+        int32_t band = -1;
+        for (int32_t k = 0; k < 5; ++k)
+            if (v >= edges[k]) band = k;
+        for (double gy : {5.0, 20.0, 30.0}) {
+            const int32_t px = at(v + 44.3, gy);
+            if (band < 0)
+                EXPECT_NE(px, colours[0]) << v;
+            else
+                EXPECT_EQ(px, colours[band]) << v << " " << gy;
+        }
+    }
+    EXPECT_NE(at(74, 44), colours[4]); // the missing block
+    const auto texts = r.named("IGrCharOut");
+    int32_t key_texts = 0;
+    for (const KitCall& c : texts)
+        key_texts += c.text.size() == 9 && c.text.find('.') != std::string::npos;
+    EXPECT_EQ(key_texts, 5);
+    EXPECT_EQ(r.named("IPgColourKey").at(0).text,
+              "-30.00000|-15.00000|  0.00000| 15.00000| 30.00000");
+    EXPECT_LE(PNLBLK.frame[2], 0.9f);
+    EXPECT_EQ(PNLBLK.contour_config, C10("CFCTEST"));
+
+    // The gradient fill: along the plane's rise each colour channel moves
+    // one way only, from one end colour to the other.
+    OVLCNT = 0;
+    PNLBLK.contour_mode = 5;
+    PNLBLK.contour_config = "NULL";
+    PNLBLK.grad_fill_min = {0, 0, 255};
+    PNLBLK.grad_fill_max = {255, 0, 0};
+    testing::Field h = plane();
+    draw(h);
+    save("GRADIENT.PNG");
+    int32_t last_red = -1;
+    for (double gx = 0.5; gx <= 79; gx += 0.5) {
+        const int32_t px = at(gx, 20.3);
+        if ((px & 0xFFFF00) == 0xFFFF00 || px == 0) continue; // map strokes
+        const int32_t red = px & 0xFF, blue = (px >> 16) & 0xFF;
+        EXPECT_GE(red, last_red) << gx;
+        EXPECT_EQ(red + blue, 255) << gx;
+        last_red = red;
+    }
+    EXPECT_GT(last_red, 220);
+}
+
+} // namespace
+} // namespace nimbo
