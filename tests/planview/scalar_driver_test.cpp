@@ -12,15 +12,22 @@
 #include "command/records.h"
 #include "contour_fields.h"
 #include "core/nav/records.h"
+#include "fields/grdget.h"
+#include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/map_fixture.h"
+#include "maps/outlines.h"
 #include "maps/records.h"
+#include "pgdwriter/sample.h"
+#include "planview/lbinit.h"
 #include "planview/plot_positions.h"
 #include "shell/records.h"
+#include "support/datafiles.h"
+#include "support/maps.h"
 
 namespace nimbo {
 namespace {
@@ -275,6 +282,88 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
         last_red = red;
     }
     EXPECT_GT(last_red, 220);
+}
+
+// The sample's 500 hPa heights at hour 12, fetched and drawn over a map as a
+// command line draws them: outline pixels in the map colour, contour pixels
+// where the analytic height equals a drawn level, none midway between.
+class SamplePlanView : public ScalarDriver {
+  protected:
+    void SetUp() override {
+        testing::write_outline_file("RECT.MAP", kClassicForm,
+                                    {{350, 950},
+                                     {350, 1050},
+                                     {450, 1050},
+                                     {450, 950},
+                                     {5350, 950},
+                                     {5350, 950},
+                                     {6666, 0}});
+        close_all_windows();
+        open_window(kMainWindow, 1300, 800);
+        LBINIT();
+        SETGRAPHICSPARMS();
+        CLRSTA.map_rgb = testing::kMapBlue;
+        CLRSTA.grid_rgb = testing::kGridGreen;
+        CLRSTA.palette[0] = kRed;
+        SETBLK.standard_map = true;
+        MAPNAM.file = "MAPFIL\\RECT.MAP";
+        PNLBLK.full_resolution = true;
+        const auto f = testing::write_and_open(folder_.path(), "SAMPLE.PGD", spec_);
+        ASSERT_EQ(f.status, 0);
+        SPCBLK.IFHR = 12;
+        SPCBLK.LVL = C4(" 500");
+    }
+    pgdwriter::FileSpec spec_ = pgdwriter::sample_spec();
+};
+
+TEST_F(SamplePlanView, HeightsOverTheMap) {
+    std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx * GRDHDR.ny));
+    C10 name("HGHT");
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, st = 0;
+    GRDGET(name, g.data(), nx, ny, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(nx, kNx);
+    DOQCON(g.data(), nx, ny, {}, C8("MXN"), C8(""), 'M');
+    save("HGHT.PNG");
+    // The outline's corners (its edges are chords, not parallels).
+    int corners = 0;
+    for (const auto [lat, lon] :
+         {std::pair{35.0f, 95.0f}, {35.0f, 105.0f}, {45.0f, 105.0f}, {45.0f, 95.0f}})
+        corners += colour_near(lat, lon, testing::kMapBlue);
+    EXPECT_GE(corners, 3);
+
+    // Along each row, where the analytic height crosses a level and where it
+    // is midway between two.
+    const float interval = WINBLK.working_interval;
+    ASSERT_GT(interval, 0);
+    const auto points = pgdwriter::window_points(spec_);
+    pgdwriter::Formula height;
+    for (const auto& f : spec_.fields)
+        if (f.param == "HGHT" && f.level == " 500" && f.hour == 12) height = f.formula;
+    ASSERT_TRUE(height);
+    int on = 0, on_total = 0, off = 0, off_total = 0;
+    for (int j = 5; j < kNy - 5; j += 4)
+        for (int i = 5; i < kNx - 6; ++i) {
+            const double a = height(points[static_cast<std::size_t>(j * kNx + i)]);
+            const double b = height(points[static_cast<std::size_t>(j * kNx + i + 1)]);
+            for (const double target : {0.0, 0.5}) {
+                const double k = std::ceil(std::min(a, b) / interval - target);
+                const double v = (k + target) * interval;
+                if (v > std::max(a, b) || a == b) continue;
+                const auto [x, y] = pixel(i + (v - a) / (b - a), j);
+                const bool red = count(kRed, x - 2, y - 2, x + 2, y + 2) > 0;
+                if (target == 0) {
+                    ++on_total;
+                    on += red;
+                } else {
+                    ++off_total;
+                    off += red;
+                }
+            }
+        }
+    ASSERT_GT(on_total, 50);
+    EXPECT_GT(on, 0.85 * on_total); // but under labels and where smoothing cuts a corner
+    EXPECT_LT(off, 0.1 * off_total);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// The first plan view from the command line: the sample's 500 hPa heights
+// contoured over the map, unattended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+namespace {
+
+class PlanViewRun : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
+        return nimbo::testing::run_program(program_, folder_.path(), args);
+    }
+    fs::path program_;
+};
+
+// The numbers after a text on the first log line holding it.
+std::vector<double> numbers_after(const std::string& log, const std::string& mark) {
+    const std::size_t at = log.find(mark);
+    if (at == std::string::npos) return {};
+    std::istringstream in(log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()));
+    std::vector<double> out;
+    for (double v; in >> v;)
+        out.push_back(v);
+    return out;
+}
+
+TEST_F(PlanViewRun, HeightsAreContouredWithTheIntervalOfTheirRange) {
+    // The field as the picture gets it.
+    auto r = run({"SAMPLE.PGD", "DUMP HGHT"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<double> g = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_GT(g.size(), 2u);
+    // The statistics leave the first point out.
+    const double lo = *std::min_element(g.begin() + 1, g.end());
+    const double hi = *std::max_element(g.begin() + 1, g.end());
+
+    r = run({"SAMPLE.PGD", "HGHT"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+    ASSERT_NE(log.find(" CTOUR PLOT"), std::string::npos);
+    const std::vector<double> v = numbers_after(log, " MN/MX/CINT=");
+    ASSERT_EQ(v.size(), 3u) << log;
+    EXPECT_NEAR(v[0], lo, 0.01 * std::max(1.0, std::fabs(lo)) + 0.5);
+    EXPECT_NEAR(v[1], hi, 0.01 * std::max(1.0, std::fabs(hi)) + 0.5);
+    // No interval asked for: a range within 5000 takes the one-digit
+    // interval of 0.13 of it (3 becomes 4, above 5 becomes 5), or a tenth
+    // of the range when that is more than twice as large.
+    const double R = hi - lo;
+    ASSERT_LT(R, 5000);
+    const double S = std::pow(10.0, std::floor(std::log10(0.13 * R)));
+    int k = static_cast<int>(0.13 * R / S + 0.001);
+    if (k == 3) k = 4;
+    if (k > 5) k = 5;
+    const double interval = R / 10 > 2 * k * S ? R / 10 : k * S;
+    EXPECT_NEAR(v[2], interval, 1e-3 * interval);
+}
+
+} // namespace
