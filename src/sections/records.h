@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/format/fixed_text.h"
 
@@ -19,13 +20,35 @@ struct LvlBlk {
 // through; the hour stepping also keeps the open file's hour count here.
 struct FhrBlk {
     static constexpr int kMaxHours = 19;
-    int16_t NTIM = 0;                       // number of hours
-    std::array<int16_t, kMaxHours> TIM{};   // hours, entry k-1 is hour k
-    int16_t TINC = 0;                       // increment
-    C4 display_level;                       // level code of the current display (the listing)
+    int16_t NTIM = 0;                     // number of hours
+    std::array<int16_t, kMaxHours> TIM{}; // hours, entry k-1 is hour k
+    int16_t TINC = 0;                     // increment
+    C4 display_level;                     // level code of the current display (the listing)
+};
+
+// The section array: two components one after the other, the first for a
+// scalar section or the u component of a wind pair, the second for the v
+// component. A component is NCOL values a row, row 0 (below the lowest
+// level) first; each has room for the widest section the point and level
+// counts allow (50 points on 19 levels: 51 columns, 20 rows).
+struct SctArr {
+    static constexpr int kComponent = 51 * 20;
+    std::array<float, 2 * kComponent> values{};
+    std::span<float> component(int k) {
+        return std::span<float>(values).subspan(k * kComponent, kComponent);
+    }
+};
+
+// The section points: grid x and y of points 1..NPTS (entry k-1 is point k)
+// in the displayed part of the grid.
+struct SctPts {
+    static constexpr int kMaxPoints = 50;
+    std::array<float, kMaxPoints> x{}, y{};
 };
 
 inline LvlBlk LVLBLK;
+inline SctArr SCTARR;
+inline SctPts SCTPTS;
 inline FhrBlk FHRBLK;
 
 } // namespace nimbo

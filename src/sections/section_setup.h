@@ -33,11 +33,16 @@ void TIMSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t c
                   int32_t& status);
 
 // Samples `grid` (nx by ny) at the section points k1..k2 (grid positions
-// `xpos`, `ypos`) into row `lev` of `component`.
+// `xpos`, `ypos`) into row `lev` of `component`: point k goes to column
+// max(0, (ncol - npts) / 2) + k; bilinear, or the grid point at the cut-off
+// position on a custom grid; points past the row or the component are
+// skipped.
 void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xpos,
             std::span<const float> ypos, int32_t ncol, int32_t npts, int32_t k1, int32_t k2,
             int32_t lev, std::span<float> component);
-// "XLBL": keeps each row up to its middle column.
+// "XLBL": each row 1..nrow-1 keeps its first valid value, moved into the
+// column just left of the first point; the rest of the row is missing.
 void XLFTCL(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow);
-// "XLBB": collapses the section to its bottom row.
+// "XLBB": row 0 takes each column's lowest valid value (column 0 missing),
+// rows above it become missing.
 void XBTMRW(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow);

@@ -1,6 +1,5 @@
 // Section routines whose code is still being written: the set-ups define
-// no section (status 2, back to the plan view), the samplers do nothing;
-// each says so in the log.
+// no section (status 2, back to the plan view), each says so in the log.
 #include "core/console/not_yet.h"
 #include "sections/section_setup.h"
 
@@ -16,17 +15,4 @@ void TIMSCTNSETUP(std::span<C10>, std::span<char>, int32_t, std::span<const C10>
                   std::span<const char>, GrdStk&, int32_t&, int32_t&, SctSiz&, int32_t& status) {
     not_yet_available("TIMSCTNSETUP");
     status = 2;
-}
-
-void XSCOUT(const float*, int32_t, int32_t, std::span<const float>, std::span<const float>, int32_t,
-            int32_t, int32_t, int32_t, int32_t, std::span<float>) {
-    not_yet_available("XSCOUT");
-}
-
-void XLFTCL(std::span<float>, int32_t, int32_t, int32_t) {
-    not_yet_available("XLFTCL");
-}
-
-void XBTMRW(std::span<float>, int32_t, int32_t, int32_t) {
-    not_yet_available("XBTMRW");
 }

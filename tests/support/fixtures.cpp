@@ -123,6 +123,8 @@ void reset_records() {
     GRDSTK.release();
     WRKNAM = {};
     LVLBLK = {};
+    SCTARR = {};
+    SCTPTS = {};
     FHRBLK = {};
     EXCBLK = {};
     RPTTIM = {};
