@@ -14,6 +14,15 @@ struct LvlBlk {
     static constexpr int kMaxLevels = 1000;
     int16_t NPLVL = 0;                 // number of levels in the list
     std::array<C4, kMaxLevels> PLVL{}; // level codes, entry k-1 is level k
+    // Potential temperature of an isentropic level, or a height code's
+    // number over ten ("H050": 5); set by those two sources only.
+    std::array<float, kMaxLevels> PLVAL{};
+    // Where a cross section takes its levels: 1 the preset list of
+    // USER\INITGRID.SPC, 2 the open file's pressure levels, 3 isentropic,
+    // 4 heights, 10 the level file USER\<word>.LVL.
+    int16_t LVLSRC = 1;
+    bool tall_heights = false;      // the height list of 14 levels from 0.5 km, not 12 from 2 km
+    FixedText<13> xsect_level_file; // the cross section's own copy of the level file name
 };
 
 // The named hour list: the hours a time section or an hour list steps

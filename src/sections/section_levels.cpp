@@ -1,0 +1,125 @@
+#include "sections/section_levels.h"
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "fields/constlevels_work.h"
+#include "gridfile/levelorder.h"
+#include "gridfile/named_levels.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "sections/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr int kMaxSectionLevels = 19;
+constexpr std::array<const char*, kMaxSectionLevels> kFixedLevels = {
+    "1000", " 950", " 900", " 850", " 800", " 750", " 700", " 650", " 600", " 550",
+    " 500", " 450", " 400", " 350", " 300", " 250", " 200", " 150", " 100"};
+
+void set_level(int k, const std::string& code, float value) {
+    LVLBLK.PLVL[k] = C4(code);
+    LVLBLK.PLVAL[k] = value;
+}
+
+// USER\INITGRID.SPC: the request record, then the level line.
+void preset_levels() {
+    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    std::string request;
+    if (!in || !std::getline(in, request)) return;
+    int16_t ntim = 0, tinc = 0;
+    std::array<int16_t, 19> hours{};
+    int32_t iostat = 0;
+    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
+    ListLine line("NPLVL,PLVL= ");
+    line << LVLBLK.NPLVL;
+    std::string codes;
+    for (int k = 0; k < LVLBLK.NPLVL && k < LvlBlk::kMaxLevels; ++k)
+        codes += " " + LVLBLK.PLVL[k].str();
+    runlog::line(line.str() + codes);
+}
+
+bool file_levels() {
+    std::vector<C4> codes;
+    const std::string failure = constlevels::read_level_list_quietly(codes);
+    if (!failure.empty()) {
+        WTVLMLN(0, failure);
+        return false;
+    }
+    LevelColumn column{};
+    LevelValues values{};
+    int32_t count = 0, nsfcbl = 0;
+    ORDERLEVELNONBL(codes, static_cast<int32_t>(codes.size()), column, values, count, nsfcbl);
+    int16_t n = 0;
+    for (int k = 0; k < count && k < 100; ++k) {
+        bool ok = false;
+        const int32_t p = IStringToInteger(column[k].view(), &ok);
+        if (ok && p > 99) LVLBLK.PLVL[n++] = column[k];
+    }
+    LVLBLK.NPLVL = n;
+    return true;
+}
+
+void level_file(const C4& level_word, bool new_section) {
+    if (new_section) LVLBLK.xsect_level_file = FixedText<13>("USER\\" + level_word.str() + ".LVL");
+    std::ifstream in(resolve(LVLBLK.xsect_level_file.trimmed()));
+    if (!in) return;
+    int16_t ntim = 0, tinc = 0;
+    std::array<int16_t, 19> hours{};
+    int32_t iostat = 0;
+    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
+}
+
+} // namespace
+
+SectionLevels build_section_levels(const C4& level_word, bool new_section) {
+    switch (LVLBLK.LVLSRC) {
+    case 1:
+        preset_levels();
+        break;
+    case 2:
+        if (!file_levels()) return SectionLevels::kNoFileLevels;
+        break;
+    case 3:
+        LVLBLK.NPLVL = 17;
+        for (int k = 0; k < 17; ++k)
+            set_level(k, "I" + std::to_string(270 + 10 * k), 270.0f + 10 * k);
+        break;
+    case 4:
+        if (LVLBLK.tall_heights) {
+            LVLBLK.NPLVL = 14;
+            set_level(0, "H005", 0.5f);
+            for (int k = 1; k < 14; ++k) {
+                const int h = 50 * k;
+                set_level(k, (h < 100 ? "H0" : "H") + std::to_string(h), h / 10.0f);
+            }
+        } else {
+            LVLBLK.NPLVL = 12;
+            for (int k = 0; k < 12; ++k) {
+                const int h = 20 * (k + 1);
+                set_level(k, (h < 100 ? "H0" : "H") + std::to_string(h), h / 10.0f);
+            }
+        }
+        break;
+    case 10:
+        level_file(level_word, new_section);
+        break;
+    default:
+        break;
+    }
+    if (LVLBLK.NPLVL > kMaxSectionLevels) {
+        for (int k = 0; k < kMaxSectionLevels; ++k)
+            LVLBLK.PLVL[k] = C4(kFixedLevels[k]);
+        LVLBLK.NPLVL = kMaxSectionLevels;
+    }
+    return LVLBLK.NPLVL < 2 ? SectionLevels::kTooFew : SectionLevels::kBuilt;
+}
+
+} // namespace nimbo
