@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/grid/missing.h"
+#include "sections/records.h"
+#include "sections/section_line.h"
+#include "sections/section_setup.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+class SectionLayout : public nimbo::testing::NimboTest {};
+
+} // namespace
+
+TEST_F(SectionLayout, NudgeKeepsTheEndsApart) {
+    struct Case {
+        float a, b, want_a, want_b;
+    };
+    const Case cases[] = {
+        {40, 35, 40.01f, 34.99f}, {100, 80, 100.01f, 79.99f}, // descending: one nudge
+        {35, 40, 34.99f, 40.01f}, {80, 100, 79.99f, 100.01f}, // ascending: corrected by 0.02
+        {45, 45, 45.01f, 44.99f},
+    };
+    for (const auto& c : cases) {
+        float a = c.a, b = c.b;
+        nudge_section_ends(a, b);
+        EXPECT_NEAR(a, c.want_a, 1e-4) << c.a << " " << c.b;
+        EXPECT_NEAR(b, c.want_b, 1e-4) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(SectionLayout, ShortSectionIsCentredInItsRows) {
+    SctSiz sizes;
+    SectionLine line;
+    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 9.6f, 7.0f, true, false, 19, sizes, line));
+    EXPECT_EQ(line.segments, 8);
+    EXPECT_EQ(sizes.points, 9);
+    EXPECT_EQ(sizes.sampling, 9);
+    EXPECT_EQ(sizes.row_length, 33);
+    EXPECT_EQ(sizes.rows, 20);
+    EXPECT_EQ(sizes.first, 1);
+    EXPECT_EQ(sizes.last, 9);
+    EXPECT_NEAR(line.x2, 9.6f, 1e-4);
+    EXPECT_NEAR(line.y2, 7.0f, 1e-4);
+    EXPECT_NEAR(SCTPTS.x[4], 5.8f, 1e-4);
+    EXPECT_NEAR(line.grid_lengths, 9 * std::sqrt(7.6 * 7.6 + 9) / 8, 1e-3);
+    // The points land in columns 13 to 21.
+    std::vector<float> grid(12 * 10, 1.0f), comp(SctArr::kComponent, GMISS);
+    XSCOUT(grid.data(), 12, 10, SCTPTS.x, SCTPTS.y, sizes.row_length, sizes.sampling, 1, 9, 1,
+           comp);
+    for (int c = 0; c < 33; ++c)
+        EXPECT_EQ(comp[33 + c] == 1.0f, c >= 13 && c <= 21) << "column " << c;
+    // Other projections step one more row; a short line still gets 3 segments.
+    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 3.0f, 4.0f, false, false, 10, sizes, line));
+    EXPECT_EQ(line.segments, 3);
+    EXPECT_NEAR(line.y2, 5.0f, 1e-4);
+}
+
+TEST_F(SectionLayout, LongOrWideSectionsFillTheArrayAndCloseEndsAreRefused) {
+    SctSiz sizes;
+    SectionLine line;
+    for (bool wide : {false, true}) {
+        ASSERT_TRUE(
+            lay_out_section(1.0f, 1.0f, wide ? 5.0f : 81.0f, 1.0f, true, wide, 19, sizes, line));
+        EXPECT_EQ(line.segments, 49);
+        EXPECT_EQ(sizes.points, 50);
+        EXPECT_EQ(sizes.row_length, 51);
+        EXPECT_LE(sizes.row_length * sizes.rows, SctArr::kComponent);
+    }
+    // Sampled into the array's first component: nothing reaches the second.
+    std::vector<float> grid(90 * 3, 2.0f);
+    SCTARR.values.fill(GMISS);
+    for (int lev = 1; lev < sizes.rows; ++lev)
+        XSCOUT(grid.data(), 90, 3, SCTPTS.x, SCTPTS.y, sizes.row_length, sizes.sampling,
+               sizes.first, sizes.last, lev, SCTARR.component(0));
+    EXPECT_EQ(SCTARR.component(0)[19 * 51 + 50], 2.0f);
+    for (float v : SCTARR.component(1))
+        ASSERT_EQ(v, GMISS);
+
+    SctSiz untouched;
+    EXPECT_FALSE(lay_out_section(3.0f, 3.0f, 3.3f, 3.2f, true, false, 19, untouched, line));
+    EXPECT_EQ(untouched.points, 0);
+}
