@@ -13,6 +13,7 @@
 #include "isolate.h"
 #include "kit/runlog.h"
 #include "maps/mapfactors.h"
+#include "maps/mapgeometry.h"
 #include "setup/user_files.h"
 #include "support/program_run.h"
 
@@ -288,6 +289,35 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
         SCOPED_TRACE(std::to_string(p.j) + " " + std::to_string(p.i));
         EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 2e-4);
         EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 2e-4);
+    }
+}
+
+// The reader's own navigation of a converted south-polar grid (the pole
+// from the description, each point as an offset from it) against ecCodes'
+// positions of the message's points: corners and centre.
+TEST_F(ConvertedFile, SouthPolarNavigationMatchesEccodes) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path in = nimbo::testing::shared_data("grib2") / "pygrib/safrica.grib2";
+    const ConvertResult r = convert({in});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    nimbo::testing::reset_records();
+    int32_t nx = 0, ny = 0;
+    ASSERT_LE(open(r.written.at(0), nx, ny), 0) << OPNSTA.message.trimmed();
+    ASSERT_EQ(NAVBLK.IPJTYP, C4("NPST"));
+    const Message m = eccodes_message(in, 1);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(nx, m.ni);
+    ASSERT_EQ(ny, m.nj);
+    const int32_t points[][2] = {{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {nx / 2, ny / 2}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message() << "column " << p[0] << " row " << p[1]);
+        float lat = 0, west = 0;
+        maps::to_earth(
+            {static_cast<float>(p[0]) - NAVBLK.GPOLEI, static_cast<float>(p[1]) - NAVBLK.GPOLEJ},
+            lat, west);
+        const std::size_t k = m.at(p[0] - 1, p[1] - 1);
+        EXPECT_NEAR(lat, m.lat[k], 0.01);
+        EXPECT_LT(lon_gap(-west, m.lon[k]), 0.01);
     }
 }
 

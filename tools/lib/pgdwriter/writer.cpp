@@ -85,14 +85,22 @@ std::vector<Point> window_points(const FileSpec& spec) {
     Kgds kgds = spec.kgds;
     int32_t nret = 0;
     // The Lambert navigation hands out west-positive longitudes unless it
-    // works for a GRIB output grid.
+    // works for a GRIB output grid. The spherical polar navigation takes
+    // coordinates as offsets from the pole unless a custom grid is active;
+    // these points are absolute.
     const bool grib_word = MSCBLK.grib_word;
     const bool pair = LAMBPR;
+    const bool custom = KGDBLK.CGRFLG;
+    const bool section = MSCBLK.CTCALC;
     MSCBLK.grib_word = true;
     LAMBPR = false;
+    KGDBLK.CGRFLG = true;
+    MSCBLK.CTCALC = false;
     GDSWIZ(kgds, 1, static_cast<int32_t>(n), -9999.0f, x, y, lon, lat, nret, 1, crot, srot);
     MSCBLK.grib_word = grib_word;
     LAMBPR = pair;
+    KGDBLK.CGRFLG = custom;
+    MSCBLK.CTCALC = section;
     for (std::size_t k = 0; k < n; ++k) {
         pts[k].lat = lat[k];
         pts[k].lon = lon[k] > 180.0f ? lon[k] - 360.0f : lon[k];
