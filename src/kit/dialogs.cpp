@@ -1,11 +1,13 @@
 #include "kit/dialogs.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
 
 #include "kit/events.h"
 #include "kit/kit.h"
+#include "kit/recorder.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -21,6 +23,7 @@ namespace {
 struct FieldValue {
     std::string text;
     int32_t number = 0;
+    int32_t low = 0, high = 100; // the range of a progress bar
 };
 
 struct LoadedDialog {
@@ -95,6 +98,7 @@ void clear_dialog_script() {
 using namespace nimbo;
 
 bool WDialogLoad(int32_t dialog) {
+    record_call("WDialogLoad", {double(dialog)});
     const DialogLayout* layout = dialog_layout(dialog);
     if (!layout) return false;
     kit().loaded[dialog] = fresh(*layout);
@@ -112,8 +116,34 @@ void WDialogShow() {
         runlog::line("DIALOG " + std::to_string(it->first) + " " + it->second.layout->title);
 }
 
+void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type) {
+    record_call("WDialogShow", {double(kit().selected), double(x), double(y), double(focus),
+                                double(type)});
+    WDialogShow();
+}
+
+void WDialogHide() {
+    record_call("WDialogHide", {double(kit().selected)});
+}
+
 void WDialogUnload() {
+    record_call("WDialogUnload", {double(kit().selected)});
     kit().loaded.erase(kit().selected);
+}
+
+void WDialogRangeProgressBar(int32_t field, int32_t low, int32_t high) {
+    record_call("WDialogRangeProgressBar", {double(field), double(low), double(high)});
+    if (FieldValue* v = value_of(field)) {
+        v->low = std::min(low, high);
+        v->high = std::max(low, high);
+        v->number = std::clamp(v->number, v->low, v->high);
+    }
+}
+
+void WDialogPutProgressBar(int32_t field, int32_t value, int32_t mode) {
+    record_call("WDialogPutProgressBar", {double(field), double(value), double(mode)});
+    if (FieldValue* v = value_of(field))
+        v->number = std::clamp(mode == 1 ? v->number + value : value, v->low, v->high);
 }
 
 void WDialogPutString(int32_t field, std::string_view text) {

@@ -27,6 +27,7 @@ enum class FieldKind {
     CheckBox, // 1 checked, 0 not
     List,     // list field: its lines and the selected line (1-based, -999 none)
     Button,   // push button
+    Progress, // progress bar: a value within its range
 };
 
 struct FieldLayout {
@@ -80,6 +81,11 @@ bool WDialogLoad(int32_t dialog);
 void WDialogSelect(int32_t dialog);
 // Shows the selected dialog (logged as "DIALOG <id> <title>").
 void WDialogShow();
+// The same at a position of the screen, with the focus field and the kind of
+// dialog (3: modeless, the program runs on while it shows).
+void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type);
+// Hides the selected dialog; it stays loaded.
+void WDialogHide();
 // Unloads the selected dialog.
 void WDialogUnload();
 // Field calls on the selected dialog; an unknown field is ignored (puts) or
@@ -95,6 +101,10 @@ void WDialogPutRadioButton(int32_t field, int32_t on);
 int32_t WDialogGetRadioButton(int32_t field);
 void WDialogPutCheckBox(int32_t field, int32_t on);
 int32_t WDialogGetCheckBox(int32_t field);
+// Progress bars: the range of the bar, and its value (mode 0 sets it, 1
+// adds to it), held within the range. Recorded for tests, not logged.
+void WDialogRangeProgressBar(int32_t field, int32_t low, int32_t high);
+void WDialogPutProgressBar(int32_t field, int32_t value, int32_t mode);
 // The selected line of a list field (kNoSelection when none) and its text.
 int32_t WDialogGetMenu(int32_t field, std::string& text);
 

@@ -19,6 +19,10 @@ bool last_image_ok();
 
 } // namespace nimbo
 
+// Keeps the picture of the main window in memory (mode 1) and puts it back
+// (mode 2), so that what a long computation shows over it goes away. A
+// picture kept at another size than the window's is not put back.
+void WINSAVELOAD(int32_t mode);
 // Saves the graphics area of the current window (children composed in).
 void IGrSaveImage(std::string_view name);
 // Loads an image file into the graphics area of the current window, its top

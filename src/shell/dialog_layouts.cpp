@@ -118,6 +118,10 @@ std::map<int32_t, DialogLayout> make_layouts() {
     wafs.fields.push_back(button(1, "OK"));
     wafs.fields.push_back(button(2, "Cancel"));
     m[107] = std::move(wafs);
+    m[118] = {118,
+              "Convective Parameter Progress",
+              {text(1092, "Calculating Convective Parameters...Please Wait"),
+               {1091, FieldKind::Progress, "", 0, {}}}};
     m[121] = {121,
               "Convert Observation Data",
               {integer(1105, "Day of the month"), integer(1106, "Surface observation hour"),

@@ -1,0 +1,38 @@
+// The convective parameters of one sounding: the lifted parcel's start, its
+// lifting condensation level, the convective condensation level, the level
+// of free convection and the equilibrium level, the positive and negative
+// areas and, on request, values of the sounding library's parcel record.
+// The sounding grids, the sounding views and the profile export share it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "diagnostics/convective/stability_table.h"
+#include "sounding/analysis/sndprof.h"
+
+namespace nimbo {
+
+// Outputs by number (ConvectOut); 0 is unused.
+using ConvectResults = std::array<float, kConvectOuts>;
+
+// CALCCONVECT without its log line. With `fcst_temp` false the forecast
+// convective temperature (R35) is left missing: the grids ask for it only
+// under its own code.
+void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
+                    int32_t il, ConvectResults& r, int32_t& status, bool fcst_temp = true);
+
+} // namespace nimbo
+
+// The analysis of the sounding (N levels bottom first: pressure hPa,
+// temperature and dew point C, height m above sea level) for index code
+// `code`, from the parcel that PCLBLK's setting chooses (`IL`, 1..N, is the
+// given level of setting 3). Every output is preset to 9.9E31 and the
+// analysis stops as soon as the code's value is known. `status` 1 when the
+// parcel has no level of free convection (CAPE -1, CIN 1). Codes 31 to 75
+// also lift the library's parcel of the same setting through SNDBLK, which
+// must hold the same sounding; code 32 adds its downdraft CAPE. The surface
+// height switch does not change any result.
+void CALCCONVECT(int16_t code, int32_t sfc_switch, nimbo::ProfSpan P, nimbo::ProfSpan T,
+                 nimbo::ProfSpan TD, nimbo::ProfSpan Z, int32_t N, int32_t IL,
+                 nimbo::ConvectResults& R, int32_t& status);

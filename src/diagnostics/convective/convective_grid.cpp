@@ -1,0 +1,245 @@
+#include "diagnostics/convective/convective_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
+#include "core/nav/records.h"
+#include "diagnostics/convective/convect.h"
+#include "diagnostics/convective/stability_table.h"
+#include "kit/dialogs.h"
+#include "kit/image.h"
+#include "kit/os.h"
+#include "kit/runlog.h"
+#include "shell/textrows.h"
+#include "sounding/analysis/column_collector.h"
+#include "sounding/analysis/lid_eml.h"
+#include "sounding/analysis/sounding_parms.h"
+#include "sounding/library/wind.h"
+#include "sounding/records.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr int32_t kProgressDialog = 118;
+constexpr int32_t kProgressBar = 1091;
+constexpr float kKnots = 1.9425f;
+constexpr float kFeet = 3.28f;
+
+// A collected value as the sounding takes it.
+float screened(float v) {
+    return is_missing(v) ? kSndMissing : v;
+}
+float celsius(float v) {
+    v = screened(v);
+    return v > 180.0f ? v - 273.16f : v;
+}
+
+// The lid analysis' argument L6..L27 of the results.
+float lid_output(const LidResults& r, int n) {
+    static constexpr std::array<float LidResults::*, 15> kBreak = {
+        &LidResults::PRHB,   &LidResults::HRHB,     &LidResults::PBINV,    &LidResults::HBINV,
+        &LidResults::PTINV,  &LidResults::HTINV,    &LidResults::TBINV,    &LidResults::TTINV,
+        &LidResults::RHBINV, &LidResults::RHTINV,   &LidResults::THTATINV, &LidResults::THTABINV,
+        &LidResults::THKINV, &LidResults::TDIFINV,  &LidResults::RHDIFINV};
+    static constexpr std::array<float LidResults::*, 6> kMixed = {
+        &LidResults::HEML,   &LidResults::THKEML, &LidResults::AVGTHTEEML,
+        &LidResults::INVLSI, &LidResults::LSILT,  &LidResults::LSIBT};
+    if (n >= 6 && n <= 20) return r.*kBreak[static_cast<std::size_t>(n - 6)];
+    if (n == 21) return static_cast<float>(r.EMLFLG);
+    if (n >= 22 && n <= 27) return r.*kMixed[static_cast<std::size_t>(n - 22)];
+    return GMISS;
+}
+
+// The analyses of one column and the value its grid point receives.
+class ColumnAnalysis {
+  public:
+    explicit ColumnAnalysis(const StabEntry& e) : entry_(e) {}
+
+    float value(const ColumnSounding& c) {
+        const SndProf& s = c.prof;
+        if (c.usable < 2) return GMISS;
+        float v = GMISS;
+        if (entry_.source == StabSource::kLid) {
+            temp_.assign(s.temp.begin(), s.temp.end());
+            dwpt_.assign(s.dwpt.begin(), s.dwpt.end());
+            CALCLIDEML(s.pres, temp_, dwpt_, s.hght, s.n, lid_);
+            v = lid_output(lid_, entry_.output);
+        } else {
+            int32_t status = 0;
+            convect_column(entry_.code, s.pres, s.temp, s.dwpt, s.hght, s.n, c.current, r_,
+                           status, entry_.output == kRFcstConvT);
+            if (entry_.source == StabSource::kProfile) {
+                profile(s);
+                v = slots_[static_cast<std::size_t>(entry_.output)];
+            } else {
+                v = r_[static_cast<std::size_t>(entry_.output)];
+                if (status == 1 && entry_.code == 1) v = -1.0f;
+                if (status == 1 && entry_.code == -1) v = 1.0f;
+            }
+        }
+        if (entry_.feet && PCLBLK.height_feet && snd_valid(v)) v *= kFeet;
+        return std::fabs(v) <= 1.0E25f ? v : GMISS;
+    }
+
+  private:
+    // The profile analysis with the column's parcel in its slots 9 to 41.
+    void profile(const SndProf& s) {
+        slots_.fill(kSndMissing);
+        for (int k = kRPlpl; k <= kRCin; ++k)
+            slots_[static_cast<std::size_t>(kPLPL + k - kRPlpl)] = r_[static_cast<std::size_t>(k)];
+        slots_[kMPCL] = r_[kRMpl];
+        std::array<float, 1> bounds{kSndMissing};
+        SOUNDINGPARMS(entry_.code, s.pres, s.temp, s.dwpt, s.drct, s.sped, s.hght, s.n, slots_,
+                      bounds);
+    }
+
+    StabEntry entry_;
+    ConvectResults r_{};
+    SndSlots slots_{};
+    LidResults lid_{};
+    std::vector<float> temp_, dwpt_;
+};
+
+// The sounding into SNDBLK, as the library reads it.
+void store_sounding(const SndProf& s) {
+    const int32_t n = std::min(s.n, kSndLevels);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        auto& l = SNDBLK.levels[i];
+        l[0] = s.pres[i], l[1] = s.hght[i], l[2] = s.temp[i], l[3] = s.dwpt[i];
+        l[4] = s.drct[i], l[5] = s.sped[i];
+    }
+    SNDBLK.count = n;
+}
+
+// The progress dialog over the kept picture.
+class Progress {
+  public:
+    explicit Progress(std::size_t total) : total_(static_cast<double>(total)) {
+        WINSAVELOAD(1);
+        WDialogLoad(kProgressDialog);
+        WDialogShow(0, 0, 0, 3);
+        WDialogRangeProgressBar(kProgressBar, 1, 100);
+        InfoError(1);
+        WTVLMLN(5, "CALCULATING - PLEASE WAIT...");
+    }
+    ~Progress() {
+        WDialogSelect(kProgressDialog);
+        WDialogHide();
+        WDialogUnload();
+        InfoError(1);
+        WINSAVELOAD(2);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Counts a point; the bar moves when the percentage changes.
+    void step() {
+        ++count_;
+        const auto pct = static_cast<int32_t>(static_cast<double>(count_) * 100.0 / total_ + 0.1);
+        if (pct == shown_) return;
+        shown_ = pct;
+        WDialogSelect(kProgressDialog);
+        WDialogPutProgressBar(kProgressBar, pct, 0);
+    }
+
+  private:
+    double total_;
+    std::size_t count_ = 0;
+    int32_t shown_ = -1;
+};
+
+} // namespace
+
+void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
+                     std::size_t point, std::span<const C4> codes, const C4& level,
+                     ColumnSounding& out) {
+    const auto at = [&](int32_t k, int32_t slot) {
+        return column[(static_cast<std::size_t>(k) * kColumnSlots +
+                       static_cast<std::size_t>(slot - 1)) *
+                          points +
+                      point];
+    };
+    // The levels with a pressure, then the first level and, below it, the
+    // first of each whole hPa in falling pressure (a stable sort keeps the
+    // earlier of two levels of one whole hPa first).
+    thread_local std::vector<std::pair<int32_t, int32_t>> order; // whole hPa, level
+    order.clear();
+    int32_t first = -1, top = 0;
+    for (int32_t k = 0; k < nlev; ++k) {
+        const float p = screened(at(k, kColPres));
+        if (!(p > 0.0f)) continue;
+        if (first < 0) {
+            first = k;
+            top = p < 1.0f ? 0 : static_cast<int32_t>(p);
+            continue;
+        }
+        const auto whole = static_cast<int32_t>(p);
+        if (whole >= 1 && whole <= top) order.emplace_back(whole, k);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                order.end());
+
+    SndProf& s = out.prof;
+    const int32_t n = first < 0 ? 0 : 1 + static_cast<int32_t>(order.size());
+    s.resize(n);
+    out.current = 0;
+    out.usable = 0;
+    for (int32_t m = 0; m < n; ++m) {
+        const int32_t k = m == 0 ? first : order[static_cast<std::size_t>(m - 1)].second;
+        const auto i = static_cast<std::size_t>(m);
+        if (static_cast<std::size_t>(k) < codes.size() && codes[static_cast<std::size_t>(k)] == level &&
+            out.current == 0)
+            out.current = m + 1;
+        s.pres[i] = screened(at(k, kColPres));
+        s.hght[i] = screened(at(k, kColHght));
+        s.temp[i] = celsius(at(k, kColTemp));
+        s.dwpt[i] = celsius(at(k, kColDwpt));
+        const float u = screened(at(k, kColUgrd)), v = screened(at(k, kColVgrd));
+        if (u != kSndMissing && v != kSndMissing) {
+            DDFF(u, v, s.drct[i], s.sped[i]);
+            s.sped[i] *= kKnots;
+        }
+        if (snd_valid(s.temp[i])) ++out.usable;
+    }
+}
+
+} // namespace nimbo
+
+void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev,
+              std::span<const float>, int32_t nx, int32_t ny, const nimbo::C4& level, float,
+              int16_t code, int32_t&) {
+    using namespace nimbo;
+    SNDDBG = false;
+    if (MODBLK.display_kind == 2 || MODBLK.display_kind == 3) PCLBLK.parcel = 3;
+    const auto entry = stability_code(code);
+    const std::size_t points = static_cast<std::size_t>(std::max(nx, 0)) *
+                               static_cast<std::size_t>(std::max(ny, 0));
+    if (!entry || points == 0 || nlev < 1 ||
+        column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev))
+        return;
+    const bool library = (code >= 31 && code <= 75) || (code >= 100 && code <= 199);
+
+    Progress progress(points);
+    if (entry->source != StabSource::kLid)
+        runlog::line((ListLine("CALCCONVECT: # OF LEVELS = ") << nlev).str());
+    ColumnAnalysis analysis(*entry);
+    ColumnSounding sounding;
+    for (int32_t i = 0; i < nx; ++i) {
+        for (int32_t j = 0; j < ny; ++j) {
+            progress.step();
+            const std::size_t p =
+                static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(i);
+            column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding);
+            if (library || p + 1 == points) store_sounding(sounding.prof);
+            grid[p] = analysis.value(sounding);
+        }
+    }
+}

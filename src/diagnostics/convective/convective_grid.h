@@ -1,0 +1,50 @@
+// Convective grids from the collected columns of the display grid: each
+// point's column rebuilt as a sounding from the ground up and analysed for
+// the quantity an index code selects.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/format/fixed_text.h"
+#include "sounding/analysis/sndprof.h"
+
+namespace nimbo {
+
+// One point's sounding as the analyses take it: pressure (hPa), height (m),
+// temperature and dew point (C), wind direction (degrees) and speed (knots),
+// -9999 where missing; `current` is the level (1..n) whose code is the
+// request's level, 0 when none is.
+struct ColumnSounding {
+    SndProf prof;
+    int32_t current = 0;
+    int32_t usable = 0; // levels with a pressure and a temperature
+};
+
+// The sounding of point `point` (0-based, i fastest) of the collected
+// columns (`nlev` levels of ten values per point, as the collector lays
+// them out; `codes` their level codes): the first level with a pressure,
+// then per whole hPa below it the first level of that pressure, in
+// falling pressure. Values above 1.0E25 are missing; temperatures above 180
+// are kelvin; winds become direction and speed in knots.
+void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
+                     std::size_t point, std::span<const C4> codes, const C4& level,
+                     ColumnSounding& out);
+
+} // namespace nimbo
+
+// The grid (NX by NY, i fastest) of index code `code` from the collected
+// columns and the surface heights (not read): each column as a sounding,
+// stored into SNDBLK (which keeps the last one) and analysed by the
+// one-column, the profile or the lid analysis. Shows the progress dialog
+// over the kept picture. A column of fewer than two levels with a pressure
+// and a temperature gives 9.9E31; so does any value that is not a number.
+// `ierr` is not changed.
+void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev,
+              std::span<const float> zsfc, int32_t nx, int32_t ny, const nimbo::C4& level,
+              float aux, int16_t code, int32_t& ierr);
+// The bulk Richardson number of the columns (IFLG 1) or its shear term (2).
+void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev,
+              std::span<const float> zsfc, int32_t nx, int32_t ny, const nimbo::C4& level,
+              float aux, int16_t iflg, int32_t& ierr);

@@ -1,0 +1,82 @@
+// The stability-index grids by name: the single-level indices directly, the
+// rest from the columns of every grid point, collected once per request.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "diagnostics/convective/convective_grid.h"
+#include "diagnostics/convective/single_level.h"
+#include "diagnostics/convective/stability.h"
+#include "diagnostics/convective/stability_table.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "shell/textrows.h"
+#include "sounding/analysis/column_collector.h"
+#include "sounding/records.h"
+
+using nimbo::C10;
+using nimbo::C4;
+
+namespace {
+
+constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
+
+using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
+
+void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, int32_t& ierr) {
+    CALCSWET(grid, nx, ny, level, aux, 0.0f, ierr);
+}
+
+// The single-level routines in the order of StabRoutine.
+constexpr std::array<SingleLevel, 7> kSingleLevel = {CALCLIFT,  CALCSHOW, sweat,    CALCKINDX,
+                                                     CALCTOTL, CALCCTOTL, CALCVTOTL};
+
+} // namespace
+
+void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+             int16_t, int32_t, int32_t& status) {
+    using namespace nimbo;
+    runlog::line("CALCULATING " + name.trimmed() + " - PLEASE WAIT...");
+    WRKNAM.result_status = 0;
+    status = 0;
+    const std::size_t points =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+    float* out = grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points;
+    const auto finish = [] { WRKNAM.result_status = 1; };
+
+    const auto entry = stability_entry(name);
+    if (!entry) {
+        // Routed here but without a definition: refused before collecting.
+        status = 3;
+        WTVLMLN(2, std::string(kUnable) + "NOT AVAILABLE");
+        return finish();
+    }
+    if (entry->routine < StabRoutine::kBrch) {
+        kSingleLevel[static_cast<std::size_t>(entry->routine)](out, nx, ny, level, 0.0f, status);
+        return finish();
+    }
+
+    std::vector<float> column, zsfc;
+    int32_t nlev = 0;
+    LevelColumn codes{};
+    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status);
+    if (status != 0) {
+        runlog::line(std::string(kUnable) +
+                     (status == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));
+        return finish();
+    }
+    int16_t iflg = entry->code;
+    trace("*******************************************");
+    trace((ListLine("*******GETSTAB: CNAME,IFLG = ") << name.str() << iflg).str());
+    trace("*******************************************");
+    if (entry->routine == StabRoutine::kBrch) {
+        CALCBRCH(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
+        return finish();
+    }
+    if (entry->name == "LFTDX") LIXLVL = FixedText<3>(name.view().substr(5, 3));
+    CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
+    finish();
+}
