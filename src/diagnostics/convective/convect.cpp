@@ -126,7 +126,10 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
         // The level of free convection.
         FREECL(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRDlcl], r[kRPlfc], r[kRTlfc], r[kRDlfc],
                code);
-        if (fcst_temp && found(r[kRPlfc]) && r[kRPlfc] < r[kRPlcl])
+        // Only for an LFC above the LCL's whole hPa: the search steps by
+        // whole hPa, so an LFC at the LCL lies up to 1 hPa above it.
+        if (fcst_temp && found(r[kRPlfc]) &&
+            static_cast<int32_t>(r[kRPlfc]) < static_cast<int32_t>(r[kRPlcl]))
             r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
     }
 
