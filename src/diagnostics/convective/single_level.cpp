@@ -123,14 +123,18 @@ Totals totals_inputs(Ingredients& in) {
     return t;
 }
 
-// One of the totals, T850 a + Td850 b - T500 c.
+// One of the totals, T850 a + Td850 b - T500 c; only the levels it uses
+// can make a point missing.
 void totals(float* grid, int32_t nx, int32_t ny, int32_t& ierr, float a, float b, float c) {
     Ingredients in(nx, ny);
     const Totals t = totals_inputs(in);
     ierr = in.status();
     if (ierr != 0) return;
-    pointwise(grid, in.points(), {t.t850, t.td850, t.t500}, [&](const float* v) {
-        return a * TMKC(v[0]) + b * v[1] - c * TMKC(v[2]);
+    const float* t850 = a != 0.0f ? t.t850 : t.t500;
+    const float* td850 = b != 0.0f ? t.td850 : t.t500;
+    pointwise(grid, in.points(), {t850, td850, t.t500}, [&](const float* v) {
+        return (a != 0.0f ? a * TMKC(v[0]) : 0.0f) + (b != 0.0f ? b * v[1] : 0.0f) -
+               c * TMKC(v[2]);
     });
 }
 
