@@ -117,8 +117,8 @@ void WDialogShow() {
 }
 
 void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type) {
-    record_call("WDialogShow", {double(kit().selected), double(x), double(y), double(focus),
-                                double(type)});
+    record_call("WDialogShow",
+                {double(kit().selected), double(x), double(y), double(focus), double(type)});
     WDialogShow();
 }
 

@@ -46,8 +46,8 @@ void level_thetas(float t, float p, float& theta, float& thetas) {
 
 // The surface temperature the sounding needs to bring its parcel's LFC
 // down to its LCL: T(1) raised by whole degrees, at most 30.
-float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD,
-                                      int32_t n, int32_t il) {
+float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, int32_t n,
+                                      int32_t il) {
     float p0 = 0, t0 = 0, td0 = 0, fourth = 0;
     LIFTST(P, T, TD, n, il, p0, t0, td0, fourth);
     thread_local std::vector<float> warmed;
@@ -62,8 +62,7 @@ float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, Prof
         TPZLCL(P, warmed, TD, n, t, td0, p0, sign, pl, dz, tl, tdl, ml);
         float plfc = 0, tlfc = 0, tdlfc = 0;
         if (found(pl)) FREECL(P, warmed, TD, n, pl, tl, tdl, plfc, tlfc, tdlfc, code);
-        if (found(pl) && found(plfc) &&
-            static_cast<int32_t>(plfc) == static_cast<int32_t>(pl))
+        if (found(pl) && found(plfc) && static_cast<int32_t>(plfc) == static_cast<int32_t>(pl))
             break;
     }
     return t;
@@ -90,7 +89,7 @@ void library_parcel(ConvectResults& r) {
 } // namespace
 
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, int32_t& status, bool fcst_temp) {
+                    int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs) {
     r.fill(kMissing);
     status = 0;
     const ConvectStop stop = convect_stop(code);
@@ -119,23 +118,24 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
         if (stop == ConvectStop::kLcl) return;
 
         // The convective condensation level.
-        CCLPAR(r[kRPlpl], P, Z, T, TD, n, r[kRPccl], r[kRTccl], r[kRHccl]);
-        level_thetas(r[kRTccl], r[kRPccl], r[kRThcc], r[kRTecc]);
+        if (needs.ccl) {
+            CCLPAR(r[kRPlpl], P, Z, T, TD, n, r[kRPccl], r[kRTccl], r[kRHccl]);
+            level_thetas(r[kRTccl], r[kRPccl], r[kRThcc], r[kRTecc]);
+        }
         if (stop == ConvectStop::kCcl) return;
 
         // The level of free convection.
-        FREECL(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRDlcl], r[kRPlfc], r[kRTlfc], r[kRDlfc],
-               code);
+        FREECL(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRDlcl], r[kRPlfc], r[kRTlfc], r[kRDlfc], code);
         // Only for an LFC above the LCL's whole hPa: the search steps by
         // whole hPa, so an LFC at the LCL lies up to 1 hPa above it.
-        if (fcst_temp && found(r[kRPlfc]) &&
+        if (needs.fcst_temp && found(r[kRPlfc]) &&
             static_cast<int32_t>(r[kRPlfc]) < static_cast<int32_t>(r[kRPlcl]))
             r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
     }
 
     if (!found(r[kRPlfc])) {
-        for (int k : {kRPlfc, kRTlfc, kRDlfc, kRPeql, kRTeql, kRFcstConvT, kRTdifLclLfc,
-                      kRTdifCclLfc})
+        for (int k :
+             {kRPlfc, kRTlfc, kRDlfc, kRPeql, kRTeql, kRFcstConvT, kRTdifLclLfc, kRTdifCclLfc})
             r[k] = kMissing;
         r[kRCape] = -1.0f;
         r[kRCin] = 1.0f;
@@ -150,13 +150,12 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     if (stop == ConvectStop::kLfc) return;
 
     // The equilibrium level, then the areas.
-    EQLEV(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRPlfc], r[kRTlfc], r[kRPeql], r[kRTeql],
-          r[kRDeql]);
+    EQLEV(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRPlfc], r[kRTlfc], r[kRPeql], r[kRTeql], r[kRDeql]);
     r[kRHeql] = found(r[kRPeql]) ? HCOUNT(P, Z, n, r[kRPeql]) : kSndMissing;
     if (stop == ConvectStop::kEl) return;
-    ENERGY(r[kRPlpl], r[kRTlpl], r[kRHlpl], r[kRPlcl], r[kRTlcl], r[kRHlcl], r[kRPlfc],
-           r[kRPeql], r[kRTlfc], r[kRTeql], r[kRHlfc], r[kRHeql], r[kRDlfc], P, T, Z, n,
-           r[kRCape], r[kRCin], r[kRMpl]);
+    ENERGY(r[kRPlpl], r[kRTlpl], r[kRHlpl], r[kRPlcl], r[kRTlcl], r[kRHlcl], r[kRPlfc], r[kRPeql],
+           r[kRTlfc], r[kRTeql], r[kRHlfc], r[kRHeql], r[kRDlfc], P, T, Z, n, r[kRCape], r[kRCin],
+           r[kRMpl]);
 
     if (code >= 31 && code <= 75) library_parcel(r);
     if (code == 32) {

@@ -16,11 +16,18 @@ namespace nimbo {
 // Outputs by number (ConvectOut); 0 is unused.
 using ConvectResults = std::array<float, kConvectOuts>;
 
-// CALCCONVECT without its log line. With `fcst_temp` false the forecast
-// convective temperature (R35) is left missing: the grids ask for it only
-// under its own code.
+// What a caller needs beyond the code's own early stops: the convective
+// condensation level (R16 to R20, R37) and the forecast convective
+// temperature (R35, its repeated search for the LFC). Left out, they stay
+// missing and nothing else changes.
+struct ConvectNeeds {
+    bool ccl = true;
+    bool fcst_temp = true;
+};
+
+// CALCCONVECT without its log line.
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, int32_t& status, bool fcst_temp = true);
+                    int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs = {});
 
 } // namespace nimbo
 

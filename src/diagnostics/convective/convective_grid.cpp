@@ -41,10 +41,10 @@ float celsius(float v) {
 // The lid analysis' argument L6..L27 of the results.
 float lid_output(const LidResults& r, int n) {
     static constexpr std::array<float LidResults::*, 15> kBreak = {
-        &LidResults::PRHB,   &LidResults::HRHB,     &LidResults::PBINV,    &LidResults::HBINV,
-        &LidResults::PTINV,  &LidResults::HTINV,    &LidResults::TBINV,    &LidResults::TTINV,
-        &LidResults::RHBINV, &LidResults::RHTINV,   &LidResults::THTATINV, &LidResults::THTABINV,
-        &LidResults::THKINV, &LidResults::TDIFINV,  &LidResults::RHDIFINV};
+        &LidResults::PRHB,   &LidResults::HRHB,    &LidResults::PBINV,    &LidResults::HBINV,
+        &LidResults::PTINV,  &LidResults::HTINV,   &LidResults::TBINV,    &LidResults::TTINV,
+        &LidResults::RHBINV, &LidResults::RHTINV,  &LidResults::THTATINV, &LidResults::THTABINV,
+        &LidResults::THKINV, &LidResults::TDIFINV, &LidResults::RHDIFINV};
     static constexpr std::array<float LidResults::*, 6> kMixed = {
         &LidResults::HEML,   &LidResults::THKEML, &LidResults::AVGTHTEEML,
         &LidResults::INVLSI, &LidResults::LSILT,  &LidResults::LSIBT};
@@ -57,7 +57,13 @@ float lid_output(const LidResults& r, int n) {
 // The analyses of one column and the value its grid point receives.
 class ColumnAnalysis {
   public:
-    explicit ColumnAnalysis(const StabEntry& e) : entry_(e) {}
+    explicit ColumnAnalysis(const StabEntry& e) : entry_(e) {
+        // The profile analysis reads the whole parcel, CCL included.
+        const bool convect = e.source == StabSource::kConvect;
+        needs_.ccl =
+            !convect || (e.output >= kRPccl && e.output <= kRTecc) || e.output == kRTdifCclLfc;
+        needs_.fcst_temp = convect && e.output == kRFcstConvT;
+    }
 
     float value(const ColumnSounding& c) {
         const SndProf& s = c.prof;
@@ -70,8 +76,8 @@ class ColumnAnalysis {
             v = lid_output(lid_, entry_.output);
         } else {
             int32_t status = 0;
-            convect_column(entry_.code, s.pres, s.temp, s.dwpt, s.hght, s.n, c.current, r_,
-                           status, entry_.output == kRFcstConvT);
+            convect_column(entry_.code, s.pres, s.temp, s.dwpt, s.hght, s.n, c.current, r_, status,
+                           needs_);
             if (entry_.source == StabSource::kProfile) {
                 profile(s);
                 v = slots_[static_cast<std::size_t>(entry_.output)];
@@ -98,6 +104,7 @@ class ColumnAnalysis {
     }
 
     StabEntry entry_;
+    ConvectNeeds needs_;
     ConvectResults r_{};
     SndSlots slots_{};
     LidResults lid_{};
@@ -195,8 +202,8 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
     for (int32_t m = 0; m < n; ++m) {
         const int32_t k = m == 0 ? first : order[static_cast<std::size_t>(m - 1)].second;
         const auto i = static_cast<std::size_t>(m);
-        if (static_cast<std::size_t>(k) < codes.size() && codes[static_cast<std::size_t>(k)] == level &&
-            out.current == 0)
+        if (static_cast<std::size_t>(k) < codes.size() &&
+            codes[static_cast<std::size_t>(k)] == level && out.current == 0)
             out.current = m + 1;
         s.pres[i] = screened(at(k, kColPres));
         s.hght[i] = screened(at(k, kColHght));
@@ -213,15 +220,14 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
 
 } // namespace nimbo
 
-void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev,
-              std::span<const float>, int32_t nx, int32_t ny, const nimbo::C4& level, float,
-              int16_t code, int32_t&) {
+void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float>,
+              int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code, int32_t&) {
     using namespace nimbo;
     SNDDBG = false;
     if (MODBLK.display_kind == 2 || MODBLK.display_kind == 3) PCLBLK.parcel = 3;
     const auto entry = stability_code(code);
-    const std::size_t points = static_cast<std::size_t>(std::max(nx, 0)) *
-                               static_cast<std::size_t>(std::max(ny, 0));
+    const std::size_t points =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     if (!entry || points == 0 || nlev < 1 ||
         column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev))
         return;
@@ -235,8 +241,8 @@ void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev,
     for (int32_t i = 0; i < nx; ++i) {
         for (int32_t j = 0; j < ny; ++j) {
             progress.step();
-            const std::size_t p =
-                static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(i);
+            const std::size_t p = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                                  static_cast<std::size_t>(i);
             column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding);
             if (library || p + 1 == points) store_sounding(sounding.prof);
             grid[p] = analysis.value(sounding);

@@ -41,10 +41,10 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
 // over the kept picture. A column of fewer than two levels with a pressure
 // and a temperature gives 9.9E31; so does any value that is not a number.
 // `ierr` is not changed.
-void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev,
-              std::span<const float> zsfc, int32_t nx, int32_t ny, const nimbo::C4& level,
-              float aux, int16_t code, int32_t& ierr);
+void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
+              int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t code,
+              int32_t& ierr);
 // The bulk Richardson number of the columns (IFLG 1) or its shear term (2).
-void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev,
-              std::span<const float> zsfc, int32_t nx, int32_t ny, const nimbo::C4& level,
-              float aux, int16_t iflg, int32_t& ierr);
+void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
+              int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t iflg,
+              int32_t& ierr);

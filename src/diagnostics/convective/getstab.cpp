@@ -31,7 +31,7 @@ void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, int3
 }
 
 // The single-level routines in the order of StabRoutine.
-constexpr std::array<SingleLevel, 7> kSingleLevel = {CALCLIFT,  CALCSHOW, sweat,    CALCKINDX,
+constexpr std::array<SingleLevel, 7> kSingleLevel = {CALCLIFT, CALCSHOW,  sweat,    CALCKINDX,
                                                      CALCTOTL, CALCCTOTL, CALCVTOTL};
 
 } // namespace

@@ -30,8 +30,8 @@ constexpr float kKnots = 1.9425f;
 class Ingredients {
   public:
     Ingredients(int32_t nx, int32_t ny)
-        : nx_(nx), ny_(ny),
-          np_(static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0))),
+        : nx_(nx), ny_(ny), np_(static_cast<std::size_t>(std::max(nx, 0)) *
+                                static_cast<std::size_t>(std::max(ny, 0))),
           kept_(nimbo::SPCBLK), fetch_(nx, ny) {}
     ~Ingredients() {
         nimbo::SPCBLK.LVL = kept_.LVL;
@@ -133,8 +133,7 @@ void totals(float* grid, int32_t nx, int32_t ny, int32_t& ierr, float a, float b
     const float* t850 = a != 0.0f ? t.t850 : t.t500;
     const float* td850 = b != 0.0f ? t.td850 : t.t500;
     pointwise(grid, in.points(), {t850, td850, t.t500}, [&](const float* v) {
-        return (a != 0.0f ? a * TMKC(v[0]) : 0.0f) + (b != 0.0f ? b * v[1] : 0.0f) -
-               c * TMKC(v[2]);
+        return (a != 0.0f ? a * TMKC(v[0]) : 0.0f) + (b != 0.0f ? b * v[1] : 0.0f) - c * TMKC(v[2]);
     });
 }
 
@@ -192,14 +191,13 @@ void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, int3
     const float* v500 = in.stored("VGRD", " 500");
     IERR = in.status();
     if (IERR != 0) return;
-    pointwise(GRID, in.points(), {t.t850, t.td850, t.t500, u850, v850, u500, v500},
-              [](const float* v) {
-                  const float td = as_celsius(v[1]);
-                  const float tt = as_celsius(v[0]) + td - 2.0f * as_celsius(v[2]);
-                  const float term = tt < 49.0f ? 0.0f : 20.0f * (tt - 49.0f);
-                  return 12.0f * std::max(td, 0.0f) + term + 2.0f * knots(v[3], v[4]) +
-                         knots(v[5], v[6]);
-              });
+    pointwise(
+        GRID, in.points(), {t.t850, t.td850, t.t500, u850, v850, u500, v500}, [](const float* v) {
+            const float td = as_celsius(v[1]);
+            const float tt = as_celsius(v[0]) + td - 2.0f * as_celsius(v[2]);
+            const float term = tt < 49.0f ? 0.0f : 20.0f * (tt - 49.0f);
+            return 12.0f * std::max(td, 0.0f) + term + 2.0f * knots(v[3], v[4]) + knots(v[5], v[6]);
+        });
 }
 
 void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
@@ -209,9 +207,8 @@ void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& I
     const float* td700 = in.dew_point(" 700");
     IERR = in.status();
     if (IERR != 0) return;
-    pointwise(GRID, in.points(), {t.t850, t.td850, t.t500, t700, td700}, [](const float* v) {
-        return TMKC(v[0]) - TMKC(v[2]) + v[1] - TMKC(v[3]) + v[4];
-    });
+    pointwise(GRID, in.points(), {t.t850, t.td850, t.t500, t700, td700},
+              [](const float* v) { return TMKC(v[0]) - TMKC(v[2]) + v[1] - TMKC(v[3]) + v[4]; });
 }
 
 void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {

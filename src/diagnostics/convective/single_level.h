@@ -24,8 +24,8 @@ void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float
 // SWEAT index without its shear term: 12 Td850 (0 below 0 C), 20 (TT - 49)
 // from a total totals of 49 up, twice the 850 hPa and once the 500 hPa wind
 // speed in knots. SCRATCH is not read.
-void CALCSWET(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-              float SCRATCH, int32_t& IERR);
+void CALCSWET(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX, float SCRATCH,
+              int32_t& IERR);
 // K index: T850 - T500 + Td850 - T700 + Td700.
 void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
                int32_t& IERR);

@@ -40,12 +40,12 @@ TEST_F(ConvectTest, RealSoundingsAgainstPublishedValues) {
         const char* file;
         int32_t setting;
         int16_t code;
-        float cape;           // R31 within 10 %
-        float lcl_rise = -1;  // R10 within 50 m when given
+        float cape;          // R31 within 10 %
+        float lcl_rise = -1; // R10 within 50 m when given
     };
     const Case cases[] = {
-        {"sharppy/14061619.OAX", 1, 1, 5682, 514},   // surface parcel, no virtual correction
-        {"sharppy/14061619.OAX", 1, 31, 5769},       // the library's virtual parcel
+        {"sharppy/14061619.OAX", 1, 1, 5682, 514}, // surface parcel, no virtual correction
+        {"sharppy/14061619.OAX", 1, 31, 5769},     // the library's virtual parcel
         {"metpy/may22_sounding.table.txt", 1, 1, 2637, 889},
         {"metpy/20110522_OUN_12Z.table.txt", 0, 1, 4631}, // most unstable
     };
@@ -153,14 +153,20 @@ TEST_F(ConvectTest, ForecastConvectiveTemperatureAtMostThirtyDegreesOfHeating) {
     EXPECT_EQ(run.r[kRFcstConvT], s.temp[0] + 30.0f);
     // The caller's first temperature is put back.
     EXPECT_EQ(s.temp[0], 10.0f);
-    // The grids leave it out under other codes.
+    // The grids leave it and the CCL out where the code does not need them.
     const Outcome cape = convect(1, s);
     EXPECT_EQ(cape.r[kRFcstConvT], s.temp[0] + 30.0f);
     int32_t status = 0;
     ConvectResults r{};
-    convect_column(1, s.pres, s.temp, s.dwpt, s.hght, s.n, 1, r, status, false);
-    EXPECT_EQ(r[kRFcstConvT], kMissing);
-    EXPECT_EQ(r[kRCape], cape.r[kRCape]);
+    convect_column(1, s.pres, s.temp, s.dwpt, s.hght, s.n, 1, r, status, {false, false});
+    for (int k = kRPlpl; k < kConvectOuts; ++k) {
+        const bool left = k == kRFcstConvT || k == kRTdifCclLfc || (k >= kRPccl && k <= kRTecc);
+        if (left) {
+            EXPECT_EQ(r[k], kMissing) << "R" << k;
+        } else {
+            EXPECT_EQ(r[k], cape.r[k]) << "R" << k;
+        }
+    }
 }
 
 TEST_F(ConvectTest, StartWithoutCondensationAndHighGround) {

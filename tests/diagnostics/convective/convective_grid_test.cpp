@@ -118,11 +118,12 @@ void put_in_sndblk(const SndProf& s) {
 
 // The lid analysis' argument L6..L27, written out from the results.
 float lid_argument(const LidResults& r, int n) {
-    const float values[] = {r.PRHB,   r.HRHB,    r.PBINV,    r.HBINV,    r.PTINV,  r.HTINV,
-                            r.TBINV,  r.TTINV,   r.RHBINV,   r.RHTINV,   r.THTATINV,
-                            r.THTABINV, r.THKINV, r.TDIFINV, r.RHDIFINV,
-                            static_cast<float>(r.EMLFLG), r.HEML, r.THKEML, r.AVGTHTEEML,
-                            r.INVLSI, r.LSILT,   r.LSIBT};
+    const float values[] = {r.PRHB,   r.HRHB,    r.PBINV,      r.HBINV,
+                            r.PTINV,  r.HTINV,   r.TBINV,      r.TTINV,
+                            r.RHBINV, r.RHTINV,  r.THTATINV,   r.THTABINV,
+                            r.THKINV, r.TDIFINV, r.RHDIFINV,   static_cast<float>(r.EMLFLG),
+                            r.HEML,   r.THKEML,  r.AVGTHTEEML, r.INVLSI,
+                            r.LSILT,  r.LSIBT};
     return values[n - 6];
 }
 
@@ -253,8 +254,13 @@ TEST_F(ConvectiveGridTest, ColumnRebuiltFromTheGroundUp) {
     // Two levels in the first one's whole hPa both stay, the first first; a
     // level below the ground never enters; of two levels of one whole hPa
     // the earlier is kept.
-    EXPECT_EQ(pressures(rebuilt({{1013.6f, 20}, {1013.2f, 19}, {1020, 22}, {1000, 18},
-                                 {850, 10}, {850.5f, 11}, {925, 15}})),
+    EXPECT_EQ(pressures(rebuilt({{1013.6f, 20},
+                                 {1013.2f, 19},
+                                 {1020, 22},
+                                 {1000, 18},
+                                 {850, 10},
+                                 {850.5f, 11},
+                                 {925, 15}})),
               (std::vector<float>{1013.6f, 1013.2f, 1000, 925, 850}));
     // A missing surface pressure: the column starts at its first level with
     // one, and a level below that is still left out.
@@ -265,8 +271,8 @@ TEST_F(ConvectiveGridTest, ColumnRebuiltFromTheGroundUp) {
     EXPECT_EQ(pressures(rebuilt({{0.5f, -60}, {0.2f, -60}})), (std::vector<float>{0.5f}));
     EXPECT_EQ(rebuilt({{GMISS, 20}}).prof.n, 0);
     // Kelvin and missing temperatures, and the request's level found by code.
-    const ColumnSounding s = rebuilt({{1000, 293.16f}, {850, GMISS}, {500, -20}},
-                                     {C4(" SFC"), C4(" 850"), C4(" 500")});
+    const ColumnSounding s =
+        rebuilt({{1000, 293.16f}, {850, GMISS}, {500, -20}}, {C4(" SFC"), C4(" 850"), C4(" 500")});
     EXPECT_FLOAT_EQ(s.prof.temp[0], 20.0f);
     EXPECT_EQ(s.prof.temp[1], kSndMissing);
     EXPECT_EQ(s.current, 3);
@@ -299,8 +305,8 @@ TEST_F(ConvectiveGridTest, ProgressDialogOverTheKeptPicture) {
              c.name != "WDialogSelect"))
             order.push_back(c.name);
     EXPECT_EQ(order, (std::vector<std::string>{"WINSAVELOAD", "WDialogLoad", "WDialogShow",
-                                                "WDialogRangeProgressBar", "WDialogHide",
-                                                "WDialogUnload", "WINSAVELOAD"}));
+                                               "WDialogRangeProgressBar", "WDialogHide",
+                                               "WDialogUnload", "WINSAVELOAD"}));
     EXPECT_EQ(rec.named("WINSAVELOAD").front().args, (std::vector<double>{1}));
     EXPECT_EQ(rec.named("WINSAVELOAD").back().args, (std::vector<double>{2}));
     EXPECT_EQ(rec.named("WDialogLoad").front().args, (std::vector<double>{118}));

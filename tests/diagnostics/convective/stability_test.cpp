@@ -159,8 +159,8 @@ TEST_F(StabilityTest, SweatTermsAndNegativeDewPoint) {
     // the 0.01 K between the kelvin offsets of the stored temperatures and
     // of the index); a negative dew point counts 0 here but its value in
     // the K index.
-    const Case cases[] = {{20, 8, -10, 12 * 8}, {20, 10, -15, 12 * 10 + 220.2f},
-                          {10, -2, -20.25f, 0}};
+    const Case cases[] = {
+        {20, 8, -10, 12 * 8}, {20, 10, -15, 12 * 10 + 220.2f}, {10, -2, -20.25f, 0}};
     for (const Case& c : cases) {
         StoredFields f;
         f.level(" 850", c.t850, c.td850);
