@@ -10,6 +10,7 @@
 
 #include "diagnostics/convective/convective_grid.h"
 #include "kit/runlog.h"
+#include "panel.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "sounding_profiles.h"
@@ -52,6 +53,7 @@ void BM_ConvectiveGrid(benchmark::State& state) {
         state.SkipWithError("the test soundings are absent");
         return;
     }
+    nimbo::bench::use_panel(800, 600); // the progress line goes to a text row
     const std::vector<float> block = column_block(nx, ny);
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     nimbo::PCLBLK.parcel = 1;
