@@ -27,10 +27,11 @@ struct ColumnSounding {
 // them out; `codes` their level codes): the first level with a pressure,
 // then per whole hPa below it the first level of that pressure, in
 // falling pressure. Values above 1.0E25 are missing; temperatures above 180
-// are kelvin; winds become direction and speed in knots.
+// are kelvin; winds become direction and speed in knots (with `winds`
+// false they are left missing).
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
-                     ColumnSounding& out);
+                     ColumnSounding& out, bool winds = true);
 
 } // namespace nimbo
 
