@@ -164,7 +164,7 @@ class Progress {
 
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
-                     ColumnSounding& out) {
+                     ColumnSounding& out, bool winds) {
     const auto at = [&](int32_t k, int32_t slot) {
         return column[(static_cast<std::size_t>(k) * kColumnSlots +
                        static_cast<std::size_t>(slot - 1)) *
@@ -209,13 +209,15 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
         s.hght[i] = screened(at(k, kColHght));
         s.temp[i] = celsius(at(k, kColTemp));
         s.dwpt[i] = celsius(at(k, kColDwpt));
+        if (!winds) continue;
         const float u = screened(at(k, kColUgrd)), v = screened(at(k, kColVgrd));
         if (u != kSndMissing && v != kSndMissing) {
             DDFF(u, v, s.drct[i], s.sped[i]);
             s.sped[i] *= kKnots;
         }
-        if (snd_valid(s.temp[i])) ++out.usable;
     }
+    for (int32_t m = 0; m < n; ++m)
+        if (snd_valid(s.temp[static_cast<std::size_t>(m)])) ++out.usable;
 }
 
 } // namespace nimbo
@@ -238,14 +240,15 @@ void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::spa
         runlog::line((ListLine("CALCCONVECT: # OF LEVELS = ") << nlev).str());
     ColumnAnalysis analysis(*entry);
     ColumnSounding sounding;
-    for (int32_t i = 0; i < nx; ++i) {
-        for (int32_t j = 0; j < ny; ++j) {
-            progress.step();
-            const std::size_t p = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
-                                  static_cast<std::size_t>(i);
-            column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding);
-            if (library || p + 1 == points) store_sounding(sounding.prof);
-            grid[p] = analysis.value(sounding);
-        }
+    // The columns in the block's order (no column depends on another, and
+    // the last is the same either way): neighbouring points share the
+    // cache lines of each level.
+    const bool winds = entry->source == StabSource::kProfile;
+    for (std::size_t p = 0; p < points; ++p) {
+        progress.step();
+        column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, winds);
+        if (library || p + 1 == points) store_sounding(sounding.prof);
+        grid[p] = analysis.value(sounding);
     }
+}
 }
