@@ -251,4 +251,3 @@ void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::spa
         grid[p] = analysis.value(sounding);
     }
 }
-}
