@@ -153,9 +153,9 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     EQLEV(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRPlfc], r[kRTlfc], r[kRPeql], r[kRTeql], r[kRDeql]);
     r[kRHeql] = found(r[kRPeql]) ? HCOUNT(P, Z, n, r[kRPeql]) : kSndMissing;
     if (stop == ConvectStop::kEl) return;
-    ENERGY(r[kRPlpl], r[kRTlpl], r[kRHlpl], r[kRPlcl], r[kRTlcl], r[kRHlcl], r[kRPlfc], r[kRPeql],
-           r[kRTlfc], r[kRTeql], r[kRHlfc], r[kRHeql], r[kRDlfc], P, T, Z, n, r[kRCape], r[kRCin],
-           r[kRMpl]);
+    energy_parts(r[kRPlpl], r[kRTlpl], r[kRHlpl], r[kRPlcl], r[kRTlcl], r[kRHlcl], r[kRPlfc],
+                 r[kRPeql], r[kRTlfc], r[kRTeql], r[kRHlfc], r[kRHeql], P, T, Z, n, r[kRCape],
+                 r[kRCin], r[kRMpl], needs.energy);
 
     if (code >= 31 && code <= 75) library_parcel(r);
     if (code == 32) {

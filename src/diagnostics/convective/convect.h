@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "diagnostics/convective/stability_table.h"
+#include "sounding/analysis/areas.h"
 #include "sounding/analysis/sndprof.h"
 
 namespace nimbo {
@@ -17,12 +18,13 @@ namespace nimbo {
 using ConvectResults = std::array<float, kConvectOuts>;
 
 // What a caller needs beyond the code's own early stops: the convective
-// condensation level (R16 to R20, R37) and the forecast convective
-// temperature (R35, its repeated search for the LFC). Left out, they stay
-// missing and nothing else changes.
+// condensation level (R16 to R20, R37), the forecast convective
+// temperature (R35, its repeated search for the LFC) and which areas (R31,
+// R32, R34). Left out, they stay missing and nothing else changes.
 struct ConvectNeeds {
     bool ccl = true;
     bool fcst_temp = true;
+    EnergyParts energy{}; // of the areas: CAPE, CIN, maximum parcel level
 };
 
 // CALCCONVECT without its log line.

@@ -63,6 +63,11 @@ class ColumnAnalysis {
         needs_.ccl =
             !convect || (e.output >= kRPccl && e.output <= kRTecc) || e.output == kRTdifCclLfc;
         needs_.fcst_temp = convect && e.output == kRFcstConvT;
+        // The library's parcel gives CAPE and CIN from code 31 on.
+        const bool own_areas = convect && e.code < 31;
+        needs_.energy.cape = !own_areas || e.output == kRCape;
+        needs_.energy.cin = !own_areas || e.output == kRCin;
+        needs_.energy.mpl = !own_areas || e.output == kRMpl;
     }
 
     float value(const ColumnSounding& c) {

@@ -141,19 +141,31 @@ float EMPL(ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, float thetas, float PE
 void ENERGY(float PLPL, float TLPL, float HLPL, float PLCL, float TLCL, float HLCL, float PLFC,
             float PEQL, float TLFC, float TEQL, float HLFC, float HEQL, float /*unused*/,
             ProfSpan P, ProfSpan T, ProfSpan Z, int32_t N, float& CAPE, float& CIN, float& MPL) {
+    nimbo::energy_parts(PLPL, TLPL, HLPL, PLCL, TLCL, HLCL, PLFC, PEQL, TLFC, TEQL, HLFC, HEQL, P,
+                        T, Z, N, CAPE, CIN, MPL, {});
+}
+
+void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float TLCL, float HLCL,
+                         float PLFC, float PEQL, float TLFC, float TEQL, float HLFC, float HEQL,
+                         ProfSpan P, ProfSpan T, ProfSpan Z, int32_t N, float& CAPE, float& CIN,
+                         float& MPL, EnergyParts parts) {
     if (!(PLFC > 0) || PLFC > 1.0E30f) {
-        CAPE = -1;
-        CIN = 1;
+        if (parts.cape || parts.mpl) CAPE = -1;
+        if (parts.cin) CIN = 1;
         return;
     }
     const float thetas = OS(TLFC, PLFC);
 
-    WorkLayer up;
-    up.push(PLFC, HLFC, TLFC);
-    append_levels_above(up, P, T, Z, N, PLFC);
-    POSAREA(PLFC, PEQL, TLFC, TEQL, HLFC, HEQL, thetas, up.p, up.z, up.t, up.size(), CAPE);
+    if (parts.cape || parts.mpl) {
+        WorkLayer up;
+        up.push(PLFC, HLFC, TLFC);
+        append_levels_above(up, P, T, Z, N, PLFC);
+        POSAREA(PLFC, PEQL, TLFC, TEQL, HLFC, HEQL, thetas, up.p, up.z, up.t, up.size(), CAPE);
+    }
 
-    if (std::fabs(PLPL - PLFC) <= 2) {
+    if (!parts.cin) {
+        // (no negative area asked for)
+    } else if (std::fabs(PLPL - PLFC) <= 2) {
         CIN = 1;
     } else {
         // The start, the levels above it below the LFC with the LCL inserted
@@ -173,5 +185,5 @@ void ENERGY(float PLPL, float TLPL, float HLPL, float PLCL, float TLCL, float HL
         NEGAREA(PLCL, 0, 0, PLFC, HLFC, TLFC, O(TLPL, PLPL), thetas, low.p, low.z, low.t, 0,
                 low.size(), CIN);
     }
-    MPL = EMPL(P, Z, T, N, thetas, PEQL, TEQL, HEQL, CAPE);
+    if (parts.mpl) MPL = EMPL(P, Z, T, N, thetas, PEQL, TEQL, HEQL, CAPE);
 }

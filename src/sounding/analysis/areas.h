@@ -18,6 +18,22 @@ void ENERGY(float PLPL, float TLPL, float HLPL, float PLCL, float TLCL, float HL
             float PEQL, float TLFC, float TEQL, float HLFC, float HEQL, float unused,
             nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan Z, int32_t N, float& CAPE,
             float& CIN, float& MPL);
+
+namespace nimbo {
+
+// The results of ENERGY a caller needs: those left out are not formed (nor
+// written); the maximum parcel level brings the CAPE with it.
+struct EnergyParts {
+    bool cape = true, cin = true, mpl = true;
+};
+
+// ENERGY for the parts asked for; each part as ENERGY gives it.
+void energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float TLCL, float HLCL,
+                  float PLFC, float PEQL, float TLFC, float TEQL, float HLFC, float HEQL,
+                  ProfSpan P, ProfSpan T, ProfSpan Z, int32_t N, float& CAPE, float& CIN,
+                  float& MPL, EnergyParts parts);
+
+} // namespace nimbo
 // The positive area of the work layer (the LFC and the levels above it)
 // for the saturated adiabat thetas (C).
 void POSAREA(float PLFC, float PEQL, float TLFC, float TEQL, float HLFC, float HEQL, float thetas,
