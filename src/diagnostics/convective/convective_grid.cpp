@@ -38,6 +38,11 @@ float celsius(float v) {
     return v > 180.0f ? v - 273.16f : v;
 }
 
+// The whole hPa of a pressure (a damaged one held to a range ints hold).
+int32_t whole_hpa(float p) {
+    return static_cast<int32_t>(std::min(p, 1.0E9f));
+}
+
 // The lid analysis' argument L6..L27 of the results.
 float lid_output(const LidResults& r, int n) {
     static constexpr std::array<float LidResults::*, 15> kBreak = {
@@ -187,10 +192,10 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
         if (!(p > 0.0f)) continue;
         if (first < 0) {
             first = k;
-            top = p < 1.0f ? 0 : static_cast<int32_t>(p);
+            top = p < 1.0f ? 0 : whole_hpa(p);
             continue;
         }
-        const auto whole = static_cast<int32_t>(p);
+        const int32_t whole = whole_hpa(p);
         if (whole >= 1 && whole <= top) order.emplace_back(whole, k);
     }
     std::stable_sort(order.begin(), order.end(),
