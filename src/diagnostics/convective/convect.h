@@ -27,6 +27,12 @@ struct ConvectNeeds {
     EnergyParts energy{}; // of the areas: CAPE, CIN, maximum parcel level
 };
 
+// The whole hPa of a pressure (from 0 up; a damaged one held to a range
+// the integer holds).
+inline int32_t whole_hpa(float p) {
+    return p < 1.0E9f ? static_cast<int32_t>(p) : 1000000000;
+}
+
 // CALCCONVECT without its log line.
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
                     int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs = {});

@@ -38,11 +38,6 @@ float celsius(float v) {
     return v > 180.0f ? v - 273.16f : v;
 }
 
-// The whole hPa of a pressure (a damaged one held to a range ints hold).
-int32_t whole_hpa(float p) {
-    return static_cast<int32_t>(std::min(p, 1.0E9f));
-}
-
 // The lid analysis' argument L6..L27 of the results.
 float lid_output(const LidResults& r, int n) {
     static constexpr std::array<float LidResults::*, 15> kBreak = {
