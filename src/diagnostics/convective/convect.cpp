@@ -62,8 +62,7 @@ float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, Prof
         TPZLCL(P, warmed, TD, n, t, td0, p0, sign, pl, dz, tl, tdl, ml);
         float plfc = 0, tlfc = 0, tdlfc = 0;
         if (found(pl)) FREECL(P, warmed, TD, n, pl, tl, tdl, plfc, tlfc, tdlfc, code);
-        if (found(pl) && found(plfc) && static_cast<int32_t>(plfc) == static_cast<int32_t>(pl))
-            break;
+        if (found(pl) && found(plfc) && whole_hpa(plfc) == whole_hpa(pl)) break;
     }
     return t;
 }
@@ -128,8 +127,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
         FREECL(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRDlcl], r[kRPlfc], r[kRTlfc], r[kRDlfc], code);
         // Only for an LFC above the LCL's whole hPa: the search steps by
         // whole hPa, so an LFC at the LCL lies up to 1 hPa above it.
-        if (needs.fcst_temp && found(r[kRPlfc]) &&
-            static_cast<int32_t>(r[kRPlfc]) < static_cast<int32_t>(r[kRPlcl]))
+        if (needs.fcst_temp && found(r[kRPlfc]) && whole_hpa(r[kRPlfc]) < whole_hpa(r[kRPlcl]))
             r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
     }
 
