@@ -144,10 +144,11 @@ float one_column(const StabEntry& e, const SndProf& s) {
         ConvectResults r{};
         int32_t status = 0;
         CALCCONVECT(e.code, 1, s.pres, s.temp, s.dwpt, s.hght, s.n, 0, r, status);
-        v = r[static_cast<std::size_t>(e.output)];
-        if (e.code == 1 && status == 1) v = -1;
-        if (e.code == -1 && status == 1) v = 1;
-        if (e.source == StabSource::kProfile) {
+        if (e.source == StabSource::kConvect) {
+            v = r[static_cast<std::size_t>(e.output)];
+            if (e.code == 1 && status == 1) v = -1;
+            if (e.code == -1 && status == 1) v = 1;
+        } else {
             SndSlots slots;
             slots.fill(kSndMissing);
             for (int k = 1; k <= 32; ++k)
