@@ -1,0 +1,133 @@
+#include "sections/section_ends.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/nav/coordtext.h"
+#include "core/text/textconv.h"
+#include "kit/runlog.h"
+#include "planview/station_lookup.h"
+
+namespace nimbo {
+
+namespace {
+
+struct SectionWord {
+    const char* name;
+    EndsFrom from;
+    int16_t source; // 1 is 2 with all levels
+};
+constexpr SectionWord kWords[] = {
+    {"XSCT", EndsFrom::kPairs, 1},       {"XSTN", EndsFrom::kStations, 1},
+    {"CROS", EndsFrom::kLastSection, 1}, {"XSCI", EndsFrom::kPairs, 3},
+    {"XSTI", EndsFrom::kStations, 3},    {"CRSI", EndsFrom::kLastSection, 3},
+    {"XSCH", EndsFrom::kPairs, 4},       {"XSTH", EndsFrom::kStations, 4},
+    {"CRSH", EndsFrom::kLastSection, 4},
+};
+
+const SectionWord* find_word(const C10& word) {
+    const std::string w = word.trimmed();
+    for (const auto& k : kWords)
+        if (w == k.name) return &k;
+    return nullptr;
+}
+
+// Reads the four values of a typed pair of ends from TXTBUF.
+EndsRead pairs_from_text(SectionEnds& ends) {
+    std::array<float, 4> v{};
+    char status = '1';
+    IN2RL(TXTBUF, 4, v, status);
+    if (status != '0') return EndsRead::kAsk;
+    ends = SectionEnds{v[0], v[1], v[2], v[3], C4(), C4()};
+    runlog::line("XSCT LT/LN= " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                 std::to_string(v[2]) + " " + std::to_string(v[3]));
+    return EndsRead::kRead;
+}
+
+EndsRead stations(std::string_view left, std::string_view right, SectionEnds& ends) {
+    if (left.find_first_not_of(' ') == std::string_view::npos ||
+        right.find_first_not_of(' ') == std::string_view::npos)
+        return EndsRead::kAsk;
+    SectionEnds found;
+    int32_t iret = 0;
+    STLTLN(C8(left.substr(0, 8)), found.lat1, found.lon1, iret);
+    if (iret != 0) return EndsRead::kAsk;
+    STLTLN(C8(right.substr(0, 8)), found.lat2, found.lon2, iret);
+    if (iret != 0) return EndsRead::kAsk;
+    found.left_station = C4(left.substr(0, 4));
+    found.right_station = C4(right.substr(0, 4));
+    ends = found;
+    return EndsRead::kRead;
+}
+
+} // namespace
+
+EndsFrom ends_from(const C10& word) {
+    const SectionWord* w = find_word(word);
+    return w ? w->from : EndsFrom::kNone;
+}
+
+int16_t level_source_of(const C10& word, bool all_levels) {
+    const SectionWord* w = find_word(word);
+    if (!w) return 0;
+    return w->source == 1 && all_levels ? int16_t{2} : w->source;
+}
+
+EndsRead ends_from_words(EndsFrom from, std::span<const C10> words, std::span<const char> delims,
+                         SectionEnds& ends) {
+    if (words.size() > 1 && words[1].trimmed() == "9999") return EndsRead::kLeave;
+    if (from == EndsFrom::kPairs) {
+        std::string text;
+        for (std::size_t k = 1; k < 10 && k < words.size(); ++k)
+            text += std::string(words[k].view()) + (k < delims.size() ? delims[k] : ' ');
+        TXTBUF = C90(text);
+        return pairs_from_text(ends);
+    }
+    if (from != EndsFrom::kStations || words.size() < 3) return EndsRead::kAsk;
+    return stations(words[1].view(), words[2].view(), ends);
+}
+
+EndsRead ends_from_answer(EndsFrom from, std::string_view answer, SectionEnds& ends) {
+    TXTBUF = C90(answer);
+    if (from == EndsFrom::kPairs) return pairs_from_text(ends);
+    if (from != EndsFrom::kStations) return EndsRead::kAsk;
+    std::span<char> text(TXTBUF.c.data(), TXTBUF.c.size());
+    int16_t start = 1, end = 0, flag = 0;
+    SUBSTR(text, start, end, flag);
+    if (flag == 2) return EndsRead::kAsk;
+    const std::string first(TXTBUF.view().substr(start - 1, end - start + 1));
+    if (first == "9999") return EndsRead::kLeave;
+    if (flag == 1) return EndsRead::kAsk;
+    int16_t next = static_cast<int16_t>(end + 1), next_end = 0;
+    SUBSTR(text, next, next_end, flag);
+    if (flag == 2) return EndsRead::kAsk;
+    const std::string second(TXTBUF.view().substr(next - 1, next_end - next + 1));
+    return stations(first, second, ends);
+}
+
+std::string_view ends_prompt(EndsFrom from) {
+    return from == EndsFrom::kStations
+               ? "Input LEFT/RIGHT 4 letter station id's                 or [CR] to quit ->"
+               : "Input XSCT left, right lat/lon                pairs or [CR] to quit->";
+}
+
+void bring_near_centre(SectionEnds& ends, float centre_lon) {
+    for (float* lon : {&ends.lon1, &ends.lon2}) {
+        if (*lon - centre_lon > 180.0f)
+            *lon -= 360.0f;
+        else if (centre_lon - *lon > 180.0f)
+            *lon += 360.0f;
+    }
+}
+
+EndsRead check_ends(const SectionEnds& ends) {
+    if (ends.lat1 != 99.99f) {
+        if (std::fabs(ends.lat1) > 90.0f || std::fabs(ends.lat2) > 90.0f ||
+            std::fabs(ends.lon1) > 720.0f || std::fabs(ends.lon2) > 720.0f)
+            return EndsRead::kAsk;
+        if (ends.lat1 == ends.lat2 && ends.lon1 == ends.lon2) return EndsRead::kAsk;
+    }
+    return ends.lat1 >= 99.9f ? EndsRead::kLeave : EndsRead::kRead;
+}
+
+} // namespace nimbo

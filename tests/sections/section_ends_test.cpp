@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kit/runlog.h"
+#include "sections/section_ends.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+
+namespace {
+
+class SectionEndPoints : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        // Two stations in the table's columns (longitudes east positive there).
+        std::string table;
+        char line[80];
+        for (const auto& [id, lat, lon] :
+             {std::tuple{" OMA", 41.30f, -95.90f}, std::tuple{" DEN", 39.77f, -104.87f}}) {
+            std::snprintf(line, sizeof line, "%-5s%6.2f%7.2f%5d  %-6s %-30s\n", id, lat, lon, 300,
+                          "725500", "STATION");
+            table += line;
+        }
+        folder_.write("DATA/STNID.DAT", table);
+    }
+    static std::vector<C10> words(const std::vector<const char*>& w) {
+        std::vector<C10> out;
+        for (const char* s : w)
+            out.emplace_back(s);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SectionEndPoints, SectionWordsAndTheirLevelSources) {
+    struct Case {
+        const char* word;
+        EndsFrom from;
+        int16_t source, all_levels_source;
+    };
+    const Case cases[] = {
+        {"XSCT", EndsFrom::kPairs, 1, 2},       {"XSTN", EndsFrom::kStations, 1, 2},
+        {"CROS", EndsFrom::kLastSection, 1, 2}, {"XSCI", EndsFrom::kPairs, 3, 3},
+        {"CRSH", EndsFrom::kLastSection, 4, 4}, {"TEMP", EndsFrom::kNone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ends_from(C10(c.word)), c.from) << c.word;
+        EXPECT_EQ(level_source_of(C10(c.word), false), c.source) << c.word;
+        EXPECT_EQ(level_source_of(C10(c.word), true), c.all_levels_source) << c.word;
+    }
+}
+
+TEST_F(SectionEndPoints, PairsAndStationsFromTheCommand) {
+    SectionEnds ends;
+    const std::vector<char> delims(10, ' ');
+    runlog::capture(true);
+    ASSERT_EQ(
+        ends_from_words(EndsFrom::kPairs, words({"XSCT", "40", "100", "35", "80"}), delims, ends),
+        EndsRead::kRead);
+    EXPECT_EQ(ends.lat1, 40);
+    EXPECT_EQ(ends.lon1, 100);
+    EXPECT_EQ(ends.lat2, 35);
+    EXPECT_EQ(ends.lon2, 80);
+    EXPECT_TRUE(runlog::captured_contains("XSCT LT/LN="));
+    EXPECT_EQ(
+        ends_from_words(EndsFrom::kPairs, words({"XSCT", "40", "1X0", "35", "80"}), delims, ends),
+        EndsRead::kAsk);
+    EXPECT_EQ(ends_from_words(EndsFrom::kPairs, words({"XSCT", "9999"}), delims, ends),
+              EndsRead::kLeave);
+
+    ASSERT_EQ(ends_from_words(EndsFrom::kStations, words({"XSTN", "OMA", "DEN"}), delims, ends),
+              EndsRead::kRead);
+    EXPECT_NEAR(ends.lat1, 41.30f, 1e-4);
+    EXPECT_NEAR(ends.lon1, 95.90f, 1e-4);
+    EXPECT_NEAR(ends.lat2, 39.77f, 1e-4);
+    EXPECT_NEAR(ends.lon2, 104.87f, 1e-4);
+    EXPECT_EQ(ends.left_station.str(), "OMA ");
+    EXPECT_EQ(ends.right_station.str(), "DEN ");
+    for (const auto& w :
+         {words({"XSTN", "OMA"}), words({"XSTN", "OMA", "XYZ"}), words({"XSTN", "", "DEN"})})
+        EXPECT_EQ(ends_from_words(EndsFrom::kStations, w, delims, ends), EndsRead::kAsk);
+}
+
+TEST_F(SectionEndPoints, TypedAnswers) {
+    struct Case {
+        EndsFrom from;
+        const char* answer;
+        EndsRead want;
+    };
+    const Case cases[] = {
+        {EndsFrom::kPairs, "35 80 40 100", EndsRead::kRead},
+        {EndsFrom::kPairs, "", EndsRead::kAsk},
+        {EndsFrom::kPairs, "35 80 40", EndsRead::kAsk},
+        {EndsFrom::kStations, "oma den", EndsRead::kRead},
+        {EndsFrom::kStations, "9999", EndsRead::kLeave},
+        {EndsFrom::kStations, "", EndsRead::kAsk},
+        {EndsFrom::kStations, "OMA", EndsRead::kAsk},
+        {EndsFrom::kStations, "OMA XYZ", EndsRead::kAsk},
+    };
+    for (const auto& c : cases) {
+        SectionEnds ends;
+        EXPECT_EQ(ends_from_answer(c.from, c.answer, ends), c.want) << "'" << c.answer << "'";
+    }
+}
+
+TEST_F(SectionEndPoints, CentringAndChecks) {
+    SectionEnds ends{40, 300, 35, -250, C4(), C4()};
+    bring_near_centre(ends, 100);
+    EXPECT_EQ(ends.lon1, -60);
+    EXPECT_EQ(ends.lon2, 110);
+
+    struct Case {
+        SectionEnds ends;
+        EndsRead want;
+    };
+    const Case cases[] = {
+        {{40, 100, 35, 80}, EndsRead::kRead},
+        {{91, 100, 35, 80}, EndsRead::kAsk},
+        {{40, 100, -95, 80}, EndsRead::kAsk},
+        {{40, 721, 35, 80}, EndsRead::kAsk},
+        {{40, 100, 40, 100}, EndsRead::kAsk},
+        {{99.99f, 100, 99.99f, 100}, EndsRead::kLeave}, // no checks for the mark
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check_ends(c.ends), c.want) << c.ends.lat1 << " " << c.ends.lon1;
+}
