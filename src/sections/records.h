@@ -33,6 +33,8 @@ struct FhrBlk {
     std::array<int16_t, kMaxHours> TIM{}; // hours, entry k-1 is hour k
     int16_t TINC = 0;                     // increment
     C4 display_level;                     // level code of the current display (the listing)
+    C4 saved_level;                       // the request's level kept while a section is shown
+    int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
 };
 
 // The section array: two components one after the other, the first for a

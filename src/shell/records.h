@@ -31,6 +31,7 @@ struct StsBlk {
     C80 version_text;
     bool file_change = false;
     bool file_added = false;
+    bool statistics = true; // the status line adds the grid statistics
 };
 
 // A colour of the settings: red, green and blue, 0 to 255 each.

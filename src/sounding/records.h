@@ -13,6 +13,7 @@ namespace nimbo {
 struct PclBlk {
     bool height_feet = false; // heights shown in feet (settings line 8 is "FEET")
     int16_t display_hour = 0; // forecast hour of the display (the listing prints it)
+    int16_t saved_hour = 0;   // the request's hour kept while a section is shown
     // Parcel setting: 0 most unstable, 1 surface, 2 mixed-layer mean, 3 a given level.
     int32_t parcel = 0;
     bool virtual_temp = false; // lifted indices with virtual temperatures

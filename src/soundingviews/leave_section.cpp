@@ -1,0 +1,41 @@
+#include "soundingviews/leave_section.h"
+
+#include "command/records.h"
+#include "kit/menu_state.h"
+#include "maps/mapwindow.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/records.h"
+
+namespace nimbo {
+
+void leave_section_display(int32_t& status) {
+    ModBlk& m = MODBLK;
+    if (!m.xsect && !m.tsect) return;
+    const int32_t xs = m.xsect_size, ts = m.tsect_size;
+    if (xs != 1 || ts != 1) {
+        SPCBLK.LVL = FHRBLK.saved_level;
+        SPCBLK.layer_word = LEVL;
+        STSBLK.statistics = false;
+    }
+    if (ts != 1) {
+        SPCBLK.IFHR = PCLBLK.saved_hour;
+        SPCBLK.HR1 = SPCBLK.HR2 = 0;
+    } else if (xs == 1) {
+        OVLCNT = 0;
+    }
+    m.xsect_size = m.tsect_size = 1;
+    m.display_kind = 1;
+    m.plan = true;
+    m.xsect = m.tsect = false;
+    FHRBLK.hour_mark = 1;
+    PNLBLK.view = 'M';
+    if (xs * ts != 1) SETQCN(990, 990, 990, status);
+
+    WMenuSetState(kChoosePlanDisplay, kItemChecked, 1);
+    for (const int32_t item : {kChooseCrossSectionDisplay, kChooseTimeSectionDisplay})
+        if (WMenuGetState(item, kItemEnabled) == 1 && WMenuGetState(item, kItemChecked) == 1)
+            WMenuSetState(item, kItemChecked, 0);
+}
+
+} // namespace nimbo

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "command/records.h"
+#include "core/nav/records.h"
+#include "kit/menu_state.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/records.h"
+#include "soundingviews/leave_section.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class LeaveSection : public nimbo::testing::NimboTest {
+  protected:
+    LeaveSection() { nimbo::clear_menu_states(); }
+    ~LeaveSection() override {
+        nimbo::TRCFLG = false;
+        nimbo::clear_menu_states();
+    }
+};
+
+TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
+    nimbo::TRCFLG = true; // SETQCN names itself in the log
+    struct Case {
+        int16_t xs, ts;
+    };
+    for (const Case c : {Case{19, 1}, Case{1, 7}, Case{1, 1}}) {
+        nimbo::ModBlk& m = nimbo::MODBLK;
+        m.xsect = c.ts == 1;
+        m.tsect = c.ts != 1;
+        m.plan = false;
+        m.display_kind = c.ts != 1 ? 3 : 2;
+        m.xsect_size = c.xs;
+        m.tsect_size = c.ts;
+        nimbo::FHRBLK.saved_level = nimbo::C4(" 850");
+        nimbo::PCLBLK.saved_hour = 12;
+        nimbo::SPCBLK.LVL = nimbo::C4("PV20");
+        nimbo::SPCBLK.IFHR = 36;
+        nimbo::SPCBLK.HR1 = 6;
+        nimbo::STSBLK.statistics = true;
+        nimbo::OVLCNT = 3;
+        nimbo::PNLBLK.view = 'X';
+        WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemEnabled, 0);
+        nimbo::runlog::clear_captured();
+        int32_t status = 0;
+        nimbo::leave_section_display(status);
+
+        const bool shown = c.xs * c.ts != 1;
+        EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(shown ? " 850" : "PV20")) << c.xs << " " << c.ts;
+        EXPECT_EQ(nimbo::STSBLK.statistics, !shown);
+        EXPECT_EQ(nimbo::SPCBLK.IFHR, c.ts != 1 ? 12 : 36);
+        EXPECT_EQ(nimbo::SPCBLK.HR1, c.ts != 1 ? 0 : 6);
+        EXPECT_EQ(nimbo::OVLCNT, shown ? 3 : 0);
+        EXPECT_TRUE(m.plan && !m.xsect && !m.tsect);
+        EXPECT_EQ(m.display_kind, 1);
+        EXPECT_EQ(m.xsect_size, 1);
+        EXPECT_EQ(m.tsect_size, 1);
+        EXPECT_EQ(nimbo::PNLBLK.view, 'M');
+        // The map is set up afresh only after a drawn section.
+        EXPECT_EQ(nimbo::runlog::captured_contains("SETQCN start"), shown);
+        EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked), 0);
+        // Not enabled: left checked.
+        EXPECT_EQ(WMenuGetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked), 1);
+    }
+
+    // In the plan view nothing changes.
+    WMenuSetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked, 0);
+    nimbo::OVLCNT = 3;
+    int32_t status = 0;
+    nimbo::leave_section_display(status);
+    EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 0);
+    EXPECT_EQ(nimbo::OVLCNT, 3);
+}
+
+} // namespace
