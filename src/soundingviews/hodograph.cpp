@@ -266,6 +266,8 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
     int32_t band = -1;
     bool label_due = false;
     nimbo::DiagramPath trace;
+    bool traced = false; // a point of the trace is placed
+    float last_x = 0, last_y = 0;
     for (std::size_t j = 0; j < levels; ++j) {
         const int32_t b = nimbo::wind_band(Z[j]);
         const int32_t rgb = nimbo::wind_band_rgb(b);
@@ -289,8 +291,13 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             IGrPenAttributes(3);
             IGrColourN(rgb);
             label_due = false;
+            // The label moved the pen: the trace goes on from its last point.
+            if (traced) trace.move(last_x, last_y);
         }
-        trace.line(static_cast<float>(ix), static_cast<float>(iy));
+        last_x = static_cast<float>(ix);
+        last_y = static_cast<float>(iy);
+        trace.line(last_x, last_y);
+        traced = true;
     }
     IGrPenAttributes(1);
     IGrColourN(found);

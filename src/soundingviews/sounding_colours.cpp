@@ -27,8 +27,12 @@ void use_sounding_colour(SoundingColour c) {
     IGrColourN(sounding_rgb(c));
 }
 
+int32_t hodograph_rgb(HodographColour c) {
+    return rgb_of(SETBLK.hodograph[static_cast<std::size_t>(c)]);
+}
+
 int32_t rings_rgb() {
-    return rgb_of(SETBLK.hodograph[3]);
+    return hodograph_rgb(HodographColour::rings);
 }
 
 int32_t wind_band(float height) {

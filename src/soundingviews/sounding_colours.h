@@ -32,6 +32,9 @@ bool sounding_shown(SoundingColour c);
 // Selects a sounding colour.
 void use_sounding_colour(SoundingColour c);
 
+// The hodograph colours (settings lines 68-71) in their order.
+enum class HodographColour : int32_t { background, border, information_text, rings };
+int32_t hodograph_rgb(HodographColour c);
 // The hodograph's Cross/Speed Rings colour.
 int32_t rings_rgb();
 // Wind colour of a height (m): bands to 3, 6, 9 and 12 km and above; a

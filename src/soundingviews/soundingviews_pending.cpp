@@ -5,16 +5,8 @@
 
 using namespace nimbo;
 
-void SKEWT(float*, int32_t&, int32_t&, C555&, int32_t, int32_t& status) {
-    status = not_yet_available("SKEWT");
-}
-
 void TEPHIGRAM(int32_t&, int32_t&, C555&, int32_t& status) {
     status = not_yet_available("TEPHIGRAM");
-}
-
-void HODOGRAPH(float*, int32_t&, int32_t&, C555&, int32_t& status) {
-    status = not_yet_available("HODOGRAPH");
 }
 
 void BUFKIT(float*, int32_t&, int32_t&, C90&, int32_t& status) {

@@ -1,0 +1,92 @@
+// HODO: the hodograph of the wind profile at a point, with its rings,
+// storm motions and text panel. The picture is not saved.
+#include <algorithm>
+#include <string>
+
+#include "command/records.h"
+#include "graphics/attributes.h"
+#include "gridfile/plot_date.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "shell/records.h"
+#include "sounding/analysis/sndprof.h"
+#include "soundingviews/hodograph.h"
+#include "soundingviews/hodograph_panel.h"
+#include "soundingviews/leave_section.h"
+#include "soundingviews/point_profile.h"
+#include "soundingviews/point_views.h"
+#include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
+#include "soundingviews/view_frame.h"
+
+using namespace nimbo;
+
+namespace {
+
+// The ring range: the largest speed of the profile (automatic scaling) or
+// the manual maximum, at least 1 so that the rings and the trace have a
+// scale.
+float ring_range(const PointSounding& s) {
+    float range = 0;
+    if (SETBLK.ring_scaling == 1) {
+        for (int32_t i = 0; i < s.n; ++i) {
+            const float v = s.sped[static_cast<std::size_t>(i)];
+            if (snd_valid(v) && v != kSndMissingSpeed && v < 1.0e25f) range = std::max(range, v);
+        }
+    } else {
+        range = static_cast<float>(SETBLK.max_ring);
+    }
+    return std::max(range, 1.0f);
+}
+
+} // namespace
+
+void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+    trace("HODOGRAPH STARTING ");
+    leave_section_display(status);
+    HINIT();
+
+    PointPlace place;
+    PointSounding s;
+    C90 message; // the work line of messages and panel lines
+    constexpr int32_t kUnset = -32768;
+    int32_t got = kUnset;
+    if (PNLBLK.view == 'M')
+        POINTPROFILE(hodograph_profile_options(), line.view(), nx, ny, place, s, got, message);
+    else
+        got = 0;
+    if (got == kUnset || got != 0) { // a message, or no point to show
+        if (got != kUnset) status = got;
+        trace("HODOGRAPH ENDING ");
+        return;
+    }
+
+    // The box.
+    std::string date;
+    FMTDAT(0, SPCBLK.IFHR, date);
+    IGrFillPattern(0);
+    const ViewBox box = view_box();
+    HodBlk& h = HODBLK;
+    h.X0 = box.left;
+    h.Y0 = box.bottom;
+    h.X1 = box.right;
+    h.Y1 = box.top;
+    clear_and_frame(box, hodograph_rgb(HodographColour::background),
+                    hodograph_rgb(HodographColour::border));
+    const float range = ring_range(s);
+
+    // Analysis.
+    const ViewAnalysis a = analyse_view_profile(s);
+    status = a.status;
+
+    // The hodograph and the panel.
+    const PnlBlk& pnl = PNLBLK;
+    WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
+    IGrCharOptions(0);
+    const SndSlots& p = a.params;
+    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], p[kRightSpd], p[kLeftDir], p[kLeftSpd],
+              p[kCorfidiDir], p[kCorfidiSpd], range);
+    draw_hodograph_panel(hodograph_panel_lines(place, date, a));
+    status = 0;
+    trace("HODOGRAPH ENDING ");
+}

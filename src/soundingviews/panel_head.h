@@ -1,0 +1,29 @@
+// The head of the sounding views' text panels: where the profile comes
+// from (the model and date, or the observation file's word and date), the
+// station, its position and, for a model profile, the grid point.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "soundingviews/point_sounding.h"
+
+namespace nimbo {
+
+// Which panel the head is for: the skew-T/Stuve panel writes the observed
+// longitude positive east and leaves the grid point out of the observed
+// layout; the hodograph's keeps both as in the model layout.
+enum class PanelKind { diagram, hodograph };
+
+// The observed layout is used when the profile came from the observation
+// file and the station table knew the station.
+bool observed_layout(const PointPlace& place);
+
+// Characters 8 to 13 of the open data file's name up to its first ".".
+std::string observation_file_word();
+
+// Lines 1 to 6 of the panel; `date` is the date text of the picture.
+std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
+                                      const std::string& date);
+
+} // namespace nimbo

@@ -1,0 +1,41 @@
+#include "soundingviews/panel_line.h"
+
+#include <algorithm>
+
+#include "core/format/fortran_format.h"
+
+namespace nimbo {
+
+PanelLine& PanelLine::put(std::size_t column, std::string_view text) {
+    if (column < 1 || column > kWidth) return *this;
+    const std::size_t at = column - 1;
+    const std::size_t n = std::min(text.size(), kWidth - at);
+    text_.replace(at, n, text.substr(0, n));
+    return *this;
+}
+
+PanelLine& PanelLine::value(std::size_t column, float v) {
+    return put(column, f10(v) + ' ');
+}
+
+PanelLine& PanelLine::labelled(std::string_view label, std::size_t width, float v) {
+    put(1, label);
+    return value(width + 1, v);
+}
+
+std::string PanelLine::text() const {
+    const std::size_t end = text_.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text_.substr(0, end + 1);
+}
+
+std::string f10(float v) {
+    return fmt_f(v, 10, 2);
+}
+
+std::string f10_left(float v) {
+    std::string s = f10(v);
+    std::erase(s, ' ');
+    return s;
+}
+
+} // namespace nimbo

@@ -1,0 +1,33 @@
+// One line of the sounding views' text panels, composed in a 90-column
+// work line at fixed columns (counted from 1): labels, F10.2 value fields
+// ("**********" where a value does not fit) and direction/speed pairs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nimbo {
+
+class PanelLine {
+  public:
+    static constexpr std::size_t kWidth = 90;
+    PanelLine() : text_(kWidth, ' ') {}
+    // Writes `text` from `column` on, cut at the line's end.
+    PanelLine& put(std::size_t column, std::string_view text);
+    // The value's F10.2 field and one blank from `column` on.
+    PanelLine& value(std::size_t column, float v);
+    // A label of `width` columns (blank-padded), then the value field.
+    PanelLine& labelled(std::string_view label, std::size_t width, float v);
+    // The line without its trailing blanks.
+    std::string text() const;
+
+  private:
+    std::string text_;
+};
+
+// F10.2 of a value.
+std::string f10(float v);
+// F10.2 of a value with its blanks taken out (the left-justified form).
+std::string f10_left(float v);
+
+} // namespace nimbo

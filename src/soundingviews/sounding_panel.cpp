@@ -1,0 +1,139 @@
+#include "soundingviews/sounding_panel.h"
+
+#include <string_view>
+
+#include "graphics/records.h"
+#include "kit/surface.h"
+#include "shell/records.h"
+#include "soundingviews/panel_head.h"
+#include "soundingviews/panel_line.h"
+#include "soundingviews/sounding_colours.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kMissing = -9999.0f;
+
+float difference(float top, float bottom) {
+    return top == kMissing || bottom == kMissing ? kMissing : top - bottom;
+}
+
+std::string_view ptype_word(int32_t code) {
+    switch (code) {
+    case 1:
+        return "SNOW";
+    case 2:
+        return "SLEET";
+    case 3:
+        return "FRZNG RAIN";
+    case 4:
+        return "RAIN";
+    default:
+        return "";
+    }
+}
+
+std::string value_line(std::string_view label, float v) {
+    return PanelLine().labelled(label, 11, v).text();
+}
+
+} // namespace
+
+MandatoryHeights mandatory_heights(const PointSounding& s) {
+    return {height_at_pressure(s, 1000), height_at_pressure(s, 850), height_at_pressure(s, 700),
+            height_at_pressure(s, 500)};
+}
+
+std::array<float, 6> thicknesses(const MandatoryHeights& z) {
+    return {difference(z.z500, z.z1000), difference(z.z700, z.z1000), difference(z.z850, z.z1000),
+            difference(z.z500, z.z700),  difference(z.z500, z.z850),  difference(z.z700, z.z850)};
+}
+
+std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::string& date,
+                                          const ViewAnalysis& a, const std::array<float, 6>& thk) {
+    std::vector<PanelRow> rows;
+    for (const std::string& line : panel_head(PanelKind::diagram, place, date))
+        rows.push_back({line, {}});
+
+    const auto& c = a.convect;
+    const auto& p = a.params;
+    const auto own = [&](std::string_view label, SndSlot slot) {
+        rows.push_back({value_line(label, p[slot]), {}});
+    };
+    const auto parcel = [&](std::string_view label, ConvectOut out) {
+        rows.push_back({value_line(label, c[out]), {}});
+    };
+    const auto title = [&](std::string_view text) { rows.push_back({std::string(text), {}}); };
+
+    own("FRZLVL:", kFrzHght);
+    own("PWATER:", kPWATER);
+    own("CONVT:", kCONVT);
+    own("HSIZE:", kHAILSZ);
+    own("DENBUOY:", kDENBUOY);
+    title("-- PARCEL --");
+    parcel("CAPE:", kRCape);
+    parcel("CIN:", kRCin);
+    parcel("DCAPE:", kRDcape);
+    parcel("CAPE3Km:", kRCape3km);
+    parcel("CAPE6Km:", kRCape6km);
+    own("LIFTED:", kLFTDX);
+    own("KINDEX:", kKINX);
+    own("TOTAL:", kTOTL);
+    own("CRSTOT:", kCTOT);
+    own("VERTOT:", kVTOT);
+    own("SHWLTR:", kSHOW);
+    own("SWEATX:", kSWET);
+    own("VVMAX:", kVVMAX);
+    title("-- WIND --");
+    own("AVG DIR:", kMeanDir);
+    own("AVG SPD:", kMeanSpd);
+    own("BRSHEAR:", kBulkMag);
+    rows.push_back({PanelLine()
+                        .put(1, "STORM MOTION (DIR/SPD):")
+                        .put(28, f10(p[kRightDir]))
+                        .put(39, "/")
+                        .put(40, f10_left(p[kRightSpd]))
+                        .text(),
+                    {}});
+    rows.push_back({PanelLine().labelled("STORM REL HELICITY:", 23, p[kHelRight]).text(), {}});
+    rows.push_back({PanelLine().labelled("STORM REL HOLICITY:", 23, p[kHelRight2]).text(), {}});
+    title("-- OTHER --");
+    own("BRN:", kCapeShear);
+    own("EHI:", kEHINDX);
+    own("VGP:", kVGP);
+    own("SCP:", kSCP);
+    own("STP:", kSTP);
+
+    // The right column, beside rows 7 to 13.
+    rows[6].right = PanelLine().put(1, "PRECIP TYPE:").put(14, ptype_word(a.ptype)).text();
+    static constexpr std::array<std::string_view, 6> kThickness{
+        "1000-500 THKNS: ", "1000-700 THKNS: ", "1000-850 THKNS: ",
+        " 700-500  THKNS:", " 850-500  THKNS:", " 850-700  THKNS:"};
+    for (std::size_t k = 0; k < kThickness.size(); ++k)
+        rows[7 + k].right = PanelLine().labelled(kThickness[k], k < 3 ? 16 : 17, thk[k]).text();
+    return rows;
+}
+
+void draw_sounding_panel(const std::vector<PanelRow>& rows) {
+    const PnlBlk& pnl = PNLBLK;
+    IGrColourN(sounding_rgb(SoundingColour::information_text));
+    WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
+    IGrCharOptions(0);
+
+    const int32_t top_row = SKWBLK.top;
+    const int32_t r = SKWBLK.right;
+    const auto [d1, d2] = top_row <= 500   ? std::pair{20, 176}
+                          : top_row <= 900 ? std::pair{45, 227}
+                                           : std::pair{70, 278};
+    float x1 = 0, x2 = 0, y = 0;
+    IGrUnitsFromPixels(static_cast<float>(r + d1), 0, x1, y);
+    IGrUnitsFromPixels(static_cast<float>(r + d2), 0, x2, y);
+    y = 1 - 2 * pnl.row_world;
+    for (const PanelRow& row : rows) {
+        IGrCharOut(x1, y, row.left);
+        if (!row.right.empty()) IGrCharOut(x2, y, row.right);
+        y -= pnl.row_world;
+    }
+}
+
+} // namespace nimbo

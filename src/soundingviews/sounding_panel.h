@@ -1,0 +1,36 @@
+// The text panel beside the skew-T and Stuve diagrams: the head, then the
+// stability, moisture, wind and composite values of the profile in a left
+// column, the precipitation type and the thicknesses in a right one.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "soundingviews/view_analysis.h"
+
+namespace nimbo {
+
+// Heights (m) of 1000, 850, 700 and 500 hPa; -9999 where the profile has
+// no such level.
+struct MandatoryHeights {
+    float z1000 = -9999, z850 = -9999, z700 = -9999, z500 = -9999;
+};
+MandatoryHeights mandatory_heights(const PointSounding& sounding);
+// 500-1000, 700-1000, 850-1000, 500-700, 500-850 and 700-850 hPa; missing
+// (-9999) where either level is.
+std::array<float, 6> thicknesses(const MandatoryHeights& z);
+
+// One row of the panel: the left column's line and the right column's
+// (empty where the row has none).
+struct PanelRow {
+    std::string left, right;
+};
+// The 38 rows.
+std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::string& date,
+                                          const ViewAnalysis& a,
+                                          const std::array<float, 6>& thickness);
+// Draws the rows beside the diagram box of SKWBLK in the panel text colour.
+void draw_sounding_panel(const std::vector<PanelRow>& rows);
+
+} // namespace nimbo

@@ -1,0 +1,31 @@
+// The analysis the sounding views run on their profile: the sounding
+// record filled, the convective analysis of the parcel, the precipitation
+// type and the stability, moisture and wind values of the panels.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/convective/convect.h"
+#include "sounding/analysis/sounding_parms.h"
+#include "soundingviews/point_sounding.h"
+
+namespace nimbo {
+
+struct ViewAnalysis {
+    ConvectResults convect{}; // by ConvectOut
+    SndSlots params{};        // by SndSlot: the parcel in 9-41, the results in 42-101
+    int32_t ptype = 0;        // 1 snow, 2 sleet, 3 freezing rain, 4 rain
+    int32_t status = 0;       // of the convective analysis
+};
+
+// Writes the profile into SNDBLK (n above 0) and runs the analyses on its
+// virtual temperature and analysis dew point. The user parcel's level
+// (parcel setting 3) would be the level whose code equals the user level
+// word; no part of the system sets that word, so its index is 0.
+ViewAnalysis analyse_view_profile(const PointSounding& sounding);
+
+// Height of the level whose pressure is exactly `p` hPa; -9999 when there
+// is none.
+float height_at_pressure(const PointSounding& sounding, float p);
+
+} // namespace nimbo

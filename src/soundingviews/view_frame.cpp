@@ -1,0 +1,69 @@
+#include "soundingviews/view_frame.h"
+
+#include "kit/surface.h"
+#include "shell/records.h"
+#include "soundingviews/diagram_pen.h"
+
+namespace nimbo {
+
+ViewBox view_box() {
+    ViewBox b;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    IGrUnitsToPixels(0, 0, x0, y0);
+    IGrUnitsToPixels(1, 1, x1, y1);
+    const int32_t m = y1 <= 530 ? 10 : 50;
+    b.left = x0 + m;
+    b.bottom = y0 + m;
+    b.top = y1 - m;
+    b.right = b.top - b.bottom;
+    return b;
+}
+
+namespace {
+
+void outline(const ViewBox& box, int32_t frame) {
+    IGrColourN(frame);
+    IGrLineType(0);
+    const auto l = static_cast<float>(box.left), r = static_cast<float>(box.right);
+    const auto b = static_cast<float>(box.bottom), t = static_cast<float>(box.top);
+    DiagramPath path;
+    path.move(l, b);
+    path.line(r, b);
+    path.line(r, t);
+    path.line(l, t);
+    path.line(l, b);
+}
+
+} // namespace
+
+void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame) {
+    WindowClear(background);
+    outline(box, frame);
+}
+
+void clear_outside(const ViewBox& box, int32_t background, int32_t frame) {
+    int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+    IGrUnitsToPixels(0, 0, x0, y0);
+    IGrUnitsToPixels(1, 1, w, h);
+    // Bands of window pixels counted from the top left.
+    const int32_t top_row = h - 1 - box.top, bottom_row = h - 1 - box.bottom;
+    WindowClear(background, 0, 0, w, top_row - 1);
+    WindowClear(background, 0, bottom_row + 1, w, h);
+    WindowClear(background, 0, 0, box.left - 1, h);
+    WindowClear(background, box.right + 1, 0, w, h);
+    outline(box, frame);
+}
+
+void whole_drawing_area() {
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(0, 0, 1, 1);
+    const PnlBlk& p = PNLBLK;
+    if (p.width > 0 && p.height > 0) {
+        float x = 1, y = 1;
+        IGrUnitsFromPixels(static_cast<float>(p.width), static_cast<float>(p.height), x, y);
+        IGrArea(0, 0, x, y);
+        IGrUnits(0, 0, 1, 1);
+    }
+}
+
+} // namespace nimbo

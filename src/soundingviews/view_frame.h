@@ -1,0 +1,30 @@
+// The frame of the sounding views: the square diagram box inside the
+// drawing area, the window cleared to the background and the box outlined,
+// and the whole drawing area back for the panel.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+// Pixels of the box (rows upward, in the pixels of the current graphics
+// area, the same the diagram routines draw in).
+struct ViewBox {
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// The box of the current graphics area: margins of 10 pixels when the
+// area's top row is 530 or less, else 50, at the left, the bottom and the
+// top; the right edge is the box's height counted from column 0.
+ViewBox view_box();
+// Clears the window to `background` and outlines the box in `frame`, solid.
+void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame);
+// Clears what was drawn outside the box to `background` and outlines the
+// box again: the diagram's lines end at its frame (the kit draws beyond
+// the graphics area).
+void clear_outside(const ViewBox& box, int32_t background, int32_t frame);
+// The whole drawing area as the graphics area again: world units 0 to 1
+// up to the plot pixel extent of the panel.
+void whole_drawing_area();
+
+} // namespace nimbo
