@@ -1,0 +1,408 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "diagram_fixture.h"
+#include "gridfile/levellists.h"
+#include "gridfile/records.h"
+#include "kit/clock.h"
+#include "kit/menu_state.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "pgdwriter/obs_writer.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/records.h"
+#include "soundingviews/hodograph.h"
+#include "soundingviews/leave_section.h"
+#include "soundingviews/point_views.h"
+#include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_colours.h"
+#include "support/analytic_sounding.h"
+#include "support/datafiles.h"
+
+namespace {
+
+namespace pw = nimbo::pgdwriter;
+using nimbo::HODBLK;
+using nimbo::SKWBLK;
+
+using Atmosphere = nimbo::testing::AnalyticSounding;
+using nimbo::testing::standard_height;
+
+class SoundingViews : public nimbo::testing::DiagramTest {
+  protected:
+    SoundingViews() : clock_(nimbo::Clock::TimePoint{}) {
+        nimbo::set_clock(&clock_);
+        nimbo::clear_menu_states();
+        nimbo::PNLBLK.row_world = 0.02f;
+        nimbo::PNLBLK.cell_width = 0.01f;
+        nimbo::PNLBLK.width = kWidth;
+        nimbo::PNLBLK.height = kHeight;
+        nimbo::PCLBLK.parcel = 0;
+    }
+    ~SoundingViews() override { nimbo::set_clock(nullptr); }
+    void open(const Atmosphere& a = {}) {
+        const pw::FileSpec s = a.spec();
+        static int files = 0;
+        const auto f = nimbo::testing::write_and_open(folder_.path(),
+                                                      "VIEW" + std::to_string(++files) + ".PGD", s);
+        ASSERT_TRUE(f.written.ok) << f.written.error;
+        ASSERT_EQ(f.status, 0);
+        nimbo::SPCBLK.IFHR = 0;
+        nimbo::SPCBLK.LVL = nimbo::C4(" 500");
+        char st = '0';
+        SAVLVTM(st);
+    }
+    int32_t skewt(const std::string& line, int32_t mode = 1, int32_t status = -5) {
+        nimbo::C555 text(line);
+        int32_t nx = 21, ny = 16;
+        SKEWT(nullptr, nx, ny, text, mode, status);
+        EXPECT_EQ(text, nimbo::C555(line)); // the caller's line is never written
+        return status;
+    }
+    int32_t hodograph(const std::string& line, int32_t status = -5) {
+        nimbo::C555 text(line);
+        int32_t nx = 21, ny = 16;
+        HODOGRAPH(nullptr, nx, ny, text, status);
+        EXPECT_EQ(text, nimbo::C555(line));
+        return status;
+    }
+    static bool drew(const nimbo::Recorder& r, const std::string& text) {
+        const auto t = texts(r);
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+    // Texts drawn that begin with `prefix`.
+    static std::vector<std::string> drawn_with(const nimbo::Recorder& r,
+                                               const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& t : texts(r))
+            if (t.rfind(prefix, 0) == 0) out.push_back(t);
+        return out;
+    }
+    nimbo::FakeClock clock_;
+};
+
+constexpr const char* kPoint = "SKEW LAT35.50N LON97.50W";
+
+TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
+    open();
+    nimbo::Recorder rec;
+    ASSERT_EQ(skewt(kPoint), 0);
+    EXPECT_EQ(SKWBLK.kind, 1);
+    // 800 x 600: margins 50, the right edge the box's height.
+    EXPECT_EQ(SKWBLK.left, 50);
+    EXPECT_EQ(SKWBLK.bottom, 50);
+    EXPECT_EQ(SKWBLK.top, 550);
+    EXPECT_EQ(SKWBLK.right, 500);
+    // The panel's head and a few values; no tropopause on a model profile.
+    EXPECT_EQ(drawn_with(rec, "MODEL DATA TSTA ").size(), 1u);
+    EXPECT_TRUE(drew(rec, "LAT/LON:      35.50 / 97.50"));
+    EXPECT_TRUE(drew(rec, "1000-500 THKNS: " +
+                              nimbo::fmt_f(standard_height(500) - standard_height(1000), 10, 2)));
+    EXPECT_TRUE(drawn_with(rec, "--TROP").empty());
+    EXPECT_EQ(drawn_with(rec, "--MULPL").size(), 1u);
+    EXPECT_EQ(drawn_with(rec, "--MULCL").size(), 1u);
+    EXPECT_EQ(drawn_with(rec, "--WBZ").size(), 1u);
+    EXPECT_EQ(drawn_with(rec, "--FRZLVL").size(), 1u);
+    for (const auto& c : rec.named("IGrCharOut")) {
+        if (c.text.size() < 3 || c.text.rfind("--", 0) != 0 || c.text[2] == ' ' || c.text[2] == '-')
+            continue;
+        // Marks 30 pixels left of the right edge, at rows of the diagram.
+        EXPECT_EQ(px(c.args[0]), 470) << c.text;
+        EXPECT_GT(py(c.args[1]), 50) << c.text;
+        EXPECT_LT(py(c.args[1]), 550) << c.text;
+    }
+
+    // Pixels: the frame colour on the box's edge, the temperature curve's
+    // colour at the 850 hPa point.
+    const int32_t frame = nimbo::sounding_rgb(nimbo::SoundingColour::border);
+    EXPECT_EQ(colour_at(50, 200), frame);
+    EXPECT_EQ(colour_at(50, 300), frame);
+    const float t850 = 300 - 0.0065f * standard_height(850) - 273.15f;
+    const auto col = static_cast<int32_t>(TEMP_TO_PIX(t850, 850));
+    const auto row = static_cast<int32_t>(PRES_TO_PIX(850));
+    EXPECT_TRUE(
+        near_colour(col, row, nimbo::sounding_rgb(nimbo::SoundingColour::temperature_plot), 2));
+
+    // STUV through the same path.
+    nimbo::Recorder stuve;
+    ASSERT_EQ(skewt("STUV LAT35.50N LON97.50W", 2), 0);
+    EXPECT_EQ(SKWBLK.kind, 2);
+    EXPECT_EQ(drawn_with(stuve, "--MULPL").size(), 1u);
+}
+
+TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
+    Atmosphere a;
+    a.levels.erase(a.levels.begin()); // no 1000 hPa
+    open(a);
+    for (const auto& [height, margin] :
+         std::vector<std::pair<int32_t, int32_t>>{{530, 10}, {531, 50}}) {
+        nimbo::open_window(nimbo::kMainWindow, 800, height);
+        nimbo::PNLBLK.height = height;
+        ASSERT_EQ(skewt(kPoint), 0) << height;
+        EXPECT_EQ(SKWBLK.top, height - margin);
+        EXPECT_EQ(SKWBLK.bottom, margin);
+        EXPECT_EQ(SKWBLK.left, margin);
+        EXPECT_EQ(SKWBLK.right, height - 2 * margin);
+    }
+    nimbo::open_window(nimbo::kMainWindow, kWidth, kHeight);
+    nimbo::PNLBLK.height = kHeight;
+    nimbo::Recorder rec;
+    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W MLSI"), 0);
+    EXPECT_EQ(nimbo::PCLBLK.parcel, 2);
+    EXPECT_EQ(drawn_with(rec, "--MLLPL ").size(), 1u);
+    EXPECT_TRUE(drawn_with(rec, "--MULPL").empty());
+    EXPECT_EQ(drawn_with(rec, "1000-500 THKNS:").front(), "1000-500 THKNS:   -9999.00");
+    EXPECT_EQ(drawn_with(rec, " 700-500  THKNS:").front(),
+              " 700-500  THKNS: " +
+                  nimbo::fmt_f(standard_height(500) - standard_height(700), 10, 2));
+}
+
+TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
+    open();
+    for (const auto& [line, expected] : std::vector<std::pair<std::string, int32_t>>{
+             {"SKEW", -5}, {"SKEW FOO", -5}, {"SKEW LAT35.50N LON80.50W", 1}}) {
+        nimbo::Recorder rec;
+        EXPECT_EQ(skewt(line), expected) << line;
+        EXPECT_TRUE(rec.named("IGrPolyLine").empty() && rec.named("IGrLineTo").empty()) << line;
+    }
+    nimbo::Recorder rec;
+    EXPECT_EQ(hodograph("HODO"), -5);
+    EXPECT_TRUE(rec.named("IGrLineTo").empty());
+    EXPECT_TRUE(nimbo::runlog::captured_contains("HODO - NO LOCATION INFORMATION ENTERED"));
+}
+
+TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
+    open();
+    nimbo::SETBLK.ring_scaling = 2;
+    for (const auto& [maximum, step] :
+         std::vector<std::pair<int32_t, int32_t>>{{50, 5}, {60, 10}}) {
+        nimbo::SETBLK.max_ring = maximum;
+        nimbo::Recorder rec;
+        ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0) << maximum;
+        // The ring labels: every 5 knots for a maximum of 50, every 10 for 60,
+        // each on the four axes as far as the box reaches.
+        std::set<int32_t> rings;
+        for (const std::string& t : texts(rec))
+            if (t.size() == 3 && std::isdigit(static_cast<unsigned char>(t[0])) && t.back() == ' ')
+                rings.insert(std::stoi(t));
+        ASSERT_GE(rings.size(), 5u) << maximum;
+        int32_t expected = step;
+        for (const int32_t r : rings) {
+            EXPECT_EQ(r, expected) << maximum;
+            expected += step;
+        }
+        EXPECT_TRUE(drew(rec, "-- PARCEL --"));
+        EXPECT_GE(rec.named("IGrMarker").size(), 6u);
+    }
+    EXPECT_EQ(HODBLK.X0, 50);
+    EXPECT_EQ(HODBLK.Y1, 550);
+    EXPECT_EQ(HODBLK.X1, 500);
+    // The ring colour where the 10-knot ring crosses the east axis.
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(HODO_TO_PIX(270, 10, x, y));
+    EXPECT_TRUE(near_colour(x, y, nimbo::rings_rgb(), 1));
+}
+
+TEST_F(SoundingViews, HodographOfACalmProfileAndOfAMissingComponent) {
+    Atmosphere calm;
+    calm.u = calm.v = [](float) { return 0.0f; };
+    open(calm);
+    nimbo::SETBLK.ring_scaling = 1; // automatic: no speed above 0
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    EXPECT_EQ(HODBLK.range, 2); // drawn with a range of 1
+
+    Atmosphere gap;
+    gap.no_ugrd = " 700";
+    open(gap);
+    nimbo::Recorder rec;
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    const float* level = nullptr;
+    for (int32_t k = 0; k < nimbo::SNDBLK.count; ++k)
+        if (nimbo::SNDBLK.levels[static_cast<std::size_t>(k)][0] == 700)
+            level = nimbo::SNDBLK.levels[static_cast<std::size_t>(k)].data();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NEAR(level[1], standard_height(700), 1);
+    EXPECT_EQ(level[5], -9999); // no speed
+    EXPECT_NE(level[2], -9999);
+}
+
+TEST_F(SoundingViews, HodographProfileLimits) {
+    // 120 pressure levels of 100 hPa or more: the 100 of highest pressure.
+    Atmosphere a;
+    a.levels.clear();
+    for (int32_t k = 0; k < 120; ++k) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%4d", 1000 - 7 * k);
+        a.levels.push_back(code);
+    }
+    // |T| 150 C at 965 hPa is missing (a little above: the file packs its
+    // values), 149.9 C at 972 hPa is kept; a
+    // component of exactly 100 at 958 hPa leaves the speed missing.
+    const auto base = a.kelvin;
+    a.kelvin = [base](float p) {
+        return p == 965 ? 273.15f + 150.1f : p == 972 ? 273.15f + 149.9f : base(p);
+    };
+    a.u = [](float p) { return p == 958 ? 100.0f : 10.0f; };
+    open(a);
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    const auto& levels = nimbo::SNDBLK.levels;
+    ASSERT_EQ(nimbo::SNDBLK.count, 100);
+    EXPECT_EQ(levels[0][0], 1000);
+    EXPECT_EQ(levels[99][0], 1000 - 7 * 99);
+    EXPECT_EQ(levels[5][0], 965);
+    EXPECT_EQ(levels[5][2], -9999);
+    EXPECT_NEAR(levels[4][2], 149.9, 0.5); // kept (as a virtual temperature)
+    EXPECT_EQ(levels[6][5], -9999);
+    EXPECT_NE(levels[7][5], -9999);
+}
+
+TEST_F(SoundingViews, LeavingASectionDisplay) {
+    nimbo::TRCFLG = true;
+    struct Case {
+        int16_t xs, ts;
+        bool map_reset;
+    };
+    for (const Case c : {Case{19, 1, true}, Case{1, 7, true}, Case{1, 1, false}}) {
+        nimbo::MODBLK.xsect = c.xs != 1 || (c.xs == 1 && c.ts == 1);
+        nimbo::MODBLK.tsect = c.ts != 1;
+        nimbo::MODBLK.plan = false;
+        nimbo::MODBLK.display_kind = c.ts != 1 ? 3 : 2;
+        nimbo::MODBLK.xsect_size = c.xs;
+        nimbo::MODBLK.tsect_size = c.ts;
+        nimbo::FHRBLK.saved_level = nimbo::C4(" 850");
+        nimbo::PCLBLK.saved_hour = 12;
+        nimbo::SPCBLK.LVL = nimbo::C4("PV20");
+        nimbo::SPCBLK.IFHR = 36;
+        nimbo::SPCBLK.HR1 = 6;
+        nimbo::OVLCNT = 3;
+        WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemEnabled, 0);
+        nimbo::runlog::clear_captured();
+        int32_t status = 0;
+        nimbo::leave_section_display(status);
+        const bool shown = c.xs * c.ts != 1;
+        EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(shown ? " 850" : "PV20")) << c.xs << c.ts;
+        EXPECT_EQ(nimbo::SPCBLK.IFHR, c.ts != 1 ? 12 : 36);
+        EXPECT_EQ(nimbo::OVLCNT, shown ? 3 : 0);
+        EXPECT_TRUE(nimbo::MODBLK.plan && !nimbo::MODBLK.xsect && !nimbo::MODBLK.tsect);
+        EXPECT_EQ(nimbo::MODBLK.display_kind, 1);
+        EXPECT_EQ(nimbo::MODBLK.xsect_size * nimbo::MODBLK.tsect_size, 1);
+        EXPECT_EQ(nimbo::runlog::captured_contains("SETQCN start"), c.map_reset);
+        EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked), 0);
+        // Disabled: left as it is.
+        EXPECT_EQ(WMenuGetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked), 1);
+    }
+    // In plan view nothing changes.
+    nimbo::runlog::clear_captured();
+    WMenuSetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked, 0);
+    int32_t status = 0;
+    nimbo::leave_section_display(status);
+    EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 0);
+    nimbo::TRCFLG = false;
+}
+
+// The test sounding's report from the surface up: the mandatory levels in
+// its TTAA part, the other temperature levels in TTBB and their winds in
+// PPBB.
+pw::ObsFile oax_report() {
+    std::ifstream in(nimbo::testing::shared_data("soundings") / "sharppy" / "14061619.OAX");
+    pw::ObsPart ttaa{"TTAA", {}, {}}, ttbb{"TTBB", {}, {}}, ppbb{"PPBB", {}, {}};
+    std::string line;
+    bool raw = false, surface = true;
+    while (std::getline(in, line)) {
+        raw = raw || line.rfind("%RAW%", 0) == 0;
+        if (!raw || line[0] == '%') continue;
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream s(line);
+        std::array<float, 6> r{};
+        for (float& v : r)
+            s >> v;
+        if (!s || r[0] < 100 || r[2] == -9999) continue; // below ground or above 100 hPa
+        const int32_t p = static_cast<int32_t>(r[0]);
+        const bool mandatory = r[0] == static_cast<float>(p) &&
+                               (p == 925 || p == 850 || p == 700 || p == 500 || p == 400 ||
+                                p == 300 || p == 250 || p == 200 || p == 150 || p == 100);
+        if (surface || mandatory) {
+            ttaa.levels.push_back({surface ? 64 : 32, r});
+        } else {
+            ttbb.levels.push_back({4, {r[0], r[1], r[2], r[3], -9999, -9999}});
+            if (r[4] != -9999) ppbb.levels.push_back({2, {0, r[1], -9999, -9999, r[4], r[5]}});
+        }
+        surface = false;
+    }
+    return {{}, {{"KOAX", "72558", 41.32f, -96.37f, 350, {ttaa, ttbb, ppbb}}}};
+}
+
+TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    open();
+    nimbo::OBSFLG = 2;
+    nimbo::FILBLK.slot_name = nimbo::C45("14061619.PGD");
+    nimbo::DIRBLK.data_dir = nimbo::C55("WORK\\");
+    {
+        // No observation file: an empty profile still draws the background
+        // and the panel, with the analysis values missing.
+        nimbo::Recorder empty;
+        ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+        EXPECT_EQ(drawn_with(empty, "CAPE:").size(), 1u);
+        EXPECT_FALSE(empty.named("IGrLineTo").empty());
+        ASSERT_EQ(hodograph("HODO STIDKOAX"), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(
+        pw::write_obs(folder_.path() / "WORK/OBS/14061619.DAT", pw::obs_lines(oax_report()), error))
+        << error;
+    char row[128];
+    std::snprintf(row, sizeof row, "%-5s%6.2f%7.2f%5d  %-6s %-30s %-2s %-2s", "KOAX", 41.32f,
+                  -96.37f, 350, "725580", "OMAHA/VALLEY", "NE", "US");
+    folder_.write("DATA/STNID.DAT", std::string(row) + "\n");
+
+    nimbo::Recorder rec;
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    const auto t = texts(rec);
+    ASSERT_EQ(drawn_with(rec, "OBS DATA").size(), 1u);
+    EXPECT_EQ(drawn_with(rec, "OBS DATA").front().substr(0, 18), "OBS DATA   9      ");
+    EXPECT_TRUE(drew(rec, "LAT/LON:      41.32 /    -96.37")); // positive east
+    EXPECT_TRUE(drew(rec, "GRDX/GRDY:"));
+    // Precipitable water of the dew points: 1.53 in.
+    const std::string pw_line = drawn_with(rec, "PWATER:").front();
+    EXPECT_NEAR(std::stof(pw_line.substr(11)), 3.89, 0.1) << pw_line;
+
+    // The hodograph of the same report, with the surface report of a kind-3
+    // file taking level 1.
+    pw::ObsFile f = oax_report();
+    f.surface.push_back({"KOAX", "72558", {0, 0, 350, 29, 0, 0, 0}, {0, 160, 10, 964, 0, 0, 0, 0}});
+    ASSERT_TRUE(pw::write_obs(folder_.path() / "WORK/OBS/14061619.DAT", pw::obs_lines(f), error));
+    nimbo::OBSFLG = 3;
+    nimbo::runlog::clear_captured();
+    nimbo::Recorder hodo;
+    ASSERT_EQ(hodograph("HODO STIDKOAX"), 0);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("HODOGRAPH: GOT SURFACE STATION UPDATE!!"));
+    EXPECT_EQ(nimbo::SNDBLK.levels[0][0], 964);
+    EXPECT_EQ(drawn_with(hodo, "OBS DATA").size(), 1u);
+
+    // A station the table does not know: the model layout.
+    std::filesystem::remove(folder_.path() / "DATA/STNID.DAT");
+    nimbo::Recorder model;
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(drawn_with(model, "MODEL DATA").size(), 1u);
+    EXPECT_TRUE(drawn_with(model, "OBS DATA").empty());
+}
+
+} // namespace
