@@ -1,19 +1,23 @@
 // The point profile of a sounding view: a 19-level gridded profile (1000 to
 // 100 hPa every 50 hPa) at one point of a 200x150 Lambert conformal file,
 // each field read on the 8 x 8 window about the point; milliseconds per
-// profile.
+// profile; and the skew-T and hodograph views end to end on it, milliseconds
+// per view.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "command/records.h"
+#include "graphics/pen.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "kit/paths.h"
+#include "kit/surface.h"
 #include "pgdwriter/sample.h"
 #include "sample_folder.h"
 #include "soundingviews/point_profile.h"
+#include "soundingviews/point_views.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ namespace pw = nimbo::pgdwriter;
 // Writes and opens PROFILE.PGD (once: the benchmark is run repeatedly): the sample's grid at twice
 // the resolution, 200 x 150 points, with a standard atmosphere and a westerly wind.
 void open_profile_file() {
+    static bool opened = false; // by an earlier benchmark of the run
+    if (opened) return;
+    opened = true;
     nimbo::bench::use_sample_folder("profile");
     pw::FileSpec s = pw::sample_spec();
     s.fields.clear();
@@ -77,5 +84,35 @@ void BM_GriddedProfile19(benchmark::State& state) {
     state.SetLabel("ms per profile");
 }
 BENCHMARK(BM_GriddedProfile19)->Unit(benchmark::kMillisecond);
+
+// The whole views on that file: profile, analysis, diagram or hodograph
+// and panel, in a 1000 x 800 window.
+template <typename View> void run_view(benchmark::State& state, View view) {
+    open_profile_file();
+    nimbo::open_window(nimbo::kMainWindow, 1000, 800);
+    SETGRAPHICSPARMS();
+    for (auto _ : state) {
+        int32_t nx = 200, ny = 150, status = -1;
+        view(nx, ny, status);
+        if (status != 0) std::abort();
+    }
+    state.SetLabel("ms per view");
+}
+
+void BM_SkewView(benchmark::State& state) {
+    run_view(state, [](int32_t& nx, int32_t& ny, int32_t& status) {
+        nimbo::C555 line("SKEW LAT40.00N LON100.00W");
+        SKEWT(nullptr, nx, ny, line, 1, status);
+    });
+}
+BENCHMARK(BM_SkewView)->Unit(benchmark::kMillisecond);
+
+void BM_HodographView(benchmark::State& state) {
+    run_view(state, [](int32_t& nx, int32_t& ny, int32_t& status) {
+        nimbo::C555 line("HODO LAT40.00N LON100.00W");
+        HODOGRAPH(nullptr, nx, ny, line, status);
+    });
+}
+BENCHMARK(BM_HodographView)->Unit(benchmark::kMillisecond);
 
 } // namespace
