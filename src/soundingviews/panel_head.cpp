@@ -1,10 +1,8 @@
 #include "soundingviews/panel_head.h"
 
-#include <algorithm>
 
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
-#include "gridfile/records.h"
 #include "soundingviews/panel_line.h"
 
 namespace nimbo {
@@ -23,9 +21,8 @@ bool observed_layout(const PointPlace& place) {
     return place.observed && place.station_found;
 }
 
-std::string observation_file_word() {
-    const std::string file = FILBLK.slot_name.trimmed();
-    const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));
+std::string observation_file_word(const PointPlace& place) {
+    const std::string stem = place.file_name.str();
     std::string word = stem.size() > 7 ? stem.substr(7, 6) : std::string();
     word.resize(6, ' ');
     return word;
@@ -40,7 +37,7 @@ std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
     PanelLine source;
     if (observed)
         source.put(1, "OBS DATA")
-            .put(12, observation_file_word())
+            .put(12, observation_file_word(place))
             .put(19, day.size() > 2 ? day.substr(2) : "");
     else
         source.put(1, "MODEL DATA ").put(12, GRDHDR.IMODEL.view()).put(17, day);

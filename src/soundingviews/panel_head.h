@@ -19,8 +19,9 @@ enum class PanelKind { diagram, hodograph };
 // file and the station table knew the station.
 bool observed_layout(const PointPlace& place);
 
-// Characters 8 to 13 of the open data file's name up to its first ".".
-std::string observation_file_word();
+// Characters 8 to 13 of the data file's name up to its first "." (kept
+// by the observed profile).
+std::string observation_file_word(const PointPlace& place);
 
 // Lines 1 to 6 of the panel; `date` is the date text of the picture.
 std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,

@@ -4,7 +4,6 @@
 
 #include "core/nav/records.h"
 #include "diagram_fixture.h"
-#include "gridfile/records.h"
 #include "kit/recorder.h"
 #include "soundingviews/hodograph_panel.h"
 #include "soundingviews/records.h"
@@ -128,7 +127,7 @@ TEST_F(Panels, PrecipitationWordsAndThicknesses) {
 }
 
 TEST_F(Panels, ObservedLayoutAndItsStationFallBack) {
-    nimbo::FILBLK.slot_name = nimbo::C45("14061619.PGD");
+    place_.file_name = nimbo::FixedText<25>("14061619");
     place_.observed = true;
     auto rows = nimbo::sounding_panel_rows(place_, date_, a_, {});
     EXPECT_EQ(rows[0].left, "OBS DATA   9       UTC MON 16 JUN 2014");
