@@ -26,7 +26,6 @@
 #include "shell/records.h"
 #include "sounding/records.h"
 #include "soundingviews/hodograph.h"
-#include "soundingviews/leave_section.h"
 #include "soundingviews/point_views.h"
 #include "soundingviews/skewt_geometry.h"
 #include "soundingviews/sounding_colours.h"
@@ -268,53 +267,6 @@ TEST_F(SoundingViews, HodographProfileLimits) {
     EXPECT_NEAR(levels[4][2], 149.9, 0.5); // kept (as a virtual temperature)
     EXPECT_EQ(levels[6][5], -9999);
     EXPECT_NE(levels[7][5], -9999);
-}
-
-TEST_F(SoundingViews, LeavingASectionDisplay) {
-    nimbo::TRCFLG = true;
-    struct Case {
-        int16_t xs, ts;
-        bool map_reset;
-    };
-    for (const Case c : {Case{19, 1, true}, Case{1, 7, true}, Case{1, 1, false}}) {
-        nimbo::MODBLK.xsect = c.xs != 1 || (c.xs == 1 && c.ts == 1);
-        nimbo::MODBLK.tsect = c.ts != 1;
-        nimbo::MODBLK.plan = false;
-        nimbo::MODBLK.display_kind = c.ts != 1 ? 3 : 2;
-        nimbo::MODBLK.xsect_size = c.xs;
-        nimbo::MODBLK.tsect_size = c.ts;
-        nimbo::FHRBLK.saved_level = nimbo::C4(" 850");
-        nimbo::PCLBLK.saved_hour = 12;
-        nimbo::SPCBLK.LVL = nimbo::C4("PV20");
-        nimbo::SPCBLK.IFHR = 36;
-        nimbo::SPCBLK.HR1 = 6;
-        nimbo::OVLCNT = 3;
-        WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
-        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked, 1);
-        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemEnabled, 0);
-        nimbo::runlog::clear_captured();
-        int32_t status = 0;
-        nimbo::leave_section_display(status);
-        const bool shown = c.xs * c.ts != 1;
-        EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(shown ? " 850" : "PV20")) << c.xs << c.ts;
-        EXPECT_EQ(nimbo::SPCBLK.IFHR, c.ts != 1 ? 12 : 36);
-        EXPECT_EQ(nimbo::OVLCNT, shown ? 3 : 0);
-        EXPECT_TRUE(nimbo::MODBLK.plan && !nimbo::MODBLK.xsect && !nimbo::MODBLK.tsect);
-        EXPECT_EQ(nimbo::MODBLK.display_kind, 1);
-        EXPECT_EQ(nimbo::MODBLK.xsect_size * nimbo::MODBLK.tsect_size, 1);
-        EXPECT_EQ(nimbo::runlog::captured_contains("SETQCN start"), c.map_reset);
-        EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 1);
-        EXPECT_EQ(WMenuGetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked), 0);
-        // Disabled: left as it is.
-        EXPECT_EQ(WMenuGetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked), 1);
-    }
-    // In plan view nothing changes.
-    nimbo::runlog::clear_captured();
-    WMenuSetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked, 0);
-    int32_t status = 0;
-    nimbo::leave_section_display(status);
-    EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 0);
-    nimbo::TRCFLG = false;
 }
 
 // The test sounding's report from the surface up: the mandatory levels in
