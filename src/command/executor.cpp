@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "command/draw_routes.h"
+#include "command/exec_group.h"
+#include "command/flag_words.h"
+#include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/records.h"
 #include "command/words.h"
@@ -12,31 +15,23 @@
 #include "core/grid/stackops.h"
 #include "fields/grdget.h"
 #include "fields/wind.h"
+#include "graphics/colours.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapfactors.h"
+#include "maps/records.h"
 #include "maps/savedmaps.h"
+#include "sections/records.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
+#include "sounding/records.h"
 
 using namespace nimbo;
 
 namespace {
-
-// Per-call state of one group.
-struct Group {
-    GroupCall& call;
-    std::span<C10> words;
-    std::span<char> delims;
-    int32_t nwords = 0;
-    int32_t skip = 0;
-    bool processed = false;
-    C8 dash_option = "MXN     ";
-    std::vector<float> scratch; // the call's scratch grid (map factors)
-    GrdStk& stack() { return *call.stack; }
-    char last_delim() const { return delims[nwords - 1]; }
-};
 
 // A map field of the displayed grid ("DMAP": the distance in metres
 // between neighbouring points) in the call's scratch grid.
@@ -47,12 +42,32 @@ bool map_field(std::string_view name, Group& g) {
     return st == 0;
 }
 
-// End of a group: the request's flags and the saved delimiter reset.
+// End of a group: the request's flags, the interval, the dash option, the
+// colour words, the saved delimiter, the value range and the label word
+// reset.
 void end_of_group(Group& g) {
     SPCBLK.layer_word = LEVL;
     SPCBLK.time_word = TNONE;
-    g.dash_option = "MXN     ";
+    if (!EXCBLK.interval_keep) WINBLK.interval = 0;
+    g.dash_option = kNeutralDash;
+    CLRSTA.pending = 0;
+    CLRSTA.colour = 0;
     EXCBLK.saved_delim = ' ';
+    PNLBLK.contour_low = -9.0e31f;
+    PNLBLK.contour_high = 9.0e31f;
+    WINBLK.working_interval = 0;
+}
+
+// The return steps: a section display gets its level and hour back; the
+// pen is parked along the bottom of the picture.
+void return_steps() {
+    if (section_display()) {
+        SPCBLK.LVL = FHRBLK.display_level;
+        SPCBLK.IFHR = PCLBLK.display_hour;
+    }
+    PLOT(0.0f, 0.0f, 3);
+    SETCOLR(0);
+    PLOT(static_cast<float>(PNLBLK.width), 0.0f, 2);
 }
 
 // A word failed or nothing was left to draw: the group ends with status 11.
@@ -60,71 +75,48 @@ void failure(Group& g) {
     g.processed = true;
     EXCBLK.previous_count = 0;
     g.call.status = kGroupDrewNothing;
+    draw_routes().ctmplbl();
     if (g.last_delim() == '&') --OVLCNT;
-    end_of_group(g);
-}
-
-// The draw stage of a plan view: a dump when asked for; what is stacked
-// stays on the stack for "LAST".
-void draw(Group& g) {
-    GrdStk& s = g.stack();
-    if (s.count == 0) {
-        if (g.processed) {
-            C78 message("NO DATA FOR CNTR/VCTR");
-            WTVLMMSG(message, "", 0, 0);
-        }
-        failure(g);
-        return;
-    }
-    if (s.count == 1 && EXCBLK.dump) {
-        FILDMP(s.slot(1), s.nx, s.ny, std::span<const C10>(g.words.data(), g.nwords),
-               std::span<const char>(g.delims.data(), g.nwords), g.nwords, EXCBLK.dump_word);
-        EXCBLK.dump = false;
-    }
-    if (s.count == 1) {
-        std::span<const int32_t> m;
-        if (g.call.work && g.call.work->mask.size() >= s.points()) m = g.call.work->mask;
-        int32_t nx = s.nx, ny = s.ny;
-        draw_routes().doqcon(s.slot(1), nx, ny, m, g.dash_option, C8(), 'M');
-    }
-    EXCBLK.previous_count = s.count;
-    end_of_group(g);
 }
 
 // "&" inside a group: what is stacked so far is drawn as an overlay of its
 // own and a fresh stack starts.
 void close_overlay(Group& g, int32_t i) {
+    MSKBLK.positive = MSKBLK.negative = false;
     if (i == g.nwords) {
-        ++OVLCNT;
+        if (g.level_pass == 1) ++OVLCNT;
         return;
     }
-    if (g.stack().count > 0) draw(g);
+    if (g.stack().count > 0) draw_stacked(g);
     EXCBLK.saved_delim = ' ';
-    g.dash_option = "MXN     ";
+    g.title = 1;
+    g.dash_option = kNeutralDash;
     EXCBLK.previous_count = g.stack().count;
     g.stack().count = 0;
+    if (!EXCBLK.interval_keep) WINBLK.interval = 0;
+    CLRSTA.pending = 0;
     SPCBLK.layer_word = LEVL;
     SPCBLK.time_word = TNONE;
     ++OVLCNT;
 }
 
-// Display options. True when the word was one.
-bool display_option(Group& g, int32_t i) {
-    const C10& w = g.words[i - 1];
-    if (w == "DUMP") {
-        EXCBLK.dump = true;
-        EXCBLK.dump_word = i;
-    } else if (w == "CISV") {
-        EXCBLK.interval_keep = true;
-    } else if (w == "CINX") {
-        EXCBLK.interval_keep = false;
-    } else if (w == "LAST") {
-        g.stack().count = EXCBLK.previous_count;
-    } else {
-        return false;
+bool is_label_word(const C10& w) {
+    if (w == "LNDF" || w == "LDEF") return true;
+    for (std::string_view p :
+         {"LTM", "LPL", "LFL", "LDN", "LFD", "LMN", "LFO", "LLN", "LLL", "LWT", "LSN"})
+        if (w.view().starts_with(p)) return true;
+    return false;
+}
+
+// A label-position word: recorded on the first pass.
+Flow label_word(Group& g, int32_t i, const C10& w) {
+    if (g.first_pass()) {
+        const char c = w[3];
+        const int32_t n = std::clamp(c >= '0' && c <= '9' ? c - '0' : 1, 1, 29);
+        draw_routes().lblcmd(C3(w.view().substr(0, 3)), n);
     }
-    g.processed = true;
-    return true;
+    if (i == 1 && g.stack().count == 0) return Flow::ReturnSteps;
+    return Flow::Next;
 }
 
 // Stack diagnostics. Result: 0 not one of them, 1 done, -1 failed.
@@ -220,75 +212,210 @@ bool nimbo::holds_status_bar(const WordList& line) {
     return words > 1 && file_word;
 }
 
+namespace {
+
+// The chain of keyword tests for word i; the first match handles it.
+Flow chain(Group& g, int32_t i) {
+    C10 w = g.words[static_cast<std::size_t>(i - 1)];
+    GrdStk& s = g.stack();
+    if (--g.skip >= 0) return Flow::Next;
+    if (i == 1 && (w == "XLBL" || w == "XLBB")) return Flow::Next;
+    if (is_label_word(w)) return label_word(g, i, w);
+    if (const C10 axis = section_axis_field(w); !axis.blank()) w = axis;
+
+    if (const Flow f = display_option(g, i); f != Flow::Unhandled) return f;
+
+    int32_t index = i, consumed = 0, result = 0;
+    int16_t count = s.count;
+    FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
+    s.count = count;
+    g.skip += consumed;
+    if (result == kFlagHandled) {
+        g.processed = true;
+        if (i - g.skip > 1 || s.count > 0) return Flow::Next;
+        return Flow::ReturnSteps;
+    }
+    if (result == kFlagStop) {
+        OVLCNT = EXCBLK.overlay_at_entry;
+        return Flow::ReturnSteps;
+    }
+    if (result == kFlagFailed) return Flow::Failure;
+
+    int32_t st = 0;
+    count = s.count;
+    GCMDS(s, s.nx, s.ny, count, w, st);
+    s.count = count;
+    if (st == kOperatorDone) {
+        g.processed = true;
+        return Flow::Next;
+    }
+    if (st == kListingDone) {
+        g.call.status = kListingDone;
+        return Flow::EndGroup;
+    }
+    if (st == kOperatorFailed) return Flow::Failure;
+
+    if (const Flow f = step_or_station_word(g, i); f != Flow::Unhandled) return f;
+
+    const int d = diagnostic(g, w);
+    if (d != 0) {
+        g.processed = true;
+        return d > 0 ? Flow::Next : Flow::Failure;
+    }
+    if (w == "VECR") {
+        g.processed = true;
+        if (s.count >= 2) return Flow::Next;
+        C78 message("---  TOO FEW ARRAY FOR VECR ---");
+        WTVLMMSG(message, "", 0, 0);
+        return Flow::Failure;
+    }
+    if (w == "WAIT") return Flow::Return;
+    g.processed = true;
+    return fetch(g, w) ? Flow::Next : Flow::Failure;
+}
+
+// One hour and level pass over the words. Flow::Next when all words were
+// walked.
+Flow word_loop(Group& g) {
+    for (int32_t i = g.nwords; i >= 1; --i) {
+        const C10& w = g.words[static_cast<std::size_t>(i - 1)];
+        if (w == "CLIMO30" || w == "CLIMO60") continue;
+        EXCBLK.word = w;
+        CNTBLK.word_index = static_cast<int16_t>(i);
+        if (g.hour_pass == 1 && g.delims[static_cast<std::size_t>(i - 1)] == '&')
+            close_overlay(g, i);
+        const Flow f = chain(g, i);
+        if (f != Flow::Next) return f;
+    }
+    return Flow::Next;
+}
+
+// After the words of a level pass in a section display: the top grid (and
+// the one below it) sampled along the section into the level's row.
+void sample_section(Group& g) {
+    GrdStk& s = g.stack();
+    EXCBLK.sampled = std::min<int32_t>(s.count, 2);
+    const SctSiz& z = EXCBLK.section_sizes;
+    static const std::vector<float> none;
+    for (int32_t k = 0; k < EXCBLK.sampled; ++k)
+        draw_routes().xscout(s.slot(s.count - k), s.nx, s.ny, none, none, z.row_length, z.points,
+                             z.first, z.last, g.level_pass, EXCBLK.section[k]);
+}
+
+// The hour and level passes, the words of each and the drawing.
+Flow passes(Group& g) {
+    GrdStk& s = g.stack();
+    const bool time_section = MODBLK.tsect_size != 1;
+    const int32_t hours = time_section ? std::max<int32_t>(FHRBLK.NTIM, 1) : 1;
+    if (!time_section) FHRBLK.NTIM = 1;
+    const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
+    bool logged = false;
+    for (g.hour_pass = 1; g.hour_pass <= hours; ++g.hour_pass) {
+        CNTBLK.hour_pass = static_cast<int16_t>(g.hour_pass);
+        if (time_section) {
+            SPCBLK.IFHR = FHRBLK.TIM[static_cast<std::size_t>(g.hour_pass - 1)];
+            SPCBLK.time_word = TNONE;
+        }
+        for (g.level_pass = 1; g.level_pass <= levels; ++g.level_pass) {
+            CNTBLK.level_pass = static_cast<int16_t>(g.level_pass);
+            if (levels != 1) SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(g.level_pass - 1)];
+            SPCBLK.layer_word = LEVL;
+            s.count = 0;
+            if (!logged) {
+                if (g.words[0] == "TEXT" || g.words[0].view().starts_with("TXT") ||
+                    g.words[0].view().starts_with("LTX")) {
+                    const C10& w1 = g.words[0];
+                    int32_t row = w1[3] >= '0' && w1[3] <= '9' ? w1[3] - '0' : 0;
+                    draw_routes().scrntxt(C3(w1.view().substr(0, 3)), row, g.words, g.delims,
+                                          g.nwords);
+                    return Flow::ReturnSteps;
+                }
+                g.level_at_loop = SPCBLK.LVL;
+                WRKNAM.climo = 0;
+                log_command_set(g);
+                CNTBLK.word_count = static_cast<int16_t>(g.nwords);
+                logged = true;
+            }
+            const Flow f = word_loop(g);
+            if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
+            if (f != Flow::Next) return f;
+            g.call.status = 0;
+            WRKNAM.climo = 0;
+            if (levels != 1) {
+                sample_section(g);
+                if (g.words[0] == "XLBB") break;
+            }
+        }
+        if (g.words[0] == "XLBL") break;
+    }
+    return draw_stage(g);
+}
+
+// The group from its set-up to its drawing.
+Flow run_group(Group& g) {
+    if (const Flow f = whole_line_word(g); f != Flow::Unhandled) return f;
+    SPCBLK.layer_word = LEVL;
+    SPCBLK.time_word = TNONE;
+    g.dash_option = kNeutralDash;
+    GRPBLK.carried = 0;
+    for (auto& n : WRKNAM.names)
+        n.clear();
+    g.nwords = std::min<int32_t>(g.call.slots, static_cast<int32_t>(g.words.size()));
+    while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
+        --g.nwords;
+    if (g.nwords == 0) return Flow::Return;
+    pressure_words(g);
+
+    EXCBLK.overlay_at_entry = OVLCNT;
+    char& last = g.delims[static_cast<std::size_t>(g.nwords - 1)];
+    if (g.words[0] == "OLAY") last = '&';
+    if (last == ' ') last = EXCBLK.saved_delim;
+    if (last != '&' && !PNLBLK.overlay_hold) OVLCNT = 0;
+
+    Flow f = view_word(g);
+    if (f != Flow::Unhandled && f != Flow::Next) return f;
+    CMPLIN = CMPLIN.upper();
+    f = word_one_alone(g);
+    if (f != Flow::Unhandled) return f;
+    return passes(g);
+}
+
+} // namespace
+
 void DOIT(GroupCall& call) {
     trace("*******DOIT start ");
     const StatusBarHold hold(call.line);
-    Group g{call, call.words, call.delims, 0, 0, false, C8("MXN     "), {}};
+    Group g{call, call.words, call.delims, 0, 0, false, false, 1, C8(kNeutralDash),
+            C4(), false,      false,       1, 1, C4(),  C4(),  0, {}};
     if (EXCBLK.first_call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;
         EXCBLK.first_call = false;
     }
+    g.macro = call.status == 1;
     call.status = 0;
+    g.level_at_entry = SPCBLK.LVL;
+    g.hour_at_entry = SPCBLK.IFHR;
     GrdStk& s = g.stack();
     if (s.nx != call.nx || s.ny != call.ny || s.grids.empty()) s.allocate(call.nx, call.ny);
+    g.scratch.assign(s.points(), 0.0f);
 
-    const C10& w1 = g.words[0];
-    if (w1 == "ANIM" || w1 == "ANMA" || w1 == "ANFA") {
-        --OVLCNT;
-        trace("*******DOIT end ");
-        return;
-    }
-    if (w1 == "SVMP") {
-        LSDMAP(0);
-        trace("*******DOIT end ");
-        return;
-    }
-    SPCBLK.layer_word = LEVL;
-    SPCBLK.time_word = TNONE;
-    for (auto& n : WRKNAM.names)
-        n.clear();
-    g.nwords = std::min<int32_t>(call.slots, static_cast<int32_t>(g.words.size()));
-    while (g.nwords > 0 && g.words[g.nwords - 1].blank())
-        --g.nwords;
-    if (g.nwords == 0) {
-        trace("*******DOIT end ");
-        return;
-    }
-    pressure_words(g);
-
-    EXCBLK.overlay_at_entry = OVLCNT;
-    if (g.words[0] == "OLAY") g.delims[g.nwords - 1] = '&';
-    if (g.last_delim() == ' ') g.delims[g.nwords - 1] = EXCBLK.saved_delim;
-    if (g.last_delim() != '&') OVLCNT = 0;
-    CMPLIN = CMPLIN.upper();
-
-    // One pass in plan view.
-    CNTBLK.hour_pass = 1;
-    CNTBLK.level_pass = 1;
-    s.count = 0;
-    log_command_set(g);
-    CNTBLK.word_count = static_cast<int16_t>(g.nwords);
-
-    bool failed = false;
-    for (int32_t i = g.nwords; i >= 1 && !failed; --i) {
-        const C10 w = g.words[i - 1];
-        EXCBLK.word = w;
-        CNTBLK.word_index = static_cast<int16_t>(i);
-        if (g.delims[i - 1] == '&') close_overlay(g, i);
-        if (--g.skip >= 0) continue;
-        if (display_option(g, i)) continue;
-        const int d = diagnostic(g, w);
-        if (d != 0) {
-            g.processed = true;
-            failed = d < 0;
-            continue;
-        }
-        failed = !fetch(g, w);
-        g.processed = true;
-    }
-    if (failed)
+    Flow f = run_group(g);
+    for (int restarts = 0; f == Flow::Restart && restarts < 2; ++restarts)
+        f = run_group(g);
+    switch (f) {
+    case Flow::Failure:
         failure(g);
-    else
-        draw(g);
+        [[fallthrough]];
+    case Flow::EndGroup:
+        end_of_group(g);
+        [[fallthrough]];
+    case Flow::ReturnSteps:
+        return_steps();
+        break;
+    default:
+        break;
+    }
+    GRPBLK.continuation = false;
+    g.scratch = {};
     trace("*******DOIT end ");
 }

@@ -5,10 +5,13 @@
 // is then drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "command/group.h"
 #include "core/format/fixed_text.h"
+#include "sections/section_setup.h"
 
 namespace nimbo {
 
@@ -24,8 +27,28 @@ struct ExcBlk {
     bool first_call = true;
     C10 word; // the current word
     int32_t nwords = 0;
+    // The section display: the set-ups' sizes, the two section arrays
+    // (scalar or u, and v) and how many grids the last level pass sampled.
+    SctSiz section_sizes;
+    std::array<std::vector<float>, 2> section{std::vector<float>(1000, 9.9e31f),
+                                              std::vector<float>(1000, 9.9e31f)};
+    int32_t sampled = 0;
 };
 inline ExcBlk EXCBLK;
+
+// The command-group state of a line: the ensemble statistic (0 none, 1
+// mean "EAVG", 2 variance "EVAR", 3 standard deviation "ESTD"), the member
+// count, the ensemble and last-member switches, the stack count carried by
+// "CONT" and the continuation switch.
+struct GrpBlk {
+    int32_t kind = 0;
+    int32_t members = 1;
+    bool ensemble = false;
+    bool last_member = true;
+    int16_t carried = 0;
+    bool continuation = false;
+};
+inline GrpBlk GRPBLK;
 
 // Status of a group that drew nothing.
 inline constexpr int32_t kGroupDrewNothing = 11;

@@ -1,9 +1,14 @@
 #include "command/fileword.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
+#include "command/followup.h"
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "core/text/textconv.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -11,6 +16,7 @@
 #include "kit/trace.h"
 #include "shell/records.h"
 #include "shell/specline.h"
+#include "shell/textrows.h"
 
 using namespace nimbo;
 
@@ -50,19 +56,60 @@ void CMDOPEN(int32_t& status) {
     trace((ListLine("cmdopen end ") << status).str());
 }
 
-void REOPEN(int16_t slot, int32_t& status) {
-    trace("reopen start");
-    FILBLK.current_file = std::clamp<int16_t>(slot, 1, 99);
-    STSBLK.file_change = true;
-    int32_t nx = 0, ny = 0;
-    GRDOPN(false, nx, ny, status);
-    const bool opened = status < 1 && status != -99;
-    if (opened) {
-        WTSPECLN();
-        int32_t listed = 0;
-        MGRDLST(listed);
+void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
+    trace("reopen start ");
+    C8 w = word;
+    if (w == "SFIL") {
+        BLVLMLN(0);
+        WTVLMLN(0, std::string(48, ' ') + "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):");
+        C80 answer;
+        int32_t st = 0;
+        GETCOMMAND(answer, st);
+        w = C8(answer.left_justified().view().substr(0, 4)).upper();
     }
-    STSBLK.file_change = false;
-    if (opened) status = status == -1 ? 99 : 0;
-    trace((ListLine("reopen end ") << status).str());
+    C8 chars;
+    std::array<int16_t, 8> values{};
+    CCHSUB8(w, chars, values);
+    if (chars.view().substr(0, 2) != "FI") {
+        status = 999;
+        WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
+    } else {
+        const int16_t current = FILBLK.current_file;
+        int32_t n = 0;
+        switch (chars[2]) {
+        case 'L':
+            n = values[3];
+            break;
+        case '+':
+            n = current + values[3];
+            break;
+        case '-':
+            n = current - values[3];
+            break;
+        default:
+            // Two digits; anything else counts as the largest file.
+            n = values[2] <= 9 && values[3] <= 9 ? values[2] * 10 + values[3] : 99;
+        }
+        n = std::clamp(n, 1, 99);
+        if (n != current) {
+            FILBLK.current_file = static_cast<int16_t>(n);
+            STSBLK.file_change = true;
+            int32_t s = 0;
+            GRDOPN(false, nx, ny, s);
+            if (s > 0 || s == -99) {
+                FILBLK.current_file = current;
+                status = s;
+            } else {
+                status = s == -1 ? 99 : s;
+                WTSPECLN();
+                int32_t listed = 0;
+                MGRDLST(listed);
+                if (listed >= 1) status = listed;
+            }
+            STSBLK.file_change = false;
+        }
+    }
+    nx = GRDHDR.nx;
+    ny = GRDHDR.ny;
+    trace((ListLine("reopen end ") << SUBWIN.i1 << SUBWIN.i2 << SUBWIN.j1 << SUBWIN.j2).str());
 }

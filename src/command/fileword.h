@@ -3,15 +3,22 @@
 
 #include <cstdint>
 
+#include "core/format/fixed_text.h"
+
 // OPEN: opens the file named on the command line (CMDLINE) into a new slot.
 // Status 0 on success (also when the grid differs); -99, 1..9998 failures
 // (reported); 9999 the user gave up.
 void CMDOPEN(int32_t& status);
 
-// Makes the open file in `slot` (clamped to 1..99) current again. Status 0
-// success, 99 success on a different grid (redraw everything), else the
-// opener's failure.
-void REOPEN(int16_t slot, int32_t& status);
+// Changes the current data file by the word: "SFIL" asks for the word; a
+// word beginning "FI" then "L" and a character, "+" or "-" and a step, or
+// a two-digit number gives the file (clamped to 1..99). Another word:
+// status 999 and a message. A different file is reopened: status 0, or 99
+// when it lies on another grid (redraw everything), or the listing's
+// status; an opener failure keeps the previous file and returns its
+// status. The same file changes nothing. nx and ny come back as the
+// displayed window's size.
+void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
 
 // "LFIL", "FILS": lists the open data files.
 void LSTFIL();

@@ -12,23 +12,32 @@
 
 namespace nimbo {
 
-// The work arrays the processor lends the executor for one line: the four
+// The work arrays the processor lends the executor for one line: the
 // ensemble accumulators and the mask grid (placeholders unless the line
-// needs them).
+// needs them). The sums are kept in double with a count of the members
+// that had a value at each point.
 struct LineWork {
-    std::vector<float> sum, sum_squares, sum_v, work;
+    std::vector<double> sum, sum_squares, sum_v;
+    std::vector<int32_t> valid;
+    std::vector<float> work;
     std::vector<int32_t> mask;
     void placeholders() {
-        sum.assign(1, 0.0f);
-        sum_squares.assign(1, 0.0f);
-        sum_v.assign(1, 0.0f);
-        work.assign(1, 0.0f);
+        accumulators(1);
         mask.assign(1, 0);
+    }
+    // The accumulators at `points` values each, all 0.
+    void accumulators(std::size_t points) {
+        sum.assign(points, 0.0);
+        sum_squares.assign(points, 0.0);
+        sum_v.assign(points, 0.0);
+        valid.assign(points, 0);
+        work.assign(points, 0.0f);
     }
     void release() {
         sum = {};
         sum_squares = {};
         sum_v = {};
+        valid = {};
         work = {};
         mask = {};
     }

@@ -14,12 +14,16 @@
 #include "core/text/strings.h"
 #include "core/text/textconv.h"
 #include "graphics/picture.h"
+#include "gridfile/listing.h"
+#include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/navaids.h"
+#include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "shell/specline.h"
 #include "shell/textrows.h"
@@ -134,6 +138,46 @@ void macro_call(const WordList& l, int32_t& status) {
 
 enum class End { WithPrompt, WithoutPrompt };
 
+// The ensemble statistic the line asks for: 1 "EAVG", 2 "EVAR", 3 "ESTD"
+// (the last such word wins), 0 none.
+int32_t ensemble_kind(const WordList& l) {
+    int32_t kind = 0;
+    for (const C10& w : l.words)
+        kind = w == "EAVG" ? 1 : w == "EVAR" ? 2 : w == "ESTD" ? 3 : kind;
+    return kind;
+}
+
+// Makes open file `m` current. False when it cannot be reopened on the
+// grid on display; the previous file is then current again.
+bool make_current(int16_t m, int32_t& status) {
+    const int16_t previous = FILBLK.current_file;
+    FILBLK.current_file = m;
+    int32_t nx = 0, ny = 0, st = 0;
+    GRDOPN(false, nx, ny, st);
+    if (st != 0) {
+        FILBLK.current_file = previous;
+        if (st != -1) return false;
+        // Reopened on another grid: the file on display comes back.
+        GRDOPN(false, nx, ny, st);
+        return false;
+    }
+    WTSPECLN();
+    if (!AUTFLG) {
+        int32_t listed = 0;
+        MGRDLST(listed);
+        if (listed >= 1) status = listed;
+    }
+    return true;
+}
+
+void member_missing(int16_t m) {
+    SlotRecord slot;
+    read_slot(m, slot);
+    BLVLMLN(0);
+    WTVLMLN(0, (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() + " " +
+                   slot.name.trimmed());
+}
+
 // The overlay groups of the line, from the last group to the first.
 End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
                bool macro_open, int32_t& status) {
@@ -193,6 +237,46 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
     return End::WithPrompt;
 }
 
+// The line once for every member of an ensemble (every open file), or
+// once. The file current before an ensemble is current again afterwards.
+End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
+                bool macro_open, int32_t& status) {
+    GRPBLK.ensemble = false;
+    GRPBLK.kind = ensemble_kind(line);
+    GRPBLK.members = 1;
+    if (GRPBLK.kind == 0) return run_groups(line, stack, nx, ny, work, macro_open, status);
+    work.accumulators(static_cast<std::size_t>(std::max(nx, 0)) *
+                      static_cast<std::size_t>(std::max(ny, 0)));
+    GRPBLK.last_member = false;
+    GRPBLK.ensemble = true;
+    GRPBLK.members = FILBLK.open_count;
+    const int16_t remembered = FILBLK.current_file;
+    End end = End::WithPrompt;
+    bool missing = false;
+    for (int16_t m = 1; m <= GRPBLK.members; ++m) {
+        int32_t st = 0;
+        if (FILBLK.current_file != m && !make_current(m, st)) {
+            member_missing(m);
+            missing = true;
+            break;
+        }
+        GRPBLK.last_member = m == GRPBLK.members;
+        GRPBLK.kind = ensemble_kind(line);
+        end = run_groups(line, stack, nx, ny, work, macro_open, status);
+        if (st != 0 && status == 0) status = st;
+        if (end == End::WithoutPrompt) break;
+    }
+    if (FILBLK.current_file != remembered) {
+        int32_t st = 0;
+        make_current(remembered, st);
+    }
+    if (missing) status = 99;
+    work.placeholders();
+    GRPBLK.ensemble = false;
+    GRPBLK.last_member = true;
+    return end;
+}
+
 } // namespace
 
 void nimbo::set_group_executor(GroupExecutor executor) {
@@ -214,6 +298,11 @@ void nimbo::open_command_log() {
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     DIRBLK.option = "CMND";
+    MSKBLK.positive = MSKBLK.negative = false;
+    GRPBLK.ensemble = false;
+    GRPBLK.last_member = true;
+    EXCBLK.dump = false;
+    GRPBLK.continuation = false;
     LineWork work;
     work.placeholders();
     WordList l;
@@ -303,7 +392,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
             status = call.status;
             break;
         }
-        end = run_groups(l, stack, nx, ny, work, macro_open, status);
+        end = run_members(l, stack, nx, ny, work, macro_open, status);
     } while (false);
 
     if (end == End::WithPrompt) {
@@ -312,6 +401,8 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     }
     // End without prompt.
     line.clear();
+    WINSAVELOAD(1);
+    select_panel_window();
     WTSPECLN();
     if (OVLFLG) {
         OVLFLG = false;

@@ -71,9 +71,11 @@ TEST_F(ExecutorTest, AFileWordAmongOthersHoldsTheStatusBar) {
         CONVSTRG2CMD(C555(c.line), l.words, l.delims, count);
         EXPECT_EQ(holds_status_bar(l), c.holds);
     }
-    // The hold is gone when the executor returns.
-    EXPECT_EQ(run("TEMP FI+1"), kGroupDrewNothing);
+    // The hold is gone when the executor returns; file 2 is not open, so the
+    // group ends with the opener's status and file 1 stays current.
+    EXPECT_NE(run("TEMP FI+1"), 0);
     EXPECT_EQ(SBHOLD, 0);
+    EXPECT_EQ(FILBLK.current_file, 1);
 }
 
 TEST_F(ExecutorTest, OperatorsConsumeTheOperandsStackedAfterThem) {

@@ -87,7 +87,8 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     EXPECT_EQ(FILBLK.current_file, 2);
     EXPECT_EQ(FILBLK.open_count, 2);
 
-    REOPEN(1, status);
+    int32_t nx = 0, ny = 0;
+    REOPEN(C8("FIL1"), nx, ny, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(FILBLK.current_file, 1);
     EXPECT_EQ(FILBLK.slot_name, "FIXT.PGD");

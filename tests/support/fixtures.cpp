@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "command/draw_routes.h"
 #include "command/executor.h"
 #include "command/followup.h"
 #include "command/processor.h"
@@ -17,6 +18,7 @@
 #include "gempak/records.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
@@ -127,6 +129,10 @@ void reset_records() {
     SCTPTS = {};
     FHRBLK = {};
     EXCBLK = {};
+    GRPBLK = {};
+    MSKBLK = {};
+    clear_menu_states();
+    draw_routes() = DrawRoutes::standard();
     RPTTIM = {};
     CMDTXT = {};
     CURLIN = {};

@@ -1,0 +1,214 @@
+// The draw stage: what a group leaves on the work-grid stack becomes the
+// picture; an ensemble line first folds each member into running sums and
+// draws the statistic on the last member.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "command/draw_routes.h"
+#include "command/exec_group.h"
+#include "command/executor.h"
+#include "command/griddump.h"
+#include "command/records.h"
+#include "core/grid/gridops.h"
+#include "core/nav/records.h"
+#include "maps/keeping.h"
+#include "maps/mapfactors.h"
+#include "maps/records.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr float kMissing = 9.9e31f;
+
+std::span<const int32_t> mask_of(Group& g) {
+    const GrdStk& s = g.stack();
+    if (g.call.work && g.call.work->mask.size() >= s.points()) return g.call.work->mask;
+    return {};
+}
+
+std::span<const C10> words_of(const Group& g) {
+    return {g.words.data(), static_cast<std::size_t>(g.nwords)};
+}
+std::span<const char> delims_of(const Group& g) {
+    return {g.delims.data(), static_cast<std::size_t>(g.nwords)};
+}
+
+void dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny) {
+    if (!EXCBLK.dump) return;
+    FILDMP(grid, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
+    EXCBLK.dump = false;
+}
+
+// Marks v with the hemisphere of each point: the lowest bit of a valid v
+// is set where the latitude is negative. Without the latitude grid the
+// bits are cleared.
+void mark_hemisphere(Group& g, float* v, char mode) {
+    GrdStk& s = g.stack();
+    std::vector<float> lat(s.points(), 0.0f);
+    int32_t st = 0;
+    MPFLTN(lat, C8("ALAT"), st);
+    if (st != 0) {
+        std::fill(lat.begin(), lat.end(), 0.0f);
+        mode = 'P'; // every bit cleared
+    }
+    HEMIFL(v, lat.data(), s.nx, s.ny, std::string_view(&mode, 1));
+}
+
+// A pair drawn by the vector driver, which changes the values it is given:
+// the stack holds the unchanged pair afterwards.
+void draw_pair(Group& g) {
+    GrdStk& s = g.stack();
+    const std::size_t n = s.points();
+    std::vector<float> u(s.slot(1), s.slot(1) + n), v(s.slot(2), s.slot(2) + n);
+    // The map factors, and 200 values after them for the glyphs.
+    std::vector<float> factors(n + 200, 0.0f);
+    int32_t st = 0;
+    MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), st);
+    mark_hemisphere(g, s.slot(2), 'P');
+    st = 0;
+    draw_routes().vector(s.slot(1), s.slot(2), factors.data(), mask_of(g), s.nx, s.ny, 0.0f, 'M',
+                         st);
+    std::copy(u.begin(), u.end(), s.slot(1));
+    std::copy(v.begin(), v.end(), s.slot(2));
+}
+
+// One grid or a pair drawn in plan view, then the title lines.
+void draw_plan(Group& g) {
+    GrdStk& s = g.stack();
+    if (s.count == 1) {
+        dump_if_asked(g, s.slot(1), s.nx, s.ny);
+        int32_t nx = s.nx, ny = s.ny;
+        draw_routes().doqcon(s.slot(1), nx, ny, mask_of(g), g.dash_option, C8(g.hilo.view()), 'M');
+    } else if (s.count == 2) {
+        draw_pair(g);
+    }
+    draw_routes().wrtlbl(g.title, words_of(g), delims_of(g), 13, 0, 0, 0, 0);
+}
+
+// The section arrays drawn in a section display, then the title lines.
+Flow draw_section(Group& g) {
+    if (EXCBLK.sampled == 0) return no_data(g);
+    DrawRoutes& r = draw_routes();
+    const SctSiz& z = EXCBLK.section_sizes;
+    auto& sec = EXCBLK.section;
+    const C10& w1 = g.words[0];
+    if (EXCBLK.sampled == 1) {
+        if (w1 == "XLBL") r.xlftcl(sec[0], z.row_length, z.points, z.rows);
+        if (w1 == "XLBB") r.xbtmrw(sec[0], z.row_length, z.points, z.rows);
+        const std::vector<float> kept = sec[0];
+        dump_if_asked(g, g.stack().slot(1), g.stack().nx, g.stack().ny);
+        int32_t ncol = z.row_length, nrow = z.rows;
+        r.doqcon(sec[0].data(), ncol, nrow, mask_of(g), g.dash_option, C8(g.hilo.view()), 'X');
+        sec[0] = kept;
+    } else {
+        const auto kept = sec;
+        std::vector<float> factors(sec[0].size() + 200, 1.0f);
+        const bool cross = MODBLK.tsect_size == 1;
+        const char mode = cross ? 'X' : 'T';
+        HEMIFL(sec[1].data(), sec[0].data(), z.row_length, z.rows, std::string_view(&mode, 1));
+        int32_t st = 0;
+        r.vector(sec[0].data(), sec[1].data(), factors.data(), mask_of(g), z.row_length, z.rows,
+                 0.0f, 'X', st);
+        sec = kept;
+    }
+    SPCBLK.IFHR = g.hour_at_entry;
+    SPCBLK.LVL = g.level_at_entry;
+    const ModBlk& m = MODBLK;
+    r.wrtlbl(g.title, words_of(g), delims_of(g), 13, m.xsect_left_lat, m.xsect_left_lon,
+             m.xsect_right_lat, m.xsect_right_lon);
+    return Flow::EndGroup;
+}
+
+// Folds the member's grids into the sums. On the last member the stack
+// top becomes the statistic and the sums start again at 0. False when
+// nothing is to be drawn.
+bool ensemble_statistic(Group& g) {
+    LineWork* work = g.call.work;
+    GrdStk& s = g.stack();
+    const std::size_t n = s.points();
+    if (!work || work->sum.size() < n) return true;
+    LineWork& w = *work;
+    if (!GRPBLK.continuation) {
+        const float* a = s.slot(1);
+        const float* b = s.count >= 2 ? s.slot(2) : nullptr;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (a[k] > 1.0e25f || (b && b[k] > 1.0e25f)) continue;
+            ++w.valid[k];
+            w.sum[k] += a[k];
+            w.sum_squares[k] += static_cast<double>(a[k]) * a[k];
+            if (b) w.sum_v[k] += b[k];
+        }
+    }
+    if (!GRPBLK.last_member) return false;
+    const int32_t members = std::max(GRPBLK.members, 1);
+    const int32_t kind = GRPBLK.kind;
+    if (kind >= 2 && members < 2) {
+        C78 message("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
+        WTVLMMSG(message, "", 0, 0);
+        w.accumulators(n);
+        return false;
+    }
+    float* top = s.slot(1);
+    float* second = s.count == 2 && kind == 1 ? s.slot(2) : nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (w.valid[k] < members) { // a member had no value here
+            top[k] = kMissing;
+            if (second) second[k] = kMissing;
+            continue;
+        }
+        const double mean = w.sum[k] / members;
+        if (kind == 1) {
+            top[k] = static_cast<float>(mean);
+            if (second) second[k] = static_cast<float>(w.sum_v[k] / members);
+            continue;
+        }
+        const double variance = std::max(0.0, (w.sum_squares[k] - w.sum[k] * mean) / (members - 1));
+        top[k] = static_cast<float>(kind == 2 ? variance : std::sqrt(variance));
+    }
+    w.accumulators(n);
+    return true;
+}
+
+} // namespace
+
+void nimbo::start_picture() {
+    WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
+    if (WINBLK.window_set == 1) DUMPMP();
+}
+
+Flow nimbo::no_data(Group& g) {
+    if (g.processed) {
+        C78 message("NO DATA FOR CNTR/VCTR");
+        WTVLMMSG(message, "", 0, 0);
+    }
+    return Flow::Failure;
+}
+
+void nimbo::draw_stacked(Group& g) {
+    draw_plan(g);
+}
+
+Flow nimbo::draw_stage(Group& g) {
+    GrdStk& s = g.stack();
+    if (GRPBLK.ensemble && s.count > 0 && !ensemble_statistic(g)) return Flow::Failure;
+    if (MODBLK.xsect_size > 1) return draw_section(g);
+    if (s.count == 0) return no_data(g);
+    if (g.station_wx || g.front) {
+        start_picture();
+        if (g.station_wx) {
+            draw_routes().stationwx();
+        } else {
+            int32_t st = 0;
+            draw_routes().plotfront(st);
+        }
+        return Flow::EndGroup;
+    }
+    draw_plan(g);
+    EXCBLK.previous_count = s.count;
+    EXCBLK.saved_delim = ' ';
+    return Flow::EndGroup;
+}

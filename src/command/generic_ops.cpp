@@ -1,0 +1,207 @@
+#include "command/generic_ops.h"
+
+#include <array>
+#include <string_view>
+
+#include "command/draw_routes.h"
+#include "command/records.h"
+#include "core/grid/gridops.h"
+#include "core/grid/gridstats.h"
+#include "core/grid/smoothing.h"
+#include "core/grid/stackops.h"
+#include "core/text/textconv.h"
+#include "gridfile/listing.h"
+#include "kit/trace.h"
+#include "shell/textrows.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr float kMissing = 9.9e31f;
+
+struct Op {
+    GrdStk& g;
+    int32_t nx, ny;
+    float* top() { return g.slot(g.count); }
+    float* below() { return g.slot(g.count - 1); }
+    int16_t i2() const { return static_cast<int16_t>(nx); }
+    int16_t j2() const { return static_cast<int16_t>(ny); }
+};
+
+bool any_of(const C8& w, std::initializer_list<std::string_view> words) {
+    for (std::string_view s : words)
+        if (w == s) return true;
+    return false;
+}
+
+// The code of a word's fourth character: a digit its value, a letter 10 to
+// 35, anything else 9999.
+int16_t fourth_code(const C8& w) {
+    C8 chars;
+    std::array<int16_t, 8> values{};
+    CCHSUB8(w, chars, values);
+    return values[3];
+}
+
+// "SMTH", "SMOO", "SMT?" (scalar) and "VSMT", "VSMO", "VSM?" (vector).
+// Result: 0 no smoothing word, else the grids it needs.
+int smoothing_kind(const C8& w) {
+    const std::string_view v = w.view();
+    if (w == "SMTH" || w == "SMOO" || v.starts_with("SMT")) return 1;
+    if (w == "VSMT" || w == "VSMO" || v.starts_with("VSM")) return 2;
+    return 0;
+}
+
+void smooth(Op& op, const C8& w, int kind) {
+    const float weight = w[3] == 'O' ? 0.1f : 0.25f;
+    const int16_t code = fourth_code(w);
+    const int passes = code >= 2 && code <= 9 ? code : 1;
+    for (int p = 0; p < passes; ++p) {
+        if (kind == 2) SMOOTH1(op.below(), op.nx, op.ny, weight);
+        SMOOTH1(op.top(), op.nx, op.ny, weight);
+    }
+}
+
+// "GMIN", "GMAX", "GMEN", "GSDV": the top grid becomes its statistic.
+bool statistic(Op& op, const C8& w) {
+    int32_t nmiss = 0, st = 0;
+    float amin = 0, amax = 0, amean = 0, astd = 0;
+    GDSTAT(op.top(), op.nx, op.ny, kMissing, nmiss, amin, amax, amean, astd, st);
+    if (st == 999 || (st == 998 && w == "GSDV")) return false;
+    const float value = w == "GMIN" ? amin : w == "GMAX" ? amax : w == "GMEN" ? amean : astd;
+    ACONST(op.top(), op.nx, op.ny, value);
+    return true;
+}
+
+// Words that add slots: refused on a full stack.
+bool room_for(const GrdStk& g, int more) {
+    if (g.count + more <= GrdStk::kMaxCount && g.has_room(g.count + more)) return true;
+    C78 message("TOO MANY GRIDS");
+    WTVLMMSG(message, "", 0, 0);
+    return false;
+}
+
+// The listing words. True when the word was one.
+bool listing(const C8& w, int32_t& status) {
+    if (w == "LFIL" || w == "FILS") {
+        draw_routes().lstfil();
+    } else if (w == "LIST" || w == "L" || w == "   L") {
+        LSTFLG = true;
+        int32_t st = 0;
+        MGRDLST(st);
+        LSTFLG = false;
+    } else {
+        return false;
+    }
+    status = kListingDone;
+    return true;
+}
+
+// Operators by the grids they need. Result: -1 not an operator, else the
+// least count.
+int needs(const C8& w) {
+    if (w == "ZERO") return 0;
+    if (any_of(w, {"GMIN", "GMAX", "GMEN", "GSDV", "ZPOS", "ZNEG", "INV1", "QUAD", "SINE",
+                   "COSN", "TNGT", "ATAN", "ALOG", "LG10", "ABSV", "ASIN", "ACOS", "EXPP",
+                   "EX10", "INVS", "SQRT", "SCPY", "HRLY", "PRHR", "DALY", "PRDY"}))
+        return 1;
+    if (const int k = smoothing_kind(w)) return k;
+    if (any_of(w, {"SMAX", "SMIN", "MAGN", "UCMP", "XCMP", "VCMP", "YCMP", "SSWP", "VCPY", "SSUM",
+                   "SAVR", "SMLT", "SDVD"}))
+        return 2;
+    if (any_of(w, {"VSWP", "VSUM", "VAVR", "VMLT", "VDVD", "DOTP", "CRSP"})) return 4;
+    return -1;
+}
+
+// Carries out an operator that has the grids it needs. False when it could
+// not be carried out.
+bool apply(Op& op, const C8& w) {
+    GrdStk& g = op.g;
+    const int32_t nx = op.nx, ny = op.ny;
+    int32_t st = 0;
+    if (w == "ZERO") {
+        if (!room_for(g, 1)) return false;
+        ++g.count;
+        ACONST(op.top(), nx, ny, 0.0f);
+    } else if (w == "GMIN" || w == "GMAX" || w == "GMEN" || w == "GSDV") {
+        return statistic(op, w);
+    } else if (w == "ZPOS" || w == "ZNEG") {
+        ZEROPM(op.top(), nx, ny, 1, op.i2(), 1, op.j2(), w == "ZPOS" ? 1 : -1);
+    } else if (const int kind = smoothing_kind(w)) {
+        smooth(op, w, kind);
+    } else if (w == "SMAX" || w == "SMIN") {
+        MAXMIN(op.below(), op.top(), nx, ny, 1, op.i2(), 1, op.j2(), w == "SMAX" ? 1 : -1);
+        --g.count;
+    } else if (w == "INV1") {
+        GMATH(op.top(), op.top(), "INVS    ", nx, ny, 1, op.i2(), 1, op.j2());
+        GRPLAC(op.top(), nx, ny, 1, op.i2(), 1, op.j2(), 1.0f, 1);
+        GRPLAC(op.top(), nx, ny, 1, op.i2(), 1, op.j2(), -1.0f, -1);
+    } else if (w == "QUAD") {
+        QUAD(g, g.count >= 2 ? g.count - 1 : g.count);
+    } else if (w == "MAGN") {
+        GMGNTD(op.below(), op.top(), op.below(), nx, ny, 1, op.i2(), 1, op.j2());
+        --g.count;
+    } else if (any_of(w, {"SINE", "COSN", "TNGT", "ATAN", "ALOG", "LG10", "ABSV", "ASIN", "ACOS",
+                          "EXPP", "EX10", "INVS", "SQRT"})) {
+        GMATH(op.top(), op.top(), w.view(), nx, ny, 1, op.i2(), 1, op.j2());
+    } else if (any_of(w, {"UCMP", "XCMP", "VCMP", "YCMP"})) {
+        UVCOMP(g, w == "UCMP" || w == "XCMP" ? 1 : 2);
+    } else if (w == "SCPY") {
+        if (!room_for(g, 1)) return false;
+        SGRCPY(op.top(), g.slot(g.count + 1), nx, ny);
+        ++g.count;
+    } else if (w == "SSWP") {
+        SGRSWP(op.below(), op.top(), nx, ny);
+    } else if (w == "VCPY") {
+        if (!room_for(g, 2)) return false;
+        VGRCPY(op.below(), op.top(), g.slot(g.count + 1), g.slot(g.count + 2), nx, ny);
+        g.count = static_cast<int16_t>(g.count + 2);
+    } else if (w == "VSWP") {
+        VGRSWP(g.slot(g.count - 3), g.slot(g.count - 2), op.below(), op.top(), nx, ny);
+    } else if (w == "VSUM" || w == "VAVR") {
+        VSUMDF(g, 1, st);
+        if (w == "VAVR") {
+            GMULTC(op.below(), op.below(), 0.5f, nx, ny, 1, nx, 1, ny);
+            GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
+        }
+    } else if (w == "SSUM" || w == "SAVR") {
+        SSUMDF(g, 1, st);
+        if (w == "SAVR") GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
+    } else if (w == "VMLT" || w == "VDVD") {
+        VMLTDV(g, w == "VMLT" ? 1 : -1, st);
+    } else if (w == "SMLT" || w == "SDVD") {
+        SMLTDV(g, w == "SMLT" ? 1 : -1, st);
+    } else if (w == "DOTP") {
+        VDOTPR(g, 1, op.i2(), 1, op.j2(), st);
+    } else if (w == "CRSP") {
+        VCRSPR(g, 1, op.i2(), 1, op.j2(), st);
+    } else { // "HRLY", "PRHR", "DALY", "PRDY"
+        const float k = w == "HRLY" || w == "PRHR" ? 3600.0f : 86400.0f;
+        GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
+        if (g.count > 1) GMULTC(g.slot(1), g.slot(1), k, nx, ny, 1, nx, 1, ny);
+    }
+    return true;
+}
+
+} // namespace
+
+void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word,
+           int32_t& status) {
+    trace("gcmds start ################");
+    const C8 w(word.view().substr(0, 8));
+    status = 0;
+    if (!listing(w, status)) {
+        const int least = needs(w);
+        if (least >= 0) {
+            const int16_t saved = stack.count;
+            stack.count = ngrid;
+            Op op{stack, nx, ny};
+            const bool done = ngrid >= least && apply(op, w);
+            status = done ? kOperatorDone : kOperatorFailed;
+            if (done) ngrid = stack.count;
+            stack.count = done ? ngrid : saved;
+        }
+    }
+    trace("gcmds end");
+}

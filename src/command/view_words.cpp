@@ -1,0 +1,405 @@
+// The view, step and display words of the executor.
+#include <cmath>
+#include <string_view>
+
+#include "command/draw_routes.h"
+#include "command/exec_group.h"
+#include "command/executor.h"
+#include "command/fileword.h"
+#include "command/records.h"
+#include "core/grid/gridops.h"
+#include "core/nav/records.h"
+#include "graphics/records.h"
+#include "gridfile/levellists.h"
+#include "gridfile/records.h"
+#include "gridfile/stepping.h"
+#include "kit/menu_state.h"
+#include "kit/surface.h"
+#include "maps/keeping.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "maps/savedmaps.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+// Menu entries and toolbar buttons of the display modes.
+enum Item : int32_t {
+    kMenuPlan = 40011,
+    kMenuCross = 40012,
+    kMenuTime = 40013,
+    kHourDown = 40106,
+    kLevelDown = 40107,
+    kChoosePlan = 40108,
+    kChooseCross = 40109,
+    kChooseTime = 40110,
+    kHourUp = 40121,
+    kLevelUp = 40122,
+    kMapFirst = 40137, // zoom out, zoom in, pan west, east, north, south
+    kMapLast = 40142,
+};
+
+void set_item(int32_t item, int32_t kind, int32_t value) {
+    WMenuSetState(item, kind, value);
+}
+bool checked(int32_t item) {
+    return WMenuGetState(item, kItemChecked) == 1;
+}
+void map_buttons(int32_t on) {
+    for (int32_t item = kMapFirst; item <= kMapLast; ++item)
+        set_item(item, kItemEnabled, on);
+}
+// Unchecks a display's two items when its toolbar item is checked (and,
+// with `enabled_too`, enabled).
+void uncheck_display(int32_t choose, int32_t menu, bool enabled_too = false) {
+    if (!checked(choose)) return;
+    if (enabled_too && WMenuGetState(choose, kItemEnabled) != 1) return;
+    set_item(choose, kItemChecked, 0);
+    set_item(menu, kItemChecked, 0);
+}
+
+void plan_menus() {
+    set_item(kChoosePlan, kItemChecked, 1);
+    set_item(kMenuPlan, kItemChecked, 1);
+    map_buttons(1);
+    uncheck_display(kChooseCross, kMenuCross);
+    uncheck_display(kChooseTime, kMenuTime);
+}
+
+void plan_switches() {
+    MODBLK.xsect = MODBLK.tsect = false;
+    MODBLK.plan = true;
+    MODBLK.display_kind = 1;
+}
+
+// A section display on: its items checked, the map buttons off, the other
+// displays unchecked.
+void section_on(bool cross) {
+    const int32_t choose = cross ? kChooseCross : kChooseTime;
+    set_item(choose, kItemEnabled, 1);
+    set_item(choose, kItemChecked, 1);
+    set_item(cross ? kMenuCross : kMenuTime, kItemChecked, 1);
+    map_buttons(0);
+    uncheck_display(kChoosePlan, kMenuPlan);
+    if (cross)
+        uncheck_display(kChooseTime, kMenuTime, true);
+    else
+        uncheck_display(kChooseCross, kMenuCross, true);
+    MODBLK.plan = false;
+    MODBLK.xsect = cross;
+    MODBLK.tsect = !cross;
+    MODBLK.display_kind = cross ? 2 : 3;
+}
+
+// "AREA", "PLAN": the plan view.
+void plan_view() {
+    if (section_display()) {
+        SPCBLK.LVL = FHRBLK.display_level;
+        SPCBLK.layer_word = LEVL;
+        if (MODBLK.tsect_size != 1) {
+            SPCBLK.IFHR = PCLBLK.display_hour;
+            SPCBLK.HR1 = SPCBLK.HR2 = 0;
+        }
+    } else {
+        OVLCNT = EXCBLK.overlay_at_entry;
+    }
+    const int32_t old = MODBLK.xsect_size * MODBLK.tsect_size;
+    MODBLK.xsect_size = MODBLK.tsect_size = 1;
+    FHRBLK.NTIM = 1;
+    PNLBLK.picture_kind = 'M';
+    if (old != 1) {
+        int32_t st = 0;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+    }
+    plan_menus();
+    plan_switches();
+    for (int32_t item : {kHourDown, kHourUp, kLevelDown, kLevelUp})
+        set_item(item, kItemEnabled, 1);
+}
+
+bool any_of(const C10& w, std::initializer_list<std::string_view> words) {
+    for (std::string_view s : words)
+        if (w == s) return true;
+    return false;
+}
+
+bool starts(const C10& w, std::string_view prefix) {
+    return w.view().starts_with(prefix);
+}
+
+// The step of a step word: its fourth character as a digit (1 when it is
+// none).
+int16_t step_of(const C10& w) {
+    const char c = w[3];
+    return c >= '0' && c <= '9' ? static_cast<int16_t>(c - '0') : 1;
+}
+
+bool is_file_word(const C10& w) {
+    return w == "SFIL" || starts(w, "FIL") || starts(w, "FI+") || starts(w, "FI-");
+}
+
+bool is_step_word(const C10& w) {
+    for (std::string_view p : {"LV+", "LV-", "LS+", "LS-", "LY+", "LY-", "FH+", "FH-"})
+        if (starts(w, p)) return true;
+    return false;
+}
+
+// A level, layer or hour step word.
+void step(Group& g, const C10& w) {
+    const char dir = w[2];
+    const int16_t n = step_of(w);
+    int32_t st = 0;
+    if (starts(w, "LY")) {
+        C4 bottom = SPCBLK.LVL, top = SPCBLK.LVL;
+        SETLVL('-', n, bottom, st);
+        st = 0;
+        SETLVL('+', n, top, st);
+        SPCBLK.LVL1 = bottom;
+        SPCBLK.LVL2 = top;
+    } else if (starts(w, "FH")) {
+        SETFHR(dir, n, SPCBLK.IFHR, st);
+        PCLBLK.display_hour = SPCBLK.IFHR;
+        char listed = ' ';
+        SAVLVTM(listed);
+    } else {
+        if (starts(w, "LS")) SPCBLK.LVL = g.level_at_entry;
+        SETLVL(dir, n, SPCBLK.LVL, st);
+        FHRBLK.display_level = SPCBLK.LVL;
+    }
+}
+
+// A file word through REOPEN; the call's status is the word's.
+int32_t file_word(Group& g, const C10& w) {
+    int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
+    REOPEN(C8(w.view().substr(0, 8)), nx, ny, st);
+    if (st == 0 || st == 99) {
+        g.call.nx = nx;
+        g.call.ny = ny;
+    }
+    return st;
+}
+
+// The point displays of word 1.
+Flow point_view(Group& g, const C10& w) {
+    int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
+    float* grid = g.stack().slot(1);
+    DrawRoutes& r = draw_routes();
+    if (w == "SKEW" || w == "STUV" || w == "TEPH" || w == "HODO") {
+        WindowClear(CLRSTA.background_rgb);
+        C555 text = CMPLIN.upper();
+        if (w == "TEPH")
+            r.tephigram(nx, ny, text, st);
+        else if (w == "HODO")
+            r.hodograph(grid, nx, ny, text, st);
+        else
+            r.skewt(grid, nx, ny, text, w == "SKEW" ? 1 : 2, st);
+    } else if (w == "BUFK") {
+        C90 message;
+        r.bufkit(grid, nx, ny, message, st);
+    } else {
+        if (OVLFLG) ++OVLCNT;
+        WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
+        if (OVLFLG)
+            OVLFLG = false;
+        else
+            DUMPMP();
+        C90 message;
+        r.plottrajectory(grid, nx, ny, message, st);
+    }
+    return Flow::EndGroup;
+}
+
+} // namespace
+
+bool nimbo::section_display() {
+    return MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1;
+}
+
+Flow nimbo::whole_line_word(Group& g) {
+    const C10& w = g.words[0];
+    if (w == "FULG" || w == "NRMG") {
+        PNLBLK.full_resolution = w == "FULG";
+        SUBSET();
+        return Flow::Return;
+    }
+    if (w == "POPT") {
+        draw_routes().setpopt(g.words[1], 1);
+    } else if (w == "LSVG") {
+        draw_routes().lstsvg();
+    } else if (w == "SVMP") {
+        LSDMAP(0);
+    } else {
+        return Flow::Unhandled;
+    }
+    return Flow::ReturnSteps;
+}
+
+Flow nimbo::view_word(Group& g) {
+    const C10& w = g.words[0];
+    const bool cross =
+        any_of(w, {"XSCT", "XSCI", "XSTN", "XSTI", "XSCH", "XSTH", "CROS", "CRSI", "CRSH"});
+    const bool time =
+        any_of(w, {"TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH"});
+    if (cross || time) {
+        DrawRoutes& r = draw_routes();
+        int32_t st = 0;
+        auto& setup = cross ? r.crssctnsetup : r.timsctnsetup;
+        setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
+              EXCBLK.section_sizes, st);
+        g.call.status = st;
+        if (st < 2) {
+            section_on(cross);
+            return Flow::ReturnSteps;
+        }
+        if (st == 2) {
+            plan_menus();
+            plan_switches();
+            return Flow::ReturnSteps;
+        }
+        g.call.status = 0;
+        return w == "CROS" || w == "TIME" ? Flow::ReturnSteps : Flow::Next;
+    }
+    if (w == "AREA" || w == "PLAN") {
+        plan_view();
+        return w == "PLAN" ? Flow::ReturnSteps : Flow::Next;
+    }
+    return Flow::Unhandled;
+}
+
+Flow nimbo::word_one_alone(Group& g) {
+    const C10& w = g.words[0];
+    if (any_of(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
+    if (is_file_word(w) || starts(w, "FI")) {
+        const int32_t st = file_word(g, w);
+        if (st == 0) return Flow::ReturnSteps;
+        g.call.status = st;
+        return st == 99 && section_display() ? Flow::Restart : Flow::EndGroup;
+    }
+    if (is_step_word(w)) {
+        step(g, w);
+        return Flow::ReturnSteps;
+    }
+    if (w == "HOUR") {
+        GrdStk& s = g.stack();
+        ACONST(s.slot(1), s.nx, s.ny, static_cast<float>(SPCBLK.IFHR));
+        return Flow::ReturnSteps;
+    }
+    return Flow::Unhandled;
+}
+
+C10 nimbo::section_axis_field(const C10& w) {
+    if (w != "XLTN" && w != "XLNT") return C10();
+    const ModBlk& m = MODBLK;
+    constexpr double kRad = 3.14159265358979 / 180.0;
+    const double ns = std::fabs(m.xsect_left_lat - m.xsect_right_lat);
+    const double ew = std::cos((m.xsect_left_lat + m.xsect_right_lat) / 2 * kRad) *
+                      std::fabs(m.xsect_left_lon - m.xsect_right_lon);
+    const bool latitude = ns >= ew;
+    return C10((w == "XLTN") == latitude ? "ALAT" : "ALON");
+}
+
+Flow nimbo::display_option(Group& g, int32_t i) {
+    const C10& w = g.words[static_cast<std::size_t>(i - 1)];
+    GrdStk& s = g.stack();
+    if (w == "CISV") {
+        EXCBLK.interval_keep = true;
+    } else if (w == "CINX") {
+        EXCBLK.interval_keep = false;
+        WINBLK.interval = 0;
+    } else if (w == "RCLR") {
+        OVLCNT = EXCBLK.saved_overlay;
+    } else if (w == "SCLR") {
+        EXCBLK.saved_overlay = EXCBLK.overlay_at_entry;
+    } else if (w == "XWID" || w == "XNRO") {
+        if (section_display()) return Flow::ReturnSteps;
+        MODBLK.wide_section = w == "XWID";
+    } else if (starts(w, "DAT") || starts(w, "BOX")) {
+    } else if (w == "DUMP") {
+        EXCBLK.dump = true;
+        EXCBLK.dump_word = i;
+    } else if (w == "DPOS" || w == "DNEG") {
+        g.dash_option = C8(w.view().substr(0, 4));
+    } else if (any_of(w, {"HILO", "MXMN", "MAXS", "MAXD", "MINS", "MIND", "HIIS", "HIID", "LOWS",
+                          "LOWD"})) {
+        g.hilo = C4(w.view().substr(0, 4));
+    } else if (w == "NCLB") {
+        WINBLK.working_interval = 9.9e31f;
+    } else if (w == "NLBL") {
+        g.title = 0;
+    } else if (w == "CONT" && i == 1) {
+        if (g.last_delim() == '&') EXCBLK.saved_delim = '&';
+        GRPBLK.carried = s.count;
+        if (GRPBLK.kind > 0) GRPBLK.continuation = true;
+        g.call.status = kGroupDrewNothing;
+        return Flow::EndGroup;
+    } else if (w == "LAST") {
+        if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
+        if (s.count == 0) {
+            s.count = EXCBLK.previous_count;
+            if (s.count <= 0) return Flow::Failure;
+        } else if (section_display()) {
+            s.count = EXCBLK.previous_count;
+        }
+    } else if (starts(w, "LST") && w[3] >= '1' && w[3] <= '9' && w.view().substr(4) == "      ") {
+        if (g.macro) s.count = static_cast<int16_t>(w[3] - '0');
+        if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
+    } else if (w == "MAP" || w == "EMAP") {
+        if (w == "EMAP") draw_routes().plots();
+        DUMPMP();
+        if (i == 1) return Flow::EndGroup;
+    } else {
+        return Flow::Unhandled;
+    }
+    g.processed = true;
+    return Flow::Next;
+}
+
+Flow nimbo::step_or_station_word(Group& g, int32_t i) {
+    C10 w = g.words[static_cast<std::size_t>(i - 1)];
+    if (i > 1 && g.words[static_cast<std::size_t>(i - 2)] == "STIDU") w = "STIDU";
+    GrdStk& s = g.stack();
+    if (is_file_word(w)) {
+        const int32_t st = file_word(g, w);
+        if (st == 99) {
+            // Grids stacked on another grid cannot be combined with the new
+            // file's: the group ends there.
+            if (GRDHDR.nx != s.nx || GRDHDR.ny != s.ny) {
+                g.call.status = st;
+                return Flow::ReturnSteps;
+            }
+            return g.word_slots() > 1 ? Flow::Next : Flow::ReturnSteps;
+        }
+        if (st != 0) {
+            g.call.status = st;
+            return Flow::EndGroup;
+        }
+    } else if (is_step_word(w)) {
+        step(g, w);
+    } else if (w == "LVL0") {
+        SPCBLK.LVL = g.level_at_entry;
+        FHRBLK.display_level = SPCBLK.LVL;
+    } else if (w == "HOUR") {
+        if (!s.has_room(s.count + 1) || s.count >= GrdStk::kMaxCount) return Flow::Failure;
+        ++s.count;
+        float hour = SPCBLK.IFHR;
+        if (MODBLK.tsect_size != 1 && g.hour_pass == 1) hour += 0.002f;
+        if (MODBLK.tsect_size != 1 && g.hour_pass == FHRBLK.NTIM) hour -= 0.002f;
+        ACONST(s.slot(s.count), s.nx, s.ny, hour);
+    } else if (w == "STID" || w == "STIDU") {
+        start_picture();
+        draw_routes().stationid(w == "STID" ? 1 : 2);
+        return Flow::EndGroup;
+    } else if (w == "STWX" || w == "FRNT" || w == "TRAJ") {
+        ++s.count;
+        if (w == "STWX") g.station_wx = true;
+        if (w == "FRNT") g.front = true;
+    } else {
+        return Flow::Unhandled;
+    }
+    g.processed = true;
+    return Flow::Next;
+}

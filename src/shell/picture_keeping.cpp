@@ -1,0 +1,36 @@
+#include "shell/picture_keeping.h"
+
+#include <string>
+
+#include "core/format/fortran_format.h"
+#include "kit/image.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "shell/records.h"
+
+using namespace nimbo;
+
+int32_t nimbo::panel_window(int32_t panel) {
+    return PNLBLK.panels == 4 ? panel : kMainWindow;
+}
+
+void nimbo::select_panel_window() {
+    WindowSelect(panel_window(PNLBLK.panel));
+}
+
+void WINSAVELOAD(int32_t mode) {
+    if (mode != 1 && mode != 2) return;
+    const int32_t current = current_window();
+    trace((ListLine("*****WINSAVELOAD STARTING ") << mode << current << PNLBLK.panels).str());
+    const bool four = PNLBLK.panels == 4;
+    for (int32_t panel = 1; panel <= (four ? 4 : 1); ++panel) {
+        WindowSelect(panel_window(panel));
+        const std::string name = four ? "DA" + std::to_string(panel) + ".BMP" : "DA.BMP";
+        if (mode == 1)
+            IGrSaveImage(name);
+        else
+            IGrLoadImage(name);
+    }
+    WindowSelect(current);
+    trace("*****WINSAVELOAD END ");
+}

@@ -1,0 +1,231 @@
+// The draw stage with recording doubles in the routine table: what each
+// stack reaches, what the pair and "LAST" keep, and the view and step words
+// on the sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command/draw_routes.h"
+#include "command/executor.h"
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
+#include "kit/menu_state.h"
+#include "kit/runlog.h"
+#include "pgdwriter/writer.h"
+#include "setup/user_files.h"
+#include "shell/settings.h"
+#include "sounding/records.h"
+#include "support/fixtures.h"
+#include "support/grids.h"
+
+using namespace nimbo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the doubles saw.
+struct Recorded {
+    std::vector<std::string> calls;
+    const float* grid = nullptr;
+    std::size_t mask_size = 99;
+    std::string value_word, extremes_word;
+    char view = ' ';
+    std::vector<float> v; // V as VECTOR received it
+};
+
+class DrawStageTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        int32_t status = -1;
+        PROPERTIESLOAD(status);
+        ASSERT_EQ(status, 0);
+        create_history();
+        open_command_log();
+        SPCBLK.LVL = " 500";
+        SPCBLK.IFHR = 12;
+        record();
+        FieldRoutes& f = field_routes();
+        const auto stored = f.getit;
+        f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
+                                 int32_t& st) {
+            ++fetches;
+            stored(n, g, nx, ny, l, h, st);
+        };
+        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
+    }
+    void TearDown() override { field_routes() = FieldRoutes::standard(); }
+
+    // Doubles that record their calls; VECTOR overwrites the pair it is
+    // given, as the real driver may.
+    void record() {
+        DrawRoutes& r = draw_routes();
+        r.doqcon = [this](float* grid, int32_t&, int32_t&, std::span<const int32_t> mask,
+                          const C8& value, const C8& extremes, char view) {
+            seen.calls.push_back("DOQCON");
+            seen.grid = grid;
+            seen.mask_size = mask.size();
+            seen.value_word = value.str();
+            seen.extremes_word = extremes.str();
+            seen.view = view;
+        };
+        r.vector = [this](float* u, float* v, float*, std::span<const int32_t>, int32_t nx,
+                          int32_t ny, float, char view, int32_t&) {
+            seen.calls.push_back("VECTOR");
+            const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+            seen.v.assign(v, v + n);
+            seen.view = view;
+            std::fill(u, u + n, -1.0f);
+            std::fill(v, v + n, -1.0f);
+        };
+        r.wrtlbl = [this](int32_t, DrawRoutes::Words, DrawRoutes::Delims, int32_t, float, float,
+                          float, float) { seen.calls.push_back("WRTLBL"); };
+    }
+
+    int32_t run(const char* text) {
+        C555 line(text);
+        int32_t nx = 0, ny = 0, status = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        return status;
+    }
+    std::vector<float> slot(int k) { return {GRDSTK.slot(k), GRDSTK.slot(k) + GRDSTK.points()}; }
+
+    Recorded seen;
+    int fetches = 0;
+};
+
+TEST_F(DrawStageTest, OneGridReachesTheScalarDriverWithTheGroupsWords) {
+    ASSERT_EQ(run("TEMP"), 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "WRTLBL"}));
+    EXPECT_EQ(seen.grid, GRDSTK.slot(1));
+    EXPECT_EQ(seen.mask_size, 0u); // no mask word: the placeholder is never handed on
+    EXPECT_EQ(seen.value_word, "MXN     ");
+    EXPECT_EQ(seen.extremes_word, "        ");
+    EXPECT_EQ(seen.view, 'M');
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+
+    ASSERT_EQ(run("HILO TEMP"), 0);
+    EXPECT_EQ(seen.extremes_word, "HILO    ");
+    ASSERT_EQ(run("DNEG TEMP"), 0);
+    EXPECT_EQ(seen.value_word, "DNEG    ");
+    ASSERT_EQ(run("TEMP"), 0);
+    EXPECT_EQ(seen.value_word, "MXN     "); // the options last one group
+
+    seen.calls.clear();
+    ASSERT_EQ(run("TEMP HGHT UGRD"), 0); // three grids: only the title lines
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"WRTLBL"}));
+    EXPECT_EQ(EXCBLK.previous_count, 3);
+}
+
+TEST_F(DrawStageTest, LastRedrawsWithoutFetchingAndTheDumpIsWrittenOnce) {
+    ASSERT_EQ(run("DUMP TEMP"), 0);
+    const fs::path dump = folder_.path() / "GRIDS.OUT";
+    ASSERT_TRUE(fs::exists(dump));
+    const auto size = fs::file_size(dump);
+    fetches = 0;
+    seen.calls.clear();
+    ASSERT_EQ(run("LAST"), 0);
+    EXPECT_EQ(fetches, 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "WRTLBL"}));
+    EXPECT_EQ(fs::file_size(dump), size);
+    EXPECT_EQ(CNTBLK.label_reset, -1);
+}
+
+TEST_F(DrawStageTest, StepWordsMoveTheRequestAndDrawNothing) {
+    fetches = 0;
+    EXPECT_EQ(run("FH+1"), 0);
+    EXPECT_EQ(SPCBLK.IFHR, 18);
+    EXPECT_EQ(PCLBLK.display_hour, 18);
+    EXPECT_EQ(run("LV-1"), 0);
+    EXPECT_EQ(SPCBLK.LVL, " 700");
+    EXPECT_EQ(run("LY+2"), 0);
+    EXPECT_EQ(SPCBLK.LVL1, "1000");
+    EXPECT_EQ(SPCBLK.LVL2, " 300");
+    EXPECT_EQ(SPCBLK.LVL, " 700");
+    EXPECT_EQ(fetches, 0);
+    EXPECT_TRUE(seen.calls.empty());
+    // Off the end of the list the step stays at the last hour.
+    EXPECT_EQ(run("FH+9"), 0);
+    const int16_t last = SPCBLK.IFHR;
+    EXPECT_EQ(run("FH+1"), 0);
+    EXPECT_EQ(SPCBLK.IFHR, last);
+}
+
+TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
+    const auto state = [](int32_t item, int32_t kind) { return WMenuGetState(item, kind); };
+    ASSERT_EQ(run("PLAN"), 0);
+    EXPECT_EQ(state(40108, kItemChecked), 1);
+    EXPECT_EQ(state(40011, kItemChecked), 1);
+    EXPECT_EQ(state(40137, kItemEnabled), 1);
+
+    int32_t answer = 1;
+    draw_routes().crssctnsetup = [&](std::span<C10>, std::span<char>, int32_t, DrawRoutes::Words,
+                                     DrawRoutes::Delims, GrdStk&, int32_t&, int32_t&, SctSiz&,
+                                     int32_t& st) { st = answer; };
+    run("XSCT 40 100 30 90");
+    EXPECT_EQ(state(40109, kItemChecked), 1);
+    EXPECT_EQ(state(40109, kItemEnabled), 1);
+    EXPECT_EQ(state(40012, kItemChecked), 1);
+    EXPECT_EQ(state(40108, kItemChecked), 0);
+    EXPECT_EQ(state(40011, kItemChecked), 0);
+    for (int32_t item = 40137; item <= 40142; ++item)
+        EXPECT_EQ(state(item, kItemEnabled), 0) << item;
+    EXPECT_TRUE(MODBLK.xsect);
+
+    answer = 2; // no section: the plan display comes back
+    run("XSCT");
+    EXPECT_EQ(state(40108, kItemChecked), 1);
+    EXPECT_EQ(state(40011, kItemChecked), 1);
+    EXPECT_EQ(state(40109, kItemChecked), 0);
+    EXPECT_EQ(state(40012, kItemChecked), 0);
+    EXPECT_EQ(state(40140, kItemEnabled), 1);
+    EXPECT_TRUE(MODBLK.plan);
+    EXPECT_FALSE(MODBLK.xsect);
+}
+
+// A pair on a latitude/longitude grid across the equator: VECTOR sees the
+// hemisphere in the lowest bit of V, the stack keeps the pair as fetched.
+TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
+    pgdwriter::FileSpec spec;
+    spec.kgds = nimbo::testing::latlon_test_grid();
+    spec.kgds[3] = 9000; // rows from 10 S to 9 N
+    spec.kgds[6] = -10000;
+    for (int16_t hour : {0, 12}) // the opener looks for the latitudes at hour 0
+        for (const char* p : {"UGRD", "VGRD"})
+            spec.fields.push_back(pgdwriter::formula_field(
+                p, " 500", hour, [](const pgdwriter::Point& q) { return 10.0f + 0.25f * q.lat; }));
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "EQ.PGD", spec).ok);
+    ASSERT_EQ(run("OPEN EQ.PGD"), 0);
+    seen.calls.clear();
+    ASSERT_EQ(run("UGRD VGRD"), 0);
+    ASSERT_EQ(seen.calls, (std::vector<std::string>{"VECTOR", "WRTLBL"}));
+    EXPECT_EQ(seen.view, 'M');
+    const std::vector<float> u = slot(1), v = slot(2);
+    ASSERT_EQ(seen.v.size(), v.size());
+    int south = 0, north = 0;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &seen.v[k], sizeof bits);
+        const float lat = (u[k] - 10.0f) / 0.25f; // u and v carry the latitude
+        EXPECT_NEAR(v[k], u[k], 0.05f) << k;
+        if (std::fabs(lat) < 0.5f) continue;
+        EXPECT_EQ(bits & 1u, lat < 0 ? 1u : 0u) << k << " at " << lat;
+        (lat < 0 ? south : north)++;
+    }
+    EXPECT_GT(south, 0);
+    EXPECT_GT(north, 0);
+    // "LAST" draws the same pair again.
+    seen.v.clear();
+    ASSERT_EQ(run("LAST"), 0);
+    EXPECT_EQ(slot(1), u);
+}
+
+} // namespace
