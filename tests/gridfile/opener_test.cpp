@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/fileword.h"
+#include "command/followup.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/levellists.h"
@@ -87,12 +88,38 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     EXPECT_EQ(FILBLK.current_file, 2);
     EXPECT_EQ(FILBLK.open_count, 2);
 
-    int32_t nx = 0, ny = 0;
-    REOPEN(C8("FIL1"), nx, ny, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(FILBLK.current_file, 1);
+    // The file words: each from file 1 unless it says otherwise. A file
+    // that is not open keeps the current one and returns the opener's
+    // status; a word not beginning "FI" is refused with 999.
+    struct Case {
+        const char* word;
+        const char* answer; // "SFIL" asks
+        int16_t from, to;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"FIL1", "", 2, 1, true},  {"FI+1", "", 1, 2, true},     {"FI-1", "", 2, 1, true},
+        {"FI02", "", 1, 2, true},  {"SFIL", "fil1", 2, 1, true}, {"FIL1", "", 1, 1, true},
+        {"FI+9", "", 1, 1, false}, {"FILA", "", 1, 1, false},    {"XX12", "", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " from " + std::to_string(c.from));
+        if (FILBLK.current_file != c.from) {
+            int32_t nx = 0, ny = 0;
+            REOPEN(C8("FIL" + std::to_string(c.from)), nx, ny, status);
+            ASSERT_EQ(FILBLK.current_file, c.from);
+        }
+        if (*c.answer) script_followup_answer(c.answer);
+        int32_t nx = 0, ny = 0;
+        status = 0;
+        REOPEN(C8(c.word), nx, ny, status);
+        EXPECT_EQ(status == 0, c.ok) << status;
+        EXPECT_EQ(FILBLK.current_file, c.to);
+        EXPECT_EQ(nx, GRDHDR.nx);
+        EXPECT_EQ(FILBLK.open_count, 2);
+    }
     EXPECT_EQ(FILBLK.slot_name, "FIXT.PGD");
-    EXPECT_EQ(FILBLK.open_count, 2);
+    EXPECT_TRUE(runlog::captured_contains(" ILLEGAL COMMAND TO CHANGE FORECAST FILE:  XX12"));
 }
 
 TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {

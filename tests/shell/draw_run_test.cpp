@@ -1,0 +1,167 @@
+// Command lines run in-process as an unattended run runs them: start-up,
+// the data files and the line, the check, then the shutdown (which deletes
+// the kept pictures).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command/griddump.h"
+#include "command/processor.h"
+#include "core/grid/gridstack.h"
+#include "graphics/pen.h"
+#include "gridfile/records.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "maps/mapwindow.h"
+#include "pgdwriter/sample.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/picture_keeping.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+// After the command headers: Qt's keywords are macros.
+#include <QImage>
+
+using namespace nimbo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DrawRunTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        close_all_windows();
+        open_window(kMainWindow, 1300, 800);
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+        SETGRAPHICSPARMS();
+        AUTFLG = true;
+    }
+    void TearDown() override { shut_down(); }
+
+    // The sample with its temperatures shifted by `shift` K, as DATA\<name>.
+    void write_member(const std::string& name, float shift) {
+        pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+        for (auto& f : spec.fields)
+            if (f.param == "TEMP" && f.formula) {
+                const auto base = f.formula;
+                f.formula = [base, shift](const pgdwriter::Point& p) { return base(p) + shift; };
+            }
+        ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / name, spec).ok);
+    }
+    int32_t line(const char* text) {
+        C555 l(text);
+        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+        VELMORAN32(GRDSTK, nx, ny, l, status);
+        return status;
+    }
+    int32_t open(const std::string& name) {
+        MSCBLK.auto_file = C44(name);
+        return line("OPEN");
+    }
+    // The grid that the line dumps, read after the dump file is closed.
+    std::vector<double> dumped(const char* text, int32_t& status) {
+        status = line(text);
+        close_grid_dump();
+        const fs::path out = folder_.path() / "GRIDS.OUT";
+        std::vector<double> grid =
+            fs::exists(out) ? nimbo::testing::dumped_grid(out) : std::vector<double>();
+        fs::remove(out);
+        return grid;
+    }
+};
+
+TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
+    write_member("E1.PGD", -1.0f);
+    write_member("E2.PGD", 0.0f);
+    write_member("E3.PGD", 1.0f);
+    ASSERT_EQ(open("E2.PGD"), 0);
+    int32_t status = -1;
+    const std::vector<double> middle = dumped("DUMP TEMP", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(middle.empty());
+
+    // One file: no spread, nothing drawn, no NaN written.
+    EXPECT_TRUE(dumped("DUMP TEMP EVAR", status).empty());
+    EXPECT_EQ(status, 11);
+    EXPECT_TRUE(runlog::captured_contains("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"));
+
+    ASSERT_EQ(open("E1.PGD"), 0);
+    ASSERT_EQ(open("E3.PGD"), 0);
+    ASSERT_EQ(FILBLK.current_file, 3);
+    const std::vector<double> mean = dumped("DUMP TEMP EAVG", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(FILBLK.current_file, 3);
+    ASSERT_EQ(mean.size(), middle.size());
+    for (std::size_t k = 0; k < mean.size(); ++k)
+        ASSERT_NEAR(mean[k], middle[k], 0.05) << k;
+    for (const char* text : {"DUMP TEMP EVAR", "DUMP TEMP ESTD", "DUMP TEMP EAVG ESTD"}) {
+        const std::vector<double> spread = dumped(text, status);
+        ASSERT_EQ(status, 0) << text;
+        ASSERT_EQ(spread.size(), middle.size()) << text;
+        for (std::size_t k = 0; k < spread.size(); ++k)
+            ASSERT_NEAR(spread[k], 1.0, 0.02) << text << " " << k;
+    }
+
+    // A member that went away: named, no statistic, status 99, the file
+    // current before current again.
+    fs::remove(folder_.path() / "DATA" / "E1.PGD");
+    runlog::clear_captured();
+    EXPECT_TRUE(dumped("DUMP TEMP EAVG", status).empty());
+    EXPECT_EQ(status, 99);
+    EXPECT_TRUE(runlog::captured_contains("ENSEMBLE MEMBER"));
+    EXPECT_EQ(FILBLK.current_file, 3);
+}
+
+// "MAP" starts the picture on the kept background: after the line DA.BMP
+// shows PLAN.BMP; the four-panel layout keeps one picture per panel.
+TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
+    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    int32_t st = 0;
+    SETQCN(999.0f, 999.0f, 999.0f, st);
+    ASSERT_EQ(line("MAP"), 0);
+    const QImage plan(QString::fromStdString(resolve("PLAN.BMP").string()));
+    const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+    ASSERT_FALSE(plan.isNull());
+    ASSERT_EQ(da.size(), plan.size());
+    int drawn = 0;
+    for (int y = 0; y < plan.height() - 2; y += 7)
+        for (int x = 0; x < plan.width(); x += 7) {
+            if (plan.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            ++drawn;
+            ASSERT_EQ(da.pixel(x, y), plan.pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 20); // the latitude/longitude grid at least
+
+    PNLBLK.panels = 4;
+    ASSERT_EQ(line("MAP"), 0);
+    for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
+        EXPECT_TRUE(fs::exists(resolve(name))) << name;
+    PNLBLK.panels = 1;
+    shut_down();
+    for (const char* name : {"DA.BMP", "DA1.BMP", "PLAN.BMP"})
+        EXPECT_FALSE(fs::exists(resolve(name))) << name;
+}
+
+TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
+    PNLBLK.panels = 4;
+    for (int32_t panel = 1; panel <= 4; ++panel)
+        open_window(panel, 320, 200);
+    WindowSelect(3);
+    for (int32_t mode : {0, 3, 1, 2}) {
+        WINSAVELOAD(mode);
+        EXPECT_EQ(current_window(), 3) << mode;
+        EXPECT_EQ(fs::exists(resolve("DA1.BMP")), mode == 1 || mode == 2) << mode;
+    }
+    EXPECT_FALSE(fs::exists(resolve("DA.BMP")));
+    PNLBLK.panels = 1;
+}
+
+} // namespace
