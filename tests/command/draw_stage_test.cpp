@@ -20,6 +20,7 @@
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
 #include "pgdwriter/writer.h"
+#include "sample_line_test.h"
 #include "setup/user_files.h"
 #include "shell/settings.h"
 #include "sounding/records.h"
@@ -41,17 +42,10 @@ struct Recorded {
     std::vector<float> v; // V as VECTOR received it
 };
 
-class DrawStageTest : public nimbo::testing::NimboTest {
+class DrawStageTest : public nimbo::testing::SampleLineTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        int32_t status = -1;
-        PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
-        create_history();
-        open_command_log();
-        SPCBLK.LVL = " 500";
-        SPCBLK.IFHR = 12;
+        SampleLineTest::SetUp();
         record();
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
@@ -60,7 +54,6 @@ class DrawStageTest : public nimbo::testing::NimboTest {
             ++fetches;
             stored(n, g, nx, ny, l, h, st);
         };
-        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
     }
     void TearDown() override { field_routes() = FieldRoutes::standard(); }
 
@@ -90,12 +83,6 @@ class DrawStageTest : public nimbo::testing::NimboTest {
                           float, float) { seen.calls.push_back("WRTLBL"); };
     }
 
-    int32_t run(const char* text) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        return status;
-    }
     std::vector<float> slot(int k) { return {GRDSTK.slot(k), GRDSTK.slot(k) + GRDSTK.points()}; }
 
     Recorded seen;

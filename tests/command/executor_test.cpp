@@ -12,6 +12,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
+#include "sample_line_test.h"
 #include "setup/user_files.h"
 #include "shell/records.h"
 #include "shell/settings.h"
@@ -22,27 +23,8 @@ using namespace nimbo;
 namespace {
 
 // Groups run through the processor and the executor on the sample file.
-class ExecutorTest : public nimbo::testing::NimboTest {
+class ExecutorTest : public nimbo::testing::SampleLineTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        int32_t status = -1;
-        PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
-        create_history();
-        open_command_log();
-        SPCBLK.LVL = " 500";
-        SPCBLK.IFHR = 12;
-        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
-        ASSERT_TRUE(WRKNAM.data_open);
-    }
-
-    int32_t run(const char* text) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        return status;
-    }
     const float* slot(int k) { return GRDSTK.slot(k); }
 };
 
