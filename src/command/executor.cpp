@@ -1,6 +1,7 @@
 #include "command/executor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,14 @@ Flow passes(Group& g) {
     if (!time_section) FHRBLK.NTIM = 1;
     const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
     bool logged = false;
+    // A section starts from missing values unless the group takes up the
+    // grids of the one before.
+    const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];
+    const bool reuses = last == "LAST" || (!g.macro && last.view().starts_with("LST") &&
+                                           last[3] >= '1' && last[3] <= '9');
+    if (section_display() && !reuses)
+        for (auto& component : EXCBLK.section)
+            std::fill(component.begin(), component.end(), 9.9e31f);
     for (g.hour_pass = 1; g.hour_pass <= hours; ++g.hour_pass) {
         CNTBLK.hour_pass = static_cast<int16_t>(g.hour_pass);
         if (time_section) {
@@ -343,6 +352,10 @@ Flow passes(Group& g) {
             WRKNAM.climo = 0;
             if (levels != 1) {
                 sample_section(g);
+                char hour[8];
+                std::snprintf(hour, sizeof hour, "%4d", SPCBLK.IFHR);
+                WTVLMLN(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
+                               std::string(11, ' '));
                 if (g.words[0] == "XLBB") break;
             }
         }
