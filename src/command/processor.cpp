@@ -11,6 +11,7 @@
 #include "command/history.h"
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "core/text/strings.h"
 #include "core/text/textconv.h"
 #include "graphics/picture.h"
@@ -18,6 +19,7 @@
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -313,6 +315,9 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     status = 0;
     const bool macro_open = false;
     runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
+    // The map zoom and pan buttons are greyed while a custom grid is shown.
+    for (int32_t item = 40137; item <= 40142; ++item)
+        WMenuSetState(item, kItemEnabled, KGDBLK.CGRFLG ? 0 : 1);
 
     CLRCMD(l.words, l.delims, kLineWords);
     CMPLIN = line;
