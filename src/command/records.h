@@ -21,7 +21,7 @@ struct SpcBlk {
     C4 LVL1, LVL2;            // first and second layer levels
     int16_t layer_word = LEVL;
     int16_t time_word = TNONE;
-    C8 param; // parameter of the last grid or climatology read
+    C8 param;                 // parameter of the last grid or climatology read
 };
 
 inline SpcBlk SPCBLK;

@@ -113,11 +113,12 @@ TEST_F(AutomaticModeTest, TheRunNamesWhatIsNotBuiltYet) {
         const std::string name = log.substr(from, log.find('\n', from) - from);
         if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
     }
-    if (names.empty())
+    if (names.empty()) {
         EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
-    else
+    } else {
         EXPECT_NE(r.err.find("nimboscan: not built yet: " + names + "\n"), std::string::npos)
             << r.err;
+    }
 }
 
 TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {

@@ -75,7 +75,9 @@ TEST_F(GenericOpsTest, OperatorsNeedTheirGridsAndKeepTheCount) {
         const std::vector<float> before = c.stacked ? slot(c.stacked) : std::vector<float>();
         EXPECT_EQ(apply(c.word), c.status);
         EXPECT_EQ(g.count, c.after);
-        if (c.status != kOperatorDone && c.stacked) EXPECT_EQ(slot(c.stacked), before);
+        if (c.status != kOperatorDone && c.stacked) {
+            EXPECT_EQ(slot(c.stacked), before);
+        }
     }
 }
 

@@ -130,7 +130,6 @@ void reset_records() {
     FHRBLK = {};
     EXCBLK = {};
     GRPBLK = {};
-    MSKBLK = {};
     clear_menu_states();
     draw_routes() = DrawRoutes::standard();
     RPTTIM = {};
