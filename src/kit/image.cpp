@@ -57,18 +57,6 @@ bool last_image_ok() {
 
 } // namespace nimbo
 
-void WINSAVELOAD(int32_t mode) {
-    nimbo::record_call("WINSAVELOAD", {double(mode)});
-    static QImage kept;
-    nimbo::KitWindow* w = nimbo::find_kit_window(nimbo::kMainWindow);
-    if (!w) return;
-    w->finish();
-    if (mode == 1)
-        kept = w->image;
-    else if (mode == 2 && !kept.isNull() && kept.size() == w->image.size())
-        w->image = kept;
-}
-
 void IGrSaveImage(std::string_view name) {
     nimbo::record_call("IGrSaveImage", {}, name);
     nimbo::image_ok() = true;

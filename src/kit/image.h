@@ -19,9 +19,8 @@ bool last_image_ok();
 
 } // namespace nimbo
 
-// Keeps the picture of the main window in memory (mode 1) and puts it back
-// (mode 2), so that what a long computation shows over it goes away. A
-// picture kept at another size than the window's is not put back.
+// Keeps the panels' pictures (mode 1) and puts them back (mode 2); defined
+// with the panel windows in shell/picture_keeping.cpp.
 void WINSAVELOAD(int32_t mode);
 // Saves the graphics area of the current window (children composed in).
 void IGrSaveImage(std::string_view name);

@@ -4,6 +4,7 @@
 
 #include "core/format/fortran_format.h"
 #include "kit/image.h"
+#include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "shell/records.h"
@@ -19,6 +20,7 @@ void nimbo::select_panel_window() {
 }
 
 void WINSAVELOAD(int32_t mode) {
+    record_call("WINSAVELOAD", {double(mode)});
     if (mode != 1 && mode != 2) return;
     const int32_t current = current_window();
     trace((ListLine("*****WINSAVELOAD STARTING ") << mode << current << PNLBLK.panels).str());
