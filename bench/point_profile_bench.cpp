@@ -1,8 +1,8 @@
 // The point profile of a sounding view: a 19-level gridded profile (1000 to
 // 100 hPa every 50 hPa) at one point of a 200x150 Lambert conformal file,
 // each field read on the 8 x 8 window about the point; milliseconds per
-// profile; and the skew-T and hodograph views end to end on it, milliseconds
-// per view.
+// profile; and the skew-T, tephigram and hodograph views end to end on it,
+// milliseconds per view.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -106,6 +106,14 @@ void BM_SkewView(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SkewView)->Unit(benchmark::kMillisecond);
+
+void BM_TephigramView(benchmark::State& state) {
+    run_view(state, [](int32_t& nx, int32_t& ny, int32_t& status) {
+        nimbo::C555 line("TEPH LAT40.00N LON100.00W");
+        TEPHIGRAM(nx, ny, line, status);
+    });
+}
+BENCHMARK(BM_TephigramView)->Unit(benchmark::kMillisecond);
 
 void BM_HodographView(benchmark::State& state) {
     run_view(state, [](int32_t& nx, int32_t& ny, int32_t& status) {

@@ -178,10 +178,11 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
 
     const int32_t i1 = std::max(i - 3, nav.IXS), i2 = std::min(i + 4, nav.IXE);
     const int32_t j1 = std::max(j - 3, nav.JYS), j2 = std::min(j + 4, nav.JYE);
-    if (i1 > i2 || j1 > j2) {
+    const bool collapsed = o.single_line_collapses ? i2 <= i1 || j2 <= j1 : i1 > i2 || j1 > j2;
+    if (collapsed) {
         runlog::line(o.prefix + ": (SUBSET) .. POINT IS OFF THE GRID");
         show_row_message(kOffGrid, message);
-        return 1;
+        return o.collapsed_status;
     }
     // On a custom display grid the whole grid is read and the point's own
     // grid value taken.

@@ -303,7 +303,10 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
     std::ifstream in;
     if (path) in.open(*path);
     runlog::line(o.prefix + ": LOOKING FOR UPPER AIR DATA " + place.request.stid.str());
-    if (!in) return 0; // no observation file: the empty profile
+    if (!in) { // no observation file: the empty profile
+        runlog::line(o.prefix + ": OBSERVATION FILE NOT FOUND OBS\\" + stem + ".DAT");
+        return 0;
+    }
     ObsLines f(in);
     if (f.empty()) return 0;
 

@@ -1,6 +1,5 @@
 #include "soundingviews/panel_head.h"
 
-
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "soundingviews/panel_line.h"
@@ -17,8 +16,8 @@ std::string trimmed_right(std::string s) {
 
 } // namespace
 
-bool observed_layout(const PointPlace& place) {
-    return place.observed && place.station_found;
+bool observed_layout(PanelKind kind, const PointPlace& place) {
+    return place.observed && (kind == PanelKind::tephigram || place.station_found);
 }
 
 std::string observation_file_word(const PointPlace& place) {
@@ -30,7 +29,7 @@ std::string observation_file_word(const PointPlace& place) {
 
 std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
                                       const std::string& date) {
-    const bool observed = observed_layout(place);
+    const bool observed = observed_layout(kind, place);
     const std::string day = trimmed_right(date);
     std::array<std::string, 6> lines;
 
@@ -56,7 +55,7 @@ std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
     const float lat = place.request.lat, lon = place.request.lon;
     PanelLine position;
     position.put(1, "LAT/LON: ").put(10, f10(lat));
-    if (kind == PanelKind::diagram && observed)
+    if (kind != PanelKind::hodograph && observed)
         position.put(21, "/").put(22, f10(-lon));
     else if (kind == PanelKind::diagram)
         position.put(20, " / ").put(23, f10_left(lon));
@@ -65,11 +64,14 @@ std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
     lines[3] = position.text();
 
     PanelLine grid;
-    grid.put(1, "GRDX/GRDY: ");
-    if (kind == PanelKind::hodograph || !observed)
-        grid.put(12, fmt_i(static_cast<int32_t>(place.grid_x), 5))
-            .put(17, " /")
-            .put(19, fmt_i(static_cast<int32_t>(place.grid_y), 5));
+    const std::string column = fmt_i(static_cast<int32_t>(place.grid_x), 5);
+    const std::string row = fmt_i(static_cast<int32_t>(place.grid_y), 5);
+    if (kind == PanelKind::tephigram && !observed)
+        grid.put(1, "GRDX/GRDY").put(10, column).put(16, "/").put(17, row);
+    else
+        grid.put(1, "GRDX/GRDY: ");
+    if (kind == PanelKind::hodograph || (kind == PanelKind::diagram && !observed))
+        grid.put(12, column).put(17, " /").put(19, row);
     lines[4] = grid.text();
     return lines;
 }

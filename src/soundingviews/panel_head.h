@@ -12,12 +12,14 @@ namespace nimbo {
 
 // Which panel the head is for: the skew-T/Stuve panel writes the observed
 // longitude positive east and leaves the grid point out of the observed
-// layout; the hodograph's keeps both as in the model layout.
-enum class PanelKind { diagram, hodograph };
+// layout; the hodograph's keeps both as in the model layout. The
+// tephigram's takes the observed layout for every observed profile and
+// writes the model layout's longitude and grid point at columns of its own.
+enum class PanelKind { diagram, hodograph, tephigram };
 
 // The observed layout is used when the profile came from the observation
-// file and the station table knew the station.
-bool observed_layout(const PointPlace& place);
+// file and (but for the tephigram) the station table knew the station.
+bool observed_layout(PanelKind kind, const PointPlace& place);
 
 // Characters 8 to 13 of the data file's name up to its first "." (kept
 // by the observed profile).

@@ -57,6 +57,24 @@ std::string operand(const Keyword& k, const std::vector<std::string>& words) {
     return next < words.size() ? words[next] : std::string();
 }
 
+// The station text: the operand of STID, a short next word with its
+// separating blank where the options keep it.
+std::string station_text(const Keyword& k, const std::vector<std::string>& words,
+                         const PointLineOptions& o) {
+    std::string id = operand(k, words);
+    if (o.blank_before_short_id && k.rest.empty() && !id.empty() && id.size() < 4) id = " " + id;
+    return id.substr(0, 6);
+}
+
+// The trimmed length of the line as the view reads it: left-justified and
+// cut at the first "&".
+std::size_t line_length(std::string_view line) {
+    line = line.substr(0, line.find('&'));
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    return line.find_last_not_of(' ') + 1 - first;
+}
+
 struct Keys {
     Keyword lat, lon, stid, x, y;
 };
@@ -138,6 +156,13 @@ PointLineOptions point_line_options(std::string_view word) {
     return {std::string(shown) + " - NO LOCATION INFORMATION ENTERED", {}, true};
 }
 
+PointLineOptions tephigram_line_options() {
+    PointLineOptions o{"TEPH - NO LOCATION INFORMATION ENTERED", {}, true};
+    o.no_location_at_five = true;
+    o.blank_before_short_id = true;
+    return o;
+}
+
 PointLineOptions trajectory_line_options() {
     return {"PLOTTRAJECTORY - NO LOCATION INFORMATION      ENTERED",
             "PLOTTRAJECTORY - NO LOCATION INFORMATION ENTERED", false};
@@ -162,7 +187,8 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
         show_point_message(message, text, log_text);
         return false;
     };
-    if (words.size() <= 1) return fail(options.no_location, options.no_location_log);
+    if (options.no_location_at_five ? line_length(line) == 5 : words.size() <= 1)
+        return fail(options.no_location, options.no_location_log);
 
     const Keys k = find_keys(words);
     enum class Form { position, station, grid } form = Form::station;
@@ -194,7 +220,7 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
         return true;
     }
     case Form::station: {
-        const std::string id = operand(k.stid, words).substr(0, 6);
+        const std::string id = station_text(k.stid, words, options);
         if (id.size() == 3) return fail("UNABLE TO LOCATE 3-LETTER STATION ID");
         if (id.size() == 4) {
             request.kind = 2;

@@ -1,4 +1,4 @@
-// The location of a point view (SKEW, STUV, HODO, TRAJ) read from its
+// The location of a point view (SKEW, STUV, TEPH, HODO, TRAJ) read from its
 // command line: a latitude/longitude ("LAT35.50N LON97.50W", also joined
 // as "LAT35.50NLON97.50W"), a station ("STIDKABC", "STID KABC",
 // "STID72357") or a grid point ("X123Y45", "X 123 Y 45"), and the parcel
@@ -20,11 +20,19 @@ struct PointLineOptions {
     std::string no_location;     // the message of a line holding only the command word
     std::string no_location_log; // its log text (empty: the same)
     bool parcel_keys = true;     // MUSI, SBSI, MLSI, USSI read into PCLBLK
+    // The no-location message answers a line of the word and one character
+    // (five in all); the bare word then asks for a station.
+    bool no_location_at_five = false;
+    // A station identifier of three characters or less given as the next
+    // word takes the blank that separates it ("STID BWI" is " BWI").
+    bool blank_before_short_id = false;
 };
 // "SKEW - NO LOCATION INFORMATION ENTERED" (STUV too), "HODO - ...".
 PointLineOptions point_line_options(std::string_view word);
 // The trajectory's: no parcel keys, its own message.
 PointLineOptions trajectory_line_options();
+// The tephigram's.
+PointLineOptions tephigram_line_options();
 
 // The location asked for. Longitudes are positive west.
 struct PointRequest {

@@ -8,6 +8,16 @@ PointProfileOptions skewt_profile_options(std::string_view word) {
     return o;
 }
 
+PointProfileOptions tephigram_profile_options() {
+    PointProfileOptions o = hodograph_profile_options();
+    o.line = tephigram_line_options();
+    o.prefix = "TEPHIGRAM";
+    o.keep_tropopause = true;
+    o.collapsed_status = 99;
+    o.single_line_collapses = true;
+    return o;
+}
+
 PointProfileOptions hodograph_profile_options() {
     PointProfileOptions o;
     o.line = point_line_options("HODO");

@@ -29,9 +29,14 @@ struct PointProfileOptions {
     bool reorder = true;                // levels put in whole-hPa order
     bool keep_tropopause = true;        // observed code-16 pressure kept
     bool virtual_log = false;           // observed: a second log block of Tv and Td
+    // The fetch window about the point: the status of one that collapses,
+    // and whether a window of one column or row counts as collapsed.
+    int32_t collapsed_status = 1;
+    bool single_line_collapses = false;
 };
-// SKEW and STUV; HODO.
+// SKEW and STUV; TEPH; HODO.
 PointProfileOptions skewt_profile_options(std::string_view word);
+PointProfileOptions tephigram_profile_options();
 PointProfileOptions hodograph_profile_options();
 
 // The located point and its station.

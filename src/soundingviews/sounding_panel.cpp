@@ -50,9 +50,10 @@ std::array<float, 6> thicknesses(const MandatoryHeights& z) {
 }
 
 std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::string& date,
-                                          const ViewAnalysis& a, const std::array<float, 6>& thk) {
+                                          const ViewAnalysis& a, const std::array<float, 6>& thk,
+                                          PanelKind kind) {
     std::vector<PanelRow> rows;
-    for (const std::string& line : panel_head(PanelKind::diagram, place, date))
+    for (const std::string& line : panel_head(kind, place, date))
         rows.push_back({line, {}});
 
     const auto& c = a.convect;
@@ -88,13 +89,13 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     own("AVG DIR:", kMeanDir);
     own("AVG SPD:", kMeanSpd);
     own("BRSHEAR:", kBulkMag);
-    rows.push_back({PanelLine()
-                        .put(1, "STORM MOTION (DIR/SPD):")
-                        .put(28, f10(p[kRightDir]))
-                        .put(39, "/")
-                        .put(40, f10_left(p[kRightSpd]))
-                        .text(),
-                    {}});
+    PanelLine motion;
+    motion.put(1, "STORM MOTION (DIR/SPD):").put(28, f10(p[kRightDir]));
+    if (kind == PanelKind::tephigram)
+        motion.put(38, "/").put(39, f10(p[kRightSpd]));
+    else
+        motion.put(39, "/").put(40, f10_left(p[kRightSpd]));
+    rows.push_back({motion.text(), {}});
     rows.push_back({PanelLine().labelled("STORM REL HELICITY:", 23, p[kHelRight]).text(), {}});
     rows.push_back({PanelLine().labelled("STORM REL HOLICITY:", 23, p[kHelRight2]).text(), {}});
     title("-- OTHER --");
@@ -114,7 +115,7 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     return rows;
 }
 
-void draw_sounding_panel(const std::vector<PanelRow>& rows) {
+void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float> first_row) {
     const PnlBlk& pnl = PNLBLK;
     IGrColourN(sounding_rgb(SoundingColour::information_text));
     WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
@@ -128,7 +129,7 @@ void draw_sounding_panel(const std::vector<PanelRow>& rows) {
     float x1 = 0, x2 = 0, y = 0;
     IGrUnitsFromPixels(static_cast<float>(r + d1), 0, x1, y);
     IGrUnitsFromPixels(static_cast<float>(r + d2), 0, x2, y);
-    y = 1 - 2 * pnl.row_world;
+    y = first_row.value_or(1 - 2 * pnl.row_world);
     for (const PanelRow& row : rows) {
         IGrCharOut(x1, y, row.left);
         if (!row.right.empty()) IGrCharOut(x2, y, row.right);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "soundingviews/panel_head.h"
 #include "soundingviews/view_analysis.h"
 
 namespace nimbo {
@@ -26,11 +28,15 @@ std::array<float, 6> thicknesses(const MandatoryHeights& z);
 struct PanelRow {
     std::string left, right;
 };
-// The 38 rows.
+// The 38 rows of the skew-T/Stuve panel, or of the tephigram's (its own
+// head and the storm motion's "/" right after the direction's field).
 std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::string& date,
                                           const ViewAnalysis& a,
-                                          const std::array<float, 6>& thickness);
-// Draws the rows beside the diagram box of SKWBLK in the panel text colour.
-void draw_sounding_panel(const std::vector<PanelRow>& rows);
+                                          const std::array<float, 6>& thickness,
+                                          PanelKind kind = PanelKind::diagram);
+// Draws the rows beside the diagram box of SKWBLK in the panel text colour,
+// the first at `first_row` (world y; two rows below the top by default).
+void draw_sounding_panel(const std::vector<PanelRow>& rows,
+                         std::optional<float> first_row = std::nullopt);
 
 } // namespace nimbo

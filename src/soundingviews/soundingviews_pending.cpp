@@ -5,10 +5,6 @@
 
 using namespace nimbo;
 
-void TEPHIGRAM(int32_t&, int32_t&, C555&, int32_t& status) {
-    status = not_yet_available("TEPHIGRAM");
-}
-
 void BUFKIT(float*, int32_t&, int32_t&, C90&, int32_t& status) {
     status = not_yet_available("BUFKIT");
 }

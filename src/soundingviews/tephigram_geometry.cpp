@@ -80,6 +80,12 @@ int32_t tephigram_polyline(std::span<float> X, std::span<float> Y, int32_t n) {
     return static_cast<int32_t>(kept);
 }
 
+bool tephigram_edge_row(float pressure, int32_t& row) {
+    const float x = XTEPH(318.16f, 1000);
+    int32_t column = 0;
+    return XYCM2PIX(x, YTEPH(FINDT(x, pressure), pressure), column, row);
+}
+
 } // namespace nimbo
 
 float XTEPH(float T, float P) {

@@ -30,6 +30,10 @@ bool tephigram_world(float x, float y, float& wx, float& wy);
 // them into world units in place; positions that cannot be placed are left
 // out. Gives the number of points drawn.
 int32_t tephigram_polyline(std::span<float> X, std::span<float> Y, int32_t n);
+// The pixel row (upward) where the isobar of `pressure` crosses the plot
+// column of 318.16 K at 1000 hPa, the right end of the range: the rows of
+// the wind column and the level marks. False where it has none.
+bool tephigram_edge_row(float pressure, int32_t& row);
 
 } // namespace nimbo
 

@@ -122,14 +122,6 @@ void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
 void PLOT_TEPHIWIND(std::span<const float> PRES, std::span<const float> HGHT,
                     std::span<const float> DRCT, std::span<const float> SPED, int32_t N) {
     nimbo::trace("PLOT_TephiWind STARTING ");
-    const float xc = XTEPH(318.16f, 1000);
-    nimbo::draw_wind_column(
-        PRES, HGHT, DRCT, SPED, N,
-        [xc](float p, int32_t& row) {
-            const float y = YTEPH(FINDT(xc, p), p);
-            int32_t column = 0;
-            return XYCM2PIX(xc, y, column, row);
-        },
-        false);
+    nimbo::draw_wind_column(PRES, HGHT, DRCT, SPED, N, nimbo::tephigram_edge_row, false);
     nimbo::trace("PLOT_TephiWind ENDING ");
 }

@@ -7,13 +7,15 @@
 
 namespace nimbo {
 
-ViewAnalysis analyse_view_profile(const PointSounding& s) {
-    constexpr int32_t user_level = 0;
+ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
     ViewAnalysis a;
     if (s.n > 0) fill_sounding_record(s.analysis_view());
     const int32_t n = s.n;
     CALCCONVECT(31, PCLBLK.surface_height, s.pres, s.tvir, s.dwpt2, s.hght, n, user_level,
                 a.convect, a.status);
+    float zwbz = 0, twbz = 0;
+    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.tvir, s.dwpt2, n, a.wet_bulb_zero,
+           zwbz, twbz);
     PRECIPTYPE(n, s.pres, s.hght, s.tvir, s.dwpt2, a.ptype);
 
     // The parcel goes in as outputs 1 to 32 and 34 (the downdraft CAPE is

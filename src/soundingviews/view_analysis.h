@@ -12,17 +12,18 @@
 namespace nimbo {
 
 struct ViewAnalysis {
-    ConvectResults convect{}; // by ConvectOut
-    SndSlots params{};        // by SndSlot: the parcel in 9-41, the results in 42-101
-    int32_t ptype = 0;        // 1 snow, 2 sleet, 3 freezing rain, 4 rain
-    int32_t status = 0;       // of the convective analysis
+    ConvectResults convect{};    // by ConvectOut
+    SndSlots params{};           // by SndSlot: the parcel in 9-41, the results in 42-101
+    int32_t ptype = 0;           // 1 snow, 2 sleet, 3 freezing rain, 4 rain
+    int32_t status = 0;          // of the convective analysis
+    float wet_bulb_zero = -9999; // pressure (hPa) of the wet-bulb zero
 };
 
 // Writes the profile into SNDBLK (n above 0) and runs the analyses on its
-// virtual temperature and analysis dew point. The user parcel's level
-// (parcel setting 3) would be the level whose code equals the user level
-// word; no part of the system sets that word, so its index is 0.
-ViewAnalysis analyse_view_profile(const PointSounding& sounding);
+// virtual temperature and analysis dew point, the wet-bulb zero from the
+// lowest level's height. `user_level` is the position (from 1; 0 none) of
+// the user parcel's level (parcel setting 3).
+ViewAnalysis analyse_view_profile(const PointSounding& sounding, int32_t user_level = 0);
 
 // Height of the level whose pressure is exactly `p` hPa; -9999 when there
 // is none.

@@ -1,17 +1,19 @@
 #include "soundingviews/view_frame.h"
 
+#include "graphics/records.h"
 #include "kit/surface.h"
 #include "shell/records.h"
 #include "soundingviews/diagram_pen.h"
+#include "soundingviews/sounding_colours.h"
 
 namespace nimbo {
 
-ViewBox view_box() {
+ViewBox view_box(std::optional<int32_t> margin) {
     ViewBox b;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     IGrUnitsToPixels(0, 0, x0, y0);
     IGrUnitsToPixels(1, 1, x1, y1);
-    const int32_t m = y1 <= 530 ? 10 : 50;
+    const int32_t m = margin.value_or(y1 <= 530 ? 10 : 50);
     b.left = x0 + m;
     b.bottom = y0 + m;
     b.top = y1 - m;
@@ -52,6 +54,22 @@ void clear_outside(const ViewBox& box, int32_t background, int32_t frame) {
     WindowClear(background, 0, 0, box.left - 1, h);
     WindowClear(background, box.right + 1, 0, w, h);
     outline(box, frame);
+}
+
+ViewBox open_diagram_frame(std::optional<int32_t> margin) {
+    const int32_t background = sounding_rgb(SoundingColour::background);
+    IGrColourN(background);
+    IGrFillPattern(4);
+    const float ax[] = {0, 1, 1, 0}, ay[] = {0, 0, 1, 1};
+    IGrPolygon(ax, ay);
+    IGrFillPattern(0);
+    const ViewBox box = view_box(margin);
+    SKWBLK.left = box.left;
+    SKWBLK.bottom = box.bottom;
+    SKWBLK.top = box.top;
+    SKWBLK.right = box.right;
+    clear_and_frame(box, background, sounding_rgb(SoundingColour::border));
+    return box;
 }
 
 void whole_drawing_area() {

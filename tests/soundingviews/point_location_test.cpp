@@ -52,6 +52,17 @@ TEST_F(PointLocation, FormsChecksAndMessages) {
         {"SKEW", "SKEW - NO LOCATION INFORMATION ENTERED"},
         {"   STUV   ", "SKEW - NO LOCATION INFORMATION ENTERED"},
         {"HODO", "HODO - NO LOCATION INFORMATION ENTERED"},
+        // The tephigram's set: the word and one character, the bare word,
+        // a short identifier after a blank.
+        {"TEPHX", "TEPH - NO LOCATION INFORMATION ENTERED"},
+        {"TEPH", "MISSING PROPER STATION COMMAND"},
+        {"TEPH STID KOAX", "", 2, -9999, -9999, "KOAX"},
+        {"TEPH STIDKBWI", "", 2, -9999, -9999, "KBWI"},
+        {"TEPH STID BWI", "", 2, -9999, -9999, " BWI"},
+        {"TEPH STIDBWI", "UNABLE TO LOCATE 3-LETTER STATION ID"},
+        {"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID"},
+        {"TEPH STID 99999", "UNABLE TO LOCATE STATION ID 99999"},
+        {"TEPH LAT40.125N LON101.255W", "", 1, 40.12f, 101.25f},
     };
     for (const Case& c : cases) {
         const std::string line = c.line;
@@ -62,8 +73,10 @@ TEST_F(PointLocation, FormsChecksAndMessages) {
         nimbo::Recorder rec;
         PointRequest r;
         nimbo::C90 message("untouched");
-        const bool read =
-            nimbo::read_point_location(line, nimbo::point_line_options(word), r, message);
+        const auto options = line.find("TEPH") != std::string::npos
+                                 ? nimbo::tephigram_line_options()
+                                 : nimbo::point_line_options(word);
+        const bool read = nimbo::read_point_location(line, options, r, message);
         const auto& log = nimbo::runlog::captured();
         if (*c.message) {
             EXPECT_FALSE(read) << c.line;

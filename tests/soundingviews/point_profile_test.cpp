@@ -15,6 +15,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
+#include "maps/records.h"
 #include "sounding/records.h"
 #include "soundingviews/point_profile.h"
 #include "support/datafiles.h"
@@ -198,6 +199,42 @@ TEST_F(PointProfile, WindowAtTheEdgeOffTheGridAndTheLevelList) {
     std::filesystem::remove(nimbo::resolve("CURRLEV.DSP"));
     EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
     EXPECT_EQ(message_, " ****ERROR OPENING CURRLEV.DSP");
+}
+
+TEST_F(PointProfile, TephigramSetTakesTheListsLevelsAndRefusesACollapsedWindow) {
+    // No pressure is read: a level whose pressure field is missing keeps
+    // the code's value.
+    open(nimbo::testing::latlon_test_grid(), " 700");
+    const auto state = [] {
+        const auto& n = nimbo::NAVBLK;
+        const auto& h = nimbo::GRDHDR;
+        const auto& w = nimbo::WINBLK;
+        const auto& s = nimbo::SUBWIN;
+        return std::vector<double>{double(n.IXS),   double(n.IXE),   double(n.JYS),
+                                   double(n.JYE),   n.GPOLEI,        n.GPOLEJ,
+                                   n.GMESHL,        double(h.nx),    double(h.ny),
+                                   double(h.IXS),   double(h.IXE),   double(h.JYS),
+                                   double(h.JYE),   double(w.IXWST), double(w.IXEST),
+                                   double(w.IYSTH), double(w.IYNTH), double(w.window_set),
+                                   double(s.i1),    double(s.i2),    double(s.j1),
+                                   double(s.j2),    double(s.ISBSKP)};
+    };
+    const std::vector<double> before = state();
+    const auto teph = nimbo::tephigram_profile_options();
+    nimbo::runlog::clear_captured();
+    ASSERT_EQ(collect("TEPH LAT49.50N LON110.50W", teph), 0);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(sounding_.n, 10);
+    EXPECT_EQ(sounding_.pres[3], 700);
+    EXPECT_NEAR(sounding_.temp[3], kelvin_of(700, place_.grid_x, place_.grid_y) - 273.15f, 0.1);
+    EXPECT_EQ(nx_, 8);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("TEPHIGRAM: VALID DATA POINTS..."));
+
+    // A sub-window of one column: the window about the point collapses.
+    nimbo::NAVBLK.IXS = 30;
+    EXPECT_EQ(collect("TEPH LAT49.00N LON101.00W", teph), 99);
+    EXPECT_EQ(message_, " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ");
+    EXPECT_TRUE(nimbo::runlog::captured_contains("TEPHIGRAM: (SUBSET) .. POINT IS OFF THE GRID"));
 }
 
 TEST_F(PointProfile, LevelsWithoutPressureDropOutAligned) {

@@ -13,7 +13,6 @@
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
-#include "diagram_fixture.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
@@ -31,68 +30,17 @@
 #include "soundingviews/sounding_colours.h"
 #include "support/analytic_sounding.h"
 #include "support/datafiles.h"
+#include "view_fixture.h"
 
 namespace {
 
 namespace pw = nimbo::pgdwriter;
 using nimbo::HODBLK;
 using nimbo::SKWBLK;
-
-using Atmosphere = nimbo::testing::AnalyticSounding;
+using nimbo::testing::oax_report;
+using nimbo::testing::SoundingViews;
 using nimbo::testing::standard_height;
-
-class SoundingViews : public nimbo::testing::DiagramTest {
-  protected:
-    SoundingViews() : clock_(nimbo::Clock::TimePoint{}) {
-        nimbo::set_clock(&clock_);
-        nimbo::clear_menu_states();
-        nimbo::PNLBLK.row_world = 0.02f;
-        nimbo::PNLBLK.cell_width = 0.01f;
-        nimbo::PNLBLK.width = kWidth;
-        nimbo::PNLBLK.height = kHeight;
-        nimbo::PCLBLK.parcel = 0;
-    }
-    ~SoundingViews() override { nimbo::set_clock(nullptr); }
-    void open(const Atmosphere& a = {}) {
-        const pw::FileSpec s = a.spec();
-        static int files = 0;
-        const auto f = nimbo::testing::write_and_open(folder_.path(),
-                                                      "VIEW" + std::to_string(++files) + ".PGD", s);
-        ASSERT_TRUE(f.written.ok) << f.written.error;
-        ASSERT_EQ(f.status, 0);
-        nimbo::SPCBLK.IFHR = 0;
-        nimbo::SPCBLK.LVL = nimbo::C4(" 500");
-        char st = '0';
-        SAVLVTM(st);
-    }
-    int32_t skewt(const std::string& line, int32_t mode = 1, int32_t status = -5) {
-        nimbo::C555 text(line);
-        int32_t nx = 21, ny = 16;
-        SKEWT(nullptr, nx, ny, text, mode, status);
-        EXPECT_EQ(text, nimbo::C555(line)); // the caller's line is never written
-        return status;
-    }
-    int32_t hodograph(const std::string& line, int32_t status = -5) {
-        nimbo::C555 text(line);
-        int32_t nx = 21, ny = 16;
-        HODOGRAPH(nullptr, nx, ny, text, status);
-        EXPECT_EQ(text, nimbo::C555(line));
-        return status;
-    }
-    static bool drew(const nimbo::Recorder& r, const std::string& text) {
-        const auto t = texts(r);
-        return std::find(t.begin(), t.end(), text) != t.end();
-    }
-    // Texts drawn that begin with `prefix`.
-    static std::vector<std::string> drawn_with(const nimbo::Recorder& r,
-                                               const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& t : texts(r))
-            if (t.rfind(prefix, 0) == 0) out.push_back(t);
-        return out;
-    }
-    nimbo::FakeClock clock_;
-};
+using Atmosphere = nimbo::testing::AnalyticSounding;
 
 constexpr const char* kPoint = "SKEW LAT35.50N LON97.50W";
 
@@ -101,11 +49,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     nimbo::Recorder rec;
     ASSERT_EQ(skewt(kPoint), 0);
     EXPECT_EQ(SKWBLK.kind, 1);
-    // 800 x 600: margins 50, the right edge the box's height.
-    EXPECT_EQ(SKWBLK.left, 50);
-    EXPECT_EQ(SKWBLK.bottom, 50);
-    EXPECT_EQ(SKWBLK.top, 550);
-    EXPECT_EQ(SKWBLK.right, 500);
+    expect_panel_box();
     // The panel's head and a few values; no tropopause on a model profile.
     EXPECT_EQ(drawn_with(rec, "MODEL DATA TSTA ").size(), 1u);
     EXPECT_TRUE(drew(rec, "LAT/LON:      35.50 / 97.50"));
@@ -269,44 +213,10 @@ TEST_F(SoundingViews, HodographProfileLimits) {
     EXPECT_NE(levels[7][5], -9999);
 }
 
-// The test sounding's report from the surface up: the mandatory levels in
-// its TTAA part, the other temperature levels in TTBB and their winds in
-// PPBB.
-pw::ObsFile oax_report() {
-    std::ifstream in(nimbo::testing::shared_data("soundings") / "sharppy" / "14061619.OAX");
-    pw::ObsPart ttaa{"TTAA", {}, {}}, ttbb{"TTBB", {}, {}}, ppbb{"PPBB", {}, {}};
-    std::string line;
-    bool raw = false, surface = true;
-    while (std::getline(in, line)) {
-        raw = raw || line.rfind("%RAW%", 0) == 0;
-        if (!raw || line[0] == '%') continue;
-        std::replace(line.begin(), line.end(), ',', ' ');
-        std::istringstream s(line);
-        std::array<float, 6> r{};
-        for (float& v : r)
-            s >> v;
-        if (!s || r[0] < 100 || r[2] == -9999) continue; // below ground or above 100 hPa
-        const int32_t p = static_cast<int32_t>(r[0]);
-        const bool mandatory = r[0] == static_cast<float>(p) &&
-                               (p == 925 || p == 850 || p == 700 || p == 500 || p == 400 ||
-                                p == 300 || p == 250 || p == 200 || p == 150 || p == 100);
-        if (surface || mandatory) {
-            ttaa.levels.push_back({surface ? 64 : 32, r});
-        } else {
-            ttbb.levels.push_back({4, {r[0], r[1], r[2], r[3], -9999, -9999}});
-            if (r[4] != -9999) ppbb.levels.push_back({2, {0, r[1], -9999, -9999, r[4], r[5]}});
-        }
-        surface = false;
-    }
-    return {{}, {{"KOAX", "72558", 41.32f, -96.37f, 350, {ttaa, ttbb, ppbb}}}};
-}
-
 TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     open();
-    nimbo::OBSFLG = 2;
-    nimbo::FILBLK.slot_name = nimbo::C45("14061619.PGD");
-    nimbo::DIRBLK.data_dir = nimbo::C55("WORK\\");
+    observe_test_report();
     {
         // No observation file: an empty profile still draws the background
         // and the panel, with the analysis values missing.
@@ -317,13 +227,8 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
         ASSERT_EQ(hodograph("HODO STIDKOAX"), 0);
     }
     std::string error;
-    ASSERT_TRUE(
-        pw::write_obs(folder_.path() / "WORK/OBS/14061619.DAT", pw::obs_lines(oax_report()), error))
-        << error;
-    char row[128];
-    std::snprintf(row, sizeof row, "%-5s%6.2f%7.2f%5d  %-6s %-30s %-2s %-2s", "KOAX", 41.32f,
-                  -96.37f, 350, "725580", "OMAHA/VALLEY", "NE", "US");
-    folder_.write("DATA/STNID.DAT", std::string(row) + "\n");
+    ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(oax_report()), error)) << error;
+    write_test_station();
 
     nimbo::Recorder rec;
     ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
@@ -340,7 +245,7 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     // file taking level 1.
     pw::ObsFile f = oax_report();
     f.surface.push_back({"KOAX", "72558", {0, 0, 350, 29, 0, 0, 0}, {0, 160, 10, 964, 0, 0, 0, 0}});
-    ASSERT_TRUE(pw::write_obs(folder_.path() / "WORK/OBS/14061619.DAT", pw::obs_lines(f), error));
+    ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(f), error));
     nimbo::OBSFLG = 3;
     nimbo::runlog::clear_captured();
     nimbo::Recorder hodo;

@@ -49,6 +49,15 @@ std::vector<std::string> settings_lines() {
         l[static_cast<std::size_t>(k - 1)] = "0";
     for (int k = 46; k <= 77; ++k)
         l[static_cast<std::size_t>(k - 1)] = " 0 0 0";
+    // The sounding diagrams: background, border, panel text, level marks,
+    // isobars, isotherms, dry and saturated adiabats, mixing ratios, then
+    // the temperature, dew point, virtual temperature, wet bulb and parcel.
+    const char* sounding[] = {" 255 255 255", " 0 0 0",       " 0 0 0",      " 0 0 160",
+                              " 100 100 100", " 150 150 150", " 210 140 60", " 80 160 80",
+                              " 120 120 220", " 220 0 0",     " 0 140 0",    " 255 120 120",
+                              " 0 160 200",   " 160 0 160"};
+    for (int k = 54; k <= 67; ++k)
+        l[static_cast<std::size_t>(k - 1)] = sounding[k - 54];
     for (int k = 78; k <= 87; ++k)
         l[static_cast<std::size_t>(k - 1)] = "1";
     const char* stream[] = {"    2.0000", "    4.0000", "    0.5000",

@@ -1,0 +1,114 @@
+// TEPH: the tephigram of the profile at a point, with its temperature
+// traces, the lifted parcel, the level marks, the wind column and the text
+// panel. The command processor keeps the picture after the line.
+#include <array>
+#include <string>
+
+#include "command/records.h"
+#include "graphics/attributes.h"
+#include "graphics/records.h"
+#include "gridfile/plot_date.h"
+#include "kit/strings.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "shell/records.h"
+#include "sounding/records.h"
+#include "soundingviews/leave_section.h"
+#include "soundingviews/point_profile.h"
+#include "soundingviews/point_views.h"
+#include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
+#include "soundingviews/sounding_panel.h"
+#include "soundingviews/tephigram_background.h"
+#include "soundingviews/tephigram_geometry.h"
+#include "soundingviews/tephigram_traces.h"
+#include "soundingviews/view_frame.h"
+#include "soundingviews/view_marks.h"
+
+using namespace nimbo;
+
+namespace {
+
+// The position (from 1) of the request's level in a gridded profile, whose
+// levels are those of the level list in its order; 0 when it has none.
+int32_t request_level(const PointPlace& place, const PointSounding& s) {
+    if (place.observed) return 0;
+    bool ok = false;
+    const int32_t code = IStringToInteger(SPCBLK.LVL.trimmed(), &ok);
+    if (!ok) return 0;
+    for (int32_t k = 0; k < s.n; ++k)
+        if (s.pres[static_cast<std::size_t>(k)] == static_cast<float>(code)) return k + 1;
+    return 0;
+}
+
+// Where the panel's first line stands: three text rows below the start of
+// the text band.
+float panel_top() {
+    const PnlBlk& p = PNLBLK;
+    return (p.rows_height > 0 ? p.rows_height : 1.0f) - 3 * p.row_world;
+}
+
+} // namespace
+
+void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+    trace("TEPHIGRAM STARTING " + std::string(line.view().substr(0, 90)));
+    leave_section_display(status);
+    HINIT();
+    TphBlk& tph = TPHBLK;
+    tph.mode = 1;
+    tph.left_bound = 233.16f;
+    tph.right_bound = 318.16f;
+    SKWBLK.kind = 0;
+
+    // The profile; outside a plan display only the line is read and the
+    // diagram drawn bare.
+    const PointProfileOptions options = tephigram_profile_options();
+    PointPlace place;
+    PointSounding s;
+    C90 message; // the work line of messages, never the caller's command buffer
+    constexpr int32_t kUnset = -32768;
+    int32_t got = kUnset;
+    if (PNLBLK.view == 'M') {
+        POINTPROFILE(options, line.view(), nx, ny, place, s, got, message);
+    } else if (read_point_location(line.view(), options.line, place.request, message)) {
+        got = 0;
+    }
+    if (got == kUnset || got != 0) { // a message ended the view
+        if (got != kUnset) status = got;
+        trace("TEPHIGRAM ENDING ");
+        return;
+    }
+
+    std::string date;
+    FMTDAT(0, SPCBLK.IFHR, date);
+
+    // The frame, the background and the sounding's traces.
+    const ViewBox box = open_diagram_frame(50);
+    DRAW_TEPHI();
+    IGrPenAttributes(3);
+    PLOT_TEPHITEMP(s.pres, s.temp, s.dwpt, s.n);
+
+    // The analysis of the virtual temperature, the parcel and the marks.
+    const ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
+    float t0 = a.convect[kRTlpl];
+    PLOT_TEPHIPARCEL(a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+    clear_outside(box, sounding_rgb(SoundingColour::background),
+                  sounding_rgb(SoundingColour::border));
+    draw_level_marks(a, s, [](float p, float& row) {
+        int32_t r = 0;
+        if (!tephigram_edge_row(p, r)) return false;
+        row = static_cast<float>(r);
+        return true;
+    });
+    const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
+
+    // The wind column and the panel over the whole drawing area.
+    whole_drawing_area();
+    if (PNLBLK.panels == 4) IGrPenAttributes(1);
+    PLOT_TEPHIWIND(s.pres, s.hght, s.drct, s.sped, s.n);
+    IGrPenAttributes(1);
+    draw_sounding_panel(sounding_panel_rows(place, date, a, thk, PanelKind::tephigram),
+                        panel_top());
+    status = 0;
+    trace("TEPHIGRAM ENDING ");
+}
