@@ -353,12 +353,13 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     EXPECT_EQ(SPCBLK.LVL, "H030");
 }
 
-TEST_F(GrdgetTest, PendingDerivationsSayNotYetAvailable) {
+TEST_F(GrdgetTest, FailingDerivationKeepsItsStatusAndMessage) {
+    // The wet-bulb zero without a level list.
     field_routes().calcwbz = FieldRoutes::standard().calcwbz;
     SPCBLK.LVL = C4(" 500");
-    EXPECT_EQ(grdget("PWBZ"), 301);
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CALCWBZ"));
-    EXPECT_TRUE(runlog::captured_contains("NOT FOUND - TRY AGAIN"));
+    EXPECT_EQ(grdget("PWBZ"), 1);
+    EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
+    EXPECT_EQ(SPCBLK.LVL, " 500");
 }
 
 TEST_F(GrdgetTest, LabelRecordOncePerDisplay) {
