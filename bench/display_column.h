@@ -21,8 +21,9 @@ namespace nimbo::bench {
 
 // The sample open in the folder tagged `tag` (for its hour table), the
 // display grid nx by ny, and `levels` pressure levels from 1000 hPa up in
-// steps of 50 hPa as the level list.
-inline void open_display_column(const std::string& tag, int32_t nx, int32_t ny, int levels) {
+// steps of `step` hPa as the level list.
+inline void open_display_column(const std::string& tag, int32_t nx, int32_t ny, int levels,
+                                int step = 50) {
     use_sample_folder(tag);
     int32_t sx = 0, sy = 0;
     if (!open_sample(sx, sy)) std::abort();
@@ -31,7 +32,7 @@ inline void open_display_column(const std::string& tag, int32_t nx, int32_t ny, 
     SUBWIN = {1, nx, 1, ny, 1};
     std::string list;
     for (int k = 0; k < levels; ++k)
-        list += C4(std::to_string(1000 - 50 * k)).right_justified().str();
+        list += C4(std::to_string(1000 - step * k)).right_justified().str();
     if (FILE* f = std::fopen(resolve("CURRLEV.DSP").c_str(), "wb")) {
         std::fwrite(list.data(), 1, list.size(), f);
         std::fclose(f);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "command/records.h"
@@ -19,7 +18,6 @@
 #include "display_column.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
-#include "kit/paths.h"
 
 namespace {
 
@@ -63,14 +61,7 @@ void set_up() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    bench::open_display_column("levelcolumn", kNx, kNy, 0);
-    std::string list;
-    for (int k = 0; k < kLevels; ++k)
-        list += C4(std::to_string(1000 - 25 * k)).right_justified().str();
-    if (FILE* f = std::fopen(resolve("CURRLEV.DSP").c_str(), "wb")) {
-        std::fwrite(list.data(), 1, list.size(), f);
-        std::fclose(f);
-    }
+    bench::open_display_column("levelcolumn", kNx, kNy, kLevels, 25);
     auto& r = field_routes();
     r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t, int32_t& st) {
         fill(g, name.trimmed(), bench::level_of(level));
