@@ -17,7 +17,14 @@ void GETSTAB(const nimbo::C10& name, float* grid, int32_t slot, int32_t nx, int3
 // Wet-bulb temperature: variant 1 kelvin, 2 Celsius, 3 Fahrenheit.
 void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
              int16_t hour, int32_t variant, int32_t& status);
-// Wet-bulb-zero pressure (1), temperature (2) or height (3).
+// The wet-bulb zero of every column, from the pressure levels of at least
+// 100 hPa at the request's hour: variant 1 its pressure (hPa), 2 its
+// temperature (Celsius), 3 its height (m above the ground where the file
+// has a surface height at hour 0, above sea level otherwise). A level below
+// the ground at a point is left out there; a point with fewer than two
+// levels is 9.9E31. Shows its progress in text row 0. Status 1 when the
+// level list cannot be read; the status of the height fetch when no level
+// has one.
 void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
              int16_t hour, int32_t variant, int32_t& status);
 // A moist potential temperature at the request's level into slot NSLOT

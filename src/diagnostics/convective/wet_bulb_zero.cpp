@@ -41,12 +41,6 @@ class Progress {
 
 } // namespace
 
-// Variant 1 the pressure (hPa), 2 the temperature (Celsius), 3 the height
-// (m above the ground where the file has a surface height at hour 0, above
-// sea level otherwise). A level below the ground at a point is left out
-// there; a point with fewer than two levels is 9.9E31. Status 1 when the
-// level list cannot be read; the status of the height fetch when no level
-// has one.
 void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
              int32_t& status) {
     trace("CALCWBZ START");
