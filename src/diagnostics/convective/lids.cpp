@@ -117,7 +117,9 @@ void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret)
             const std::size_t x = p.size();
             float value = kNone, highest = -999.0f;
             for (std::size_t i = 1; i + 1 < x; ++i) {
-                if (is_absent(tw[i - 1]) || is_absent(tw[i]) || is_absent(tw[i + 1])) continue;
+                if (is_absent(tw[i - 1]) || is_absent(tw[i]) || is_absent(tw[i + 1]) ||
+                    p[i + 1] == p[i - 1])
+                    continue;
                 const float slope = (tw[i + 1] - tw[i - 1]) / (p[i + 1] - p[i - 1]);
                 if (!(slope < 0.0f) || !(tw[i] > highest) ||
                     !in_band(lid->band, static_cast<int32_t>(p[i])))
