@@ -15,6 +15,7 @@
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
+#include "sections/records.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -94,26 +95,34 @@ Flow draw_section(Group& g) {
     if (EXCBLK.sampled == 0) return no_data(g);
     DrawRoutes& r = draw_routes();
     const SctSiz& z = EXCBLK.section_sizes;
-    auto& sec = EXCBLK.section;
+    std::span<float> u = SCTARR.component(0), v = SCTARR.component(1);
     const C10& w1 = g.words[0];
     if (EXCBLK.sampled == 1) {
-        if (w1 == "XLBL") r.xlftcl(sec[0], z.row_length, z.points, z.rows);
-        if (w1 == "XLBB") r.xbtmrw(sec[0], z.row_length, z.points, z.rows);
-        const std::vector<float> kept = sec[0];
+        // One value left per row or column is printed, not contoured.
+        const bool contoured = g.dash_option == kNeutralDash;
+        if (w1 == "XLBL") {
+            r.xlftcl(u, z.row_length, z.points, z.rows);
+            if (contoured) g.dash_option = C8("DATA");
+        }
+        if (w1 == "XLBB") {
+            r.xbtmrw(u, z.row_length, z.points, z.rows);
+            if (contoured) g.dash_option = C8("DATO");
+        }
+        const std::vector<float> kept(u.begin(), u.end());
         dump_if_asked(g, g.stack().slot(1), g.stack().nx, g.stack().ny);
         int32_t ncol = z.row_length, nrow = z.rows;
-        r.doqcon(sec[0].data(), ncol, nrow, mask_of(g), g.dash_option, C8(g.hilo.view()), 'X');
-        sec[0] = kept;
+        r.doqcon(u.data(), ncol, nrow, mask_of(g), g.dash_option, C8(g.hilo.view()), 'X');
+        std::copy(kept.begin(), kept.end(), u.begin());
     } else {
-        const auto kept = sec;
-        std::vector<float> factors(sec[0].size() + 200, 1.0f);
+        const auto kept = SCTARR.values;
+        std::vector<float> factors(u.size() + 200, 1.0f);
         const bool cross = MODBLK.tsect_size == 1;
         const char mode = cross ? 'X' : 'T';
-        HEMIFL(sec[1].data(), sec[0].data(), z.row_length, z.rows, std::string_view(&mode, 1));
+        HEMIFL(v.data(), u.data(), z.row_length, z.rows, std::string_view(&mode, 1));
         int32_t st = 0;
-        r.vector(sec[0].data(), sec[1].data(), factors.data(), mask_of(g), z.row_length, z.rows,
-                 0.0f, 'X', st);
-        sec = kept;
+        r.vector(u.data(), v.data(), factors.data(), mask_of(g), z.row_length, z.rows, 0.0f, 'X',
+                 st);
+        SCTARR.values = kept;
     }
     SPCBLK.IFHR = g.hour_at_entry;
     SPCBLK.LVL = g.level_at_entry;

@@ -297,10 +297,9 @@ void sample_section(Group& g) {
     GrdStk& s = g.stack();
     EXCBLK.sampled = std::min<int32_t>(s.count, 2);
     const SctSiz& z = EXCBLK.section_sizes;
-    static const std::vector<float> none;
     for (int32_t k = 0; k < EXCBLK.sampled; ++k)
-        draw_routes().xscout(s.slot(s.count - k), s.nx, s.ny, none, none, z.row_length, z.points,
-                             z.first, z.last, g.level_pass, EXCBLK.section[k]);
+        draw_routes().xscout(s.slot(s.count - k), s.nx, s.ny, SCTPTS.x, SCTPTS.y, z.row_length,
+                             z.points, z.first, z.last, g.level_pass, SCTARR.component(k));
 }
 
 // The hour and level passes, the words of each and the drawing.
@@ -317,8 +316,7 @@ Flow passes(Group& g) {
     const bool reuses = last == "LAST" || (!g.macro && last.view().starts_with("LST") &&
                                            last[3] >= '1' && last[3] <= '9');
     if (section_display() && !reuses)
-        for (auto& component : EXCBLK.section)
-            std::fill(component.begin(), component.end(), 9.9e31f);
+        std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
     for (g.hour_pass = 1; g.hour_pass <= hours; ++g.hour_pass) {
         CNTBLK.hour_pass = static_cast<int16_t>(g.hour_pass);
         if (time_section) {

@@ -27,11 +27,9 @@ struct ExcBlk {
     bool first_call = true;
     C10 word; // the current word
     int32_t nwords = 0;
-    // The section display: the set-ups' sizes, the two section arrays
-    // (scalar or u, and v) and how many grids the last level pass sampled.
+    // The section display: the set-ups' sizes and how many grids the last
+    // level pass sampled into the section array (SCTARR).
     SctSiz section_sizes;
-    std::array<std::vector<float>, 2> section{std::vector<float>(1000, 9.9e31f),
-                                              std::vector<float>(1000, 9.9e31f)};
     int32_t sampled = 0;
 };
 inline ExcBlk EXCBLK;

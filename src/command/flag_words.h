@@ -1,6 +1,6 @@
 // The flag words: display, contour, level and output switches of the
-// request. So far only the ensemble statistic words are known; they are
-// served by the processor's member loop and need nothing here.
+// request. So far the ensemble statistic words (served by the processor's
+// member loop) and the section level words ALVL, ULVL and XLVL are known.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,9 @@ struct CntBlk {
     // "LST" words set it to -1 unless the labels are fixed).
     bool label_fixed = false;
     int32_t label_reset = 0;
+    // The first four characters of a cross section's left and right
+    // stations (blank for a section between typed positions).
+    C4 left_station, right_station;
 };
 
 // Front match of observation files (version-2 builder).

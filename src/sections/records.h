@@ -57,7 +57,19 @@ struct SctPts {
     std::array<float, kMaxPoints> x{}, y{};
 };
 
+// The last cross section, as XSCT.INF keeps it: the end points as entered
+// (degrees, longitudes positive west, before the nudge that keeps them
+// apart), the level source, the level count and level-file word, and the
+// station words of the two ends. A file that cannot be read leaves the
+// values in place.
+struct SectionRecord {
+    float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    int16_t level_source = 0, levels = 0;
+    C4 level_word, left_station, right_station;
+};
+
 inline LvlBlk LVLBLK;
+inline SectionRecord XSCTREC;
 inline SctArr SCTARR;
 inline SctPts SCTPTS;
 inline FhrBlk FHRBLK;

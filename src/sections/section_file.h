@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "sections/records.h"
 
 namespace nimbo {
 
@@ -32,15 +33,6 @@ class ListRecord {
 
 // Reads the items of a record as numbers; false when one is not a number.
 bool list_reals(const std::vector<std::string>& items, std::vector<float>& out);
-
-// The last cross section, as XSCT.INF keeps it: the end points as entered
-// (degrees, longitudes positive west), the level source, the level count and
-// level-file word, and the station words of the two ends.
-struct SectionRecord {
-    float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-    int16_t level_source = 0, levels = 0;
-    C4 level_word, left_station, right_station;
-};
 
 // Reads the records in turn, stopping at the first that is missing or
 // unreadable: the fields of the records not read keep their values. The

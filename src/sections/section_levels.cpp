@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,12 @@ bool file_levels() {
 
 void level_file(const C4& level_word, bool new_section) {
     if (new_section) LVLBLK.xsect_level_file = FixedText<13>("USER\\" + level_word.str() + ".LVL");
-    std::ifstream in(resolve(LVLBLK.xsect_level_file.trimmed()));
+    // The name comes from a command word: it must stay inside USER.
+    const std::string name = LVLBLK.xsect_level_file.trimmed();
+    const auto path =
+        name.starts_with("USER\\") ? resolve_inside("USER", name.substr(5)) : std::nullopt;
+    if (!path) return;
+    std::ifstream in(*path);
     if (!in) return;
     int16_t ntim = 0, tinc = 0;
     std::array<int16_t, 19> hours{};

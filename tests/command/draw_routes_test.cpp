@@ -32,7 +32,7 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     GrdStk stack;
     SctSiz sizes;
     status = 0;
-    r.crssctnsetup(words, delims, 50, words, delims, stack, nx, ny, sizes, status);
+    r.timsctnsetup(words, delims, 50, words, delims, stack, nx, ny, sizes, status);
     EXPECT_EQ(status, 2); // no section display is switched on
     C90 message;
     r.plottrajectory(grid.data(), nx, ny, message, status);
@@ -40,8 +40,8 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     EXPECT_EQ(grid, std::vector<float>(4, 1.0f));
 
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: VECTOR"));
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CRSSCTNSETUP"));
-    const std::vector<std::string> expected = {"VECTOR", "WRTLBL", "SCRNTXT", "CRSSCTNSETUP",
+    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: TIMSCTNSETUP"));
+    const std::vector<std::string> expected = {"VECTOR", "WRTLBL", "SCRNTXT", "TIMSCTNSETUP",
                                                "PLOTTRAJECTORY"};
     EXPECT_EQ(not_yet_built(), expected);
 }

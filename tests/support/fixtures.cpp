@@ -126,6 +126,7 @@ void reset_records() {
     WRKNAM = {};
     LVLBLK = {};
     SCTARR = {};
+    XSCTREC = {};
     SCTPTS = {};
     FHRBLK = {};
     EXCBLK = {};

@@ -35,17 +35,17 @@ struct NavBlk {
     bool gempak_dir = false; // the directory of the open GEMPAK file was built
     // Display navigation (the file's grid or the custom grid).
     float GLONVT = 0, GPOLEI = 0, GPOLEJ = 0, GMESHL = 0, TRULAT = 0;
-    int16_t IMAX = 0, JMAX = 0;           // columns and rows of the file's full grid
+    int16_t IMAX = 0, JMAX = 0; // columns and rows of the file's full grid
     int32_t display_nx = 0, display_ny = 0;
-    GridNav file;                         // navigation of the file's own grid
+    GridNav file; // navigation of the file's own grid
     C4 projection_copy;
-    float fixed_interval = 0;             // metres, or 0 when the interval varies
+    float fixed_interval = 0;                   // metres, or 0 when the interval varies
     int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0; // stored window in full-grid indices
     C4 model;
-    C4 IPJTYP;                            // "LTLN", "MERC", "NLCC" or "NPST"
+    C4 IPJTYP; // "LTLN", "MERC", "NLCC" or "NPST"
     int16_t build_word = 0;
-    float ALAT11 = 0, ALON11 = 0;         // first grid point
-    bool west_negative = false;           // longitude polarity of the settings (line 95 is 2)
+    float ALAT11 = 0, ALON11 = 0; // first grid point
+    bool west_negative = false;   // longitude polarity of the settings (line 95 is 2)
     bool lon_offset = false; // GEMPAK latitude/longitude navigation: longitudes one increment off
     // The display navigation thinned to the picture's stride (SUBSET).
     int16_t thin_nx = 0, thin_ny = 0;
@@ -67,29 +67,29 @@ struct GrdHdr {
 struct KgdBlk {
     bool nav_debug = false;
     bool first_point = false;
-    int32_t WAFSFLG = 0;        // reader/sign word: 1 for a WAFS grid
+    int32_t WAFSFLG = 0; // reader/sign word: 1 for a WAFS grid
     bool pole_at_origin = false;
-    bool CGRFLG = false;        // a custom display grid is active
+    bool CGRFLG = false;            // a custom display grid is active
     bool transform_verbose = false; // one-shot: CTRANSO logs its next call
     int32_t custom_nx = 0, custom_ny = 0;
-    Kgds KGDS{};                // current grid
-    Kgds saved_KGDS{};          // the open file's own description
-    Kgds custom_KGDS{};         // the custom display grid
+    Kgds KGDS{};        // current grid
+    Kgds saved_KGDS{};  // the open file's own description
+    Kgds custom_KGDS{}; // the custom display grid
 };
 
 // Words of the miscellaneous record that the data side writes or owns.
 struct MscBlk {
-    bool ENSPRBLTY = false;     // the open file is an ensemble-probability file
+    bool ENSPRBLTY = false; // the open file is an ensemble-probability file
     // The next contour plot draws only the level single_value ("SLIN").
     bool single_contour = false;
     int32_t single_value = 0;
     // 1: contour labels of ranges from 1 to 5 are not multiplied by ten.
     int16_t whole_labels = 0;
-    C10 last_field;             // parameter of the last grid-reader request
+    C10 last_field; // parameter of the last grid-reader request
     int16_t precip_alternate = 0;
-    bool grib_word = false;     // the interpolation works for a Lambert output grid
-    C44 auto_file;              // automatic-mode file name
-    bool CTCALC = false;        // a section is converting its end points
+    bool grib_word = false; // the interpolation works for a Lambert output grid
+    C44 auto_file;          // automatic-mode file name
+    bool CTCALC = false;    // a section is converting its end points
     // Contour-label mode, on for the time of one scalar plot: the stroke
     // text keeps the colour in force and draws its glyphs 1.25 times larger.
     bool contour_labels = false;
@@ -125,6 +125,17 @@ struct ModBlk {
     // (on from the start), cross section, time section.
     bool capture_plan = true, capture_xsect = false, capture_tsect = false;
     bool wide_section = false; // "XWID" on, "XNRO" off
+    // The cross section on display: its ends in grid coordinates of the
+    // displayed window (x1, y1, x2, y2), its length (km; -9999 when none),
+    // the two map-redraw requests, the set-up of a new section (any section
+    // word but the re-entering ones), the all-levels switch ("ALVL") and the
+    // level-file word ("XLVL").
+    std::array<float, 4> xsect_grid{};
+    float xsect_length = -9999;
+    std::array<bool, 2> map_redraw{};
+    bool new_section = false;
+    bool all_levels = false;
+    C4 level_word;
 };
 
 // Label state that the text conversions read: the hemisphere letters and the
@@ -145,6 +156,6 @@ inline MscBlk MSCBLK;
 inline SubWin SUBWIN;
 inline ModBlk MODBLK;
 inline LblCom LBLCOM;
-inline bool LAMBPR = false;  // both grids of an interpolation are Lambert conformal
+inline bool LAMBPR = false; // both grids of an interpolation are Lambert conformal
 
 } // namespace nimbo

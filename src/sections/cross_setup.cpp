@@ -1,0 +1,292 @@
+// The cross-section mode: the two ends from the command, a typed answer or
+// XSCT.INF, checked against the grid; the level axis; the record of the
+// section; the section points laid out in the displayed window.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/earth.h"
+#include "graphics/pen.h"
+#include "gridfile/records.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "maps/mapgeometry.h"
+#include "maps/mapwindow.h"
+#include "sections/records.h"
+#include "sections/section_ends.h"
+#include "sections/section_file.h"
+#include "sections/section_levels.h"
+#include "sections/section_line.h"
+#include "sections/section_setup.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr const char* kSectionFile = "XSCT.INF";
+// Tool-bar items: the cross display, hour stepping, level stepping.
+constexpr int32_t kChooseCross = 40109;
+constexpr int32_t kHourDown = 40106, kHourUp = 40121;
+constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
+
+bool nobody_to_answer() {
+    return AUTFLG;
+}
+
+// The prompt and its answer. kAsk when the answer is unusable (a blank
+// answer quits).
+EndsRead ask(EndsFrom from, const C10& word, SectionEnds& ends) {
+    WTVLMLN(0, ends_prompt(from));
+    C80 answer;
+    int32_t st = 0;
+    GETCOMMAND(answer, st);
+    BLVLMLN(0);
+    if (answer.blank() && nobody_to_answer())
+        runlog::line(word.str().substr(0, 4) + " 31 KEYBD READ ERROR  ISTAT=" + fmt_i(-1, 5));
+    return ends_from_answer(from, answer.view(), ends);
+}
+
+// The navigation's grid position of an end (full-grid indices).
+maps::GridPos full_grid(float lat, float lon) {
+    return maps::to_grid(lat, lon, true);
+}
+
+bool on_grid(float lat, float lon) {
+    const maps::GridPos p = full_grid(lat, lon);
+    const NavBlk& n = NAVBLK;
+    return p.x >= static_cast<float>(n.IXS) && p.x <= static_cast<float>(n.IXE) &&
+           p.y >= static_cast<float>(n.JYS) && p.y <= static_cast<float>(n.JYE);
+}
+
+// Point 1 on the grid accepts the section; else point 2 must be.
+bool section_on_grid(const SectionEnds& e) {
+    if (on_grid(e.lat1, e.lon1)) return true;
+    runlog::line("CSS: 1 POINT IS OFF THE GRID");
+    if (on_grid(e.lat2, e.lon2)) return true;
+    runlog::line("CSS: 2 POINTS ARE OFF THE GRID");
+    return false;
+}
+
+// An end in grid coordinates of the displayed window, as the sampling
+// reads it.
+maps::GridPos window_position(float lat, float lon) {
+    MSCBLK.CTCALC = true;
+    maps::GridPos p = maps::to_grid(lat, lon, false);
+    MSCBLK.CTCALC = false;
+    const float xs = NAVBLK.GPOLEI + (KGDBLK.KGDS[0] == 0 ? 1.0f : 0.0f);
+    const float ys = NAVBLK.GPOLEJ;
+    if (KGDBLK.CGRFLG) {
+        p.x += xs;
+        p.y += ys;
+    } else {
+        p.x += xs - 1.0f - static_cast<float>(GRDHDR.IXS);
+        p.y += ys - static_cast<float>(GRDHDR.JYS);
+    }
+    return p;
+}
+
+class CrossSetup {
+  public:
+    CrossSetup(std::span<C10> words, std::span<char> delims, int32_t capacity,
+               std::span<const C10> label_words, std::span<const char> label_delims, GrdStk& stack,
+               int32_t& nx, int32_t& ny, SctSiz& sizes)
+        : words_(words), delims_(delims), capacity_(capacity), label_words_(label_words),
+          label_delims_(label_delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
+          from_(ends_from(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
+          param_(SPCBLK.param) {}
+
+    int32_t run() {
+        const int32_t status = define();
+        exit();
+        return status;
+    }
+
+  private:
+    // Everything up to the layout (and the set-up lines of a new section).
+    int32_t define() {
+        MODBLK.new_section = from_ != EndsFrom::kLastSection;
+        SectionEnds ends;
+        EndsRead got = EndsRead::kAsk;
+        if (from_ == EndsFrom::kLastSection) {
+            if (!MODBLK.xsect_defined) return undefined();
+            got = last_section(ends);
+        } else {
+            got = ends_from_words(from_, words_, delims_, ends);
+        }
+        bool refused = false; // an off-grid refusal came before
+        for (;;) {
+            if (got == EndsRead::kLeave) return leave(true);
+            if (got == EndsRead::kAsk) {
+                if (from_ == EndsFrom::kLastSection) return failed(refused);
+                got = ask(from_, words_[0], ends);
+                if (got == EndsRead::kLeave) return leave(true);
+                if (got != EndsRead::kRead) return failed(refused);
+            }
+            bring_near_centre(ends, MAPCTR.FLON);
+            const EndsRead checked = check_ends(ends);
+            if (checked == EndsRead::kAsk) return failed(refused);
+            if (checked == EndsRead::kLeave) return leave(false);
+            if (section_on_grid(ends)) break;
+            refused = true;
+            got = EndsRead::kAsk;
+        }
+        return accept(ends);
+    }
+
+    // CROS before any section: the box, the display item greyed.
+    int32_t undefined() {
+        WMessageBox(kButtonsOk, kIconExclamation, 1,
+                    "CAN NOT SWITCH TO CROSS MODE - \rCROSS SECTION NOT DEFINED", "Error");
+        WMenuSetState(kChooseCross, kItemEnabled, 0);
+        MODBLK.xsect = false;
+        MODBLK.xsect_defined = false;
+        return 2;
+    }
+
+    // The ends of the last section, from XSCT.INF.
+    EndsRead last_section(SectionEnds& ends) {
+        SectionRecord& r = XSCTREC;
+        if (read_section_record(kSectionFile, r) >= 2) LVLBLK.LVLSRC = r.level_source;
+        ends = SectionEnds{r.lat1, r.lon1, r.lat2, r.lon2, r.left_station, r.right_station};
+        return EndsRead::kRead;
+    }
+
+    // A failed input: on the first attempt the display stays as it was;
+    // after an off-grid refusal the cross display is left.
+    int32_t failed(bool refused) { return refused ? leave(false) : 2; }
+
+    // Back to the plan view; `asked` when "9999" asked for it.
+    int32_t leave(bool asked) {
+        ModBlk& m = MODBLK;
+        m.xsect_length = -9999;
+        CNTBLK.left_station = CNTBLK.right_station = C4();
+        m.xsect_size = 1;
+        m.display_kind = 1;
+        m.map_redraw = {true, true};
+        m.xsect_left_lat = m.xsect_left_lon = 99.99f;
+        int32_t st = 0;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+        m.xsect_defined = false;
+        m.xsect = false;
+        if (asked) WMenuSetState(kChooseCross, kItemEnabled, 0);
+        return 2;
+    }
+
+    int32_t accept(const SectionEnds& ends) {
+        ModBlk& m = MODBLK;
+        SectionEnds nudged = ends;
+        nudge_section_ends(nudged.lat1, nudged.lat2);
+        nudge_section_ends(nudged.lon1, nudged.lon2);
+        m.xsect_left_lat = nudged.lat1;
+        m.xsect_left_lon = nudged.lon1;
+        m.xsect_right_lat = nudged.lat2;
+        m.xsect_right_lon = nudged.lon2;
+        CNTBLK.left_station = ends.left_station;
+        CNTBLK.right_station = ends.right_station;
+
+        if (LVLBLK.LVLSRC != 10) {
+            LVLBLK.LVLSRC = level_source_of(words_[0], m.all_levels);
+            if (LVLBLK.LVLSRC > 2) m.all_levels = false;
+        }
+        m.xsect_defined = true;
+        if (!m.new_section) m.display_kind = 2;
+        switch (build_section_levels(m.level_word, m.new_section)) {
+        case SectionLevels::kBuilt:
+            break;
+        case SectionLevels::kNoFileLevels:
+            return leave(false);
+        case SectionLevels::kTooFew: {
+            C78 message("CROSS SECTION NEEDS TWO OR MORE LEVELS");
+            WTVLMMSG(message, "", 0, 0);
+            return leave(false);
+        }
+        }
+        const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
+        m.xsect_size = static_cast<int16_t>(levels);
+        const int32_t kind = m.display_kind;
+        m.display_kind = 1;
+        int32_t st = 0;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+        m.display_kind = kind;
+
+        SectionRecord& r = XSCTREC;
+        r.lat1 = ends.lat1, r.lon1 = ends.lon1, r.lat2 = ends.lat2, r.lon2 = ends.lon2;
+        r.level_source = LVLBLK.LVLSRC;
+        r.levels = static_cast<int16_t>(levels);
+        if (m.new_section) r.level_word = m.level_word;
+        r.left_station = ends.left_station;
+        r.right_station = ends.right_station;
+        if (!write_section_record(kSectionFile, r))
+            runlog::line(std::string(" ****ERROR WRITING ") + kSectionFile);
+
+        const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
+        const maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
+        SectionLine line;
+        if (!lay_out_section(a.x, a.y, b.x, b.y, NAVBLK.IPJTYP == "LTLN", m.wide_section, levels,
+                             sizes_, line)) {
+            runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");
+            return leave(false);
+        }
+        m.xsect_grid = {a.x, a.y, line.x2, line.y2};
+        m.xsect_length = line.grid_lengths * NAVBLK.GMESHL;
+        nx_ = GRDHDR.nx;
+        ny_ = GRDHDR.ny;
+        STSBLK.statistics = false;
+        m.map_redraw[0] = false;
+        if (PNLBLK.redraw == 0) CLRSCRN();
+        m.display_kind = 2;
+        if (!m.new_section) {
+            PNLBLK.picture_kind = 'X';
+            m.xsect = true;
+            m.plan = false;
+            for (int32_t item : {kHourDown, kHourUp})
+                WMenuSetState(item, kItemEnabled, 1);
+            for (int32_t item : {kLevelDown, kLevelUp})
+                WMenuSetState(item, kItemEnabled, 0);
+            return 1;
+        }
+        return 0; // a new section draws nothing yet
+    }
+
+    // Every path: the request back, the set-up switches off.
+    void exit() {
+        SPCBLK.LVL = level_;
+        SPCBLK.param = param_;
+        MODBLK.wide_section = false;
+        MODBLK.new_section = false;
+        MODBLK.all_levels = false;
+        MODBLK.recording_state = 1;
+        MSCBLK.CTCALC = false;
+    }
+
+    std::span<C10> words_;
+    std::span<char> delims_;
+    int32_t capacity_;
+    std::span<const C10> label_words_;
+    std::span<const char> label_delims_;
+    GrdStk& stack_;
+    int32_t& nx_;
+    int32_t& ny_;
+    SctSiz& sizes_;
+    EndsFrom from_;
+    C4 level_;
+    C8 param_;
+};
+
+} // namespace
+
+void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t capacity,
+                  std::span<const C10> label_words, std::span<const char> label_delims,
+                  GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes, int32_t& status) {
+    trace("CrossSectionSetup START");
+    CrossSetup setup(words, delims, capacity, label_words, label_delims, stack, nx, ny, sizes);
+    status = setup.run();
+    trace("CrossSectionSetup END " + std::to_string(status));
+}

@@ -1,0 +1,269 @@
+// The cross-section mode on written data files: ends from pairs, stations,
+// typed answers and XSCT.INF, the grid test, leaving the mode, and the
+// executor's sampling of later lines along the section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/executor.h"
+#include "command/followup.h"
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "command/words.h"
+#include "core/grid/gridstack.h"
+#include "gridfile/records.h"
+#include "kit/menu_state.h"
+#include "kit/runlog.h"
+#include "pgdwriter/writer.h"
+#include "sections/records.h"
+#include "sections/section_file.h"
+#include "sections/section_setup.h"
+#include "setup/user_files.h"
+#include "shell/records.h"
+#include "shell/settings.h"
+#include "support/fixtures.h"
+#include "support/grids.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr int32_t kChooseCross = 40109;
+
+class CrossSetupTest : public nimbo::testing::NimboTest {
+  protected:
+    // The user files (levels 1000, 850, 700, 500, 300, 250 hPa) and a
+    // station table of two stations.
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_user_files(folder_.path()));
+        int32_t status = -1;
+        PROPERTIESLOAD(status);
+        ASSERT_EQ(status, 0);
+        create_history();
+        open_command_log();
+        std::string table;
+        char line[80];
+        for (const auto& [id, lat, lon] :
+             {std::tuple{" OMA", 41.30f, -95.90f}, std::tuple{" DEN", 39.77f, -104.87f}}) {
+            std::snprintf(line, sizeof line, "%-5s%6.2f%7.2f%5d  %-6s %-30s\n", id, lat, lon, 300,
+                          "725500", "STATION");
+            table += line;
+        }
+        folder_.write("DATA/STNID.DAT", table);
+    }
+
+    // TEMP = 3 i + 7 j + level number on the 30 x 20 one-degree grid from
+    // 20 N 130 W: linear in the grid position at every level.
+    void open_linear_file() {
+        pgdwriter::FileSpec s;
+        s.kgds = nimbo::testing::latlon_test_grid();
+        int level = 0;
+        for (const char* code : {"1000", " 850", " 700", " 500", " 300", " 250"}) {
+            pgdwriter::Field f;
+            f.param = "TEMP";
+            f.level = code;
+            f.hour = 12;
+            ++level;
+            for (int j = 1; j <= 20; ++j)
+                for (int i = 1; i <= 30; ++i)
+                    f.values.push_back(static_cast<float>(3 * i + 7 * j + level));
+            s.fields.push_back(f);
+        }
+        SPCBLK.LVL = " 500";
+        SPCBLK.IFHR = 12;
+        ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "LIN.PGD", s).ok);
+        ASSERT_EQ(run("OPEN LIN.PGD"), 0);
+        ASSERT_TRUE(WRKNAM.data_open);
+    }
+
+    static int32_t run(const char* text) {
+        C555 line(text);
+        int32_t nx = 0, ny = 0, status = 0;
+        VELMORAN32(GRDSTK, nx, ny, line, status);
+        return status;
+    }
+
+    // The set-up called as the executor calls it.
+    int32_t setup(const char* text) {
+        std::vector<C10> words(50);
+        std::vector<char> delims(50, ' ');
+        int32_t count = 0;
+        CONVSTRG2CMD(C555(text), words, delims, count);
+        int32_t nx = GRDSTK.nx, ny = GRDSTK.ny, status = -1;
+        CRSSCTNSETUP(words, delims, 50, words, delims, GRDSTK, nx, ny, sizes, status);
+        return status;
+    }
+
+    SctSiz sizes;
+};
+
+} // namespace
+
+// A diagonal section through a field linear in x and y: every point and
+// level sampled by the executor is the field's exact value at the point.
+TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
+    open_linear_file();
+    ASSERT_EQ(run("XSCT 25 125 35 105"), 0);
+    ASSERT_EQ(MODBLK.xsect_size, 6);
+    ASSERT_TRUE(MODBLK.xsect);
+    // Nudged ends: 24.99 N 125.01 W and 35.01 N 104.99 W.
+    EXPECT_NEAR(MODBLK.xsect_left_lat, 24.99f, 1e-4);
+    EXPECT_NEAR(MODBLK.xsect_left_lon, 125.01f, 1e-4);
+    EXPECT_NEAR(MODBLK.xsect_right_lat, 35.01f, 1e-4);
+    EXPECT_NEAR(MODBLK.xsect_right_lon, 104.99f, 1e-4);
+    const SctSiz& z = EXCBLK.section_sizes;
+    ASSERT_GT(z.points, 2);
+    EXPECT_EQ(z.rows, 7);
+
+    ASSERT_EQ(run("TEMP"), 0);
+    EXPECT_EQ(EXCBLK.sampled, 1);
+    const auto u = SCTARR.component(0);
+    const int off = std::max(0, (z.row_length - z.points) / 2);
+    const float i1 = 130 - 125.01f + 1, j1 = 24.99f - 20 + 1;
+    const float i2 = 130 - 104.99f + 1, j2 = 35.01f - 20 + 1;
+    for (int level = 1; level <= 6; ++level)
+        for (int k = 1; k <= z.points; ++k) {
+            const float t = static_cast<float>(k - 1) / static_cast<float>(z.points - 1);
+            const float expected = 3 * (i1 + t * (i2 - i1)) + 7 * (j1 + t * (j2 - j1)) + level;
+            EXPECT_NEAR(u[static_cast<std::size_t>(level * z.row_length + off + k)], expected, 2e-3)
+                << "level " << level << " point " << k;
+        }
+    // Nothing is written left of the first point or into row 0.
+    EXPECT_GT(u[static_cast<std::size_t>(z.row_length + off)], 1e25f);
+    EXPECT_GT(u[static_cast<std::size_t>(off + 1)], 1e25f);
+}
+
+// XSCT.INF keeps the entered ends; CROS in a later line rebuilds the same
+// points from it; "9999" leaves the cross display.
+TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
+    open_linear_file();
+    ASSERT_EQ(setup("XSCT 25 125 35 105"), 0);
+    SectionRecord r;
+    ASSERT_EQ(read_section_record("XSCT.INF", r), 3);
+    EXPECT_EQ(r.lat1, 25.0f);
+    EXPECT_EQ(r.lon1, 125.0f);
+    EXPECT_EQ(r.lat2, 35.0f);
+    EXPECT_EQ(r.lon2, 105.0f);
+    EXPECT_EQ(r.level_source, 1);
+    EXPECT_EQ(r.levels, 6);
+    const SctPts first = SCTPTS;
+    const SctSiz first_sizes = sizes;
+
+    ASSERT_EQ(run("PLAN"), 0);
+    SCTPTS = {};
+    EXPECT_EQ(setup("CROS"), 1);
+    EXPECT_EQ(sizes.points, first_sizes.points);
+    EXPECT_EQ(sizes.row_length, first_sizes.row_length);
+    for (int k = 0; k < sizes.points; ++k) {
+        EXPECT_FLOAT_EQ(SCTPTS.x[k], first.x[k]) << k;
+        EXPECT_FLOAT_EQ(SCTPTS.y[k], first.y[k]) << k;
+    }
+    EXPECT_EQ(PNLBLK.picture_kind, 'X');
+    EXPECT_NEAR(MODBLK.xsect_left_lat, 24.99f, 1e-4);
+
+    EXPECT_EQ(setup("XSCT 9999"), 2);
+    EXPECT_EQ(MODBLK.xsect_size, 1);
+    EXPECT_FALSE(MODBLK.xsect_defined);
+    EXPECT_EQ(MODBLK.xsect_length, -9999.0f);
+    EXPECT_EQ(WMenuGetState(kChooseCross, kItemEnabled), 0);
+}
+
+TEST_F(CrossSetupTest, CrosBeforeAnySectionIsAnError) {
+    open_linear_file();
+    WMenuSetState(kChooseCross, kItemEnabled, 1);
+    EXPECT_EQ(setup("CROS"), 2);
+    EXPECT_TRUE(runlog::captured_contains("Error: CAN NOT SWITCH TO CROSS MODE - "));
+    EXPECT_TRUE(runlog::captured_contains("CROSS SECTION NOT DEFINED"));
+    EXPECT_EQ(WMenuGetState(kChooseCross, kItemEnabled), 0);
+    EXPECT_FALSE(MODBLK.xsect);
+}
+
+// The grid test: point 1 off and point 2 on is accepted; both off (a far
+// western end included) asks again, and a blank answer ends with status 2.
+TEST_F(CrossSetupTest, EndsOffTheGrid) {
+    open_linear_file();
+    EXPECT_EQ(setup("XSCT 10 120 30 110"), 0);
+    EXPECT_TRUE(runlog::captured_contains("CSS: 1 POINT IS OFF THE GRID"));
+    EXPECT_FALSE(runlog::captured_contains("CSS: 2 POINTS ARE OFF THE GRID"));
+
+    // 150 W lies west of the grid: a negative column, never on the grid.
+    script_followup_answer("");
+    EXPECT_EQ(setup("XSCT 30 150 35 145"), 2);
+    EXPECT_TRUE(runlog::captured_contains("CSS: 2 POINTS ARE OFF THE GRID"));
+    EXPECT_TRUE(runlog::captured_contains("Input XSCT left, right lat/lon"));
+    EXPECT_FALSE(MODBLK.xsect_defined);
+
+    // A typed answer after the refusal is taken.
+    script_followup_answer("30 120 35 110");
+    EXPECT_EQ(setup("XSCT 30 150 35 145"), 0);
+    EXPECT_NEAR(MODBLK.xsect_left_lon, 120.01f, 1e-4);
+}
+
+TEST_F(CrossSetupTest, UnusableInput) {
+    open_linear_file();
+    struct Case {
+        const char* line;
+        const char* answer; // nullptr: no prompt expected
+    };
+    // Unreadable numbers and a blank answer; a latitude above 90; identical
+    // ends; ends a tenth of a grid length apart.
+    const Case cases[] = {{"XSCT 40 ABC", ""},
+                          {"XSCT 95 100 30 110", nullptr},
+                          {"XSCT 30 110 30 110", nullptr},
+                          {"XSCT 30 110 30.05 110.05", nullptr}};
+    for (const Case& c : cases) {
+        MODBLK.xsect_defined = false;
+        clear_followup_script();
+        if (c.answer) script_followup_answer(c.answer);
+        EXPECT_EQ(setup(c.line), 2) << c.line;
+        EXPECT_FALSE(MODBLK.xsect_defined) << c.line;
+    }
+}
+
+TEST_F(CrossSetupTest, StationsGiveTheEndsAndTheStationWords) {
+    open_linear_file();
+    ASSERT_EQ(setup("XSTN OMA DEN"), 0);
+    EXPECT_NEAR(MODBLK.xsect_left_lat, 41.31f, 1e-4);
+    EXPECT_NEAR(MODBLK.xsect_left_lon, 95.91f, 1e-4);
+    EXPECT_EQ(CNTBLK.left_station, "OMA");
+    EXPECT_EQ(CNTBLK.right_station, "DEN");
+    SectionRecord r;
+    ASSERT_EQ(read_section_record("XSCT.INF", r), 3);
+    EXPECT_EQ(r.left_station, "OMA");
+    EXPECT_EQ(r.right_station, "DEN");
+
+    // A typed answer naming one unknown station fails on the first attempt.
+    script_followup_answer("OMA XXXX");
+    EXPECT_EQ(setup("XSTN"), 2);
+    EXPECT_TRUE(runlog::captured_contains("Input LEFT/RIGHT 4 letter station id's"));
+}
+
+// The level words: ALVL takes the open file's levels, XLVL a level file,
+// ULVL the preset list back; the level axis follows the word.
+TEST_F(CrossSetupTest, LevelWordsChooseTheAxis) {
+    open_linear_file();
+    folder_.write("USER/ABCD.LVL", " 3 850 700 500\n");
+    struct Case {
+        const char* before;
+        const char* word;
+        int16_t source, levels;
+    };
+    const Case cases[] = {{"ALVL", "XSCT", 2, 6},
+                          {"XLVL ABCD", "XSCT", 10, 3},
+                          {"ULVL", "XSCI", 3, 17},
+                          {"ULVL", "XSCH", 4, 12}};
+    for (const Case& c : cases) {
+        run(c.before);
+        const std::string line = std::string(c.word) + " 25 125 35 105";
+        ASSERT_EQ(setup(line.c_str()), 0) << c.before << " " << c.word;
+        EXPECT_EQ(LVLBLK.LVLSRC, c.source) << c.before << " " << c.word;
+        EXPECT_EQ(MODBLK.xsect_size, c.levels) << c.before << " " << c.word;
+        EXPECT_EQ(sizes.rows, c.levels + 1) << c.before << " " << c.word;
+        EXPECT_FALSE(MODBLK.all_levels);
+    }
+}
