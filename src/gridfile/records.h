@@ -16,12 +16,12 @@ namespace nimbo {
 // The data-file state.
 struct FilBlk {
     int16_t run_year = 0, run_month = 0, run_day = 0, run_hour = 0; // four-digit year
-    int32_t packed_words = 0;  // 16-bit words of one packed grid of the stored window
-    int16_t IFLNTH = 0;        // bytes per record of the data file
-    int32_t grid_pointer = 0;  // directory pointer of the grid last looked up; 2 after an open
-    int16_t open_count = 0;    // slots in use, at most 99
-    int16_t current_file = 0;  // slot (1..99) of the file on display
-    C45 slot_name;             // name of the current file as in its slot record
+    int32_t packed_words = 0; // 16-bit words of one packed grid of the stored window
+    int16_t IFLNTH = 0;       // bytes per record of the data file
+    int32_t grid_pointer = 0; // directory pointer of the grid last looked up; 2 after an open
+    int16_t open_count = 0;   // slots in use, at most 99
+    int16_t current_file = 0; // slot (1..99) of the file on display
+    C45 slot_name;            // name of the current file as in its slot record
     int16_t file_open_word = 0;
     C200 full_path;            // data directory and name as the grid reader opens it
     int32_t reader_reclen = 0; // copy of IFLNTH for the grid reader
@@ -50,8 +50,8 @@ struct CntBlk {
     // Label words of the picture title, written by field evaluation.
     int32_t label_hour1 = -999, label_hour2 = -999; // -999: not set
     C4 label_level1 = "-999", label_level2 = "-999";
-    int32_t label_file = 0;        // copy of FILBLK's current-file index
-    bool label_written = false;    // the label record of this display is written
+    int32_t label_file = 0;     // copy of FILBLK's current-file index
+    bool label_written = false; // the label record of this display is written
     // Set when a command line begins: the next contour pass takes the
     // colour that was current on entry to the scalar plot.
     bool colour_restore = false;
@@ -113,7 +113,7 @@ inline DirBuild DIRBUILD;
 inline CntBlk CNTBLK;
 inline OpnSta OPNSTA;
 inline InvTab INVTAB;
-inline bool HYBFLG = false;  // the open file holds hybrid levels
-inline int32_t OBSFLG = 0;   // the open file carries observations
+inline bool HYBFLG = false; // the open file holds hybrid levels
+inline int32_t OBSFLG = 0;  // the open file carries observations
 
 } // namespace nimbo

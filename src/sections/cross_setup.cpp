@@ -75,30 +75,23 @@ bool section_on_grid(const SectionEnds& e) {
 }
 
 // An end in grid coordinates of the displayed window, as the sampling
-// reads it.
+// reads it: the full-grid position of the grid test, thinned by the
+// picture's stride and counted from the window's first column and row
+// (SUBWIN, full-grid indices).
 maps::GridPos window_position(float lat, float lon) {
-    MSCBLK.CTCALC = true;
-    maps::GridPos p = maps::to_grid(lat, lon, false);
-    MSCBLK.CTCALC = false;
-    const float xs = NAVBLK.GPOLEI + (KGDBLK.KGDS[0] == 0 ? 1.0f : 0.0f);
-    const float ys = NAVBLK.GPOLEJ;
-    if (KGDBLK.CGRFLG) {
-        p.x += xs;
-        p.y += ys;
-    } else {
-        p.x += xs - 1.0f - static_cast<float>(GRDHDR.IXS);
-        p.y += ys - static_cast<float>(GRDHDR.JYS);
-    }
+    maps::GridPos p = full_grid(lat, lon);
+    if (KGDBLK.CGRFLG) return p;
+    const auto stride = static_cast<float>(std::max(SUBWIN.ISBSKP, 1));
+    p.x = (p.x - static_cast<float>(SUBWIN.i1)) / stride + 1.0f;
+    p.y = (p.y - static_cast<float>(SUBWIN.j1)) / stride + 1.0f;
     return p;
 }
 
 class CrossSetup {
   public:
-    CrossSetup(std::span<C10> words, std::span<char> delims, int32_t capacity,
-               std::span<const C10> label_words, std::span<const char> label_delims, GrdStk& stack,
-               int32_t& nx, int32_t& ny, SctSiz& sizes)
-        : words_(words), delims_(delims), capacity_(capacity), label_words_(label_words),
-          label_delims_(label_delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
+    CrossSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx,
+               int32_t& ny, SctSiz& sizes)
+        : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
           from_(ends_from(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
           param_(SPCBLK.param) {}
 
@@ -229,8 +222,7 @@ class CrossSetup {
         const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
         const maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
         SectionLine line;
-        if (!lay_out_section(a.x, a.y, b.x, b.y, NAVBLK.IPJTYP == "LTLN", m.wide_section, levels,
-                             sizes_, line)) {
+        if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, sizes_, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");
             return leave(false);
         }
@@ -268,9 +260,6 @@ class CrossSetup {
 
     std::span<C10> words_;
     std::span<char> delims_;
-    int32_t capacity_;
-    std::span<const C10> label_words_;
-    std::span<const char> label_delims_;
     GrdStk& stack_;
     int32_t& nx_;
     int32_t& ny_;
@@ -282,11 +271,11 @@ class CrossSetup {
 
 } // namespace
 
-void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t capacity,
-                  std::span<const C10> label_words, std::span<const char> label_delims,
-                  GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes, int32_t& status) {
+void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
+                  std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
+                  int32_t& status) {
     trace("CrossSectionSetup START");
-    CrossSetup setup(words, delims, capacity, label_words, label_delims, stack, nx, ny, sizes);
+    CrossSetup setup(words, delims, stack, nx, ny, sizes);
     status = setup.run();
     trace("CrossSectionSetup END " + std::to_string(status));
 }

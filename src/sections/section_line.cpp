@@ -14,10 +14,10 @@ void nudge_section_ends(float& end1, float& end2) {
     if (end1 < end2) end2 += 0.02f;
 }
 
-bool lay_out_section(float x1, float y1, float x2, float y2, bool latlon_projection, bool wide,
-                     int32_t levels, SctSiz& sizes, SectionLine& line) {
+bool lay_out_section(float x1, float y1, float x2, float y2, bool wide, int32_t levels,
+                     SctSiz& sizes, SectionLine& line) {
     const float dx = x2 - x1;
-    const float dy = std::fabs(y2) - std::fabs(y1) + (latlon_projection ? 0.0f : 1.0f);
+    const float dy = y2 - y1;
     const auto n0 = static_cast<int32_t>(std::max(std::fabs(dx), std::fabs(dy)) + 0.5f);
     if (n0 <= 0 || levels < 1) return false;
     const int32_t n = wide ? 50 : std::max(n0, 3);

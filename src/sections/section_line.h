@@ -20,12 +20,12 @@ struct SectionLine {
     float grid_lengths = 0; // length in grid lengths (times the grid spacing: km)
 };
 
-// Lays out the points into SCTPTS and fills `sizes` for `levels` levels.
-// The y step is |y2| - |y1|, plus one on every projection but the
-// latitude/longitude one. The segment count is the longer grid extent
-// rounded (at least 3, or 50 for a wide section), at most 49. False, with
-// nothing changed, when the ends are less than half a grid length apart.
-bool lay_out_section(float x1, float y1, float x2, float y2, bool latlon_projection, bool wide,
-                     int32_t levels, SctSiz& sizes, SectionLine& line);
+// Lays out the points into SCTPTS and fills `sizes` for `levels` levels:
+// evenly from end 1 to end 2, whatever the projection and wherever the
+// ends lie. The segment count is the longer grid extent rounded (at least
+// 3, or 50 for a wide section), at most 49. False, with nothing changed,
+// when the ends are less than half a grid length apart.
+bool lay_out_section(float x1, float y1, float x2, float y2, bool wide, int32_t levels,
+                     SctSiz& sizes, SectionLine& line);
 
 } // namespace nimbo

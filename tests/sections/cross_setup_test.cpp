@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "command/executor.h"
@@ -14,11 +12,14 @@
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
+#include "command/sample_line_test.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
+#include "maps/mapgeometry.h"
+#include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "sections/records.h"
 #include "sections/section_file.h"
@@ -26,6 +27,7 @@
 #include "setup/user_files.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "station_table.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 
@@ -35,57 +37,41 @@ namespace {
 
 constexpr int32_t kChooseCross = 40109;
 
-class CrossSetupTest : public nimbo::testing::NimboTest {
+class CrossSetupTest : public nimbo::testing::SampleLineTest {
   protected:
-    // The user files (levels 1000, 850, 700, 500, 300, 250 hPa) and a
+    // The sample folder (levels 1000, 850, 700, 500, 300, 250 hPa) and a
     // station table of two stations.
     void SetUp() override {
-        ASSERT_TRUE(setup::write_user_files(folder_.path()));
-        int32_t status = -1;
-        PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
-        create_history();
-        open_command_log();
-        std::string table;
-        char line[80];
-        for (const auto& [id, lat, lon] :
-             {std::tuple{" OMA", 41.30f, -95.90f}, std::tuple{" DEN", 39.77f, -104.87f}}) {
-            std::snprintf(line, sizeof line, "%-5s%6.2f%7.2f%5d  %-6s %-30s\n", id, lat, lon, 300,
-                          "725500", "STATION");
-            table += line;
-        }
-        folder_.write("DATA/STNID.DAT", table);
+        SampleLineTest::SetUp();
+        nimbo::testing::write_two_stations(folder_);
     }
 
-    // TEMP = 3 i + 7 j + level number on the 30 x 20 one-degree grid from
-    // 20 N 130 W: linear in the grid position at every level.
+    // TEMP = 3 i + 7 j + level number (kelvin; read in Celsius) on the
+    // sample's Lambert grid: linear in the grid position at every level.
     void open_linear_file() {
         pgdwriter::FileSpec s;
-        s.kgds = nimbo::testing::latlon_test_grid();
-        int level = 0;
-        for (const char* code : {"1000", " 850", " 700", " 500", " 300", " 250"}) {
-            pgdwriter::Field f;
-            f.param = "TEMP";
-            f.level = code;
-            f.hour = 12;
-            ++level;
-            for (int j = 1; j <= 20; ++j)
-                for (int i = 1; i <= 30; ++i)
-                    f.values.push_back(static_cast<float>(3 * i + 7 * j + level));
-            s.fields.push_back(f);
+        s.model = pgdwriter::kSampleModel;
+        s.kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+        for (int16_t hour : {0, 12}) { // the opener looks for the latitudes at hour 0
+            int level = 0;
+            for (const char* code : {"1000", " 850", " 700", " 500", " 300", " 250"}) {
+                pgdwriter::Field f;
+                f.param = "TEMP";
+                f.level = code;
+                f.hour = hour;
+                ++level;
+                for (int j = 1; j <= 60; ++j)
+                    for (int i = 1; i <= 90; ++i)
+                        f.values.push_back(static_cast<float>(3 * i + 7 * j + level));
+                s.fields.push_back(f);
+            }
         }
         SPCBLK.LVL = " 500";
         SPCBLK.IFHR = 12;
-        ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "LIN.PGD", s).ok);
+        const auto written = pgdwriter::write_pgd2(folder_.path() / "DATA" / "LIN.PGD", s);
+        ASSERT_TRUE(written.ok) << written.error;
         ASSERT_EQ(run("OPEN LIN.PGD"), 0);
         ASSERT_TRUE(WRKNAM.data_open);
-    }
-
-    static int32_t run(const char* text) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        return status;
     }
 
     // The set-up called as the executor calls it.
@@ -124,12 +110,13 @@ TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
     EXPECT_EQ(EXCBLK.sampled, 1);
     const auto u = SCTARR.component(0);
     const int off = std::max(0, (z.row_length - z.points) / 2);
-    const float i1 = 130 - 125.01f + 1, j1 = 24.99f - 20 + 1;
-    const float i2 = 130 - 104.99f + 1, j2 = 35.01f - 20 + 1;
+    const maps::GridPos a = maps::to_grid(24.99f, 125.01f), b = maps::to_grid(35.01f, 104.99f);
+    const float i1 = a.x, j1 = a.y, i2 = b.x, j2 = b.y;
     for (int level = 1; level <= 6; ++level)
         for (int k = 1; k <= z.points; ++k) {
             const float t = static_cast<float>(k - 1) / static_cast<float>(z.points - 1);
-            const float expected = 3 * (i1 + t * (i2 - i1)) + 7 * (j1 + t * (j2 - j1)) + level;
+            const float expected =
+                3 * (i1 + t * (i2 - i1)) + 7 * (j1 + t * (j2 - j1)) + level - 273.16f;
             EXPECT_NEAR(u[static_cast<std::size_t>(level * z.row_length + off + k)], expected, 2e-3)
                 << "level " << level << " point " << k;
         }
@@ -229,7 +216,7 @@ TEST_F(CrossSetupTest, StationsGiveTheEndsAndTheStationWords) {
     open_linear_file();
     ASSERT_EQ(setup("XSTN OMA DEN"), 0);
     EXPECT_NEAR(MODBLK.xsect_left_lat, 41.31f, 1e-4);
-    EXPECT_NEAR(MODBLK.xsect_left_lon, 95.91f, 1e-4);
+    EXPECT_NEAR(MODBLK.xsect_left_lon, 95.89f, 1e-4); // 95.90 + 0.01 - 0.02
     EXPECT_EQ(CNTBLK.left_station, "OMA");
     EXPECT_EQ(CNTBLK.right_station, "DEN");
     SectionRecord r;

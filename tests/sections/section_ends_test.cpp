@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "kit/runlog.h"
 #include "sections/section_ends.h"
+#include "station_table.h"
 #include "support/fixtures.h"
 
 using namespace nimbo;
@@ -15,18 +14,7 @@ namespace {
 
 class SectionEndPoints : public nimbo::testing::NimboTest {
   protected:
-    void SetUp() override {
-        // Two stations in the table's columns (longitudes east positive there).
-        std::string table;
-        char line[80];
-        for (const auto& [id, lat, lon] :
-             {std::tuple{" OMA", 41.30f, -95.90f}, std::tuple{" DEN", 39.77f, -104.87f}}) {
-            std::snprintf(line, sizeof line, "%-5s%6.2f%7.2f%5d  %-6s %-30s\n", id, lat, lon, 300,
-                          "725500", "STATION");
-            table += line;
-        }
-        folder_.write("DATA/STNID.DAT", table);
-    }
+    void SetUp() override { nimbo::testing::write_two_stations(folder_); }
     static std::vector<C10> words(const std::vector<const char*>& w) {
         std::vector<C10> out;
         for (const char* s : w)

@@ -37,7 +37,7 @@ TEST_F(SectionLayout, NudgeKeepsTheEndsApart) {
 TEST_F(SectionLayout, ShortSectionIsCentredInItsRows) {
     SctSiz sizes;
     SectionLine line;
-    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 9.6f, 7.0f, true, false, 19, sizes, line));
+    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 9.6f, 7.0f, false, 19, sizes, line));
     EXPECT_EQ(line.segments, 8);
     EXPECT_EQ(sizes.points, 9);
     EXPECT_EQ(sizes.sampling, 9);
@@ -55,18 +55,21 @@ TEST_F(SectionLayout, ShortSectionIsCentredInItsRows) {
            comp);
     for (int c = 0; c < 33; ++c)
         EXPECT_EQ(comp[33 + c] == 1.0f, c >= 13 && c <= 21) << "column " << c;
-    // Other projections step one more row; a short line still gets 3 segments.
-    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 3.0f, 4.0f, false, false, 10, sizes, line));
+    // A short line still gets 3 segments; an end south of the grid (y < 0)
+    // keeps its place.
+    ASSERT_TRUE(lay_out_section(2.0f, -2.0f, 3.0f, 4.0f, false, 10, sizes, line));
+    EXPECT_EQ(line.segments, 6);
+    EXPECT_NEAR(line.y2, 4.0f, 1e-4);
+    ASSERT_TRUE(lay_out_section(2.0f, 4.0f, 3.0f, 4.0f, false, 10, sizes, line));
     EXPECT_EQ(line.segments, 3);
-    EXPECT_NEAR(line.y2, 5.0f, 1e-4);
+    EXPECT_NEAR(line.x2, 3.0f, 1e-4);
 }
 
 TEST_F(SectionLayout, LongOrWideSectionsFillTheArrayAndCloseEndsAreRefused) {
     SctSiz sizes;
     SectionLine line;
     for (bool wide : {false, true}) {
-        ASSERT_TRUE(
-            lay_out_section(1.0f, 1.0f, wide ? 5.0f : 81.0f, 1.0f, true, wide, 19, sizes, line));
+        ASSERT_TRUE(lay_out_section(1.0f, 1.0f, wide ? 5.0f : 81.0f, 1.0f, wide, 19, sizes, line));
         EXPECT_EQ(line.segments, 49);
         EXPECT_EQ(sizes.points, 50);
         EXPECT_EQ(sizes.row_length, 51);
@@ -83,6 +86,6 @@ TEST_F(SectionLayout, LongOrWideSectionsFillTheArrayAndCloseEndsAreRefused) {
         ASSERT_EQ(v, GMISS);
 
     SctSiz untouched;
-    EXPECT_FALSE(lay_out_section(3.0f, 3.0f, 3.3f, 3.2f, true, false, 19, untouched, line));
+    EXPECT_FALSE(lay_out_section(3.0f, 3.0f, 3.3f, 3.2f, false, 19, untouched, line));
     EXPECT_EQ(untouched.points, 0);
 }
