@@ -131,18 +131,21 @@ TEST_F(TephigramView, MessagesEndTheViewWithoutDrawing) {
         const char* line;
         const char* message;
         int32_t status;
+        bool pause; // the messages about the line pause a second
     };
     for (const Case& c : {
-             Case{"TEPH", "MISSING PROPER STATION COMMAND", -5},
-             Case{"TEPHX", "TEPH - NO LOCATION INFORMATION ENTERED", -5},
-             Case{"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID", -5},
-             Case{"TEPH STIDKOAX", " ---- STATION NOT FOUND - TRY AGAIN  ----  ", 2},
+             Case{"TEPH", "MISSING PROPER STATION COMMAND", -5, true},
+             Case{"TEPHX", "TEPH - NO LOCATION INFORMATION ENTERED", -5, true},
+             Case{"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID", -5, true},
+             Case{"TEPH STIDKOAX", " ---- STATION NOT FOUND - TRY AGAIN  ----  ", 2, false},
              Case{"TEPH LAT35.50N LON80.50W",
-                  " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ", 1},
+                  " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ", 1, false},
          }) {
         nimbo::runlog::clear_captured();
         nimbo::Recorder rec;
+        const auto slept = clock_.slept();
         EXPECT_EQ(tephigram(c.line), c.status) << c.line;
+        EXPECT_EQ(clock_.slept() > slept, c.pause) << c.line;
         EXPECT_TRUE(rec.named("IGrPolyLine").empty() && rec.named("IGrLineTo").empty()) << c.line;
         std::string row(c.message);
         row.erase(row.find_last_not_of(' ') + 1);
