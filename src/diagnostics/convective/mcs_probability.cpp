@@ -44,6 +44,7 @@ void CONIGLIO(const LevelStore& levels, const McsSurface& surface, float dz, Mcs
     const auto n = static_cast<std::size_t>(levels.size());
     for (auto* g : {&out.lapse, &out.wind, &out.shear, &out.probability})
         g->assign(np, kMarker);
+    if (n == 0) return;
     std::vector<float> z(n), p(n);
     for (std::size_t k = 0; k < n; ++k) {
         z[k] = static_cast<float>(k) * dz;
