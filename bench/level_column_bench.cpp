@@ -82,6 +82,12 @@ template <class Word> void level_word(benchmark::State& state, Word word) {
     GRDSTK.allocate(kNx, kNy);
     const int16_t open = FILBLK.open_count;
     FILBLK.open_count = 0;
+    {
+        // The memory atmosphere's planes are made on first use.
+        GRDSTK.count = 1;
+        int32_t ierr = 0;
+        word(ierr);
+    }
     g_fetches = 0;
     for (auto _ : state) {
         GRDSTK.count = 1;

@@ -78,23 +78,29 @@ int32_t read_height_profiles(std::string_view routine,
     return 0;
 }
 
-// One point's field `f` (1-based after "HGHT") interpolated to the targets
-// into `out`; `z` and `v` are work columns of the level count.
+// One point's profile: its level heights, then each field `f` (1-based
+// after "HGHT") interpolated to the targets into `out`.
 struct PointWork {
-    std::vector<float> z, v, p_out;
-    explicit PointWork(std::size_t n) : z(n), v(n), p_out(n) {}
+    std::vector<float> z, v;
+    std::size_t q = 0;
+    explicit PointWork(std::size_t n) : z(n), v(n) {}
 };
 
-void interpolate(const HeightProfiles& hp, std::size_t f, std::size_t q, PointWork& w,
-                 std::vector<float>& out) {
-    const int32_t n = hp.store.size();
-    for (int32_t k = 0; k < n; ++k) {
+void take_point(const HeightProfiles& hp, std::size_t q, PointWork& w) {
+    w.q = q;
+    for (int32_t k = 0; k < hp.store.size(); ++k)
         w.z[static_cast<std::size_t>(k)] = profile_value(hp.store.at(0, k, q));
-        w.v[static_cast<std::size_t>(k)] = profile_value(hp.store.at(f, k, q));
-    }
-    float zsfc = hp.ground[q];
-    ZINTERP1(kMarker, n, zsfc, profile_value(hp.psfc[q]), profile_value(hp.surface[f - 1][q]), w.v,
-             hp.pres, w.z, n, hp.targets, out, w.p_out);
+}
+
+void interpolate(const HeightProfiles& hp, std::size_t f, PointWork& w, std::vector<float>& out) {
+    const int32_t n = hp.store.size();
+    const float* level = hp.store.plane(f, 0) + w.q;
+    for (int32_t k = 0; k < n; ++k)
+        w.v[static_cast<std::size_t>(k)] =
+            profile_value(level[static_cast<std::size_t>(k) * hp.store.np]);
+    float zsfc = hp.ground[w.q];
+    ZINTERP1(kMarker, n, zsfc, profile_value(hp.psfc[w.q]), profile_value(hp.surface[f - 1][w.q]),
+             w.v, hp.pres, w.z, n, hp.targets, out, {});
 }
 
 // The first target (or level pressure, going up) at or beyond a value;
@@ -143,8 +149,9 @@ int32_t mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, 
     PointWork w(n);
     std::vector<float> iu(n), iv(n);
     for (std::size_t q = 0; q < hp.store.np; ++q) {
-        interpolate(hp, 1, q, w, iu);
-        interpolate(hp, 2, q, w, iv);
+        take_point(hp, q, w);
+        interpolate(hp, 1, w, iu);
+        interpolate(hp, 2, w, iv);
         float su = 0.0f, sv = 0.0f;
         int32_t count = 0;
         for (std::size_t t = 0; t < n; ++t) {
@@ -195,7 +202,8 @@ int32_t lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
     PointWork w(hp.targets.size());
     std::vector<float> t(hp.targets.size());
     for (std::size_t q = 0; q < hp.store.np; ++q) {
-        interpolate(hp, 1, q, w, t);
+        take_point(hp, q, w);
+        interpolate(hp, 1, w, t);
         out[q] = lapse_rate(t[mi], hp.targets[mi], t[ni], hp.targets[ni],
                             t[mi] != kMarker && t[ni] != kMarker);
     }

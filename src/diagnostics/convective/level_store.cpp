@@ -6,7 +6,6 @@
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "core/text/strings.h"
-#include "diagnostics/convective/zinterp.h"
 #include "kit/runlog.h"
 #include "shell/textrows.h"
 
@@ -97,10 +96,6 @@ bool read_layer_word(std::string_view word, int32_t& bottom, int32_t& top) {
     if (st1 == 0 && st2 == 0) return true;
     WTVLMLN(0, std::string(" ****INVALID LAYER: ") + std::string(word));
     return false;
-}
-
-float profile_value(float v) {
-    return is_absent(v) ? kProfileMissing : v;
 }
 
 } // namespace nimbo

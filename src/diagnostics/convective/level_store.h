@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/convective/zinterp.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 
@@ -83,7 +84,9 @@ bool height_step(const LevelStore& store, std::size_t hght, int32_t nx, int32_t 
 bool read_layer_word(std::string_view word, int32_t& bottom, int32_t& top);
 
 // The value as the profile code takes it: kProfileMissing for a missing one.
-float profile_value(float v);
+inline float profile_value(float v) {
+    return is_absent(v) ? kProfileMissing : v;
+}
 
 // Status of a refused request (an unreadable level list, an invalid layer
 // word, no height step).

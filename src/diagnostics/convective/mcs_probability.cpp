@@ -54,7 +54,7 @@ void CONIGLIO(const LevelStore& levels, const McsSurface& surface, float dz, Mcs
     const std::size_t k6 = first_at_or_above(z, 6000.0f), k8 = first_at_or_above(z, 8000.0f);
     const std::size_t k10 = first_at_or_above(z, 10000.0f);
 
-    std::vector<float> h(n), col(n), t(n), u(n), v(n), p_out(n);
+    std::vector<float> h(n), col(n), t(n), u(n), v(n);
     for (std::size_t q = 0; q < np; ++q) {
         for (std::size_t k = 0; k < n; ++k)
             h[k] = profile_value(levels.at(kHght, static_cast<int32_t>(k), q));
@@ -63,7 +63,7 @@ void CONIGLIO(const LevelStore& levels, const McsSurface& surface, float dz, Mcs
                 col[k] = profile_value(levels.at(quantity, static_cast<int32_t>(k), q));
             float zsfc = surface.hght[q];
             ZINTERP1(kMarker, static_cast<int32_t>(n), zsfc, kMarker, profile_value(ground), col, p,
-                     h, static_cast<int32_t>(n), z, result, p_out);
+                     h, static_cast<int32_t>(n), z, result, {});
         };
         interp(kTemp, surface.temp[q], t);
         interp(kUgrd, surface.ugrd[q], u);

@@ -13,10 +13,13 @@ int32_t ZINTERP1(float missing, int32_t nlev, float& zsfc, float psfc, float vsf
     if (zsfc < 0.0f) zsfc = 0.0f;
     const auto nl = static_cast<int32_t>(std::min(
         {static_cast<std::size_t>(std::max(nlev, 0)), value.size(), pres.size(), hght.size()}));
-    const auto no = static_cast<int32_t>(std::min(
-        {static_cast<std::size_t>(std::max(nout, 0)), targets.size(), out1.size(), out2.size()}));
+    const bool with_pressure = !out2.empty();
+    const auto no =
+        static_cast<int32_t>(std::min({static_cast<std::size_t>(std::max(nout, 0)), targets.size(),
+                                       out1.size(), with_pressure ? out2.size() : out1.size()}));
     std::fill_n(out1.begin(), no, missing);
-    std::fill_n(out2.begin(), no, missing);
+    if (with_pressure) std::fill_n(out2.begin(), no, missing);
+    float unused = missing;
     // Height above the ground of level k (0-based); MISSING below it.
     const float ground = zsfc;
     const auto above = [&](int32_t k) {
@@ -34,7 +37,7 @@ int32_t ZINTERP1(float missing, int32_t nlev, float& zsfc, float psfc, float vsf
     for (int32_t t = 0; t < no && nl >= 1; ++t) {
         const float target = targets[static_cast<std::size_t>(t)];
         float& r1 = out1[static_cast<std::size_t>(t)];
-        float& r2 = out2[static_cast<std::size_t>(t)];
+        float& r2 = with_pressure ? out2[static_cast<std::size_t>(t)] : unused;
         if (target > above(nl - 1)) break;
         while (j < nl && (above(j) == missing || above(j) < target))
             ++j;
@@ -64,7 +67,7 @@ int32_t ZINTERP1(float missing, int32_t nlev, float& zsfc, float psfc, float vsf
             } else {
                 const float z2 = above(j), v2 = at(value, j), p2 = at(pres, j);
                 if (v1 != missing && v2 != missing) r1 = LINTERP(z1, v1, z2, v2, target);
-                if (p1 > 0.0f && p2 > 0.0f)
+                if (with_pressure && p1 > 0.0f && p2 > 0.0f)
                     r2 = std::exp(LINTERP(z1, std::log(p1), z2, std::log(p2), target));
             }
         }

@@ -19,7 +19,8 @@ inline constexpr float kProfileMissing = -9999.9f;
 // top level, and every target after it, stays MISSING. A level below the
 // ground is skipped; a target between the ground and the lowest level takes
 // the ground values unchanged. The field stays MISSING where one of its two
-// values is MISSING, the pressure where one of its two values is 0 or less.
+// values is MISSING, the pressure where one of its two values is 0 or less
+// (not at all when OUT2 is empty).
 // Logs "WARNING: NUMBER OF INTERPOLATED LEVELS < 3" when fewer than three
 // targets were filled. The number of targets filled.
 int32_t ZINTERP1(float missing, int32_t nlev, float& zsfc, float psfc, float vsfc,

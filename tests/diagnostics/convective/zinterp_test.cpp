@@ -115,6 +115,12 @@ TEST_F(ZinterpTest, Cases) {
             EXPECT_NEAR(v[t], c.want_v[t], 1e-3) << "target " << t;
             EXPECT_NEAR(p[t], c.want_p[t], 1e-2) << "target " << t;
         }
+        // Without the pressure: the same field.
+        Values alone(c.targets.size(), 1.0f);
+        zsfc = c.zsfc;
+        ZINTERP1(M, static_cast<int32_t>(c.z.size()), zsfc, c.psfc, c.vsfc, c.v, c.p, c.z, n,
+                 c.targets, alone, {});
+        EXPECT_EQ(alone, v);
         EXPECT_EQ(filled < 3, c.warning);
         EXPECT_EQ(nimbo::runlog::captured_contains("WARNING: NUMBER OF INTERPOLATED LEVELS < 3"),
                   c.warning);
