@@ -10,6 +10,7 @@
 #include "command/flag_words.h"
 #include "command/generic_ops.h"
 #include "command/griddump.h"
+#include "command/label_words.h"
 #include "command/records.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
@@ -99,14 +100,6 @@ void close_overlay(Group& g, int32_t i) {
     SPCBLK.layer_word = LEVL;
     SPCBLK.time_word = TNONE;
     ++OVLCNT;
-}
-
-bool is_label_word(const C10& w) {
-    if (w == "LNDF" || w == "LDEF") return true;
-    for (std::string_view p :
-         {"LTM", "LPL", "LFL", "LDN", "LFD", "LMN", "LFO", "LLN", "LLL", "LWT", "LSN"})
-        if (w.view().starts_with(p)) return true;
-    return false;
 }
 
 // A label-position word: recorded on the first pass.

@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "core/nav/records.h"
 #include "gridfile/named_levels.h"
@@ -35,6 +36,15 @@ void user_level_list(const C4& name) {
         runlog::line("FLGSET: READ ERROR ON USER\\" + file + " STATUS " + std::to_string(iostat));
 }
 
+// "SC" or "DM", then "L", "+", "-" or "0", then a digit: the format of
+// printed values ("SCL0" in the section set-up lines).
+bool value_format_word(const C10& w) {
+    const std::string_view v = w.view();
+    return (v.starts_with("SC") || v.starts_with("DM")) &&
+           std::string_view("L+-0").find(v[2]) != std::string_view::npos && v[3] >= '0' &&
+           v[3] <= '9' && v.substr(4).find_first_not_of(' ') == std::string_view::npos;
+}
+
 } // namespace
 
 void FLGSET(GrdStk&, int32_t, int32_t, int16_t&, std::span<C10> words, std::span<char>,
@@ -49,6 +59,8 @@ void FLGSET(GrdStk&, int32_t, int32_t, int16_t&, std::span<C10> words, std::span
     } else if (w == "ALVL") {
         MODBLK.all_levels = true;
         result = kFlagHandled;
+    } else if (value_format_word(w)) {
+        result = kFlagHandled;       // accepted; the printed values keep their format
     } else if (words[0] == "ULVL") { // first-word words, whichever word is current
         LVLBLK.LVLSRC = 1;
         result = kFlagStop;

@@ -1,6 +1,7 @@
 // The flag words: display, contour, level and output switches of the
 // request. So far the ensemble statistic words (served by the processor's
-// member loop) and the section level words ALVL, ULVL and XLVL are known.
+// member loop), the section level words ALVL, ULVL and XLVL, and the
+// value-format words (accepted, without effect yet) are known.
 #pragma once
 
 #include <cstdint>

@@ -108,9 +108,9 @@ int needs(const C8& w) {
         return 1;
     if (const int k = smoothing_kind(w)) return k;
     if (any_of(w, {"SMAX", "SMIN", "MAGN", "UCMP", "XCMP", "VCMP", "YCMP", "SSWP", "VCPY", "SSUM",
-                   "SAVR", "SMLT", "SDVD"}))
+                   "SAVR", "SDIF", "SMLT", "SDVD"}))
         return 2;
-    if (any_of(w, {"VSWP", "VSUM", "VAVR", "VMLT", "VDVD", "DOTP", "CRSP"})) return 4;
+    if (any_of(w, {"VSWP", "VSUM", "VAVR", "VDIF", "VMLT", "VDVD", "DOTP", "CRSP"})) return 4;
     return -1;
 }
 
@@ -159,14 +159,14 @@ bool apply(Op& op, const C8& w) {
         g.count = static_cast<int16_t>(g.count + 2);
     } else if (w == "VSWP") {
         VGRSWP(g.slot(g.count - 3), g.slot(g.count - 2), op.below(), op.top(), nx, ny);
-    } else if (w == "VSUM" || w == "VAVR") {
-        VSUMDF(g, 1, st);
+    } else if (w == "VSUM" || w == "VAVR" || w == "VDIF") {
+        VSUMDF(g, w == "VDIF" ? -1 : 1, st);
         if (w == "VAVR") {
             GMULTC(op.below(), op.below(), 0.5f, nx, ny, 1, nx, 1, ny);
             GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
         }
-    } else if (w == "SSUM" || w == "SAVR") {
-        SSUMDF(g, 1, st);
+    } else if (w == "SSUM" || w == "SAVR" || w == "SDIF") {
+        SSUMDF(g, w == "SDIF" ? -1 : 1, st);
         if (w == "SAVR") GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
     } else if (w == "VMLT" || w == "VDVD") {
         VMLTDV(g, w == "VMLT" ? 1 : -1, st);

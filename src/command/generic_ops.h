@@ -1,7 +1,7 @@
 // The generic operators of the command language: words that act on the
 // grids at the top of the work-grid stack without naming a quantity
 // (statistics, clipping, smoothing, point-wise functions, components,
-// copies and exchanges, sums and products, rate conversions), and the two
+// copies and exchanges, sums, differences and products, rate conversions), and the two
 // listing words.
 #pragma once
 

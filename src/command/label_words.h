@@ -6,6 +6,20 @@
 
 #include "core/format/fixed_text.h"
 
+namespace nimbo {
+
+// A label-position word: the first three letters LTM, LPL, LFL, LDN, LFD,
+// LMN, LFO, LLN, LLL, LWT or LSN, or LNDF and LDEF.
+inline bool is_label_word(const C10& w) {
+    if (w == "LNDF" || w == "LDEF") return true;
+    for (const char* p :
+         {"LTM", "LPL", "LFL", "LDN", "LFD", "LMN", "LFO", "LLN", "LLL", "LWT", "LSN"})
+        if (w.view().starts_with(p)) return true;
+    return false;
+}
+
+} // namespace nimbo
+
 // Records the label request `code` (the word's first three characters) at
 // text row `number` (1..29).
 void LBLCMD(const nimbo::C3& code, int32_t number);

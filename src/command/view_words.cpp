@@ -19,6 +19,7 @@
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "maps/savedmaps.h"
+#include "sections/cross_words.h"
 #include "sections/records.h"
 #include "shell/records.h"
 #include "sounding/records.h"
@@ -294,12 +295,9 @@ Flow nimbo::word_one_alone(Group& g) {
 C10 nimbo::section_axis_field(const C10& w) {
     if (w != "XLTN" && w != "XLNT") return C10();
     const ModBlk& m = MODBLK;
-    constexpr double kRad = 3.14159265358979 / 180.0;
-    const double ns = std::fabs(m.xsect_left_lat - m.xsect_right_lat);
-    const double ew = std::cos((m.xsect_left_lat + m.xsect_right_lat) / 2 * kRad) *
-                      std::fabs(m.xsect_left_lon - m.xsect_right_lon);
-    const bool latitude = ns >= ew;
-    return C10((w == "XLTN") == latitude ? "ALAT" : "ALON");
+    return C10(section_coordinate(w, m.xsect_left_lat, m.xsect_left_lon, m.xsect_right_lat,
+                                  m.xsect_right_lon)
+                   .view());
 }
 
 Flow nimbo::display_option(Group& g, int32_t i) {

@@ -40,9 +40,11 @@ void choose_image() {
     }
 }
 
-// The stroke file that a replay mode reads: the recording state's file.
+// The stroke file that a replay mode reads: mode 0 the grid (recording
+// state 2), 1 the outlines (1), 2 the section line (3), 3 and 4 the cross-
+// and time-section pictures (4 and 5).
 std::string_view replay_file(int32_t mode) {
-    return stroke_file_name(mode == 0 ? 2 : mode == 1 ? 1 : mode);
+    return stroke_file_name(mode == 0 ? 2 : mode == 1 ? 1 : mode + 1);
 }
 
 void replay(int32_t mode, int32_t colour, int32_t line_type) {

@@ -17,6 +17,7 @@
 #include "kit/trace.h"
 #include "maps/mapgeometry.h"
 #include "maps/mapwindow.h"
+#include "sections/cross_lines.h"
 #include "sections/records.h"
 #include "sections/section_ends.h"
 #include "sections/section_file.h"
@@ -93,7 +94,8 @@ class CrossSetup {
                int32_t& ny, SctSiz& sizes)
         : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
           from_(ends_from(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
-          param_(SPCBLK.param) {}
+          param_(SPCBLK.param), hour_(SPCBLK.IFHR), layer_(SPCBLK.layer_word),
+          time_(SPCBLK.time_word) {}
 
     int32_t run() {
         const int32_t status = define();
@@ -244,13 +246,16 @@ class CrossSetup {
                 WMenuSetState(item, kItemEnabled, 0);
             return 1;
         }
-        return 0; // a new section draws nothing yet
+        return run_cross_lines(stack_, sizes_, hour_);
     }
 
     // Every path: the request back, the set-up switches off.
     void exit() {
         SPCBLK.LVL = level_;
         SPCBLK.param = param_;
+        SPCBLK.IFHR = hour_;
+        SPCBLK.layer_word = layer_;
+        SPCBLK.time_word = time_;
         MODBLK.wide_section = false;
         MODBLK.new_section = false;
         MODBLK.all_levels = false;
@@ -267,6 +272,7 @@ class CrossSetup {
     EndsFrom from_;
     C4 level_;
     C8 param_;
+    int16_t hour_, layer_, time_;
 };
 
 } // namespace

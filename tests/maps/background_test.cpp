@@ -301,11 +301,12 @@ TEST_F(Keeping, StrokeRecordsAndEndRecords) {
     r.clear();
     DMPMAP(0, kGridGreen);
     EXPECT_EQ(r.count("IGrLineTo"), 3u);
-    // A missing file is created empty and draws nothing.
+    // A missing file is created empty and draws nothing; the time-section
+    // picture is recording state 5's file.
     r.clear();
     DMPMAP(4, kGridGreen);
     EXPECT_EQ(r.count("IGrLineTo"), 0u);
-    EXPECT_TRUE(fs::exists(resolve(stroke_file_name(4))));
+    EXPECT_TRUE(fs::exists(resolve(stroke_file_name(5))));
 }
 
 TEST_F(Keeping, RedrawRestoresOutlinesOverAFill) {

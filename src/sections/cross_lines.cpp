@@ -1,0 +1,281 @@
+#include "sections/cross_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "command/draw_routes.h"
+#include "command/records.h"
+#include "command/words.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "gridfile/records.h"
+#include "kit/menu_state.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "maps/keeping.h"
+#include "maps/records.h"
+#include "sections/cross_words.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr int32_t kLineLength = 555;
+constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
+constexpr int32_t kGroupDrewNothing = 11;
+
+constexpr const char* kBuiltInLines[] = {
+    "NLBL XLTN&",           "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
+    "XLBB SCL0 NLBL ALAT&", "XLBB SCL0 NLBL DATT ALON&",
+};
+
+enum class LineEnd { kDrawn, kNothing, kEndSetup };
+
+struct LineResult {
+    LineEnd end = LineEnd::kDrawn;
+    int32_t status = 0;
+};
+
+class LineRun {
+  public:
+    LineRun(SetupLine& l, GrdStk& stack, SctSiz& sizes, CrossSetupState& state, int32_t hour)
+        : l_(l), stack_(stack), sizes_(sizes), state_(state), hour_(hour), level_(SPCBLK.LVL) {}
+
+    LineResult run() {
+        LineResult r = evaluate();
+        // The request and the line's drawing options back.
+        SPCBLK.LVL = level_;
+        SPCBLK.IFHR = static_cast<int16_t>(hour_);
+        SPCBLK.time_word = TNONE;
+        if (!state_.keep_interval) WINBLK.interval = 0;
+        CLRSTA.pending = 0;
+        CLRSTA.pattern = 0;
+        PNLBLK.contour_low = -9.0e31f;
+        PNLBLK.contour_high = 9.0e31f;
+        return r;
+    }
+
+  private:
+    C10& word(int32_t k) { return l_.words[static_cast<std::size_t>(k - 1)]; }
+    char& delim(int32_t k) { return l_.delims[static_cast<std::size_t>(k - 1)]; }
+
+    LineResult evaluate() {
+        MODBLK.recording_state = 4;
+        SPCBLK.layer_word = LEVL;
+        SPCBLK.time_word = TNONE;
+        const int32_t n = l_.count;
+        if (word(1) == "OLAY") delim(n) = '&';
+        if (delim(n) != '&') OVLCNT = 0;
+        const int32_t overlay_at_start = OVLCNT;
+        if (word(1) == "SLIN") {
+            bool ok = false;
+            const int32_t v = IStringToInteger(word(2).view().substr(0, 4), &ok);
+            MSCBLK.single_value = ok ? v : 0;
+            MSCBLK.single_contour = true;
+            --OVLCNT;
+            return {LineEnd::kEndSetup, 0};
+        }
+        const C10& last = word(n);
+        const bool reuses =
+            last == "LAST" || (last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
+        CrossLine line{l_.words, l_.delims, n, &stack_, &state_};
+        line.overlay_at_start = overlay_at_start;
+        int32_t sampled = 0;
+        int16_t stacked = 0;
+        const int32_t levels = std::max<int32_t>(LVLBLK.NPLVL, 1);
+        for (int32_t L = 1; L <= levels; ++L) {
+            CNTBLK.level_pass = static_cast<int16_t>(L);
+            CNTBLK.word_count = static_cast<int16_t>(n);
+            SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(L - 1)];
+            stack_.count = 0;
+            line.level = L;
+            line.skip = 0;
+            if (L == 1 && !reuses) {
+                std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
+                std::string text = " ";
+                for (int32_t k = 1; k < 50 && k <= static_cast<int32_t>(l_.words.size()); ++k)
+                    text += word(k).str() + delim(k);
+                runlog::line(text);
+            }
+            bool failed = false;
+            for (int32_t k = n; k >= 1 && !failed; --k) {
+                CNTBLK.word_index = static_cast<int16_t>(k);
+                switch (cross_word(line, k)) {
+                case WordOutcome::kNext:
+                    break;
+                case WordOutcome::kLevelFailed:
+                    failed = true;
+                    break;
+                case WordOutcome::kNothing:
+                    return nothing(false);
+                case WordOutcome::kEndLine:
+                    return {LineEnd::kNothing, 0};
+                case WordOutcome::kEndSetup:
+                    return {LineEnd::kEndSetup, 0};
+                }
+            }
+            if (failed) continue;
+            if (!line.reuse) {
+                sample(L);
+                ++sampled;
+                stacked = stack_.count;
+                if (word(1) == "XLBB") break;
+            }
+            progress();
+        }
+        int16_t count = 0;
+        if (line.reuse) {
+            count = line.reuse_count;
+        } else if (sampled == 0) {
+            return nothing(false);
+        } else {
+            count = stacked;
+        }
+        if (count <= 0) return nothing(true);
+        state_.previous_count = count;
+        if (count == 1) draw(line);
+        return {LineEnd::kDrawn, 0};
+    }
+
+    // Stack slot 1 (and 2 for a pair) into the level's row.
+    void sample(int32_t L) {
+        const SctSiz& z = sizes_;
+        DrawRoutes& r = draw_routes();
+        const int32_t grids = std::min<int32_t>(stack_.count, 2);
+        for (int32_t k = 0; k < grids; ++k)
+            r.xscout(stack_.slot(k + 1), stack_.nx, stack_.ny, SCTPTS.x, SCTPTS.y, z.row_length,
+                     z.sampling, z.first, z.last, L, SCTARR.component(k));
+    }
+
+    void progress() {
+        BLVLMLN(0);
+        char hour[8];
+        std::snprintf(hour, sizeof hour, "%4d", SPCBLK.IFHR);
+        WTVLMLN(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
+                       std::string(11, ' '));
+    }
+
+    // A line that draws nothing: status 11, the label requests dropped.
+    LineResult nothing(bool say) {
+        if (say && state_.no_data_message) {
+            C78 message("NO DATA FOR CNTR/VCTR");
+            WTVLMMSG(message, "", 0, 0);
+            runlog::line("CROSS SECTION ERROR - NO DATA FOR CNTR/VCTR");
+        }
+        draw_routes().ctmplbl();
+        if (delim(l_.count) == '&') --OVLCNT;
+        runlog::line("CROSS SECTION LINE DREW NOTHING: STATUS " +
+                     std::to_string(kGroupDrewNothing));
+        return {LineEnd::kNothing, kGroupDrewNothing};
+    }
+
+    // The first component as a section grid; the sampled values are kept
+    // for a later LAST whatever the drawing does to them.
+    void draw(CrossLine& line) {
+        const SctSiz& z = sizes_;
+        DrawRoutes& r = draw_routes();
+        std::span<float> u = SCTARR.component(0);
+        const bool contoured = line.plot == "MXN";
+        if (word(1) == "XLBL") {
+            r.xlftcl(u, z.row_length, z.sampling, z.rows);
+            if (contoured) line.plot = C8("DATA");
+        } else if (word(1) == "XLBB") {
+            r.xbtmrw(u, z.row_length, z.sampling, z.rows);
+            if (contoured) line.plot = C8("DATO");
+        }
+        const std::vector<float> kept(u.begin(), u.end());
+        int32_t ncol = z.row_length, nrow = z.rows;
+        r.doqcon(u.data(), ncol, nrow, {}, line.plot, state_.extremes, 'X');
+        std::copy(kept.begin(), kept.end(), u.begin());
+    }
+
+    SetupLine& l_;
+    GrdStk& stack_;
+    SctSiz& sizes_;
+    CrossSetupState& state_;
+    int32_t hour_;
+    C4 level_;
+};
+
+// The picture finished: the bottom edge drawn, the cross display on and
+// its picture kept.
+void keep_picture() {
+    PLOT(0, 0, 3);
+    SETCOLR(0);
+    PLOT(static_cast<float>(PNLBLK.width), 0, 2);
+    PNLBLK.picture_kind = 'X';
+    MODBLK.display_kind = 2;
+    XFERMAP(1);
+    WMenuSetState(kLevelDown, kItemEnabled, 0);
+    WMenuSetState(kLevelUp, kItemEnabled, 0);
+    MODBLK.xsect = true;
+    MODBLK.plan = false;
+}
+
+} // namespace
+
+std::vector<std::string> cross_setup_lines() {
+    std::ifstream in(resolve("USER\\CROSSSECTION.DAT"));
+    std::vector<std::string> lines;
+    if (!in) return {std::begin(kBuiltInLines), std::end(kBuiltInLines)};
+    std::string text;
+    while (std::getline(in, text)) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.size() > kLineLength) text.resize(kLineLength);
+        if (text.find_first_not_of(' ') == std::string::npos) break;
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<SetupLine> cut_setup_line(const std::string& text) {
+    std::vector<C10> words(50);
+    std::vector<char> delims(50, ' ');
+    int32_t count = 0;
+    CONVSTRG2CMD(C555(text), words, delims, count);
+    int32_t last = 50;
+    while (last > 0 && words[static_cast<std::size_t>(last - 1)].blank())
+        --last;
+    std::vector<SetupLine> out;
+    SetupLine current;
+    for (int32_t k = 1; k <= last; ++k) {
+        current.words.push_back(words[static_cast<std::size_t>(k - 1)]);
+        current.delims.push_back(delims[static_cast<std::size_t>(k - 1)]);
+        if (current.delims.back() == '&' || k == last) {
+            current.count = static_cast<int32_t>(current.words.size());
+            current.words.resize(50);
+            current.delims.resize(50, ' ');
+            out.push_back(std::move(current));
+            current = {};
+        }
+    }
+    return out;
+}
+
+int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+    if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
+    CrossSetupState state;
+    const std::vector<std::string> lines = cross_setup_lines();
+    int32_t status = 0;
+    for (int pass = 1; pass <= 2; ++pass)
+        for (const std::string& text : lines)
+            for (SetupLine& l : cut_setup_line(text)) {
+                sizes.words = l.count;
+                const LineResult r = LineRun(l, stack, sizes, state, hour).run();
+                status = r.status;
+                if (r.end == LineEnd::kEndSetup) return 0;
+            }
+    keep_picture();
+    if (status != 0)
+        runlog::line("CROSS SECTION SET-UP: LAST LINE STATUS " + std::to_string(status));
+    return 0;
+}
+
+} // namespace nimbo

@@ -1,0 +1,287 @@
+#include "sections/cross_words.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "command/draw_routes.h"
+#include "command/flag_words.h"
+#include "command/generic_ops.h"
+#include "command/griddump.h"
+#include "command/label_words.h"
+#include "core/grid/gridops.h"
+#include "core/nav/records.h"
+#include "fields/grdget.h"
+#include "graphics/pages.h"
+#include "kit/strings.h"
+#include "maps/keeping.h"
+#include "maps/mapfactors.h"
+#include "maps/records.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+namespace {
+
+bool any_of(std::string_view w, std::initializer_list<std::string_view> words) {
+    while (!w.empty() && w.back() == ' ')
+        w.remove_suffix(1);
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+const C10& word_at(const CrossLine& line, int32_t k) {
+    return line.words[static_cast<std::size_t>(k - 1)];
+}
+
+// The code of a character: digits 0 to 9, letters 10 to 35, else 9999.
+int32_t character_code(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 9999;
+}
+
+// A stack word that becomes its scalar form with two grids stacked and its
+// vector form with four.
+C10 stack_form(const C10& w, int16_t count) {
+    struct Form {
+        std::string_view a, b, scalar, vector;
+    };
+    static constexpr Form kForms[] = {{"LYDF", "TMDF", "SDIF", "VDIF"},
+                                      {"LYSM", "TMSM", "SSUM", "VSUM"},
+                                      {"LYAV", "TMAV", "SAVR", "VAVR"},
+                                      {"TMTN", "TMTN", "STND", "VTND"}};
+    for (const Form& f : kForms)
+        if (w == f.a || w == f.b) {
+            if (count == 2) return C10(f.scalar);
+            if (count == 4) return C10(f.vector);
+        }
+    return w;
+}
+
+bool read_number(const C10& w, float& v) {
+    bool ok = false;
+    v = IStringToReal(w.trimmed(), &ok);
+    return ok && std::isfinite(v);
+}
+
+// The next stack slot filled with a map field; false when there is no room.
+bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
+    GrdStk& s = *line.stack;
+    if (slot > GrdStk::kMaxCount || !s.has_slot(slot)) return false;
+    int32_t st = 0;
+    MPFLTN(std::span<float>(s.slot(slot), s.points()), C8(name), st);
+    return st == 0;
+}
+
+// The distance from (lat, lon) into the next slot (the slot above it is
+// scratch).
+bool distance_field(CrossLine& line, float lat, float lon) {
+    GrdStk& s = *line.stack;
+    const int32_t slot = s.count + 1;
+    if (!map_field(line, slot, "ALAT") || !map_field(line, slot + 1, "ALON")) return false;
+    HDIST(s.slot(slot), s.slot(slot + 1), s.nx, s.ny, lat, lon, s.slot(slot));
+    ++s.count;
+    WRKNAM.set(s.count, "DIST");
+    return true;
+}
+
+// The operand forms: the word is a number (or a position) of the word
+// left of it. kNext also when the word is no operand (the chain goes on).
+enum class Operand { kNone, kDone, kFailed };
+Operand operand(CrossLine& line, int32_t k) {
+    const C10& w = word_at(line, k);
+    GrdStk& s = *line.stack;
+    const auto left = [&](int32_t back) -> const C10& { return word_at(line, k - back); };
+    float c = 0;
+    if (k > 2 && left(2) == "DIST") {
+        float lat = 0, lon = 0;
+        if (read_number(left(1), lat) && read_number(w, lon)) {
+            if (!distance_field(line, lat, lon)) return Operand::kFailed;
+            line.skip = 2;
+            return Operand::kDone;
+        }
+    }
+    if (k < 2) return Operand::kNone;
+    const C10& op = left(1);
+    if ((op == "GRTN" || op == "LSTN") && read_number(w, c)) {
+        (op == "GRTN" ? PNLBLK.contour_low : PNLBLK.contour_high) = c;
+        line.skip = 1;
+        return Operand::kDone;
+    }
+    const bool scalar = any_of(op.view().substr(0, 4), {"SADC", "SSBC", "SMLC", "SDVC"});
+    const bool vector = any_of(op.view().substr(0, 4), {"VADC", "VSBC", "VMLC", "VDVC"});
+    if ((scalar || vector) && read_number(w, c)) {
+        line.skip = 1;
+        const int16_t grids = vector ? 2 : 1;
+        if (s.count < grids) return Operand::kFailed;
+        const char kind = op[1]; // A, S, M or D
+        if (kind == 'S') c = -c;
+        if (kind == 'D' && std::fabs(c) > 1.0e-20f) c = 1.0f / c;
+        const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
+        for (int16_t g = 0; g < grids; ++g) {
+            float* a = s.slot(s.count - g);
+            if (kind == 'A' || kind == 'S')
+                GADDC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
+            else
+                GMULTC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
+        }
+        return Operand::kDone;
+    }
+    if (any_of(op.view().substr(0, 4), {"RGTN", "RLTN", "MGTN", "MLTN"})) {
+        line.skip = 1;
+        if (!read_number(w, c) || s.count < 1) return Operand::kFailed;
+        const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
+        GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
+               static_cast<int16_t>(s.ny), c, mode);
+        return Operand::kDone;
+    }
+    return Operand::kNone;
+}
+
+// The words of the display options. kNext when handled; the line's state
+// changes as the word says.
+bool display_option(CrossLine& line, const C10& w, int32_t k) {
+    CrossSetupState& st = *line.setup;
+    if (w == "CISV") {
+        st.keep_interval = true;
+        line.interval_kept = true;
+    } else if (w == "CINX") {
+        WINBLK.interval = 0;
+        st.keep_interval = false;
+    } else if (w == "RCLR") {
+        OVLCNT = st.saved_overlay;
+    } else if (w == "SCLR") {
+        st.saved_overlay = line.overlay_at_start;
+    } else if (w.view().starts_with("DAT") || w.view().starts_with("BOX") || w == "DPOS" ||
+               w == "DNEG") {
+        line.plot = C8(w.view().substr(0, 8));
+    } else if (w == "DUMP") {
+        GrdStk& s = *line.stack;
+        if (s.count > 0)
+            FILDMP(s.slot(s.count), s.nx, s.ny, line.words, line.delims, line.count, k);
+    } else if (any_of(w.trimmed(), {"HILO", "MXMN", "MAXS", "MAXD", "MINS", "MIND", "HIIS", "HIID",
+                                    "LOWS", "LOWD"})) {
+        st.extremes = C8(w.view().substr(0, 8));
+    } else if (w == "NCLB") {
+        WINBLK.working_interval = 9.9e31f;
+    } else if (w == "NLBL") {
+        line.titles = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The last word LAST or LSTn: the line draws the previous section again.
+int16_t reuse_count(const C10& w, int16_t previous) {
+    if (w == "LAST") return previous;
+    if (w.view().starts_with("LST") && w[3] >= '1' && w[3] <= '9' && w[4] == ' ')
+        return static_cast<int16_t>(w[3] - '0');
+    return -1;
+}
+
+} // namespace
+
+C4 section_coordinate(const C10& word, float lat1, float lon1, float lat2, float lon2) {
+    const bool east_west =
+        std::fabs(lat1 - lat2) < std::fabs(lon1 - lon2) * std::cos((lat1 + lat2) / 114.5916f);
+    return C4((word == "XLTN") == east_west ? "ALON" : "ALAT");
+}
+
+WordOutcome cross_word(CrossLine& line, int32_t k) {
+    CrossSetupState& st = *line.setup;
+    GrdStk& s = *line.stack;
+    if (k == line.count && line.delims[static_cast<std::size_t>(k - 1)] == '&' && line.level == 1)
+        ++OVLCNT;
+    if (--line.skip >= 0) return WordOutcome::kNext;
+    C10 w = word_at(line, k);
+    if (k == 1 && (w == "XLBL" || w == "XLBB")) return WordOutcome::kNext;
+    if (is_label_word(w)) {
+        if (line.level == 1) {
+            const int32_t n = std::clamp(character_code(w[3]), 1, 29);
+            draw_routes().lblcmd(C3(w.view().substr(0, 3)), n);
+        }
+        return k == 1 && s.count == 0 ? WordOutcome::kEndSetup : WordOutcome::kNext;
+    }
+    w = stack_form(w, s.count);
+    if (w == "XLTN" || w == "XLNT") {
+        const ModBlk& m = MODBLK;
+        w = C10(section_coordinate(w, m.xsect_left_lat, m.xsect_left_lon, m.xsect_right_lat,
+                                   m.xsect_right_lon)
+                    .view());
+    }
+    const bool width_word = w == "XWID" || w == "XNRO";
+    if (!width_word) {
+        if (display_option(line, w, k)) return WordOutcome::kNext;
+        if (w == "CONT" && k == 1) return WordOutcome::kNothing;
+        if (const int16_t n = reuse_count(w, st.previous_count); n >= 0) {
+            if (n == 0) return WordOutcome::kLevelFailed;
+            line.reuse = true;
+            line.reuse_count = n;
+            return WordOutcome::kNext;
+        }
+        if (w == "EMAP") {
+            PLOTS();
+            DUMPMP();
+            if (k != 1) return WordOutcome::kNext;
+            if (DIRBLK.option == "CMND") BLVLMLN(0);
+            return WordOutcome::kEndLine;
+        }
+    }
+
+    st.no_data_message = true;
+    switch (operand(line, k)) {
+    case Operand::kDone:
+        return WordOutcome::kNext;
+    case Operand::kFailed:
+        return WordOutcome::kLevelFailed;
+    case Operand::kNone:
+        break;
+    }
+
+    int32_t index = k, consumed = 0, result = 0;
+    int16_t count = s.count;
+    FLGSET(s, s.nx, s.ny, count, line.words, line.delims, index, consumed, result, 10);
+    s.count = count;
+    line.skip += consumed;
+    if (result == kFlagHandled)
+        return k - line.skip <= 1 && s.count == 0 ? WordOutcome::kEndSetup : WordOutcome::kNext;
+    if (result == kFlagFailed) return WordOutcome::kNothing;
+    if (result == kFlagStop) {
+        OVLCNT = line.overlay_at_start;
+        return WordOutcome::kEndSetup;
+    }
+
+    int32_t status = 0;
+    count = s.count;
+    GCMDS(s, s.nx, s.ny, count, w, status);
+    s.count = count;
+    if (status == kOperatorDone) return WordOutcome::kNext;
+    if (status == kListingDone) return WordOutcome::kEndLine;
+    if (status == kOperatorFailed) return WordOutcome::kLevelFailed;
+
+    const int32_t slot = s.count + 1;
+    if (slot > GrdStk::kMaxCount || !s.has_room(slot + 3)) return WordOutcome::kLevelFailed;
+    if (any_of(w.trimmed(), {"EDIR", "ALAT", "ALON", "MSG0", "MSG1", "FFFF", "DMAP"})) {
+        if (!map_field(line, slot, w.trimmed())) return WordOutcome::kLevelFailed;
+    } else if (w == "DIST") {
+        return distance_field(line, MODBLK.xsect_left_lat, MODBLK.xsect_left_lon)
+                   ? WordOutcome::kNext
+                   : WordOutcome::kLevelFailed;
+    } else if (w == "PRES" && (LVLBLK.LVLSRC == 3 || LVLBLK.LVLSRC == 4)) {
+        std::fill_n(s.slot(slot), s.points(),
+                    LVLBLK.PLVAL[static_cast<std::size_t>(line.level - 1)]);
+    } else {
+        C10 name = w;
+        int32_t nx = s.nx, ny = s.ny, got = 0;
+        GRDGET(name, s.slot(slot), nx, ny, got);
+        if (got != 0) return WordOutcome::kLevelFailed;
+    }
+    ++s.count;
+    WRKNAM.set(s.count, w.view().substr(0, 4));
+    return WordOutcome::kNext;
+}
+
+} // namespace nimbo
