@@ -19,19 +19,26 @@
 
 namespace nimbo::bench {
 
-// Makes the folder tagged `tag` the program folder, writing SAMPLE.PGD and
-// its grid-table line on first use.
-inline void use_sample_folder(const std::string& tag) {
+// Starts the kit headless and makes the folder tagged `tag` (under the
+// temporary folder, one per process) the program folder, seeded when
+// `seed` is true. The folder.
+inline std::filesystem::path start_bench_folder(const std::string& tag, bool seed) {
     static int argc = 1;
     static char name[] = "nimbo_bench";
     static char* argv[] = {name, nullptr};
     kit_start(argc, argv, true);
     const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                        ("nimbo-bench-" + tag + "-" + std::to_string(::getpid()));
-    const bool fresh = !std::filesystem::exists(home / "SAMPLE.PGD");
     std::filesystem::create_directories(home);
-    set_program_folder(home, false);
-    if (fresh) {
+    set_program_folder(home, seed);
+    return home;
+}
+
+// Makes the folder tagged `tag` the program folder, writing SAMPLE.PGD and
+// its grid-table line on first use.
+inline void use_sample_folder(const std::string& tag) {
+    const std::filesystem::path home = start_bench_folder(tag, false);
+    if (!std::filesystem::exists(home / "SAMPLE.PGD")) {
         using namespace nimbo::pgdwriter;
         if (!write_pgd2(home / "SAMPLE.PGD", sample_spec()).ok ||
             !add_grid_table_line(resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]))

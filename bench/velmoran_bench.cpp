@@ -21,36 +21,12 @@
 #include "setup/user_files.h"
 #include "shell/settings.h"
 
+#include "sample_session.h"
+
 namespace {
 
-// A program folder of its own with the user files and the sample opened.
-bool open_sample() {
-    using namespace nimbo;
-    static int argc = 1;
-    static char name[] = "nimbo_bench";
-    static char* argv[] = {name, nullptr};
-    kit_start(argc, argv, true);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                       ("nimbo-bench-velmoran-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    set_program_folder(home, true);
-    if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
-    if (!setup::write_sample_folder(home)) return false;
-    int32_t status = 0;
-    PROPERTIESLOAD(status);
-    if (status != 0) return false;
-    create_history();
-    open_command_log();
-    SPCBLK.LVL = " 500";
-    SPCBLK.IFHR = 12;
-    C555 line("OPEN SAMPLE.PGD");
-    int32_t nx = 0, ny = 0;
-    VELMORAN32(GRDSTK, nx, ny, line, status);
-    return status == 0;
-}
-
 bool sample_ready() {
-    static const bool ready = open_sample();
+    static const bool ready = nimbo::bench::open_sample_session("velmoran");
     return ready;
 }
 

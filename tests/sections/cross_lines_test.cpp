@@ -12,6 +12,7 @@
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
+#include "command/sample_line_test.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "fields/routes.h"
@@ -41,18 +42,10 @@ struct Drawn {
     std::vector<float> grid;
 };
 
-class CrossLinesTest : public nimbo::testing::NimboTest {
+class CrossLinesTest : public nimbo::testing::SampleLineTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        int32_t status = -1;
-        PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
-        create_history();
-        open_command_log();
-        SPCBLK.LVL = " 500";
-        SPCBLK.IFHR = 12;
-        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
+        SampleLineTest::SetUp();
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
         f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
@@ -74,13 +67,6 @@ class CrossLinesTest : public nimbo::testing::NimboTest {
             drawn.push_back({nx, ny, plot.trimmed(), view,
                              std::vector<float>(grid, grid + static_cast<std::size_t>(nx * ny))});
         };
-    }
-
-    static int32_t run(const char* text) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        return status;
     }
 
     // The value at row r (0: below the lowest level) and column c of a

@@ -1,0 +1,50 @@
+// A benchmark session on the `make run` sample as the command processor
+// sees it: the user files, the settings, the history and command log, the
+// sample opened at 500 hPa and hour 12.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "command/history.h"
+#include "command/processor.h"
+#include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "kit/kit.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "setup/user_files.h"
+#include "shell/settings.h"
+
+#include "sample_folder.h"
+
+namespace nimbo::bench {
+
+// Runs one command line through the processor; its status.
+inline int32_t run_line(const char* text) {
+    C555 line(text);
+    int32_t nx = 0, ny = 0, status = 0;
+    VELMORAN32(GRDSTK, nx, ny, line, status);
+    return status;
+}
+
+// A fresh program folder tagged `tag` with the user files and the sample,
+// the settings loaded and "OPEN SAMPLE.PGD" run at 500 hPa and hour 12, as
+// the command processor sees a session start. False when something failed.
+inline bool open_sample_session(const std::string& tag) {
+    const std::filesystem::path home = start_bench_folder(tag, true);
+    if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
+    if (!setup::write_sample_folder(home)) return false;
+    int32_t status = 0;
+    PROPERTIESLOAD(status);
+    if (status != 0) return false;
+    create_history();
+    open_command_log();
+    SPCBLK.LVL = " 500";
+    SPCBLK.IFHR = 12;
+    return run_line("OPEN SAMPLE.PGD") == 0;
+}
+
+} // namespace nimbo::bench
