@@ -245,7 +245,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, line.words, line.delims, index, consumed, result, 10);
     s.count = count;
-    line.skip += consumed;
+    if (consumed > 0) line.skip = std::max(line.skip, 0) + consumed;
     if (result == kFlagHandled)
         return k - line.skip <= 1 && s.count == 0 ? WordOutcome::kEndSetup : WordOutcome::kNext;
     if (result == kFlagFailed) return WordOutcome::kNothing;
