@@ -45,4 +45,15 @@ struct MskBlk {
 };
 inline MskBlk MSKBLK;
 
+// The shear layer of the wind-shear grids: mode 0 none preset (the request's
+// layer words decide), 1 a preset height layer, 3 a height layer set by a
+// shear-vector word; bottom and top in metres for height layers, hPa for
+// pressure and kelvin for isentropic layers. The executor sets the mode to 0
+// at the start of every command.
+struct ShrBlk {
+    int32_t mode = 0;
+    int32_t bottom = 0, top = 0;
+};
+inline ShrBlk SHRBLK;
+
 } // namespace nimbo

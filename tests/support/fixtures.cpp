@@ -82,6 +82,7 @@ void reset_records() {
     OBSFLG = 0;
     SPCBLK = {};
     MSKBLK = {};
+    SHRBLK = {};
     MODBLK = {};
     CMDLINE = {};
     TRCFLG = false;

@@ -33,6 +33,11 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
                      std::size_t point, std::span<const C4> codes, const C4& level,
                      ColumnSounding& out, bool winds = true);
 
+// CAPE over the shear term, held to 0..200 (200.1 above, and for a zero
+// shear term); 0 without CAPE (-1: no free convection); 9.9E31 when either
+// is missing.
+float bulk_richardson(float cape, float shear);
+
 } // namespace nimbo
 
 // The grid (NX by NY, i fastest) of index code `code` from the collected
@@ -45,7 +50,9 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
 void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t code,
               int32_t& ierr);
-// The bulk Richardson number of the columns (IFLG 1) or its shear term (2).
+// The bulk Richardson number: the CAPE of the columns (as code 1 gives it)
+// over the shear term of 0-6000 m (IFLG 1, "BRCH") or 0-9000 m (2,
+// "DBRCH"), which SHRBLK is preset to; IERR the shear term's status.
 void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t iflg,
               int32_t& ierr);

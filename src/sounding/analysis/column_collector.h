@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gridfile/levelorder.h"
@@ -24,6 +25,16 @@ inline float* column_slot(std::vector<float>& column, int32_t nx, int32_t ny, in
     return column.data() +
            (static_cast<std::size_t>(k - 1) * kColumnSlots + static_cast<std::size_t>(s - 1)) *
                points;
+}
+
+// The value of slot s of level k at point `point` (0-based) of a column
+// array of `points` points a level slot.
+inline float column_value(std::span<const float> column, std::size_t points, int32_t k, int32_t s,
+                          std::size_t point) {
+    return column[(static_cast<std::size_t>(k - 1) * kColumnSlots +
+                   static_cast<std::size_t>(s - 1)) *
+                      points +
+                  point];
 }
 
 } // namespace nimbo

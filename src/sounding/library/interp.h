@@ -1,4 +1,4 @@
-// Linear interpolation members with no caller in the system.
+// Linear interpolation members (INTERP1 also serves the shear grids).
 #pragma once
 
 #include <cstdint>

@@ -302,10 +302,17 @@ TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
     dispatch("LFTDX700", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(LIXLVL.view(), "700");
-    // The bulk Richardson number is not there yet.
-    dispatch("BRCH", status);
-    EXPECT_NE(status, 0);
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: CALCBRCH"));
+    // The bulk Richardson numbers preset their shear layer.
+    for (const auto& [name, top] : {std::pair{"BRCH", 6000}, std::pair{"DBRCH", 9000}}) {
+        const Grid brch = dispatch(name, status);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(SHRBLK.mode, 1);
+        EXPECT_EQ(SHRBLK.top, top);
+        for (float v : brch) {
+            EXPECT_GE(v, 0.0f) << name;
+            EXPECT_LE(v, 200.1f) << name;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+// Wind-shear and storm-motion grids from the wind profile of every grid
+// point, and the shear term of the bulk Richardson number.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+
+// The grid of the command word NAME over the shear layer (SHRBLK's preset
+// layer, the word's own, or the request's layer words BTM and TOP) into
+// grid NSLOT of GRID (NX by NY values a grid), a vector into NSLOT and
+// NSLOT+1:
+//   UAVG VAVG WAVG    pressure-weighted layer-mean wind
+//   USHR VSHR TSHR    wind at the top level less the wind at the bottom one
+//   BLKS              the magnitude of that difference
+//   SHRVCT03/36/612   |du|, |dv| over 0-3, 3-6, 6-12 km (a last U or V:
+//                     that component only)
+//   TCSH              cumulative shear
+//   RMSU RMSV RMSS    right-mover motion (m/s); RMSP speed (knots), RMDR
+//                     direction; LM... the left mover
+//   SHER SHEL         storm-relative helicity with the right / left mover;
+//   SHOR SHOL         the sum of its positive terms
+//   SRWR SRWL         layer-mean wind less the right / left mover
+//   BRSH DBRSH        the bulk Richardson shear term
+// Words beginning RM, LM, SR or BL take 0-6000 m when no layer is preset.
+// Pressure layers come from the file's pressure levels, isentropic layers
+// (two "I" words) from the surfaces every 5 K between them. Points whose
+// profile gives no value are 9.9E31. IRET: 0; 1 the level list cannot be
+// read, 2 too few levels (nothing stored); 3 refused: the SMV words and
+// unknown words ("NOT AVAILABLE"), layer words that are no numbers ("BAD
+// LAYER"), storm-motion words on an isentropic layer (a message box).
+// WRKNAM's result word is 0 while it runs and 1 after; SPCBLK's request
+// words are as they were.
+void GETSHEAR(const nimbo::C10& name, float* grid, int16_t nslot, const nimbo::C4& btm,
+              const nimbo::C4& top, int32_t nx, int32_t ny, int32_t& iret);
+
+// The shear term of the bulk Richardson number into grid NSLOT of GRID:
+// half the squared difference between the pressure-weighted mean wind over
+// SHRBLK's height layer and over its lowest 500 m above the ground (`zsfc`;
+// the profile's lowest level where it is missing), m2/s2. FLAG 1 ("BRSH")
+// or 2 ("DBRSH"); any other flag stores nothing. The columns are the
+// collector's (`nlev` levels).
+void CALCBRSH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
+              int16_t nslot, int32_t nx, int32_t ny, int32_t flag);
