@@ -11,17 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "column_file.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "diagnostics/convective/stability.h"
 #include "diagnostics/dynamic/corfidi.h"
 #include "fields/records.h"
 #include "fields/routes.h"
-#include "gridfile/opener.h"
 #include "gridfile/records.h"
-#include "kit/paths.h"
-#include "pgdwriter/writer.h"
-#include "sample_folder.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/moisture_grid.h"
@@ -30,70 +27,11 @@ namespace {
 
 using namespace nimbo;
 
-constexpr int32_t kNx = 200, kNy = 150, kLevels = 40;
+using bench::kLevels;
+using bench::kNx;
+using bench::kNy;
+using bench::open_column_file;
 constexpr std::size_t kPoints = static_cast<std::size_t>(kNx) * kNy;
-
-// Level k (0 at the bottom) of the column: 1000 hPa down to 25 hPa.
-std::string level_code(int32_t k) {
-    const std::string v = std::to_string(1000 - 25 * k);
-    return std::string(4 - v.size(), ' ') + v;
-}
-
-// A moist, varying atmosphere: temperature and dew point (K), height, wind.
-float value(const std::string& param, float p, const pgdwriter::Point& pt) {
-    const float t = 288.15f * std::pow(p / 1013.25f, 0.1903f) + 0.05f * static_cast<float>(pt.i) -
-                    0.04f * static_cast<float>(pt.j);
-    if (param == "TEMP") return t;
-    if (param == "DWPT") return t - 2.0f - 0.02f * (1000.0f - p) - 0.01f * static_cast<float>(pt.i);
-    if (param == "HGHT") return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f));
-    if (param == "UGRD") return 5.0f + 0.03f * (1000.0f - p);
-    return 2.0f;
-}
-
-// Writes and opens the file once per run: the 40 levels with height,
-// temperature, dew point and wind, and the surface height.
-bool open_column_file() {
-    static bool done = false;
-    static bool ok = false;
-    bench::use_sample_folder("thermo-fields");
-    // Other benchmarks serve their fields from memory through the routes.
-    field_routes() = FieldRoutes::standard();
-    if (done) return ok;
-    done = true;
-    pgdwriter::FileSpec s;
-    s.kgds[1] = kNx;
-    s.kgds[2] = kNy;
-    s.kgds[3] = 20000;
-    s.kgds[4] = -130000;
-    s.kgds[5] = 128;
-    s.kgds[6] = 20000 + 250 * (kNy - 1);
-    s.kgds[7] = -130000 + 250 * (kNx - 1);
-    s.kgds[8] = 250;
-    s.kgds[9] = 250;
-    s.kgds[10] = 64;
-    s.fields.push_back(
-        pgdwriter::formula_field("HGHT", " SFC", 0, [](const pgdwriter::Point&) { return 50.0f; }));
-    for (int32_t k = 0; k < kLevels; ++k) {
-        const float p = static_cast<float>(1000 - 25 * k);
-        for (const char* param : {"HGHT", "TEMP", "DWPT", "UGRD", "VGRD"})
-            s.fields.push_back(pgdwriter::formula_field(
-                param, level_code(k), 0,
-                [param = std::string(param), p](const pgdwriter::Point& pt) {
-                    return value(param, p, pt);
-                }));
-    }
-    if (!pgdwriter::write_pgd2(resolve("COLUMNS.PGD"), s).ok) return false;
-    DIRBUILD = {};
-    OPNSTA = {};
-    CMDLINE = "OPEN COLUMNS.PGD";
-    int32_t nx = 0, ny = 0, status = 999;
-    GRDOPN(true, nx, ny, status);
-    ok = status == 0 && nx == kNx && ny == kNy;
-    SPCBLK.IFHR = 0;
-    SPCBLK.layer_word = LEVL;
-    SPCBLK.time_word = TNONE;
-    return ok;
-}
 
 // The grid's points per second of the benchmark.
 void count_points(benchmark::State& state) {

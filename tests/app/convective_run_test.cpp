@@ -3,6 +3,7 @@
 // energy.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,16 +31,21 @@ std::string level_code(int hpa) {
     return s;
 }
 
-TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    NIMBO_REQUIRE_SHARED_DATA("soundings");
-    const SndProf oax = nimbo::testing::test_profile("sharppy/14061619.OAX");
-    ASSERT_GT(oax.n, 20);
-
-    // The surface, then the sounding's levels at their whole hPa (one per
-    // whole hPa, with a height, temperature and dew point).
+// The OAX sounding as every column of a file: the surface, then its levels
+// at their whole hPa (one per whole hPa, with a height, temperature, dew
+// point and wind). `col` gets the column as the analysis takes it, `winds`
+// the pressure levels' pressure, height and wind (m/s).
+struct OaxColumn {
     SndProf col;
+    std::vector<std::array<float, 4>> winds;
+    float ground = 0;
+};
+
+OaxColumn write_oax_file(const fs::path& folder) {
+    OaxColumn out;
+    const SndProf oax = nimbo::testing::test_profile("sharppy/14061619.OAX");
+    if (oax.n <= 20) return out;
+    SndProf& col = out.col;
     col.resize(0);
     const auto add = [&](float p, float z, float t, float td) {
         col.pres.push_back(p), col.hght.push_back(z);
@@ -58,6 +64,7 @@ TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
         }
     };
     add(oax.pres[0], oax.hght[0], oax.temp[0], oax.dwpt[0]);
+    out.ground = oax.hght[0];
     put("PRES", " SFC", 100.0f * oax.pres[0]);
     put("HGHT", " SFC", oax.hght[0]);
     put("TEMP", " SFC", oax.temp[0] + 273.16f);
@@ -65,15 +72,33 @@ TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
     int last = static_cast<int>(oax.pres[0]);
     for (int32_t k = 1; k < oax.n; ++k) {
         const int whole = static_cast<int>(oax.pres[k]);
-        if (whole >= last || !snd_valid(oax.dwpt[k]) || !snd_valid(oax.hght[k])) continue;
+        if (whole >= last || !snd_valid(oax.dwpt[k]) || !snd_valid(oax.hght[k]) ||
+            !snd_valid(oax.drct[k]) || !(oax.sped[k] >= 0))
+            continue;
         last = whole;
         add(static_cast<float>(whole), oax.hght[k], oax.temp[k], oax.dwpt[k]);
+        const float spd = oax.sped[k] / 1.9425f, d = oax.drct[k] * 0.017453293f;
+        const float u = -spd * std::sin(d), v = -spd * std::cos(d);
+        out.winds.push_back({static_cast<float>(whole), oax.hght[k], u, v});
         put("HGHT", level_code(whole), oax.hght[k]);
         put("TEMP", level_code(whole), oax.temp[k] + 273.16f);
         put("DWPT", level_code(whole), oax.dwpt[k] + 273.16f);
+        put("UGRD", level_code(whole), u);
+        put("VGRD", level_code(whole), v);
     }
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "OAXCOL.PGD", spec).ok);
+    if (!setup::write_sample_folder(folder) ||
+        !pgdwriter::write_pgd2(folder / "DATA" / "OAXCOL.PGD", spec).ok)
+        out.col.n = 0;
+    return out;
+}
+
+TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
+    const fs::path program = nimbo::testing::built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const OaxColumn oax = write_oax_file(folder_.path());
+    ASSERT_GT(oax.col.n, 20);
+    const SndProf& col = oax.col;
 
     const auto r =
         nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "CPOS DUMP"});
@@ -94,3 +119,50 @@ TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
 }
 
 } // namespace
+
+namespace {
+
+// The bulk Richardson shear term of 0-6000 m of the pressure levels, by
+// hand: pressure-weighted means of the layer and of its pairs up to the
+// first level 500 m above the ground.
+double shear_term(const std::vector<std::array<float, 4>>& levels, float ground) {
+    double su = 0, sv = 0, sp = 0, lu = 0, lv = 0, lp = 0;
+    bool low = true;
+    for (std::size_t k = 1; k < levels.size() && levels[k][1] <= 6000; ++k) {
+        const auto &a = levels[k - 1], &b = levels[k];
+        const double dp = a[0] - b[0];
+        su += 0.5 * (a[2] + b[2]) * dp, sv += 0.5 * (a[3] + b[3]) * dp, sp += dp;
+        if (!low) continue;
+        lu += 0.5 * (a[2] + b[2]) * dp, lv += 0.5 * (a[3] + b[3]) * dp, lp += dp;
+        low = b[1] - ground < 500;
+    }
+    const double du = su / sp - lu / lp, dv = sv / sp - lv / lp;
+    return 0.5 * (du * du + dv * dv);
+}
+
+} // namespace
+
+// BRCH of the file is its CPOS over the shear term, held to 0..200.1.
+TEST_F(ConvectiveRunTest, BulkRichardsonNumberOfFileColumns) {
+    const fs::path program = nimbo::testing::built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const OaxColumn oax = write_oax_file(folder_.path());
+    ASSERT_GT(oax.col.n, 20);
+    auto r = nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "CPOS DUMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const auto cape = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    r = nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "BRCH DUMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const auto brch = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(brch.size(), cape.size());
+    ASSERT_EQ(brch.size(), static_cast<std::size_t>(atm::kPoints));
+
+    // The first level above the surface is a pressure level.
+    const double term = shear_term(oax.winds, oax.ground);
+    ASSERT_GT(term, 1.0);
+    for (std::size_t q = 0; q < brch.size(); ++q) {
+        const double want = std::min(cape[q] / term, 200.1);
+        EXPECT_NEAR(brch[q], want, 0.002 * want + 0.01) << q;
+    }
+}

@@ -1,0 +1,116 @@
+// The shear grids on the written 200 x 150 file of 40 pressure levels:
+//   RMSU (the storm motion, 0-6000 m), points per second with the column
+//   collection (the stored-field reads, timed alone too: shortest runs),
+//   and the per-point work alone on columns collected once;
+//   UAVG over the isentropic layer 300-350 K, whose columns are four
+//   isentropic interpolations a surface (the counters give the calls and
+//   the time of one).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "column_file.h"
+#include "command/records.h"
+#include "core/format/fixed_text.h"
+#include "diagnostics/convective/shear.h"
+#include "diagnostics/convective/shear_profile.h"
+#include "diagnostics/dynamic/isentropic.h"
+#include "kit/runlog.h"
+#include "sounding/analysis/column_collector.h"
+
+namespace {
+
+using namespace nimbo;
+using bench::kNx;
+using bench::kNy;
+constexpr std::size_t kPoints = static_cast<std::size_t>(kNx) * kNy;
+
+double elapsed_ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// GETSHEAR's word over the layer; the shortest time of a call (ms).
+double run_word(benchmark::State& state, const char* word, const char* btm, const char* top) {
+    if (!bench::open_column_file()) {
+        state.SkipWithError("the data file did not open");
+        return 0;
+    }
+    SPCBLK.LVL = C4(" 500");
+    std::vector<float> grid(2 * kPoints);
+    double best = 1E30;
+    for (auto _ : state) {
+        SHRBLK = {};
+        int32_t status = 0;
+        const auto start = std::chrono::steady_clock::now();
+        GETSHEAR(C10(word), grid.data(), 1, C4(btm), C4(top), kNx, kNy, status);
+        best = std::min(best, elapsed_ms(start));
+        if (status != 0 || grid[kPoints / 2] > 1.0E25f) state.SkipWithError("the word failed");
+        benchmark::DoNotOptimize(grid.data());
+        runlog::clear_captured();
+    }
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    return best;
+}
+
+void BM_ShearRightMover(benchmark::State& state) {
+    const double total = run_word(state, "RMSU", " 850", " 500");
+    // The collection alone (into new arrays, as each call makes them), to
+    // tell the per-point work from it.
+    int32_t n = 0, ierr = 0;
+    double collect = 1E30;
+    for (int r = 0; r < 5; ++r) {
+        std::vector<float> column, zsfc;
+        LevelColumn codes{};
+        const auto start = std::chrono::steady_clock::now();
+        GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
+        collect = std::min(collect, elapsed_ms(start));
+    }
+    runlog::clear_captured();
+    state.counters["levels"] = n;
+    state.counters["collect_ms"] = collect;
+    state.counters["collect_share"] = collect / total;
+}
+BENCHMARK(BM_ShearRightMover)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The per-point work of the storm motion alone, on columns collected once:
+// each point's 0-6000 m profile and its motions.
+void BM_ShearStormMotionPoints(benchmark::State& state) {
+    if (!bench::open_column_file()) return state.SkipWithError("the data file did not open");
+    std::vector<float> column, zsfc;
+    int32_t n = 0, ierr = 0;
+    LevelColumn codes{};
+    GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
+    runlog::clear_captured();
+    if (ierr != 0) return state.SkipWithError("the columns were not collected");
+    const ShearLayer layer{ShearLayerKind::kHeight, 0, 6000};
+    WindProfile prof;
+    for (auto _ : state) {
+        for (std::size_t q = 0; q < kPoints; ++q) {
+            select_profile(column, n, kPoints, q, layer, prof);
+            benchmark::DoNotOptimize(storm_motion(prof, 0, 6000, 6));
+        }
+    }
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShearStormMotionPoints)->Unit(benchmark::kMillisecond);
+
+void BM_ShearIsentropicMean(benchmark::State& state) {
+    run_word(state, "UAVG", "I300", "I350");
+    std::vector<float> scratch(3 * kPoints);
+    int16_t err = 0;
+    const auto start = std::chrono::steady_clock::now();
+    MAKTHT(C10("UGRD"), scratch.data(), 1, C3("320"), 0, kNx, kNy, err);
+    state.counters["maktht_ms"] = elapsed_ms(start);
+    state.counters["maktht_calls"] = 4 * ((350 - 300) / 5 + 1);
+    runlog::clear_captured();
+}
+BENCHMARK(BM_ShearIsentropicMean)->Unit(benchmark::kMillisecond);
+
+} // namespace
