@@ -2,9 +2,9 @@
 //   RMSU (the storm motion, 0-6000 m), points per second with the column
 //   collection (the stored-field reads, timed alone too: shortest runs),
 //   and the per-point work alone on columns collected once;
-//   UAVG over the isentropic layer 300-350 K, whose columns are four
-//   isentropic interpolations a surface (the counters give the calls and
-//   the time of one).
+//   UAVG over the isentropic layer 300-350 K: 11 surfaces, each one walk of
+//   the column for its pressure and wind and one for its height (the
+//   counters give the time of each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -103,12 +103,17 @@ BENCHMARK(BM_ShearStormMotionPoints)->Unit(benchmark::kMillisecond);
 
 void BM_ShearIsentropicMean(benchmark::State& state) {
     run_word(state, "UAVG", "I300", "I350");
+    // A surface's two calls: pressure and wind from one walk, and the height.
     std::vector<float> scratch(3 * kPoints);
+    float* p = scratch.data();
+    auto start = std::chrono::steady_clock::now();
+    isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints);
+    state.counters["walk_ms"] = elapsed_ms(start);
     int16_t err = 0;
-    const auto start = std::chrono::steady_clock::now();
-    MAKTHT(C10("UGRD"), scratch.data(), 1, C3("320"), 0, kNx, kNy, err);
-    state.counters["maktht_ms"] = elapsed_ms(start);
-    state.counters["maktht_calls"] = 4 * ((350 - 300) / 5 + 1);
+    start = std::chrono::steady_clock::now();
+    MAKTHT(C10("HGHT"), p, 1, C3("320"), 0, kNx, kNy, err);
+    state.counters["height_ms"] = elapsed_ms(start);
+    state.counters["surfaces"] = (350 - 300) / 5 + 1;
     runlog::clear_captured();
 }
 BENCHMARK(BM_ShearIsentropicMean)->Unit(benchmark::kMillisecond);

@@ -161,8 +161,9 @@ bool choose_layer(std::string_view w, const C4& btm, const C4& top, ShearLayer& 
 }
 
 // The columns of an isentropic layer: its surfaces every 5 K from the
-// bottom up, each with the pressure, height and wind of the isentropic
-// interpolation (a quantity it refuses stays missing). The level count.
+// bottom up, each with the pressure and wind of one isentropic walk and the
+// height of the surface (a quantity refused stays missing). The level
+// count.
 int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
                            std::vector<float>& column) {
     const auto bottom = static_cast<int32_t>(layer.bottom), top = static_cast<int32_t>(layer.top);
@@ -171,17 +172,22 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     column.assign(points * kColumnSlots * static_cast<std::size_t>(n), GMISS);
     std::vector<float> scratch(3 * points);
-    static constexpr std::array<std::pair<const char*, int32_t>, 4> kQuantities = {
-        {{"PRES", kColPres}, {"HGHT", kColHght}, {"UGRD", kColUgrd}, {"VGRD", kColVgrd}}};
     for (int32_t k = 1; k <= n; ++k) {
-        char theta[4];
-        std::snprintf(theta, sizeof theta, "%03d", bottom + kThetaStep * (k - 1));
-        for (const auto& [name, slot] : kQuantities) {
-            int16_t error = 0;
-            MAKTHT(C10(name), scratch.data(), 1, C3(theta), SPCBLK.IFHR, nx, ny, error);
-            if (error == 0)
-                std::copy_n(scratch.begin(), points, column_slot(column, nx, ny, k, slot));
+        char text[4];
+        std::snprintf(text, sizeof text, "%03d", bottom + kThetaStep * (k - 1));
+        const C3 theta(text);
+        float* p = scratch.data();
+        float* u = p + points;
+        float* v = u + points;
+        if (isentropic_winds(theta, SPCBLK.IFHR, nx, ny, p, u, v) == 0) {
+            std::copy_n(p, points, column_slot(column, nx, ny, k, kColPres));
+            std::copy_n(u, points, column_slot(column, nx, ny, k, kColUgrd));
+            std::copy_n(v, points, column_slot(column, nx, ny, k, kColVgrd));
         }
+        int16_t error = 0;
+        MAKTHT(C10("HGHT"), scratch.data(), 1, theta, SPCBLK.IFHR, nx, ny, error);
+        if (error == 0)
+            std::copy_n(scratch.begin(), points, column_slot(column, nx, ny, k, kColHght));
     }
     return n;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -310,47 +311,29 @@ int16_t IsentropicWalk::run() {
     return 0;
 }
 
-} // namespace
-
-void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour, int32_t nx,
-            int32_t ny, int16_t& error) {
-    using namespace nimbo;
-    trace("maktht start");
-    error = 0;
-    const std::string wanted = name.trimmed();
-    if (!isentropic_name(wanted) || nx < 1 || ny < 1) return;
-    const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    float* out = grid + static_cast<std::size_t>(std::max(slot, 1) - 1) * np;
-    const RequestWordsGuard guard;
-    SPCBLK.IFHR = hour;
-
-    refresh_level_list();
-    const PlainVariant variant;
-    ColumnLevels column;
+// The column of the open file read for the surface `theta`, with the
+// lines that say which surface is made; false (kNoIsentropicData, with its
+// messages) when the column cannot be read.
+bool start_surface(const C3& theta, nimbo::ColumnLevels& column, int16_t& error) {
     std::string failure;
-    if (read_column_levels("MAKTHT", column, 0, true, &failure) != 0) {
+    if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != 0) {
         WTVLMLN(1, failure);
         TWAIT(-2);
         runlog::line(" NO ISENTROPIC DATA CALCULATED ");
-        error = kNoIsentropicData;
-        return;
+        error = nimbo::kNoIsentropicData;
+        return false;
     }
-
-    const int32_t target = theta_of(theta);
     WTVLMLN(1, " PROCESSING ISENTROPIC DATA --" + theta.str());
     runlog::line(" CREATING ISENTROPIC DATA FOR LEVEL " + theta.str());
-    if (wanted == "HGHT" && target >= 0) {
-        int32_t npts = 0;
-        THTAHGHT(out, column.codes, column.size(), target, npts, nx, ny);
-        return;
-    }
-    if (target < kThetaLow || target > kThetaHigh) {
-        runlog::line(" THETA OUT OF RANGE");
-        std::fill_n(out, np, GMISS);
-        error = kThetaOutOfRange;
-        return;
-    }
+    return true;
+}
 
+// The walk of the column to the surface `target`; nothing (with the
+// refusal in `error`) when it cannot be walked.
+std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t target,
+                                      int16_t hour, int32_t nx, int32_t ny, int16_t& error) {
+    using namespace nimbo;
+    const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     // The column: the lowest level, and every level above it that gives a
     // potential temperature.
     std::vector<C4> used;
@@ -371,7 +354,7 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
     if (used.size() <= 2) {
         runlog::line(" NOT ENOUGH DATA AVAILABLE FOR CONVERSION");
         error = kNotEnoughData;
-        return;
+        return std::nullopt;
     }
     runlog::line("LEVELS USED=" + fmt_i(static_cast<int64_t>(used.size()), 5) +
                  " FIRST MANDATORY=" + fmt_i(1, 5));
@@ -382,30 +365,106 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
         runlog::line(line);
     }
 
-    IsentropicWalk walk(std::move(used), std::move(thetas), hour, nx, ny, target);
-    error = walk.run();
-    if (error != 0) return;
+    std::optional<IsentropicWalk> walk;
+    walk.emplace(std::move(used), std::move(thetas), hour, nx, ny, target);
+    error = walk->run();
+    if (error != 0) walk.reset();
+    return walk;
+}
+
+// The walked surface's value of `wanted` at point q (9.9E31 where the
+// surface was not found).
+float surface_value(const std::string& wanted, const IsentropicWalk& walk, std::size_t q,
+                    int32_t target) {
+    const float p = walk.ps[q];
+    float value = GMISS;
+    if (!is_absent(p) && p > kFound && p != 1000.0f) {
+        if (wanted == "PRES") value = p;
+        if (wanted == "TEMP") value = static_cast<float>(target) * std::pow(p / 1000.0f, kKappa);
+        if (wanted == "UGRD") value = walk.u[q];
+        if (wanted == "VGRD") value = walk.v[q];
+        if (wanted == "MIXR") value = walk.mixr[q] > 1.0E20f ? GMISS : walk.mixr[q];
+        if (wanted == "PSYM") value = is_absent(walk.mont[q]) ? GMISS : walk.mont[q] / 10.0f;
+    }
+    return std::isfinite(value) ? value : GMISS;
+}
+
+// The surface of `theta` outside the range the walk serves: the line and
+// 9.9E31 in each plane. True when refused.
+bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::size_t np,
+                  int16_t& error) {
+    if (target >= kThetaLow && target <= kThetaHigh) return false;
+    runlog::line(" THETA OUT OF RANGE");
+    for (float* out : planes)
+        std::fill_n(out, np, GMISS);
+    error = nimbo::kThetaOutOfRange;
+    return true;
+}
+
+} // namespace
+
+void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour, int32_t nx,
+            int32_t ny, int16_t& error) {
+    using namespace nimbo;
+    trace("maktht start");
+    error = 0;
+    const std::string wanted = name.trimmed();
+    if (!isentropic_name(wanted) || nx < 1 || ny < 1) return;
+    const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    float* out = grid + static_cast<std::size_t>(std::max(slot, 1) - 1) * np;
+    const RequestWordsGuard guard;
+    SPCBLK.IFHR = hour;
+
+    refresh_level_list();
+    const PlainVariant variant;
+    ColumnLevels column;
+    if (!start_surface(theta, column, error)) return;
+    const int32_t target = theta_of(theta);
+    if (wanted == "HGHT" && target >= 0) {
+        int32_t npts = 0;
+        THTAHGHT(out, column.codes, column.size(), target, npts, nx, ny);
+        return;
+    }
+    if (out_of_range(target, {out}, np, error)) return;
+    const auto walk = walk_to(column, target, hour, nx, ny, error);
+    if (!walk) return;
 
     runlog::line(" - - - - WRITING ISENTROPIC DATA TO OUTPUT - - - - ");
-    if (wanted == "PSYM" && !walk.heights) {
+    if (wanted == "PSYM" && !walk->heights) {
         runlog::line(" NO HEIGHTS - PSYM NOT CALCULATED");
         std::fill_n(out, np, GMISS);
         error = kNoHeights;
         return;
     }
+    for (std::size_t q = 0; q < np; ++q)
+        out[q] = surface_value(wanted, *walk, q, target);
+    trace("maktht end");
+}
+
+int16_t nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny, float* pres,
+                                float* u, float* v) {
+    trace("maktht start");
+    int16_t error = 0;
+    if (nx < 1 || ny < 1) return error;
+    const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    const RequestWordsGuard guard;
+    SPCBLK.IFHR = hour;
+
+    refresh_level_list();
+    const PlainVariant variant;
+    ColumnLevels column;
+    if (!start_surface(theta, column, error)) return error;
+    const int32_t target = theta_of(theta);
+    if (out_of_range(target, {pres, u, v}, np, error)) return error;
+    const auto walk = walk_to(column, target, hour, nx, ny, error);
+    if (!walk) return error;
+
+    runlog::line(" - - - - WRITING ISENTROPIC DATA TO OUTPUT - - - - ");
     for (std::size_t q = 0; q < np; ++q) {
-        const float p = walk.ps[q];
-        float value = GMISS;
-        if (!is_absent(p) && p > kFound && p != 1000.0f) {
-            if (wanted == "PRES") value = p;
-            if (wanted == "TEMP")
-                value = static_cast<float>(target) * std::pow(p / 1000.0f, kKappa);
-            if (wanted == "UGRD") value = walk.u[q];
-            if (wanted == "VGRD") value = walk.v[q];
-            if (wanted == "MIXR") value = walk.mixr[q] > 1.0E20f ? GMISS : walk.mixr[q];
-            if (wanted == "PSYM") value = is_absent(walk.mont[q]) ? GMISS : walk.mont[q] / 10.0f;
-        }
-        out[q] = std::isfinite(value) ? value : GMISS;
+        pres[q] = surface_value("PRES", *walk, q, target);
+        u[q] = surface_value("UGRD", *walk, q, target);
+        v[q] = surface_value("VGRD", *walk, q, target);
     }
     trace("maktht end");
+    return error;
 }

@@ -19,6 +19,12 @@ enum IsentropicRefusal : int16_t {
     kThetaOutOfRange = 4, // not 220 to 500 K (HGHT excepted)
     kNoHeights = 5,       // PSYM asked of a column without heights
 };
+
+// PRES, UGRD and VGRD on the isentropic surface `theta` (three digits, K)
+// from one walk of the column, each as MAKTHT gives it (NX by NY values
+// each); MAKTHT's refusal code.
+int16_t isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny, float* pres,
+                         float* u, float* v);
 } // namespace nimbo
 
 // A field on a potential-vorticity surface. Surface kind: 0 SPENT, PVN or

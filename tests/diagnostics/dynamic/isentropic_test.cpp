@@ -95,6 +95,16 @@ template <class Base> struct IsentropicFixture : Base {
             EXPECT_NEAR(v[q], PiColumn::v(pi), 1E-4);
             EXPECT_FLOAT_EQ(mixr[q], 0.004f);
         }
+        // The pressure and wind of one walk are the three calls'.
+        Grid walked(3 * this->points(), -7.0f);
+        float* w = walked.data();
+        const std::size_t np = this->points();
+        ASSERT_EQ(isentropic_winds(C3("300"), SPCBLK.IFHR, this->nx_, this->ny_, w, w + np,
+                                   w + 2 * np),
+                  0);
+        EXPECT_EQ(Grid(w, w + np), pres);
+        EXPECT_EQ(Grid(w + np, w + 2 * np), u);
+        EXPECT_EQ(Grid(w + 2 * np, w + 3 * np), v);
         EXPECT_EQ(DRVOPT, 1);
         EXPECT_EQ(FCHFLG, 0);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
