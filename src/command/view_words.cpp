@@ -336,6 +336,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         return Flow::EndGroup;
     } else if (w == "LAST") {
         if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
+        if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
         if (s.count == 0) {
             s.count = EXCBLK.previous_count;
             if (s.count <= 0) return Flow::Failure;
@@ -345,6 +346,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     } else if (starts(w, "LST") && w[3] >= '1' && w[3] <= '9' && w.view().substr(4) == "      ") {
         if (g.macro) s.count = static_cast<int16_t>(w[3] - '0');
         if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
+        if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
     } else if (w == "MAP" || w == "EMAP") {
         if (w == "EMAP") draw_routes().plots();
         DUMPMP();

@@ -7,6 +7,7 @@
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
+#include "core/io/binio.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
 #include "kit/paths.h"
@@ -84,10 +85,15 @@ void combine_hours(const SpcBlk& req, float* first, const float* second, int32_t
 }
 
 void write_field_label(bool previous_fetch_was_pres) {
-    const bool due = !CNTBLK.label_written || (CNTBLK.param_word1 == 0 && CNTBLK.param_word2 == 0);
+    const bool due = !CNTBLK.FLDRSW || (CNTBLK.param_word1 == 0 && CNTBLK.param_word2 == 0);
     if (!due) return;
     if (previous_fetch_was_pres && !(MODBLK.xsect_size <= 1 && MODBLK.tsect_size <= 1)) return;
-    CNTBLK.label_written = true;
+    CNTBLK.FLDRSW = true;
+    const auto packed = [](const C4& c) {
+        return get_i32(reinterpret_cast<const unsigned char*>(c.data()));
+    };
+    CNTBLK.FLDREC = {CNTBLK.label_hour1, CNTBLK.label_hour2, packed(CNTBLK.label_level1),
+                     packed(CNTBLK.label_level2), CNTBLK.label_file};
     const std::string record = fmt_i(CNTBLK.label_hour1, 4) + " " + fmt_i(CNTBLK.label_hour2, 4) +
                                " " + CNTBLK.label_level1.str() + " " + CNTBLK.label_level2.str() +
                                " " + fmt_i(CNTBLK.label_file, 4);

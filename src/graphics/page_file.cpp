@@ -9,6 +9,11 @@ FramedWriter& page_file() {
     return f;
 }
 
+FramedReader& shown_page_file() {
+    static FramedReader f;
+    return f;
+}
+
 std::array<unsigned char, 16> pen_record(float x, float y, int16_t colour, int32_t pen,
                                          int16_t overlay) {
     std::array<unsigned char, 16> r{};

@@ -11,6 +11,9 @@
 namespace nimbo {
 
 FramedWriter& page_file();
+// The page file being shown: the page replay reads its records, and the
+// label layer the line records that follow a label marker (pen code 10).
+FramedReader& shown_page_file();
 
 // The 16-byte record of the pen layer: x, y (world units), palette index,
 // pen code, overlay number.

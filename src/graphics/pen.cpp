@@ -45,6 +45,10 @@ void PLOT(float x, float y, int32_t pen) {
 
 void PLOTPX(float x, float y, int32_t pen) {
     using nimbo::PNLBLK;
+    if (pen == 10) {
+        pen_from(x, y, pen);
+        return;
+    }
     int32_t i = truncate_pixel(x);
     int32_t j = truncate_pixel(y);
     if (pen == 18) {

@@ -9,7 +9,8 @@
 void PLOT(float x, float y, int32_t pen);
 // The same for a position in pixels from the lower left corner, truncated
 // toward zero; pen 18 marks the panel size (one pixel beyond the upper right
-// corner) and pen 999 is recorded as any other code.
+// corner), pen 10 (a label marker) keeps its two values as given, and pen
+// 999 is recorded as any other code.
 void PLOTPX(float x, float y, int32_t pen);
 // Sets up the current window's graphics area: world units, pixel size,
 // aspect, text row height and font, the drawing stack's sizes.

@@ -50,8 +50,16 @@ struct CntBlk {
     // Label words of the picture title, written by field evaluation.
     int32_t label_hour1 = -999, label_hour2 = -999; // -999: not set
     C4 label_level1 = "-999", label_level2 = "-999";
-    int32_t label_file = 0;     // copy of FILBLK's current-file index
-    bool label_written = false; // the label record of this display is written
+    int32_t label_file = 0; // copy of FILBLK's current-file index
+    // Field evaluation has written a field label record to NIMBL1.TMP since
+    // the last label reset.
+    bool FLDRSW = false;
+    // The executor met LAST or LST1 to LST9 in a group before any field
+    // label record.
+    bool STGRSW = false;
+    // The field label record last written or read: hour 1, hour 2, level 1,
+    // level 2 (packed characters), file number.
+    std::array<int32_t, 5> FLDREC{};
     // Set when a command line begins: the next contour pass takes the
     // colour that was current on entry to the scalar plot.
     bool colour_restore = false;

@@ -2,7 +2,6 @@
 // nothing and says so in the log.
 #include "core/console/not_yet.h"
 #include "planview/fronts.h"
-#include "planview/label_files.h"
 #include "planview/screen_text.h"
 #include "planview/stations.h"
 #include "planview/title_lines.h"
@@ -23,10 +22,6 @@ void WRTLBL(int32_t, std::span<const nimbo::C10>, std::span<const char>, int32_t
 void SCRNTXT(const nimbo::C3&, int32_t&, std::span<const nimbo::C10>, std::span<const char>,
              int32_t) {
     not_yet_available("SCRNTXT");
-}
-
-void CTMPLBL() {
-    not_yet_available("CTMPLBL");
 }
 
 void STATIONID(int32_t) {

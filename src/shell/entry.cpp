@@ -20,7 +20,7 @@
 #include "kit/kit.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "sections/records.h"
 #include "shell/records.h"
 #include "shell/settings.h"

@@ -376,14 +376,14 @@ TEST_F(GrdgetTest, LabelRecordOncePerDisplay) {
     EXPECT_EQ(label_records(), (std::vector<std::string>{"--START", "   6 -999  500 -999    3"}));
 
     // A new display: in a section, a pressure fetch writes none.
-    CNTBLK.label_written = false;
+    CNTBLK.FLDRSW = false;
     MODBLK.xsect_size = 20;
     ASSERT_EQ(grdget("PRES"), 0);
     EXPECT_EQ(label_records().size(), 2u);
     ASSERT_EQ(grdget("HGHT"), 0);
     EXPECT_EQ(label_records().size(), 3u);
     // A failed fetch writes none either.
-    CNTBLK.label_written = false;
+    CNTBLK.FLDRSW = false;
     EXPECT_EQ(grdget("ABCD"), 301);
     EXPECT_EQ(label_records().size(), 3u);
 }

@@ -21,7 +21,7 @@
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "pgdwriter/writer.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "shell/records.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"

@@ -23,7 +23,7 @@
 #include "maps/outlines.h"
 #include "maps/records.h"
 #include "pgdwriter/sample.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "planview/plot_positions.h"
 #include "shell/records.h"
 #include "support/datafiles.h"

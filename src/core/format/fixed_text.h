@@ -100,6 +100,7 @@ using C60 = FixedText<60>;
 using C78 = FixedText<78>;
 using C80 = FixedText<80>;
 using C90 = FixedText<90>;
+using C132 = FixedText<132>;
 using C160 = FixedText<160>;
 using C200 = FixedText<200>;
 using C555 = FixedText<555>;

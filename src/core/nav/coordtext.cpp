@@ -27,11 +27,11 @@ struct LetterPair {
 std::optional<LetterPair> letter_pair(int16_t kind, int32_t selector) {
     if ((kind != kLatitude && kind != kLongitude) || selector < 1 || selector > 2)
         return std::nullopt;
-    const auto& pair = nimbo::LBLCOM.hem_select[selector - 1][kind - kLatitude];
+    const std::size_t first = static_cast<std::size_t>(4 * (selector - 1) + 2 * (kind - kLatitude));
     const auto letter = [](int16_t k) {
-        return k >= 1 && k <= 4 ? nimbo::LBLCOM.hemisphere[k - 1] : '\0';
+        return k >= 1 && k <= 4 ? nimbo::LBLCOM.CMPLET[k - 1] : '\0';
     };
-    return LetterPair{letter(pair[0]), letter(pair[1])};
+    return LetterPair{letter(nimbo::LBLCOM.HEMIDX[first]), letter(nimbo::LBLCOM.HEMIDX[first + 1])};
 }
 
 std::string without_blanks(std::string_view s) {
@@ -88,7 +88,7 @@ class PositionReader {
 
     // '0' or '1'; the log gets the reason of a failure.
     char read() {
-        const auto& h = nimbo::LBLCOM.hemisphere;
+        const auto& h = nimbo::LBLCOM.CMPLET;
         const bool hemisphere_mode = std::any_of(text_.begin(), text_.end(), [&](char c) {
             return std::any_of(h.begin(), h.end(), [c](char l) { return is_letter_of(c, l); });
         });
@@ -125,7 +125,7 @@ class PositionReader {
 
   private:
     bool hemisphere_item(std::string_view item) {
-        const auto& h = nimbo::LBLCOM.hemisphere;
+        const auto& h = nimbo::LBLCOM.CMPLET;
         const char c = item.back();
         const std::string_view number = item.substr(0, std::min<std::size_t>(item.size() - 1, 6));
         if (is_letter_of(c, h[0]) || is_letter_of(c, h[1])) {

@@ -138,15 +138,32 @@ struct ModBlk {
     C4 level_word;
 };
 
-// Label state that the text conversions read: the hemisphere letters and the
-// selector table. The rest of the label state comes with the title lines.
+// The plot-label state: the label requests of the current command group,
+// the record buffer of the label file NIMBLBL.DAT, the user title and
+// flight-level table of USER\NIMBLBL.USR, the compass letters and their
+// hemisphere indexes (read by the coordinate texts), and four switches.
 struct LblCom {
-    // N, S, E, W once the labels are initialised; NULs before.
-    std::array<char, 4> hemisphere{'\0', '\0', '\0', '\0'};
-    // hem_select[selector-1][kind][k]: letter numbers (1..4) of the positive
-    // (k = 0) and negative (k = 1) side; kind 0 latitude, 1 longitude.
-    std::array<std::array<std::array<int16_t, 2>, 2>, 2> hem_select{
-        {{{{1, 2}, {4, 3}}}, {{{1, 2}, {3, 4}}}}};
+    int16_t LBLNRQ = 0;               // label requests of the group, 0 to 12
+    std::array<int16_t, 12> LBLROW{}; // the line number of request i
+    int16_t LBLLEN = 0;               // length word of the record buffer
+    int16_t USRTLN = 0;               // trimmed length of USRTTL
+    int16_t NLVPRS = 0;               // pressure/flight-level pairs, 0 to 15
+    // Indexes into CMPLET, two sets of four: latitude >= 0, latitude < 0,
+    // longitude >= 0, longitude < 0; set 1 for longitudes positive west,
+    // set 2 for positive east.
+    std::array<int16_t, 8> HEMIDX{1, 2, 4, 3, 1, 2, 3, 4};
+    bool LNDFSW = false;                   // default label lines suppressed (LNDF; LDEF clears)
+    bool LTXSW = false;                    // an LTX line waits in NIMBLBL.TMP
+    bool GRPAMP = false;                   // the current command group ends with "&"
+    bool PAGRPL = false;                   // a saved page has just been replayed
+    std::array<C3, 12> LBLCOD{};           // three-letter code of request i
+    C2 LBLMRK;                             // begins every record of NIMBLBL.DAT
+    FixedText<132> LBLREC;                 // text of the record buffer
+    C80 USRTTL;                            // user title line
+    std::array<C4, 15> PRSLVL{}, FLTLVL{}; // pressure and flight-level texts
+    // "N", "S", "E", "W" once the label files are started; NULs before, so
+    // that no hemisphere letter is recognised.
+    std::array<char, 4> CMPLET{'\0', '\0', '\0', '\0'};
 };
 
 inline NavBlk NAVBLK;

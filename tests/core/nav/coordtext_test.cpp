@@ -7,7 +7,7 @@
 #include "core/nav/records.h"
 #include "core/text/textconv.h"
 #include "kit/runlog.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -209,7 +209,7 @@ TEST_F(CoordTextTest, AdjlonFollowsTheProjection) {
 }
 
 TEST_F(CoordTextTest, LabelStartSetsHemisphereLetters) {
-    EXPECT_EQ(nimbo::LBLCOM.hemisphere, (std::array<char, 4>{'N', 'S', 'E', 'W'}));
+    EXPECT_EQ(nimbo::LBLCOM.CMPLET, (std::array<char, 4>{'N', 'S', 'E', 'W'}));
 }
 
 } // namespace

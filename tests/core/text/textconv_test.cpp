@@ -6,7 +6,7 @@
 
 #include "core/text/textconv.h"
 #include "kit/runlog.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "support/fixtures.h"
 
 namespace {

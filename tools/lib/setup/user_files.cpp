@@ -131,10 +131,16 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
     const std::string request = " 500 500 300  12   0  12   0   0\r\n"
                                 " 61000 850 700 500 300 250\r\n" +
                                 hours + "\r\n";
+    // The user title, five lines the program skips, then the flight-level
+    // table: pressures in hPa and the matching flight levels.
+    const std::string labels = "' '\r\n! records 2 to 6 are not read\r\n!\r\n!\r\n!\r\n!\r\n"
+                               "850 700 500 400 300 250 200 150 100 /\r\n"
+                               "50 100 180 240 300 340 390 450 530 /\r\n";
     const std::filesystem::path user = dir / "USER";
     bool ok = write(user / "NIMBCFG.DAT", settings, keep_existing) &&
               write(user / "NIMBCONTFILLDEF.DAT", fills, keep_existing) &&
-              write(user / "INITGRID.SPC", request, keep_existing);
+              write(user / "INITGRID.SPC", request, keep_existing) &&
+              write(user / "NIMBLBL.USR", labels, keep_existing);
     for (const auto& [name, text] : contour_configurations())
         ok = ok && write(user / name, text, keep_existing);
     return ok;

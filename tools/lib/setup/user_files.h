@@ -1,7 +1,8 @@
 // The user files a program folder needs before the program can start: the
 // settings USER\NIMBCFG.DAT, the contour-fill defaults
-// USER\NIMBCONTFILLDEF.DAT and the initial request USER\INITGRID.SPC, with
-// plain defaults (data files in DATA\, one panel, 500 hPa at hour 12), and
+// USER\NIMBCONTFILLDEF.DAT, the initial request USER\INITGRID.SPC and the
+// label settings USER\NIMBLBL.USR, with plain defaults (data files in
+// DATA\, one panel, 500 hPa at hour 12, no user title), and
 // sample configuration files of the kit contour modes (USER\CFGTEST.DAT,
 // CFPTEST.DAT, CFCSPRD.DAT, CFCTEST.DAT).
 #pragma once
@@ -10,7 +11,7 @@
 
 namespace nimbo::setup {
 
-// Writes the three files under the program folder `dir`; with
+// Writes the four files under the program folder `dir`; with
 // `keep_existing` a file that is already there is left alone. False when
 // one cannot be written.
 bool write_user_files(const std::filesystem::path& dir, bool keep_existing = false);
