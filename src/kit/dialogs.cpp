@@ -23,7 +23,8 @@ namespace {
 struct FieldValue {
     std::string text;
     int32_t number = 0;
-    int32_t low = 0, high = 100; // the range of a progress bar
+    int32_t low = 0, high = 100;    // the range of a progress bar
+    std::vector<std::string> lines; // the lines of a list field
 };
 
 struct LoadedDialog {
@@ -47,8 +48,10 @@ DialogKit& kit() {
 LoadedDialog fresh(const DialogLayout& layout) {
     LoadedDialog d;
     d.layout = &layout;
-    for (const FieldLayout& f : layout.fields)
+    for (const FieldLayout& f : layout.fields) {
         d.values[f.id].number = f.kind == FieldKind::List ? kNoSelection : 0;
+        d.values[f.id].lines = f.lines;
+    }
     return d;
 }
 
@@ -202,9 +205,21 @@ int32_t WDialogGetMenu(int32_t field, std::string& text) {
     text.clear();
     if (!v || f->kind != FieldKind::List) return kNoSelection;
     const int32_t k = v->number;
-    if (k < 1 || k > static_cast<int32_t>(f->lines.size())) return kNoSelection;
-    text = f->lines[static_cast<std::size_t>(k - 1)];
+    if (k < 1 || k > static_cast<int32_t>(v->lines.size())) return kNoSelection;
+    text = v->lines[static_cast<std::size_t>(k - 1)];
     return k;
+}
+
+void WDialogPutMenu(int32_t field, std::span<const std::string> lines, int32_t count,
+                    int32_t selected) {
+    const FieldLayout* f = nullptr;
+    FieldValue* v = value_of(field, &f);
+    if (!v || f->kind != FieldKind::List) return;
+    const auto n = static_cast<std::size_t>(std::clamp<int32_t>(count, 0, int32_t(lines.size())));
+    v->lines.clear();
+    for (std::size_t k = 0; k < n; ++k)
+        v->lines.emplace_back(lines[k].substr(0, std::min(lines[k].find('\0'), lines[k].size())));
+    v->number = selected >= 1 && selected <= static_cast<int32_t>(n) ? selected : kNoSelection;
 }
 
 int32_t WDialogAwait(int32_t dialog) {

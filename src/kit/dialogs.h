@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,10 @@ int32_t WDialogGetCheckBox(int32_t field);
 // adds to it), held within the range. Recorded for tests, not logged.
 void WDialogRangeProgressBar(int32_t field, int32_t low, int32_t high);
 void WDialogPutProgressBar(int32_t field, int32_t value, int32_t mode);
+// Puts the first `count` lines into a list field (each ends at its first
+// NUL) with line `selected` selected (kNoSelection for none).
+void WDialogPutMenu(int32_t field, std::span<const std::string> lines, int32_t count,
+                    int32_t selected);
 // The selected line of a list field (kNoSelection when none) and its text.
 int32_t WDialogGetMenu(int32_t field, std::string& text);
 

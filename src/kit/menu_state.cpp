@@ -1,6 +1,9 @@
 #include "kit/menu_state.h"
 
+#include <algorithm>
 #include <map>
+
+#include "kit/recorder.h"
 
 namespace {
 
@@ -14,10 +17,27 @@ std::map<int32_t, ItemState>& items() {
     return states;
 }
 
+std::map<int32_t, std::vector<nimbo::MenuEntry>>& inserted() {
+    static std::map<int32_t, std::vector<nimbo::MenuEntry>> entries;
+    return entries;
+}
+
 } // namespace
 
 void nimbo::clear_menu_states() {
     items().clear();
+    inserted().clear();
+}
+
+const std::vector<nimbo::MenuEntry>& nimbo::inserted_entries(int32_t base) {
+    return inserted()[base];
+}
+
+void WMenuItemInsert(int32_t base, int32_t kind, int32_t item, std::string_view text) {
+    nimbo::record_call("WMenuItemInsert", {double(base), double(kind), double(item)}, text);
+    if (kind != 1) return;
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    inserted()[base].push_back({item, item == 0 ? std::string() : std::string(text)});
 }
 
 void WMenuSetState(int32_t item, int32_t kind, int32_t value) {

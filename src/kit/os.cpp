@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,4 +283,19 @@ int64_t IOsFileSize(std::string_view name) {
 
 int32_t InfoError(int32_t item) {
     return item == 1 ? last_error() : 0;
+}
+
+int32_t InfoDrive(int32_t item) {
+#if defined(__x86_64__)
+    constexpr int32_t processor = 8;
+#else
+    constexpr int32_t processor = 0;
+#endif
+    return item == 18 ? processor : 0;
+}
+
+std::string nimbo::system_name() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return {};
+    return std::string(u.sysname) + " " + u.release;
 }

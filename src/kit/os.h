@@ -47,6 +47,8 @@ void reset_current_directory();
 void beep_tone(int32_t hertz, int32_t milliseconds);
 // True when the name matches the pattern without regard to case.
 bool wildcard_match(std::string_view pattern, std::string_view name);
+// The operating system's name and release ("Linux 6.1.0").
+std::string system_name();
 
 } // namespace nimbo
 
@@ -79,3 +81,6 @@ int64_t IOsFileSize(std::string_view name);
 // The kit's error state: item 1 is the error number of the last file
 // operation.
 int32_t InfoError(int32_t item);
+// Facts of the machine for the run log: item 18 the processor (8 on x86-64,
+// else 0); items 3 (a Windows version number) and 25 are 0 here.
+int32_t InfoDrive(int32_t item);

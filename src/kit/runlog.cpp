@@ -15,6 +15,8 @@ struct State {
     bool capturing = false;
     std::vector<std::string> lines;
     bool handlers = false;
+    std::string crash_file; // where a crash is reported, empty for nowhere
+    std::string crash_text; // what follows the signal number
 };
 
 State& st() {
@@ -31,9 +33,31 @@ void write_all(int fd, const char* p, std::size_t n) {
     }
 }
 
+// The crash report: the signal and the command line, written with the
+// calls a signal handler may make.
+void write_crash_report(const State& s, int sig) {
+    if (s.crash_file.empty()) return;
+    const int fd = ::open(s.crash_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    static constexpr char head[] = "NIMBOSCAN CRASH: SIGNAL ";
+    write_all(fd, head, sizeof head - 1);
+    char digits[12];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(sig);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 12);
+    for (int k = n - 1; k >= 0; --k)
+        write_all(fd, &digits[k], 1);
+    write_all(fd, s.crash_text.data(), s.crash_text.size());
+    ::close(fd);
+}
+
 void crash_handler(int sig) {
     State& s = st();
     if (s.fd >= 0 && !s.buffer.empty()) write_all(s.fd, s.buffer.data(), s.buffer.size());
+    write_crash_report(s, sig);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -43,7 +67,8 @@ void install_handlers() {
     if (s.handlers) return;
     s.handlers = true;
     std::atexit([] { flush(); });
-    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, crash_handler);
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
+        std::signal(sig, crash_handler);
 }
 
 constexpr std::size_t kFlushAt = 1 << 16;
@@ -61,7 +86,16 @@ void open(const std::filesystem::path& file) {
     flush();
 }
 
-bool is_open() { return st().fd >= 0; }
+bool is_open() {
+    return st().fd >= 0;
+}
+
+void crash_report_to(const std::filesystem::path& file, std::string_view command_line) {
+    State& s = st();
+    s.crash_file = file.string();
+    s.crash_text = "\nCOMMAND LINE: " + std::string(command_line) + "\n";
+    install_handlers();
+}
 
 void line(std::string_view text) {
     State& s = st();
@@ -88,9 +122,15 @@ void close() {
     s.fd = -1;
 }
 
-void capture(bool on) { st().capturing = on; }
-const std::vector<std::string>& captured() { return st().lines; }
-void clear_captured() { st().lines.clear(); }
+void capture(bool on) {
+    st().capturing = on;
+}
+const std::vector<std::string>& captured() {
+    return st().lines;
+}
+void clear_captured() {
+    st().lines.clear();
+}
 bool captured_contains(std::string_view text) {
     for (const auto& l : st().lines)
         if (l.find(text) != std::string::npos) return true;

@@ -14,6 +14,9 @@ namespace nimbo::runlog {
 // kept in memory and written first.
 void open(const std::filesystem::path& file);
 bool is_open();
+// On a crash (a fatal signal) the log is flushed and the signal number and
+// the command line are written to `file`.
+void crash_report_to(const std::filesystem::path& file, std::string_view command_line);
 // One line: a blank, then the text.
 void line(std::string_view text);
 void flush();

@@ -118,6 +118,9 @@ std::map<int32_t, DialogLayout> make_layouts() {
     wafs.fields.push_back(button(1, "OK"));
     wafs.fields.push_back(button(2, "Cancel"));
     m[107] = std::move(wafs);
+    m[114] = {114,
+              "Command Window",
+              {{1081, FieldKind::List, "", 0, {}}, button(1082, "OK"), button(1083, "Cancel")}};
     m[118] = {118,
               "Convective Parameter Progress",
               {text(1092, "Calculating Convective Parameters...Please Wait"),

@@ -15,17 +15,25 @@
 #include "core/grid/gridstack.h"
 #include "core/io/posfil.h"
 #include "graphics/colours.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "graphics/strokes.h"
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/kit.h"
+#include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/surface.h"
 #include "planview/label_files.h"
 #include "sections/records.h"
+#include "shell/picture_keeping.h"
+#include "shell/products.h"
 #include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/specline.h"
 #include "shell/startup.h"
+#include "shell/window_setup.h"
 #include "sounding/records.h"
 
 namespace fs = std::filesystem;
@@ -34,28 +42,19 @@ namespace nimbo {
 
 namespace {
 
-// Deletes files of the program folder, ignoring failures; a name ending in
-// "*" deletes every file it begins.
-void delete_files(std::initializer_list<const char*> names) {
-    const fs::path& dir = program_folder();
+// Deletes files of the program folder by name, ignoring failures.
+void delete_files(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         std::error_code ec;
-        if (name.back() != '*' && name.front() != '*') {
-            fs::remove(resolve(name), ec);
-            continue;
-        }
-        const bool suffix = name.front() == '*';
-        const std::string part(suffix ? name.substr(1) : name.substr(0, name.size() - 1));
-        for (const auto& e : fs::directory_iterator(dir, ec)) {
-            std::string f = e.path().filename().string();
-            for (char& c : f)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const bool match = suffix ? f.size() >= part.size() && f.compare(f.size() - part.size(),
-                                                                             part.size(), part) == 0
-                                      : f.rfind(part, 0) == 0;
-            if (match && e.is_regular_file()) fs::remove(e.path(), ec);
-        }
+        fs::remove(resolve(name), ec);
     }
+}
+
+// The stored grids STOS00 to STOS99 and STOV00 to STOV99.
+void delete_stored_grids() {
+    for (const char* kind : {"STOS", "STOV"})
+        for (int n = 0; n <= 99; ++n)
+            delete_files({kind + fmt_i(n, 2, 2)});
 }
 
 // The first record of USER\INITGRID.SPC: three four-character words and
@@ -105,16 +104,47 @@ bool read_initial_request() {
     return true;
 }
 
+// The operating system, for the log.
+void log_system() {
+    runlog::line((ListLine("IWinVer = ") << InfoDrive(3)).str());
+    runlog::line(FixedText<40>(system_name()).str());
+    runlog::line(FixedText<40>(InfoDrive(18) == 8 ? "CPUx64" : "").str());
+    runlog::line(fmt_i(InfoDrive(25), 2));
+}
+
+// The shell's switches as a run begins.
+void reset_shell_state() {
+    AUTFLG = OVLFLG = NARFLG = false;
+    PNLBLK.panels = 1;
+    KGDBLK.CGRFLG = false;
+    KGDBLK.custom_KGDS = {};
+    OBSFLG = 0;
+    SPECLN = {};
+    SETBLK.window_size = 1;
+    SETBLK.custom_in_use = false;
+}
+
+// The working files kept for the run: made when missing, kept otherwise.
+void open_working_files() {
+    for (const char* name : {"MPFLTN.DAT", "GRIDRCTY.DAT", "GRIDGDS.DAT"})
+        std::ofstream(resolve(name), std::ios::app | std::ios::binary);
+    open_command_log();
+}
+
 } // namespace
 
-bool start_up(std::string& reason) {
+bool start_up(std::string& reason, int32_t argument_count, std::string_view command_line) {
     open_run_log();
     TRCFLG = false;
+    runlog::crash_report_to(resolve("NIMBOSCANCRASH.TXT"), command_line);
     delete_files({"NIMBOSCANCRASH.TXT", "DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP",
                   "PLAN.BMP", "CROS.BMP", "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT",
-                  "fort.97", "fort.69", "fort.25", "fort.27", "*.BAT"});
-    SETBLK.start_dir = FixedText<256>(program_folder().string());
-    SPECLN = {};
+                  "fort.97", "fort.69", "fort.25", "fort.27"});
+    IOsDeleteFile("*.bat");
+    reset_current_directory(); // a run starts in the program folder
+    SETBLK.start_dir = FixedText<256>(IOsDirName());
+    log_system();
+    reset_shell_state();
 
     int32_t status = 0;
     PROPERTIESLOAD(status);
@@ -123,13 +153,34 @@ bool start_up(std::string& reason) {
         return false;
     }
     LOADCOLOR();
+    build_main_window();
+    WindowSelect(kMainWindow);
+    CLRSCRN();
     WRITESTATUSBAR();
+    PAGOPT.words = {"NO PRINT", "IMMEDIATE", "SAVE", "DELAY", "PRNT"};
+    PAGOPT.letters = "NISDP";
     LBINIT();
-    DIRBLK.option = "CMND";
-    open_command_log();
-    {
-        std::ofstream(resolve("MPFLTN.DAT"), std::ios::app); // kept for the run, never read
+    set_toolbar_start_states();
+    CREATEPRODMENU(kProductsBase);
+    if (argument_count > 0) {
+        runlog::line((ListLine("********NIMBOSCAN IN AUTOMATIC MODE -2 ") << argument_count).str());
+        AUTFLG = true;
     }
+    runlog::line("NIMBOSCAN: CWINDSPLPNLTYPE = " + SETBLK.panel_layout.str());
+    runlog::line("NIMBOSCAN: CWINDSPBANNER = " + SETBLK.banner.str());
+    if (SETBLK.panel_layout == "4PNL") {
+        build_four_panels();
+        set_toolbar_start_states();
+    }
+    select_panel_window();
+    SETGRAPHICSPARMS();
+    if (SETBLK.custom_at_start) {
+        runlog::line("NIMBOSCAN STARTING WITH CUSTOM GRID FILE: " + SETBLK.custom_grid_file.str());
+        SETBLK.custom_in_use = true; // the first command line loads the custom grid
+    }
+    save_blank_pictures();
+    DIRBLK.option = "CMND";
+    open_working_files();
     if (!read_initial_request()) {
         reason = "cannot read the initial request USER\\INITGRID.SPC";
         return false;
@@ -183,10 +234,9 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
             return kExitOpenFailed;
         }
     }
-    const C44 last(args.back());
-    runlog::line("NIMBOSCAN AUTOMACRO = " + last.str());
+    runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
-    C555 line(last.view());
+    C555 line(args.back());
     int32_t status = 0;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
@@ -197,20 +247,39 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
 void shut_down() {
     delete_files({"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
                   "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
-                  "fort.946", "STO*"});
+                  "fort.946", kScratchStrokeFile});
+    delete_stored_grids();
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");
     runlog::flush();
 }
 
+std::string refused_arguments(const std::vector<std::string>& args) {
+    for (std::size_t k = 0; k + 1 < args.size(); ++k)
+        if (args[k].size() > kDataFileNameMax)
+            return "the data file name " + args[k] + " is longer than " +
+                   std::to_string(kDataFileNameMax) + " characters";
+    if (!args.empty() && args.back().size() > kCommandLineMax)
+        return "the command line is longer than " + std::to_string(kCommandLineMax) + " characters";
+    return {};
+}
+
 int program_entry(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A cut argument would open another file or run another command.
+    if (const std::string refused = refused_arguments(args); !refused.empty()) {
+        std::fprintf(stderr, "nimboscan: %s\n", refused.c_str());
+        return kExitBadArguments;
+    }
+    std::string command_line;
+    for (int k = 0; k < argc; ++k)
+        command_line += (k ? " " : "") + std::string(argv[k]);
     // Automatic mode runs headless; the window of an interactive run is
     // not built yet, so every run starts the kit headless for now.
     static int kit_argc = 1;
     kit_start(kit_argc, argv, true);
     std::string reason;
-    if (!start_up(reason)) {
+    if (!start_up(reason, static_cast<int32_t>(args.size()), command_line)) {
         shut_down();
         std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
         return kExitStartFailed;
@@ -221,10 +290,6 @@ int program_entry(int argc, char** argv) {
                              "files and a command line\n");
         return kExitOk;
     }
-    runlog::line(
-        (ListLine("********NIMBOSCAN IN AUTOMATIC MODE -2 ") << static_cast<int32_t>(args.size()))
-            .str());
-    AUTFLG = true;
     const int code = automatic_mode(args, reason);
     shut_down();
     if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());

@@ -7,8 +7,10 @@
 // non-zero with a one-line reason on stderr.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nimbo {
@@ -18,18 +20,28 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCommandFailed = 1; // the command line failed
 inline constexpr int kExitOpenFailed = 2;    // a data file argument did not open
 inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable
+inline constexpr int kExitBadArguments = 4;  // an argument too long to be taken whole
 
-// Start-up steps up to the run mode. False when the run must end (settings
-// or USER\INITGRID.SPC unreadable); `reason` then says why.
-bool start_up(std::string& reason);
+// The longest data-file name and command line an argument may give.
+inline constexpr std::size_t kDataFileNameMax = 44;
+inline constexpr std::size_t kCommandLineMax = 555;
+
+// Start-up steps up to the run mode, for a run with `argument_count`
+// program arguments (one or more: automatic mode), started by
+// `command_line` (named in a crash report). False when the run must end
+// (settings or USER\INITGRID.SPC unreadable); `reason` then says why.
+bool start_up(std::string& reason, int32_t argument_count = 0, std::string_view command_line = {});
 // Runs the arguments unattended; returns the exit status, with the reason
 // of a failure in `reason`.
 int automatic_mode(const std::vector<std::string>& args, std::string& reason);
 // Why the processor's status is a failure; empty for a status that is none
 // (0, 1 after a history listing).
 std::string command_failure(int32_t status);
-// Deletes the run's working pictures, stroke and stored-grid files and
-// writes the farewell line.
+// Why the arguments are refused: a data-file name over 44 characters or a
+// command line over 555; empty when they are taken.
+std::string refused_arguments(const std::vector<std::string>& args);
+// Deletes the run's working pictures, stroke files and stored grids
+// (STOS00-STOS99, STOV00-STOV99) and writes the farewell line.
 void shut_down();
 
 // The whole program: returns the process exit status.

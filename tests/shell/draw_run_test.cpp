@@ -151,6 +151,7 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
 }
 
 TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
+    fs::remove(resolve("DA.BMP")); // start-up's blank picture
     PNLBLK.panels = 4;
     for (int32_t panel = 1; panel <= 4; ++panel)
         open_window(panel, 320, 200);

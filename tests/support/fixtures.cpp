@@ -90,6 +90,7 @@ void reset_records() {
     NARFLG = false;
     OVLFLG = false;
     OVLCNT = 0;
+    PREVIOUS_LINE.clear();
     DIRBLK = {};
     STSBLK = {};
     PNLBLK = {};

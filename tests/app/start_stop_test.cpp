@@ -1,0 +1,110 @@
+// A run's start and stop through the program: the log's steps in order,
+// the leftovers start-up removes, the stored grids shutdown removes (and
+// the user's files it keeps), the files start-up makes, and arguments that
+// would have to be cut.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using nimbo::testing::read_text;
+
+namespace {
+
+class StartStop : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
+        return nimbo::testing::run_program(program_, folder_.path(), args);
+    }
+    bool exists(const std::string& name) const { return fs::exists(folder_.path() / name); }
+    std::string log() const { return read_text(folder_.path() / "NIMBOSCAN.LOG"); }
+
+    fs::path program_;
+};
+
+TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
+    for (const char* name : {"DA.BMP", "XSCTN.OUT", "fort.97", "OLD.BAT", "old2.Bat", "KEEP.BATX",
+                             "STOS01", "STOV12", "STORM.TXT", "STOSXY"})
+        folder_.write(name, "left over\n");
+    const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+
+    const std::string text = log();
+    std::size_t at = 0;
+    for (const char* line :
+         {" NIMBOSCAN Release - VERSION ", "IWinVer = ",
+          "********NIMBOSCAN IN AUTOMATIC MODE -2  2", "NIMBOSCAN: CWINDSPLPNLTYPE = 1PNL",
+          "NIMBOSCAN: CWINDSPBANNER = BANNER", "LVL,BTM,TOP,", "NIMBOSCAN AUTOMACRO = DUMP TEMP",
+          "NIMBOSCAN AUTOFILE = GOING TO 10...", "NIMBOSCAN ENDING - GOODBYE"}) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+        at = found;
+    }
+    // Leftovers of an earlier run and the run's own scratch files are gone;
+    // files only named alike stay.
+    for (const char* gone :
+         {"DA.BMP", "XSCTN.OUT", "fort.97", "OLD.BAT", "old2.Bat", "STOS01", "STOV12"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* kept : {"KEEP.BATX", "STORM.TXT", "STOSXY"})
+        EXPECT_TRUE(exists(kept)) << kept;
+
+    // Start-up alone (no argument) leaves the history of 22 blank records
+    // of 549 characters and the label files.
+    ASSERT_EQ(run({}).exit_status, 0);
+    std::ifstream history(folder_.path() / "CMDS.LST");
+    std::vector<std::string> records;
+    for (std::string line; std::getline(history, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 22u);
+    for (const std::string& record : records)
+        EXPECT_EQ(record, std::string(549, ' '));
+    EXPECT_TRUE(exists("NIMBLBL.DAT"));
+    EXPECT_TRUE(exists("NIMBL1.TMP"));
+}
+
+TEST_F(StartStop, ArgumentsAreTakenWholeOrRefused) {
+    auto r = run({std::string(50, 'F') + ".PGD", "DUMP TEMP"});
+    EXPECT_NE(r.exit_status, 0);
+    EXPECT_NE(r.err.find("longer than 44 characters"), std::string::npos) << r.err;
+    r = run({"SAMPLE.PGD", std::string(600, ' ') + "DUMP TEMP"});
+    EXPECT_NE(r.exit_status, 0);
+    EXPECT_NE(r.err.find("longer than 555 characters"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists("GRIDS.OUT"));
+
+    // Cut at 44 characters this line would run "DUMP TE".
+    r = run({"SAMPLE.PGD", std::string(37, ' ') + "DUMP TEMP"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0].param.substr(0, 4), "TEMP");
+}
+
+TEST_F(StartStop, CustomGridAtStartIsLogged) {
+    const fs::path settings = folder_.path() / "USER" / "NIMBCFG.DAT";
+    std::ifstream in(settings);
+    std::string text, line;
+    for (int k = 1; std::getline(in, line); ++k) {
+        if (k == 98) line = "    1\r";
+        if (k == 99) line = "MYGRID.grd\r";
+        text += line + "\n";
+    }
+    in.close();
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
+    EXPECT_NE(log().find("NIMBOSCAN STARTING WITH CUSTOM GRID FILE: MYGRID.grd"), std::string::npos)
+        << log() << r.err;
+}
+
+} // namespace
