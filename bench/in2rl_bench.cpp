@@ -10,7 +10,7 @@
 #include "core/nav/coordtext.h"
 #include "core/text/textconv.h"
 #include "kit/runlog.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "pgdwriter/writer.h"
-#include "planview/lbinit.h"
+#include "planview/label_files.h"
 #include "setup/user_files.h"
 #include "shell/records.h"
 #include "shell/settings.h"
