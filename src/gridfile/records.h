@@ -75,6 +75,9 @@ struct CntBlk {
     // The first four characters of a cross section's left and right
     // stations (blank for a section between typed positions).
     C4 left_station, right_station;
+    // The station of a time section at a station (blank for a point given
+    // by coordinates), set by the time-section set-up.
+    C4 TSTNID;
 };
 
 // Front match of observation files (version-2 builder).

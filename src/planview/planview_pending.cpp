@@ -2,9 +2,7 @@
 // nothing and says so in the log.
 #include "core/console/not_yet.h"
 #include "planview/fronts.h"
-#include "planview/screen_text.h"
 #include "planview/stations.h"
-#include "planview/title_lines.h"
 #include "planview/vector_driver.h"
 
 using nimbo::not_yet_available;
@@ -12,16 +10,6 @@ using nimbo::not_yet_available;
 void VECTOR(float*, float*, float*, std::span<const int32_t>, int32_t, int32_t, float, char,
             int32_t& status) {
     status = not_yet_available("VECTOR");
-}
-
-void WRTLBL(int32_t, std::span<const nimbo::C10>, std::span<const char>, int32_t, float, float,
-            float, float) {
-    not_yet_available("WRTLBL");
-}
-
-void SCRNTXT(const nimbo::C3&, int32_t&, std::span<const nimbo::C10>, std::span<const char>,
-             int32_t) {
-    not_yet_available("SCRNTXT");
 }
 
 void STATIONID(int32_t) {

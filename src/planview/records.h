@@ -3,4 +3,18 @@
 // of the grid on display in core/nav/records.h.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "core/nav/records.h" // LBLCOM
+
+namespace nimbo {
+
+// The first field label record of the previous picture (hour 1, hour 2,
+// level 1, level 2 as packed characters, file number) and whether one is
+// held: an overlay whose first record is the same writes no positional
+// labels.
+inline std::array<int32_t, 5> PRVREC{};
+inline bool PRVSET = false;
+
+} // namespace nimbo

@@ -29,11 +29,13 @@ struct DirBlk {
 };
 
 struct StsBlk {
+    // "V:NMB-" and the banner's version code (13 characters at most) and
+    // its trimmed length: the lead of each picture's statistics line.
     int32_t version_len = 0;
     C80 version_text;
     bool file_change = false;
     bool file_added = false;
-    bool statistics = true; // the status line adds the grid statistics
+    bool statistics = true; // each picture's label lines end with the grid statistics
 };
 
 // A colour of the settings: red, green and blue, 0 to 255 each.

@@ -2,6 +2,7 @@
 
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "shell/records.h"
 
 #ifndef NIMBO_VERSION
 #define NIMBO_VERSION "0"
@@ -22,6 +23,10 @@ std::filesystem::path open_run_log() {
     std::string banner = " NIMBOSCAN Release - VERSION " + version_code() + " " + release_date();
     if (banner.size() < 81) banner.resize(81, ' ');
     runlog::line(banner);
+    // The banner's version also leads the statistics line of every picture.
+    const std::string version = ("V:NMB-" + version_code()).substr(0, 13);
+    STSBLK.version_text = C80(version);
+    STSBLK.version_len = static_cast<int32_t>(version.size());
     return log;
 }
 

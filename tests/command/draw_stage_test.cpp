@@ -40,6 +40,7 @@ struct Recorded {
     std::string value_word, extremes_word;
     char view = ' ';
     std::vector<float> v; // V as VECTOR received it
+    int32_t labels = -1;  // the title switch WRTLBL received
 };
 
 class DrawStageTest : public nimbo::testing::SampleLineTest {
@@ -79,8 +80,11 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
             std::fill(u, u + n, -1.0f);
             std::fill(v, v + n, -1.0f);
         };
-        r.wrtlbl = [this](int32_t, DrawRoutes::Words, DrawRoutes::Delims, int32_t, float, float,
-                          float, float) { seen.calls.push_back("WRTLBL"); };
+        r.wrtlbl = [this](int32_t labels, DrawRoutes::Words, DrawRoutes::Delims, int32_t, float,
+                          float, float, float) {
+            seen.calls.push_back("WRTLBL");
+            seen.labels = labels;
+        };
     }
 
     std::vector<float> slot(int k) { return {GRDSTK.slot(k), GRDSTK.slot(k) + GRDSTK.points()}; }
@@ -110,6 +114,13 @@ TEST_F(DrawStageTest, OneGridReachesTheScalarDriverWithTheGroupsWords) {
     ASSERT_EQ(run("TEMP HGHT UGRD"), 0); // three grids: only the title lines
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"WRTLBL"}));
     EXPECT_EQ(EXCBLK.previous_count, 3);
+}
+
+TEST_F(DrawStageTest, NlblSwitchesTheTitleLinesOffForItsGroup) {
+    ASSERT_EQ(run("NLBL TEMP"), 0);
+    EXPECT_EQ(seen.labels, 0);
+    ASSERT_EQ(run("TEMP"), 0);
+    EXPECT_EQ(seen.labels, 1);
 }
 
 TEST_F(DrawStageTest, LastRedrawsWithoutFetchingAndTheDumpIsWrittenOnce) {

@@ -95,6 +95,8 @@ void reset_records() {
     STSBLK = {};
     PNLBLK = {};
     LBLCOM = {};
+    PRVREC = {};
+    PRVSET = false;
     TXTBUF.clear();
     CLRWRD = false;
     LSTFLG = false;

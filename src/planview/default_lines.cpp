@@ -1,0 +1,135 @@
+#include "planview/default_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "command/records.h"
+#include "command/words.h"
+#include "core/format/fortran_format.h"
+#include "gridfile/records.h"
+#include "maps/records.h"
+#include "planview/label_files.h"
+#include "planview/label_texts.h"
+#include "planview/plot_positions.h"
+#include "shell/records.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 200;
+
+void store(int32_t line, int32_t tag, std::string_view text, bool append, bool close) {
+    int32_t status = 0;
+    SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
+}
+
+std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
+    const SpcBlk& s = SPCBLK;
+    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(s.HR1, 4) + "/" +
+           fmt_i(s.HR2, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
+           std::string(file_name);
+}
+
+// The first and last hours of a time section, "  0/ 24".
+std::string section_hours(float first, float last) {
+    return fmt_i(std::lround(first), 3) + "/" + fmt_i(std::lround(last), 3);
+}
+
+} // namespace
+
+char file_letter(int32_t n) {
+    return static_cast<char>(n < 10 ? '0' + n : 'A' + (n - 10));
+}
+
+std::string definition_line(float lat1, float lon1, float lat2, float lon2,
+                            std::string_view file_name) {
+    int16_t mode = 1;
+    char letter = ' ', res = ' ';
+    GETDSRS(mode, letter, res);
+    const std::string model = GRDHDR.IMODEL.str();
+    const CntBlk& c = CNTBLK;
+    const SpcBlk& s = SPCBLK;
+    if (mode == 1)
+        return model + ":LVL=" + s.LVL.str() + ":LYR=" + s.LVL1.str() + "/" + s.LVL2.str() +
+               hours_tail(4, file_name);
+    if (mode == 2) {
+        const std::string ends = point_text(lat1, lon1) + "=>";
+        if (!c.left_station.blank())
+            return model + ":" + c.left_station.str() + ">" + c.right_station.str() + "@" + ends +
+                   point_text(lat2, lon2) + hours_tail(4, file_name);
+        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + hours_tail(4, file_name);
+    }
+    const std::string at = point_text(lat1, lon1) + "=>" + section_hours(lat2, lon2);
+    if (!c.TSTNID.blank())
+        return model + ":" + c.TSTNID.str() + "@" + at + hours_tail(3, file_name);
+    return model + ":Lat/Lon " + at + hours_tail(4, file_name);
+}
+
+std::string run_line(std::string_view command_line) {
+    const FilBlk& f = FILBLK;
+    std::string line = fmt_i(f.run_year, 4) + "/" + fmt_i(f.run_month, 2) + "/" +
+                       fmt_i(f.run_day, 2) + "/" + fmt_i(f.run_hour, 2) + "--" +
+                       std::string(command_line);
+    if (line.size() > kLineWidth) line.resize(kLineWidth);
+    return line;
+}
+
+std::string statistic_field(float v) {
+    const float a = std::fabs(v);
+    const bool fixed = (v > -10000.0f && v < 100000.0f && a >= 0.1f) || a <= 1.0e-20f;
+    return fixed ? fmt_f(v, 9, 2) : fmt_1pe(v, 9, 2);
+}
+
+std::string statistics_line(float minimum, float maximum, float mean, float deviation) {
+    const StsBlk& s = STSBLK;
+    const auto n = static_cast<std::size_t>(
+        std::clamp<int32_t>(s.version_len, 0, static_cast<int32_t>(s.version_text.size())));
+    std::string line = std::string(s.version_text.view().substr(0, n)) + "--N/X/MN/SD=";
+    for (const float v : {minimum, maximum, mean, deviation}) {
+        line.resize(len_trim(line));
+        line += statistic_field(v);
+    }
+    return line;
+}
+
+} // namespace nimbo
+
+void WRTDEF(std::span<const nimbo::C10> words, std::span<const char> delims, int32_t, float lat1,
+            float lon1, float lat2, float lon2, int32_t tag) {
+    using namespace nimbo;
+    const C45& name = slot_file_name(FILBLK.current_file);
+    int32_t first = 1, last = 0;
+    GETFNAM(name.view().substr(0, 40), first, last);
+    const std::string shown =
+        last >= first ? std::string(name.view().substr(static_cast<std::size_t>(first - 1),
+                                                       static_cast<std::size_t>(last - first + 1)))
+                      : std::string();
+    store(1, tag, definition_line(lat1, lon1, lat2, lon2, shown), false, false);
+
+    // The command line from the group's words (at most the 50 of a line).
+    std::array<C10, kLineWords> w{};
+    std::array<char, kLineWords> d{};
+    d.fill(' ');
+    const std::size_t n = std::min({words.size(), delims.size(), w.size()});
+    std::copy_n(words.begin(), n, w.begin());
+    std::copy_n(delims.begin(), n, d.begin());
+    C555 line;
+    int32_t length = 0;
+    COMPRESSSTRING(line, w, d, length);
+    store(2, tag,
+          run_line(line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555)))),
+          false, false);
+
+    C200 text;
+    WRTSTS(text, false, false, 0);
+}
+
+void WRTSTS(nimbo::C200& text, bool append, bool close, int32_t) {
+    using namespace nimbo;
+    if (!STSBLK.statistics) return;
+    const WinBlk& w = WINBLK;
+    text = C200(statistics_line(w.AMIN, w.AMAX, w.AMEAN, w.ASTD));
+    store(3, 0, text.view(), append, close);
+}

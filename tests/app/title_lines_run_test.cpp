@@ -1,0 +1,82 @@
+// The label lines of a picture drawn unattended: the default lines on the
+// text rows, and text typed onto a row.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/grid/gridstats.h"
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TitleLinesRun : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+    // The lines of the run log, without the blank the log puts in front.
+    std::vector<std::string> run_log(const std::vector<std::string>& args) {
+        const auto r = nimbo::testing::run_program(program_, folder_.path(), args);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        std::istringstream in(nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG"));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l.empty() ? l : l.substr(1));
+        return lines;
+    }
+    fs::path program_;
+};
+
+// The first line beginning with the text, or empty.
+std::string line_from(const std::vector<std::string>& log, const std::string& start) {
+    for (const std::string& l : log)
+        if (l.rfind(start, 0) == 0) return l;
+    return {};
+}
+
+TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
+    const auto dump =
+        nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "DUMP TEMP"});
+    ASSERT_EQ(dump.exit_status, 0) << dump.err;
+    std::vector<float> grid;
+    for (const double v : nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT"))
+        grid.push_back(static_cast<float>(v));
+    ASSERT_GT(grid.size(), 2u);
+
+    const auto log = run_log({"SAMPLE.PGD", "TEMP"});
+    const std::string row2 =
+        line_from(log, " SMPA:LVL= 500:LYR= 500/ 300 :FHR=  12:FHRS=   0/  12::FIL1=");
+    ASSERT_FALSE(row2.empty());
+    EXPECT_NE(row2.find("SAMPLE.PGD"), std::string::npos) << row2;
+    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0--TEMP").empty());
+
+    const std::string row4 = line_from(log, " V:NMB-");
+    const std::size_t at = row4.find("--N/X/MN/SD=");
+    ASSERT_NE(at, std::string::npos) << row4;
+    EXPECT_EQ(row4.size(), at + 12 + 4 * 9);
+    // The statistics of the drawn grid (its first point left out).
+    int32_t missing = 0, st = 0;
+    float stats[4] = {};
+    GDSTAT(grid.data() + 1, static_cast<int32_t>(grid.size() - 1), 1, 9.9e31f, missing, stats[0],
+           stats[1], stats[2], stats[3], st);
+    ASSERT_EQ(st, 0);
+    for (int k = 0; k < 4; ++k) {
+        const double shown = std::stod(row4.substr(at + 12 + 9 * k, 9));
+        EXPECT_NEAR(shown, stats[k], 0.011) << k;
+    }
+}
+
+TEST_F(TitleLinesRun, TextOnARow) {
+    const auto log = run_log({"SAMPLE.PGD", "TXT3 HELLO WORLD"});
+    EXPECT_NE(std::find(log.begin(), log.end(), " HELLO WORLD"), log.end());
+}
+
+} // namespace

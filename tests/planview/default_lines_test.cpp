@@ -1,0 +1,90 @@
+// The default label lines: the request line of each display mode, the run
+// date with the command line, and the statistics line.
+#include <gtest/gtest.h>
+
+#include "command/records.h"
+#include "core/nav/records.h"
+#include "gridfile/records.h"
+#include "planview/default_lines.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace nimbo {
+namespace {
+
+class DefaultLines : public testing::NimboTest {};
+
+TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
+    LBLCOM.CMPLET = {'N', 'S', 'E', 'W'};
+    GRDHDR.IMODEL = "GFS4";
+    SPCBLK = {};
+    SPCBLK.LVL = " 500";
+    SPCBLK.LVL1 = "1000";
+    SPCBLK.LVL2 = " 500";
+    SPCBLK.IFHR = 24;
+    SPCBLK.HR1 = 0;
+    SPCBLK.HR2 = 24;
+    struct Case {
+        const char* name;
+        int16_t xsect_size, tsect_size;
+        const char *station1, *station2, *tstation;
+        int16_t file;
+        float lat2, lon2;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"plan view of file 11", 1, 1, "", "", "", 11, 0, 0,
+         "GFS4:LVL= 500:LYR=1000/ 500 :FHR=  24:FHRS=   0/  24::FILB=NAME"},
+        {"cross section by points", 9, 1, "", "", "", 2, 40, 90,
+         "GFS4:Lat/Lon 35N/100W=> 40N/ 90W :FHR=  24:FHRS=   0/  24::FIL2=NAME"},
+        {"cross section by stations", 9, 1, "KOUN", "KDEN", "", 2, 40, 90,
+         "GFS4:KOUN>KDEN@35N/100W=>40N/ 90W :FHR=  24:FHRS=   0/  24::FIL2=NAME"},
+        {"time section at a station", 1, 7, "", "", "KOUN", 2, 0, 47.5,
+         "GFS4:KOUN@35N/100W=>  0/ 48 :FHR=  24:FHRS=   0/ 24::FIL2=NAME"},
+        {"time section at a point", 1, 7, "", "", "", 2, 0, 47.5,
+         "GFS4:Lat/Lon 35N/100W=>  0/ 48 :FHR=  24:FHRS=   0/  24::FIL2=NAME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODBLK.xsect_size = c.xsect_size;
+        MODBLK.tsect_size = c.tsect_size;
+        CNTBLK.left_station = c.station1;
+        CNTBLK.right_station = c.station2;
+        CNTBLK.TSTNID = c.tstation;
+        FILBLK.current_file = c.file;
+        EXPECT_EQ(definition_line(35, 100, c.lat2, c.lon2, "NAME"), c.line);
+    }
+}
+
+TEST_F(DefaultLines, StatisticsInFixedOrScientificForm) {
+    struct Case {
+        float value;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0.05f, " 5.00E-02"},     {0.0f, "     0.00"},      {1.0e-21f, "     0.00"},
+        {-0.1f, "    -0.10"},     {-9999.99f, " -9999.99"}, {-10000.0f, "-1.00E+04"},
+        {99999.99f, " 99999.99"}, {100000.0f, " 1.00E+05"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statistic_field(c.value), c.field) << c.value;
+
+    STSBLK.version_text = "V:NMB-1.2.3";
+    STSBLK.version_len = 11;
+    EXPECT_EQ(statistics_line(1, 2, 0.05f, 0),
+              "V:NMB-1.2.3--N/X/MN/SD=     1.00     2.00 5.00E-02     0.00");
+}
+
+TEST_F(DefaultLines, RunDateAndCommandLineCutAtTheLineEnd) {
+    FILBLK.run_year = 2026;
+    FILBLK.run_month = 1;
+    FILBLK.run_day = 5;
+    FILBLK.run_hour = 6;
+    EXPECT_EQ(run_line("TEMP HGHT"), "2026/ 1/ 5/ 6--TEMP HGHT");
+    const std::string line = run_line(std::string(300, 'W'));
+    EXPECT_EQ(line.size(), 200u);
+    EXPECT_EQ(line.substr(0, 15), "2026/ 1/ 5/ 6--");
+}
+
+} // namespace
+} // namespace nimbo
