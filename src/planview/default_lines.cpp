@@ -7,6 +7,7 @@
 #include "command/records.h"
 #include "command/words.h"
 #include "core/format/fortran_format.h"
+#include "gridfile/listing.h"
 #include "gridfile/records.h"
 #include "maps/records.h"
 #include "planview/label_files.h"
@@ -38,10 +39,6 @@ std::string section_hours(float first, float last) {
 }
 
 } // namespace
-
-char file_letter(int32_t n) {
-    return static_cast<char>(n < 10 ? '0' + n : 'A' + (n - 10));
-}
 
 std::string definition_line(float lat1, float lon1, float lat2, float lon2,
                             std::string_view file_name) {

@@ -23,8 +23,6 @@ void WRTSTS(nimbo::C200& text, bool append, bool close, int32_t mode);
 
 namespace nimbo {
 
-// Data file n as one character: 0-9, then A for 10, B for 11 ...
-char file_letter(int32_t n);
 // Line 1 for the display mode in force; `file_name` the shown part of the
 // current file's name.
 std::string definition_line(float lat1, float lon1, float lat2, float lon2,

@@ -20,7 +20,7 @@ class TitleLinesRun : public nimbo::testing::NimboTest {
     void SetUp() override {
         program_ = nimbo::testing::built_program();
         if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
     }
     // The lines of the run log, without the blank the log puts in front.
     std::vector<std::string> run_log(const std::vector<std::string>& args) {

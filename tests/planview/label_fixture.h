@@ -64,7 +64,8 @@ class LabelTest : public NimboTest {
         CNTBLK.FLDRSW = true;
     }
 
-    // The text last drawn on each row while `draw` ran.
+    // The text last drawn on each row while `draw` ran (row 0 is drawn in
+    // row 1's place).
     template <class Draw> static std::map<int, std::string> rows(Draw draw) {
         Recorder rec;
         draw();

@@ -61,7 +61,7 @@ TEST_F(ScreenText, TxtDrawsOnItsRowAtOnce) {
         int32_t row = c.row;
         const auto shown = command(c.line, row);
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown.at(0), ""); // the prompt row is cleared first
+        EXPECT_EQ(shown.at(1), ""); // the prompt row, in row 1's place, is cleared first
         EXPECT_EQ(shown.at(c.drawn), c.shown);
     }
 }
