@@ -21,14 +21,12 @@ using DrawRoutesTest = nimbo::testing::NimboTest;
 TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     DrawRoutes r = DrawRoutes::standard();
     std::vector<float> grid(4, 1.0f), scratch(204, 0.0f);
-    int32_t nx = 2, ny = 2, status = 0, row = 3;
+    int32_t nx = 2, ny = 2, status = 0;
     std::vector<C10> words(50);
     std::vector<char> delims(50, ' ');
     r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     EXPECT_EQ(status, kNotYetAvailable);
-    r.wrtlbl(1, words, delims, 13, 0, 0, 0, 0);
-    r.scrntxt(C3("TXT"), row, words, delims, 1);
     GrdStk stack;
     SctSiz sizes;
     status = 0;
@@ -41,8 +39,7 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
 
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: VECTOR"));
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: TIMSCTNSETUP"));
-    const std::vector<std::string> expected = {"VECTOR", "WRTLBL", "SCRNTXT", "TIMSCTNSETUP",
-                                               "PLOTTRAJECTORY"};
+    const std::vector<std::string> expected = {"VECTOR", "TIMSCTNSETUP", "PLOTTRAJECTORY"};
     EXPECT_EQ(not_yet_built(), expected);
 }
 
