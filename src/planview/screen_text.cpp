@@ -75,13 +75,12 @@ void move_kept_lines() {
 
 std::string text_work_line(std::span<const C10> words, std::span<const char> delims,
                            int32_t nwords) {
+    const std::size_t n = std::min(
+        {static_cast<std::size_t>(std::clamp(nwords, 1, 17)), words.size(), delims.size()});
     std::string line;
-    if (words.empty()) return line;
-    const auto n = static_cast<std::size_t>(
-        std::clamp<int32_t>(std::clamp<int32_t>(nwords, 1, 17), 1,
-                            static_cast<int32_t>(std::min(words.size(), delims.size()))));
+    if (n == 0) return line;
     line.append(words[0].view().substr(5));
-    line += delims.empty() ? ' ' : delims[0];
+    line += delims[0];
     for (std::size_t k = 1; k < n; ++k) {
         line.append(words[k].view());
         line += delims[k];
