@@ -360,7 +360,9 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
             end = End::WithoutPrompt;
             break;
         }
-        if (begins(l.words[0], "CLR")) CLRWRD = true;
+        // A line beginning "CLR" keeps the colour it starts with for its
+        // contours.
+        if (begins(l.words[0], "CLR")) CLRWRD = CNTBLK.colour_restore = true;
         if (l.words[0] == "PRNT") {
             PRINTSCREEN();
             end = End::WithoutPrompt;

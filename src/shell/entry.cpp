@@ -264,7 +264,7 @@ std::string refused_arguments(const std::vector<std::string>& args) {
     return {};
 }
 
-int program_entry(int argc, char** argv) {
+int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // A cut argument would open another file or run another command.
     if (const std::string refused = refused_arguments(args); !refused.empty()) {
@@ -291,6 +291,7 @@ int program_entry(int argc, char** argv) {
         return kExitOk;
     }
     const int code = automatic_mode(args, reason);
+    if (before_shutdown) before_shutdown();
     shut_down();
     if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
     report_not_built();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,9 @@ std::string refused_arguments(const std::vector<std::string>& args);
 // (STOS00-STOS99, STOV00-STOV99) and writes the farewell line.
 void shut_down();
 
-// The whole program: returns the process exit status.
-int program_entry(int argc, char** argv);
+// The whole program: returns the process exit status. `before_shutdown`,
+// when given, runs after the unattended line and before the shutdown
+// deletes the kept pictures (a tool keeps the picture that way).
+int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown = {});
 
 } // namespace nimbo

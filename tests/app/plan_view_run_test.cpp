@@ -12,6 +12,9 @@
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
+// After the program headers: Qt's keywords are macros.
+#include <QImage>
+
 namespace fs = std::filesystem;
 using namespace nimbo;
 
@@ -70,6 +73,30 @@ TEST_F(PlanViewRun, HeightsAreContouredWithTheIntervalOfTheirRange) {
     if (k > 5) k = 5;
     const double interval = R / 10 > 2 * k * S ? R / 10 : k * S;
     EXPECT_NEAR(v[2], interval, 1e-3 * interval);
+}
+
+// What `make run` ends with: the picture the line left, kept as a PNG of
+// the panel's start-up size (settings lines 101 and 102, 1024 x 768 in the
+// sample's settings) before the shutdown deletes DA.BMP.
+TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
+    const fs::path tool = program_.parent_path() / "keep-picture";
+    if (!fs::exists(tool)) GTEST_SKIP() << "keep-picture is not built";
+    const fs::path png = folder_.path() / "HGHT500.PNG";
+    const auto r =
+        nimbo::testing::run_program(tool, folder_.path(), {png.string(), "SAMPLE.PGD", "HGHT"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const QImage picture(QString::fromStdString(png.string()));
+    ASSERT_EQ(picture.size(), QSize(1024, 768));
+    int drawn = 0;
+    for (int y = 0; y < picture.height() - 8; y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(drawn, 2000);
+    EXPECT_FALSE(fs::exists(folder_.path() / "DA.BMP"));
+
+    EXPECT_EQ(
+        nimbo::testing::run_program(tool, folder_.path(), {png.string(), "SAMPLE.PGD"}).exit_status,
+        1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "command/history.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
@@ -149,6 +150,14 @@ TEST_F(ProcessorTest, TheSpecificationLineFollowsEachGroupAndEachLine) {
     runlog::clear_captured();
     run("QUIT"); // no group ran: the line's end still shows it
     EXPECT_EQ(shown(), (std::vector<std::string>{"FHR=   2"}));
+}
+
+TEST_F(ProcessorTest, ALineBeginningClrKeepsItsColourForTheContours) {
+    run("HGHT");
+    EXPECT_FALSE(CNTBLK.colour_restore);
+    run("CLR3 HGHT");
+    EXPECT_TRUE(CNTBLK.colour_restore);
+    EXPECT_TRUE(CLRWRD);
 }
 
 TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {

@@ -26,6 +26,7 @@
 #include "planview/label_files.h"
 #include "planview/plot_positions.h"
 #include "shell/records.h"
+#include "support/contour_crossings.h"
 #include "support/datafiles.h"
 #include "support/maps.h"
 
@@ -332,38 +333,11 @@ TEST_F(SamplePlanView, HeightsOverTheMap) {
         corners += colour_near(lat, lon, testing::kMapBlue);
     EXPECT_GE(corners, 3);
 
-    // Along each row, where the analytic height crosses a level and where it
-    // is midway between two.
-    const float interval = WINBLK.working_interval;
-    ASSERT_GT(interval, 0);
-    const auto points = pgdwriter::window_points(spec_);
-    pgdwriter::Formula height;
-    for (const auto& f : spec_.fields)
-        if (f.param == "HGHT" && f.level == " 500" && f.hour == 12) height = f.formula;
-    ASSERT_TRUE(height);
-    int on = 0, on_total = 0, off = 0, off_total = 0;
-    for (int j = 5; j < kNy - 5; j += 4)
-        for (int i = 5; i < kNx - 6; ++i) {
-            const double a = height(points[static_cast<std::size_t>(j * kNx + i)]);
-            const double b = height(points[static_cast<std::size_t>(j * kNx + i + 1)]);
-            for (const double target : {0.0, 0.5}) {
-                const double k = std::ceil(std::min(a, b) / interval - target);
-                const double v = (k + target) * interval;
-                if (v > std::max(a, b) || a == b) continue;
-                const auto [x, y] = pixel(i + (v - a) / (b - a), j);
-                const bool red = count(kRed, x - 2, y - 2, x + 2, y + 2) > 0;
-                if (target == 0) {
-                    ++on_total;
-                    on += red;
-                } else {
-                    ++off_total;
-                    off += red;
-                }
-            }
-        }
-    ASSERT_GT(on_total, 50);
-    EXPECT_GT(on, 0.85 * on_total); // but under labels and where smoothing cuts a corner
-    EXPECT_LT(off, 0.1 * off_total);
+    const testing::LevelCrossings c =
+        testing::sample_height_crossings(window_image(kMainWindow), kRed, WINBLK.working_interval);
+    ASSERT_GT(c.on_total, 50);
+    EXPECT_GT(c.on, 0.85 * c.on_total); // but under labels and where smoothing cuts a corner
+    EXPECT_LT(c.off, 0.1 * c.off_total);
 }
 
 } // namespace

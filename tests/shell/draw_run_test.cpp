@@ -12,6 +12,7 @@
 #include "command/processor.h"
 #include "core/grid/gridstack.h"
 #include "graphics/pen.h"
+#include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -22,6 +23,7 @@
 #include "shell/entry.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
+#include "support/contour_crossings.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -41,7 +43,6 @@ class DrawRunTest : public nimbo::testing::NimboTest {
         open_window(kMainWindow, 1300, 800);
         std::string reason;
         ASSERT_TRUE(start_up(reason)) << reason;
-        SETGRAPHICSPARMS();
         AUTFLG = true;
     }
     void TearDown() override { shut_down(); }
@@ -148,6 +149,32 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     shut_down();
     for (const char* name : {"DA.BMP", "DA1.BMP", "PLAN.BMP"})
         EXPECT_FALSE(fs::exists(resolve(name))) << name;
+}
+
+// "HGHT" run as an unattended run runs it: the start-up set the panel up
+// and kept its blank picture; after the line the kept picture holds the
+// heights' contours where the analytic height equals a drawn level, and
+// none midway between two.
+TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
+    EXPECT_EQ(PNLBLK.width, 1300);
+    EXPECT_EQ(PNLBLK.height, 800);
+    EXPECT_TRUE(fs::exists(resolve("DA.BMP")));
+    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    constexpr int32_t kRed = 0x0000FF;
+    CLRSTA.palette[0] = kRed;
+    ASSERT_EQ(line("HGHT"), 0);
+    const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+    ASSERT_EQ(da.size(), QSize(1300, 800));
+    // The plot's interval, as the tracer logs it.
+    float interval = 0;
+    for (const std::string& l : runlog::captured())
+        if (const auto at = l.find("MN/MX/CINT="); at != std::string::npos)
+            interval = std::stof(l.substr(l.find_last_of(' ') + 1));
+    const nimbo::testing::LevelCrossings c =
+        nimbo::testing::sample_height_crossings(da, kRed, interval);
+    ASSERT_GT(c.on_total, 50);
+    EXPECT_GT(c.on, 0.85 * c.on_total);
+    EXPECT_LT(c.off, 0.1 * c.off_total);
 }
 
 TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
