@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "command/records.h"
 #include "gridfile/opener.h"
@@ -29,6 +30,15 @@ inline std::filesystem::path start_bench_folder(const std::string& tag, bool see
     kit_start(argc, argv, true);
     const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                        ("nimbo-bench-" + tag + "-" + std::to_string(::getpid()));
+    // The folders go when the run ends.
+    static std::vector<std::filesystem::path> folders;
+    if (folders.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const auto& f : folders)
+                std::filesystem::remove_all(f, ec);
+        });
+    if (!std::filesystem::exists(home)) folders.push_back(home);
     std::filesystem::create_directories(home);
     set_program_folder(home, seed);
     return home;

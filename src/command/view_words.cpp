@@ -101,6 +101,7 @@ void plan_view() {
     if (section_display()) {
         SPCBLK.LVL = FHRBLK.display_level;
         SPCBLK.layer_word = LEVL;
+        STSBLK.statistics = false;
         if (MODBLK.tsect_size != 1) {
             SPCBLK.IFHR = PCLBLK.display_hour;
             SPCBLK.HR1 = SPCBLK.HR2 = 0;

@@ -22,6 +22,7 @@
 #include "pgdwriter/writer.h"
 #include "sample_line_test.h"
 #include "setup/user_files.h"
+#include "shell/records.h"
 #include "shell/settings.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
@@ -187,6 +188,14 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_EQ(state(40140, kItemEnabled), 1);
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_FALSE(MODBLK.xsect);
+
+    // "PLAN" out of a section display (five level passes): one level again,
+    // and the status line without the grid statistics.
+    MODBLK.xsect_size = 5;
+    STSBLK.statistics = true;
+    run("PLAN");
+    EXPECT_EQ(MODBLK.xsect_size, 1);
+    EXPECT_FALSE(STSBLK.statistics);
 }
 
 // A pair on a latitude/longitude grid across the equator: VECTOR sees the
