@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/format/fortran_format.h"
@@ -253,6 +254,23 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
         if (!is_missing(md) && !is_missing(ms)) marker_at(md, ms, static_cast<int32_t>(number));
 }
 
+namespace {
+
+// Where a band label of n characters goes so that its box (left-justified
+// text, one line, in font units of 7 by 9 scaled by the text size) stands
+// beside the trace point (x, y), its centre across the wind along the unit
+// step (ux, uy), clear of the point by two pixels.
+std::pair<float, float> band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n) {
+    const double scale = static_cast<double>(nimbo::DRWBLK.TXTBAS) * nimbo::DRWBLK.TXTSCL;
+    const double half_width = (3.5 * n + 1.75) * scale, half_height = 6.75 * scale;
+    const double reach = half_width * std::fabs(ux) + half_height * std::fabs(uy) + 2;
+    const double centre = 3.5 * (n - 1) * scale; // of the box, right of the text's start
+    return {static_cast<float>(x + reach * ux - nimbo::VIEWPT.xdir * centre),
+            static_cast<float>(y + reach * uy)};
+}
+
+} // namespace
+
 void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
                 int32_t k) {
     static constexpr std::array<const char*, 5> kBands{"SFC", "3KM", "6KM", "9KM", "12KM"};
@@ -280,14 +298,13 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             continue;
         if (label_due) {
             const float a = reduced(DIR[j] - 90) * 0.017453292f;
-            const float lx =
-                static_cast<float>(ix + sx * static_cast<int32_t>(std::lround(std::sin(a))));
-            const float ly =
-                static_cast<float>(iy - sy * static_cast<int32_t>(std::lround(std::cos(a))));
             const std::string_view text = kBands[static_cast<std::size_t>(b)];
+            const auto [lx, ly] = band_label_point(ix, iy, sx * std::sin(a), -sy * std::cos(a),
+                                                   static_cast<int32_t>(text.size()));
             int32_t status = 0;
             GSSPCL(3, 2, status);
-            ITXSY(3, 0, -1, -3, -10, 0, lx, ly, text, static_cast<int32_t>(text.size()), status);
+            IGrPenAttributes(1);
+            ITXSY(3, 0, -1, 0, 0, 0, lx, ly, text, static_cast<int32_t>(text.size()), status);
             IGrPenAttributes(3);
             IGrColourN(rgb);
             label_due = false;

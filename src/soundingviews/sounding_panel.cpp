@@ -118,7 +118,9 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
 void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float> first_row) {
     const PnlBlk& pnl = PNLBLK;
     IGrColourN(sounding_rgb(SoundingColour::information_text));
-    WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
+    // Characters of the panel's character width (not its wider text-row
+    // cell), so a left-column line ends before the right column begins.
+    WGrTextFont(103, 0, static_cast<float>(pnl.char_width) * pnl.sx, pnl.row_world);
     IGrCharOptions(0);
 
     const int32_t top_row = SKWBLK.top;

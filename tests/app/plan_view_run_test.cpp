@@ -76,7 +76,7 @@ TEST_F(PlanViewRun, HeightsAreContouredWithTheIntervalOfTheirRange) {
 }
 
 // What `make run` ends with: the picture the line left, kept as a PNG of
-// the panel's start-up size (settings lines 101 and 102, 1024 x 768 in the
+// the panel's start-up size (settings lines 101 and 102, 1300 x 800 in the
 // sample's settings) before the shutdown deletes DA.BMP.
 TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
     const fs::path tool = program_.parent_path() / "keep-picture";
@@ -86,7 +86,7 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         nimbo::testing::run_program(tool, folder_.path(), {png.string(), "SAMPLE.PGD", "HGHT"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const QImage picture(QString::fromStdString(png.string()));
-    ASSERT_EQ(picture.size(), QSize(1024, 768));
+    ASSERT_EQ(picture.size(), QSize(1300, 800));
     int drawn = 0;
     for (int y = 0; y < picture.height() - 8; y += 2)
         for (int x = 0; x < picture.width(); x += 2)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -136,9 +137,9 @@ TEST_F(Hodograph, MeanWindAndStormMotions) {
 }
 
 TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
-    // Bands SFC, 3KM, 6KM; the first 6KM level has no wind, so its label
-    // goes to the next. One label a band: each is followed by pen attribute
-    // 3 again.
+    // Bands SFC, 3KM, 6KM, 12KM; the level of a band without wind passes
+    // its label on to the next. One label a band, drawn thin (pen attribute
+    // 1), the trace thick (3) again after each.
     const std::vector<float> z{100, 2000, 4000, 5000, 7000, 8000, 13000};
     const std::vector<float> d{180, 200, 220, 240, 260, -9999, 280};
     const std::vector<float> s{10, 15, 20, -9999, 30, 35, 40};
@@ -150,7 +151,7 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
         std::vector<double> pens;
         for (const auto& c : rec.named("IGrPenAttributes"))
             pens.push_back(c.args[0]);
-        EXPECT_EQ(pens, (std::vector<double>{3, 3, 3, 3, 3, 1}));
+        EXPECT_EQ(pens, (std::vector<double>{3, 1, 3, 1, 3, 1, 3, 1, 3, 1}));
         EXPECT_EQ(rec.named("IGrColourN").back().args[0], WRGB(4, 5, 6));
         EXPECT_FALSE(nimbo::LYRCLR.hodograph_text);
 
@@ -159,6 +160,46 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
         EXPECT_EQ(nimbo::TRCFLG, tracing);
     }
     nimbo::TRCFLG = false;
+}
+
+// Each band label's box stands beside the first point of its band: it does
+// not cover the point and comes within a few pixels of it.
+TEST_F(Hodograph, BandLabelsStandBesideTheirPoints) {
+    const std::vector<float> z{100, 2000, 4000, 7000, 13000};
+    const std::vector<float> d{180, 200, 220, 260, 300};
+    const std::vector<float> s{10, 15, 20, 30, 40};
+    nimbo::Recorder rec;
+    TRACE_HODO(z, d, s, 5);
+    // The points drawn while the pen is thin, label by label.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> labels;
+    bool thin = false;
+    for (const auto& c : rec.calls()) {
+        if (c.name == "IGrPenAttributes") {
+            thin = c.args[0] == 1;
+            if (thin) labels.emplace_back();
+        } else if (thin && (c.name == "IGrPolyLine" || c.name == "IGrPolygon" ||
+                            c.name == "IGrLineTo" || c.name == "IGrMoveTo")) {
+            for (std::size_t k = 0; k + 1 < c.args.size(); k += 2)
+                labels.back().push_back({px(c.args[k]), py(c.args[k + 1])});
+        }
+    }
+    labels.pop_back(); // the pen attribute 1 at the end
+    ASSERT_EQ(labels.size(), 4u);
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        ASSERT_FALSE(labels[k].empty()) << k;
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(HODO_TO_PIX(d[k == 0 ? 0 : k + 1], s[k == 0 ? 0 : k + 1], x, y));
+        int32_t x1 = 1 << 20, y1 = 1 << 20, x2 = -(1 << 20), y2 = -(1 << 20);
+        for (const auto& [u, v] : labels[k]) {
+            x1 = std::min(x1, u), x2 = std::max(x2, u);
+            y1 = std::min(y1, v), y2 = std::max(y2, v);
+        }
+        const bool covers = x1 <= x && x <= x2 && y1 <= y && y <= y2;
+        const int32_t gap = std::max({x1 - x, x - x2, y1 - y, y - y2});
+        EXPECT_FALSE(covers) << k;
+        EXPECT_LE(gap, 6) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
+                          << ", point " << x << "," << y;
+    }
 }
 
 } // namespace

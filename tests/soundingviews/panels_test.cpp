@@ -4,6 +4,7 @@
 
 #include "core/nav/records.h"
 #include "diagram_fixture.h"
+#include "graphics/pen.h"
 #include "kit/recorder.h"
 #include "soundingviews/hodograph_panel.h"
 #include "soundingviews/records.h"
@@ -108,6 +109,29 @@ TEST_F(Panels, SoundingPanelModelLayout) {
     EXPECT_EQ(px(out[7].args[0]), 500 + 227);
     EXPECT_NEAR(out[0].args[1], 1 - 2 * 0.02, 1e-6);
     EXPECT_NEAR(out[7].args[1], out[6].args[1], 1e-6);
+}
+
+// On a 1300 x 800 panel (8-pixel characters in 10-pixel text-row cells)
+// every left line beside a right line ends before the right column.
+TEST_F(Panels, LeftLinesEndBeforeTheRightColumn) {
+    nimbo::open_window(nimbo::kMainWindow, 1300, 800);
+    SETGRAPHICSPARMS();
+    nimbo::SKWBLK.top = 750;
+    nimbo::SKWBLK.right = 700;
+    const auto rows = nimbo::sounding_panel_rows(place_, date_, a_, {});
+    nimbo::Recorder rec;
+    nimbo::draw_sounding_panel(rows);
+    const auto font = rec.named("WGrTextFont");
+    ASSERT_EQ(font.size(), 1u);
+    const double advance = font[0].args[2] * 1300;
+    const auto out = rec.named("IGrCharOut");
+    std::size_t k = 0;
+    for (const auto& row : rows) {
+        const double left = out[k++].args[0] * 1300;
+        if (row.right.empty()) continue;
+        const double right = out[k++].args[0] * 1300;
+        EXPECT_LE(left + advance * static_cast<double>(row.left.size()), right) << row.left;
+    }
 }
 
 TEST_F(Panels, PrecipitationWordsAndThicknesses) {

@@ -47,7 +47,7 @@ std::vector<std::string> settings_lines() {
     l[41] = " 255 0 0";        // section points
     for (int k : {43, 44, 45}) // latitude/longitude, map and section lines solid
         l[static_cast<std::size_t>(k - 1)] = "0";
-    for (int k = 46; k <= 77; ++k)
+    for (int k = 46; k <= 53; ++k) // station models black
         l[static_cast<std::size_t>(k - 1)] = " 0 0 0";
     // The sounding diagrams: background, border, panel text, level marks,
     // isobars, isotherms, dry and saturated adiabats, mixing ratios, then
@@ -58,6 +58,13 @@ std::vector<std::string> settings_lines() {
                               " 0 160 200",   " 160 0 160"};
     for (int k = 54; k <= 67; ++k)
         l[static_cast<std::size_t>(k - 1)] = sounding[k - 54];
+    // The hodograph (background, border, panel text, rings, storm motion
+    // labels), then the wind bands (surface to 3 km, ... above 12 km).
+    const char* hodograph[] = {" 255 255 255", " 0 0 0",   " 0 0 0",   " 128 128 128",
+                               " 0 0 160",     " 255 0 0", " 0 160 0", " 0 0 255",
+                               " 200 150 0",   " 160 0 160"};
+    for (int k = 68; k <= 77; ++k)
+        l[static_cast<std::size_t>(k - 1)] = hodograph[k - 68];
     for (int k = 78; k <= 87; ++k)
         l[static_cast<std::size_t>(k - 1)] = "1";
     const char* stream[] = {"    2.0000", "    4.0000", "    0.5000",
@@ -71,8 +78,8 @@ std::vector<std::string> settings_lines() {
     l[97] = "    0";
     l[98] = "NONE.grd";
     l[99] = "1";
-    l[100] = "  1024";
-    l[101] = "   768";
+    l[100] = "  1300";
+    l[101] = "   800";
     l[102] = "0";
     l[103] = "0";
     return l;
