@@ -189,6 +189,12 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_FALSE(MODBLK.xsect);
 
+    // Every group starts with the shear layer of the request, not a
+    // bulk-shear word's.
+    SHRBLK.mode = 1;
+    run("PLAN");
+    EXPECT_EQ(SHRBLK.mode, 0);
+
     // "PLAN" out of a section display (five level passes): one level again,
     // and the status line without the grid statistics.
     MODBLK.xsect_size = 5;
