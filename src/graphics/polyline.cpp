@@ -49,7 +49,7 @@ void derive_dashes(int32_t type, int32_t& width_flag) {
 
 } // namespace
 
-void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
+bool nimbo::lat_lon_plot(float lat, float lon, float& x, float& y) {
     const auto& keep = PNLBLK.keep;
     const int32_t nc = (keep.IXEST - keep.IXWST + 1) * keep.preset;
     const int32_t nr = (keep.IYNTH - keep.IYSTH + 1) * keep.preset;
@@ -58,10 +58,15 @@ void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
     float xi = 0, xj = 0;
     W3FB04(lat, lon, NAVBLK.GMESHL, NAVBLK.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, NAVBLK.TRULAT,
            NAVBLK.IPJTYP, xi, xj);
-    float x = xi + NAVBLK.GPOLEI - static_cast<float>(PNLBLK.map_IXWST);
-    float y = xj + NAVBLK.GPOLEJ - static_cast<float>(PNLBLK.map_IYSTH);
+    x = xi + NAVBLK.GPOLEI - static_cast<float>(PNLBLK.map_IXWST);
+    y = xj + NAVBLK.GPOLEJ - static_cast<float>(PNLBLK.map_IYSTH);
     CTRANSO({&x, 1}, {&y, 1}, nc, nr, 1);
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
+    float x = 0, y = 0;
+    if (!lat_lon_plot(lat, lon, x, y)) {
         px = py = NAN;
         return;
     }

@@ -29,6 +29,9 @@ namespace nimbo {
 // holding whole pixels), through the navigation, the map window and the
 // plot transform; NaN when it has no plot position.
 void lat_lon_pixel(float lat, float lon, float& px, float& py);
+// The same position in plot units (world units of the plot area); false
+// when it has none.
+bool lat_lon_plot(float lat, float lon, float& x, float& y);
 // A line in device pixels smoothed as DRWBLK's smoothing kind and density
 // ask (more than two points), rounded to whole pixels; each piece between
 // non-finite points goes to `draw`.

@@ -24,6 +24,7 @@
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"
+#include "soundingviews/point_window.h"
 #include "soundingviews/profile_parts.h"
 
 namespace nimbo {
@@ -74,32 +75,6 @@ std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C
     }
     return out;
 }
-
-// The window of at most 8 by 8 grid points about the point, and the
-// displayed part of the grid while the fields are read on it.
-class PointWindow {
-  public:
-    PointWindow(int32_t i1, int32_t i2, int32_t j1, int32_t j2)
-        : kept_sub_(SUBWIN), kept_hdr_(GRDHDR) {
-        SUBWIN = {i1, i2, j1, j2, 1};
-        GRDHDR.nx = i2 - i1 + 1;
-        GRDHDR.ny = j2 - j1 + 1;
-        GRDHDR.IXS = static_cast<int16_t>(i1);
-        GRDHDR.IXE = static_cast<int16_t>(i2);
-        GRDHDR.JYS = static_cast<int16_t>(j1);
-        GRDHDR.JYE = static_cast<int16_t>(j2);
-    }
-    ~PointWindow() {
-        SUBWIN = kept_sub_;
-        GRDHDR = kept_hdr_;
-    }
-    PointWindow(const PointWindow&) = delete;
-    PointWindow& operator=(const PointWindow&) = delete;
-
-  private:
-    SubWin kept_sub_;
-    GrdHdr kept_hdr_;
-};
 
 // Levels of the profile in whole-hPa order: the lowest level with a
 // pressure first, then for each whole pressure below its own the first

@@ -9,6 +9,3 @@ void BUFKIT(float*, int32_t&, int32_t&, C90&, int32_t& status) {
     status = not_yet_available("BUFKIT");
 }
 
-void PLOTTRAJECTORY(float*, int32_t&, int32_t&, C90&, int32_t& status) {
-    status = not_yet_available("PLOTTRAJECTORY");
-}

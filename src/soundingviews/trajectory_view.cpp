@@ -1,0 +1,272 @@
+// TRAJ: the path of an air parcel from hour to hour of the open file on the
+// current map, isobaric on a pressure level and isentropic on an "I" level,
+// with a start marker, arrowheads along the wind and hour and level labels.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "command/words.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/interp_point.h"
+#include "core/nav/coordtext.h"
+#include "core/nav/records.h"
+#include "graphics/attributes.h"
+#include "graphics/polyline.h"
+#include "graphics/raster.h"
+#include "graphics/stroke_text.h"
+#include "kit/menu_state.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "maps/mapgeometry.h"
+#include "maps/records.h"
+#include "sections/records.h"
+#include "shell/records.h"
+#include "sounding/library/ingredients.h"
+#include "soundingviews/leave_section.h"
+#include "soundingviews/point_location.h"
+#include "soundingviews/point_sounding.h"
+#include "soundingviews/point_views.h"
+#include "soundingviews/point_window.h"
+#include "soundingviews/profile_parts.h"
+#include "soundingviews/records.h"
+#include "soundingviews/trajectory.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr int32_t kOverlayButton = 40105;
+
+// The words the run changes, put back on every exit after the set-up.
+class SavedState {
+  public:
+    SavedState()
+        : spc_(SPCBLK), hdr_(GRDHDR), sub_(SUBWIN), nav_(NAVBLK), win_(WINBLK), plot_(PNLBLK.plot),
+          ixwst_(PNLBLK.IXWST), ixest_(PNLBLK.IXEST), iysth_(PNLBLK.IYSTH), iynth_(PNLBLK.IYNTH) {}
+    ~SavedState() {
+        SPCBLK = spc_;
+        GRDHDR = hdr_;
+        SUBWIN = sub_;
+        NAVBLK = nav_;
+        WINBLK = win_;
+        PNLBLK.plot = plot_;
+        PNLBLK.IXWST = ixwst_;
+        PNLBLK.IXEST = ixest_;
+        PNLBLK.IYSTH = iysth_;
+        PNLBLK.IYNTH = iynth_;
+    }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+  private:
+    SpcBlk spc_;
+    GrdHdr hdr_;
+    SubWin sub_;
+    NavBlk nav_;
+    WinBlk win_;
+    decltype(PNLBLK.plot) plot_;
+    int32_t ixwst_, ixest_, iysth_, iynth_;
+};
+
+bool usable(float v) {
+    return std::isfinite(v) && v != -9999.0f && v <= 1.0e25f;
+}
+
+// The wind of the open file at the parcel: the level of the request, the
+// hour of the interval, read on the 8 by 8 window about the parcel.
+class FileWind {
+  public:
+    FileWind(int32_t& nx, int32_t& ny, bool isentropic)
+        : nx_(nx), ny_(ny), isentropic_(isentropic) {}
+
+    ParcelWind operator()(float lat, float lon, int32_t hour) {
+        ParcelWind w;
+        const NavBlk& nav = NAVBLK;
+        float l = lon;
+        ADJLON(lon, l);
+        const maps::GridPos g = maps::to_grid(lat, l);
+        if (!(std::isfinite(g.x) && std::isfinite(g.y))) {
+            w.state = ParcelWind::State::off_grid;
+            return w;
+        }
+        const int32_t i = maps::trunc_index(g.x), j = maps::trunc_index(g.y);
+        const int32_t i1 = std::max(i - 3, nav.IXS), i2 = std::min(i + 4, nav.IXE);
+        const int32_t j1 = std::max(j - 3, nav.JYS), j2 = std::min(j + 4, nav.JYE);
+        if (!(g.x >= static_cast<float>(i1) && g.x <= static_cast<float>(i2) &&
+              g.y >= static_cast<float>(j1) && g.y <= static_cast<float>(j2))) {
+            w.state = ParcelWind::State::off_grid;
+            return w;
+        }
+        nx_ = i2 - i1 + 1;
+        ny_ = j2 - j1 + 1;
+        PointWindow window(i1, i2, j1, j2);
+        if (nx_ > 1 && ny_ > 1)
+            runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(i1, 5) + fmt_i(i2, 5) +
+                         fmt_i(j1, 5) + fmt_i(j2, 5) + fmt_i(1, 5) +
+                         fmt_f(static_cast<double>(nx_) * ny_, 7, 1));
+        const float px = g.x - static_cast<float>(i1) + 1, py = g.y - static_cast<float>(j1) + 1;
+        const std::size_t points = thermo::grid_points(nx_, ny_);
+        std::vector<float> block(40 * points);
+        const auto at = [&](std::string_view name, float& v) {
+            if (thermo::fetch_field(name, block.data(), nx_, ny_, SPCBLK.LVL,
+                                    static_cast<int16_t>(hour)) != 0) {
+                w.why = "PLOTTRAJECTORY: " + std::string(name) + " NOT AVAILABLE AT HOUR " +
+                        std::to_string(hour) + "; THE PATH STOPS HERE";
+                return false;
+            }
+            int32_t st = 0;
+            GR_INTP(1, &px, &py, 1, nx_, ny_, block.data(), &v, st);
+            if (!usable(v)) {
+                w.why = "PLOTTRAJECTORY: " + std::string(name) + " MISSING AT THE PARCEL AT HOUR " +
+                        std::to_string(hour) + "; THE PATH STOPS HERE";
+                return false;
+            }
+            return true;
+        };
+        if (!at("UGRD", w.u) || !at("VGRD", w.v) || (isentropic_ && !at("PRES", w.p))) {
+            w.state = ParcelWind::State::missing;
+            return w;
+        }
+        if (isentropic_) w.p *= 0.01f;
+        // Grid-relative components of a polar-stereographic grid turned to
+        // the earth, as for a profile.
+        if (nav.IPJTYP == "NPST") {
+            const float a = (lon - nav.GLONVT) * 0.017453292f;
+            const float u = w.u, v = w.v;
+            w.u = u * std::cos(a) + v * std::sin(a);
+            w.v = v * std::cos(a) - u * std::sin(a);
+        }
+        return w;
+    }
+
+  private:
+    int32_t& nx_;
+    int32_t& ny_;
+    bool isentropic_;
+};
+
+// Plot position of a parcel position (longitude positive west).
+bool plot_of(float lat, float lon, float& x, float& y) {
+    float l = lon;
+    ADJLON(lon, l);
+    return lat_lon_plot(lat, l, x, y);
+}
+
+// A label left-justified in the 12-character buffer.
+std::string label_text(const std::string& text) {
+    std::string field = text;
+    field.resize(12, ' ');
+    IJustifyString(field, 'L');
+    return field;
+}
+
+// The arrowhead along the wind at the step's end, with the hour label at
+// its right arm and the level label at its left.
+void draw_head(const TrajectoryStep& s, bool isentropic, int32_t& status) {
+    float x = 0, y = 0;
+    if (!plot_of(s.lat, s.lon, x, y)) return;
+    int32_t ix = 0, iy = 0;
+    IGrUnitsToPixels(x, y, ix, iy);
+    // The way the wind blows, u to the right, v up; a calm wind points north.
+    const float a = (s.u == 0 && s.v == 0) ? 0.0f : std::atan2(s.u, s.v);
+    const auto offset = [&](float angle, float length, float& dx, float& dy) {
+        dx = length * std::sin(angle);
+        dy = length * std::cos(angle);
+    };
+    float tx = 0, ty = 0, rx = 0, ry = 0, lx = 0, ly = 0;
+    offset(a, 12.99038f, tx, ty);
+    offset(a + 150 * 0.017453292f, 20, rx, ry);
+    offset(a - 150 * 0.017453292f, 20, lx, ly);
+    const auto whole = [](float v) { return static_cast<int32_t>(std::lround(v)); };
+    const int32_t xs[3] = {ix + whole(tx + rx), ix + whole(tx), ix + whole(tx + lx)};
+    const int32_t ys[3] = {iy + whole(ty + ry), iy + whole(ty), iy + whole(ty + ly)};
+    ILINE(xs, ys, status);
+    GSSPCL(3.0f, 2, status);
+    int32_t st = 0;
+    const std::string hour = label_text(fmt_i(s.label_hour, 5));
+    ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(xs[0]), static_cast<float>(ys[0]), hour,
+          static_cast<int32_t>(len_trim(hour)), st);
+    const std::string level =
+        label_text(isentropic ? fmt_i(static_cast<int32_t>(s.p), 5) : SPCBLK.LVL.str());
+    ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(xs[2]), static_cast<float>(ys[2]), level,
+          static_cast<int32_t>(len_trim(level)), st);
+}
+
+void draw_path(const Trajectory& t, bool isentropic, int32_t& status) {
+    for (std::size_t k = 0; k < t.steps.size(); ++k) {
+        const TrajectoryStep& s = t.steps[k];
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const bool from = plot_of(s.lat0, s.lon0, x0, y0);
+        if (k == 0 && t.start_marker && from) IGrMarker(x0, y0, 40);
+        if (from && plot_of(s.lat, s.lon, x1, y1)) {
+            IGrMoveTo(x0, y0);
+            IGrLineTo(x1, y1);
+        }
+        if (s.head) draw_head(s, isentropic, status);
+    }
+}
+
+// The start on the grid, or nothing when it is off the navigation window
+// or the station is unknown.
+bool start_position(PointRequest& r, int32_t& status) {
+    if (r.kind == 2 || r.kind == 3) {
+        PointPlace place;
+        place.request = r;
+        if (!name_station(r.kind, place)) {
+            status = 2;
+            return false;
+        }
+        r.lat = place.request.lat;
+        r.lon = place.request.lon;
+    }
+    const maps::GridPos g = maps::to_grid(r.lat, r.lon);
+    const NavBlk& nav = NAVBLK;
+    return g.x >= static_cast<float>(nav.IXS) && g.x <= static_cast<float>(nav.IXE) &&
+           g.y >= static_cast<float>(nav.JYS) && g.y <= static_cast<float>(nav.JYE);
+}
+
+} // namespace
+
+void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
+    trace("PLOTTRAJECTORY STARTING ");
+    const auto end = [] { trace("PLOTTRAJECTORY END "); };
+    leave_section_display(status);
+    MODBLK.xsect_size = 1;
+    MODBLK.tsect_size = 1;
+    DINIT();
+    GINIT();
+    HINIT();
+
+    PointRequest request;
+    if (!read_point_location(CMPLIN.upper().view(), trajectory_line_options(), request, message) ||
+        PNLBLK.view != 'M')
+        return end();
+    const auto hours_read = read_trajectory_hours(message);
+    if (!hours_read) return end();
+    std::vector<int32_t> hours = *hours_read;
+    if (!start_position(request, status)) return end();
+    for (const int32_t h : hours)
+        runlog::line("PLOTTRAJECTORY: FHR = " + std::to_string(h));
+    const int32_t direction = request.backward ? -1 : 1;
+    if (request.backward) std::reverse(hours.begin(), hours.end());
+
+    {
+        const SavedState saved;
+        IGrColourN(CLRSTA.palette[static_cast<std::size_t>(std::clamp(OVLCNT, 0, 15))]);
+        IGrLineType(0);
+        WGrTextFont(103, 0, 0.023333f, 0.05f);
+        WMenuSetState(kOverlayButton, 1, 1);
+        const bool isentropic = SPCBLK.LVL.view().substr(0, 1) == "I";
+        FileWind wind(nx, ny, isentropic);
+        const Trajectory t = follow_parcel(hours, direction, isentropic ? 60 : 10, request.lat,
+                                           request.lon, std::ref(wind));
+        if (!t.why.empty()) runlog::line(t.why);
+        draw_path(t, isentropic, status);
+    }
+    WGrTextFont(103, 0, PNLBLK.text_width, PNLBLK.text_height);
+    IGrCharOptions(0);
+    end();
+}
