@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/format/fortran_format.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -95,6 +96,30 @@ Trajectory follow_parcel(const std::vector<int32_t>& hours, int32_t direction, i
         }
     }
     return t;
+}
+
+Arrowhead arrowhead_at(int32_t ix, int32_t iy, float u, float v) {
+    constexpr float kTurn = 150 * 0.017453292f;
+    const float a = (u == 0 && v == 0) ? 0.0f : std::atan2(u, v);
+    const float tx = 12.99038f * std::sin(a), ty = 12.99038f * std::cos(a);
+    const auto whole = [](float d) { return static_cast<int32_t>(std::lround(d)); };
+    Arrowhead h;
+    h.x = {ix + whole(tx + 20 * std::sin(a + kTurn)), ix + whole(tx),
+           ix + whole(tx + 20 * std::sin(a - kTurn))};
+    h.y = {iy + whole(ty + 20 * std::cos(a + kTurn)), iy + whole(ty),
+           iy + whole(ty + 20 * std::cos(a - kTurn))};
+    return h;
+}
+
+HeadLabels head_labels(const TrajectoryStep& step, bool isentropic, const C4& level) {
+    const auto left = [](std::string text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        text.erase(0, first == std::string::npos ? text.size() : first);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text.substr(0, 12);
+    };
+    return {left(fmt_i(step.label_hour, 5)),
+            left(isentropic ? fmt_i(static_cast<int32_t>(step.p), 5) : level.str())};
 }
 
 } // namespace nimbo

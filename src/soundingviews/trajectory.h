@@ -4,6 +4,7 @@
 // (the fields of the open file for TRAJ), so the stepping stands alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,5 +59,19 @@ inline constexpr float kMetresPerDegree = 111111.0f;
 // steps of `step_minutes` (the rest of the interval for the last one).
 Trajectory follow_parcel(const std::vector<int32_t>& hours, int32_t direction, int32_t step_minutes,
                          float lat, float lon, const ParcelWindSource& wind);
+
+// The arrowhead at pixel (ix, iy) along the wind (u to the right, v up; a
+// calm wind points up): the right arm end, the tip and the left arm end.
+struct Arrowhead {
+    std::array<int32_t, 3> x{}, y{};
+};
+Arrowhead arrowhead_at(int32_t ix, int32_t iy, float u, float v);
+
+// The labels of a head: the hour, and the level (the parcel's pressure in
+// whole hPa on an isentropic level, else the level word), left-justified.
+struct HeadLabels {
+    std::string hour, level;
+};
+HeadLabels head_labels(const TrajectoryStep& step, bool isentropic, const C4& level);
 
 } // namespace nimbo

@@ -12,6 +12,7 @@
 #include "core/nav/coordtext.h"
 #include "core/nav/records.h"
 #include "graphics/attributes.h"
+#include "graphics/colours.h"
 #include "graphics/polyline.h"
 #include "graphics/raster.h"
 #include "graphics/stroke_text.h"
@@ -155,14 +156,6 @@ bool plot_of(float lat, float lon, float& x, float& y) {
     return lat_lon_plot(lat, l, x, y);
 }
 
-// A label left-justified in the 12-character buffer.
-std::string label_text(const std::string& text) {
-    std::string field = text;
-    field.resize(12, ' ');
-    IJustifyString(field, 'L');
-    return field;
-}
-
 // The arrowhead along the wind at the step's end, with the hour label at
 // its right arm and the level label at its left.
 void draw_head(const TrajectoryStep& s, bool isentropic, int32_t& status) {
@@ -170,29 +163,17 @@ void draw_head(const TrajectoryStep& s, bool isentropic, int32_t& status) {
     if (!plot_of(s.lat, s.lon, x, y)) return;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
-    // The way the wind blows, u to the right, v up; a calm wind points north.
-    const float a = (s.u == 0 && s.v == 0) ? 0.0f : std::atan2(s.u, s.v);
-    const auto offset = [&](float angle, float length, float& dx, float& dy) {
-        dx = length * std::sin(angle);
-        dy = length * std::cos(angle);
-    };
-    float tx = 0, ty = 0, rx = 0, ry = 0, lx = 0, ly = 0;
-    offset(a, 12.99038f, tx, ty);
-    offset(a + 150 * 0.017453292f, 20, rx, ry);
-    offset(a - 150 * 0.017453292f, 20, lx, ly);
-    const auto whole = [](float v) { return static_cast<int32_t>(std::lround(v)); };
-    const int32_t xs[3] = {ix + whole(tx + rx), ix + whole(tx), ix + whole(tx + lx)};
-    const int32_t ys[3] = {iy + whole(ty + ry), iy + whole(ty), iy + whole(ty + ly)};
-    ILINE(xs, ys, status);
+    const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
+    ILINE(h.x, h.y, status);
     GSSPCL(3.0f, 2, status);
+    const HeadLabels labels = head_labels(s, isentropic, SPCBLK.LVL);
     int32_t st = 0;
-    const std::string hour = label_text(fmt_i(s.label_hour, 5));
-    ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(xs[0]), static_cast<float>(ys[0]), hour,
-          static_cast<int32_t>(len_trim(hour)), st);
-    const std::string level =
-        label_text(isentropic ? fmt_i(static_cast<int32_t>(s.p), 5) : SPCBLK.LVL.str());
-    ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(xs[2]), static_cast<float>(ys[2]), level,
-          static_cast<int32_t>(len_trim(level)), st);
+    const auto label = [&](const std::string& text, int32_t at) {
+        ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(h.x[at]), static_cast<float>(h.y[at]), text,
+              static_cast<int32_t>(text.size()), st);
+    };
+    label(labels.hour, 0);
+    label(labels.level, 2);
 }
 
 void draw_path(const Trajectory& t, bool isentropic, int32_t& status) {
@@ -255,7 +236,7 @@ void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& sta
 
     {
         const SavedState saved;
-        IGrColourN(CLRSTA.palette[static_cast<std::size_t>(std::clamp(OVLCNT, 0, 15))]);
+        IGrColourN(overlay_rgb(OVLCNT));
         IGrLineType(0);
         WGrTextFont(103, 0, 0.023333f, 0.05f);
         WMenuSetState(kOverlayButton, 1, 1);

@@ -136,6 +136,34 @@ TEST(TrajectorySteps, EqualHoursAndStops) {
     }
 }
 
+TEST(TrajectorySteps, ArrowheadsAlongTheWindAndTheirLabels) {
+    struct Case {
+        float u, v;
+        nimbo::Arrowhead head; // right arm end, tip, left arm end
+    };
+    const Case cases[] = {
+        // Tip 12.99 ahead, arms of 20 turned 150 degrees right and left.
+        {10, 0, {{-4, 13, -4}, {-10, 0, 10}}},  // east: the right arm below
+        {0, -5, {{-10, 0, 10}, {4, -13, 4}}},   // south
+        {0, 0, {{10, 0, -10}, {-4, 13, -4}}},   // calm: north
+        {-3, -3, {{-4, -9, 10}, {10, -9, -4}}}, // south-west
+    };
+    for (const Case& c : cases) {
+        const nimbo::Arrowhead h = nimbo::arrowhead_at(100, 200, c.u, c.v);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(h.x[k] - 100, c.head.x[k]) << c.u << " " << c.v << " " << k;
+            EXPECT_EQ(h.y[k] - 200, c.head.y[k]) << c.u << " " << c.v << " " << k;
+        }
+    }
+    nimbo::TrajectoryStep s;
+    s.label_hour = 12;
+    s.p = 652.9f;
+    const auto on_level = nimbo::head_labels(s, false, nimbo::C4(" 850"));
+    EXPECT_EQ(on_level.hour, "12");
+    EXPECT_EQ(on_level.level, "850");
+    EXPECT_EQ(nimbo::head_labels(s, true, nimbo::C4("I310")).level, "652");
+}
+
 class TrajectoryHours : public nimbo::testing::KitTest {};
 
 TEST_F(TrajectoryHours, HourListAndItsFailures) {
