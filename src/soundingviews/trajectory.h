@@ -32,6 +32,12 @@ struct ParcelWind {
 // Wind at (latitude, longitude positive west) for the hour.
 using ParcelWindSource = std::function<ParcelWind(float lat, float lon, int32_t hour)>;
 
+// The wind of the open file at the request's level and the given hour, read
+// on the window of at most 8 by 8 points about the parcel (its size left in
+// nx and ny); a polar-stereographic grid's components turned to the earth.
+// Off the grid, a failed fetch or a missing value stops the parcel.
+ParcelWindSource open_file_wind(int32_t& nx, int32_t& ny, bool isentropic);
+
 // One sub-step: the move from (lat0, lon0) to (lat, lon) with the wind at
 // its start. `head` marks the steps after which an arrowhead and labels are
 // drawn, `label_hour` the hour written there.

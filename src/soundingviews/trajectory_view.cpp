@@ -133,9 +133,10 @@ class FileWind {
         }
         if (isentropic_) w.p *= 0.01f;
         // Grid-relative components of a polar-stereographic grid turned to
-        // the earth, as for a profile.
+        // the earth: the grid's axes stand turned by the longitude east of
+        // the orientation meridian (both longitudes are positive west here).
         if (nav.IPJTYP == "NPST") {
-            const float a = (lon - nav.GLONVT) * 0.017453292f;
+            const float a = (nav.GLONVT - lon) * 0.017453292f;
             const float u = w.u, v = w.v;
             w.u = u * std::cos(a) + v * std::sin(a);
             w.v = v * std::cos(a) - u * std::sin(a);
@@ -148,6 +149,14 @@ class FileWind {
     int32_t& ny_;
     bool isentropic_;
 };
+
+} // namespace
+
+ParcelWindSource nimbo::open_file_wind(int32_t& nx, int32_t& ny, bool isentropic) {
+    return FileWind(nx, ny, isentropic);
+}
+
+namespace {
 
 // Plot position of a parcel position (longitude positive west).
 bool plot_of(float lat, float lon, float& x, float& y) {
@@ -241,9 +250,8 @@ void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& sta
         WGrTextFont(103, 0, 0.023333f, 0.05f);
         WMenuSetState(kOverlayButton, 1, 1);
         const bool isentropic = SPCBLK.LVL.view().substr(0, 1) == "I";
-        FileWind wind(nx, ny, isentropic);
         const Trajectory t = follow_parcel(hours, direction, isentropic ? 60 : 10, request.lat,
-                                           request.lon, std::ref(wind));
+                                           request.lon, open_file_wind(nx, ny, isentropic));
         if (!t.why.empty()) runlog::line(t.why);
         draw_path(t, isentropic, status);
     }

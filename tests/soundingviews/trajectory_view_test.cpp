@@ -12,10 +12,12 @@
 #include "kit/menu_state.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
+#include "maps/mapgeometry.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "shell/records.h"
 #include "soundingviews/point_views.h"
+#include "soundingviews/trajectory.h"
 #include "view_fixture.h"
 
 namespace {
@@ -179,6 +181,42 @@ TEST_F(TrajectoryView, FailuresDrawNothingOrStopThePath) {
         EXPECT_EQ(words_now(), before) << c.what;
         if (c.reached > 0) EXPECT_TRUE(coloured(0, c.reached, kOverlay)) << c.what;
         if (c.short_of > 0) EXPECT_FALSE(coloured(0, c.short_of, kOverlay)) << c.what;
+    }
+}
+
+TEST_F(TrajectoryView, PolarGridWindsAreTurnedToTheEarth) {
+    // A polar-stereographic grid about 100 W with a west wind of 10 m/s
+    // stored grid-relative: the parcel runs along its latitude.
+    pgdwriter::FileSpec s;
+    s.kgds = {};
+    s.kgds[0] = 5;
+    s.kgds[1] = 31;
+    s.kgds[2] = 31;
+    s.kgds[3] = 30000;
+    s.kgds[4] = -115000;
+    s.kgds[5] = 8;
+    s.kgds[6] = -100000;
+    s.kgds[7] = 100000;
+    s.kgds[8] = 100000;
+    s.kgds[9] = 0;
+    s.kgds[10] = 64;
+    for (const int16_t h : {0, 3, 6}) {
+        s.fields.push_back(pgdwriter::formula_field(
+            "UGRD", " 850", h, [](const pgdwriter::Point& p) { return 10 * p.crot; }));
+        s.fields.push_back(pgdwriter::formula_field(
+            "VGRD", " 850", h, [](const pgdwriter::Point& p) { return 10 * p.srot; }));
+    }
+    open_wind(s);
+    ASSERT_EQ(NAVBLK.IPJTYP, C4("NPST"));
+    int32_t nx = 0, ny = 0;
+    const Trajectory t = follow_parcel({0, 3, 6}, 1, 10, 40, 110, open_file_wind(nx, ny, false));
+    ASSERT_EQ(t.steps.size(), 54u) << t.why;
+    EXPECT_EQ(nx, 8);
+    float lat = 40, lon = 110;
+    for (const auto& step : t.steps) {
+        lon -= 10 * 600 / (111111.0f * std::cos(lat * 0.017453292f));
+        EXPECT_NEAR(step.lat, lat, 2e-3f);
+        EXPECT_NEAR(step.lon, lon, 2e-3f);
     }
 }
 
