@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/grid/missing.h"
+#include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
 #include "fields/getit.h"
 #include "gridfile/levelorder.h"
@@ -201,7 +202,6 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (o.failed_as_grid_missing && !text.empty()) runlog::line(text);
         return o.failed_as_grid_missing ? GMISS : -9999.0f;
     };
-    const bool npst = nav.IPJTYP == "NPST";
     s.n = static_cast<int32_t>(codes.size());
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const C4& code = codes[k].code;
@@ -235,11 +235,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
             if (std::fabs(u) < 100 && std::fabs(v) < 100)
                 s.sped[k] = std::sqrt(u * u + v * v) * 1.9425f;
             float ue = u, ve = v;
-            if (npst) {
-                const float a = (r.lon - nav.GLONVT) * 0.017453292f;
-                ue = u * std::cos(a) + v * std::sin(a);
-                ve = v * std::cos(a) - u * std::sin(a);
-            }
+            turn_wind_to_earth(nav, r.lon, ue, ve);
             s.drct[k] = std::atan2(ue, ve) * 57.29578f + 180;
         }
         if (present(p) && present(t) && present(td)) s.tvir[k] = TMKC(TVRK(t, td, p));

@@ -10,6 +10,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
 #include "graphics/attributes.h"
 #include "graphics/colours.h"
@@ -132,15 +133,7 @@ class FileWind {
             return w;
         }
         if (isentropic_) w.p *= 0.01f;
-        // Grid-relative components of a polar-stereographic grid turned to
-        // the earth: the grid's axes stand turned by the longitude east of
-        // the orientation meridian (both longitudes are positive west here).
-        if (nav.IPJTYP == "NPST") {
-            const float a = (nav.GLONVT - lon) * 0.017453292f;
-            const float u = w.u, v = w.v;
-            w.u = u * std::cos(a) + v * std::sin(a);
-            w.v = v * std::cos(a) - u * std::sin(a);
-        }
+        turn_wind_to_earth(nav, lon, w.u, w.v);
         return w;
     }
 

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "gridfile/levellists.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "maps/mapgeometry.h"
 #include "maps/records.h"
 #include "sounding/records.h"
 #include "soundingviews/point_profile.h"
@@ -114,24 +112,15 @@ nimbo::Kgds polar_grid() {
 // The profile on a latitude/longitude or a polar-stereographic grid.
 void PointProfile::expect_analytic(bool polar) {
     {
-        open(polar ? polar_grid() : nimbo::testing::latlon_test_grid());
         if (polar) {
-            // The components turned to the grid at each point's longitude
-            // on the open file's navigation, against the orientation.
-            std::map<std::pair<int, int>, float> angle;
-            for (int i = 1; i <= 30; ++i)
-                for (int j = 1; j <= 20; ++j) {
-                    float lat = 0, lon = 0;
-                    nimbo::maps::to_earth({static_cast<float>(i) - nimbo::NAVBLK.GPOLEI,
-                                           static_cast<float>(j) - nimbo::NAVBLK.GPOLEJ},
-                                          lat, lon);
-                    angle[{i, j}] = (lon - nimbo::NAVBLK.GLONVT) * 0.017453292f;
-                }
-            open(polar_grid(), "", 10, [angle](const pw::Point& q) {
-                const float a = angle.at({q.i, q.j});
-                return std::array<float, 2>{10 * std::cos(a) - 5 * std::sin(a),
-                                            5 * std::cos(a) + 10 * std::sin(a)};
+            // The earth's wind stored along the grid's axes by the
+            // navigation's own rotation (the writer's GDSWIZ terms); the
+            // point lies 19 degrees west of the orientation meridian.
+            open(polar_grid(), "", 10, [](const pw::Point& q) {
+                return std::array<float, 2>{10 * q.crot - 5 * q.srot, 10 * q.srot + 5 * q.crot};
             });
+        } else {
+            open(nimbo::testing::latlon_test_grid());
         }
         ASSERT_EQ(collect(polar ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"), 0)
             << polar;
