@@ -30,11 +30,7 @@ void open_profile_file() {
     if (opened) return;
     opened = true;
     nimbo::bench::use_sample_folder("profile");
-    pw::FileSpec s = pw::sample_spec();
-    s.fields.clear();
-    s.kgds[1] = 200;
-    s.kgds[2] = 150;
-    s.kgds[7] = s.kgds[8] = 40635;
+    pw::FileSpec s = nimbo::bench::fine_sample_spec();
     const auto z = [](float p) { return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f)); };
     s.fields.push_back(
         pw::formula_field("HGHT", " SFC", 0, [](const pw::Point&) { return 200.0f; }));

@@ -57,6 +57,17 @@ inline void use_sample_folder(const std::string& tag) {
     if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
 }
 
+// The sample's grid at twice the resolution, 200 x 150 points of
+// 40.635 km, without fields.
+inline pgdwriter::FileSpec fine_sample_spec() {
+    pgdwriter::FileSpec s = pgdwriter::sample_spec();
+    s.fields.clear();
+    s.kgds[1] = 200;
+    s.kgds[2] = 150;
+    s.kgds[7] = s.kgds[8] = 40635;
+    return s;
+}
+
 // Opens SAMPLE.PGD as in a fresh run; false when it did not open.
 inline bool open_sample(int32_t& nx, int32_t& ny) {
     DIRBUILD = {};

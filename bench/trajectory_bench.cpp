@@ -19,11 +19,7 @@ namespace pw = nimbo::pgdwriter;
 
 void open_wind_file() {
     nimbo::bench::use_sample_folder("trajectory");
-    pw::FileSpec s = pw::sample_spec();
-    s.fields.clear();
-    s.kgds[1] = 200;
-    s.kgds[2] = 150;
-    s.kgds[7] = s.kgds[8] = 40635;
+    pw::FileSpec s = nimbo::bench::fine_sample_spec();
     for (int16_t h = 0; h <= 42; h += 6) {
         s.fields.push_back(pw::formula_field("UGRD", " 850", h, [](const pw::Point& q) {
             return 8 + 0.05f * static_cast<float>(q.j);
