@@ -1,5 +1,6 @@
 // Command words whose code is still being written: each does nothing and
 // says so in the log.
+#include "command/custom_grid.h"
 #include "command/fileword.h"
 #include "command/label_words.h"
 #include "command/print_options.h"
@@ -15,4 +16,8 @@ void SETPOPT(const nimbo::C10&, int32_t) {
 
 void LSTFIL() {
     nimbo::not_yet_available("LSTFIL");
+}
+
+void custom_grid_word(const nimbo::C555&, bool, int32_t& status) {
+    status = nimbo::not_yet_available("CSTMGRID");
 }

@@ -5,6 +5,7 @@
 #include "command/print_options.h"
 #include "graphics/page_names.h"
 #include "graphics/pages.h"
+#include "planview/animation.h"
 #include "planview/fronts.h"
 #include "planview/label_files.h"
 #include "planview/scalar_driver.h"
@@ -41,6 +42,7 @@ DrawRoutes DrawRoutes::standard() {
     r.hodograph = ::HODOGRAPH;
     r.bufkit = ::BUFKIT;
     r.plottrajectory = ::PLOTTRAJECTORY;
+    r.animation = ::ANIMATION;
     return r;
 }
 

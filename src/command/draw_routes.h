@@ -1,7 +1,7 @@
 // The drawing and display routines the executor hands its work to: the
 // plan-view drivers, the title lines and screen text, the station and
-// front overlays, the page, print and label words, the section set-ups and
-// the point displays. Every call goes through this table, so a test can
+// front overlays, the page, print and label words, the section set-ups,
+// the point displays and the animations. Every call goes through this table, so a test can
 // put a recording double in place of one routine; the program never
 // changes it.
 #pragma once
@@ -47,6 +47,9 @@ struct DrawRoutes {
     std::function<void(int32_t&, int32_t&, C555&, int32_t&)> tephigram;
     std::function<void(float*, int32_t&, int32_t&, C555&, int32_t&)> hodograph;
     PointView bufkit, plottrajectory;
+    std::function<void(GrdStk&, std::span<C10>, std::span<char>, int32_t&, int32_t&, int16_t&,
+                       int16_t&, int32_t)>
+        animation;
 
     // The program's own routines.
     static DrawRoutes standard();

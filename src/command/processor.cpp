@@ -5,10 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "command/custom_grid.h"
+#include "command/draw_routes.h"
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/followup.h"
 #include "command/history.h"
+#include "command/macro.h"
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -121,24 +124,9 @@ void file_words(std::span<const C10> words, int32_t& status) {
     if (words[0] == "OPEN") CMDOPEN(status);
 }
 
-// A macro call: the macro file must exist; running macro lines is not
-// part of this build, so every call ends with status 10.
-void macro_call(const WordList& l, int32_t& status) {
-    const std::string name = "MACROS\\" + l.words[0].left_justified().trimmed() + ".CMD";
-    runlog::line(" OPENING COMMAND FILE " + name);
-    status = 10;
-    const auto path = resolve_inside("MACROS", l.words[0].left_justified().trimmed() + ".CMD");
-    if (!path || !std::filesystem::exists(*path)) {
-        runlog::line("***** NO COMMAND MACRO FILE TO OPEN!!!");
-        BLVLMLN(0);
-        WTVLMLN(0, "ERROR - UNABLE TO FIND " + name);
-        return;
-    }
-    BLVLMLN(0);
-    WTVLMLN(0, "ERROR - MACRO LINES CANNOT BE RUN: " + name);
-}
-
-enum class End { WithPrompt, WithoutPrompt };
+// How a pass or a group walk ends: on to the pause and the next pass, or
+// the line's end with or without the prompt.
+enum class End { Next, WithPrompt, WithoutPrompt };
 
 // The ensemble statistic the line asks for: 1 "EAVG", 2 "EVAR", 3 "ESTD"
 // (the last such word wins), 0 none.
@@ -213,7 +201,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
         file_words(std::span<const C10>(g.words.data(), kLineWords), status);
         if (status == -98 || status == -99 || status == 999 || status == 9999)
             return End::WithPrompt;
-        if (status >= 0) return End::WithPrompt;
+        if (status >= 0) return End::Next;
         GroupCall call{std::span<C10>(g.words.data(), kLineWords),
                        std::span<char>(g.delims.data(), kLineWords),
                        kLineWords,
@@ -234,15 +222,17 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             WTSPECLN();
         }
         if (status != 0) break;
-        CLRCMD(g.words, g.delims, count);
+        CLRCMD(g.words, g.delims, slots);
     }
-    return End::WithPrompt;
+    return End::Next;
 }
 
 // The line once for every member of an ensemble (every open file), or
 // once. The file current before an ensemble is current again afterwards.
+// `between` is the macro's pause after every member but the last; false
+// ends the macro.
 End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
-                bool macro_open, int32_t& status) {
+                bool macro_open, int32_t& status, const std::function<bool()>& between) {
     GRPBLK.ensemble = false;
     GRPBLK.kind = ensemble_kind(line);
     GRPBLK.members = 1;
@@ -253,7 +243,7 @@ End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, L
     GRPBLK.ensemble = true;
     GRPBLK.members = FILBLK.open_count;
     const int16_t remembered = FILBLK.current_file;
-    End end = End::WithPrompt;
+    End end = End::Next;
     bool missing = false;
     for (int16_t m = 1; m <= GRPBLK.members; ++m) {
         int32_t st = 0;
@@ -266,7 +256,11 @@ End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, L
         GRPBLK.kind = ensemble_kind(line);
         end = run_groups(line, stack, nx, ny, work, macro_open, status);
         if (st != 0 && status == 0) status = st;
-        if (end == End::WithoutPrompt) break;
+        if (end != End::Next) break;
+        if (m < GRPBLK.members && !between()) {
+            end = End::WithPrompt;
+            break;
+        }
     }
     if (FILBLK.current_file != remembered) {
         int32_t st = 0;
@@ -277,6 +271,145 @@ End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, L
     GRPBLK.ensemble = false;
     GRPBLK.last_member = true;
     return end;
+}
+
+// One call of the processor: the line's words (a macro's current line
+// while one runs), the macro state and the work arrays.
+struct LineRun {
+    LineRun(GrdStk& s, int32_t& x, int32_t& y, int32_t& st) : stack(s), nx(x), ny(y), status(st) {}
+    GrdStk& stack;
+    int32_t& nx;
+    int32_t& ny;
+    int32_t& status;
+    LineWork work;
+    WordList l;
+    MacroRun macro;
+    int32_t repeat = 1; // passes: 1, or a macro's lines
+
+    bool pause(int32_t pass) { return macro_pause(macro, pass, status); }
+
+    // Hands the line, or the whole macro, to the animation.
+    End animate(int16_t kind) {
+        int16_t from_macro = macro.open ? 1 : 0;
+        draw_routes().animation(stack, l.words, l.delims, nx, ny, from_macro, kind, repeat);
+        return End::WithoutPrompt;
+    }
+
+    End pass(int32_t pass);
+    End execute(int32_t pass);
+};
+
+End LineRun::pass(int32_t pass) {
+    EXCBLK.dump = false;
+    GRPBLK.continuation = false;
+    if (macro.open) {
+        const MacroLine next = next_macro_line(macro, l);
+        if (next == MacroLine::Skip) return End::Next;
+        if (next == MacroLine::End) return End::WithPrompt;
+    }
+    const C10& w1 = l.words[0];
+    // A line beginning "CLR" keeps the colour it starts with for its
+    // contours.
+    if (begins(w1, "CLR")) CLRWRD = CNTBLK.colour_restore = true;
+    if (w1 == "ANMA" || w1 == "ANFA") {
+        --OVLCNT;
+        return animate(w1 == "ANMA" ? 2 : 3);
+    }
+    if (w1 == "PRNT") {
+        PRINTSCREEN();
+        return End::WithoutPrompt;
+    }
+    if (w1 == "STOP" && (l.words[1] == "COMM" || l.words[2] == "MAND")) return End::WithPrompt;
+    const LoopStep step = loop_words(l, macro);
+    if (step == LoopStep::NoPause) return End::Next;
+    if (step == LoopStep::Execute) {
+        const End end = execute(pass);
+        if (end != End::Next) return end;
+    }
+    return pause(pass) ? End::Next : End::WithPrompt;
+}
+
+End LineRun::execute(int32_t pass) {
+    C555 rebuilt;
+    int32_t length = 0;
+    COMPRESSSTRING(rebuilt, l.words, l.delims, length);
+    CMPLIN = rebuilt;
+    runlog::line("VELMORAN32: WRITE THE COMMANDS...");
+    runlog::line(" ");
+    runlog::line(rebuilt.trimmed());
+    runlog::line(" ");
+    CURLIN = C555(word_list_image(l.words, l.delims).view());
+    nx = GRDHDR.nx;
+    ny = GRDHDR.ny;
+
+    if (l.words[0] == "BEGT" || l.words[0] == "ENDT" || l.words[0] == "DELT") {
+        set_repeat_time(l, l.words[0] == "BEGT" ? 0 : l.words[0] == "ENDT" ? 1 : 2);
+        return End::Next;
+    }
+    if (l.words[0] == "TUTR") l.words[0] = "TEXT";
+    if (l.words[0] == "HLP=" || l.words[0] == "HLPC" || l.words[0] == "????" ||
+        l.words[0] == "   ?")
+        l.words[0] = "HELP";
+    if (begins(l.words[0], "TXT") || l.words[0] == "TEXT" || l.words[0] == "HELP" ||
+        l.words[0] == "HLPX") {
+        GroupCall call{l.words, l.delims, kLineWords,        &l, &stack, nx,
+                       ny,      &work,    macro.open ? 1 : 0};
+        execute_group(call);
+        status = call.status;
+        return End::Next;
+    }
+    return run_members(l, stack, nx, ny, work, macro.open, status,
+                       [this, pass] { return pause(pass); });
+}
+
+// The first word of a typed line: a leading "." runs the macro "!!!!"; "<",
+// "^" and ">" run the last macro again one hour back, at the same hour or
+// one hour on. The step code: 1 back, 2 same, 3 on, 0 none.
+int32_t first_word_forms(WordList& l) {
+    const char c = l.words[0][0];
+    if (c == '.') {
+        l.words[0] = "!!!!";
+        l.delims[0] = '.';
+        return 0;
+    }
+    if (c != '<' && c != '^' && c != '>') return 0;
+    l.words[0] = LAST_MACRO;
+    l.delims[0] = '.';
+    // A time section shows every hour: the rerun keeps the hour.
+    if (MODBLK.tsect_size >= 2) return 0;
+    return c == '<' ? 1 : c == '^' ? 2 : 3;
+}
+
+// The line's way from its words to its end: the history, a macro start,
+// an animation, then the passes.
+End run_line(LineRun& run, int32_t step_code) {
+    WordList& l = run.l;
+    if (is_quit_word(l.words[0])) return End::WithPrompt;
+    runlog::line("VELMORAN: ELSE...");
+    write_command_log(l);
+    const C10& w1 = l.words[0];
+    const bool keep = w1 == "OPEN" || w1 == "AREA" || w1 == "XSCT" || w1 == "TSCT" ||
+                      w1 == "BSMP" || begins(w1, "TXT") || begins(w1, "LTX") ||
+                      l.delims[0] == '.' || l.delims[0] == ':';
+    if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
+
+    ::LSTCMD(l.words, l.delims, 1, run.status);
+    if (run.status != 0) return End::WithPrompt;
+
+    if (l.delims[0] == '.' || l.delims[0] == ':' || l.words[1] == "CMD") {
+        const MacroStart start = start_macro(l, step_code, run.macro, run.status);
+        if (start == MacroStart::Missing) return End::WithoutPrompt;
+        if (start == MacroStart::Ended) return End::WithPrompt;
+        run.repeat = kMacroLines;
+    }
+    int16_t animation = static_cast<int16_t>(run.macro.animation);
+    for (const C10& w : l.words)
+        if (w == "ANIM") animation = 1;
+    if (animation != 0) return run.animate(animation);
+
+    for (int32_t pass = 1; pass <= run.repeat; ++pass)
+        if (const End end = run.pass(pass); end != End::Next) return end;
+    return End::WithPrompt;
 }
 
 } // namespace
@@ -305,108 +438,49 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     GRPBLK.last_member = true;
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
-    LineWork work;
-    work.placeholders();
-    WordList l;
+    LineRun run{stack, nx, ny, status};
+    run.work.placeholders();
+    WordList& l = run.l;
 
     // Start.
     WRKNAM.climo = 0;
     if (status != 0) TWAIT(-1);
     status = 0;
-    const bool macro_open = false;
     runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
     // The map zoom and pan buttons are greyed while a custom grid is shown.
     for (int32_t item = 40137; item <= 40142; ++item)
         WMenuSetState(item, kItemEnabled, KGDBLK.CGRFLG ? 0 : 1);
 
-    CLRCMD(l.words, l.delims, kLineWords);
-    CMPLIN = line;
-    CMDLINE = line;
-    int32_t count = 0;
-    CONVSTRG2CMD(line, l.words, l.delims, count);
-    runlog::line(" ");
-    runlog::line(line.trimmed());
-    runlog::line(" ");
-    CURLIN = line;
-
-    BLVLMLN(0);
-
-    if (begins(l.words[0], ".")) {
-        l.words[0] = "!!!!";
-        l.delims[0] = '.';
-    }
-    l.words[0] = l.words[0].upper();
-    if (!begins(l.words[0], "TXT") && !begins(l.words[0], "LTX")) {
-        UPRCAS(l.words.data(), kLineWords);
-        UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
-    }
-
     End end = End::WithPrompt;
-    do {
-        if (is_quit_word(l.words[0])) break;
-        runlog::line("VELMORAN: ELSE...");
-        write_command_log(l);
-        const C10& w1 = l.words[0];
-        const bool keep = w1 == "OPEN" || w1 == "AREA" || w1 == "XSCT" || w1 == "TSCT" ||
-                          w1 == "BSMP" || begins(w1, "TXT") || begins(w1, "LTX") ||
-                          l.delims[0] == '.' || l.delims[0] == ':';
-        if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
-
-        ::LSTCMD(l.words, l.delims, 1, status);
-        if (status != 0) break;
-
-        if (l.delims[0] == '.' || l.delims[0] == ':' || l.words[1] == "CMD") {
-            macro_call(l, status);
-            end = End::WithoutPrompt;
-            break;
-        }
-        // A line beginning "CLR" keeps the colour it starts with for its
-        // contours.
-        if (begins(l.words[0], "CLR")) CLRWRD = CNTBLK.colour_restore = true;
-        if (l.words[0] == "PRNT") {
-            PRINTSCREEN();
-            end = End::WithoutPrompt;
-            break;
-        }
-        if (l.words[0] == "STOP" && (l.words[1] == "COMM" || l.words[2] == "MAND")) break;
-
-        // Execute.
-        C555 rebuilt;
-        int32_t length = 0;
-        COMPRESSSTRING(rebuilt, l.words, l.delims, length);
-        CMPLIN = rebuilt;
-        runlog::line("VELMORAN32: WRITE THE COMMANDS...");
+    if (line.view().find("CSTMGRID") != std::string_view::npos) {
+        custom_grid_word(line, false, status);
+    } else {
+        CLRCMD(l.words, l.delims, kLineWords);
+        CMPLIN = line;
+        CMDLINE = line;
+        int32_t count = 0;
+        CONVSTRG2CMD(line, l.words, l.delims, count);
         runlog::line(" ");
-        runlog::line(rebuilt.trimmed());
+        runlog::line(line.trimmed());
         runlog::line(" ");
-        CURLIN = C555(word_list_image(l.words, l.delims).view());
-        nx = GRDHDR.nx;
-        ny = GRDHDR.ny;
+        CURLIN = line;
+        BLVLMLN(0);
 
-        if (l.words[0] == "BEGT" || l.words[0] == "ENDT" || l.words[0] == "DELT") {
-            set_repeat_time(l, l.words[0] == "BEGT" ? 0 : l.words[0] == "ENDT" ? 1 : 2);
-            break;
+        const int32_t step_code = first_word_forms(l);
+        l.words[0] = l.words[0].upper();
+        if (!begins(l.words[0], "TXT") && !begins(l.words[0], "LTX")) {
+            UPRCAS(l.words.data(), kLineWords);
+            UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
         }
-        if (l.words[0] == "TUTR") l.words[0] = "TEXT";
-        if (l.words[0] == "HLP=" || l.words[0] == "HLPC" || l.words[0] == "????" ||
-            l.words[0] == "   ?")
-            l.words[0] = "HELP";
-        if (begins(l.words[0], "TXT") || l.words[0] == "TEXT" || l.words[0] == "HELP" ||
-            l.words[0] == "HLPX") {
-            GroupCall call{l.words, l.delims, kLineWords,        &l, &stack, nx,
-                           ny,      &work,    macro_open ? 1 : 0};
-            execute_group(call);
-            status = call.status;
-            break;
-        }
-        end = run_members(l, stack, nx, ny, work, macro_open, status);
-    } while (false);
+        end = run_line(run, step_code);
+    }
 
     if (end == End::WithPrompt) {
         BLVLMLN(0);
         WTVLMLN(0, kCommandPrompt);
     }
     // End without prompt.
+    open_macro_file().close();
     line.clear();
     WINSAVELOAD(1);
     select_panel_window();
@@ -415,5 +489,5 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
         OVLFLG = false;
         l.delims[0] = ' ';
     }
-    work.release();
+    run.work.release();
 }

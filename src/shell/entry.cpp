@@ -201,7 +201,7 @@ std::string command_failure(int32_t status) {
     case 99:
         return "an ensemble member file is missing (status 99)";
     case 10:
-        return "the macro file cannot be run (status 10)";
+        return "the macro file cannot be found (status 10)";
     case 11:
         return "the command drew nothing: a word was not understood or a field was not found "
                "(status 11)";

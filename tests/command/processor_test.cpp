@@ -13,6 +13,7 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "recording_processor.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
 
@@ -20,36 +21,7 @@ using namespace nimbo;
 
 namespace {
 
-// Runs lines through the processor with an executor that only records the
-// groups it is given, as "WORD|d WORD|d ...".
-class ProcessorTest : public nimbo::testing::NimboTest {
-  protected:
-    ProcessorTest() {
-        create_history();
-        open_command_log();
-        WRKNAM.data_open = true;
-        set_group_executor([this](GroupCall& call) {
-            std::string g;
-            for (int32_t k = 0; k < call.slots && !call.words[k].blank(); ++k)
-                g += (g.empty() ? "" : ",") + call.words[k].trimmed() + "|" + call.delims[k];
-            groups.push_back(g);
-            call.status = next_status;
-        });
-    }
-    ~ProcessorTest() override { set_group_executor({}); }
-
-    int32_t run(const char* text, int32_t status = 0) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        EXPECT_TRUE(line.blank());
-        return status;
-    }
-
-    std::vector<std::string> groups;
-    int32_t next_status = 0;
-    const std::string prompt = std::string(kCommandPrompt).substr(0, 48);
-};
+using ProcessorTest = nimbo::testing::RecordingProcessorTest;
 
 TEST_F(ProcessorTest, RunsOverlayGroupsFromLastToFirst) {
     EXPECT_EQ(run("TEMP & HGHT"), 0);

@@ -7,6 +7,7 @@
 #include "command/draw_routes.h"
 #include "command/executor.h"
 #include "command/followup.h"
+#include "command/macro.h"
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
@@ -18,6 +19,7 @@
 #include "gempak/records.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "kit/events.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -138,6 +140,8 @@ void reset_records() {
     clear_menu_states();
     draw_routes() = DrawRoutes::standard();
     RPTTIM = {};
+    LAST_MACRO.clear();
+    clear_events();
     CMDTXT = {};
     CURLIN = {};
     CMPLIN = {};

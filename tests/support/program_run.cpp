@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 
 namespace nimbo::testing {
 
+namespace {
+constexpr unsigned kRunLimitSeconds = 300;
+} // namespace
+
 fs::path built_program() {
     const char* bin = std::getenv("NIMBO_BIN_DIR");
     if (!bin) return {};
@@ -42,6 +46,9 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
     if (pid == 0) {
         const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
+        // A run that never ends (a wait nobody answers) is ended here:
+        // the alarm outlives execve.
+        alarm(kRunLimitSeconds);
         execve(a[0], a.data(), e.data());
         _exit(127);
     }

@@ -18,7 +18,8 @@ struct ProgramOutcome {
 std::filesystem::path built_program();
 
 // Runs `program` with the arguments (an argument vector, no shell) and
-// NIMBOSCAN_HOME set to `folder`, headless; GRIDS.OUT is removed first.
+// NIMBOSCAN_HOME set to `folder`, headless; GRIDS.OUT is removed first. A
+// run still going after five minutes is ended (exit status -1).
 ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);

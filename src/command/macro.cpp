@@ -1,0 +1,209 @@
+#include "command/macro.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "command/custom_grid.h"
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/text/textconv.h"
+#include "gridfile/records.h"
+#include "gridfile/stepping.h"
+#include "kit/events.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+#include "sounding/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+bool begins(const C10& w, std::string_view prefix) {
+    return w.view().substr(0, prefix.size()) == prefix;
+}
+
+bool holds(const C555& line, std::string_view word) {
+    return line.view().find(word) != std::string_view::npos;
+}
+
+// Words whose lines are neither normalised nor overlaid in a macro.
+bool is_view_word(const C10& w) {
+    for (const char* v : {"AREA", "BSMP", "XSCT", "TSCT", "XSCI", "TSCI", "XSCH", "TSCH"})
+        if (w == v) return true;
+    return false;
+}
+
+// The cut word list of a line.
+WordList cut(const C555& line) {
+    WordList l;
+    int32_t count = 0;
+    CONVSTRG2CMD(line, l.words, l.delims, count);
+    return l;
+}
+
+} // namespace
+
+bool MacroFile::open(const std::filesystem::path& path) {
+    close();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return false;
+    // One line more than a call reads, so that the last one read still
+    // sees whether another follows.
+    std::size_t start = 0;
+    while (start < text.size() && lines_.size() <= static_cast<std::size_t>(kMacroLines)) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines_.emplace_back(std::string_view(text).substr(start, end - start));
+        const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+        start = end + (crlf ? 2 : 1);
+    }
+    open_ = true;
+    return true;
+}
+
+void MacroFile::close() {
+    lines_.clear();
+    position_ = 0;
+    open_ = false;
+}
+
+bool MacroFile::next(C555& line) {
+    line.clear();
+    if (!more()) return false;
+    line = lines_[position_++];
+    return true;
+}
+
+MacroFile& nimbo::open_macro_file() {
+    static MacroFile file;
+    return file;
+}
+
+bool nimbo::is_macro_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (const char ch : name) {
+        const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                        (ch >= '0' && ch <= '9') || ch == '!' || ch == '&' || ch == '_' ||
+                        ch == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void CMDFNAM(const C10& word, FixedText<25>& name) {
+    name = FixedText<25>("MACROS\\" + word.left_justified().trimmed() + ".CMD");
+}
+
+MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun& run,
+                              int32_t& status) {
+    run.delim = call.delims[0] == ':' ? ':' : '.';
+    run.open = true;
+    FixedText<25> name;
+    CMDFNAM(call.words[0], name);
+    runlog::line(" OPENING COMMAND FILE " + name.str());
+    status = 10;
+    // A name from the line stays inside MACROS: one that could lead out of
+    // it is not looked for.
+    const std::string word = call.words[0].left_justified().trimmed();
+    MacroFile& file = open_macro_file();
+    const auto path = is_macro_name(word) ? resolve_inside("MACROS", word + ".CMD") : std::nullopt;
+    if (!path || !std::filesystem::is_regular_file(*path) || !file.open(*path)) {
+        file.close();
+        runlog::line("***** NO COMMAND MACRO FILE TO OPEN!!!");
+        BLVLMLN(0);
+        WTVLMLN(0, "ERROR - UNABLE TO FIND " + name.trimmed());
+        return MacroStart::Missing;
+    }
+    status = 0;
+
+    // The first line that runs: custom-grid lines above it set the grid.
+    C555 line;
+    WordList first;
+    for (;;) {
+        if (!file.next(line)) return MacroStart::Ended;
+        runlog::line("VELMORAN: MACRO STRING 1 START = " + line.trimmed());
+        runlog::line("VELMORAN32: STRING1 = " + line.trimmed());
+        if (holds(line, "CSTMGRID")) {
+            custom_grid_word(line, true, status);
+            continue;
+        }
+        first = cut(line);
+        if (!begins(first.words[0], "#") && !line.blank()) break;
+    }
+    file.rewind();
+    const C10 w1 = first.words[0].upper();
+    if (begins(w1, "CLR")) CLRWRD = CNTBLK.colour_restore = true;
+    run.animation = w1 == "ANIM" ? 1 : w1 == "ANMA" ? 2 : w1 == "ANFA" ? 3 : 0;
+    if (status != 0) return MacroStart::Ended;
+
+    LAST_MACRO = call.words[0];
+    if (step_code == 1 || step_code == 3) {
+        int32_t st = 0;
+        SETFHR(step_code == 1 ? '-' : '+', 1, SPCBLK.IFHR, st);
+    }
+    PCLBLK.saved_hour = SPCBLK.IFHR;
+    return MacroStart::Ready;
+}
+
+MacroLine nimbo::next_macro_line(const MacroRun& run, WordList& l) {
+    C555 line;
+    if (!open_macro_file().next(line)) return MacroLine::End;
+    CURLIN = line;
+    l = cut(line);
+    if (begins(l.words[0], "#") || line.blank()) return MacroLine::Skip;
+    l.words[0] = l.words[0].upper();
+    const C10& w1 = l.words[0];
+    if (w1 == "CSTMGRID") return MacroLine::Skip;
+    if (w1 == "OPEN") return MacroLine::End;
+    if (begins(w1, "TXT") || begins(w1, "LTX")) return MacroLine::Run;
+    UPRCAS(l.words.data(), kLineWords);
+    UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
+    if (is_view_word(w1)) return MacroLine::Run;
+    CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
+    if (w1 != "LOOP" && run.delim != '.') {
+        int32_t last = kLineWords;
+        while (last > 0 && l.words[last - 1].blank())
+            --last;
+        if (last > 0) l.delims[last - 1] = '&';
+    }
+    return MacroLine::Run;
+}
+
+LoopStep nimbo::loop_words(const WordList& l, MacroRun& run) {
+    const C10& w1 = l.words[0];
+    if (w1 == "LOOP" || w1 == "EMAC") {
+        run.in_loop = true;
+        return LoopStep::NoPause;
+    }
+    const bool endl = w1 == "ENDL";
+    const bool stop_loop = w1 == "STOP" && l.words[1] == "LOOP";
+    if (endl || stop_loop) run.in_loop = false;
+    if (stop_loop && l.words[2].blank()) return LoopStep::Pause;
+    if (endl && l.words[1].blank()) return AUTFLG ? LoopStep::NoPause : LoopStep::Pause;
+    return LoopStep::Execute;
+}
+
+bool nimbo::macro_pause(const MacroRun& run, int32_t pass, int32_t& status) {
+    if (!run.open || pass >= kMacroLines || run.in_loop) return true;
+    // The last line gets no pause.
+    if (!open_macro_file().more()) return false;
+    if (status != 0) {
+        TWAIT(-3); // time to read the failing line's message
+        status = 0;
+    }
+    BLVLMLN(0);
+    WTVLMLN(0, kPausePrompt);
+    // Unattended nobody clicks: on at once, as after GO.
+    if (AUTFLG) return true;
+    for (;;) {
+        int32_t kind = 0;
+        EventMessage m;
+        WMessage(kind, m);
+        if (kind == kEventMouseMove || kind == kEventResized || kind == kEventExposed) continue;
+        return kind != kEventButton || (m.win == kCommandPane && m.value1 == kGoButton);
+    }
+}

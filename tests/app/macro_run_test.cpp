@@ -1,0 +1,70 @@
+// An unattended run of a macro: `nimboscan SAMPLE.PGD "AUTO."` runs
+// MACROS\AUTO.CMD line by line without waiting for anyone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pgdwriter/sample.h"
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QImage>
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+namespace {
+
+class MacroRun : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+    fs::path program_;
+};
+
+TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
+    folder_.write("MACROS\\AUTO.CMD", "DUMP TEMP\r\n# note\r\nPRNT\r\n");
+    const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+
+    // The 500 hPa temperature of hour 12 (the initial request) in Celsius,
+    // every other point of the window.
+    const std::vector<double> grid = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    constexpr int kNx = 45, kNy = 30;
+    ASSERT_EQ(grid.size(), std::size_t{kNx * kNy});
+    const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+    const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
+    pgdwriter::Formula temp;
+    for (const auto& f : spec.fields)
+        if (f.param == "TEMP" && f.level == " 500" && f.hour == 12) temp = f.formula;
+    ASSERT_TRUE(temp);
+    double worst = 0;
+    for (int k = 0; k < kNx * kNy; ++k) {
+        const pgdwriter::Point& p =
+            pts[static_cast<std::size_t>(2 * (k / kNx) * 90 + 2 * (k % kNx))];
+        worst = std::max(worst, std::fabs(grid[static_cast<std::size_t>(k)] - (temp(p) - 273.16)));
+    }
+    EXPECT_LT(worst, 0.01);
+
+    // The printed picture outlives the run, at the panel's size.
+    const QImage screen(QString::fromStdString((folder_.path() / "Screen.bmp").string()));
+    EXPECT_EQ(screen.size(), QSize(1300, 800));
+    EXPECT_FALSE(fs::exists(folder_.path() / "DA.BMP"));
+
+    // One pause (after the first line; the comment has none, the last line
+    // none), and it did not wait.
+    const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string pause = "PRESS [Enter] OR CLICK [GO] TO CONTINUE";
+    const std::size_t first = log.find(pause);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(pause, first + 1), std::string::npos);
+}
+
+} // namespace

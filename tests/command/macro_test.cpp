@@ -1,0 +1,222 @@
+#include "command/macro.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/followup.h"
+#include "core/console/not_yet.h"
+#include "core/format/fortran_format.h"
+#include "kit/clock.h"
+#include "kit/events.h"
+#include "kit/runlog.h"
+#include "recording_processor.h"
+#include "sample_line_test.h"
+#include "shell/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+struct Event {
+    int32_t kind;
+    int32_t button = 0;
+};
+const Event kGo{kEventButton, kGoButton}, kStop{kEventButton, kStopButton};
+
+class MacroTest : public nimbo::testing::RecordingProcessorTest {
+  protected:
+    MacroTest() { set_clock(&clock_); }
+    ~MacroTest() override { set_clock(nullptr); }
+
+    void macro(const std::string& name, const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + "\n";
+        folder_.write("MACROS\\" + name + ".CMD", text);
+    }
+    static void post(const std::vector<Event>& events) {
+        for (const Event& e : events) {
+            EventMessage m;
+            m.win = kCommandPane;
+            m.value1 = e.button;
+            post_event(e.kind, m);
+        }
+    }
+    static int pauses() {
+        const auto& log = runlog::captured();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.find(kPausePrompt) != std::string::npos;
+        }));
+    }
+
+    FakeClock clock_;
+};
+
+struct PauseCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Event> events;
+    std::vector<std::string> groups;
+    int pauses;
+    bool automatic = false;
+};
+
+TEST_F(MacroTest, PausesBetweenLinesAndTheEventsThatEndThem) {
+    const PauseCase cases[] = {
+        {"two pauses", {"TEMP", "HGHT", "DWPT"}, {kGo, kGo}, {"TEMP| ", "HGHT| ", "DWPT| "}, 2},
+        {"stop at the first", {"TEMP", "HGHT", "DWPT"}, {kStop}, {"TEMP| "}, 1},
+        {"one line", {"TEMP"}, {}, {"TEMP| "}, 0},
+        {"moves, resizes and paints never advance",
+         {"TEMP", "HGHT"},
+         {{kEventMouseMove}, {kEventResized}, {kEventExposed}, kStop},
+         {"TEMP| "},
+         1},
+        {"a menu pick goes on", {"TEMP", "HGHT"}, {{kEventMenu}}, {"TEMP| ", "HGHT| "}, 1},
+        {"loop block, then pausing again",
+         {"LOOP", "TEMP", "HGHT", "ENDL", "DWPT", "PMSL"},
+         {},
+         {"TEMP| ", "HGHT| ", "DWPT| ", "PMSL| "},
+         2},
+        {"EMAC stops pausing",
+         {"EMAC", "TEMP", "HGHT", "DWPT"},
+         {},
+         {"TEMP| ", "HGHT| ", "DWPT| "},
+         0},
+        {"comments and empty lines", {"TEMP", "# note", "", "HGHT"}, {}, {"TEMP| ", "HGHT| "}, 1},
+        {"unattended never waits", {"TEMP", "HGHT"}, {kStop}, {"TEMP| ", "HGHT| "}, 1, true},
+        {"unattended ENDL", {"LOOP", "TEMP", "ENDL", "HGHT"}, {}, {"TEMP| ", "HGHT| "}, 0, true},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        groups.clear();
+        runlog::clear_captured();
+        clear_events();
+        AUTFLG = c.automatic;
+        macro("SEQ", c.lines);
+        post(c.events);
+        EXPECT_EQ(run("SEQ."), 0);
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(pauses(), c.pauses);
+        EXPECT_TRUE(runlog::captured_contains(prompt)); // the line ends with the prompt
+        if (!c.automatic) {
+            EXPECT_EQ(pending_events(), 0);
+        }
+    }
+}
+
+TEST_F(MacroTest, OverlayCallsGiveEveryLineButLoopAndViewLinesTheOverlay) {
+    macro("OVL", {"PLAN", "TEMP DWPT", "LOOP", "AREA WEST", "XSCT", "ENDL"});
+    run("ovl:");
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"PLAN|&", "TEMP| ,DWPT|&", "AREA| ,WEST| ", "XSCT| "}));
+    groups.clear();
+    run("OVL CMD"); // the word form runs it as "OVL."
+    EXPECT_EQ(groups.front(), "PLAN| ");
+}
+
+TEST_F(MacroTest, LinesThatEndTheMacro) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> groups;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"OPEN OTHER.PGD", {"TEMP| "}, true}, // before it runs
+        {"STOP COMM", {"TEMP| "}, true},
+        {"STOP X MAND", {"TEMP| "}, true},
+        {"QUIT", {"TEMP| "}, true},
+        {"PRNT", {"TEMP| "}, false},
+        {"OTHER.", {"TEMP| ", "OTHER|.", "HGHT| "}, true}, // nested macros are not run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        groups.clear();
+        runlog::clear_captured();
+        macro("ENDS", {"TEMP", c.line, "HGHT"});
+        macro("OTHER", {"PMSL"});
+        EXPECT_EQ(run("ENDS."), 0);
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(runlog::captured_contains(prompt), c.prompt);
+    }
+}
+
+TEST_F(MacroTest, AFailingLineWaitsAndTheMacroGoesOn) {
+    failing = "XYZQ";
+    macro("F", {"XYZQ", "TEMP", "XYZQ"});
+    EXPECT_EQ(run("F."), 11); // the last line's status
+    EXPECT_EQ(groups, (std::vector<std::string>{"XYZQ| ", "TEMP| ", "XYZQ| "}));
+    EXPECT_EQ(clock_.slept(), std::chrono::seconds(3)); // before the first pause only
+}
+
+TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {
+    folder_.write("MACROS\\A\\B.CMD", "TEMP\n");
+    folder_.write("MACROS\\X*Y.CMD", "TEMP\n");
+    for (const char* line : {"NOSUCH.", "A\\B.", "A/B.", "X*Y.", ">"}) {
+        SCOPED_TRACE(line);
+        runlog::clear_captured();
+        EXPECT_EQ(run(line), 10);
+        EXPECT_TRUE(runlog::captured_contains("***** NO COMMAND MACRO FILE TO OPEN!!!"));
+        EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND MACROS\\"));
+        EXPECT_FALSE(runlog::captured_contains(prompt));
+    }
+    macro("EMPTY", {});
+    macro("NOTES", {"# one", "", "   # two"});
+    for (const char* line : {"EMPTY.", "NOTES."}) {
+        runlog::clear_captured();
+        EXPECT_EQ(run(line), 0);
+        EXPECT_TRUE(runlog::captured_contains(prompt));
+    }
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST_F(MacroTest, NamesResolveWithoutRegardToCaseAndADotRunsTheMacroOfBangs) {
+    folder_.write("MACROS\\plan.cmd", "TEMP\n");
+    folder_.write("MACROS\\!!!!.CMD", "HGHT\n");
+    run("PLAN.");
+    run(".:");
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
+}
+
+TEST_F(MacroTest, LinesEndAtCrOrLfAndTheMacroReadsAtMostItsLimit) {
+    folder_.write("MACROS\\CR.CMD", "TEMP\rHGHT\r\nDWPT\n\nPMSL");
+    run("CR.");
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| ", "DWPT| ", "PMSL| "}));
+
+    groups.clear();
+    std::vector<std::string> lines(kMacroLines - 1, "# filler");
+    lines.insert(lines.end(), {"TEMP", "HGHT"});
+    macro("LONG", lines);
+    run("LONG.");
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| "})); // line 9999 is the last read
+}
+
+TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
+    macro("GRID", {"# top", "CSTMGRID NPST 60 -100 30", "TEMP"});
+    EXPECT_EQ(run("GRID."), kNotYetAvailable); // no line runs on the wrong grid
+    macro("ANI", {"# frames", "ANMA TEMP", "HGHT"});
+    EXPECT_EQ(run("ANI."), 0);
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(not_yet_built(), (std::vector<std::string>{"CSTMGRID", "ANIMATION"}));
+}
+
+// The rerun words on the sample, whose hours run 0, 6, 12, ...
+using MacroSampleTest = nimbo::testing::SampleLineTest;
+
+TEST_F(MacroSampleTest, RerunWordsRunTheLastMacroAnHourOnBackOrTheSame) {
+    folder_.write("MACROS\\PLAN.CMD", "HGHT\n");
+    ASSERT_EQ(run("PLAN."), 0);
+    EXPECT_EQ(SPCBLK.IFHR, 12);
+    for (const auto& [word, hour] :
+         std::vector<std::pair<const char*, int>>{{">", 18}, {"^", 18}, {"<", 12}, {"<", 6}}) {
+        runlog::clear_captured();
+        ASSERT_EQ(run(word), 0) << word;
+        EXPECT_EQ(SPCBLK.IFHR, hour) << word;
+        EXPECT_TRUE(runlog::captured_contains("OPENING COMMAND FILE MACROS\\PLAN.CMD"));
+        EXPECT_TRUE(runlog::captured_contains("FHR=" + fmt_i(hour, 4))) << word;
+    }
+}
+
+} // namespace
