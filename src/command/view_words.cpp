@@ -202,6 +202,7 @@ Flow point_view(Group& g, const C10& w) {
     } else if (w == "BUFK") {
         C90 message;
         r.bufkit(grid, nx, ny, message, st);
+        if (st != 0) g.call.status = st; // an export that failed fails the line
     } else {
         if (OVLFLG) ++OVLCNT;
         WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;

@@ -25,7 +25,7 @@
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"
-#include "soundingviews/point_window.h"
+#include "soundingviews/point_fetch.h"
 #include "soundingviews/profile_parts.h"
 
 namespace nimbo {
@@ -35,13 +35,8 @@ bool present(float v) {
     return std::isfinite(v) && v != -9999.0f && !is_missing(v);
 }
 
-struct LevelCode {
-    C4 code;
-    float value = 0; // hPa
-};
+} // namespace
 
-// The pressure levels of CURRLEV.DSP of at least 100 hPa, bottom first, at
-// most the options' cap; none after a message.
 std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message) {
     std::ifstream in(resolve("CURRLEV.DSP"), std::ios::binary);
     if (!in) {
@@ -65,7 +60,7 @@ std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C
     int32_t n = 0, nsfcbl = 0;
     ORDERLEVELNONBL(list, static_cast<int32_t>(list.size()), *codes, *values, n, nsfcbl);
     std::vector<LevelCode> out;
-    for (int32_t k = 0; k < n && (*values)[static_cast<std::size_t>(k)] >= 100; ++k)
+    for (int32_t k = 0; k < n && (*values)[static_cast<std::size_t>(k)] >= o.lowest_level; ++k)
         out.push_back({(*codes)[static_cast<std::size_t>(k)],
                        static_cast<float>((*values)[static_cast<std::size_t>(k)])});
     if (static_cast<int32_t>(out.size()) > o.level_cap) {
@@ -76,6 +71,8 @@ std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C
     }
     return out;
 }
+
+namespace {
 
 // Levels of the profile in whole-hPa order: the lowest level with a
 // pressure first, then for each whole pressure below its own the first
@@ -136,8 +133,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         name_station(1, place);
     }
     const NavBlk& nav = NAVBLK;
-    if (!(x >= static_cast<float>(nav.IXS) && x <= static_cast<float>(nav.IXE) &&
-          y >= static_cast<float>(nav.JYS) && y <= static_cast<float>(nav.JYE))) {
+    if (!inside_display_grid(x, y)) {
         runlog::line(o.prefix + ": .. POINT IS OFF THE GRID");
         show_row_message(kOffGrid, message);
         return 1;
@@ -152,48 +148,22 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     if (!list) return std::nullopt;
     std::vector<LevelCode>& codes = *list;
 
-    const int32_t i1 = std::max(i - 3, nav.IXS), i2 = std::min(i + 4, nav.IXE);
-    const int32_t j1 = std::max(j - 3, nav.JYS), j2 = std::min(j + 4, nav.JYE);
-    const bool collapsed = o.single_line_collapses ? i2 <= i1 || j2 <= j1 : i1 > i2 || j1 > j2;
-    if (collapsed) {
+    const FetchWindow w = fetch_window(x, y);
+    if (w.collapsed(o.single_line_collapses)) {
         runlog::line(o.prefix + ": (SUBSET) .. POINT IS OFF THE GRID");
         show_row_message(kOffGrid, message);
         return o.collapsed_status;
     }
-    // On a custom display grid the whole grid is read and the point's own
-    // grid value taken.
-    const bool custom = KGDBLK.CGRFLG;
-    nx = custom ? KGDBLK.custom_nx : i2 - i1 + 1;
-    ny = custom ? KGDBLK.custom_ny : j2 - j1 + 1;
-    std::optional<PointWindow> window;
-    if (!custom) window.emplace(i1, i2, j1, j2);
-    runlog::line(o.prefix + ": VALID DATA POINTS...");
-    runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(i1, 5) + fmt_i(i2, 5) +
-                 fmt_i(j1, 5) + fmt_i(j2, 5) + fmt_i(1, 5) +
-                 fmt_f(static_cast<double>(nx) * ny, 7, 1));
-    runlog::line((ListLine("SUBSET: IXWST,IXEST,IYSTH,IYNTH") << i1 << i2 << j1 << j2).str());
-    runlog::line((ListLine(o.prefix + " - XGRDPT,YGRDPT,IXS,IXE,IYS,IYE = ")
-                  << x << y << i1 << i2 << j1 << j2)
-                     .str());
-    const float px = x - static_cast<float>(i1) + 1, py = y - static_cast<float>(j1) + 1;
-    const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    std::vector<float> block(10 * points);
-    const auto at_point = [&](std::string_view name, float& v) {
-        if (thermo::fetch_field(name, block.data(), nx, ny, SPCBLK.LVL, SPCBLK.IFHR) != 0)
-            return false;
-        if (custom && (i < 1 || j < 1 || i > nx || j > ny))
-            v = GMISS;
-        else if (custom)
-            v = block[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
-                      static_cast<std::size_t>(i - 1)];
-        else
-            BILIN(block.data(), nx, ny, px, py, v);
-        return true;
-    };
+    PointFetch fetch(o.prefix, x, y, w);
+    nx = fetch.nx;
+    ny = fetch.ny;
+    const std::size_t points = fetch.points();
+    float* const block = fetch.block();
+    const auto at_point = [&](std::string_view name, float& v) { return fetch.at(name, v); };
 
     if (o.surface_height) {
         int32_t st = 0;
-        GETIT(C8("HGHT"), std::span<float>(block.data(), points), C4(" SFC"), SPCBLK.IFHR, st);
+        GETIT(C8("HGHT"), std::span<float>(block, points), C4(" SFC"), SPCBLK.IFHR, st);
         PCLBLK.surface_height = st == 0 ? 1 : 0;
         if (st != 0) PCLBLK.column_estimated = 1;
     }

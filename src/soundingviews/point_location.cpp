@@ -129,6 +129,15 @@ std::optional<float> coordinate(std::string text, char positive, char negative, 
     return sign * v;
 }
 
+// The typed text of a coordinate before its hemisphere letter, at most
+// `width` characters, and the letter.
+std::string typed_number(const std::string& text, char positive, char negative,
+                         std::size_t width, char& letter) {
+    const std::size_t at = text.find_first_of(std::string{positive, negative});
+    letter = at != std::string::npos ? text[at] : positive;
+    return text.substr(0, std::min(at, width));
+}
+
 // A grid index of at most five digits.
 std::optional<int32_t> grid_index(const std::string& text) {
     if (text.empty() || text.size() > 5 ||
@@ -160,6 +169,13 @@ PointLineOptions tephigram_line_options() {
     PointLineOptions o{"TEPH - NO LOCATION INFORMATION ENTERED", {}, true};
     o.no_location_at_five = true;
     o.blank_before_short_id = true;
+    return o;
+}
+
+PointLineOptions bufkit_line_options() {
+    PointLineOptions o = tephigram_line_options();
+    o.no_location = "BUFKIT - NO LOCATION INFORMATION ENTERED";
+    o.parcel_keys = false;
     return o;
 }
 
@@ -217,6 +233,10 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
         request.kind = 1;
         request.lat = *lat;
         request.lon = *lon;
+        request.typed_lat =
+            FixedText<5>(typed_number(operand(k.lat, words), 'N', 'S', 5, request.lat_letter));
+        request.typed_lon =
+            FixedText<6>(typed_number(operand(k.lon, words), 'W', 'E', 6, request.lon_letter));
         return true;
     }
     case Form::station: {

@@ -33,6 +33,8 @@ PointLineOptions point_line_options(std::string_view word);
 PointLineOptions trajectory_line_options();
 // The tephigram's.
 PointLineOptions tephigram_line_options();
+// The profile export's: no parcel keys, the tephigram's forms.
+PointLineOptions bufkit_line_options();
 
 // The location asked for. Longitudes are positive west.
 struct PointRequest {
@@ -42,6 +44,11 @@ struct PointRequest {
     C4 stid;            // kind 2
     FixedText<6> stnum; // kind 3: five digits
     FixedText<5> typed_x, typed_y;
+    // The latitude and longitude as typed, up to their hemisphere letters,
+    // and the letters (N and W when none was typed).
+    FixedText<5> typed_lat;
+    FixedText<6> typed_lon;
+    char lat_letter = 'N', lon_letter = 'W';
     float grid_x = 0, grid_y = 0; // the grid point typed (full-grid column and row)
     bool backward = false;        // "BKW" in the line
 };

@@ -26,6 +26,7 @@ struct PointProfileOptions {
     // the -9999 preset left in place, temperatures kept below 150 in size.
     bool failed_as_grid_missing = true;
     int32_t level_cap = kProfileLevels; // codes of the level list taken
+    float lowest_level = 100;           // hPa: codes of smaller values left out
     bool reorder = true;                // levels put in whole-hPa order
     bool keep_tropopause = true;        // observed code-16 pressure kept
     bool virtual_log = false;           // observed: a second log block of Tv and Td

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/format/fixed_text.h"
 #include "soundingviews/point_sounding.h"
@@ -22,6 +23,15 @@ inline constexpr std::string_view kOffGrid =
 bool name_station(int32_t mode, PointPlace& place);
 // A line in the message line, the log and text row 2, without a pause.
 void show_row_message(std::string_view text, C90& message);
+
+// A pressure level of the level list: its code and value.
+struct LevelCode {
+    C4 code;
+    float value = 0; // hPa
+};
+// The pressure levels of CURRLEV.DSP of at least the options' lowest level
+// value, bottom first, at most the options' cap; none after a message.
+std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message);
 
 // The gridded profile; POINTPROFILE's status (none, the status kept as
 // passed, after a message about the level list).

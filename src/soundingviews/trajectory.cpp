@@ -9,6 +9,7 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
+#include "shell/textrows.h"
 #include "soundingviews/point_location.h"
 
 namespace nimbo {
@@ -31,10 +32,12 @@ std::optional<int32_t> hour_of(std::string_view record) {
 
 } // namespace
 
-std::optional<std::vector<int32_t>> read_trajectory_hours(C90& message) {
+std::optional<std::vector<int32_t>> read_forecast_hours(C90& message, std::string_view too_few,
+                                                        bool read_error_row) {
     const auto read_error = [&]() -> std::optional<std::vector<int32_t>> {
         message = C90(kReadError);
         runlog::line(kReadError);
+        if (read_error_row) WTVLMLN(2, kReadError);
         return std::nullopt;
     };
     std::ifstream in(resolve("CURRTIM.DSP"), std::ios::binary);
@@ -49,10 +52,14 @@ std::optional<std::vector<int32_t>> read_trajectory_hours(C90& message) {
     if (static_cast<int32_t>(hours.size()) < kMaxHours && in.gcount() != 0) return read_error();
     FHRBLK.NTIM = static_cast<int16_t>(hours.size());
     if (hours.size() < 3) {
-        show_point_message(message, "NOT ENOUGH TIMES TO PLOT TRAJECTORY");
+        show_point_message(message, too_few);
         return std::nullopt;
     }
     return hours;
+}
+
+std::optional<std::vector<int32_t>> read_trajectory_hours(C90& message) {
+    return read_forecast_hours(message, "NOT ENOUGH TIMES TO PLOT TRAJECTORY", false);
 }
 
 Trajectory follow_parcel(const std::vector<int32_t>& hours, int32_t direction, int32_t step_minutes,

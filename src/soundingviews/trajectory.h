@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/format/fixed_text.h"
@@ -20,6 +21,10 @@ namespace nimbo {
 // into the message line and the log; fewer than 3 hours: the message in the
 // message line, the log and text row 2 with a pause. Nothing on either.
 std::optional<std::vector<int32_t>> read_trajectory_hours(C90& message);
+// The same with the message for fewer than 3 hours, and the read-error line
+// also in text row 2 when asked.
+std::optional<std::vector<int32_t>> read_forecast_hours(C90& message, std::string_view too_few,
+                                                        bool read_error_row);
 
 // The wind at the parcel for one sub-step.
 struct ParcelWind {

@@ -7,17 +7,12 @@
 
 namespace nimbo {
 
-ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
-    ViewAnalysis a;
-    if (s.n > 0) fill_sounding_record(s.analysis_view());
-    const int32_t n = s.n;
-    CALCCONVECT(31, PCLBLK.surface_height, s.pres, s.tvir, s.dwpt2, s.hght, n, user_level,
+void convect_profile(const SNDPROF& p, int32_t user_level, ViewAnalysis& a) {
+    CALCCONVECT(31, PCLBLK.surface_height, p.pres, p.temp, p.dwpt, p.hght, p.n, user_level,
                 a.convect, a.status);
-    float zwbz = 0, twbz = 0;
-    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.tvir, s.dwpt2, n, a.wet_bulb_zero,
-           zwbz, twbz);
-    PRECIPTYPE(n, s.pres, s.hght, s.tvir, s.dwpt2, a.ptype);
+}
 
+void profile_parameters(const SNDPROF& p, ViewAnalysis& a) {
     // The parcel goes in as outputs 1 to 32 and 34 (the downdraft CAPE is
     // not passed).
     a.params.fill(kSndMissing);
@@ -26,7 +21,20 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
             a.convect[static_cast<std::size_t>(k)];
     a.params[kMPCL] = a.convect[kRMpl];
     std::vector<float> bounds(kProfileLevels, kSndMissing);
-    SOUNDINGPARMS(31, s.pres, s.tvir, s.dwpt2, s.drct, s.sped, s.hght, n, a.params, bounds);
+    SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, a.params, bounds);
+}
+
+ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
+    ViewAnalysis a;
+    const SNDPROF p = s.analysis_view();
+    if (s.n > 0) fill_sounding_record(p);
+    const int32_t n = s.n;
+    convect_profile(p, user_level, a);
+    float zwbz = 0, twbz = 0;
+    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.tvir, s.dwpt2, n, a.wet_bulb_zero,
+           zwbz, twbz);
+    PRECIPTYPE(n, s.pres, s.hght, s.tvir, s.dwpt2, a.ptype);
+    profile_parameters(p, a);
     return a;
 }
 

@@ -25,6 +25,13 @@ struct ViewAnalysis {
 // the user parcel's level (parcel setting 3).
 ViewAnalysis analyse_view_profile(const PointSounding& sounding, int32_t user_level = 0);
 
+// The two analyses on a profile of virtual temperature and analysis dew
+// point, whose copy SNDBLK holds: the convective analysis of the parcel
+// PCLBLK's setting chooses (code 31), then SOUNDINGPARMS with that parcel
+// in slots 9-41.
+void convect_profile(const SNDPROF& profile, int32_t user_level, ViewAnalysis& a);
+void profile_parameters(const SNDPROF& profile, ViewAnalysis& a);
+
 // Height of the level whose pressure is exactly `p` hPa; -9999 when there
 // is none.
 float height_at_pressure(const PointSounding& sounding, float p);

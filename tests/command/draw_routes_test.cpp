@@ -32,14 +32,13 @@ TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     status = 0;
     r.timsctnsetup(words, delims, 50, words, delims, stack, nx, ny, sizes, status);
     EXPECT_EQ(status, 2); // no section display is switched on
-    C90 message;
-    r.bufkit(grid.data(), nx, ny, message, status);
+    r.plotfront(status);
     EXPECT_EQ(status, kNotYetAvailable);
     EXPECT_EQ(grid, std::vector<float>(4, 1.0f));
 
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: VECTOR"));
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: TIMSCTNSETUP"));
-    const std::vector<std::string> expected = {"VECTOR", "TIMSCTNSETUP", "BUFKIT"};
+    const std::vector<std::string> expected = {"VECTOR", "TIMSCTNSETUP", "PLOTFRONT"};
     EXPECT_EQ(not_yet_built(), expected);
 }
 
