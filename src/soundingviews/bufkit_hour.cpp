@@ -1,5 +1,6 @@
 #include "soundingviews/bufkit_hour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -143,13 +144,15 @@ float wet_bulb(float p, float t, float td) {
 }
 
 // Equivalent potential temperature (K) of a level: the parcel lifted dry
-// to its condensation point, then saturated to 100 hPa; GMISS where it
-// cannot be formed or is above 600 K.
+// to its condensation point, then saturated to 100 hPa (a condensation
+// point above 100 hPa is taken as it is: a parcel brought down the moist
+// adiabat would gain the heat it never had), and the potential temperature
+// of the result; GMISS where it cannot be formed or is above 600 K.
 float equivalent_theta(float p, float t, float td) {
     if (!valid(p) || !valid(t) || !valid(td)) return GMISS;
     float pl = 0, tl = 0, dz = 0;
     DRYLIFT(p, t, td, t > 0 ? 1.0f : -1.0f, pl, tl, dz);
-    const float theta = THTA(WETLIFT(pl, tl, 100), 100);
+    const float theta = pl > 100 ? THTA(WETLIFT(pl, tl, 100), 100) : THTA(tl, pl);
     return std::isfinite(theta) && theta <= 600 ? theta : GMISS;
 }
 
