@@ -19,6 +19,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "gridfile/levellists.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -50,14 +51,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kFailed = 1;          // the export ended without a file
+constexpr int32_t kFailed = 2;           // the export ended without a file (1 reads as success)
 constexpr int32_t kCollapsedWindow = 99; // the fetch window about the point collapsed
 
 // The request words the export changes, put back when it ends.
 struct KeptRequest {
     int16_t hour = SPCBLK.IFHR, hr1 = SPCBLK.HR1, hr2 = SPCBLK.HR2;
     C4 level = SPCBLK.LVL, layer1 = SPCBLK.LVL1, layer2 = SPCBLK.LVL2;
-    ~KeptRequest() {
+    void restore() const {
         SPCBLK.IFHR = hour;
         SPCBLK.HR1 = hr1;
         SPCBLK.HR2 = hr2;
@@ -65,6 +66,7 @@ struct KeptRequest {
         SPCBLK.LVL1 = layer1;
         SPCBLK.LVL2 = layer2;
     }
+    ~KeptRequest() { restore(); }
 };
 
 // A failure: text row 2 and the log, a pause of one second.
@@ -97,10 +99,10 @@ bool take_ensemble_word(std::string& line) {
 
 // The point of the export and its station.
 struct ExportPoint {
-    PointPlace place;           // the request, and the station of the hour
-    bool by_position = false;   // a position without a table station: looked up every hour
+    PointPlace place;         // the request, and the station of the hour
+    bool by_position = false; // a position without a table station: looked up every hour
     bufkit::Station station;
-    float x = 0, y = 0;         // full-grid position
+    float x = 0, y = 0; // full-grid position
 };
 
 // The point's station for the hour: looked up again by position or by
@@ -263,8 +265,8 @@ class Export {
             }
             if (st != 0) return st;
             GRPBLK.last_member = f == members;
-            const int32_t member =
-                export_member(writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");
+            const int32_t member = export_member(
+                writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");
             if (member != 0) return member;
         }
         if (!file.finish()) return kUnopened;
@@ -309,6 +311,10 @@ class Export {
             FHRBLK.saved_level = SPCBLK.LVL;
             tables->times[h] = bufkit::valid_time(hour);
             if (!station_of_hour(pt_, message_)) return kFailed;
+            // The level list of this hour (the request's hour may be one the
+            // file does not hold).
+            char listed = '0';
+            SAVLVTM(listed);
 
             PointProfileOptions o;
             o.prefix = "BUFKIT";
@@ -331,8 +337,8 @@ class Export {
             PointFetch fetch("BUFKIT", pt_.x, pt_.y, w);
             nx_ = fetch.nx;
             ny_ = fetch.ny;
-            if (bufkit::gather_hour(fetch, *levels, pt_.place.request.lon,
-                                    static_cast<int32_t>(h), *tables, profile, message_))
+            if (bufkit::gather_hour(fetch, *levels, pt_.place.request.lon, static_cast<int32_t>(h),
+                                    *tables, profile, message_))
                 writer.hour(pt_.station, hour, tables->times[h], profile);
         }
         writer.surface(pt_.station.number, *tables, static_cast<int32_t>(hours.size()));
@@ -403,6 +409,9 @@ void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     GRPBLK.last_member = false;
 
     status = export_profiles(nx, ny, message);
+    kept.restore();
+    char listed = '0';
+    SAVLVTM(listed); // the lists of the request's hour again
 
     WRKNAM.result_status = 1;
     WGrTextFont(103, 0, PNLBLK.cell_width, PNLBLK.row_world);

@@ -71,8 +71,8 @@ void FileWriter::hour(const Station& st, int32_t forecast_hour, std::string_view
         if (right[0] == ' ') right[0] = 'K';
         id = right.left_justified().trimmed();
     }
-    FixedText<44> station("STID = " + id + " STNM = " + st.number.str() + " TIME = " +
-                          std::string(time));
+    FixedText<44> station("STID = " + id + " STNM = " + st.number.str() +
+                          " TIME = " + std::string(time));
     line("");
     line(station.view());
     labelled({{"SLAT", st.lat}, {"SLON", -st.lon}, {"SELV", p.Z[0]}});
@@ -91,8 +91,8 @@ void FileWriter::hour(const Station& st, int32_t forecast_hour, std::string_view
     for (int32_t k = 0; k < p.n; ++k) {
         const auto m = static_cast<std::size_t>(k);
         std::string text;
-        for (const float v : {p.P[m], p.T[m], p.Tw[m], p.Td[m], p.THTE[m], p.DIR[m], p.SPD[m],
-                              p.OMEG[m]})
+        for (const float v :
+             {p.P[m], p.T[m], p.Tw[m], p.Td[m], p.THTE[m], p.DIR[m], p.SPD[m], p.OMEG[m]})
             text += (text.empty() ? "" : " ") + value_text(v);
         line(text);
         line("0.00 " + value_text(p.Z[m]));

@@ -97,24 +97,25 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
         float factor;
     };
     static constexpr Plain kPlain[] = {
-        {SNFL, "SNDP", " SFC", 10}, {WTNS, "MSOL", " SFC", 1},  {LCLD, "LCLD", " SFC", 1},
-        {MCLD, "MCLD", " SFC", 1},  {HCLD, "HCLD", " SFC", 1},  {R01M, "SNOM", " SFC", 10},
-        {BFGR, "BFGR", " SFC", 1},  {USTM, "USTM", "M030", 1},  {VSTM, "VSTM", "M030", 1},
-        {HLCY, "HLCY", "M015", 1},  {SLLH, "SLLH", " SFC", 1},  {VSBK, "VSBK", " SFC", 1}};
+        {SNFL, "SNDP", " SFC", 10}, {WTNS, "MSOL", " SFC", 1}, {LCLD, "LCLD", " SFC", 1},
+        {MCLD, "MCLD", " SFC", 1},  {HCLD, "HCLD", " SFC", 1}, {R01M, "SNOM", " SFC", 10},
+        {BFGR, "BFGR", " SFC", 1},  {USTM, "USTM", "M030", 1}, {VSTM, "VSTM", "M030", 1},
+        {HLCY, "HLCY", "M015", 1},  {SLLH, "SLLH", " SFC", 1}, {VSBK, "VSBK", " SFC", 1}};
     for (const Plain& p : kPlain)
         if (r.read(p.name, p.level, v)) put(p.column, valid(v) ? v * p.factor : v);
     // Three-hour amounts, else six-hour ones.
     if (r.read("TPCP3", " SFC", v) || r.read("TPCP6", " SFC", v)) put(P03M, v);
     if (r.read("CPCP3", " SFC", v) || r.read("CPCP6", " SFC", v)) put(C03M, v);
     // Snow ratio and precipitation types: 0 unless delivered as a number.
-    for (const auto& [column, name] : {std::pair{SNRA, "SNOL"}, std::pair{WXTS, "CSNO6"},
-                                       std::pair{WXTP, "CPEL6"}, std::pair{WXTZ, "CZRN6"},
-                                       std::pair{WXTR, "CRAN"}})
+    for (const auto& [column, name] :
+         {std::pair{SNRA, "SNOL"}, std::pair{WXTS, "CSNO6"}, std::pair{WXTP, "CPEL6"},
+          std::pair{WXTZ, "CZRN6"}, std::pair{WXTR, "CRAN"}})
         put(column, r.read(name, " SFC", v) && valid(v) ? v : 0.0f);
+    // The specific humidity in g/kg, as the public files give it.
     for (const auto& [column, name] :
          {std::pair{UWND, "UGRD"}, std::pair{VWND, "VGRD"}, std::pair{T2MS, "TEMP"},
           std::pair{TD2M, "DWPT"}, std::pair{Q2MS, "SPFH"}})
-        if (r.near_ground(name, v)) put(column, v);
+        if (r.near_ground(name, v)) put(column, column == Q2MS && valid(v) ? v * 1000 : v);
     if (r.read("TEMP", "  5U", v)) put(STC1, valid(v) ? soil_kelvin(v) : v);
     if (r.read("TEMP", " 25U", v)) put(STC2, valid(v) ? soil_kelvin(v) : v);
     put(WSYM, 999);
@@ -247,10 +248,11 @@ void analyse(HourProfile& s, int32_t h, HourTables& t) {
     };
     const ConvectResults& r = a.convect;
     const SndSlots& q = a.params;
-    s.indices = {q[kSHOW],           q[kLFTDX],      q[kSWET],        q[kKINX],
-                 r[kRPlcl],          scaled(q[kPWATER], 10, 0), // cm to mm
-                 q[kTOTL],           r[kRCape],      scaled(r[kRTlcl], 1, 273.15f),
-                 r[kRCin],           r[kRPeql],      r[kRPlfc],       q[kCapeShear]};
+    s.indices = {q[kSHOW],     q[kLFTDX], q[kSWET],
+                 q[kKINX],     r[kRPlcl], scaled(q[kPWATER], 10, 0), // cm to mm
+                 q[kTOTL],     r[kRCape], scaled(r[kRTlcl], 1, 273.15f),
+                 r[kRCin],     r[kRPeql], r[kRPlfc],
+                 q[kCapeShear]};
 
     const auto hour = static_cast<std::size_t>(h);
     const float dir = q[kRightDir], spd = q[kRightSpd];

@@ -21,13 +21,55 @@ inline constexpr float kMissing = -9999.0f;
 
 // The surface columns, in the order of the file's surface lines.
 enum Surface : int {
-    PMSL, PRES, SKTC, STC1, SNFL, WTNS, P03M, C03M, STC2, LCLD, MCLD, HCLD, SNRA, UWND, VWND, R01M,
-    BFGR, T2MS, Q2MS, WXTS, WXTP, WXTZ, WXTR, USTM, VSTM, HLCY, SLLH, WSYM, CDBP, VSBK, TD2M,
+    PMSL,
+    PRES,
+    SKTC,
+    STC1,
+    SNFL,
+    WTNS,
+    P03M,
+    C03M,
+    STC2,
+    LCLD,
+    MCLD,
+    HCLD,
+    SNRA,
+    UWND,
+    VWND,
+    R01M,
+    BFGR,
+    T2MS,
+    Q2MS,
+    WXTS,
+    WXTP,
+    WXTZ,
+    WXTR,
+    USTM,
+    VSTM,
+    HLCY,
+    SLLH,
+    WSYM,
+    CDBP,
+    VSBK,
+    TD2M,
     kSurfaceColumns
 };
 // The station indices, in the order of the file's STNPRM line.
 enum Index : int {
-    SHOW, LIFT, SWET, KINX, LCLP, PWAT, TOTL, CAPE, LCLT, CINS, EQLV, LFCT, BRCH, kIndices
+    SHOW,
+    LIFT,
+    SWET,
+    KINX,
+    LCLP,
+    PWAT,
+    TOTL,
+    CAPE,
+    LCLT,
+    CINS,
+    EQLV,
+    LFCT,
+    BRCH,
+    kIndices
 };
 
 // The surface values and valid times of every hour of one member: -9999

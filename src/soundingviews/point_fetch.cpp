@@ -38,7 +38,8 @@ PointFetch::PointFetch(std::string_view prefix, float x, float y, const FetchWin
     runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(w.i1, 5) + fmt_i(w.i2, 5) +
                  fmt_i(w.j1, 5) + fmt_i(w.j2, 5) + fmt_i(1, 5) +
                  fmt_f(static_cast<double>(nx) * ny, 7, 1));
-    runlog::line((ListLine("SUBSET: IXWST,IXEST,IYSTH,IYNTH") << w.i1 << w.i2 << w.j1 << w.j2).str());
+    runlog::line(
+        (ListLine("SUBSET: IXWST,IXEST,IYSTH,IYNTH") << w.i1 << w.i2 << w.j1 << w.j2).str());
     runlog::line((ListLine(p + " - XGRDPT,YGRDPT,IXS,IXE,IYS,IYE = ")
                   << x << y << w.i1 << w.i2 << w.j1 << w.j2)
                      .str());

@@ -47,8 +47,8 @@ class PointFetch {
   private:
     std::optional<PointWindow> window_;
     bool custom_ = false;
-    int32_t i_ = 0, j_ = 0;   // the point's grid column and row
-    float px_ = 0, py_ = 0;   // its position in the window
+    int32_t i_ = 0, j_ = 0; // the point's grid column and row
+    float px_ = 0, py_ = 0; // its position in the window
     std::size_t points_ = 0;
     std::vector<float> block_;
 };

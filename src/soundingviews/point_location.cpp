@@ -131,8 +131,8 @@ std::optional<float> coordinate(std::string text, char positive, char negative, 
 
 // The typed text of a coordinate before its hemisphere letter, at most
 // `width` characters, and the letter.
-std::string typed_number(const std::string& text, char positive, char negative,
-                         std::size_t width, char& letter) {
+std::string typed_number(const std::string& text, char positive, char negative, std::size_t width,
+                         char& letter) {
     const std::size_t at = text.find_first_of(std::string{positive, negative});
     letter = at != std::string::npos ? text[at] : positive;
     return text.substr(0, std::min(at, width));

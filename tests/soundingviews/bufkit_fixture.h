@@ -22,9 +22,8 @@ namespace nimbo::testing {
 struct BufkitAtmosphere {
     std::string model = "GFSA";
     std::vector<int16_t> hours{0, 3, 6};
-    std::vector<std::string> levels{"1000", " 925", " 850", " 700", " 500", " 400",
-                                    " 300", " 250", " 200", " 150", " 100", "  70",
-                                    "  50", "  30", "  20", "  10"};
+    std::vector<std::string> levels{"1000", " 925", " 850", " 700", " 500", " 400", " 300", " 250",
+                                    " 200", " 150", " 100", "  70", "  50", "  30", "  20", "  10"};
     int32_t nx = 31; // columns from 100 W
     // Air temperature (K) of a level and hour: 6.5 K/km from 300 K to a
     // 215 K tropopause, warming 0.5 K every three hours.
@@ -38,12 +37,11 @@ struct BufkitAtmosphere {
     std::vector<std::string> without;
     // Surface fields as (name, level, value in stored units); replaced or added.
     std::vector<std::tuple<std::string, std::string, float>> surface{
-        {"PMSL", " SFC", 101300}, {"PRES", " SFC", 100500}, {"HGHT", " SFC", 50},
-        {"TEMP", "  2M", 299},    {"DWPT", "  2M", 292},    {"SPFH", "  2M", 0.0142f},
-        {"UGRD", " 10M", 3},      {"VGRD", " 10M", -4},     {"TPCP6", " SFC", 2.5f},
-        {"CPCP3", " SFC", 1.25f}, {"LCLD", " SFC", 20},     {"MCLD", " SFC", 30},
-        {"HCLD", " SFC", 40},     {"CRAN", " SFC", 1},      {"TEMP", "  5U", 288.16f},
-        {"TEMP", " 25U", 623.16f}, {"VSBK", " SFC", 24.1f}};
+        {"PMSL", " SFC", 101300},  {"PRES", " SFC", 100500},  {"HGHT", " SFC", 50},
+        {"TEMP", "  2M", 299},     {"DWPT", "  2M", 292},     {"SPFH", "  2M", 0.0142f},
+        {"UGRD", " 10M", 3},       {"VGRD", " 10M", -4},      {"LCLD", " SFC", 20},
+        {"MCLD", " SFC", 30},      {"HCLD", " SFC", 40},      {"CRAN", " SFC", 1},
+        {"TEMP", "  5U", 288.16f}, {"TEMP", " 25U", 623.16f}, {"VSBK", " SFC", 24.1f}};
 
     bool left_out(const std::string& param, const std::string& level, int16_t hour) const {
         return std::find(without.begin(), without.end(),
@@ -91,7 +89,8 @@ struct BufkitAtmosphere {
 
 // The row of KBWI in the station table's columns, made from the shared
 // station list (identifier as the table keeps US stations: the three
-// letters after a blank); empty when the list is absent.
+// letters after a blank, the WMO number of five digits); empty when the
+// list is absent.
 inline std::string kbwi_station_row() {
     const std::filesystem::path list = shared_data("stations") / "stations.txt";
     std::ifstream in(list);
@@ -108,7 +107,7 @@ inline std::string kbwi_station_row() {
         char row[128];
         std::snprintf(row, sizeof row, "%-5s%6.2f%7.2f%5d  %-6s %-30s %-2s %-2s", " BWI",
                       degrees(39, 6), degrees(47, 7), std::stoi(line.substr(55, 4)),
-                      (line.substr(32, 5) + "0").c_str(), line.substr(3, 16).c_str(), "MD", "US");
+                      line.substr(32, 5).c_str(), line.substr(3, 16).c_str(), "MD", "US");
         return std::string(row) + "\n";
     }
     return {};

@@ -17,7 +17,7 @@
 namespace nimbo::testing::bufkit_reader {
 
 struct Profile {
-    std::string stid, stnm, time; // as written
+    std::string stid, stnm, time;        // as written
     std::map<std::string, float> values; // SLAT, SLON, SELV, STIM and the station indices
     std::map<std::string, std::vector<float>> columns; // by SNPARM name, lowest level first
     int levels = 0;

@@ -115,12 +115,120 @@ TEST_F(Bufkit, ReaderReadsTheSharedFiles) {
 
 namespace {
 
-TEST_F(Bufkit, DumpForLooking) {
+// The fixture's values at a level, as the export writes them.
+float fixture_celsius(float p, int16_t hour) {
+    return BufkitAtmosphere{}.kelvin(p, hour) - 273.16f;
+}
+
+TEST_F(Bufkit, OurFileReadsBackAsTheProfile) {
     NIMBO_REQUIRE_SHARED_DATA("stations");
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(bufk("BUFK STID KBWI"), 0);
-    std::cout << text_of(out("GFW_KBWI.buf"));
-    for (const auto& l : runlog::captured()) if (l.find("BUFKIT") != std::string::npos || l.find("UNABLE") != std::string::npos) std::cout << "LOG " << l << "\n";
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    EXPECT_EQ(f.lf_lines, 0);
+    EXPECT_EQ(f.unplaced, 0);
+    ASSERT_EQ(f.profiles.size(), 3u);
+    const BufkitAtmosphere a;
+    const char* times[] = {"261212/0000", "261212/0300", "261212/0600"};
+    for (std::size_t h = 0; h < 3; ++h) {
+        const br::Profile& p = f.profiles[h];
+        EXPECT_EQ(p.stid, "KBWI");
+        EXPECT_EQ(p.stnm, "724060");
+        EXPECT_EQ(p.time, times[h]);
+        EXPECT_EQ(p.values.at("STIM"), a.hours[h]);
+        ASSERT_EQ(p.levels, 16);
+        for (int k = 0; k < 16; ++k) {
+            const float pres = std::stof(a.levels[static_cast<std::size_t>(k)]);
+            const float t = fixture_celsius(pres, a.hours[h]);
+            const float kt = std::hypot(a.u(pres), a.v(pres)) * 1.9425f;
+            EXPECT_NEAR(p.columns.at("PRES")[k], pres, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("HGHT")[k], standard_height(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("TMPC")[k], t, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("DWPC")[k], t - a.depression(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("SKNT")[k], kt, 0.01) << k;
+        }
+    }
+    ASSERT_EQ(f.surface.size(), 3u);
+    EXPECT_EQ(f.surface[2].time, "261212/0600");
+    const float q = f.surface[0].values.at("Q2MS"); // g/kg (the small value packs coarsely)
+    EXPECT_TRUE(q > 13 && q < 15) << q;
+}
+
+TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    ASSERT_EQ(open(), 0);
+    struct Case {
+        const char* line;
+        const char* file;
+        const char* station; // the first station line
+    };
+    for (const Case& c : {
+             Case{"BUFK STID BWI", "GFW_BWI.buf", "STID = KBWI STNM = 724060 TIME = 261212/0000"},
+             Case{"BUFK STID 72406", "GFW_72406.buf",
+                  "STID = KBWI STNM = 724060 TIME = 261212/0000"},
+             Case{"BUFK LAT 39.17N LON 76.68W", "GFW_BWI.buf",
+                  "STID = KBWI STNM = 724060 TIME = 261212/0000"},
+             Case{"BUFK LAT 35.5N LON 97.5W", "GFW_35.5N 97.5W.buf",
+                  "STID = KN/A STNM = 999999 TIME = 261212/0000"},
+             Case{"BUFK X 20 Y 8", "GFW_20X 8Y.buf",
+                  "STID =  STNM = 999999 TIME = 261212/0000    "},
+         }) {
+        fs::remove(out(c.file));
+        ASSERT_EQ(bufk(c.line), 0) << c.line;
+        const std::vector<std::string> lines = lines_of(out(c.file));
+        ASSERT_GT(lines.size(), 5u) << c.line;
+        EXPECT_EQ(lines[4], std::string(c.station) + "\r") << c.line;
+    }
+}
+
+// Failures end the export with a non-zero status and their message, and
+// leave no file of the name (an older one as it was).
+TEST_F(Bufkit, FailuresLeaveNoPartialFile) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    struct Case {
+        const char* line;
+        const char* file;      // the name the export would write
+        const char* message;   // in the log
+        bool old_file = false; // an older file of the name is there
+        std::function<void()> before = [] {};
+    };
+    ASSERT_EQ(open(), 0);
+    for (const Case& c : {
+             Case{"BUFKX", "", "BUFKIT - NO LOCATION INFORMATION ENTERED"},
+             Case{"BUFK", "", "MISSING PROPER STATION COMMAND"},
+             Case{"BUFK STID K/BW", "", " ---- INVALID BUFKIT FILE NAME ----  "},
+             Case{"BUFK STID ..\\X", "", " ---- INVALID BUFKIT FILE NAME ----  "},
+             Case{"BUFK LAT 35.5N LON 140.5W", "", "GRID POINT NOT FOUND - GRID LOCATION OFF GRID"},
+             // Not in the station table: found missing after the file was opened.
+             Case{"BUFK STID KXYZ", "GFW_KXYZ.buf", "GRID POINT NOT FOUND", true},
+             Case{"BUFK STID KBWI", "GFW_KBWI.buf",
+                  "BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT", false,
+                  [this] { fs::remove_all(folder_.path() / "BUFKIT"); }},
+         }) {
+        SCOPED_TRACE(c.line);
+        runlog::clear_captured();
+        c.before();
+        if (c.old_file) folder_.write(std::string("BUFKIT/") + c.file, "older\n");
+        EXPECT_NE(bufk(c.line), 0);
+        EXPECT_TRUE(logged(c.message));
+        if (c.old_file)
+            EXPECT_EQ(text_of(out(c.file)), "older\n");
+        else if (*c.file)
+            EXPECT_FALSE(fs::exists(out(c.file)));
+        if (*c.file) EXPECT_FALSE(fs::exists(out(std::string(c.file) + ".tmp")));
+        fs::create_directories(folder_.path() / "BUFKIT");
+    }
+}
+
+TEST_F(Bufkit, TwoHoursAreNotEnough) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    BufkitAtmosphere a;
+    a.hours = {0, 3};
+    ASSERT_EQ(open(a), 0);
+    EXPECT_NE(bufk("BUFK STID KBWI"), 0);
+    EXPECT_TRUE(logged("NOT ENOUGH TIMES TO CREATE BUFKIT FILE"));
+    EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf")));
+    EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf.tmp")));
 }
 
 } // namespace
