@@ -19,6 +19,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "diagnostics/dynamic/column.h"
 #include "gridfile/levellists.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
@@ -53,21 +54,6 @@ namespace {
 
 constexpr int32_t kFailed = 2;           // the export ended without a file (1 reads as success)
 constexpr int32_t kCollapsedWindow = 99; // the fetch window about the point collapsed
-
-// The request words the export changes, put back when it ends.
-struct KeptRequest {
-    int16_t hour = SPCBLK.IFHR, hr1 = SPCBLK.HR1, hr2 = SPCBLK.HR2;
-    C4 level = SPCBLK.LVL, layer1 = SPCBLK.LVL1, layer2 = SPCBLK.LVL2;
-    void restore() const {
-        SPCBLK.IFHR = hour;
-        SPCBLK.HR1 = hr1;
-        SPCBLK.HR2 = hr2;
-        SPCBLK.LVL = level;
-        SPCBLK.LVL1 = layer1;
-        SPCBLK.LVL2 = layer2;
-    }
-    ~KeptRequest() { restore(); }
-};
 
 // A failure: text row 2 and the log, a pause of one second.
 void show_failure(C90& message, std::string_view text) {
@@ -403,13 +389,13 @@ void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     trace("BUFKIT STARTING ");
     int32_t left = 0;
     leave_section_display(left);
-    const KeptRequest kept;
     WRKNAM.result_status = 0;
     GRPBLK.ensemble = false;
     GRPBLK.last_member = false;
-
-    status = export_profiles(nx, ny, message);
-    kept.restore();
+    {
+        const RequestWordsGuard kept;
+        status = export_profiles(nx, ny, message);
+    }
     char listed = '0';
     SAVLVTM(listed); // the lists of the request's hour again
 

@@ -4,9 +4,12 @@
 // files; the indices of the file against the analysis of the hour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
+#include "soundingviews/bufkit_hour.h"
 #include "soundingviews/point_views.h"
 #include "support/datafiles.h"
 #include "support/kit_state.h"
@@ -43,7 +47,10 @@ class Bufkit : public KitTest {
     }
     // Writes and opens a member file; GRDOPN's status.
     int32_t open(const BufkitAtmosphere& a = {}, const std::string& name = "GFS1.PGD") {
-        const auto f = write_and_open(folder_.path(), name, a.spec());
+        return open_spec(a.spec(), name);
+    }
+    int32_t open_spec(const pgdwriter::FileSpec& spec, const std::string& name) {
+        const auto f = write_and_open(folder_.path(), name, spec);
         EXPECT_TRUE(f.written.ok) << f.written.error;
         SPCBLK.IFHR = 0;
         SPCBLK.LVL = C4(" 500");
@@ -229,6 +236,93 @@ TEST_F(Bufkit, TwoHoursAreNotEnough) {
     EXPECT_TRUE(logged("NOT ENOUGH TIMES TO CREATE BUFKIT FILE"));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf")));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf.tmp")));
+}
+
+// The columns' range rules and substitutes, read back from the file.
+TEST_F(Bufkit, LevelAndSurfaceValues) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    BufkitAtmosphere a;
+    const auto warm = a.kelvin;
+    // -210 C at 700 hPa and -190 C at 600 hPa (every hour).
+    a.levels.insert(a.levels.begin() + 4, " 600");
+    a.kelvin = [warm](float p, int16_t h) {
+        return p == 700 ? 63.16f : p == 600 ? 83.16f : warm(p, h);
+    };
+    a.u = [](float p) { return p == 400 ? 600.0f : 5.0f; };
+    // Hour 6 has no mean-sea-level pressure (field evaluation would take the
+    // surface pressure for it).
+    a.without = {"TEMP|1000|3", "PMSL| SFC|6", "PRES| SFC|6"};
+    ASSERT_EQ(open(a), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    ASSERT_EQ(f.profiles.size(), 2u); // no sounding for the hour without PMSL
+    EXPECT_TRUE(logged(" UNABLE TO PROCESS FORECAST HOUR WITH MISSING MSL PRESSURE"));
+    const br::Profile& p = f.profiles[0];
+    const auto at = [&](const char* column, float pres) {
+        const std::vector<float>& c = p.columns.at(column);
+        const std::vector<float>& ps = p.columns.at("PRES");
+        return c[static_cast<std::size_t>(std::find(ps.begin(), ps.end(), pres) - ps.begin())];
+    };
+    EXPECT_EQ(at("TMPC", 700), -9999.0f);
+    EXPECT_NEAR(at("TMPC", 600), -190.0f, 0.01);
+    EXPECT_EQ(at("DRCT", 400), -9999.0f);
+    EXPECT_EQ(at("SKNT", 400), -9999.0f);
+    EXPECT_NEAR(at("SKNT", 500), std::hypot(5.0f, a.v(500)) * 1.9425f, 0.01);
+    // Hour 3 lacks the 1000 hPa temperature: the 2-m temperature stands in.
+    EXPECT_NEAR(f.profiles[1].columns.at("TMPC")[0], 299 - 273.16f, 0.01);
+
+    ASSERT_EQ(f.surface.size(), 3u);
+    const br::SurfaceRow& r = f.surface[0];
+    EXPECT_NEAR(r.values.at("SKTC"), r.values.at("T2MS"), 1e-6); // no TSOL
+    EXPECT_NEAR(r.values.at("STC1"), 288.15, 0.01);              // 15 C
+    EXPECT_EQ(r.values.at("STC2"), -9999.0f);                    // 350 C
+    EXPECT_EQ(r.values.at("WSYM"), 999.0f);
+    EXPECT_EQ(r.values.at("SNRA"), 0.0f);
+    EXPECT_EQ(r.values.at("WXTR"), 1.0f);
+    // The hour without PMSL keeps its valid time and missing values.
+    EXPECT_EQ(f.surface[2].time, "261212/0600");
+    EXPECT_EQ(f.surface[2].values.at("PMSL"), -9999.0f);
+    EXPECT_EQ(f.surface[2].values.at("T2MS"), -9999.0f);
+}
+
+TEST_F(Bufkit, ValidTimeCrossesTheYearEnd) {
+    FILBLK.run_year = 2026;
+    FILBLK.run_month = 12;
+    FILBLK.run_day = 31;
+    FILBLK.run_hour = 12;
+    EXPECT_EQ(bufkit::valid_time(0), "261231/1200");
+    EXPECT_EQ(bufkit::valid_time(24), "270101/1200");
+    FILBLK.run_year = 2024;
+    FILBLK.run_month = 2;
+    FILBLK.run_day = 28;
+    EXPECT_EQ(bufkit::valid_time(12), "240229/0000");
+}
+
+TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    for (const char* name : {"GFS1.PGD", "GFS2.PGD", "GFS3.PGD"})
+        ASSERT_EQ(open({}, name), 0);
+    pgdwriter::FileSpec other = BufkitAtmosphere{}.spec(); // half-degree spacing
+    other.kgds[6] = 37500;
+    other.kgds[8] = other.kgds[9] = 500;
+    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1); // another grid
+    int32_t nx = 0, ny = 0, st = 0;
+    FILBLK.current_file = 1;
+    GRDOPN(false, nx, ny, st);
+    ASSERT_EQ(st, -1);
+    SAVLVTM(*std::make_unique<char>('0'));
+
+    ASSERT_EQ(bufk("BUFK STID KBWI ENSMBL"), 0);
+    EXPECT_TRUE(logged(" UNABLE TO PROCESS DATA FILES WITH DIFFERENT GRID SIZES AT THIS TIME"));
+    const br::File f = br::read(out("eGFW_KBWI.buf").string());
+    ASSERT_EQ(f.members.size(), 3u);
+    EXPECT_EQ(f.members[0].substr(0, 8), "GFS1.PGD");
+    EXPECT_EQ(f.members[2].substr(0, 8), "GFS3.PGD");
+    EXPECT_EQ(f.profiles.size(), 9u);
+    EXPECT_EQ(f.surface.size(), 9u);
+    // Each member line is its 60-character name.
+    const std::vector<std::string> lines = lines_of(out("eGFW_KBWI.buf"));
+    EXPECT_EQ(lines[0], C60("GFS1.PGD").str() + "\r");
 }
 
 } // namespace
