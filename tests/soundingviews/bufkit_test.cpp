@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,14 +19,21 @@
 #include "bufkit_reader.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "diagnostics/convective/convect.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
+#include "maps/mapgeometry.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
+#include "sounding/analysis/sounding_parms.h"
+#include "sounding/records.h"
 #include "soundingviews/bufkit_hour.h"
+#include "soundingviews/point_fetch.h"
 #include "soundingviews/point_views.h"
+#include "soundingviews/profile_parts.h"
+#include "soundingviews/sounding_record.h"
 #include "support/datafiles.h"
 #include "support/kit_state.h"
 #include "support/program_run.h"
@@ -323,6 +331,59 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     // Each member line is its 60-character name.
     const std::vector<std::string> lines = lines_of(out("eGFW_KBWI.buf"));
     EXPECT_EQ(lines[0], C60("GFS1.PGD").str() + "\r");
+}
+
+// The station indices of the file are the analysis of the hour's profile.
+TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    ASSERT_EQ(f.profiles.size(), 3u);
+
+    // Hour 3 gathered again at the station's point.
+    SPCBLK.IFHR = 3;
+    char listed = '0';
+    SAVLVTM(listed);
+    C90 message;
+    PointProfileOptions o;
+    o.lowest_level = 10;
+    const auto levels = level_list(o, message);
+    ASSERT_TRUE(levels);
+    const maps::GridPos g = maps::to_grid(39.17f, 76.68f);
+    bufkit::HourTables tables;
+    bufkit::HourProfile s;
+    {
+        PointFetch fetch("TEST", g.x, g.y, fetch_window(g.x, g.y));
+        ASSERT_TRUE(bufkit::gather_hour(fetch, *levels, 76.68f, 1, tables, s, message));
+    }
+    fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});
+    PCLBLK.parcel = 0;
+    ConvectResults r{};
+    int32_t st = 0;
+    CALCCONVECT(31, PCLBLK.surface_height, s.P, s.Tv, s.Td2, s.Z, s.n, 0, r, st);
+    SndSlots q{};
+    q.fill(-9999);
+    for (int k = kRPlpl; k <= kRCin; ++k)
+        q[static_cast<std::size_t>(kPLPL + k - kRPlpl)] = r[static_cast<std::size_t>(k)];
+    q[kMPCL] = r[kRMpl];
+    std::vector<float> bounds(200, -9999);
+    SOUNDINGPARMS(31, s.P, s.Tv, s.Td2, s.DIR, s.SPD, s.Z, s.n, q, bounds);
+
+    const std::map<std::string, float> expected{
+        {"CAPE", r[kRCape]},    {"CINS", r[kRCin]},
+        {"LCLP", r[kRPlcl]},    {"LCLT", r[kRTlcl] + 273.15f},
+        {"LFCT", r[kRPlfc]},    {"EQLV", r[kRPeql]},
+        {"SHOW", q[kSHOW]},     {"LIFT", q[kLFTDX]},
+        {"SWET", q[kSWET]},     {"KINX", q[kKINX]},
+        {"TOTL", q[kTOTL]},     {"PWAT", q[kPWATER] * 10},
+        {"BRCH", q[kCapeShear]}};
+    const br::Profile& p = f.profiles[1];
+    for (const auto& [name, v] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(p.values.at(name), v, 0.0051);
+    }
+    EXPECT_GT(p.values.at("CAPE"), 100); // a sounding with free convection
 }
 
 } // namespace
