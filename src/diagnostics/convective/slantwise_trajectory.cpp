@@ -76,9 +76,9 @@ class Columns {
 };
 
 // Inside the grid and the levels: the integer parts at least 1 and below
-// the counts.
+// the counts (compared as reals, so a far position converts nothing).
 bool inside(double p, int32_t n) {
-    return p >= 1.0 && static_cast<int64_t>(p) < n;
+    return p >= 1.0 && p < static_cast<double>(n);
 }
 
 } // namespace
