@@ -18,6 +18,7 @@
 #include "kit/strings.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
+#include "planview/label_files.h"
 #include "sections/cross_words.h"
 #include "sections/records.h"
 #include "shell/records.h"
@@ -162,13 +163,15 @@ class LineRun {
                        std::string(11, ' '));
     }
 
-    // A line that draws nothing: status 11, the label requests dropped.
+    // A line that draws nothing: status 11, a new label list started and
+    // the temporary label file cleared.
     LineResult nothing(bool say) {
         if (say && state_.no_data_message) {
             C78 message("NO DATA FOR CNTR/VCTR");
             WTVLMMSG(message, "", 0, 0);
             runlog::line("CROSS SECTION ERROR - NO DATA FOR CNTR/VCTR");
         }
+        CLBLFLG();
         draw_routes().ctmplbl();
         if (delim(l_.count) == '&') --OVLCNT;
         runlog::line("CROSS SECTION LINE DREW NOTHING: STATUS " +

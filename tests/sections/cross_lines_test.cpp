@@ -121,20 +121,23 @@ TEST_F(CrossLinesTest, SetupFiles) {
     struct Case {
         const char* file;
         std::size_t drawn;
-        bool kept; // CROS.BMP
+        bool kept;             // CROS.BMP
+        bool labels_restarted; // a new label list by a line that drew nothing
     };
     const Case cases[] = {
-        {"NLBL XLTN&\nNCLB NLBL PRES&\n\nXLBB SCL0 NLBL ALAT&\n", 4, true},
-        {"SLIN 5\nNLBL PRES&\n", 0, false},
-        {"NLBL PRES&\nCONT\n", 2, true}, // the last line draws nothing
+        {"NLBL XLTN&\nNCLB NLBL PRES&\n\nXLBB SCL0 NLBL ALAT&\n", 4, true, false},
+        {"SLIN 5\nNLBL PRES&\n", 0, false, false},
+        {"NLBL PRES&\nCONT\n", 2, true, true}, // the last line draws nothing
     };
     for (const Case& c : cases) {
         drawn.clear();
         fs::remove(resolve("CROS.BMP"));
         folder_.write("USER/CROSSSECTION.DAT", c.file);
+        LBLCOM.LBLNRQ = 3; // label requests left from before
         EXPECT_EQ(run("XSCT 40 100 35 80"), 0) << c.file;
         EXPECT_EQ(drawn.size(), c.drawn) << c.file;
         EXPECT_EQ(exists("CROS.BMP"), c.kept) << c.file;
+        EXPECT_EQ(LBLCOM.LBLNRQ, c.labels_restarted ? 0 : 3) << c.file;
         EXPECT_TRUE(MODBLK.xsect) << c.file;
         run("PLAN");
     }
