@@ -11,6 +11,7 @@
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
+#include "graphics/strokes.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
@@ -264,6 +265,15 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
 
 int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
+    // However the set-up ends, the section's stroke series ends with it:
+    // XSCTN.OUT holds every line of both passes, and the next picture
+    // part's strokes start a file of their own instead of running on here.
+    struct EndStrokes {
+        ~EndStrokes() {
+            MODBLK.recording_state = 4;
+            PLOTMP(999.0f, 999.0f, 999);
+        }
+    } end_strokes;
     CrossSetupState state;
     const std::vector<std::string> lines = cross_setup_lines();
     int32_t status = 0;

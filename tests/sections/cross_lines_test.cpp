@@ -3,6 +3,7 @@
 // contour driver, the kept picture, and the words of the lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/nav/records.h"
 #include "fields/routes.h"
 #include "graphics/records.h"
+#include "graphics/strokes.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -282,4 +284,43 @@ TEST_F(CrossLinesTest, ALaterFieldIsDrawnOverTheBackground) {
             if (background.pixel(x, y) != drawn_over.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, background.width() * background.height() / 4);
+}
+// Both passes of every line are in XSCTN.OUT, and the series ends with the
+// set-up: the next picture part's strokes do not run on into it.
+TEST_F(CrossLinesTest, TheStrokeFileHoldsTheWholeSection) {
+    // Coordinate lines (vertical) and isobars (horizontal).
+    folder_.write("USER/CROSSSECTION.DAT", "NLBL XLTN&\nNCLB NLBL PRES&\n");
+    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    const QImage kept = window_image(current_window());
+    WindowClear(CLRSTA.background_rgb);
+    REDRAWBG();
+    const QImage replayed = window_image(current_window());
+    ASSERT_EQ(kept.size(), replayed.size());
+    const QRgb white = QColor(Qt::white).rgb();
+    const auto stroked = [&](const QImage& im, int x, int y) { return im.pixel(x, y) != white; };
+    // The replay covers the kept picture (but its bottom edge line, which
+    // is drawn, not recorded) ...
+    int drawn = 0, covered = 0, longest_row = 0, longest_column = 0;
+    for (int y = 0; y < kept.height() - 3; ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            if (stroked(kept, x, y)) {
+                ++drawn;
+                covered += stroked(replayed, x, y);
+            }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_GT(covered, drawn * 95 / 100);
+    // ... with both lines in it: a long horizontal and a long vertical run.
+    for (int y = 0; y < replayed.height() - 3; ++y)
+        for (int x = 0, n = 0; x < replayed.width(); ++x)
+            longest_row = std::max(longest_row, n = stroked(replayed, x, y) ? n + 1 : 0);
+    for (int x = 0; x < replayed.width(); ++x)
+        for (int y = 0, n = 0; y < replayed.height() - 3; ++y)
+            longest_column = std::max(longest_column, n = stroked(replayed, x, y) ? n + 1 : 0);
+    EXPECT_GT(longest_row, replayed.width() / 2);
+    EXPECT_GT(longest_column, replayed.height() / 8);
+
+    flush_stroke_recording();
+    const auto size = fs::file_size(resolve("XSCTN.OUT"));
+    run("PLAN");
+    EXPECT_EQ(fs::file_size(resolve("XSCTN.OUT")), size);
 }
