@@ -47,11 +47,13 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
     }
 
     // TEMP = 3 i + 7 j + level number (kelvin; read in Celsius) on the
-    // sample's Lambert grid: linear in the grid position at every level.
-    void open_linear_file() {
+    // sample's Lambert grid (or the one given): linear in the grid position
+    // at every level.
+    void open_linear_file(const Kgds& kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0,
+                                              64, 25000, 25000}) {
         pgdwriter::FileSpec s;
         s.model = pgdwriter::kSampleModel;
-        s.kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+        s.kgds = kgds;
         for (int16_t hour : {0, 12}) { // the opener looks for the latitudes at hour 0
             int level = 0;
             for (const char* code : {"1000", " 850", " 700", " 500", " 300", " 250"}) {
@@ -60,17 +62,18 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
                 f.level = code;
                 f.hour = hour;
                 ++level;
-                for (int j = 1; j <= 60; ++j)
-                    for (int i = 1; i <= 90; ++i)
+                for (int j = 1; j <= kgds[2]; ++j)
+                    for (int i = 1; i <= kgds[1]; ++i)
                         f.values.push_back(static_cast<float>(3 * i + 7 * j + level));
                 s.fields.push_back(f);
             }
         }
         SPCBLK.LVL = " 500";
         SPCBLK.IFHR = 12;
-        const auto written = pgdwriter::write_pgd2(folder_.path() / "DATA" / "LIN.PGD", s);
+        const std::string name = kgds[0] == 0 ? "LINLL.PGD" : "LIN.PGD";
+        const auto written = pgdwriter::write_pgd2(folder_.path() / "DATA" / name, s);
         ASSERT_TRUE(written.ok) << written.error;
-        ASSERT_EQ(run("OPEN LIN.PGD"), 0);
+        ASSERT_EQ(run(("OPEN " + name).c_str()), 0);
         ASSERT_TRUE(WRKNAM.data_open);
     }
 
@@ -90,39 +93,52 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
 
 } // namespace
 
-// A diagonal section through a field linear in x and y: every point and
-// level sampled by the executor is the field's exact value at the point.
+// A diagonal section through a field linear in x and y, on the Lambert
+// sample and on the latitude/longitude grid (39 N to 58 N): every point
+// and level sampled by the executor is the field's exact value at the point.
 TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
-    open_linear_file();
-    ASSERT_EQ(run("XSCT 25 125 35 105"), 0);
-    ASSERT_EQ(MODBLK.xsect_size, 6);
-    ASSERT_TRUE(MODBLK.xsect);
-    // Nudged ends: 24.99 N 125.01 W and 35.01 N 104.99 W.
-    EXPECT_NEAR(MODBLK.xsect_left_lat, 24.99f, 1e-4);
-    EXPECT_NEAR(MODBLK.xsect_left_lon, 125.01f, 1e-4);
-    EXPECT_NEAR(MODBLK.xsect_right_lat, 35.01f, 1e-4);
-    EXPECT_NEAR(MODBLK.xsect_right_lon, 104.99f, 1e-4);
-    const SctSiz& z = EXCBLK.section_sizes;
-    ASSERT_GT(z.points, 2);
-    EXPECT_EQ(z.rows, 7);
+    struct Case {
+        Kgds grid;
+        const char* line;
+        float lat1, lon1, lat2, lon2; // the nudged ends
+    };
+    Kgds lambert{3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+    for (const Case& c : {Case{lambert, "XSCT 25 125 35 105", 24.99f, 125.01f, 35.01f, 104.99f},
+                          Case{nimbo::testing::latlon_test_grid(), "XSCT 42 125 55 105", 41.99f,
+                               125.01f, 55.01f, 104.99f}}) {
+        SCOPED_TRACE(c.line);
+        open_linear_file(c.grid);
+        ASSERT_EQ(run(c.line), 0);
+        ASSERT_EQ(MODBLK.xsect_size, 6);
+        ASSERT_TRUE(MODBLK.xsect);
+        EXPECT_NEAR(MODBLK.xsect_left_lat, c.lat1, 1e-4);
+        EXPECT_NEAR(MODBLK.xsect_left_lon, c.lon1, 1e-4);
+        EXPECT_NEAR(MODBLK.xsect_right_lat, c.lat2, 1e-4);
+        EXPECT_NEAR(MODBLK.xsect_right_lon, c.lon2, 1e-4);
+        const SctSiz& z = EXCBLK.section_sizes;
+        ASSERT_GT(z.points, 2);
+        EXPECT_EQ(z.rows, 7);
 
-    ASSERT_EQ(run("TEMP"), 0);
-    EXPECT_EQ(EXCBLK.sampled, 1);
-    const auto u = SCTARR.component(0);
-    const int off = std::max(0, (z.row_length - z.points) / 2);
-    const maps::GridPos a = maps::to_grid(24.99f, 125.01f), b = maps::to_grid(35.01f, 104.99f);
-    const float i1 = a.x, j1 = a.y, i2 = b.x, j2 = b.y;
-    for (int level = 1; level <= 6; ++level)
-        for (int k = 1; k <= z.points; ++k) {
-            const float t = static_cast<float>(k - 1) / static_cast<float>(z.points - 1);
-            const float expected =
-                3 * (i1 + t * (i2 - i1)) + 7 * (j1 + t * (j2 - j1)) + level - 273.16f;
-            EXPECT_NEAR(u[static_cast<std::size_t>(level * z.row_length + off + k)], expected, 2e-3)
-                << "level " << level << " point " << k;
-        }
-    // Nothing is written left of the first point or into row 0.
-    EXPECT_GT(u[static_cast<std::size_t>(z.row_length + off)], 1e25f);
-    EXPECT_GT(u[static_cast<std::size_t>(off + 1)], 1e25f);
+        ASSERT_EQ(run("TEMP"), 0);
+        EXPECT_EQ(EXCBLK.sampled, 1);
+        const auto u = SCTARR.component(0);
+        const int off = std::max(0, (z.row_length - z.points) / 2);
+        const maps::GridPos a = maps::to_grid(c.lat1, c.lon1), b = maps::to_grid(c.lat2, c.lon2);
+        const float i1 = a.x, j1 = a.y, i2 = b.x, j2 = b.y;
+        for (int level = 1; level <= 6; ++level)
+            for (int k = 1; k <= z.points; ++k) {
+                const float t = static_cast<float>(k - 1) / static_cast<float>(z.points - 1);
+                const float expected =
+                    3 * (i1 + t * (i2 - i1)) + 7 * (j1 + t * (j2 - j1)) + level - 273.16f;
+                EXPECT_NEAR(u[static_cast<std::size_t>(level * z.row_length + off + k)], expected,
+                            2e-3)
+                    << "level " << level << " point " << k;
+            }
+        // Nothing is written left of the first point or into row 0.
+        EXPECT_GT(u[static_cast<std::size_t>(z.row_length + off)], 1e25f);
+        EXPECT_GT(u[static_cast<std::size_t>(off + 1)], 1e25f);
+        run("PLAN");
+    }
 }
 
 // XSCT.INF keeps the entered ends; CROS in a later line rebuilds the same

@@ -5,12 +5,16 @@
 
 namespace nimbo::testing {
 
-// A latitude/longitude grid of 30 x 20 one-degree points.
+// A latitude/longitude grid of 30 x 20 one-degree points, 39 N to 58 N and
+// 130 W to 101 W. As in every latitude/longitude description of the
+// system (the converters', the custom grids', the climatology's), word 4
+// holds the northern edge and word 7 the southern one, where the rows
+// start.
 inline Kgds latlon_test_grid() {
     Kgds k{};
     k[1] = 30;
     k[2] = 20;
-    k[3] = 20000;
+    k[3] = 58000;
     k[4] = -130000;
     k[5] = 128;
     k[6] = 39000;
