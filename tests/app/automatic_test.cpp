@@ -9,7 +9,6 @@
 
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
-#include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -20,20 +19,7 @@ using nimbo::testing::read_text;
 
 namespace {
 
-class AutomaticModeTest : public nimbo::testing::NimboTest {
-  protected:
-    void SetUp() override {
-        program_ = nimbo::testing::built_program();
-        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(fs::exists(program_));
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    }
-    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
-        return nimbo::testing::run_program(program_, folder_.path(), args);
-    }
-
-    fs::path program_;
-};
+class AutomaticModeTest : public nimbo::testing::ProgramRunTest {};
 
 TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
     const auto r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
@@ -93,7 +79,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
     EXPECT_EQ(dumped_grid(folder_.path() / "GRIDS.OUT"), pmsl);
     EXPECT_EQ(pmsl.size(), 45u * 30u);
 
-    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     for (const char* line :
          {"********NIMBOSCAN IN AUTOMATIC MODE -2", "NIMBOSCAN AUTOMACRO = DUMP PRES MMSL",
           "NIMBOSCAN AUTOFILE = GOING TO 10...", "NIMBOSCAN ENDING - GOODBYE"})
@@ -105,7 +91,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
 TEST_F(AutomaticModeTest, TheRunNamesWhatIsNotBuiltYet) {
     const auto r = run({"SAMPLE.PGD", "TEMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     std::string names;
     const std::string mark = "NOT YET AVAILABLE: ";
     for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
@@ -124,7 +110,7 @@ TEST_F(AutomaticModeTest, TheRunNamesWhatIsNotBuiltYet) {
 TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     const std::string start =
         " Status bar:  LEVEL=****  LAYER=****/****  FHR=***  FHRS=***/***  MODEL=****\n";
     // The sample's run date and initial request; the map shows every
@@ -140,7 +126,7 @@ TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {
     const auto r = run({"NOSUCH.PGD", "TEMP"});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_NE(r.err.find("NOSUCH.PGD"), std::string::npos) << r.err;
-    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     EXPECT_EQ(log.find("NIMBOSCAN AUTOMACRO"), std::string::npos); // the line never ran
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "diagnostics/convective/convect.h"
-#include "setup/user_files.h"
 #include "sounding/column_profile.h"
 #include "sounding/records.h"
 #include "support/atmosphere.h"
@@ -23,7 +22,7 @@ namespace atm = nimbo::testing::atmosphere;
 
 namespace {
 
-class ConvectiveRunTest : public nimbo::testing::NimboTest {};
+class ConvectiveRunTest : public nimbo::testing::ProgramRunTest {};
 
 std::string level_code(int hpa) {
     char s[8];
@@ -86,22 +85,17 @@ OaxColumn write_oax_file(const fs::path& folder) {
         put("UGRD", level_code(whole), u);
         put("VGRD", level_code(whole), v);
     }
-    if (!setup::write_sample_folder(folder) ||
-        !pgdwriter::write_pgd2(folder / "DATA" / "OAXCOL.PGD", spec).ok)
-        out.col.n = 0;
+    if (!pgdwriter::write_pgd2(folder / "DATA" / "OAXCOL.PGD", spec).ok) out.col.n = 0;
     return out;
 }
 
 TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const OaxColumn oax = write_oax_file(folder_.path());
     ASSERT_GT(oax.col.n, 20);
     const SndProf& col = oax.col;
 
-    const auto r =
-        nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "CPOS DUMP"});
+    const auto r = run({"OAXCOL.PGD", "CPOS DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const auto cape = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
     ASSERT_EQ(cape.size(), static_cast<std::size_t>(atm::kPoints));
@@ -144,15 +138,13 @@ double shear_term(const std::vector<std::array<float, 4>>& levels, float ground)
 
 // BRCH of the file is its CPOS over the shear term, held to 0..200.1.
 TEST_F(ConvectiveRunTest, BulkRichardsonNumberOfFileColumns) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const OaxColumn oax = write_oax_file(folder_.path());
     ASSERT_GT(oax.col.n, 20);
-    auto r = nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "CPOS DUMP"});
+    auto r = run({"OAXCOL.PGD", "CPOS DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const auto cape = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
-    r = nimbo::testing::run_program(program, folder_.path(), {"OAXCOL.PGD", "BRCH DUMP"});
+    r = run({"OAXCOL.PGD", "BRCH DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const auto brch = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
     ASSERT_EQ(brch.size(), cape.size());

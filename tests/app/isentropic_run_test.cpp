@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/paths.h"
-#include "setup/user_files.h"
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
@@ -19,12 +18,9 @@ namespace atm = nimbo::testing::atmosphere;
 
 namespace {
 
-class IsentropicRunTest : public nimbo::testing::NimboTest {};
+class IsentropicRunTest : public nimbo::testing::ProgramRunTest {};
 
 TEST_F(IsentropicRunTest, PressureOnI300) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     folder_.write("USER/INITGRID.SPC", "I300 500 300   0   0   0   0   0\r\n"
                                        " 61000 850 700 500 300 250\r\n"
                                        " 1   0\r\n");
@@ -49,7 +45,7 @@ TEST_F(IsentropicRunTest, PressureOnI300) {
     ASSERT_TRUE(
         pgdwriter::write_pgd2(folder_.path() / "DATA" / "THETA.PGD", atm::spec({}, 0, fields)).ok);
 
-    const auto r = nimbo::testing::run_program(program, folder_.path(), {"THETA.PGD", "PRES DUMP"});
+    const auto r = run({"THETA.PGD", "PRES DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::vector<double> pres = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
     ASSERT_EQ(pres.size(), static_cast<std::size_t>(atm::kPoints));

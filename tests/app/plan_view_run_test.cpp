@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -20,18 +19,7 @@ using namespace nimbo;
 
 namespace {
 
-class PlanViewRun : public nimbo::testing::NimboTest {
-  protected:
-    void SetUp() override {
-        program_ = nimbo::testing::built_program();
-        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    }
-    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
-        return nimbo::testing::run_program(program_, folder_.path(), args);
-    }
-    fs::path program_;
-};
+class PlanViewRun : public nimbo::testing::ProgramRunTest {};
 
 // The numbers after a text on the first log line holding it.
 std::vector<double> numbers_after(const std::string& log, const std::string& mark) {
@@ -56,7 +44,7 @@ TEST_F(PlanViewRun, HeightsAreContouredWithTheIntervalOfTheirRange) {
 
     r = run({"SAMPLE.PGD", "HGHT"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     ASSERT_NE(log.find(" CTOUR PLOT"), std::string::npos);
     const std::vector<double> v = numbers_after(log, " MN/MX/CINT=");
     ASSERT_EQ(v.size(), 3u) << log;
@@ -79,11 +67,11 @@ TEST_F(PlanViewRun, HeightsAreContouredWithTheIntervalOfTheirRange) {
 // the panel's start-up size (settings lines 101 and 102, 1300 x 800 in the
 // sample's settings) before the shutdown deletes DA.BMP.
 TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
-    const fs::path tool = program_.parent_path() / "keep-picture";
-    if (!fs::exists(tool)) GTEST_SKIP() << "keep-picture is not built";
+    const fs::path keep = tool("keep-picture");
+    if (!fs::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
     const fs::path png = folder_.path() / "HGHT500.PNG";
     const auto r =
-        nimbo::testing::run_program(tool, folder_.path(), {png.string(), "SAMPLE.PGD", "HGHT"});
+        nimbo::testing::run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "HGHT"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const QImage picture(QString::fromStdString(png.string()));
     ASSERT_EQ(picture.size(), QSize(1300, 800));
@@ -95,7 +83,7 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
     EXPECT_FALSE(fs::exists(folder_.path() / "DA.BMP"));
 
     EXPECT_EQ(
-        nimbo::testing::run_program(tool, folder_.path(), {png.string(), "SAMPLE.PGD"}).exit_status,
+        nimbo::testing::run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD"}).exit_status,
         1);
 }
 

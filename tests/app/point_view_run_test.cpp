@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pgdwriter/writer.h"
-#include "setup/user_files.h"
 #include "support/analytic_sounding.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
@@ -22,14 +21,12 @@ using namespace nimbo;
 
 namespace {
 
-class PointViewRun : public nimbo::testing::NimboTest {
+class PointViewRun : public nimbo::testing::ProgramRunTest {
   protected:
     void SetUp() override {
-        const fs::path program = nimbo::testing::built_program();
-        if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        program_ = program;
-        tool_ = program.parent_path() / "keep-picture";
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        ProgramRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tool_ = tool("keep-picture");
         // The analytic atmosphere at the analysis hour and at hour 12 (the
         // initial request's).
         pgdwriter::FileSpec spec = nimbo::testing::AnalyticSounding{}.spec();
@@ -41,7 +38,7 @@ class PointViewRun : public nimbo::testing::NimboTest {
         }
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "SOUND.PGD", spec).ok);
     }
-    fs::path program_, tool_;
+    fs::path tool_;
 };
 
 // Pixels of a colour in the picture, the colour bar's rows left out.
@@ -65,11 +62,11 @@ TEST_F(PointViewRun, SkewStuveAndHodographOfAPoint) {
     for (const Case& c : {Case{"SKEW LAT35.50N LON97.50W", {red, green}},
                           Case{"STUV LAT35.50N LON97.50W", {red, green}},
                           Case{"HODO LAT35.50N LON97.50W", {grey, band}}}) {
-        const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SOUND.PGD", c.line});
+        const auto r = run({"SOUND.PGD", c.line});
         EXPECT_EQ(r.exit_status, 0) << c.line << ": " << r.err;
         EXPECT_EQ(r.err.find("SKEWT"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("HODOGRAPH"), std::string::npos) << r.err;
-        const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+        const std::string log = run_log();
         EXPECT_NE(log.find("CALCCONVECT"), std::string::npos) << c.line;
         EXPECT_FALSE(fs::exists(folder_.path() / "DA.BMP"));
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -18,20 +17,10 @@ using nimbo::testing::read_text;
 
 namespace {
 
-class StartStop : public nimbo::testing::NimboTest {
+class StartStop : public nimbo::testing::ProgramRunTest {
   protected:
-    void SetUp() override {
-        program_ = nimbo::testing::built_program();
-        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    }
-    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
-        return nimbo::testing::run_program(program_, folder_.path(), args);
-    }
     bool exists(const std::string& name) const { return fs::exists(folder_.path() / name); }
-    std::string log() const { return read_text(folder_.path() / "NIMBOSCAN.LOG"); }
-
-    fs::path program_;
+    std::string log() const { return run_log(); }
 };
 
 TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {

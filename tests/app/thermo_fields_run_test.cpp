@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/paths.h"
-#include "setup/user_files.h"
 #include "sounding/library/humidity.h"
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
@@ -20,14 +19,11 @@ namespace atm = nimbo::testing::atmosphere;
 
 namespace {
 
-class ThermoFieldsRunTest : public nimbo::testing::NimboTest {};
+class ThermoFieldsRunTest : public nimbo::testing::ProgramRunTest {};
 
 // At 500 hPa (the initial request, hour 12) with a stored dew point,
 // saturated at the first point.
 TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     std::vector<float> td = atm::values("DWPT", " 500");
     td[0] = atm::temp(500, 0);
     // The opener looks for the analysis hour.
@@ -46,7 +42,7 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
         std::string line;
         for (const std::string& n : names)
             line += (line.empty() ? "" : " & ") + n + " DUMP";
-        const auto r = nimbo::testing::run_program(program, folder_.path(), {"ATMO.PGD", line});
+        const auto r = run({"ATMO.PGD", line});
         ASSERT_EQ(r.exit_status, 0) << line << ": " << r.err;
         for (std::size_t k = 0; k < names.size(); ++k) {
             const int index = static_cast<int>(names.size() - 1 - k);
@@ -88,9 +84,6 @@ TEST_F(ThermoFieldsRunTest, FieldsByNameMatchTheirFormulas) {
 // A file without vertical motion (with its map fields): OMEG at 500 hPa is
 // the estimate, VVEL its negative.
 TEST_F(ThermoFieldsRunTest, VerticalMotionEstimatedWhereNoneIsStored) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     const atm::Contents contents = atm::standard_contents();
     pgdwriter::FileSpec spec = atm::spec(contents, 0);
     const std::vector<pgdwriter::Field> map = {
@@ -99,8 +92,7 @@ TEST_F(ThermoFieldsRunTest, VerticalMotionEstimatedWhereNoneIsStored) {
     for (const auto& f : atm::spec(contents, 12, map).fields)
         spec.fields.push_back(f);
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "ATMO.PGD", spec).ok);
-    const auto r =
-        nimbo::testing::run_program(program, folder_.path(), {"ATMO.PGD", "OMEG DUMP & VVEL DUMP"});
+    const auto r = run({"ATMO.PGD", "OMEG DUMP & VVEL DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const auto vvel = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT", 0);
     const auto omeg = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT", 1);

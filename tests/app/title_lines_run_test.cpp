@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/grid/gridstats.h"
-#include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -15,24 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TitleLinesRun : public nimbo::testing::NimboTest {
+class TitleLinesRun : public nimbo::testing::ProgramRunTest {
   protected:
-    void SetUp() override {
-        program_ = nimbo::testing::built_program();
-        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
-    }
     // The lines of the run log, without the blank the log puts in front.
-    std::vector<std::string> run_log(const std::vector<std::string>& args) {
-        const auto r = nimbo::testing::run_program(program_, folder_.path(), args);
+    std::vector<std::string> log_lines(const std::vector<std::string>& args) {
+        const auto r = run(args);
         EXPECT_EQ(r.exit_status, 0) << r.err;
-        std::istringstream in(nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG"));
+        std::istringstream in(run_log());
         std::vector<std::string> lines;
         for (std::string l; std::getline(in, l);)
             lines.push_back(l.empty() ? l : l.substr(1));
         return lines;
     }
-    fs::path program_;
 };
 
 // The first line beginning with the text, or empty.
@@ -43,15 +36,14 @@ std::string line_from(const std::vector<std::string>& log, const std::string& st
 }
 
 TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
-    const auto dump =
-        nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "DUMP TEMP"});
+    const auto dump = run({"SAMPLE.PGD", "DUMP TEMP"});
     ASSERT_EQ(dump.exit_status, 0) << dump.err;
     std::vector<float> grid;
     for (const double v : nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT"))
         grid.push_back(static_cast<float>(v));
     ASSERT_GT(grid.size(), 2u);
 
-    const auto log = run_log({"SAMPLE.PGD", "TEMP"});
+    const auto log = log_lines({"SAMPLE.PGD", "TEMP"});
     const std::string row2 =
         line_from(log, " SMPA:LVL= 500:LYR= 500/ 300 :FHR=  12:FHRS=   0/  12::FIL1=");
     ASSERT_FALSE(row2.empty());
@@ -75,7 +67,7 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 }
 
 TEST_F(TitleLinesRun, TextOnARow) {
-    const auto log = run_log({"SAMPLE.PGD", "TXT3 HELLO WORLD"});
+    const auto log = log_lines({"SAMPLE.PGD", "TXT3 HELLO WORLD"});
     EXPECT_NE(std::find(log.begin(), log.end(), " HELLO WORLD"), log.end());
 }
 

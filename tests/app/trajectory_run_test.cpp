@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -17,31 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TrajectoryRun : public nimbo::testing::NimboTest {
+class TrajectoryRun : public nimbo::testing::ProgramRunTest {
   protected:
-    void SetUp() override {
-        program_ = nimbo::testing::built_program();
-        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-        ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
-    }
     // The picture a line leaves, kept by the keep-picture tool.
     QImage picture_of(const std::string& line, const std::string& name) {
         const fs::path png = folder_.path() / name;
-        const auto r =
-            nimbo::testing::run_program(program_.parent_path() / "keep-picture", folder_.path(),
-                                        {png.string(), "SAMPLE.PGD", line});
+        const auto r = nimbo::testing::run_program(tool("keep-picture"), folder_.path(),
+                                                   {png.string(), "SAMPLE.PGD", line});
         EXPECT_EQ(r.exit_status, 0) << line << ": " << r.err;
         return QImage(QString::fromStdString(png.string()));
     }
-    fs::path program_;
 };
 
 TEST_F(TrajectoryRun, ReachesTheTrajectoryAndFollowsTheHours) {
-    const auto r = nimbo::testing::run_program(program_, folder_.path(),
-                                               {"SAMPLE.PGD", "TRAJ LAT35.50N LON97.50W"});
+    const auto r = run({"SAMPLE.PGD", "TRAJ LAT35.50N LON97.50W"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err.find("PLOTTRAJECTORY"), std::string::npos) << r.err;
-    const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+    const std::string log = run_log();
     EXPECT_EQ(log.find("NOT YET AVAILABLE: PLOTTRAJECTORY"), std::string::npos);
     EXPECT_NE(log.find("PLOTTRAJECTORY: FHR = "), std::string::npos) << log.substr(0, 3000);
     EXPECT_NE(log.find(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN="), std::string::npos);
@@ -53,8 +44,7 @@ TEST_F(TrajectoryRun, ReachesTheTrajectoryAndFollowsTheHours) {
 // start marker, and from it a path running unbroken to the east-north-east
 // in the sample's south-westerly flow at 500 hPa.
 TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
-    if (!fs::exists(program_.parent_path() / "keep-picture"))
-        GTEST_SKIP() << "keep-picture is not built";
+    if (!fs::exists(tool("keep-picture"))) GTEST_SKIP() << "keep-picture is not built";
     const QImage path = picture_of("TRAJ LAT35.50N LON97.50W", "TRAJ.PNG");
     const QImage map = picture_of("TRAJ LAT10.00S LON97.50W", "MAP.PNG");
     ASSERT_FALSE(path.isNull());

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "setup/user_files.h"
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
@@ -16,12 +15,9 @@ namespace atm = nimbo::testing::atmosphere;
 
 namespace {
 
-class WetBulbZeroRunTest : public nimbo::testing::NimboTest {};
+class WetBulbZeroRunTest : public nimbo::testing::ProgramRunTest {};
 
 TEST_F(WetBulbZeroRunTest, HeightAboveTheGroundDumped) {
-    const fs::path program = nimbo::testing::built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     pgdwriter::FileSpec spec;
     spec.kgds = atm::grid();
     const auto put = [&](const char* param, const char* level, float v) {
@@ -46,7 +42,7 @@ TEST_F(WetBulbZeroRunTest, HeightAboveTheGroundDumped) {
     }
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "WBZ.PGD", spec).ok);
 
-    const auto r = nimbo::testing::run_program(program, folder_.path(), {"WBZ.PGD", "HWBZ DUMP"});
+    const auto r = run({"WBZ.PGD", "HWBZ DUMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const auto hwbz = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
     ASSERT_EQ(hwbz.size(), static_cast<std::size_t>(atm::kPoints));

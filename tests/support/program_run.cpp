@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "setup/user_files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -103,6 +105,24 @@ std::vector<DumpedGrid> dumped_grids(const fs::path& p) {
         out.push_back(std::move(g));
     }
     return out;
+}
+
+void ProgramRunTest::SetUp() {
+    program_ = built_program();
+    if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+}
+
+ProgramOutcome ProgramRunTest::run(const std::vector<std::string>& args) const {
+    return run_program(program_, folder_.path(), args);
+}
+
+fs::path ProgramRunTest::tool(std::string_view name) const {
+    return program_.parent_path() / name;
+}
+
+std::string ProgramRunTest::run_log() const {
+    return read_text(folder_.path() / "NIMBOSCAN.LOG");
 }
 
 } // namespace nimbo::testing

@@ -1,11 +1,15 @@
 // Running the built program unattended in a test's program folder: data
 // files and one command line as arguments, the exit status, what it wrote to
-// stderr and the grids it dumped to GRIDS.OUT.
+// stderr and the grids it dumped to GRIDS.OUT; the test case that does it on
+// the sample.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/fixtures.h"
 
 namespace nimbo::testing {
 
@@ -39,5 +43,21 @@ struct DumpedGrid {
     std::vector<double> values;
 };
 std::vector<DumpedGrid> dumped_grids(const std::filesystem::path& p);
+
+// A test case that runs the built program in its own program folder, made
+// ready for a run on the sample (the user files and DATA\SAMPLE.PGD);
+// skipped when the program is not built.
+class ProgramRunTest : public NimboTest {
+  protected:
+    void SetUp() override;
+    // The program with the arguments, in the test's folder.
+    ProgramOutcome run(const std::vector<std::string>& args) const;
+    // A tool built beside the program ("keep-picture").
+    std::filesystem::path tool(std::string_view name) const;
+    // The run log the last run left.
+    std::string run_log() const;
+
+    std::filesystem::path program_;
+};
 
 } // namespace nimbo::testing
