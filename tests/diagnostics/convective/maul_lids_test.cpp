@@ -11,14 +11,12 @@
 #include "core/grid/missing.h"
 #include "diagnostics/convective/lids.h"
 #include "diagnostics/convective/maul.h"
-#include "diagnostics/dynamic/column_fixture.h"
+#include "diagnostics/convective/stack_column.h"
 #include "kit/runlog.h"
-#include "support/grid_checks.h"
 
 namespace {
 
 using namespace nimbo;
-using nimbo::testing::no_nan_or_inf;
 using Grid = std::vector<float>;
 
 constexpr int nx = 2, ny = 2;
@@ -27,30 +25,18 @@ std::string code(int p) {
     return C4(std::to_string(p)).right_justified().str();
 }
 
-class LevelDiagnosticTest : public nimbo::testing::ColumnTest {
+class LevelDiagnosticTest : public nimbo::testing::StackColumnTest {
   protected:
-    void SetUp() override {
-        grid(nx, ny);
-        SPCBLK.LVL = C4(" 500");
-        GRDSTK.allocate(nx, ny);
-        runlog::clear_captured();
-    }
-    ~LevelDiagnosticTest() override { GRDSTK.release(); }
+    void SetUp() override { start(nx, ny); }
     void levels(const std::vector<int>& pressures) {
         std::vector<std::string> codes;
         for (int p : pressures)
             codes.push_back(code(p));
         level_list(codes);
     }
-    // The word's grid in slot 2 of two; every point must agree.
+    // The word's grid; every point must agree.
     template <class Routine> float run(Routine routine, const std::string& word, int32_t& iret) {
-        std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
-        GRDSTK.count = 2;
-        routine(GRDSTK, 2, word, iret);
-        EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
-        const Grid g(GRDSTK.slot(2), GRDSTK.slot(3));
-        EXPECT_TRUE(no_nan_or_inf(g));
+        const Grid g = stacked(routine, word, iret);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [&](float v) { return v == g[0]; }));
         return g[0];
     }

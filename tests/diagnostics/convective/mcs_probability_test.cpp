@@ -12,14 +12,12 @@
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "diagnostics/convective/mcs_probability.h"
-#include "diagnostics/dynamic/column_fixture.h"
+#include "diagnostics/convective/stack_column.h"
 #include "kit/runlog.h"
-#include "support/grid_checks.h"
 
 namespace {
 
 using namespace nimbo;
-using nimbo::testing::no_nan_or_inf;
 using Grid = std::vector<float>;
 
 constexpr int nx = 4, ny = 3, np = nx * ny;
@@ -38,15 +36,9 @@ struct PointColumn {
     float ground, lapse, du, dv, cape;
 };
 
-class McsTest : public nimbo::testing::ColumnTest {
+class McsTest : public nimbo::testing::StackColumnTest {
   protected:
-    void SetUp() override {
-        grid(nx, ny);
-        SPCBLK.LVL = C4(" 500");
-        GRDSTK.allocate(nx, ny);
-        runlog::clear_captured();
-    }
-    ~McsTest() override { GRDSTK.release(); }
+    void SetUp() override { start(nx, ny); }
 
     void columns(const std::vector<PointColumn>& c, int levels) {
         const auto at = [&c](int32_t i, int32_t j) -> const PointColumn& {
@@ -71,16 +63,7 @@ class McsTest : public nimbo::testing::ColumnTest {
             store("VGRD", lv, [&, h](int32_t i, int32_t j) { return at(i, j).dv * h; });
         }
     }
-    Grid run(const std::string& word, int32_t& iret) {
-        std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
-        GRDSTK.count = 2;
-        CALCMCSMATPROB(GRDSTK, 2, word, iret);
-        EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
-        Grid g(GRDSTK.slot(2), GRDSTK.slot(3));
-        EXPECT_TRUE(no_nan_or_inf(g));
-        return g;
-    }
+    Grid run(const std::string& word, int32_t& iret) { return stacked(CALCMCSMATPROB, word, iret); }
 };
 
 TEST_F(McsTest, ProbabilityOfRandomPredictors) {
