@@ -1,7 +1,6 @@
 // Command words whose code is still being written: each does nothing and
 // says so in the log.
 #include "command/custom_grid.h"
-#include "command/fileword.h"
 #include "command/label_words.h"
 #include "command/print_options.h"
 #include "core/console/not_yet.h"
@@ -12,10 +11,6 @@ void LBLCMD(const nimbo::C3&, int32_t) {
 
 void SETPOPT(const nimbo::C10&, int32_t) {
     nimbo::not_yet_available("SETPOPT");
-}
-
-void LSTFIL() {
-    nimbo::not_yet_available("LSTFIL");
 }
 
 void custom_grid_word(const nimbo::C555&, bool, int32_t& status) {

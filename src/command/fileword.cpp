@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <string>
 
 #include "command/followup.h"
+#include "command/macro.h"
 #include "command/records.h"
+#include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "core/text/textconv.h"
+#include "graphics/pages.h"
+#include "gridfile/deletion.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/workdir.h"
+#include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
 #include "shell/records.h"
 #include "shell/specline.h"
 #include "shell/textrows.h"
@@ -112,4 +121,79 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     nx = GRDHDR.nx;
     ny = GRDHDR.ny;
     trace((ListLine("reopen end ") << SUBWIN.i1 << SUBWIN.i2 << SUBWIN.j1 << SUBWIN.j2).str());
+}
+
+namespace {
+
+// "BSMP": the base map chosen by its label, from the group's word 2 or
+// else asked for. A label that does not open is said and asked for again;
+// a blank answer leaves the map as it is.
+void base_map(const C10& word2, int32_t& status) {
+    status = 0;
+    TXTBUF = C90(word2.view());
+    C80 answer;
+    for (bool asked = false;; asked = true) {
+        if (TXTBUF.blank() && asked) return;
+        if (!TXTBUF.blank()) {
+            const std::string label = C8(TXTBUF.left_justified().view().substr(0, 8)).trimmed();
+            const std::string name = "MAPFIL\\" + label + ".MAP";
+            WTVLMLN(0, answer.view().substr(0, 60));
+            TWAIT(-2);
+            // A label from the line names a file of MAPFIL, never one
+            // elsewhere.
+            const auto path =
+                is_plain_name(label) ? resolve_inside("MAPFIL", label + ".MAP") : std::nullopt;
+            if (path && std::ifstream(*path, std::ios::binary)) {
+                MAPNAM.file = C80(name);
+                MAPNAM.label = C8(label);
+                int32_t st = 0;
+                SETQCN(999, 999, 999, st);
+                return;
+            }
+            WTVLMLN(0, "ERROR OPEN " + name);
+        }
+        TXTBUF.clear();
+        WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
+        int32_t st = 0;
+        GETCOMMAND(answer, st);
+        TXTBUF = C90(answer.view().substr(0, 8));
+    }
+}
+
+// The label of open file i in the listings: "1" to "9", then "A" onwards.
+char file_label(int32_t i) {
+    return i <= 9 ? static_cast<char>('0' + i) : static_cast<char>('A' + i - 10);
+}
+
+} // namespace
+
+void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t& status) {
+    status = 0;
+    if (words[0] == "OPEN") {
+        CMDOPEN(status);
+        // A section on display is shown again with the new file.
+        if (status == 0 && (MODBLK.tsect_size > 1 || MODBLK.xsect_size > 1)) {
+            CLRCMD(words, delims, slots);
+            words[0] = MODBLK.tsect_size > 1 ? "TIME" : "CROS";
+            status = -1;
+        }
+    } else if (words[0] == "DELETE") {
+        GRDDELETE(0, 0, 0, status);
+    } else if (words[0] == "BSMP") {
+        base_map(words[1], status);
+    } else {
+        status = -1;
+    }
+}
+
+void LSTFIL() {
+    ERSCRN();
+    WTVLMLN(0, "      -->> LISTING OF OPENED GRID DATA FILES <<--");
+    for (int16_t i = 1; i <= FILBLK.open_count; ++i) {
+        SlotRecord slot;
+        read_slot(i, slot);
+        const std::string mark = i == FILBLK.current_file ? " ACTIVE =>" : std::string(10, ' ');
+        WTVLMLN(0, mark + " FILE # " + fmt_i(i, 2) + " (FIL" + file_label(i) + ") IS ---> " +
+                       std::string(slot.name.view().substr(0, 40)));
+    }
 }

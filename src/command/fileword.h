@@ -1,7 +1,9 @@
-// The command words that open a data file and change to another open file.
+// The command words that act on files: open, delete and change data files,
+// choose the base map, list the open files.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/format/fixed_text.h"
 
@@ -20,5 +22,12 @@ void CMDOPEN(int32_t& status);
 // displayed window's size.
 void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
 
-// "LFIL", "FILS": lists the open data files.
+// The file words of one group: "OPEN", "DELETE" and "BSMP". status -1
+// when the group holds none of them (or an "OPEN" while a section is shown
+// was rewritten to show the section again with the new file: "TIME" or
+// "CROS"), so the executor is to run it; otherwise the status of the file
+// operation, 0 when it succeeded.
+void FINDIT(std::span<nimbo::C10> words, std::span<char> delims, int32_t slots, int32_t& status);
+
+// "LFIL", "FILS": lists the open data files, the current one marked.
 void LSTFIL();

@@ -83,7 +83,7 @@ MacroFile& nimbo::open_macro_file() {
     return file;
 }
 
-bool nimbo::is_macro_name(std::string_view name) {
+bool nimbo::is_plain_name(std::string_view name) {
     if (name.empty()) return false;
     for (const char ch : name) {
         const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
@@ -110,7 +110,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
     // it is not looked for.
     const std::string word = call.words[0].left_justified().trimmed();
     MacroFile& file = open_macro_file();
-    const auto path = is_macro_name(word) ? resolve_inside("MACROS", word + ".CMD") : std::nullopt;
+    const auto path = is_plain_name(word) ? resolve_inside("MACROS", word + ".CMD") : std::nullopt;
     if (!path || !std::filesystem::is_regular_file(*path) || !file.open(*path)) {
         file.close();
         runlog::line("***** NO COMMAND MACRO FILE TO OPEN!!!");

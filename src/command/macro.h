@@ -73,9 +73,9 @@ enum class MacroLine {
 // What the loop words make of a line.
 enum class LoopStep { Execute, Pause, NoPause };
 
-// True for a macro name the MACROS folder may hold: letters, digits, "!",
-// "&", "_" and "-" only.
-bool is_macro_name(std::string_view name);
+// True for a name from a command line that may name a file of its folder
+// (a macro, a base map): letters, digits, "!", "&", "_" and "-" only.
+bool is_plain_name(std::string_view name);
 
 // Opens the macro named by word 1 of the call and prepares it: the custom
 // grid lines at its top, the animation kind of its first line, the last

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "command/alias.h"
 #include "command/custom_grid.h"
 #include "command/draw_routes.h"
 #include "command/executor.h"
@@ -117,13 +118,6 @@ void set_repeat_time(const WordList& l, int32_t which) {
     WTVLMMSG(message, TXTBUF.view(), 0, 1);
 }
 
-// The file words of one group: "OPEN" opens the data file named on the
-// line. Status -1 when the group holds no file word.
-void file_words(std::span<const C10> words, int32_t& status) {
-    status = -1;
-    if (words[0] == "OPEN") CMDOPEN(status);
-}
-
 // How a pass or a group walk ends: on to the pause and the next pass, or
 // the line's end with or without the prompt.
 enum class End { Next, WithPrompt, WithoutPrompt };
@@ -184,7 +178,8 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             g.words[s] = line.words[k - 1 + s];
             g.delims[s] = line.delims[k - 1 + s];
         }
-        const int32_t slots = count; // aliases would change this count
+        int32_t slots = 0;
+        ALIAS(g.words, g.delims, kGroupSlots, count, slots);
         if (slots <= 0) continue;
         status = 0;
         if (is_quit_word(line.words[0])) return End::WithPrompt;
@@ -198,7 +193,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1)
                 return End::WithoutPrompt;
         }
-        file_words(std::span<const C10>(g.words.data(), kLineWords), status);
+        FINDIT(g.words, g.delims, slots, status);
         if (status == -98 || status == -99 || status == 999 || status == 9999)
             return End::WithPrompt;
         if (status >= 0) return End::Next;

@@ -7,3 +7,7 @@
 void LSTSVG() {
     nimbo::not_yet_available("LSTSVG");
 }
+
+void ERSCRN() {
+    nimbo::not_yet_available("ERSCRN");
+}

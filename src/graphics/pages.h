@@ -7,3 +7,5 @@ void PLOTS();
 // Starts the page in progress over: the next record overwrites the page
 // file from its start.
 void DRWREW();
+// Erases the page in progress.
+void ERSCRN();
