@@ -386,4 +386,116 @@ TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
     EXPECT_GT(p.values.at("CAPE"), 100); // a sounding with free convection
 }
 
+// The first three hours of rap_oun.buf as a data file: each profile
+// interpolated (linear in ln p) to whole-hPa levels, the winds as components
+// in m/s by the system's 1.9425, the surface rows as surface fields.
+struct RapLevels {
+    std::vector<float> p;                        // whole hPa, bottom first
+    std::map<std::string, std::vector<float>> v; // TMPC DWPC HGHT U V at those levels
+};
+
+RapLevels rap_levels(const br::Profile& pr) {
+    RapLevels out;
+    for (float p = 950; p >= 100; p -= 50)
+        out.p.push_back(p);
+    for (const float p : {70.0f, 50.0f, 30.0f, 20.0f})
+        out.p.push_back(p);
+    const std::vector<float>& ps = pr.columns.at("PRES");
+    std::map<std::string, std::vector<float>> src;
+    for (const char* c : {"TMPC", "DWPC", "HGHT"})
+        src[c] = pr.columns.at(c);
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+        const float d = pr.columns.at("DRCT")[k] * 0.017453292f;
+        const float ms = pr.columns.at("SKNT")[k] / 1.9425f;
+        src["U"].push_back(-ms * std::sin(d));
+        src["V"].push_back(-ms * std::cos(d));
+    }
+    for (const float p : out.p) {
+        std::size_t k = 0;
+        while (k + 2 < ps.size() && ps[k + 1] > p)
+            ++k;
+        const float w = std::log(ps[k] / p) / std::log(ps[k] / ps[k + 1]);
+        for (const auto& [name, c] : src)
+            out.v[name].push_back(c[k] + w * (c[k + 1] - c[k]));
+    }
+    return out;
+}
+
+TEST_F(Bufkit, RoundTripOfAPublicFile) {
+    NIMBO_REQUIRE_SHARED_DATA("bufkit");
+    const br::File rap = shared_file("rap_oun.buf");
+    ASSERT_GE(rap.profiles.size(), 3u);
+    BufkitAtmosphere base;
+    base.hours.clear();
+    pgdwriter::FileSpec spec = base.spec();
+    spec.model = "RAPA";
+    spec.year = 2018;
+    spec.month = 12;
+    spec.day = 19;
+    spec.hour = 4;
+    std::vector<RapLevels> levels;
+    const auto add = [&](const char* param, const std::string& level, int16_t hour, float value) {
+        spec.fields.push_back(pgdwriter::formula_field(
+            param, level, hour, [value](const pgdwriter::Point&) { return value; }));
+    };
+    for (int16_t h = 0; h < 3; ++h) {
+        const RapLevels l = rap_levels(rap.profiles[static_cast<std::size_t>(h)]);
+        for (std::size_t k = 0; k < l.p.size(); ++k) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%4d", static_cast<int>(l.p[k]));
+            add("HGHT", code, h, l.v.at("HGHT")[k]);
+            add("TEMP", code, h, l.v.at("TMPC")[k] + 273.16f);
+            add("DWPT", code, h, l.v.at("DWPC")[k] + 273.16f);
+            add("UGRD", code, h, l.v.at("U")[k]);
+            add("VGRD", code, h, l.v.at("V")[k]);
+        }
+        const br::SurfaceRow& row = rap.surface[static_cast<std::size_t>(h)];
+        add("PMSL", " SFC", h, row.values.at("PMSL") * 100);
+        add("PRES", " SFC", h, row.values.at("PRES") * 100);
+        add("TEMP", "  2M", h, row.values.at("T2MS") + 273.16f);
+        add("DWPT", "  2M", h, row.values.at("TD2M") + 273.16f);
+        add("UGRD", " 10M", h, row.values.at("UWND"));
+        add("VGRD", " 10M", h, row.values.at("VWND"));
+        levels.push_back(l);
+    }
+    char row[96];
+    std::snprintf(row, sizeof row, "%-5s%6.2f%7.2f%5d  %-6s %-30s %-2s %-2s\n", " OUN", 35.23f,
+                  -97.47f, 350, "72357", "NORMAN", "OK", "US");
+    folder_.write("DATA/STNID.DAT", row);
+    const auto w = write_and_open(folder_.path(), "RAP.PGD", spec);
+    ASSERT_TRUE(w.written.ok) << w.written.error;
+    ASSERT_EQ(w.status, 0);
+    SPCBLK.IFHR = 0;
+    char listed = '0';
+    SAVLVTM(listed);
+    ASSERT_EQ(bufk("BUFK STID OUN"), 0);
+
+    const br::File ours = br::read(out("RAP_OUN.buf").string());
+    ASSERT_EQ(ours.profiles.size(), 3u);
+    const float packing = w.written.max_error;
+    EXPECT_LT(packing, 0.01); // constant fields pack (nearly) exactly
+    for (std::size_t h = 0; h < 3; ++h) {
+        SCOPED_TRACE(h);
+        const br::Profile& p = ours.profiles[h];
+        EXPECT_EQ(p.stid, "KOUN");
+        EXPECT_EQ(p.time, rap.profiles[h].time);
+        const RapLevels& l = levels[h];
+        ASSERT_EQ(p.levels, static_cast<int>(l.p.size()));
+        for (std::size_t k = 0; k < l.p.size(); ++k) {
+            SCOPED_TRACE(l.p[k]);
+            EXPECT_EQ(p.columns.at("PRES")[k], l.p[k]);
+            EXPECT_NEAR(p.columns.at("TMPC")[k], l.v.at("TMPC")[k], packing + 0.011);
+            EXPECT_NEAR(p.columns.at("DWPC")[k], l.v.at("DWPC")[k], packing + 0.011);
+            EXPECT_NEAR(p.columns.at("HGHT")[k], l.v.at("HGHT")[k], packing + 0.011);
+            const float u = l.v.at("U")[k], v = l.v.at("V")[k];
+            const float speed = std::hypot(u, v);
+            EXPECT_NEAR(p.columns.at("SKNT")[k], speed * 1.9425f, 2 * packing + 0.011);
+            if (speed > 1) {
+                const float dir = std::atan2(u, v) * 57.29578f + 180;
+                EXPECT_NEAR(p.columns.at("DRCT")[k], dir, 2 * packing / speed * 57.3f + 0.011);
+            }
+        }
+    }
+}
+
 } // namespace
