@@ -25,6 +25,7 @@
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
+#include "pgdwriter/writer_v3.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 #include "sounding/analysis/sounding_parms.h"
@@ -496,6 +497,35 @@ TEST_F(Bufkit, RoundTripOfAPublicFile) {
             }
         }
     }
+}
+
+// Names of more than four characters live in version-3 files: a model
+// with six-hour amounts only writes them as the three-hour columns.
+TEST_F(Bufkit, SixHourAmountsStandInForThreeHourOnes) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    BufkitAtmosphere a;
+    a.surface.push_back({"TPCP6", " SFC", 2.5f});
+    a.surface.push_back({"CPCP6", " SFC", 1.25f});
+    a.surface.push_back({"CPCP3", " SFC", 0.75f});
+    a.surface.push_back({"TSOL", " SFC", 301.15f});
+    pgdwriter::FileSpec spec = a.spec();
+    spec.kgds[99] = 3;
+    const auto w = pgdwriter::write_pgd3(folder_.path(), "GFS.RUN", spec);
+    ASSERT_TRUE(w.ok) << w.error;
+    CMDLINE = "OPEN GFS.RUN";
+    int32_t nx = 0, ny = 0, st = 999;
+    GRDOPN(true, nx, ny, st);
+    ASSERT_EQ(st, 0);
+    SPCBLK.IFHR = 0;
+    char listed = '0';
+    SAVLVTM(listed);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    ASSERT_EQ(f.surface.size(), 3u);
+    const auto& v = f.surface[0].values;
+    EXPECT_NEAR(v.at("P03M"), 2.5, 0.01);
+    EXPECT_NEAR(v.at("C03M"), 0.75, 0.01);
+    EXPECT_NEAR(v.at("SKTC"), 28.0, 0.01); // the ground's kelvin in Celsius
 }
 
 } // namespace
