@@ -285,14 +285,17 @@ Flow word_loop(Group& g) {
 }
 
 // After the words of a level pass in a section display: the top grid (and
-// the one below it) sampled along the section into the level's row.
+// the one below it) sampled along the section, or into the hour's column of
+// a time section, in the level's row.
 void sample_section(Group& g) {
     GrdStk& s = g.stack();
     EXCBLK.sampled = std::min<int32_t>(s.count, 2);
     const SctSiz& z = EXCBLK.section_sizes;
+    const bool time = MODBLK.tsect_size != 1;
+    const int32_t k1 = time ? g.hour_pass : z.first, k2 = time ? g.hour_pass : z.last;
     for (int32_t k = 0; k < EXCBLK.sampled; ++k)
         draw_routes().xscout(s.slot(s.count - k), s.nx, s.ny, SCTPTS.x, SCTPTS.y, z.row_length,
-                             z.points, z.first, z.last, g.level_pass, SCTARR.component(k));
+                             z.points, k1, k2, g.level_pass, SCTARR.component(k));
 }
 
 // The hour and level passes, the words of each and the drawing.

@@ -113,6 +113,9 @@ void plan_view() {
     MODBLK.xsect_size = MODBLK.tsect_size = 1;
     FHRBLK.NTIM = 1;
     PNLBLK.picture_kind = 'M';
+    // The map drawn for the plan view is kept as the plan's picture, not
+    // over the section's.
+    MODBLK.display_kind = 1;
     if (old != 1) {
         int32_t st = 0;
         SETQCN(990.0f, 990.0f, 990.0f, st);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "command/draw_routes.h"
@@ -31,11 +32,19 @@ namespace {
 
 constexpr int32_t kLineLength = 555;
 constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
+constexpr int32_t kHourDown = 40106, kHourUp = 40121;
 constexpr int32_t kGroupDrewNothing = 11;
 
-constexpr const char* kBuiltInLines[] = {
+constexpr const char* kCrossLines[] = {
     "NLBL XLTN&",           "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
     "XLBB SCL0 NLBL ALAT&", "XLBB SCL0 NLBL DATT ALON&",
+};
+// The level lines, the level and hour values at the edges, the hour lines.
+constexpr const char* kTimeLines[] = {
+    "NCLB NLBL PRES&",
+    "XLBL SCL0 NLBL LAST&",
+    "XLBB SCL0 NLBL HOUR&",
+    "NLBL HOUR&",
 };
 
 enum class LineEnd { kDrawn, kNothing, kEndSetup };
@@ -47,8 +56,10 @@ struct LineResult {
 
 class LineRun {
   public:
-    LineRun(SetupLine& l, GrdStk& stack, SctSiz& sizes, CrossSetupState& state, int32_t hour)
-        : l_(l), stack_(stack), sizes_(sizes), state_(state), hour_(hour), level_(SPCBLK.LVL) {}
+    LineRun(SectionKind kind, SetupLine& l, GrdStk& stack, SctSiz& sizes, CrossSetupState& state,
+            int32_t hour)
+        : time_(kind == SectionKind::kTime), l_(l), stack_(stack), sizes_(sizes), state_(state),
+          hour_(hour), level_(SPCBLK.LVL) {}
 
     LineResult run() {
         LineResult r = evaluate();
@@ -69,7 +80,7 @@ class LineRun {
     char& delim(int32_t k) { return l_.delims[static_cast<std::size_t>(k - 1)]; }
 
     LineResult evaluate() {
-        MODBLK.recording_state = 4;
+        MODBLK.recording_state = time_ ? 5 : 4;
         SPCBLK.layer_word = LEVL;
         SPCBLK.time_word = TNONE;
         const int32_t n = l_.count;
@@ -89,17 +100,27 @@ class LineRun {
             last == "LAST" || (last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
         CrossLine line{l_.words, l_.delims, n, &stack_, &state_};
         line.overlay_at_start = overlay_at_start;
+        line.time = time_;
         int32_t sampled = 0;
         int16_t stacked = 0;
+        const int32_t hours = time_ ? std::max<int32_t>(FHRBLK.NTIM, 1) : 1;
         const int32_t levels = std::max<int32_t>(LVLBLK.NPLVL, 1);
+        for (int32_t t = 1; t <= hours && !line.reuse; ++t) {
+            if (time_) {
+                CNTBLK.hour_pass = static_cast<int16_t>(t);
+                SPCBLK.IFHR = FHRBLK.TIM[static_cast<std::size_t>(t - 1)];
+                SPCBLK.time_word = TNONE;
+            }
+            line.hour = t;
         for (int32_t L = 1; L <= levels; ++L) {
             CNTBLK.level_pass = static_cast<int16_t>(L);
             CNTBLK.word_count = static_cast<int16_t>(n);
             SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(L - 1)];
+            SPCBLK.layer_word = LEVL;
             stack_.count = 0;
             line.level = L;
             line.skip = 0;
-            if (L == 1 && !reuses) {
+            if (L == 1 && t == 1 && !reuses) {
                 std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
                 std::string text = " ";
                 for (int32_t k = 1; k < 50 && k <= static_cast<int32_t>(l_.words.size()); ++k)
@@ -124,13 +145,14 @@ class LineRun {
                 }
             }
             if (failed) continue;
-            if (!line.reuse) {
-                sample(L);
-                ++sampled;
-                stacked = stack_.count;
-                if (word(1) == "XLBB") break;
-            }
+            if (line.reuse) break;
+            sample(L, t);
+            ++sampled;
+            stacked = stack_.count;
+            if (word(1) == "XLBB") break;
             progress();
+        }
+            if (time_ && word(1) == "XLBL") break;
         }
         int16_t count = 0;
         if (line.reuse) {
@@ -146,14 +168,16 @@ class LineRun {
         return {LineEnd::kDrawn, 0};
     }
 
-    // Stack slot 1 (and 2 for a pair) into the level's row.
-    void sample(int32_t L) {
+    // Stack slot 1 (and 2 for a pair) into the level's row: along the
+    // section, or into the hour's column of a time section.
+    void sample(int32_t L, int32_t t) {
         const SctSiz& z = sizes_;
         DrawRoutes& r = draw_routes();
         const int32_t grids = std::min<int32_t>(stack_.count, 2);
+        const int32_t k1 = time_ ? t : z.first, k2 = time_ ? t : z.last;
         for (int32_t k = 0; k < grids; ++k)
             r.xscout(stack_.slot(k + 1), stack_.nx, stack_.ny, SCTPTS.x, SCTPTS.y, z.row_length,
-                     z.sampling, z.first, z.last, L, SCTARR.component(k));
+                     z.sampling, k1, k2, L, SCTARR.component(k));
     }
 
     void progress() {
@@ -170,13 +194,14 @@ class LineRun {
         if (say && state_.no_data_message) {
             C78 message("NO DATA FOR CNTR/VCTR");
             WTVLMMSG(message, "", 0, 0);
-            runlog::line("CROSS SECTION ERROR - NO DATA FOR CNTR/VCTR");
+            runlog::line(std::string(time_ ? "TIME" : "CROSS") +
+                         " SECTION ERROR - NO DATA FOR CNTR/VCTR");
         }
         CLBLFLG();
         draw_routes().ctmplbl();
         if (delim(l_.count) == '&') --OVLCNT;
-        runlog::line("CROSS SECTION LINE DREW NOTHING: STATUS " +
-                     std::to_string(kGroupDrewNothing));
+        runlog::line(std::string(time_ ? "TIME" : "CROSS") +
+                     " SECTION LINE DREW NOTHING: STATUS " + std::to_string(kGroupDrewNothing));
         return {LineEnd::kNothing, kGroupDrewNothing};
     }
 
@@ -200,6 +225,7 @@ class LineRun {
         std::copy(kept.begin(), kept.end(), u.begin());
     }
 
+    bool time_;
     SetupLine& l_;
     GrdStk& stack_;
     SctSiz& sizes_;
@@ -208,32 +234,73 @@ class LineRun {
     C4 level_;
 };
 
-// The picture finished: the bottom edge drawn, the cross display on and
-// its picture kept.
-void keep_picture() {
+// The picture finished: the bottom edge drawn, the section display on
+// and its picture kept. The time section's stroke file gets its end
+// record, and its hour items are greyed too.
+void keep_picture(SectionKind kind) {
+    const bool time = kind == SectionKind::kTime;
     PLOT(0, 0, 3);
     SETCOLR(0);
     PLOT(static_cast<float>(PNLBLK.width), 0, 2);
-    PNLBLK.picture_kind = 'X';
-    MODBLK.display_kind = 2;
+    if (time) PLOTMP(999.0f, 999.0f, 999);
+    PNLBLK.picture_kind = time ? 'T' : 'X';
+    MODBLK.display_kind = time ? 3 : 2;
     XFERMAP(1);
+    if (time) {
+        WMenuSetState(kHourDown, kItemEnabled, 0);
+        WMenuSetState(kHourUp, kItemEnabled, 0);
+    }
     WMenuSetState(kLevelDown, kItemEnabled, 0);
     WMenuSetState(kLevelUp, kItemEnabled, 0);
-    MODBLK.xsect = true;
+    MODBLK.xsect = !time;
+    MODBLK.tsect = time;
     MODBLK.plan = false;
+}
+
+// Runs the lines twice and keeps the picture; an empty line of a time
+// section's file draws nothing and starts the overlays again.
+int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
+    if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
+    // The lines draw on a clear area, not on the last section's picture.
+    std::error_code ec;
+    std::filesystem::remove(resolve(kind == SectionKind::kTime ? "TIME.BMP" : "CROS.BMP"), ec);
+    CrossSetupState state;
+    const std::vector<std::string> lines = section_setup_lines(kind);
+    int32_t status = 0;
+    for (int pass = 1; pass <= 2; ++pass)
+        for (const std::string& text : lines) {
+            std::vector<SetupLine> cut = cut_setup_line(text);
+            if (cut.empty()) {
+                OVLCNT = 0;
+                status = kGroupDrewNothing;
+            }
+            for (SetupLine& l : cut) {
+                sizes.words = l.count;
+                const LineResult r = LineRun(kind, l, stack, sizes, state, hour).run();
+                status = r.status;
+                if (r.end == LineEnd::kEndSetup) return 0;
+            }
+        }
+    keep_picture(kind);
+    if (status != 0)
+        runlog::line(std::string(kind == SectionKind::kTime ? "TIME" : "CROSS") +
+                     " SECTION SET-UP: LAST LINE STATUS " + std::to_string(status));
+    return 0;
 }
 
 } // namespace
 
-std::vector<std::string> cross_setup_lines() {
-    std::ifstream in(resolve("USER\\CROSSSECTION.DAT"));
+std::vector<std::string> section_setup_lines(SectionKind kind) {
+    const bool time = kind == SectionKind::kTime;
+    std::ifstream in(resolve(time ? "USER\\TIMESECTION.DAT" : "USER\\CROSSSECTION.DAT"));
     std::vector<std::string> lines;
-    if (!in) return {std::begin(kBuiltInLines), std::end(kBuiltInLines)};
+    if (!in && time) return {std::begin(kTimeLines), std::end(kTimeLines)};
+    if (!in) return {std::begin(kCrossLines), std::end(kCrossLines)};
     std::string text;
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.size() > kLineLength) text.resize(kLineLength);
-        if (text.find_first_not_of(' ') == std::string::npos) break;
+        if (!time && text.find_first_not_of(' ') == std::string::npos) break;
         lines.push_back(text);
     }
     return lines;
@@ -264,31 +331,11 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
 }
 
 int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
-    if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
-    // However the set-up ends, the section's stroke series ends with it:
-    // XSCTN.OUT holds every line of both passes, and the next picture
-    // part's strokes start a file of their own instead of running on here.
-    struct EndStrokes {
-        ~EndStrokes() {
-            MODBLK.recording_state = 4;
-            PLOTMP(999.0f, 999.0f, 999);
-        }
-    } end_strokes;
-    CrossSetupState state;
-    const std::vector<std::string> lines = cross_setup_lines();
-    int32_t status = 0;
-    for (int pass = 1; pass <= 2; ++pass)
-        for (const std::string& text : lines)
-            for (SetupLine& l : cut_setup_line(text)) {
-                sizes.words = l.count;
-                const LineResult r = LineRun(l, stack, sizes, state, hour).run();
-                status = r.status;
-                if (r.end == LineEnd::kEndSetup) return 0;
-            }
-    keep_picture();
-    if (status != 0)
-        runlog::line("CROSS SECTION SET-UP: LAST LINE STATUS " + std::to_string(status));
-    return 0;
+    return run_section_lines(SectionKind::kCross, stack, sizes, hour);
+}
+
+int32_t run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+    return run_section_lines(SectionKind::kTime, stack, sizes, hour);
 }
 
 } // namespace nimbo

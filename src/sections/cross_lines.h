@@ -1,7 +1,9 @@
-// The background of a new cross section: the set-up lines of
-// USER\CROSSSECTION.DAT (or the built-in ones) evaluated at every level,
-// sampled along the section and drawn into the section window, twice; the
-// strokes go to XSCTN.OUT and the picture is kept as CROS.BMP.
+// The background of a new section: the set-up lines of
+// USER\CROSSSECTION.DAT or USER\TIMESECTION.DAT (or the built-in ones)
+// evaluated at every level (and every hour of a time section), sampled into
+// the section array and drawn into the section window, twice; the strokes
+// go to XSCTN.OUT or TSCTN.OUT and the picture is kept as CROS.BMP or
+// TIME.BMP.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,13 @@
 
 namespace nimbo {
 
-// The set-up lines: USER\CROSSSECTION.DAT up to its end or its first empty
-// line, each cut to 555 characters, or the five built-in lines when the
-// file does not open.
-std::vector<std::string> cross_setup_lines();
+enum class SectionKind { kCross, kTime };
+
+// The set-up lines, each cut to 555 characters: USER\CROSSSECTION.DAT up
+// to its end or its first empty line, or the five built-in lines when the
+// file does not open; for a time section USER\TIMESECTION.DAT to its end,
+// or the four built-in lines.
+std::vector<std::string> section_setup_lines(SectionKind kind = SectionKind::kCross);
 
 // Cuts a set-up line into words and delimiters; an "&" inside the line
 // splits it into consecutive lines, each ending with its "&".
@@ -33,5 +38,8 @@ std::vector<SetupLine> cut_setup_line(const std::string& text);
 // displayed window) and keeps the picture. Status 0 when CROS.BMP was
 // kept, 2 when no section is shown (SLIN, a stop), else the last line's.
 int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
+// The same for a time section: every hour of FHRBLK at every level, hour t
+// sampled into column t of the section; TIME.BMP kept, the time display on.
+int32_t run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
 
 } // namespace nimbo

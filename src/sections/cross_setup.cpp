@@ -21,6 +21,7 @@
 #include "sections/records.h"
 #include "sections/section_ends.h"
 #include "sections/section_file.h"
+#include "sections/section_grid.h"
 #include "sections/section_levels.h"
 #include "sections/section_line.h"
 #include "sections/section_setup.h"
@@ -54,38 +55,13 @@ EndsRead ask(EndsFrom from, const C10& word, SectionEnds& ends) {
     return ends_from_answer(from, answer.view(), ends);
 }
 
-// The navigation's grid position of an end (full-grid indices).
-maps::GridPos full_grid(float lat, float lon) {
-    return maps::to_grid(lat, lon, true);
-}
-
-bool on_grid(float lat, float lon) {
-    const maps::GridPos p = full_grid(lat, lon);
-    const NavBlk& n = NAVBLK;
-    return p.x >= static_cast<float>(n.IXS) && p.x <= static_cast<float>(n.IXE) &&
-           p.y >= static_cast<float>(n.JYS) && p.y <= static_cast<float>(n.JYE);
-}
-
 // Point 1 on the grid accepts the section; else point 2 must be.
-bool section_on_grid(const SectionEnds& e) {
-    if (on_grid(e.lat1, e.lon1)) return true;
+bool ends_on_grid(const SectionEnds& e) {
+    if (nimbo::section_on_grid(e.lat1, e.lon1)) return true;
     runlog::line("CSS: 1 POINT IS OFF THE GRID");
-    if (on_grid(e.lat2, e.lon2)) return true;
+    if (nimbo::section_on_grid(e.lat2, e.lon2)) return true;
     runlog::line("CSS: 2 POINTS ARE OFF THE GRID");
     return false;
-}
-
-// An end in grid coordinates of the displayed window, as the sampling
-// reads it: the full-grid position of the grid test, thinned by the
-// picture's stride and counted from the window's first column and row
-// (SUBWIN, full-grid indices).
-maps::GridPos window_position(float lat, float lon) {
-    maps::GridPos p = full_grid(lat, lon);
-    if (KGDBLK.CGRFLG) return p;
-    const auto stride = static_cast<float>(std::max(SUBWIN.ISBSKP, 1));
-    p.x = (p.x - static_cast<float>(SUBWIN.i1)) / stride + 1.0f;
-    p.y = (p.y - static_cast<float>(SUBWIN.j1)) / stride + 1.0f;
-    return p;
 }
 
 class CrossSetup {
@@ -128,7 +104,7 @@ class CrossSetup {
             const EndsRead checked = check_ends(ends);
             if (checked == EndsRead::kAsk) return failed(refused);
             if (checked == EndsRead::kLeave) return leave(false);
-            if (section_on_grid(ends)) break;
+            if (ends_on_grid(ends)) break;
             refused = true;
             got = EndsRead::kAsk;
         }

@@ -18,6 +18,7 @@
 #include "maps/mapfactors.h"
 #include "maps/records.h"
 #include "sections/records.h"
+#include "sections/time_words.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -193,13 +194,14 @@ C4 section_coordinate(const C10& word, float lat1, float lon1, float lat2, float
 WordOutcome cross_word(CrossLine& line, int32_t k) {
     CrossSetupState& st = *line.setup;
     GrdStk& s = *line.stack;
-    if (k == line.count && line.delims[static_cast<std::size_t>(k - 1)] == '&' && line.level == 1)
+    const bool first_pass = line.level == 1 && line.hour == 1;
+    if (k == line.count && line.delims[static_cast<std::size_t>(k - 1)] == '&' && first_pass)
         ++OVLCNT;
     if (--line.skip >= 0) return WordOutcome::kNext;
     C10 w = word_at(line, k);
     if (k == 1 && (w == "XLBL" || w == "XLBB")) return WordOutcome::kNext;
     if (is_label_word(w)) {
-        if (line.level == 1) {
+        if (first_pass) {
             const int32_t n = std::clamp(character_code(w[3]), 1, 29);
             draw_routes().lblcmd(C3(w.view().substr(0, 3)), n);
         }
@@ -261,6 +263,8 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     if (status == kOperatorDone) return WordOutcome::kNext;
     if (status == kListingDone) return WordOutcome::kEndLine;
     if (status == kOperatorFailed) return WordOutcome::kLevelFailed;
+    if (line.time)
+        if (const auto outcome = time_word(line, k, w)) return *outcome;
 
     const int32_t slot = s.count + 1;
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 3)) return WordOutcome::kLevelFailed;

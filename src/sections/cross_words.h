@@ -30,6 +30,8 @@ struct CrossLine {
     GrdStk* stack = nullptr;
     CrossSetupState* setup = nullptr;
     int32_t level = 1; // level index in the section's list
+    bool time = false; // a time section's line: its own words too
+    int32_t hour = 1;  // hour index in a time section's list
     int32_t overlay_at_start = 0;
     C8 plot{"MXN"};     // plot word of the line
     bool titles = true; // "NLBL" clears it
@@ -47,7 +49,7 @@ enum class WordOutcome {
     kEndSetup,    // the whole set-up ends
 };
 
-// Handles word k (1-based) of the line at the line's level.
+// Handles word k (1-based) of the line at the line's level (and hour).
 WordOutcome cross_word(CrossLine& line, int32_t k);
 
 // "XLTN" and "XLNT" on the section between (lat1, lon1) and (lat2, lon2):

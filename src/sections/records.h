@@ -27,11 +27,19 @@ struct LvlBlk {
 
 // The named hour list: the hours a time section or an hour list steps
 // through; the hour stepping also keeps the open file's hour count here.
+// Hour records of files hold 19 hours (`file_hours`); a time section holds
+// up to 50, one per section point.
 struct FhrBlk {
-    static constexpr int kMaxHours = 19;
+    static constexpr int kMaxHours = 50;
+    static constexpr int kFileHours = 19;
     int16_t NTIM = 0;                     // number of hours
     std::array<int16_t, kMaxHours> TIM{}; // hours, entry k-1 is hour k
     int16_t TINC = 0;                     // increment
+    // Where a time section takes its hours: 1 the preset list of
+    // USER\INITGRID.SPC, 2 the open file's hours, 10 the hour file
+    // USER\<word>.HRS.
+    int16_t HRSSRC = 1;
+    std::span<int16_t, kFileHours> file_hours() { return std::span(TIM).first<kFileHours>(); }
     C4 display_level;                     // level code of the current display (the listing)
     C4 saved_level;                       // the request's level kept while a section is shown
     int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
@@ -66,6 +74,15 @@ struct SectionRecord {
     float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
     int16_t level_source = 0, levels = 0;
     C4 level_word, left_station, right_station;
+};
+
+// The last time section, as TSCT.INF keeps it: the point (degrees,
+// longitude positive west), the level and hour sources, the level count,
+// the level- and hour-file words and the point's station.
+struct TimeSectionRecord {
+    float lat = 0, lon = 0;
+    int16_t level_source = 0, hour_source = 0, levels = 0;
+    C4 level_word, hour_word, station;
 };
 
 inline LvlBlk LVLBLK;

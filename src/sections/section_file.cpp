@@ -106,4 +106,40 @@ bool write_section_record(std::string_view name, const SectionRecord& r) {
     return static_cast<bool>(out.flush());
 }
 
+int32_t read_section_record(std::string_view name, TimeSectionRecord& r) {
+    std::ifstream in(resolve(name));
+    std::vector<std::string> items;
+    std::vector<float> v;
+    if (!in || !read_list_record(in, items) || items.size() < 2) return 0;
+    items.resize(2);
+    if (!list_reals(items, v)) return 0;
+    r.lat = v[0], r.lon = v[1];
+    if (!read_list_record(in, items) || items.size() < 5) return 1;
+    std::vector<std::string> counts(items.begin(), items.begin() + 3);
+    if (!list_reals(counts, v)) return 1;
+    r.level_source = static_cast<int16_t>(v[0]);
+    r.hour_source = static_cast<int16_t>(v[1]);
+    r.levels = static_cast<int16_t>(v[2]);
+    r.level_word = C4(items[3]);
+    r.hour_word = C4(items[4]);
+    if (!read_list_record(in, items) || items.empty()) return 2;
+    r.station = C4(items[0]);
+    return 3;
+}
+
+bool write_section_record(std::string_view name, const TimeSectionRecord& r) {
+    std::ofstream out(resolve(name), std::ios::trunc);
+    out << ListRecord().real(r.lat).real(r.lon).str() << '\n'
+        << ListRecord()
+               .integer(r.level_source)
+               .integer(r.hour_source)
+               .integer(r.levels)
+               .text(r.level_word.view())
+               .text(r.hour_word.view())
+               .str()
+        << '\n'
+        << ListRecord().text(r.station.view()).str() << '\n';
+    return static_cast<bool>(out.flush());
+}
+
 } // namespace nimbo

@@ -41,4 +41,8 @@ int32_t read_section_record(std::string_view name, SectionRecord& r);
 // False when the file cannot be written.
 bool write_section_record(std::string_view name, const SectionRecord& r);
 
+// The same for a time section's record.
+int32_t read_section_record(std::string_view name, TimeSectionRecord& r);
+bool write_section_record(std::string_view name, const TimeSectionRecord& r);
+
 } // namespace nimbo

@@ -47,11 +47,16 @@ void preset_levels() {
     runlog::line(line.str() + codes);
 }
 
-bool file_levels() {
+// The open file's pressure levels of at least `lowest` hPa (a code that
+// is no plain number counts as 0).
+bool file_levels(int32_t lowest, bool to_log) {
     std::vector<C4> codes;
     const std::string failure = constlevels::read_level_list_quietly(codes);
     if (!failure.empty()) {
-        WTVLMLN(0, failure);
+        if (to_log)
+            runlog::line(failure);
+        else
+            WTVLMLN(0, failure);
         return false;
     }
     LevelColumn column{};
@@ -62,7 +67,7 @@ bool file_levels() {
     for (int k = 0; k < count && k < 100; ++k) {
         bool ok = false;
         const int32_t p = IStringToInteger(column[k].view(), &ok);
-        if (ok && p > 99) LVLBLK.PLVL[n++] = column[k];
+        if (ok && p >= lowest) LVLBLK.PLVL[n++] = column[k];
     }
     LVLBLK.NPLVL = n;
     return true;
@@ -85,13 +90,14 @@ void level_file(const C4& level_word, bool new_section) {
 
 } // namespace
 
-SectionLevels build_section_levels(const C4& level_word, bool new_section) {
+SectionLevels build_section_levels(const C4& level_word, bool new_section, bool time_section) {
     switch (LVLBLK.LVLSRC) {
     case 1:
         preset_levels();
         break;
     case 2:
-        if (!file_levels()) return SectionLevels::kNoFileLevels;
+        if (!file_levels(time_section ? 30 : 100, time_section))
+            return SectionLevels::kNoFileLevels;
         break;
     case 3:
         LVLBLK.NPLVL = 17;

@@ -19,7 +19,10 @@ enum class SectionLevels {
 // 14 height levels, 10 the level file named by `level_word` (a new section
 // takes a fresh copy of the name, a re-entered one keeps its own); any other
 // source, or a file that does not open, leaves the list. A list longer than
-// 19 becomes the fixed pressure list 1000 to 100 hPa.
-SectionLevels build_section_levels(const C4& level_word, bool new_section);
+// 19 becomes the fixed pressure list 1000 to 100 hPa. A time section takes
+// the file's levels from 30 hPa and reports a missing CURRLEV.DSP in the
+// run log rather than the text row.
+SectionLevels build_section_levels(const C4& level_word, bool new_section,
+                                   bool time_section = false);
 
 } // namespace nimbo

@@ -91,7 +91,8 @@ bool read_initial_request() {
                  << values[0] << values[1] << values[2] << values[3] << values[4])
                     .str());
             int32_t iostat = 0;
-            RDPLTM(3, in, LVLBLK.NPLVL, LVLBLK.PLVL, FHRBLK.NTIM, FHRBLK.TIM, FHRBLK.TINC, iostat);
+            RDPLTM(3, in, LVLBLK.NPLVL, LVLBLK.PLVL, FHRBLK.NTIM, FHRBLK.file_hours(), FHRBLK.TINC,
+                   iostat);
             if (iostat != 0) code = static_cast<int16_t>(iostat);
         }
     }

@@ -21,24 +21,16 @@ using DrawRoutesTest = nimbo::testing::NimboTest;
 TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
     DrawRoutes r = DrawRoutes::standard();
     std::vector<float> grid(4, 1.0f), scratch(204, 0.0f);
-    int32_t nx = 2, ny = 2, status = 0;
-    std::vector<C10> words(50);
-    std::vector<char> delims(50, ' ');
+    int32_t status = 0;
     r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     r.vector(grid.data(), grid.data(), scratch.data(), {}, 2, 2, 0.0f, 'M', status);
     EXPECT_EQ(status, kNotYetAvailable);
-    GrdStk stack;
-    SctSiz sizes;
-    status = 0;
-    r.timsctnsetup(words, delims, 50, words, delims, stack, nx, ny, sizes, status);
-    EXPECT_EQ(status, 2); // no section display is switched on
     r.plotfront(status);
     EXPECT_EQ(status, kNotYetAvailable);
     EXPECT_EQ(grid, std::vector<float>(4, 1.0f));
 
     EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: VECTOR"));
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: TIMSCTNSETUP"));
-    const std::vector<std::string> expected = {"VECTOR", "TIMSCTNSETUP", "PLOTFRONT"};
+    const std::vector<std::string> expected = {"VECTOR", "PLOTFRONT"};
     EXPECT_EQ(not_yet_built(), expected);
 }
 

@@ -188,7 +188,7 @@ TEST_F(CrossLinesTest, CuttingLines) {
     EXPECT_EQ(cut_setup_line("").size(), 0u);
     // A line is cut at 555 characters.
     folder_.write("USER/CROSSSECTION.DAT", std::string(600, 'A') + "\nPRES\n");
-    const auto file = cross_setup_lines();
+    const auto file = section_setup_lines();
     ASSERT_EQ(file.size(), 2u);
     EXPECT_EQ(file[0].size(), 555u);
 }

@@ -136,6 +136,11 @@ struct ModBlk {
     bool new_section = false;
     bool all_levels = false;
     C4 level_word;
+    // The time section: the all-hours switch, the hour-file word, and the
+    // grid positions (x1, y1, x2, y2) of a west-east line through its point.
+    bool all_hours = false;
+    C4 hour_word;
+    std::array<float, 4> tsect_line{};
 };
 
 // The plot-label state: the label requests of the current command group,

@@ -1,0 +1,196 @@
+#include "sections/section_hours.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/format/fortran_format.h"
+#include "gridfile/levellists.h"
+#include "gridfile/named_levels.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "sections/records.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr int32_t kMaxSectionHours = FhrBlk::kMaxHours;
+constexpr int32_t kMaxFormed = 1000;
+constexpr std::string_view kHoursUnreadable = " ****ERROR READING PARMETERS FROM CURRTIM.DSP";
+
+// One hour record of a file (FHRBLK's first 19 hours), the increment at
+// least 1. False when the record was not read.
+bool read_hour_record(std::istream& in) {
+    std::array<C4, LvlBlk::kMaxLevels> levels{};
+    int16_t nplvl = 0;
+    int32_t iostat = 0;
+    FhrBlk& f = FHRBLK;
+    RDPLTM(2, in, nplvl, levels, f.NTIM, f.file_hours(), f.TINC, iostat);
+    f.TINC = std::max<int16_t>(f.TINC, 1);
+    return iostat == 0;
+}
+
+// USER\INITGRID.SPC's hour record (its third). True when the preset runs
+// ascending.
+bool preset_hours() {
+    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    std::string skipped;
+    if (!in || !std::getline(in, skipped) || !std::getline(in, skipped)) return false;
+    if (!read_hour_record(in)) return false;
+    return FHRBLK.TIM[0] < FHRBLK.TIM[1];
+}
+
+std::vector<int16_t> preset_as_read() {
+    const int32_t n = std::clamp<int32_t>(FHRBLK.NTIM, 0, FhrBlk::kFileHours);
+    return {FHRBLK.TIM.begin(), FHRBLK.TIM.begin() + n};
+}
+
+// Every TINC-th preset hour; a 0 after the first ends the list (kept as its
+// last hour unless the list ascends).
+std::vector<int16_t> preset_every_tinc() {
+    const FhrBlk& f = FHRBLK;
+    const int32_t inc = std::max<int32_t>(f.TINC, 1);
+    const int32_t n = (f.NTIM + inc - 1) / inc;
+    std::vector<int16_t> s;
+    bool stopped = false;
+    for (int32_t j = 0; j < n && j * inc < FhrBlk::kFileHours; ++j) {
+        const int16_t h = f.TIM[static_cast<std::size_t>(j * inc)];
+        if (h == 0 && j > 0) {
+            stopped = true;
+            break;
+        }
+        s.push_back(h);
+    }
+    if (stopped && !(s.size() >= 2 && s[1] > s[0])) s.push_back(0);
+    std::string hours;
+    for (int16_t h : s)
+        hours += fmt_i(h, 4);
+    runlog::line("NTIM,TINC,TIM=" + fmt_i(static_cast<int32_t>(s.size()), 3) + fmt_i(f.TINC, 3) +
+                 hours);
+    return s;
+}
+
+// The hour file USER\<word>.HRS; nullopt when it does not open.
+std::optional<std::vector<int16_t>> hour_file(const C4& hour_word) {
+    // The name comes from a command word: it must stay inside USER.
+    const auto path = resolve_inside("USER", hour_word.trimmed() + ".HRS");
+    if (!path) return std::nullopt;
+    std::ifstream in(*path);
+    if (!in) return std::nullopt;
+    read_hour_record(in);
+    return preset_as_read();
+}
+
+// The hours of CURRTIM.DSP, each record a whole number (blanks read as 0).
+std::optional<std::vector<int16_t>> file_hours() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(resolve("CURRTIM.DSP"), ec)) return std::nullopt;
+    std::vector<int16_t> s;
+    for (const C4& record : read_list_file("CURRTIM.DSP")) {
+        const std::string text = record.trimmed();
+        bool ok = true;
+        const int32_t h = text.empty() ? 0 : IStringToInteger(text, &ok);
+        if (!ok) {
+            runlog::line(kHoursUnreadable);
+            return std::nullopt;
+        }
+        s.push_back(static_cast<int16_t>(h));
+    }
+    return s;
+}
+
+std::vector<int16_t> formed(int32_t first, int32_t last, int32_t d, bool ascending) {
+    std::vector<int16_t> out;
+    if (ascending) {
+        for (int32_t h = 0; h <= last && static_cast<int32_t>(out.size()) < kMaxFormed; h += d)
+            out.push_back(static_cast<int16_t>(h));
+        if (out.empty()) out.push_back(static_cast<int16_t>(last));
+    } else {
+        int32_t h = first;
+        for (; h > last && static_cast<int32_t>(out.size()) < kMaxFormed - 1; h -= d)
+            out.push_back(static_cast<int16_t>(h));
+        out.push_back(static_cast<int16_t>(h));
+    }
+    return out;
+}
+
+} // namespace
+
+RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t levels) {
+    RegularHours r;
+    if (s.empty()) return r;
+    std::vector<int16_t> t(s.rbegin(), s.rend());
+    const int32_t last = t.back();
+    int32_t diff = 0;
+    for (std::size_t k = 1; k < t.size() && diff == 0; ++k)
+        diff = t[k] - t[k - 1];
+    if (diff == 0) {
+        r.hours = {t.front()};
+        return r;
+    }
+    const bool ascending = diff > 0;
+    int32_t d = std::abs(diff);
+    if (source == 2) d = last > 85 ? 6 : levels < 11 ? 3 : 2;
+    std::vector<int16_t> out = formed(t.front(), last, d, ascending);
+    int32_t step = d;
+    for (int32_t m = 2; static_cast<int32_t>(out.size()) > kMaxSectionHours; ++m) {
+        // Too many hours for the section: a wider step between the same
+        // first and last hour.
+        step = m * d;
+        out = formed(t.front(), last, step, ascending);
+        if (out.back() != last) {
+            if (ascending)
+                out.push_back(static_cast<int16_t>(last));
+            else
+                out.back() = static_cast<int16_t>(last);
+        }
+        r.widened = true;
+    }
+    r.hours.assign(out.rbegin(), out.rend());
+    r.step = static_cast<int16_t>(step);
+    return r;
+}
+
+SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
+    FhrBlk& f = FHRBLK;
+    const bool ascending = preset_hours();
+    std::vector<int16_t> s;
+    switch (f.HRSSRC) {
+    case 10:
+        if (auto h = hour_file(hour_word))
+            s = std::move(*h);
+        else
+            s = preset_as_read();
+        break;
+    case 1:
+        preset_hours();
+        s = preset_every_tinc();
+        break;
+    case 2: {
+        auto h = file_hours();
+        if (!h) return SectionHours::kNoFileHours;
+        s = std::move(*h);
+        if (ascending) std::reverse(s.begin(), s.end());
+        break;
+    }
+    default:
+        s = preset_as_read();
+        break;
+    }
+    const RegularHours r = regular_hours(s, f.HRSSRC, levels);
+    if (r.widened)
+        runlog::line("TIME SECTION: MORE THAN " + std::to_string(kMaxSectionHours) +
+                     " HOURS, STEP WIDENED TO " + std::to_string(r.step));
+    f.NTIM = static_cast<int16_t>(r.hours.size());
+    std::copy(r.hours.begin(), r.hours.end(), f.TIM.begin());
+    f.TINC = f.HRSSRC == 2 ? r.step : int16_t{0};
+    return SectionHours::kBuilt;
+}
+
+} // namespace nimbo

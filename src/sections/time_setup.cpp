@@ -1,0 +1,362 @@
+// The time-section mode: the point from the command, a typed answer or
+// TSCT.INF, checked against the grid; the level and hour axes; the record of
+// the section; the time-view window around the point and the point's
+// position in it; then, for a new section, its background.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/coordtext.h"
+#include "core/text/textconv.h"
+#include "graphics/pen.h"
+#include "gridfile/records.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "kit/trace.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "planview/station_lookup.h"
+#include "sections/cross_lines.h"
+#include "sections/records.h"
+#include "sections/section_file.h"
+#include "sections/section_grid.h"
+#include "sections/section_hours.h"
+#include "sections/section_levels.h"
+#include "sections/section_setup.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+using namespace nimbo;
+
+namespace {
+
+constexpr const char* kSectionFile = "TSCT.INF";
+// Tool-bar items: the time display, hour stepping, level stepping.
+constexpr int32_t kChooseTime = 40110;
+constexpr int32_t kHourDown = 40106, kHourUp = 40121;
+constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
+constexpr float kNoPoint = 99.99f;
+// The section's columns hold this much of a level count at least.
+constexpr float kColumnsPerLevel = 1.7f;
+
+enum class PointFrom { kPosition, kStation, kLastSection, kNone };
+
+struct TimeWord {
+    const char* name;
+    PointFrom from;
+    int16_t source; // 1 is 2 with all levels
+};
+constexpr TimeWord kWords[] = {
+    {"TSCT", PointFrom::kPosition, 1},    {"TSTN", PointFrom::kStation, 1},
+    {"TIME", PointFrom::kLastSection, 1}, {"TSCI", PointFrom::kPosition, 3},
+    {"TSTI", PointFrom::kStation, 3},     {"TIMI", PointFrom::kLastSection, 3},
+    {"TSCH", PointFrom::kPosition, 4},    {"TSTH", PointFrom::kStation, 4},
+    {"TIMH", PointFrom::kLastSection, 4},
+};
+
+const TimeWord* find_word(const C10& word) {
+    for (const auto& k : kWords)
+        if (word == k.name) return &k;
+    return nullptr;
+}
+
+struct Point {
+    float lat = 0, lon = 0; // degrees, longitude positive west
+    C4 station;             // blank for a typed position
+};
+
+enum class PointRead { kRead, kAsk, kLeave };
+
+// A latitude and longitude from TXTBUF.
+PointRead position_from_text(Point& p) {
+    std::array<float, 2> v{};
+    char status = '1';
+    IN2RL(TXTBUF, 2, v, status);
+    if (status != '0') return PointRead::kAsk;
+    p = Point{v[0], v[1], C4()};
+    return PointRead::kRead;
+}
+
+PointRead station(std::string_view id, Point& p) {
+    if (id.find_first_not_of(' ') == std::string_view::npos) return PointRead::kAsk;
+    Point found;
+    int32_t iret = 0;
+    STLTLN(C8(id.substr(0, 8)), found.lat, found.lon, iret);
+    if (iret != 0) return PointRead::kAsk;
+    found.station = C4(id.substr(0, 4));
+    p = found;
+    return PointRead::kRead;
+}
+
+class TimeSetup {
+  public:
+    TimeSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx,
+              int32_t& ny, SctSiz& sizes)
+        : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
+          word_(find_word(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
+          param_(SPCBLK.param), hour_(SPCBLK.IFHR), layer_(SPCBLK.layer_word),
+          time_(SPCBLK.time_word) {}
+
+    int32_t run() {
+        const int32_t status = word_ ? define() : 2;
+        exit();
+        return status;
+    }
+
+  private:
+    PointFrom from() const { return word_->from; }
+    bool re_entered() const { return from() == PointFrom::kLastSection; }
+
+    // Everything up to the section's window (and the set-up lines of a new
+    // section).
+    int32_t define() {
+        MODBLK.tsect = false;
+        MODBLK.recording_state = 5;
+        CNTBLK.TSTNID = C4();
+        if (words_.size() > 1 && words_[1].trimmed() == "9999") return leave();
+        Point p;
+        PointRead got = PointRead::kAsk;
+        if (re_entered()) {
+            if (!MODBLK.tsect_defined) return undefined();
+            got = last_section(p);
+        } else {
+            got = point_from_words(p);
+        }
+        bool refused = false; // an off-grid refusal came before
+        for (;;) {
+            if (got == PointRead::kLeave) return leave();
+            if (got == PointRead::kAsk) {
+                if (re_entered()) return leave();
+                got = ask(p);
+                if (got == PointRead::kLeave) return leave();
+                if (got != PointRead::kRead) return failed(refused);
+            }
+            if (p.lon - MAPCTR.FLON > 180.0f)
+                p.lon -= 360.0f;
+            else if (MAPCTR.FLON - p.lon > 180.0f)
+                p.lon += 360.0f;
+            if (p.lat != kNoPoint && (std::fabs(p.lat) > 90.0f || std::fabs(p.lon) > 720.0f))
+                return failed(refused);
+            if (p.lat >= 99.9f) return leave();
+            if (section_on_grid(p.lat, p.lon)) {
+                const int32_t st = accept(p);
+                if (st >= 0) return st;
+                runlog::line("TSS: .. POINT IS OFF THE GRID");
+            }
+            if (re_entered()) return leave();
+            refused = true;
+            got = PointRead::kAsk;
+        }
+    }
+
+    PointRead point_from_words(Point& p) {
+        if (from() == PointFrom::kPosition) {
+            std::string text = " ";
+            for (std::size_t k = 1; k < 10 && k < words_.size(); ++k)
+                text += std::string(words_[k].view()) + (k < delims_.size() ? delims_[k] : ' ');
+            TXTBUF = C90(text);
+            return position_from_text(p);
+        }
+        if (words_.size() < 2) return PointRead::kAsk;
+        return station(words_[1].view(), p);
+    }
+
+    // The prompt and its answer; a blank answer quits.
+    PointRead ask(Point& p) {
+        const bool by_station = from() == PointFrom::kStation;
+        WTVLMLN(0, by_station ? "Input TIME SECTION 4 letter location station                 id "
+                                "or [CR] to quit ->"
+                              : "Input TIME SECTION lat/lon                 point or [CR] to "
+                                "quit->");
+        C80 answer;
+        int32_t st = 0;
+        GETCOMMAND(answer, st);
+        BLVLMLN(0);
+        if (answer.blank()) {
+            if (AUTFLG)
+                runlog::line(std::string(by_station ? "TSTN" : "TSCT") +
+                             " 41 KEYBD READ ERROR  ISTAT=" + fmt_i(-1, 5));
+            return PointRead::kAsk;
+        }
+        TXTBUF = C90(answer.view());
+        if (!by_station) return position_from_text(p);
+        const std::string text = answer.trimmed();
+        const std::string first = text.substr(0, text.find(' '));
+        if (first == "9999") return PointRead::kLeave;
+        return station(first, p);
+    }
+
+    // TIME before any section: the box, the display item greyed.
+    int32_t undefined() {
+        WMessageBox(kButtonsOk, kIconExclamation, 1,
+                    "CAN NOT SWITCH TO TIME MODE - \rTIME SECTION NOT DEFINED", "Error");
+        WMenuSetState(kChooseTime, kItemEnabled, 0);
+        MODBLK.tsect_defined = false;
+        return 2;
+    }
+
+    // The point, sources and file words of the last section, from TSCT.INF.
+    PointRead last_section(Point& p) {
+        TimeSectionRecord& r = record_;
+        r.lat = MODBLK.tsect_lat;
+        r.lon = MODBLK.tsect_lon;
+        r.level_source = LVLBLK.LVLSRC;
+        r.hour_source = FHRBLK.HRSSRC;
+        r.levels = LVLBLK.NPLVL;
+        read_section_record(kSectionFile, r);
+        LVLBLK.LVLSRC = r.level_source;
+        FHRBLK.HRSSRC = r.hour_source;
+        p = Point{r.lat, r.lon, r.station};
+        return PointRead::kRead;
+    }
+
+    // A failed input: on the first attempt the display stays as it was;
+    // after an off-grid refusal the time display is left.
+    int32_t failed(bool refused) { return refused ? leave() : 2; }
+
+    // Back to the plan view.
+    int32_t leave() {
+        ModBlk& m = MODBLK;
+        m.tsect_lat = m.tsect_lon = kNoPoint;
+        CNTBLK.TSTNID = C4();
+        m.xsect_size = m.tsect_size = 1;
+        m.display_kind = 1;
+        int32_t st = 0;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+        m.tsect_defined = false;
+        m.tsect = false;
+        WMenuSetState(kChooseTime, kItemEnabled, 0);
+        return 2;
+    }
+
+    // The section at an accepted point; -1 when the point lies off the
+    // time-view window after all.
+    int32_t accept(const Point& p) {
+        ModBlk& m = MODBLK;
+        m.tsect_defined = true;
+        if (LVLBLK.LVLSRC != 10) {
+            LVLBLK.LVLSRC = word_->source == 1 && m.all_levels ? int16_t{2} : word_->source;
+        }
+        if (re_entered()) m.display_kind = 3;
+        const C4 level_word = re_entered() ? record_.level_word : m.level_word;
+        const C4 hour_word = re_entered() ? record_.hour_word : m.hour_word;
+        switch (build_section_levels(level_word, true, true)) {
+        case SectionLevels::kBuilt:
+            break;
+        case SectionLevels::kNoFileLevels:
+            return leave();
+        case SectionLevels::kTooFew: {
+            C78 message("TIME SECTION NEEDS TWO OR MORE LEVELS");
+            WTVLMMSG(message, "", 0, 0);
+            return leave();
+        }
+        }
+        const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
+        if (m.all_hours) FHRBLK.HRSSRC = 2;
+        if (build_section_hours(hour_word, levels) != SectionHours::kBuilt) return leave();
+        const int32_t hours = std::max<int32_t>(FHRBLK.NTIM, 1);
+
+        m.tsect_lat = p.lat;
+        m.tsect_lon = p.lon;
+        CNTBLK.TSTNID = p.station;
+        // A one-hour section stays a time section (size word 1 is the plan
+        // view's).
+        m.tsect_size = static_cast<int16_t>(std::max(hours, 2));
+        m.xsect_size = static_cast<int16_t>(levels);
+        const int32_t kind = m.display_kind;
+        m.display_kind = 1;
+        int32_t st = 0;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+        m.display_kind = kind;
+
+        TimeSectionRecord& r = record_;
+        r = TimeSectionRecord{p.lat,      p.lon,     LVLBLK.LVLSRC, FHRBLK.HRSSRC,
+                              static_cast<int16_t>(levels), level_word, hour_word, p.station};
+        if (!write_section_record(kSectionFile, r))
+            runlog::line(std::string(" ****ERROR WRITING ") + kSectionFile);
+
+        const SubWin& w = SUBWIN;
+        const maps::GridPos g = section_full_grid(p.lat, p.lon);
+        runlog::line((ListLine("XGRDPT,YGRDPT,IXS,IXE,IYS,IYE = ")
+                      << g.x << g.y << w.i1 << w.i2 << w.j1 << w.j2)
+                         .str());
+        if (g.x < static_cast<float>(w.i1) || std::fabs(g.x) > static_cast<float>(w.i2) ||
+            g.y < static_cast<float>(w.j1) || std::fabs(g.y) > static_cast<float>(w.j2))
+            return -1;
+        const maps::GridPos west = window_position(p.lat, p.lon + 2.0f);
+        const maps::GridPos east = window_position(p.lat, p.lon - 2.0f);
+        m.tsect_line = {west.x, west.y, east.x, east.y};
+        // The point where it lies in the window, held inside it.
+        const maps::GridPos at = window_position(p.lat, p.lon);
+        const float x = std::clamp(at.x, 1.0f, static_cast<float>(std::max(GRDHDR.nx, 1)));
+        const float y = std::clamp(at.y, 1.0f, static_cast<float>(std::max(GRDHDR.ny, 1)));
+        runlog::line((ListLine("TSS: X/YTSPNT = ") << x << y).str());
+        std::fill_n(SCTPTS.x.begin(), hours, x);
+        std::fill_n(SCTPTS.y.begin(), hours, y);
+
+        const int32_t ncol =
+            std::max(static_cast<int32_t>(kColumnsPerLevel * static_cast<float>(levels)), hours) +
+            1;
+        sizes_.points = hours;
+        sizes_.sampling = hours;
+        sizes_.row_length = ncol;
+        sizes_.first = 1;
+        sizes_.last = hours;
+        sizes_.rows = levels + 1;
+        nx_ = GRDHDR.nx;
+        ny_ = GRDHDR.ny;
+        STSBLK.statistics = false;
+        CLRSCRN();
+        if (re_entered()) {
+            m.tsect = true;
+            m.plan = false;
+            m.display_kind = 3;
+            PNLBLK.picture_kind = 'T';
+            for (int32_t item : {kHourDown, kHourUp, kLevelDown, kLevelUp})
+                WMenuSetState(item, kItemEnabled, 0);
+            return 1;
+        }
+        m.display_kind = 3;
+        return run_time_lines(stack_, sizes_, hour_);
+    }
+
+    // Every path: the request back, the set-up switches off.
+    void exit() {
+        SPCBLK.LVL = level_;
+        SPCBLK.param = param_;
+        SPCBLK.IFHR = hour_;
+        SPCBLK.layer_word = layer_;
+        SPCBLK.time_word = time_;
+        MODBLK.all_levels = false;
+        MODBLK.all_hours = false;
+        MODBLK.recording_state = 1;
+    }
+
+    std::span<C10> words_;
+    std::span<char> delims_;
+    GrdStk& stack_;
+    int32_t& nx_;
+    int32_t& ny_;
+    SctSiz& sizes_;
+    const TimeWord* word_;
+    TimeSectionRecord record_;
+    C4 level_;
+    C8 param_;
+    int16_t hour_, layer_, time_;
+};
+
+} // namespace
+
+void TIMSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
+                  std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
+                  int32_t& status) {
+    trace("TimeSectionSetup START");
+    TimeSetup setup(words, delims, stack, nx, ny, sizes);
+    status = setup.run();
+    trace("TimeSectionSetup END " + std::to_string(status));
+}
