@@ -112,46 +112,46 @@ class LineRun {
                 SPCBLK.time_word = TNONE;
             }
             line.hour = t;
-        for (int32_t L = 1; L <= levels; ++L) {
-            CNTBLK.level_pass = static_cast<int16_t>(L);
-            CNTBLK.word_count = static_cast<int16_t>(n);
-            SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(L - 1)];
-            SPCBLK.layer_word = LEVL;
-            stack_.count = 0;
-            line.level = L;
-            line.skip = 0;
-            if (L == 1 && t == 1 && !reuses) {
-                std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
-                std::string text = " ";
-                for (int32_t k = 1; k < 50 && k <= static_cast<int32_t>(l_.words.size()); ++k)
-                    text += word(k).str() + delim(k);
-                runlog::line(text);
-            }
-            bool failed = false;
-            for (int32_t k = n; k >= 1 && !failed; --k) {
-                CNTBLK.word_index = static_cast<int16_t>(k);
-                switch (cross_word(line, k)) {
-                case WordOutcome::kNext:
-                    break;
-                case WordOutcome::kLevelFailed:
-                    failed = true;
-                    break;
-                case WordOutcome::kNothing:
-                    return nothing(false);
-                case WordOutcome::kEndLine:
-                    return {LineEnd::kNothing, 0};
-                case WordOutcome::kEndSetup:
-                    return {LineEnd::kEndSetup, 0};
+            for (int32_t L = 1; L <= levels; ++L) {
+                CNTBLK.level_pass = static_cast<int16_t>(L);
+                CNTBLK.word_count = static_cast<int16_t>(n);
+                SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(L - 1)];
+                SPCBLK.layer_word = LEVL;
+                stack_.count = 0;
+                line.level = L;
+                line.skip = 0;
+                if (L == 1 && t == 1 && !reuses) {
+                    std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
+                    std::string text = " ";
+                    for (int32_t k = 1; k < 50 && k <= static_cast<int32_t>(l_.words.size()); ++k)
+                        text += word(k).str() + delim(k);
+                    runlog::line(text);
                 }
+                bool failed = false;
+                for (int32_t k = n; k >= 1 && !failed; --k) {
+                    CNTBLK.word_index = static_cast<int16_t>(k);
+                    switch (cross_word(line, k)) {
+                    case WordOutcome::kNext:
+                        break;
+                    case WordOutcome::kLevelFailed:
+                        failed = true;
+                        break;
+                    case WordOutcome::kNothing:
+                        return nothing(false);
+                    case WordOutcome::kEndLine:
+                        return {LineEnd::kNothing, 0};
+                    case WordOutcome::kEndSetup:
+                        return {LineEnd::kEndSetup, 0};
+                    }
+                }
+                if (failed) continue;
+                if (line.reuse) break;
+                sample(L, t);
+                ++sampled;
+                stacked = stack_.count;
+                if (word(1) == "XLBB") break;
+                progress();
             }
-            if (failed) continue;
-            if (line.reuse) break;
-            sample(L, t);
-            ++sampled;
-            stacked = stack_.count;
-            if (word(1) == "XLBB") break;
-            progress();
-        }
             if (time_ && word(1) == "XLBL") break;
         }
         int16_t count = 0;
@@ -200,8 +200,8 @@ class LineRun {
         CLBLFLG();
         draw_routes().ctmplbl();
         if (delim(l_.count) == '&') --OVLCNT;
-        runlog::line(std::string(time_ ? "TIME" : "CROSS") +
-                     " SECTION LINE DREW NOTHING: STATUS " + std::to_string(kGroupDrewNothing));
+        runlog::line(std::string(time_ ? "TIME" : "CROSS") + " SECTION LINE DREW NOTHING: STATUS " +
+                     std::to_string(kGroupDrewNothing));
         return {LineEnd::kNothing, kGroupDrewNothing};
     }
 

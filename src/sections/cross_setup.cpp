@@ -24,6 +24,7 @@
 #include "sections/section_grid.h"
 #include "sections/section_levels.h"
 #include "sections/section_line.h"
+#include "sections/section_request.h"
 #include "sections/section_setup.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
@@ -69,9 +70,7 @@ class CrossSetup {
     CrossSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx,
                int32_t& ny, SctSiz& sizes)
         : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
-          from_(ends_from(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
-          param_(SPCBLK.param), hour_(SPCBLK.IFHR), layer_(SPCBLK.layer_word),
-          time_(SPCBLK.time_word) {}
+          from_(ends_from(words.empty() ? C10() : words[0])) {}
 
     int32_t run() {
         const int32_t status = define();
@@ -222,16 +221,12 @@ class CrossSetup {
                 WMenuSetState(item, kItemEnabled, 0);
             return 1;
         }
-        return run_cross_lines(stack_, sizes_, hour_);
+        return run_cross_lines(stack_, sizes_, request_.hour);
     }
 
     // Every path: the request back, the set-up switches off.
     void exit() {
-        SPCBLK.LVL = level_;
-        SPCBLK.param = param_;
-        SPCBLK.IFHR = hour_;
-        SPCBLK.layer_word = layer_;
-        SPCBLK.time_word = time_;
+        request_.restore();
         MODBLK.wide_section = false;
         MODBLK.new_section = false;
         MODBLK.all_levels = false;
@@ -246,9 +241,7 @@ class CrossSetup {
     int32_t& ny_;
     SctSiz& sizes_;
     EndsFrom from_;
-    C4 level_;
-    C8 param_;
-    int16_t hour_, layer_, time_;
+    SavedRequest request_;
 };
 
 } // namespace

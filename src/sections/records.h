@@ -40,8 +40,8 @@ struct FhrBlk {
     // USER\<word>.HRS.
     int16_t HRSSRC = 1;
     std::span<int16_t, kFileHours> file_hours() { return std::span(TIM).first<kFileHours>(); }
-    C4 display_level;                     // level code of the current display (the listing)
-    C4 saved_level;                       // the request's level kept while a section is shown
+    C4 display_level;      // level code of the current display (the listing)
+    C4 saved_level;        // the request's level kept while a section is shown
     int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
 };
 

@@ -27,6 +27,7 @@
 #include "sections/section_grid.h"
 #include "sections/section_hours.h"
 #include "sections/section_levels.h"
+#include "sections/section_request.h"
 #include "sections/section_setup.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
@@ -95,12 +96,10 @@ PointRead station(std::string_view id, Point& p) {
 
 class TimeSetup {
   public:
-    TimeSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx,
-              int32_t& ny, SctSiz& sizes)
+    TimeSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx, int32_t& ny,
+              SctSiz& sizes)
         : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
-          word_(find_word(words.empty() ? C10() : words[0])), level_(SPCBLK.LVL),
-          param_(SPCBLK.param), hour_(SPCBLK.IFHR), layer_(SPCBLK.layer_word),
-          time_(SPCBLK.time_word) {}
+          word_(find_word(words.empty() ? C10() : words[0])) {}
 
     int32_t run() {
         const int32_t status = word_ ? define() : 2;
@@ -275,8 +274,9 @@ class TimeSetup {
         m.display_kind = kind;
 
         TimeSectionRecord& r = record_;
-        r = TimeSectionRecord{p.lat,      p.lon,     LVLBLK.LVLSRC, FHRBLK.HRSSRC,
-                              static_cast<int16_t>(levels), level_word, hour_word, p.station};
+        r = TimeSectionRecord{
+            p.lat,      p.lon,     LVLBLK.LVLSRC, FHRBLK.HRSSRC, static_cast<int16_t>(levels),
+            level_word, hour_word, p.station};
         if (!write_section_record(kSectionFile, r))
             runlog::line(std::string(" ****ERROR WRITING ") + kSectionFile);
 
@@ -322,16 +322,12 @@ class TimeSetup {
             return 1;
         }
         m.display_kind = 3;
-        return run_time_lines(stack_, sizes_, hour_);
+        return run_time_lines(stack_, sizes_, request_.hour);
     }
 
     // Every path: the request back, the set-up switches off.
     void exit() {
-        SPCBLK.LVL = level_;
-        SPCBLK.param = param_;
-        SPCBLK.IFHR = hour_;
-        SPCBLK.layer_word = layer_;
-        SPCBLK.time_word = time_;
+        request_.restore();
         MODBLK.all_levels = false;
         MODBLK.all_hours = false;
         MODBLK.recording_state = 1;
@@ -345,9 +341,7 @@ class TimeSetup {
     SctSiz& sizes_;
     const TimeWord* word_;
     TimeSectionRecord record_;
-    C4 level_;
-    C8 param_;
-    int16_t hour_, layer_, time_;
+    SavedRequest request_;
 };
 
 } // namespace

@@ -321,8 +321,8 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
     std::vector<Drawn> drawn;
     draw_routes().doqcon = [&](float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t>,
                                const C8& plot, const C8&, char) {
-        drawn.push_back(
-            {nx, ny, plot.trimmed(), std::vector<float>(grid, grid + static_cast<std::size_t>(nx * ny))});
+        drawn.push_back({nx, ny, plot.trimmed(),
+                         std::vector<float>(grid, grid + static_cast<std::size_t>(nx * ny))});
     };
     ASSERT_EQ(run("TSCT 35 97"), 0);
     ASSERT_EQ(drawn.size(), 8u);

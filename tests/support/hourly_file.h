@@ -13,9 +13,8 @@
 
 namespace nimbo::testing {
 
-inline const std::vector<const char*> kHourlyLevels = {"1000", " 950", " 900", " 850",
-                                                       " 800", " 750", " 700", " 600",
-                                                       " 500", " 400", " 300", " 250"};
+inline const std::vector<const char*> kHourlyLevels = {
+    "1000", " 950", " 900", " 850", " 800", " 750", " 700", " 600", " 500", " 400", " 300", " 250"};
 
 // first, first + step, ... while not past last (step may be negative).
 inline std::vector<int16_t> every(int first, int last, int step) {

@@ -1,0 +1,27 @@
+// The request words a section set-up changes while it runs (the level,
+// the parameter, the hour and the layer and time words) and puts back on
+// every exit.
+#pragma once
+
+#include <cstdint>
+
+#include "command/records.h"
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+struct SavedRequest {
+    C4 level = SPCBLK.LVL;
+    C8 param = SPCBLK.param;
+    int16_t hour = SPCBLK.IFHR, layer = SPCBLK.layer_word, time = SPCBLK.time_word;
+
+    void restore() const {
+        SPCBLK.LVL = level;
+        SPCBLK.param = param;
+        SPCBLK.IFHR = hour;
+        SPCBLK.layer_word = layer;
+        SPCBLK.time_word = time;
+    }
+};
+
+} // namespace nimbo
