@@ -23,6 +23,7 @@
 #include "planview/label_files.h"
 #include "sections/cross_words.h"
 #include "sections/records.h"
+#include "sections/time_words.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -100,7 +101,7 @@ class LineRun {
             last == "LAST" || (last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
         CrossLine line{l_.words, l_.delims, n, &stack_, &state_};
         line.overlay_at_start = overlay_at_start;
-        line.time = time_;
+        if (time_) line.own_words = &time_word;
         int32_t sampled = 0;
         int16_t stacked = 0;
         const int32_t hours = time_ ? std::max<int32_t>(FHRBLK.NTIM, 1) : 1;

@@ -18,7 +18,6 @@
 #include "maps/mapfactors.h"
 #include "maps/records.h"
 #include "sections/records.h"
-#include "sections/time_words.h"
 #include "shell/records.h"
 #include "shell/textrows.h"
 
@@ -263,8 +262,8 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     if (status == kOperatorDone) return WordOutcome::kNext;
     if (status == kListingDone) return WordOutcome::kEndLine;
     if (status == kOperatorFailed) return WordOutcome::kLevelFailed;
-    if (line.time)
-        if (const auto outcome = time_word(line, k, w)) return *outcome;
+    if (line.own_words)
+        if (const auto outcome = line.own_words(line, k, w)) return *outcome;
 
     const int32_t slot = s.count + 1;
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 3)) return WordOutcome::kLevelFailed;

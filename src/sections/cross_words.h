@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/format/fixed_text.h"
@@ -22,6 +23,14 @@ struct CrossSetupState {
     bool no_data_message = false;
 };
 
+enum class WordOutcome {
+    kNext,        // on with the next word to the left
+    kLevelFailed, // this level stays missing
+    kNothing,     // the line samples and draws nothing (status 11)
+    kEndLine,     // the line ends without drawing, quietly
+    kEndSetup,    // the whole set-up ends
+};
+
 // One line at one level.
 struct CrossLine {
     std::span<C10> words;
@@ -30,8 +39,10 @@ struct CrossLine {
     GrdStk* stack = nullptr;
     CrossSetupState* setup = nullptr;
     int32_t level = 1; // level index in the section's list
-    bool time = false; // a time section's line: its own words too
     int32_t hour = 1;  // hour index in a time section's list
+    // The words of a time section's lines, met after the generic
+    // operators: nullopt for a word that is none of them.
+    std::optional<WordOutcome> (*own_words)(CrossLine&, int32_t, const C10&) = nullptr;
     int32_t overlay_at_start = 0;
     C8 plot{"MXN"};     // plot word of the line
     bool titles = true; // "NLBL" clears it
@@ -39,14 +50,6 @@ struct CrossLine {
     int16_t reuse_count = 0;
     bool interval_kept = false; // "CISV" was one of the words
     int32_t skip = 0;           // operand words still to pass over
-};
-
-enum class WordOutcome {
-    kNext,        // on with the next word to the left
-    kLevelFailed, // this level stays missing
-    kNothing,     // the line samples and draws nothing (status 11)
-    kEndLine,     // the line ends without drawing, quietly
-    kEndSetup,    // the whole set-up ends
 };
 
 // Handles word k (1-based) of the line at the line's level (and hour).
