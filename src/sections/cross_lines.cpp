@@ -279,7 +279,8 @@ int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_
                 sizes.words = l.count;
                 const LineResult r = LineRun(kind, l, stack, sizes, state, hour).run();
                 status = r.status;
-                if (r.end == LineEnd::kEndSetup) return 0;
+                // Ended early: no picture; a time section is not shown.
+                if (r.end == LineEnd::kEndSetup) return kind == SectionKind::kTime ? 2 : 0;
             }
         }
     keep_picture(kind);

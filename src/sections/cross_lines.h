@@ -40,6 +40,7 @@ std::vector<SetupLine> cut_setup_line(const std::string& text);
 int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
 // The same for a time section: every hour of FHRBLK at every level, hour t
 // sampled into column t of the section; TIME.BMP kept, the time display on.
+// Status 2 when the set-up ended early (no picture, nothing shown).
 int32_t run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
 
 } // namespace nimbo

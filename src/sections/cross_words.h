@@ -5,6 +5,7 @@
 // and the field fetch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,6 +32,12 @@ enum class WordOutcome {
     kEndSetup,    // the whole set-up ends
 };
 
+// A constant a word of the line asked for, once a line.
+struct AskedConstant {
+    bool asked = false, usable = false;
+    float value = 0;
+};
+
 // One line at one level.
 struct CrossLine {
     std::span<C10> words;
@@ -48,8 +55,10 @@ struct CrossLine {
     bool titles = true; // "NLBL" clears it
     bool reuse = false; // "LAST" or "LSTn": the previous section drawn again
     int16_t reuse_count = 0;
-    bool interval_kept = false; // "CISV" was one of the words
-    int32_t skip = 0;           // operand words still to pass over
+    bool interval_kept = false;                // "CISV" was one of the words
+    int32_t skip = 0;                          // operand words still to pass over
+    std::array<AskedConstant, 50> constants{}; // by word position
+    bool error_shown = false;                  // the line showed its error box
 };
 
 // Handles word k (1-based) of the line at the line's level (and hour).

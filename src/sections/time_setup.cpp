@@ -322,7 +322,13 @@ class TimeSetup {
             return 1;
         }
         m.display_kind = 3;
-        return run_time_lines(stack_, sizes_, request_.hour);
+        if (run_time_lines(stack_, sizes_, request_.hour) == 0) return 0;
+        // Ended early: back to the plan view; TIME can still show the section.
+        m.xsect_size = m.tsect_size = 1;
+        m.display_kind = 1;
+        SETQCN(990.0f, 990.0f, 990.0f, st);
+        m.tsect = false;
+        return 2;
     }
 
     // Every path: the request back, the set-up switches off.

@@ -1,0 +1,78 @@
+// A new time section with the built-in set-up lines on a file of 21 hours
+// (0 to 120 h) and 19 levels (1000 to 100 hPa) on the sample's grid: the
+// point, both axes, the window, the four lines run twice over every hour
+// and level with their fetches, TIME.BMP kept (ms per section, fetches per
+// section).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "fields/routes.h"
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
+#include "sample_session.h"
+
+namespace {
+
+// TEMP on 19 levels at hours 0, 6, ..., 120, and the preset level list.
+bool write_hourly_file() {
+    using namespace nimbo;
+    pgdwriter::FileSpec s;
+    s.model = pgdwriter::kSampleModel;
+    s.kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+    std::string levels = "19";
+    for (int p = 1000; p >= 100; p -= 50)
+        levels += fmt_i(p, 4);
+    for (int hour = 0; hour <= 120; hour += 6)
+        for (int p = 1000; p >= 100; p -= 50)
+            s.fields.push_back(pgdwriter::formula_field(
+                "TEMP", fmt_i(p, 4), static_cast<int16_t>(hour),
+                [p, hour](const pgdwriter::Point& q) {
+                    return static_cast<float>(3 * q.i + 7 * q.j) + 0.05f * p + 0.5f * hour;
+                }));
+    std::ofstream preset(resolve("USER\\INITGRID.SPC"), std::ios::trunc);
+    std::string hours = " 1   0";
+    hours.resize(78, ' ');
+    preset << " 500 500 300  12   0  12   0   0\n" << levels << "\n" << hours << " 1\n";
+    return preset.good() && pgdwriter::write_pgd2(resolve("DATA\\HOURLY.PGD"), s).ok;
+}
+
+void BM_NewTimeSection(benchmark::State& state) {
+    using namespace nimbo;
+    static const bool ready = nimbo::bench::open_sample_session("time") && write_hourly_file() &&
+                              nimbo::bench::run_line("OPEN HOURLY.PGD") == 0;
+    if (!ready) {
+        state.SkipWithError("the hourly file did not open");
+        return;
+    }
+    int64_t fetches = 0, sections = 0;
+    FieldRoutes& f = field_routes();
+    const auto stored = f.getit;
+    f.getit = [&fetches, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
+                                 int32_t& st) {
+        ++fetches;
+        stored(n, g, nx, ny, l, h, st);
+    };
+    for (auto _ : state) {
+        MODBLK.all_hours = true; // every hour of the file: 21 at a step of 6
+        if (nimbo::bench::run_line("TSCT 35 97") != 0 || MODBLK.tsect_size != 21) {
+            state.SkipWithError("the section was not set up");
+            break;
+        }
+        ++sections;
+        state.PauseTiming();
+        nimbo::bench::run_line("PLAN");
+        state.ResumeTiming();
+    }
+    f = FieldRoutes::standard();
+    if (sections > 0)
+        state.counters["fetches/section"] =
+            static_cast<double>(fetches) / static_cast<double>(sections);
+}
+BENCHMARK(BM_NewTimeSection)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
