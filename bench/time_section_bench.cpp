@@ -10,11 +10,10 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
-#include "fields/routes.h"
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
-#include "sample_session.h"
+#include "section_runs.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ bool write_hourly_file() {
                     return static_cast<float>(3 * q.i + 7 * q.j) + 0.05f * p + 0.5f * hour;
                 }));
     std::ofstream preset(resolve("USER\\INITGRID.SPC"), std::ios::trunc);
-    std::string hours = " 1   0";
+    // An ascending preset: the file's hours are taken from 0 up.
+    std::string hours = " 2   0   6";
     hours.resize(78, ' ');
     preset << " 500 500 300  12   0  12   0   0\n" << levels << "\n" << hours << " 1\n";
     return preset.good() && pgdwriter::write_pgd2(resolve("DATA\\HOURLY.PGD"), s).ok;
@@ -49,29 +49,10 @@ void BM_NewTimeSection(benchmark::State& state) {
         state.SkipWithError("the hourly file did not open");
         return;
     }
-    int64_t fetches = 0, sections = 0;
-    FieldRoutes& f = field_routes();
-    const auto stored = f.getit;
-    f.getit = [&fetches, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
-                                 int32_t& st) {
-        ++fetches;
-        stored(n, g, nx, ny, l, h, st);
-    };
-    for (auto _ : state) {
-        MODBLK.all_hours = true; // every hour of the file: 21 at a step of 6
-        if (nimbo::bench::run_line("TSCT 35 97") != 0 || MODBLK.tsect_size != 21) {
-            state.SkipWithError("the section was not set up");
-            break;
-        }
-        ++sections;
-        state.PauseTiming();
-        nimbo::bench::run_line("PLAN");
-        state.ResumeTiming();
-    }
-    f = FieldRoutes::standard();
-    if (sections > 0)
-        state.counters["fetches/section"] =
-            static_cast<double>(fetches) / static_cast<double>(sections);
+    // Every hour of the file: 21 at a step of 6.
+    nimbo::bench::run_new_sections(
+        state, "TSCT 35 97", [] { MODBLK.all_hours = true; },
+        [](int32_t status) { return status == 0 && MODBLK.tsect_size == 21; });
 }
 BENCHMARK(BM_NewTimeSection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
