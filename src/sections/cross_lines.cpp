@@ -236,14 +236,12 @@ class LineRun {
 };
 
 // The picture finished: the bottom edge drawn, the section display on
-// and its picture kept. The time section's stroke file gets its end
-// record, and its hour items are greyed too.
+// and its picture kept; a time section greys its hour items too.
 void keep_picture(SectionKind kind) {
     const bool time = kind == SectionKind::kTime;
     PLOT(0, 0, 3);
     SETCOLR(0);
     PLOT(static_cast<float>(PNLBLK.width), 0, 2);
-    if (time) PLOTMP(999.0f, 999.0f, 999);
     PNLBLK.picture_kind = time ? 'T' : 'X';
     MODBLK.display_kind = time ? 3 : 2;
     XFERMAP(1);
@@ -265,6 +263,17 @@ int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_
     // The lines draw on a clear area, not on the last section's picture.
     std::error_code ec;
     std::filesystem::remove(resolve(kind == SectionKind::kTime ? "TIME.BMP" : "CROS.BMP"), ec);
+    // However the set-up ends, the section's stroke series ends with it:
+    // XSCTN.OUT or TSCTN.OUT holds every line of both passes and its end
+    // record, and the next picture part's strokes start a file of their own
+    // instead of running on here.
+    struct EndStrokes {
+        int32_t state;
+        ~EndStrokes() {
+            MODBLK.recording_state = state;
+            PLOTMP(999.0f, 999.0f, 999);
+        }
+    } end_strokes{kind == SectionKind::kTime ? 5 : 4};
     CrossSetupState state;
     const std::vector<std::string> lines = section_setup_lines(kind);
     int32_t status = 0;
