@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/text/textconv.h"
+#include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/kit.h"
 #include "kit/runlog.h"
@@ -46,12 +47,16 @@ void GETCOMMAND(C80& answer, int32_t& status) {
             if (kind == kEventCloseRequest) break; // the window is going away
             if (kind != kEventButton) continue;
             if (m.win == kCommandPane && m.value1 == kGoButton) {
-                answer = COMMAND_FIELD;
+                // The window's command field, unless the text was put here.
+                answer = COMMAND_FIELD.blank() ? C80(field_text(kCommandPane, kCommandField))
+                                               : COMMAND_FIELD;
                 break;
             }
             COMMAND_FIELD.clear(); // any other button clears the typed text
+            put_field_text(kCommandPane, kCommandField, "");
         }
         COMMAND_FIELD.clear();
+        put_field_text(kCommandPane, kCommandField, "");
     }
     runlog::line("String = " + answer.str());
     status = 0;

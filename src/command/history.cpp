@@ -1,5 +1,6 @@
 #include "command/history.h"
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ void list_history(const std::vector<Record>& records) {
 }
 
 } // namespace
+
+bool nimbo::history_line(int32_t n, C555& line) {
+    const std::vector<Record> records = read_records("CMDS.LST");
+    if (n < 1 || n > static_cast<int32_t>(records.size())) return false;
+    std::array<C10, kLineWords> words;
+    std::array<char, kLineWords> delims{};
+    record_to_list(records[static_cast<std::size_t>(n - 1)], words, delims);
+    int32_t length = 0;
+    COMPRESSSTRING(line, words, delims, length);
+    return true;
+}
 
 void nimbo::create_history() {
     const std::vector<Record> blank(kHistoryStartRecords);

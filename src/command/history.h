@@ -17,6 +17,9 @@ inline constexpr int32_t kHistoryStartRecords = 22;
 
 // Start of a run: CMDS.LST and CMDS.CPY with 22 blank records each.
 void create_history();
+// Record n (from 1) of CMDS.LST rebuilt into a command line; false when the
+// file holds fewer records.
+bool history_line(int32_t n, C555& line);
 
 } // namespace nimbo
 

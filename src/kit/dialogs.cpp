@@ -38,6 +38,7 @@ struct DialogKit {
     std::map<int32_t, std::deque<DialogAnswer>> answers;
     std::deque<std::string> files;
     std::vector<std::string> edited;
+    std::vector<int32_t> shown; // dialogs on show
 };
 
 DialogKit& kit() {
@@ -84,6 +85,51 @@ const std::vector<std::string>& edited_files() {
     return kit().edited;
 }
 
+std::string field_text(int32_t dialog, int32_t field) {
+    const auto it = kit().loaded.find(dialog);
+    if (it == kit().loaded.end()) return {};
+    const auto v = it->second.values.find(field);
+    return v == it->second.values.end() ? std::string() : v->second.text;
+}
+
+void put_field_text(int32_t dialog, int32_t field, std::string_view text) {
+    auto it = kit().loaded.find(dialog);
+    if (it == kit().loaded.end()) {
+        const DialogLayout* layout = dialog_layout(dialog);
+        if (!layout) return;
+        it = kit().loaded.emplace(dialog, fresh(*layout)).first;
+    }
+    if (!it->second.layout->field(field)) return;
+    it->second.values[field].text = std::string(text);
+}
+
+std::vector<int32_t> shown_dialogs() {
+    return kit().shown;
+}
+
+bool field_state(int32_t dialog, int32_t field, FieldState& state) {
+    const auto it = kit().loaded.find(dialog);
+    if (it == kit().loaded.end()) return false;
+    const auto v = it->second.values.find(field);
+    if (v == it->second.values.end()) return false;
+    state = {v->second.text, v->second.number, v->second.low, v->second.high, v->second.lines};
+    return true;
+}
+
+void put_field_number(int32_t dialog, int32_t field, int32_t value) {
+    if (!kit().loaded.count(dialog)) return;
+    const int32_t keep = kit().selected;
+    kit().selected = dialog;
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f)) {
+        if (f->kind == FieldKind::Radio)
+            WDialogPutRadioButton(field, value);
+        else
+            v->number = value;
+    }
+    kit().selected = keep;
+}
+
 void script_dialog(int32_t dialog, DialogAnswer answer) {
     kit().answers[dialog].push_back(std::move(answer));
 }
@@ -105,6 +151,7 @@ bool WDialogLoad(int32_t dialog) {
     const DialogLayout* layout = dialog_layout(dialog);
     if (!layout) return false;
     kit().loaded[dialog] = fresh(*layout);
+    std::erase(kit().shown, dialog);
     kit().selected = dialog;
     return true;
 }
@@ -115,8 +162,10 @@ void WDialogSelect(int32_t dialog) {
 
 void WDialogShow() {
     auto it = kit().loaded.find(kit().selected);
-    if (it != kit().loaded.end())
-        runlog::line("DIALOG " + std::to_string(it->first) + " " + it->second.layout->title);
+    if (it == kit().loaded.end()) return;
+    runlog::line("DIALOG " + std::to_string(it->first) + " " + it->second.layout->title);
+    std::erase(kit().shown, it->first);
+    kit().shown.push_back(it->first);
 }
 
 void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type) {
@@ -127,10 +176,12 @@ void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type) {
 
 void WDialogHide() {
     record_call("WDialogHide", {double(kit().selected)});
+    std::erase(kit().shown, kit().selected);
 }
 
 void WDialogUnload() {
     record_call("WDialogUnload", {double(kit().selected)});
+    std::erase(kit().shown, kit().selected);
     kit().loaded.erase(kit().selected);
 }
 

@@ -70,6 +70,27 @@ void clear_dialog_script();
 // Files the text-editor window was opened on so far (tests).
 const std::vector<std::string>& edited_files();
 
+// A text field of a dialog read or written without selecting the dialog
+// (the window's own widgets keep the model up to date this way); the
+// dialog is loaded when it is not.
+std::string field_text(int32_t dialog, int32_t field);
+void put_field_text(int32_t dialog, int32_t field, std::string_view text);
+// The number of an integer, radio, check-box, list or progress field, its
+// range (progress bars) and its lines (lists); false when the dialog is not
+// loaded or has no such field.
+struct FieldState {
+    std::string text;
+    int32_t number = 0;
+    int32_t low = 0, high = 100;
+    std::vector<std::string> lines;
+};
+bool field_state(int32_t dialog, int32_t field, FieldState& state);
+// The dialogs shown and not hidden or unloaded since, in the order shown.
+std::vector<int32_t> shown_dialogs();
+// Sets a field's number as the user did (a radio button set on clears the
+// others of its group).
+void put_field_number(int32_t dialog, int32_t field, int32_t value);
+
 // The error number of a cancelled file dialog.
 inline constexpr int32_t kFileDialogCancelled = 3;
 

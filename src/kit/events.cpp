@@ -15,6 +15,15 @@ std::deque<std::pair<int32_t, EventMessage>>& queue() {
     return q;
 }
 
+void (*&wait_hook())() {
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
+void before_wait() {
+    if (wait_hook()) wait_hook()();
+}
+
 bool take(int32_t& kind, EventMessage& message) {
     auto& q = queue();
     if (q.empty()) return false;
@@ -35,6 +44,9 @@ void clear_events() {
 int32_t pending_events() {
     return static_cast<int32_t>(queue().size());
 }
+void set_wait_hook(void (*hook)()) {
+    wait_hook() = hook;
+}
 
 } // namespace nimbo
 
@@ -46,14 +58,17 @@ void WMessage(int32_t& kind, nimbo::EventMessage& message) {
             message = {};
             return;
         }
+        before_wait();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void WMessagePeek(int32_t& kind, nimbo::EventMessage& message) {
     using namespace nimbo;
-    if (!is_headless() && QCoreApplication::instance())
+    if (!is_headless() && QCoreApplication::instance()) {
+        before_wait();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     if (!take(kind, message)) {
         kind = kEventNone;
         message = {};

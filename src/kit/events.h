@@ -38,6 +38,9 @@ void post_event(int32_t kind, const EventMessage& message = {});
 void clear_events();
 // Number of events waiting.
 int32_t pending_events();
+// Runs before every wait or check for events on a real window (the face
+// brings the window up to date with the program's state); null for none.
+void set_wait_hook(void (*hook)());
 
 } // namespace nimbo
 

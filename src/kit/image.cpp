@@ -55,6 +55,20 @@ bool last_image_ok() {
     return image_ok();
 }
 
+QImage area_image() {
+    KitWindow& w = current_kit_window();
+    return window_image(current_window()).copy(w.area_rect());
+}
+
+void put_area_image(const QImage& image) {
+    KitWindow& w = current_kit_window();
+    QPainter& p = w.paint();
+    p.save();
+    p.setClipRect(w.area_rect());
+    p.drawImage(w.area_rect().topLeft(), image);
+    p.restore();
+}
+
 } // namespace nimbo
 
 void IGrSaveImage(std::string_view name) {
@@ -65,11 +79,8 @@ void IGrSaveImage(std::string_view name) {
         nimbo::fail("IMAGE TYPE NOT KNOWN:", name);
         return;
     }
-    const int32_t handle = nimbo::current_window();
-    nimbo::KitWindow& w = nimbo::current_kit_window();
-    const QImage whole = nimbo::window_image(handle);
-    const QImage part = whole.copy(w.area_rect());
-    if (!part.save(nimbo::qpath(name), format)) nimbo::fail("CANNOT WRITE IMAGE", name);
+    if (!nimbo::area_image().save(nimbo::qpath(name), format))
+        nimbo::fail("CANNOT WRITE IMAGE", name);
 }
 
 void IGrLoadImage(std::string_view name) {
@@ -80,12 +91,7 @@ void IGrLoadImage(std::string_view name) {
         nimbo::fail("CANNOT READ IMAGE", name);
         return;
     }
-    nimbo::KitWindow& w = nimbo::current_kit_window();
-    QPainter& p = w.paint();
-    p.save();
-    p.setClipRect(w.area_rect());
-    p.drawImage(w.area_rect().topLeft(), img);
-    p.restore();
+    nimbo::put_area_image(img);
 }
 
 namespace {

@@ -10,12 +10,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include <QImage>
+
 namespace nimbo {
 
 // The Qt format name for a file name's extension; empty when unknown.
 const char* image_format_for(std::string_view name);
 // True when the last image save, load or print succeeded.
 bool last_image_ok();
+// The graphics area of the current window as a picture, children composed
+// in (what IGrSaveImage writes).
+QImage area_image();
+// Draws a picture into the graphics area of the current window, its top
+// left corner at the area's top left (what IGrLoadImage draws).
+void put_area_image(const QImage& image);
 
 } // namespace nimbo
 

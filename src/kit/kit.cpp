@@ -1,5 +1,7 @@
 #include "kit/kit.h"
 
+#include "kit/face.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -12,13 +14,13 @@ bool& forced() {
     return f;
 }
 
+} // namespace
+
 bool display_reachable() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
-
-} // namespace
 
 void kit_start(int& argc, char** argv, bool headless) {
     if (QCoreApplication::instance()) return;
@@ -29,6 +31,7 @@ void kit_start(int& argc, char** argv, bool headless) {
     // Lives for the rest of the run (destroying it after main returns is
     // not safe).
     [[maybe_unused]] static QApplication* const app = new QApplication(argc, argv);
+    if (!is_headless()) face::install();
 }
 
 bool is_headless() {

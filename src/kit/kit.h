@@ -10,6 +10,9 @@ namespace nimbo {
 // reachable) the offscreen platform is used. argc and argv must outlive the
 // application. Later calls do nothing.
 void kit_start(int& argc, char** argv, bool headless);
+// True when a display is named in the environment (DISPLAY or
+// WAYLAND_DISPLAY).
+bool display_reachable();
 // True when running without a display: started headless, no Qt application
 // with a window system, or the offscreen platform.
 bool is_headless();

@@ -22,11 +22,42 @@ std::map<int32_t, std::vector<nimbo::MenuEntry>>& inserted() {
     return entries;
 }
 
+std::map<int32_t, std::string>& tooltips() {
+    static std::map<int32_t, std::string> t;
+    return t;
+}
+
+uint64_t& generation() {
+    static uint64_t g = 0;
+    return g;
+}
+
 } // namespace
 
 void nimbo::clear_menu_states() {
     items().clear();
     inserted().clear();
+    tooltips().clear();
+    ++generation();
+}
+
+void nimbo::clear_inserted_entries(int32_t base) {
+    inserted().erase(base);
+    ++generation();
+}
+
+std::string nimbo::menu_tooltip(int32_t item) {
+    const auto it = tooltips().find(item);
+    return it == tooltips().end() ? std::string() : it->second;
+}
+
+uint64_t nimbo::menu_generation() {
+    return generation();
+}
+
+void WMenuTooltip(int32_t item, std::string_view text) {
+    tooltips()[item] = std::string(text);
+    ++generation();
 }
 
 const std::vector<nimbo::MenuEntry>& nimbo::inserted_entries(int32_t base) {
@@ -38,6 +69,7 @@ void WMenuItemInsert(int32_t base, int32_t kind, int32_t item, std::string_view 
     if (kind != 1) return;
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     inserted()[base].push_back({item, item == 0 ? std::string() : std::string(text)});
+    ++generation();
 }
 
 void WMenuSetState(int32_t item, int32_t kind, int32_t value) {
@@ -45,6 +77,7 @@ void WMenuSetState(int32_t item, int32_t kind, int32_t value) {
         items()[item].enabled = value != 0;
     else if (kind == nimbo::kItemChecked)
         items()[item].checked = value != 0;
+    ++generation();
 }
 
 int32_t WMenuGetState(int32_t item, int32_t kind) {

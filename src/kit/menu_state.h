@@ -24,6 +24,13 @@ struct MenuEntry {
 };
 // The entries inserted after the entry `base`, in the order shown.
 const std::vector<MenuEntry>& inserted_entries(int32_t base);
+// Drops the entries inserted after `base` (the menu is built again).
+void clear_inserted_entries(int32_t base);
+// The tooltip of a toolbar button (empty when it has none).
+std::string menu_tooltip(int32_t item);
+// Counts every change of a state, an entry or a tooltip, so that a face
+// showing them knows when to look again.
+uint64_t menu_generation();
 
 } // namespace nimbo
 
@@ -36,3 +43,5 @@ void WMenuSetState(int32_t item, int32_t kind, int32_t value);
 void WMenuItemInsert(int32_t base, int32_t kind, int32_t item, std::string_view text);
 // State `kind` of item `item`: 1 on, 0 off (0 for an unknown kind).
 int32_t WMenuGetState(int32_t item, int32_t kind);
+// Gives toolbar button `item` its tooltip.
+void WMenuTooltip(int32_t item, std::string_view text);

@@ -20,13 +20,16 @@
 #include "graphics/strokes.h"
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
+#include "kit/face.h"
 #include "kit/kit.h"
+#include "kit/main_window.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/label_files.h"
 #include "sections/records.h"
+#include "shell/event_loop.h"
 #include "shell/picture_keeping.h"
 #include "shell/products.h"
 #include "shell/records.h"
@@ -143,6 +146,7 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
                   "fort.97", "fort.69", "fort.25", "fort.27"});
     IOsDeleteFile("*.bat");
     reset_current_directory(); // a run starts in the program folder
+    forget_kept_pictures();
     SETBLK.start_dir = FixedText<256>(IOsDirName());
     log_system();
     reset_shell_state();
@@ -250,6 +254,7 @@ void shut_down() {
                   "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
                   "fort.946", kScratchStrokeFile});
     delete_stored_grids();
+    forget_kept_pictures();
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");
     runlog::flush();
@@ -275,10 +280,15 @@ int program_entry(int argc, char** argv, const std::function<void()>& before_shu
     std::string command_line;
     for (int k = 0; k < argc; ++k)
         command_line += (k ? " " : "") + std::string(argv[k]);
-    // Automatic mode runs headless; the window of an interactive run is
-    // not built yet, so every run starts the kit headless for now.
+    // The window needs a display; found missing before anything is touched.
+    if (args.empty() && !display_reachable()) {
+        std::fprintf(stderr, "nimboscan: no display for the window (DISPLAY is not set); give "
+                             "data files and a command line to run unattended\n");
+        return kExitNoDisplay;
+    }
+    // Automatic mode runs headless, even where a display exists.
     static int kit_argc = 1;
-    kit_start(kit_argc, argv, true);
+    kit_start(kit_argc, argv, !args.empty());
     std::string reason;
     if (!start_up(reason, static_cast<int32_t>(args.size()), command_line)) {
         shut_down();
@@ -286,9 +296,11 @@ int program_entry(int argc, char** argv, const std::function<void()>& before_shu
         return kExitStartFailed;
     }
     if (args.empty()) {
+        EventLoop loop;
+        loop.run();
+        WindowCloseMain();
+        face::refresh();
         shut_down();
-        std::fprintf(stderr, "nimboscan: the interactive window is not built yet; give data "
-                             "files and a command line\n");
         return kExitOk;
     }
     const int code = automatic_mode(args, reason);

@@ -22,6 +22,7 @@ inline constexpr int kExitCommandFailed = 1; // the command line failed
 inline constexpr int kExitOpenFailed = 2;    // a data file argument did not open
 inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable
 inline constexpr int kExitBadArguments = 4;  // an argument too long to be taken whole
+inline constexpr int kExitNoDisplay = 5;     // no arguments and no display for the window
 
 // The longest data-file name and command line an argument may give.
 inline constexpr std::size_t kDataFileNameMax = 44;
@@ -45,7 +46,8 @@ std::string refused_arguments(const std::vector<std::string>& args);
 // (STOS00-STOS99, STOV00-STOV99) and writes the farewell line.
 void shut_down();
 
-// The whole program: returns the process exit status. `before_shutdown`,
+// The whole program: returns the process exit status. Without arguments
+// it opens the main window and runs the event loop until the run ends. `before_shutdown`,
 // when given, runs after the unattended line and before the shutdown
 // deletes the kept pictures (a tool keeps the picture that way).
 int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown = {});

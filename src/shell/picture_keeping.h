@@ -12,9 +12,14 @@ namespace nimbo {
 int32_t panel_window(int32_t panel);
 // Makes the current panel's window the kit's current window.
 void select_panel_window();
+// Drops the pictures kept in memory (a new run, a new panel layout), so the
+// next load reads the files.
+void forget_kept_pictures();
 
 } // namespace nimbo
 
-// Mode 1 saves the picture of every panel, mode 2 loads it back; any other
-// mode does nothing. The window current before the call is current after.
+// Mode 1 saves the picture of every panel (to its file, and keeps a copy in
+// memory), mode 2 puts it back (the copy, or the file when there is none);
+// any other mode does nothing. The window current before the call is
+// current after.
 void WINSAVELOAD(int32_t mode);

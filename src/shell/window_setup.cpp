@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "graphics/pen.h"
 #include "graphics/records.h"
+#include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
+#include "shell/startup.h"
 
 namespace nimbo {
 namespace {
@@ -17,25 +21,89 @@ constexpr int32_t kPanelSwitch = 40144;
 constexpr std::array<int32_t, 4> kWindowButtons = {40145, 40146, 40147, 40148};
 constexpr int32_t kFrontButton = 40124;
 
-// The main toolbar's buttons, separators left out.
-constexpr std::array<int32_t, 29> kMainToolbar = {
-    40101, 40102, 40103, 40104, 40105, 40113, 40123, 40106, 40121, 40107,
-    40122, 40111, 40112, 40143, 40124, 40137, 40138, 40139, 40140, 40141,
-    40142, 40108, 40109, 40110, 40144, 40145, 40146, 40147, 40148};
+// The toolbar buttons with their tooltips, in the main toolbar's order and
+// then the animation toolbar's; the front button has none.
+constexpr std::array<std::pair<int32_t, const char*>, 36> kButtons = {{
+    {40101, "Open VLM File"},
+    {40102, "Change Forecast File"},
+    {40103, "List Forecast File Contents"},
+    {40104, "Print Screen"},
+    {40105, "Overlay with Previous Display"},
+    {40113, "Redisplay Previous Command"},
+    {40123, "Erase Map"},
+    {40106, "Decriment Forecast Hour"},
+    {40121, "Incriment Forecast Hour"},
+    {40107, "Decriment Grid Level"},
+    {40122, "Incriment Grid Level"},
+    {40111, "Decriment Forecast File"},
+    {40112, "Incriment Forecast File"},
+    {40143, "Station Observation Data Plot"},
+    {40124, nullptr},
+    {40137, "Map Zoom Out"},
+    {40138, "Map Zoom In"},
+    {40139, "Map Pan West"},
+    {40140, "Map Pan East"},
+    {40141, "Map Pan North"},
+    {40142, "Map Pan South"},
+    {40108, "Choose Plan Display"},
+    {40109, "Choose Cross Section Display"},
+    {40110, "Choose Time Section Display"},
+    {40144, "Switch between 1 Panel/4 Panel Display"},
+    {40145, "Select Window 1"},
+    {40146, "Select Window 2"},
+    {40147, "Select Window 3"},
+    {40148, "Select Window 4"},
+    {40114, "Stop Animation"},
+    {40115, "Start/Restart Animation"},
+    {40116, "Pause Animation"},
+    {40117, "Step Backward Animation Frames"},
+    {40118, "Step Foreward Animation Frames"},
+    {40119, "Decrease Animation Speed"},
+    {40120, "Increase Animation Speed"},
+}};
+constexpr std::size_t kMainButtons = 29;
 
-// The drawing pane's size: settings lines 101 and 102, at least one pixel.
-std::pair<int32_t, int32_t> pane_size() {
+// The drawing pane's size at start-up: settings lines 101 and 102, at least
+// one pixel.
+std::pair<int32_t, int32_t> start_size() {
     return {std::max(SETBLK.start_width, 1), std::max(SETBLK.start_height, 1)};
+}
+
+// Opens (or fits) panel k of the four-panel layout in its pane.
+void place_quarter(int32_t panel) {
+    int32_t w = 0, h = 0;
+    drawing_pane_size(4, panel, w, h);
+    const int32_t column = (panel - 1) % 2, row = (panel - 1) / 2;
+    open_window(panel, w, h, kMainWindow, column * w, row * h);
+}
+
+// Fits the single drawing pane to its widget (a real window resized).
+void place_single() {
+    int32_t w = 0, h = 0;
+    drawing_pane_size(1, 1, w, h);
+    open_window(kMainWindow, w, h);
 }
 
 } // namespace
 
-void build_main_window() {
+std::string main_window_title() {
+    return " NIMBOSCAN  " + version_code() + " " + release_date();
+}
+
+void build_main_window(int32_t child_x) {
+    auto [w, h] = start_size();
     // A window opened before (a test's own size) is kept.
-    if (!window_exists(kMainWindow)) {
-        const auto [w, h] = pane_size();
-        open_window(kMainWindow, w, h);
+    if (window_exists(kMainWindow)) {
+        const QImage picture = window_image(kMainWindow);
+        w = picture.width();
+        h = picture.height();
     }
+    const int32_t flags = SETBLK.window_size == 1 ? kWindowMaximised : kWindowSized;
+    WindowOpen(main_window_title(), kMainMenu, kMainToolbar, flags, w, h);
+    if (!window_exists(kMainWindow)) open_window(kMainWindow, w, h);
+    show_panels(1, true);
+    WindowOpenChild("Animation Control", 256, child_x, 0, 160, 30);
+    WMenuToolbar(kAnimationToolbar);
     WindowSelect(kMainWindow);
     PNLBLK.panels = 1;
     PNLBLK.panel = 1;
@@ -44,8 +112,12 @@ void build_main_window() {
 }
 
 void set_toolbar_start_states() {
-    for (int32_t item : kMainToolbar)
+    for (const auto& [item, tip] : kButtons)
+        if (tip) WMenuTooltip(item, tip);
+    for (std::size_t k = 0; k < kMainButtons; ++k) {
+        const int32_t item = kButtons[k].first;
         WMenuSetState(item, kItemEnabled, item == kOpenButton || item == kPanelSwitch ? 1 : 0);
+    }
     const bool four = PNLBLK.panels == 4;
     WMenuSetState(kPanelSwitch, kItemChecked, four ? 1 : 0);
     WMenuSetState(kWindowButtons[0], kItemEnabled, 1);
@@ -56,22 +128,72 @@ void set_toolbar_start_states() {
 }
 
 void build_four_panels() {
-    const auto [w, h] = pane_size();
-    const int32_t pw = std::max(w / 2, 1), ph = std::max(h / 2, 1);
+    show_panels(4, !(SETBLK.banner == "NOBANNER"));
     for (int32_t panel = 1; panel <= 4; ++panel) {
-        const int32_t column = (panel - 1) % 2, row = (panel - 1) / 2;
-        open_window(panel, pw, ph, kMainWindow, column * pw, row * ph);
+        place_quarter(panel);
         WindowSelect(panel);
         WindowClear(CLRSTA.background_rgb);
     }
     PNLBLK.panels = 4;
+    for (int32_t panel = 1; panel <= 4; ++panel)
+        if (!window_exists(panel)) PNLBLK.panels = 1;
     PNLBLK.panel = 1;
-    WindowSelect(1);
+    WindowSelect(PNLBLK.panels == 4 ? 1 : kMainWindow);
+}
+
+void rebuild_one_panel() {
+    for (int32_t panel = 1; panel <= 4; ++panel)
+        close_window(panel);
+    WindowCloseMain();
+    close_window(kMainWindow);
+    forget_kept_pictures();
+    build_main_window(1000);
 }
 
 void save_blank_pictures() {
     WINSAVELOAD(1);
     select_panel_window();
+}
+
+int32_t row_height_for(int32_t width, int32_t height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    return aspect == 1.3f || aspect == 1.976816f ? 14 : 13;
+}
+
+void panel_geometry() {
+    const int32_t current = current_window();
+    const bool four = PNLBLK.panels == 4;
+    for (int32_t panel = 1; panel <= (four ? 4 : 1); ++panel) {
+        if (four)
+            place_quarter(panel);
+        else
+            place_single();
+        WindowSelect(panel_window(panel));
+        WindowClear(CLRSTA.background_rgb);
+        IGrUnits(0, 0, 1, 1);
+        int32_t W = 0, H = 0;
+        IGrUnitsToPixels(1, 1, W, H);
+        W = std::max(W, 1);
+        H = std::max(H, 1);
+        PnlBlk& p = PNLBLK;
+        p.width = W;
+        p.height = H;
+        p.aspect = p.aspect2 = static_cast<float>(W) / static_cast<float>(H);
+        p.row_height = row_height_for(W, H);
+        p.sx = 1.0f / static_cast<float>(W);
+        p.sy = 1.0f / static_cast<float>(H);
+        p.row_world = p.row_world2 = static_cast<float>(p.row_height) * p.sy;
+        p.text_rows = (H + 1) / p.row_height;
+        p.columns = (W + 1) / std::max(p.char_width, 1);
+        p.cell_width = static_cast<float>(p.char_width + 2) * p.sx;
+        DRWBLK.extents1 = DRWBLK.extents2 = {0, 0, W, H};
+        VIEWPT.left = VIEWPT.bottom = 0;
+        VIEWPT.right = W;
+        VIEWPT.top = H;
+        VIEWPT.extents = {0, 0, static_cast<float>(W), static_cast<float>(H)};
+        WGrTextFont(103, 0, p.cell_width, p.row_world);
+    }
+    WindowSelect(current);
 }
 
 } // namespace nimbo

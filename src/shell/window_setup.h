@@ -1,23 +1,47 @@
 // The window set of a run: the main window with its drawing panels, the
-// toolbar's start states, the four-panel layout and the panels' blank
-// pictures. For now the panels are the kit's own windows (headless), at the
-// size the settings give (lines 101 and 102).
+// toolbar's tooltips and start states, the switch between one and four
+// panels, the panels' geometry and their blank pictures. Headless the
+// drawing pane is the size of settings lines 101 and 102.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace nimbo {
 
-// The main window and its drawing pane, panel 1, at the settings' size
-// (a main window already open keeps its size); the seven animation buttons
-// greyed.
-void build_main_window();
-// The toolbar buttons in their start states: Open and the panel switch
+// Menu and toolbar identifiers the shell sets itself.
+inline constexpr int32_t kMainMenu = 30001;
+inline constexpr int32_t kMainToolbar = 30101;
+inline constexpr int32_t kAnimationToolbar = 30102;
+
+// The main window's title: " NIMBOSCAN  ", the version code, a blank and
+// the release date.
+std::string main_window_title();
+// The main window and its drawing pane, panel 1, with the "Animation
+// Control" child window at `child_x` (750 at start-up, 1000 when rebuilt);
+// the seven animation buttons greyed. Headless a main window opened before
+// (a test's own size) keeps its size.
+void build_main_window(int32_t child_x = 750);
+// The toolbar buttons' tooltips and start states: Open and the panel switch
 // enabled, window 1 checked, the rest greyed.
 void set_toolbar_start_states();
-// The four panels "Window 1" to "Window 4", each a quarter of the drawing
-// pane, cleared to the background; the four-panel switch set.
+// The four panels "Window 1" to "Window 4" (untitled with the banner mode
+// "NOBANNER"), panel 1 over 3 in the left half and 2 over 4 in the right,
+// each cleared to the background; the four-panel switch set.
 void build_four_panels();
+// Closes the four panels and builds the main window again at its start-up
+// size, one panel.
+void rebuild_one_panel();
 // Saves each panel's picture as the kept picture (DA.BMP, or DA1.BMP to
 // DA4.BMP); the current window stays current.
 void save_blank_pictures();
+// Each panel fitted to its pane, cleared to the background, and the text
+// rows, character columns and drawing extents of the current panel worked
+// out from its size (a window resized or shown); the current window stays
+// current.
+void panel_geometry();
+// The text-row height of a panel W x H pixels: 13, or 14 for the two
+// aspect ratios 1.3 and 1.976816 (single precision).
+int32_t row_height_for(int32_t width, int32_t height);
 
 } // namespace nimbo

@@ -4,10 +4,12 @@
 // would have to be cut.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "shell/entry.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -19,6 +21,18 @@ namespace {
 
 class StartStop : public nimbo::testing::ProgramRunTest {
   protected:
+    // A run with DISPLAY named; the program still runs offscreen.
+    nimbo::testing::ProgramOutcome run_with_display(const std::vector<std::string>& args) const {
+        const char* was = std::getenv("DISPLAY");
+        const std::string keep = was ? was : "";
+        setenv("DISPLAY", ":nimbo-none", 1);
+        auto r = run(args);
+        if (was)
+            setenv("DISPLAY", keep.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        return r;
+    }
     bool exists(const std::string& name) const { return fs::exists(folder_.path() / name); }
     std::string log() const { return run_log(); }
 };
@@ -49,9 +63,11 @@ TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
     for (const char* kept : {"KEEP.BATX", "STORM.TXT", "STOSXY"})
         EXPECT_TRUE(exists(kept)) << kept;
 
-    // Start-up alone (no argument) leaves the history of 22 blank records
-    // of 549 characters and the label files.
-    ASSERT_EQ(run({}).exit_status, 0);
+    // Start-up alone (no argument, a display named but the window
+    // headless, so the loop ends at once) leaves the history of 22 blank
+    // records of 549 characters and the label files.
+    ASSERT_EQ(run_with_display({}).exit_status, 0);
+    EXPECT_NE(log().find("NIMBOSCAN ENDING - GOODBYE"), std::string::npos);
     std::ifstream history(folder_.path() / "CMDS.LST");
     std::vector<std::string> records;
     for (std::string line; std::getline(history, line);)
@@ -61,6 +77,20 @@ TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
         EXPECT_EQ(record, std::string(549, ' '));
     EXPECT_TRUE(exists("NIMBLBL.DAT"));
     EXPECT_TRUE(exists("NIMBL1.TMP"));
+}
+
+TEST_F(StartStop, NoArgumentsAndNoDisplayIsRefusedBeforeAnyFileIsTouched) {
+    const char* was = std::getenv("DISPLAY");
+    const std::string keep = was ? was : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    folder_.write("DA.BMP", "left over\n");
+    const auto r = run({});
+    if (was) setenv("DISPLAY", keep.c_str(), 1);
+    EXPECT_EQ(r.exit_status, kExitNoDisplay);
+    EXPECT_NE(r.err.find("nimboscan: no display"), std::string::npos) << r.err;
+    EXPECT_TRUE(exists("DA.BMP"));
+    EXPECT_FALSE(exists("NIMBOSCAN.LOG"));
 }
 
 TEST_F(StartStop, ArgumentsAreTakenWholeOrRefused) {

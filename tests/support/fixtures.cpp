@@ -27,6 +27,7 @@
 #include "maps/records.h"
 #include "planview/records.h"
 #include "sections/records.h"
+#include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "sounding/records.h"
 #include "soundingviews/records.h"
@@ -138,6 +139,7 @@ void reset_records() {
     EXCBLK = {};
     GRPBLK = {};
     clear_menu_states();
+    forget_kept_pictures();
     draw_routes() = DrawRoutes::standard();
     RPTTIM = {};
     LAST_MACRO.clear();

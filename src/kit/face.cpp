@@ -1,0 +1,568 @@
+#include "kit/face.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/icons.h"
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/statusbar.h"
+#include "kit/surface.h"
+#include "kit/window_layouts.h"
+
+namespace nimbo::face {
+namespace {
+
+QString qtext(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// One drawing panel: it only shows the kit window's picture. A new size or
+// a first showing is posted as an event; painting never draws anything of
+// the program's.
+class PanelView : public QWidget {
+  public:
+    PanelView(int32_t handle, QSize hint, QWidget* parent)
+        : QWidget(parent), handle_(handle), hint_(hint) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return {40, 30}; }
+    int32_t handle() const { return handle_; }
+    void show_picture(QImage picture) {
+        picture_ = std::move(picture);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (isVisible()) post_event(kEventResized, {handle_});
+    }
+    void showEvent(QShowEvent*) override { post_event(kEventExposed, {handle_}); }
+
+  private:
+    int32_t handle_;
+    QSize hint_;
+    QImage picture_;
+};
+
+// The main window: closing it is a request the program answers.
+class FaceWindow : public QMainWindow {
+  public:
+    using QMainWindow::QMainWindow;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        post_event(kEventCloseRequest);
+    }
+};
+
+// A dialog of the model: closing it presses no button.
+class FaceDialog : public QDialog {
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        post_event(kEventCloseRequest, {});
+    }
+};
+
+struct ShownDialog {
+    int32_t id = 0;
+    std::unique_ptr<FaceDialog> dialog;
+    std::map<int32_t, QWidget*> fields;
+};
+
+struct Face {
+    std::unique_ptr<FaceWindow> window;
+    std::unique_ptr<QWidget> child;
+    QWidget* panel_area = nullptr;
+    std::vector<PanelView*> panels;
+    QLineEdit* command = nullptr;
+    std::map<int32_t, std::vector<QAction*>> actions; // menu entries and buttons by id
+    QMenu* products = nullptr;
+    QAction* products_anchor = nullptr;
+    std::vector<QAction*> product_actions;
+    std::array<QLabel*, 4> status{};
+    uint64_t menu_seen = ~uint64_t{0};
+    uint64_t window_seen = ~uint64_t{0};
+    int32_t built_serial = 0;
+    int32_t panel_count = 1;
+    bool banners = true;
+    std::map<int32_t, ShownDialog> dialogs;
+};
+
+// Kept to the end of the process: widgets must not outlive Qt's own state
+// in the destruction of statics.
+Face& face() {
+    static Face& f = *new Face;
+    return f;
+}
+
+QAction* menu_action(QObject* parent, int32_t id, const QString& text) {
+    auto* a = new QAction(text, parent);
+    QObject::connect(a, &QAction::triggered, [id] { post_event(kEventMenu, {0, id}); });
+    face().actions[id].push_back(a);
+    return a;
+}
+
+void add_menu(QMenu* menu, const MenuNode& node) {
+    if (node.separator()) {
+        menu->addSeparator();
+    } else if (!node.items.empty()) {
+        QMenu* sub = menu->addMenu(qtext(node.text));
+        for (const MenuNode& n : node.items)
+            add_menu(sub, n);
+    } else {
+        QAction* a = menu_action(menu, node.id, qtext(node.text));
+        menu->addAction(a);
+        if (node.id == 50000) {
+            face().products = menu;
+            face().products_anchor = a;
+        }
+    }
+}
+
+QToolBar* make_toolbar(int32_t id, QWidget* parent) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("toolbar%1").arg(id));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    if (const std::vector<int32_t>* ids = toolbar_layout(id))
+        for (int32_t item : *ids) {
+            if (item == 0) {
+                bar->addSeparator();
+                continue;
+            }
+            // No text: the tooltip is the model's (the front button has none).
+            QAction* a = menu_action(bar, item, QString());
+            a->setIcon(button_icon(item));
+            a->setObjectName(QStringLiteral("button%1").arg(item));
+            bar->addAction(a);
+        }
+    return bar;
+}
+
+QWidget* make_command_pane(QWidget* parent) {
+    auto* pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("dialog%1").arg(kPaneDialog));
+    auto* row = new QHBoxLayout(pane);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto* label = new QLabel(QStringLiteral("Command >"), pane);
+    label->setObjectName(QStringLiteral("field1002"));
+    auto* edit = new QLineEdit(pane);
+    edit->setObjectName(QStringLiteral("field%1").arg(kPaneField));
+    edit->setMaxLength(kPaneFieldLength);
+    QObject::connect(edit, &QLineEdit::textEdited, [](const QString& t) {
+        put_field_text(kPaneDialog, kPaneField, t.toStdString());
+    });
+    const auto button = [&](int32_t id, const QString& text) {
+        auto* b = new QPushButton(text, pane);
+        b->setObjectName(QStringLiteral("button%1").arg(id));
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, [id, edit] {
+            put_field_text(kPaneDialog, kPaneField, edit->text().toStdString());
+            post_event(kEventButton, {kPaneDialog, id});
+        });
+        return b;
+    };
+    QPushButton* go = button(kPaneGo, QStringLiteral("GO"));
+    go->setDefault(true);
+    QObject::connect(edit, &QLineEdit::returnPressed, go, &QPushButton::click);
+    QPushButton* older = button(kPaneOlder, QString());
+    older->setIcon(history_icon(true));
+    QPushButton* newer = button(kPaneNewer, QString());
+    newer->setIcon(history_icon(false));
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    row->addWidget(go);
+    row->addWidget(button(kPaneStop, QStringLiteral("STOP")));
+    row->addWidget(older);
+    row->addWidget(newer);
+    face().command = edit;
+    return pane;
+}
+
+// The panels of the drawing pane: one, or four in a grid (1 2 / 3 4), each
+// under its title when the banners are on.
+void fill_panels(const MainWindowState& s) {
+    Face& f = face();
+    QWidget* area = f.panel_area;
+    delete area->layout();
+    qDeleteAll(area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    f.panels.clear();
+    f.panel_count = s.panels;
+    f.banners = s.banners;
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(s.panels == 4 ? 2 : 0);
+    if (s.panels != 4) {
+        auto* v = new PanelView(kMainWindow, QSize(s.width, s.height), area);
+        grid->addWidget(v, 0, 0);
+        f.panels.push_back(v);
+        return;
+    }
+    for (int32_t panel = 1; panel <= 4; ++panel) {
+        auto* cell = new QWidget(area);
+        auto* col = new QVBoxLayout(cell);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        if (s.banners) {
+            auto* title = new QLabel(QStringLiteral("Window %1").arg(panel), cell);
+            title->setObjectName(QStringLiteral("title%1").arg(panel));
+            col->addWidget(title);
+        }
+        auto* v = new PanelView(panel, QSize(s.width / 2, s.height / 2), cell);
+        col->addWidget(v, 1);
+        grid->addWidget(cell, (panel - 1) / 2, (panel - 1) % 2);
+        f.panels.push_back(v);
+        cell->show();
+    }
+}
+
+void sync_items() {
+    Face& f = face();
+    if (f.menu_seen == menu_generation()) return;
+    f.menu_seen = menu_generation();
+    if (f.products && f.products_anchor) {
+        for (QAction* a : f.product_actions) {
+            f.products->removeAction(a);
+            auto& list = f.actions[a->data().toInt()];
+            std::erase(list, a);
+            delete a;
+        }
+        f.product_actions.clear();
+        const std::vector<MenuEntry>& entries = inserted_entries(50000);
+        for (const MenuEntry& e : entries) {
+            QAction* a = e.id == 0 ? new QAction(f.products)
+                                   : menu_action(f.products, e.id, qtext(e.text).trimmed());
+            if (e.id == 0) a->setSeparator(true);
+            a->setData(e.id);
+            f.products->addAction(a);
+            f.product_actions.push_back(a);
+        }
+    }
+    for (auto& [id, list] : f.actions)
+        for (QAction* a : list) {
+            a->setEnabled(WMenuGetState(id, kItemEnabled) != 0);
+            const bool checked = WMenuGetState(id, kItemChecked) != 0;
+            a->setCheckable(checked || a->isCheckable());
+            a->setChecked(checked);
+            if (id >= 40101) a->setToolTip(qtext(menu_tooltip(id)));
+        }
+}
+
+void sync_dialogs() {
+    for (auto& [id, shown] : face().dialogs) {
+        for (auto& [field, w] : shown.fields) {
+            FieldState st;
+            if (!field_state(id, field, st)) continue;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (e->text().toStdString() != st.text) e->setText(qtext(st.text));
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                l->setText(qtext(st.text));
+            } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+                if (sb->value() != st.number) sb->setValue(st.number);
+            } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+                r->setChecked(st.number != 0);
+            } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+                c->setChecked(st.number != 0);
+            } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+                p->setRange(st.low, st.high);
+                p->setValue(st.number);
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                if (list->count() != static_cast<int>(st.lines.size())) {
+                    list->clear();
+                    for (const std::string& line : st.lines)
+                        list->addItem(qtext(line));
+                }
+                if (list->currentRow() != st.number - 1) list->setCurrentRow(st.number - 1);
+            }
+        }
+    }
+}
+
+
+void show_dialog(const DialogLayout& layout) {
+    Face& f = face();
+    ShownDialog& shown = f.dialogs[layout.id];
+    shown.id = layout.id;
+    shown.fields.clear();
+    shown.dialog = std::make_unique<FaceDialog>(f.window.get());
+    FaceDialog& d = *shown.dialog;
+    d.setObjectName(QStringLiteral("dialog%1").arg(layout.id));
+    d.setWindowTitle(qtext(layout.title));
+    auto* form = new QGridLayout(&d);
+    auto* buttons = new QHBoxLayout();
+    std::map<int32_t, QButtonGroup*> groups;
+    const int32_t id = layout.id;
+    int row = 0;
+    for (const FieldLayout& fl : layout.fields) {
+        const int32_t field = fl.id;
+        QWidget* w = nullptr;
+        switch (fl.kind) {
+        case FieldKind::Text: {
+            auto* e = new QLineEdit(&d);
+            QObject::connect(e, &QLineEdit::textEdited, [id, field](const QString& t) {
+                put_field_text(id, field, t.toStdString());
+            });
+            w = e;
+            break;
+        }
+        case FieldKind::Integer: {
+            auto* sb = new QSpinBox(&d);
+            sb->setRange(-999999, 999999);
+            QObject::connect(sb, &QSpinBox::valueChanged,
+                             [id, field](int v) { put_field_number(id, field, v); });
+            w = sb;
+            break;
+        }
+        case FieldKind::Radio: {
+            auto* r = new QRadioButton(qtext(fl.label), &d);
+            if (fl.group != 0) {
+                QButtonGroup*& g = groups[fl.group];
+                if (!g) g = new QButtonGroup(&d);
+                g->addButton(r);
+            } else {
+                r->setAutoExclusive(false);
+            }
+            QObject::connect(r, &QRadioButton::toggled, [id, field](bool on) {
+                if (on) put_field_number(id, field, 1);
+            });
+            w = r;
+            break;
+        }
+        case FieldKind::CheckBox: {
+            auto* c = new QCheckBox(qtext(fl.label), &d);
+            QObject::connect(c, &QCheckBox::toggled,
+                             [id, field](bool on) { put_field_number(id, field, on ? 1 : 0); });
+            w = c;
+            break;
+        }
+        case FieldKind::List: {
+            auto* list = new QListWidget(&d);
+            list->setMinimumWidth(480);
+            QObject::connect(list, &QListWidget::currentRowChanged,
+                             [id, field](int r) { put_field_number(id, field, r + 1); });
+            QObject::connect(list, &QListWidget::itemDoubleClicked, [id] {
+                post_event(kEventButton, {id, 1});
+            });
+            w = list;
+            break;
+        }
+        case FieldKind::Progress:
+            w = new QProgressBar(&d);
+            break;
+        case FieldKind::Button: {
+            auto* b = new QPushButton(qtext(fl.label), &d);
+            b->setObjectName(QStringLiteral("button%1").arg(field));
+            QObject::connect(b, &QPushButton::clicked,
+                             [id, field] { post_event(kEventButton, {id, field}); });
+            buttons->addWidget(b);
+            shown.fields[field] = b;
+            continue;
+        }
+        }
+        w->setObjectName(QStringLiteral("field%1").arg(field));
+        const bool labelled = fl.kind == FieldKind::Text || fl.kind == FieldKind::Integer ||
+                              fl.kind == FieldKind::List || fl.kind == FieldKind::Progress;
+        if (labelled && !fl.label.empty()) {
+            form->addWidget(new QLabel(qtext(fl.label), &d), row, 0);
+            form->addWidget(w, row, 1);
+        } else {
+            form->addWidget(w, row, 0, 1, 2);
+        }
+        ++row;
+        shown.fields[field] = w;
+    }
+    form->addLayout(buttons, row, 0, 1, 2);
+    sync_dialogs();
+    d.show();
+}
+
+void close_window() {
+    Face& f = face();
+    f.dialogs.clear();
+    f.child.reset();
+    f.window.reset();
+    f.panels.clear();
+    f.actions.clear();
+    f.products = nullptr;
+    f.products_anchor = nullptr;
+    f.product_actions.clear();
+    f.command = nullptr;
+    f.status = {};
+    f.built_serial = 0;
+}
+
+void build_child(const MainWindowState& s) {
+    Face& f = face();
+    if (s.child_title.empty()) return;
+    if (!f.child) {
+        f.child = std::make_unique<QWidget>(f.window.get(), Qt::Tool);
+        f.child->setObjectName(QStringLiteral("child"));
+        auto* row = new QHBoxLayout(f.child.get());
+        row->setContentsMargins(0, 0, 0, 0);
+    }
+    f.child->setWindowTitle(qtext(s.child_title));
+    f.child->move(s.child_x, s.child_y);
+    if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
+        f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
+    f.menu_seen = ~uint64_t{0};
+    f.child->show();
+}
+
+void build_window(const MainWindowState& s) {
+    close_window();
+    Face& f = face();
+    f.window = std::make_unique<FaceWindow>();
+    f.built_serial = s.serial;
+    FaceWindow& w = *f.window;
+    w.setObjectName(QStringLiteral("main"));
+    w.setWindowTitle(qtext(s.title));
+    if (const std::vector<MenuNode>* menus = menu_layout(s.menu))
+        for (const MenuNode& m : *menus) {
+            QMenu* menu = w.menuBar()->addMenu(qtext(m.text));
+            menu->setObjectName(QStringLiteral("menu%1").arg(m.id));
+            for (const MenuNode& n : m.items)
+                add_menu(menu, n);
+        }
+    w.addToolBar(make_toolbar(s.toolbar, &w));
+    auto* central = new QWidget(&w);
+    auto* col = new QVBoxLayout(central);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    f.panel_area = new QWidget(central);
+    f.panel_area->setObjectName(QStringLiteral("drawing"));
+    col->addWidget(f.panel_area, 1);
+    col->addWidget(make_command_pane(central));
+    w.setCentralWidget(central);
+    for (std::size_t k = 0; k < f.status.size(); ++k) {
+        f.status[k] = new QLabel(&w);
+        w.statusBar()->addWidget(f.status[k], k == 0 ? 1 : 0);
+    }
+    fill_panels(s);
+    f.menu_seen = ~uint64_t{0};
+    if (s.flags == kWindowMaximised) {
+        w.showMaximized();
+    } else {
+        w.adjustSize();
+        w.show();
+    }
+    build_child(s);
+    f.command->setFocus();
+}
+
+// The window as the model has it: built, rebuilt after a new opening,
+// closed, its panels laid out again.
+void follow_model() {
+    Face& f = face();
+    const MainWindowState& s = main_window_state();
+    if (f.window_seen == main_window_generation()) return;
+    f.window_seen = main_window_generation();
+    if (!s.open) {
+        close_window();
+        return;
+    }
+    if (!f.window || f.built_serial != s.serial) {
+        build_window(s);
+    } else {
+        if (f.panel_count != s.panels || f.banners != s.banners) fill_panels(s);
+        build_child(s);
+    }
+    // The new widgets laid out before their sizes are read.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The Qt dialogs as the dialog model shows them.
+void follow_dialogs() {
+    Face& f = face();
+    const std::vector<int32_t> shown = shown_dialogs();
+    for (auto it = f.dialogs.begin(); it != f.dialogs.end();)
+        if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
+            it = f.dialogs.erase(it);
+        else
+            ++it;
+    for (int32_t id : shown)
+        if (!f.dialogs.count(id))
+            if (const DialogLayout* layout = dialog_layout(id)) show_dialog(*layout);
+}
+
+bool panel_size(int32_t panel_count, int32_t panel, int32_t& width, int32_t& height) {
+    follow_model();
+    Face& f = face();
+    if (!f.window || f.panel_count != panel_count) return false;
+    const std::size_t k = panel_count == 4 ? static_cast<std::size_t>(panel - 1) : 0;
+    if (k >= f.panels.size() || !f.panels[k]->isVisible()) return false;
+    width = f.panels[k]->width();
+    height = f.panels[k]->height();
+    return true;
+}
+
+} // namespace
+
+void install() {
+    set_wait_hook(&refresh);
+    set_pane_size_source(&panel_size);
+}
+
+void refresh() {
+    follow_model();
+    Face& f = face();
+    if (!f.window) return;
+    sync_items();
+    for (std::size_t k = 0; k < f.status.size(); ++k)
+        if (f.status[k]) f.status[k]->setText(qtext(status_bar_text(static_cast<int32_t>(k) + 1)));
+    if (f.command) {
+        const std::string typed = field_text(kPaneDialog, kPaneField);
+        if (f.command->text().toStdString() != typed) f.command->setText(qtext(typed));
+    }
+    for (PanelView* v : f.panels)
+        v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
+    follow_dialogs();
+    sync_dialogs();
+}
+
+QMainWindow* widget() {
+    return face().window.get();
+}
+
+} // namespace nimbo::face

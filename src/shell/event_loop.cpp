@@ -1,0 +1,310 @@
+#include "shell/event_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <string>
+
+#include "command/history.h"
+#include "command/processor.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/pen.h"
+#include "gridfile/records.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "shell/menu_dispatch.h"
+#include "shell/picture_keeping.h"
+#include "shell/records.h"
+#include "shell/settings.h"
+#include "shell/specline.h"
+#include "shell/textrows.h"
+#include "shell/window_setup.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kOverlayButton = 40105;
+constexpr int32_t kEraseButton = 40123;
+constexpr int32_t kStationButton = 40143;
+constexpr int32_t kFrontButton = 40124;
+constexpr int32_t kPanelSwitch = 40144;
+constexpr std::array<int32_t, 4> kWindowButtons = {40145, 40146, 40147, 40148};
+constexpr int32_t kPlanButton = 40108, kCrossButton = 40109, kTimeButton = 40110;
+constexpr int32_t kPlanEntry = 40011, kCrossEntry = 40012, kTimeEntry = 40013;
+constexpr int32_t kFirstDispatch = 40006, kLastDispatch = 40148;
+constexpr int32_t kContentsDialog = 102, kContentsOk = 1003;
+
+// Buttons a successful command line enables.
+constexpr std::array<int32_t, 16> kAfterSuccess = {40102, 40103, 40104, 40106, 40121, 40107,
+                                                   40122, 40113, 40111, 40112, 40137, 40138,
+                                                   40139, 40140, 40141, 40142};
+
+constexpr std::array<const char*, 12> kQuitWords = {"QUIT", "STOP", "Q",    "S",   "   Q", "   S",
+                                                    "EXIT", "END",  "E",    "X",   "   E", "   X"};
+
+void enable(int32_t item, bool on = true) {
+    WMenuSetState(item, kItemEnabled, on ? 1 : 0);
+}
+void check(int32_t item, bool on = true) {
+    WMenuSetState(item, kItemChecked, on ? 1 : 0);
+}
+
+bool readable(const char* name) {
+    return static_cast<bool>(std::ifstream(resolve(name)));
+}
+
+// The map centred again on the current centre (with a data file open).
+void recentre_map() {
+    if (!WRKNAM.data_open) return;
+    int32_t status = 0;
+    SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
+}
+
+} // namespace
+
+bool is_typed_quit(std::string_view line) {
+    const C10 head(line.substr(0, 10));
+    return std::any_of(kQuitWords.begin(), kQuitWords.end(),
+                       [&](const char* w) { return head == C10(w); });
+}
+
+EventLoop::EventLoop(CommandRunner run) : runner_(std::move(run)) {}
+
+void EventLoop::run() {
+    history_ = 0;
+    while (pass()) {
+    }
+}
+
+bool EventLoop::pass() {
+    status_ = 0;
+    WINSAVELOAD(2);
+    reload_settings();
+    select_panel_window();
+    if (!WRKNAM.data_open)
+        WTVLMLN(2, std::string(" PLEASE OPEN GRID") + " " + "DATA FILE BEFORE ISSUING COMMANDS ");
+
+    int32_t kind = 0;
+    EventMessage m;
+    WMessage(kind, m);
+    switch (kind) {
+    case kEventMenu:
+        if (m.value1 >= kFirstProduct && m.value1 <= kLastProduct)
+            products_dispatch(m.value1, [this](C555& line) { return run_line(line); });
+        else if (m.value1 >= kFirstDispatch && m.value1 <= kLastDispatch)
+            menu_dispatch(m.value1, *this);
+        break;
+    case kEventButton:
+        on_button(m.win, m.value1);
+        break;
+    case kEventResized:
+    case kEventExposed:
+        panel_geometry();
+        break;
+    case kEventCloseRequest:
+        ending_ = true;
+        break;
+    default:
+        break;
+    }
+    return !ending_;
+}
+
+// The settings read again. A file that cannot be opened keeps the settings
+// in force (the work on screen is not lost) and is reported once until a
+// load succeeds.
+void EventLoop::reload_settings() {
+    const char* fault = !readable("USER\\NIMBCFG.DAT") ? "Unable to open NIMBCFG.DAT file"
+                        : !readable("USER\\NIMBCONTFILLDEF.DAT")
+                            ? "Unable to open NIMBCONTFILLDEF.DAT file"
+                            : nullptr;
+    if (fault) {
+        if (!settings_warned_) {
+            WMessageBox(kButtonsOk, kIconExclamation, 1, fault, "Error");
+            runlog::line(fault);
+        }
+        settings_warned_ = true;
+    } else {
+        const SetBlk settings = SETBLK;
+        const FilTab fills = FILTAB;
+        int32_t status = 0;
+        PROPERTIESLOAD(status);
+        if (status == 0) {
+            settings_warned_ = false;
+        } else {
+            SETBLK = settings;
+            FILTAB = fills;
+            settings_warned_ = true;
+        }
+    }
+    LOADCOLOR();
+    DIRBLK.data_dir.assign(SETBLK.data_dir.view().substr(0, C55::size()));
+}
+
+int32_t EventLoop::run_line(C555& line) {
+    status_ = runner_(line);
+    history_ = 0;
+    return status_;
+}
+
+void EventLoop::on_button(int32_t dialog, int32_t button) {
+    if (dialog == kPaneDialog && button == kPaneGo) {
+        go();
+        return;
+    }
+    if (dialog == kPaneDialog && (button == kPaneOlder || button == kPaneNewer)) {
+        history_ = button == kPaneOlder ? std::min(history_ + 1, kHistoryStartRecords)
+                                        : std::max(history_ - 1, 1);
+        recall_history();
+    } else if (dialog == kContentsDialog && button == kContentsOk) {
+        WDialogSelect(kContentsDialog);
+        WDialogUnload();
+    }
+    enable(kOverlayButton);
+    enable(kEraseButton);
+}
+
+void EventLoop::go() {
+    std::string text = field_text(kPaneDialog, kPaneField);
+    put_field_text(kPaneDialog, kPaneField, "");
+    text.resize(std::min<std::size_t>(text.size(), C555::size()));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (is_typed_quit(text)) {
+        ending_ = true;
+        return;
+    }
+    const C10 head(std::string_view(text).substr(0, 10));
+    if (head == "4PNL") {
+        switch_to_four(true);
+        return;
+    }
+    if (head == "1PNL") {
+        switch_to_one(true);
+        return;
+    }
+    C555 line(text);
+    if (OVLFLG) {
+        OVLFLG = false;
+        const std::size_t end = line.len_trim();
+        if (end < C555::size()) line[end] = '&';
+    }
+    PREVIOUS_LINE = C555(" " + line.str());
+    run_line(line);
+    if (status_ == -99)
+        WMessageBox(kButtonsOk, kIconStop, 1,
+                    "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ",
+                    "Error");
+    else if (status_ == 9999)
+        WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
+    if (status_ == 0) after_success(true);
+    IGrArea(0, 0, 1, 1);
+    enable(kOverlayButton);
+    enable(kEraseButton);
+}
+
+// Field 1001 gets the line of history record 1 to the index, or of the
+// last record the file holds.
+void EventLoop::recall_history() {
+    C555 line, last;
+    for (int32_t n = 1; n <= history_ && history_line(n, line); ++n)
+        last = line;
+    put_field_text(kPaneDialog, kPaneField, last.trimmed());
+}
+
+void EventLoop::after_success(bool mode_buttons) {
+    for (int32_t item : kAfterSuccess)
+        enable(item);
+    if (mode_buttons) {
+        const int32_t mode = MODBLK.xsect ? kCrossButton : MODBLK.tsect ? kTimeButton : kPlanButton;
+        for (int32_t item : {kPlanButton, kCrossButton, kTimeButton})
+            check(item, item == mode);
+        enable(mode);
+    }
+    observation_buttons();
+    check(kPlanEntry);
+    CLRSCRN();
+    BLVLMLN(0);
+    WTVLMLN(0, kCommandPrompt);
+}
+
+// The station button follows the open file's observations, the front
+// button the fronts found with them.
+void EventLoop::observation_buttons() {
+    const bool obs = OBSFLG > 0;
+    enable(kStationButton, obs);
+    enable(kFrontButton, obs && FRNMATCH.matched);
+}
+
+void EventLoop::switch_to_four(bool typed) {
+    runlog::line(typed ? "NIMBOSCAN: SELECT 4PNL" : "BUTTON - SWITCH TO 4PNL");
+    if (PNLBLK.panels == 4) return;
+    build_four_panels();
+    PNLBLK.panel = 1;
+    select_panel_window();
+    SETGRAPHICSPARMS();
+    recentre_map();
+    CLRBAR();
+    WINSAVELOAD(1);
+    select_panel_window();
+    check(kPanelSwitch);
+    check(kWindowButtons[0]);
+    for (std::size_t k = 1; k < kWindowButtons.size(); ++k)
+        enable(kWindowButtons[k]);
+    observation_buttons();
+}
+
+void EventLoop::switch_to_one(bool typed) {
+    runlog::line(typed ? "NIMBOSCAN: SELECT 1PNL" : "BUTTON - SWITCH TO 4PNL");
+    if (PNLBLK.panels != 4) return;
+    rebuild_one_panel();
+    select_panel_window();
+    SETGRAPHICSPARMS();
+    CLRSCRN();
+    WRITESTATUSBAR();
+    recentre_map();
+    CLRBAR();
+    WINSAVELOAD(1);
+    clear_inserted_entries(kProductsBase);
+    CREATEPRODMENU(kProductsBase);
+    enable(kPanelSwitch);
+    check(kPanelSwitch, false);
+    enable(kWindowButtons[0]);
+    check(kWindowButtons[0]);
+    for (std::size_t k = 1; k < kWindowButtons.size(); ++k) {
+        enable(kWindowButtons[k], false);
+        check(kWindowButtons[k], false);
+    }
+    if (MODBLK.xsect) {
+        enable(kCrossButton);
+        check(kCrossButton);
+        check(kCrossEntry);
+        enable(kTimeButton, MODBLK.tsect_defined);
+    } else if (MODBLK.tsect) {
+        enable(kTimeButton);
+        check(kTimeButton);
+        check(kTimeEntry);
+        enable(kCrossButton, MODBLK.xsect_defined);
+    } else {
+        runlog::line("NIMBOSCAN: CHOOSE PLAN DISPLAY - Enabled 5");
+        check(kPlanButton);
+        check(kPlanEntry);
+        enable(kCrossButton, MODBLK.xsect_defined);
+        enable(kTimeButton, MODBLK.tsect_defined);
+    }
+    observation_buttons();
+}
+
+} // namespace nimbo

@@ -1,0 +1,54 @@
+// The event loop of an interactive run: each pass puts the kept pictures
+// back, reads the settings again and waits for one event, which it hands to
+// the command pane (GO, the history buttons), the menu and toolbar dispatch
+// or the Products menu. The loop ends on a quit word, File > Exit or the
+// window's close request; the caller then runs the shutdown.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/format/fixed_text.h"
+#include "shell/menu_dispatch.h"
+#include "shell/products.h"
+
+namespace nimbo {
+
+class EventLoop : public LoopControl {
+  public:
+    explicit EventLoop(CommandRunner run = run_command_line);
+
+    // Runs passes until the run ends.
+    void run();
+    // One pass; false when the run ends.
+    bool pass();
+
+    // Runs a line through the processor and keeps its status.
+    int32_t run_line(C555& line) override;
+    void switch_to_four(bool typed) override;
+    void switch_to_one(bool typed) override;
+    void end_run() override { ending_ = true; }
+
+    int32_t status() const { return status_; }
+    int32_t history_index() const { return history_; }
+
+  private:
+    void reload_settings();
+    void on_button(int32_t dialog, int32_t button);
+    void go();
+    void recall_history();
+    void after_success(bool mode_buttons);
+    void observation_buttons();
+
+    CommandRunner runner_;
+    int32_t status_ = 0;
+    int32_t history_ = 0;
+    bool ending_ = false;
+    bool settings_warned_ = false;
+};
+
+// Compares the first ten characters of an upper-cased typed line with the
+// quit words.
+bool is_typed_quit(std::string_view line);
+
+} // namespace nimbo

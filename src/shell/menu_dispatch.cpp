@@ -1,0 +1,63 @@
+#include "shell/menu_dispatch.h"
+
+#include <array>
+
+#include "kit/dialogs.h"
+#include "kit/runlog.h"
+#include "shell/records.h"
+#include "shell/window_setup.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kAboutDialog = 120;
+
+void exit_run(LoopControl& loop) {
+    loop.end_run();
+}
+
+void overlay(LoopControl&) {
+    OVLFLG = true;
+}
+
+void panel_switch(LoopControl& loop) {
+    if (PNLBLK.panels == 4)
+        loop.switch_to_one(false);
+    else
+        loop.switch_to_four(false);
+}
+
+// The About box, shown until its OK button.
+void about(LoopControl&) {
+    WDialogLoad(kAboutDialog);
+    WDialogPutString(1201, main_window_title());
+    WDialogShow();
+    WDialogAwait(kAboutDialog);
+    WDialogSelect(kAboutDialog);
+    WDialogUnload();
+}
+
+constexpr std::array<MenuAction, 4> kActions = {{
+    {40014, "MENU - Exit", exit_run},
+    {40030, "MENU - NIMBOSCAN \"About\" ", about},
+    {40105, "BUTTON - OVERLAY", overlay},
+    {40144, "BUTTON - 1/4 PANNEL ENABLE", panel_switch},
+}};
+
+} // namespace
+
+const MenuAction* menu_action(int32_t id) {
+    for (const MenuAction& a : kActions)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+bool menu_dispatch(int32_t id, LoopControl& loop) {
+    const MenuAction* a = menu_action(id);
+    if (!a) return false;
+    runlog::line(a->log);
+    a->act(loop);
+    return true;
+}
+
+} // namespace nimbo

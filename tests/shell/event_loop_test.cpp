@@ -1,0 +1,291 @@
+// The event loop of an interactive run, headless and in-process: scripted
+// events, a processor that only records the lines it gets, and the window
+// set of a started run.
+#include "shell/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command/history.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/records.h"
+#include "gridfile/records.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/picture_keeping.h"
+#include "shell/records.h"
+#include "shell/window_setup.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+constexpr const char* kReminder = " PLEASE OPEN GRID DATA FILE BEFORE ISSUING COMMANDS";
+
+class EventLoopTest : public testing::NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        close_all_windows();
+        clear_events();
+        clear_dialog_script();
+        clear_message_box_script();
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+    }
+    void TearDown() override {
+        clear_events();
+        shut_down();
+    }
+
+    // The next pass with `text` typed and GO pressed.
+    bool type(const std::string& text) {
+        put_field_text(kPaneDialog, kPaneField, text);
+        post_event(kEventButton, {kPaneDialog, kPaneGo});
+        return loop_.pass();
+    }
+    bool press(int32_t id) {
+        post_event(kEventMenu, {0, id});
+        return loop_.pass();
+    }
+    static std::map<int32_t, std::pair<int32_t, int32_t>> states() {
+        std::map<int32_t, std::pair<int32_t, int32_t>> s;
+        for (int32_t id = 40006; id <= 40148; ++id)
+            s[id] = {WMenuGetState(id, kItemEnabled), WMenuGetState(id, kItemChecked)};
+        return s;
+    }
+    static std::size_t logged(const std::string& text) {
+        std::size_t n = 0;
+        for (const std::string& l : runlog::captured())
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    bool exists(const char* name) const { return fs::exists(folder_.path() / name); }
+
+    // A loop whose processor records the lines and answers `answer_`.
+    EventLoop recording_loop() {
+        return EventLoop([this](C555& line) {
+            ran_.push_back(line.trimmed());
+            return answer_;
+        });
+    }
+
+    std::vector<std::string> ran_;
+    int32_t answer_ = 0; // the status the recording processor gives
+    EventLoop loop_ = recording_loop();
+};
+
+TEST_F(EventLoopTest, QuitWordsEndTheRunAndOtherLinesRun) {
+    const struct {
+        const char* typed;
+        bool ends;
+    } cases[] = {{"q", true},        {"   x", true},  {"Exit", true},   {"s", true},
+                 {"QUIT NOW", false}, {"  q", false}, {"QUITE", false}, {"temp", false}};
+    for (const auto& c : cases) {
+        ran_.clear();
+        loop_ = recording_loop();
+        EXPECT_EQ(type(c.typed), !c.ends) << c.typed;
+        EXPECT_EQ(ran_.empty(), c.ends) << c.typed;
+    }
+    EXPECT_EQ(ran_, std::vector<std::string>{"TEMP"});
+    EXPECT_EQ(logged("NIMBOSCAN ENDING - GOODBYE"), 0u);
+    // An empty queue is a close request: the loop ends.
+    EventLoop quiet{[](C555&) { return 0; }};
+    quiet.run();
+    shut_down();
+    EXPECT_EQ(logged("NIMBOSCAN ENDING - GOODBYE"), 1u);
+}
+
+TEST_F(EventLoopTest, FileExitEndsTheRunAndUnknownIdsDoNothing) {
+    EXPECT_TRUE(press(40016)); // a submenu: no row
+    EXPECT_TRUE(press(30001)); // outside the dispatched range
+    EXPECT_FALSE(press(40014));
+    EXPECT_EQ(logged("MENU - Exit"), 1u);
+}
+
+TEST_F(EventLoopTest, OverlayButtonAppendsAmpersandOnce) {
+    EXPECT_TRUE(press(40105));
+    EXPECT_TRUE(OVLFLG);
+    EXPECT_TRUE(type("temp"));
+    EXPECT_TRUE(type("hght"));
+    EXPECT_EQ(ran_, (std::vector<std::string>{"TEMP&", "HGHT"}));
+    EXPECT_FALSE(OVLFLG);
+    EXPECT_EQ(PREVIOUS_LINE.trimmed(), " HGHT");
+}
+
+TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
+    for (int32_t status : {9999, -99, 11}) {
+        const auto before = states();
+        answer_ = status;
+        ASSERT_TRUE(type("OPEN"));
+        auto after = states();
+        EXPECT_EQ(after[40105].first, 1);
+        EXPECT_EQ(after[40123].first, 1);
+        after[40105] = before.at(40105);
+        after[40123] = before.at(40123);
+        EXPECT_EQ(after, before) << status;
+    }
+    EXPECT_EQ(logged("Error: ERROR OPENING GRID DATA FILE"), 1u);
+    EXPECT_EQ(logged("Error: USER ATTEMPTED TO OPEN A FILE THAT WAS MISSING INTERNAL LAT/LON "
+                     "VALUES"),
+              1u);
+}
+
+TEST_F(EventLoopTest, SuccessEnablesTheButtonsAndWritesThePrompt) {
+    const struct {
+        int32_t obs;
+        bool fronts;
+        int32_t station, front;
+    } cases[] = {{0, true, 0, 0}, {1, false, 1, 0}, {1, true, 1, 1}};
+    for (const auto& c : cases) {
+        OBSFLG = c.obs;
+        FRNMATCH.matched = c.fronts;
+        runlog::clear_captured();
+        ASSERT_TRUE(type("TEMP"));
+        for (int32_t id : {40102, 40103, 40104, 40106, 40121, 40107, 40122, 40113, 40111, 40112,
+                           40137, 40138, 40139, 40140, 40141, 40142, 40108, 40105, 40123})
+            EXPECT_EQ(WMenuGetState(id, kItemEnabled), 1) << id;
+        EXPECT_EQ(WMenuGetState(40108, kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(40011, kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(40109, kItemEnabled), 0);
+        EXPECT_EQ(WMenuGetState(40143, kItemEnabled), c.station) << c.obs << c.fronts;
+        EXPECT_EQ(WMenuGetState(40124, kItemEnabled), c.front) << c.obs << c.fronts;
+        EXPECT_EQ(logged("INPUT 4 CHARACTER COMMANDS AND DELIMITERS OR EXIT"), 1u);
+    }
+    // In a cross section the cross-section button is the checked one.
+    MODBLK.plan = false;
+    MODBLK.xsect = true;
+    ASSERT_TRUE(type("CROS"));
+    EXPECT_EQ(WMenuGetState(40109, kItemChecked), 1);
+    EXPECT_EQ(WMenuGetState(40108, kItemChecked), 0);
+}
+
+TEST_F(EventLoopTest, HistoryButtonsRecallLines) {
+    std::ofstream(resolve("CMDS.LST"))
+        << (std::string("HGHT      &TEMP") + std::string(534, ' ')) << '\n'
+        << (std::string("WIND") + std::string(545, ' ')) << '\n';
+    post_event(kEventButton, {kPaneDialog, kPaneNewer});
+    ASSERT_TRUE(loop_.pass());
+    EXPECT_EQ(loop_.history_index(), 1);
+    EXPECT_NE(field_text(kPaneDialog, kPaneField).find("HGHT"), std::string::npos);
+    for (int k = 0; k < 3; ++k)
+        post_event(kEventButton, {kPaneDialog, kPaneOlder});
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(loop_.pass());
+    EXPECT_EQ(loop_.history_index(), 4);
+    // Past the file's end the last record stays in the field.
+    EXPECT_EQ(field_text(kPaneDialog, kPaneField).substr(0, 4), "WIND");
+    // A line run puts the index back to 0.
+    ASSERT_TRUE(type("WIND"));
+    EXPECT_EQ(loop_.history_index(), 0);
+}
+
+TEST_F(EventLoopTest, ReminderWhileNoFileIsOpen) {
+    post_event(kEventMenu, {0, 40016});
+    post_event(kEventMenu, {0, 40016});
+    ASSERT_TRUE(loop_.pass());
+    ASSERT_TRUE(loop_.pass());
+    EXPECT_EQ(logged(kReminder), 2u);
+    WRKNAM.data_open = true;
+    post_event(kEventMenu, {0, 40016});
+    ASSERT_TRUE(loop_.pass());
+    EXPECT_EQ(logged(kReminder), 2u);
+    WRKNAM.data_open = false;
+}
+
+TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
+    const std::size_t products = inserted_entries(kProductsBase).size();
+    fs::remove(resolve("DA.BMP"));
+    ASSERT_TRUE(type("4pnl"));
+    EXPECT_EQ(PNLBLK.panels, 4);
+    EXPECT_EQ(main_window_state().panels, 4);
+    for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
+        EXPECT_TRUE(exists(name)) << name;
+    EXPECT_FALSE(exists("DA.BMP"));
+    EXPECT_EQ(WMenuGetState(40144, kItemChecked), 1);
+    EXPECT_EQ(WMenuGetState(40148, kItemEnabled), 1);
+    // Panel 1 over panel 3 on the left, panel 2 over panel 4 on the right.
+    EXPECT_EQ(window_image(kMainWindow).size(), QSize(1300, 800));
+    EXPECT_EQ(window_image(4).size(), QSize(650, 400));
+
+    // The second 4PNL only logs.
+    {
+        Recorder rec;
+        ASSERT_TRUE(type("4PNL"));
+        EXPECT_EQ(rec.count("show_panels"), 0u);
+        EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+    }
+    EXPECT_EQ(logged("NIMBOSCAN: SELECT 4PNL"), 2u);
+    EXPECT_TRUE(ran_.empty());
+
+    // The toolbar switch goes back to one panel at the start-up size, with
+    // the Products menu built once.
+    ASSERT_TRUE(press(40144));
+    EXPECT_EQ(logged("BUTTON - 1/4 PANNEL ENABLE"), 1u);
+    EXPECT_EQ(PNLBLK.panels, 1);
+    EXPECT_FALSE(window_exists(4));
+    EXPECT_EQ(window_image(kMainWindow).size(), QSize(1300, 800));
+    EXPECT_TRUE(exists("DA.BMP"));
+    EXPECT_EQ(inserted_entries(kProductsBase).size(), products);
+    EXPECT_EQ(WMenuGetState(40144, kItemChecked), 0);
+    EXPECT_EQ(WMenuGetState(40146, kItemEnabled), 0);
+    EXPECT_EQ(WMenuGetState(40108, kItemChecked), 1);
+    ASSERT_TRUE(type("1PNL"));
+    EXPECT_EQ(logged("NIMBOSCAN: SELECT 1PNL"), 1u);
+}
+
+TEST_F(EventLoopTest, GeometryOnResize) {
+    const struct {
+        int32_t w, h, rows, row_height;
+    } cases[] = {{1000, 750, 57, 13}, {1300, 1000, 71, 14}, {1300, 800, 61, 13}};
+    for (const auto& c : cases) {
+        open_window(kMainWindow, c.w, c.h);
+        WindowOpen(main_window_title(), kMainMenu, kMainToolbar, kWindowSized, c.w, c.h);
+        post_event(kEventResized, {kMainWindow});
+        ASSERT_TRUE(loop_.pass());
+        EXPECT_EQ(PNLBLK.text_rows, c.rows) << c.w << "x" << c.h;
+        EXPECT_EQ(PNLBLK.row_height, c.row_height) << c.w << "x" << c.h;
+        EXPECT_EQ(PNLBLK.width, c.w);
+    }
+    EXPECT_EQ(row_height_for(2000, 1000), 13);
+}
+
+TEST_F(EventLoopTest, UnreadableSettingsKeepTheLastGoodOnesAndWarnOnce) {
+    const fs::path settings = folder_.path() / "USER" / "NIMBCFG.DAT";
+    const fs::path aside = folder_.path() / "NIMBCFG.KEEP";
+    const int32_t width = SETBLK.start_width;
+    fs::rename(settings, aside);
+    for (int k = 0; k < 3; ++k) {
+        post_event(kEventMenu, {0, 40016});
+        ASSERT_TRUE(loop_.pass());
+    }
+    EXPECT_EQ(logged("Error: Unable to open NIMBCFG.DAT file"), 1u);
+    EXPECT_EQ(SETBLK.start_width, width);
+    // Once a load succeeded, a new failure is shown again.
+    fs::rename(aside, settings);
+    post_event(kEventMenu, {0, 40016});
+    ASSERT_TRUE(loop_.pass());
+    fs::remove(settings);
+    post_event(kEventMenu, {0, 40016});
+    ASSERT_TRUE(loop_.pass());
+    EXPECT_EQ(logged("Error: Unable to open NIMBCFG.DAT file"), 2u);
+}
+
+} // namespace
+} // namespace nimbo
