@@ -53,6 +53,7 @@ class PanelView : public QWidget {
   public:
     PanelView(int32_t handle, QSize hint, QWidget* parent)
         : QWidget(parent), handle_(handle), hint_(hint) {
+        setObjectName(QStringLiteral("panel%1").arg(handle));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -484,8 +485,12 @@ void build_window(const MainWindowState& s) {
     if (s.flags == kWindowMaximised) {
         w.showMaximized();
     } else {
-        w.adjustSize();
+        // The window grown or shrunk until the drawing pane has the size
+        // asked for.
+        w.resize(w.sizeHint());
         w.show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        w.resize(w.size() + QSize(s.width, s.height) - f.panel_area->size());
     }
     build_child(s);
     f.command->setFocus();

@@ -89,16 +89,23 @@ void EventLoop::run() {
 }
 
 bool EventLoop::pass() {
+    begin_pass();
+    int32_t kind = 0;
+    EventMessage m;
+    WMessage(kind, m);
+    return handle(kind, m);
+}
+
+void EventLoop::begin_pass() {
     status_ = 0;
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();
     if (!WRKNAM.data_open)
         WTVLMLN(2, std::string(" PLEASE OPEN GRID") + " " + "DATA FILE BEFORE ISSUING COMMANDS ");
+}
 
-    int32_t kind = 0;
-    EventMessage m;
-    WMessage(kind, m);
+bool EventLoop::handle(int32_t kind, const EventMessage& m) {
     switch (kind) {
     case kEventMenu:
         if (m.value1 >= kFirstProduct && m.value1 <= kLastProduct)
@@ -261,8 +268,8 @@ void EventLoop::switch_to_four(bool typed) {
     select_panel_window();
     check(kPanelSwitch);
     check(kWindowButtons[0]);
-    for (std::size_t k = 1; k < kWindowButtons.size(); ++k)
-        enable(kWindowButtons[k]);
+    for (int32_t item : kWindowButtons)
+        enable(item);
     observation_buttons();
 }
 
@@ -281,11 +288,9 @@ void EventLoop::switch_to_one(bool typed) {
     CREATEPRODMENU(kProductsBase);
     enable(kPanelSwitch);
     check(kPanelSwitch, false);
-    enable(kWindowButtons[0]);
-    check(kWindowButtons[0]);
-    for (std::size_t k = 1; k < kWindowButtons.size(); ++k) {
-        enable(kWindowButtons[k], false);
-        check(kWindowButtons[k], false);
+    for (int32_t item : kWindowButtons) {
+        enable(item, false);
+        check(item, item == kWindowButtons[0]);
     }
     if (MODBLK.xsect) {
         enable(kCrossButton);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/format/fixed_text.h"
+#include "kit/events.h"
 #include "shell/menu_dispatch.h"
 #include "shell/products.h"
 
@@ -20,8 +21,14 @@ class EventLoop : public LoopControl {
 
     // Runs passes until the run ends.
     void run();
-    // One pass; false when the run ends.
+    // One pass: its start, the wait for one event and the event handled;
+    // false when the run ends.
     bool pass();
+    // The start of a pass, up to the wait: the kept pictures back, the
+    // settings read again, the reminder to open a data file.
+    void begin_pass();
+    // The event of a pass handled; false when the run ends.
+    bool handle(int32_t kind, const EventMessage& message);
 
     // Runs a line through the processor and keeps its status.
     int32_t run_line(C555& line) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "graphics/pen.h"
@@ -120,10 +121,11 @@ void set_toolbar_start_states() {
     }
     const bool four = PNLBLK.panels == 4;
     WMenuSetState(kPanelSwitch, kItemChecked, four ? 1 : 0);
-    WMenuSetState(kWindowButtons[0], kItemEnabled, 1);
+    // Window 1 is checked; the window buttons are served only with four
+    // panels (window 1 among them, so that it can be chosen again).
     WMenuSetState(kWindowButtons[0], kItemChecked, 1);
-    for (std::size_t k = 1; k < kWindowButtons.size(); ++k)
-        WMenuSetState(kWindowButtons[k], kItemEnabled, four ? 1 : 0);
+    for (int32_t item : kWindowButtons)
+        WMenuSetState(item, kItemEnabled, four ? 1 : 0);
     WMenuSetState(kFrontButton, kItemEnabled, 0);
 }
 
@@ -184,6 +186,9 @@ void panel_geometry() {
         p.sy = 1.0f / static_cast<float>(H);
         p.row_world = p.row_world2 = static_cast<float>(p.row_height) * p.sy;
         p.text_rows = (H + 1) / p.row_height;
+        // The rows' places follow the row height set here.
+        p.rows_fit = std::trunc(static_cast<float>(H) / static_cast<float>(p.row_height));
+        p.rows_height = p.rows_fit * p.row_world;
         p.columns = (W + 1) / std::max(p.char_width, 1);
         p.cell_width = static_cast<float>(p.char_width + 2) * p.sx;
         DRWBLK.extents1 = DRWBLK.extents2 = {0, 0, W, H};

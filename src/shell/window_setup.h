@@ -23,7 +23,8 @@ std::string main_window_title();
 // (a test's own size) keeps its size.
 void build_main_window(int32_t child_x = 750);
 // The toolbar buttons' tooltips and start states: Open and the panel switch
-// enabled, window 1 checked, the rest greyed.
+// enabled, window 1 checked, the rest greyed (the window buttons enabled
+// with four panels).
 void set_toolbar_start_states();
 // The four panels "Window 1" to "Window 4" (untitled with the banner mode
 // "NOBANNER"), panel 1 over 3 in the left half and 2 over 4 in the right,

@@ -11,7 +11,9 @@
 #include "support/fixtures.h"
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Headless, except for the tests of the real window (run under a
+    // virtual X server by tools/run-gui-tests).
+    if (!std::getenv("NIMBO_GUI_TESTS")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The programs under test (nimboscan, the converters, the tools) lie in
     // the build folder.
     setenv("NIMBO_BIN_DIR", NIMBO_BUILD_DIR, 0);

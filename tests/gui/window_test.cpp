@@ -1,0 +1,373 @@
+// The real window under a virtual X server: the menu tree, the toolbars,
+// the start states, a line typed into the command pane, and what the
+// screen shows of the panels. The program itself is run last, driven by
+// xdotool. The panes are 1000 x 750 and not maximised, so no window manager
+// is needed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/face.h"
+#include "kit/image.h"
+#include "graphics/records.h"
+#include "kit/kit.h"
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/paths.h"
+#include "kit/surface.h"
+#include "kit/window_layouts.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/event_loop.h"
+#include "shell/picture_keeping.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+bool on_x_server() {
+    return std::getenv("NIMBO_GUI_TESTS") && QGuiApplication::platformName() == "xcb";
+}
+
+// Settings lines 100 to 102: not maximised, a drawing pane of 1000 x 750.
+void window_settings(const fs::path& folder) {
+    const fs::path file = folder / "USER" / "NIMBCFG.DAT";
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    in.close();
+    lines.resize(std::max<std::size_t>(lines.size(), 104));
+    lines[99] = "0";
+    lines[100] = "  1000";
+    lines[101] = "   750";
+    std::ofstream out(file, std::ios::trunc);
+    for (const std::string& l : lines)
+        out << l << '\n';
+}
+
+QRgb rgb_of(int32_t kit_rgb) {
+    return qRgb(kit_rgb & 0xff, (kit_rgb >> 8) & 0xff, (kit_rgb >> 16) & 0xff);
+}
+
+class RealWindow : public testing::NimboTest {
+  protected:
+    void SetUp() override {
+        if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        window_settings(folder_.path());
+        close_all_windows();
+        clear_events();
+        clear_dialog_script();
+        set_headless(false);
+        face::install();
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+        face::refresh();
+        ASSERT_NE(face::widget(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(face::widget()));
+        loop_.begin_pass();
+        settle();
+    }
+    void TearDown() override {
+        if (!on_x_server()) return;
+        WindowCloseMain();
+        face::refresh();
+        clear_events();
+        shut_down();
+        close_all_windows();
+    }
+
+    // Qt's events handled, then every event they posted handled by the
+    // loop, which then waits at the start of its next pass as the program
+    // does.
+    void settle() {
+        for (int round = 0; round < 20; ++round) {
+            QApplication::processEvents();
+            QTest::qWait(20);
+            if (pending_events() == 0) break;
+            while (pending_events() > 0) {
+                int32_t kind = 0;
+                EventMessage m;
+                WMessage(kind, m);
+                ASSERT_TRUE(loop_.handle(kind, m));
+                loop_.begin_pass();
+            }
+        }
+        face::refresh();
+        QApplication::processEvents();
+        QTest::qWait(50);
+    }
+    QMainWindow& window() { return *face::widget(); }
+    template <class T> T* find(const char* name) {
+        return window().findChild<T*>(QString::fromLatin1(name));
+    }
+    // The screen's picture of a widget (taken from its top-level window, so
+    // that the widget stays a plain child).
+    static QImage grab(QWidget* w) {
+        QWidget* top = w->window();
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    std::vector<QWidget*> panels() {
+        std::vector<QWidget*> out;
+        for (QWidget* w : find<QWidget>("drawing")->findChildren<QWidget*>())
+            if (w->objectName().startsWith("panel")) out.push_back(w);
+        return out;
+    }
+
+    std::vector<std::string> ran_;
+    // The processor stand-in: records the line; "DRAW" fills the panel's
+    // middle third in red and keeps the picture, as a drawn command does.
+    EventLoop loop_{[this](C555& line) {
+        ran_.push_back(line.trimmed());
+        if (line.trimmed() == "DRAW") {
+            IGrColourN(WRGB(220, 20, 30));
+            const float x[] = {0.33f, 0.66f, 0.66f, 0.33f}, y[] = {0.2f, 0.2f, 0.8f, 0.8f};
+            IGrPolygon(x, y);
+            WINSAVELOAD(1);
+        }
+        return 0;
+    }};
+};
+
+// The actions of a menu against its layout, entries inserted after
+// "empty" left aside.
+void expect_menu(QMenu* menu, const std::vector<MenuNode>& nodes) {
+    const QList<QAction*> actions = menu->actions();
+    int k = 0;
+    for (const MenuNode& n : nodes) {
+        ASSERT_LT(k, actions.size()) << n.text;
+        QAction* a = actions[k++];
+        if (n.separator()) {
+            EXPECT_TRUE(a->isSeparator()) << menu->title().toStdString() << " at " << k;
+            continue;
+        }
+        EXPECT_EQ(a->text().toStdString(), n.text);
+        if (!n.items.empty()) {
+            ASSERT_NE(a->menu(), nullptr) << n.text;
+            expect_menu(a->menu(), n.items);
+        }
+    }
+}
+
+TEST_F(RealWindow, MenuTreeToolbarsAndStartStates) {
+    EXPECT_EQ(window().windowTitle().toStdString().substr(0, 28), " NIMBOSCAN  0.1.0 12/12/2026");
+    const std::vector<MenuNode>& menus = *menu_layout(30001);
+    const QList<QAction*> titles = window().menuBar()->actions();
+    ASSERT_EQ(titles.size(), static_cast<int>(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        EXPECT_EQ(titles[static_cast<int>(m)]->text().toStdString(), menus[m].text);
+        expect_menu(titles[static_cast<int>(m)]->menu(), menus[m].items);
+    }
+
+    QToolBar* bar = find<QToolBar>("toolbar30101");
+    ASSERT_NE(bar, nullptr);
+    const std::vector<int32_t>& ids = *toolbar_layout(30101);
+    ASSERT_EQ(bar->actions().size(), static_cast<int>(ids.size()));
+    int buttons = 0, separators = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        QAction* a = bar->actions()[static_cast<int>(k)];
+        if (ids[k] == 0) {
+            EXPECT_TRUE(a->isSeparator()) << k;
+            ++separators;
+            continue;
+        }
+        ++buttons;
+        EXPECT_EQ(a->objectName().toStdString(), "button" + std::to_string(ids[k]));
+        EXPECT_EQ(a->toolTip().toStdString(), menu_tooltip(ids[k])) << ids[k];
+        EXPECT_EQ(a->isEnabled(), ids[k] == 40101 || ids[k] == 40144) << ids[k];
+        EXPECT_EQ(a->isChecked(), ids[k] == 40145) << ids[k];
+        EXPECT_FALSE(a->icon().isNull());
+    }
+    EXPECT_EQ(buttons, 29);
+    EXPECT_EQ(separators, 5);
+    EXPECT_EQ(bar->findChild<QAction*>("button40101")->toolTip(), "Open VLM File");
+    EXPECT_EQ(bar->findChild<QAction*>("button40124")->toolTip(), "");
+
+    QToolBar* animation = window().findChild<QToolBar*>("toolbar30102");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->window()->windowTitle(), "Animation Control");
+    std::vector<std::string> order;
+    for (QAction* a : animation->actions()) {
+        order.push_back(a->objectName().toStdString());
+        EXPECT_FALSE(a->isEnabled()) << order.back();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"button40114", "button40115", "button40116",
+                                               "button40117", "button40118", "button40120",
+                                               "button40119"}));
+}
+
+TEST_F(RealWindow, TypedLineReachesTheProcessor) {
+    auto* edit = find<QLineEdit>("field1001");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 555);
+    QTest::keyClicks(edit, "temp");
+    QTest::mouseClick(find<QPushButton>("button1"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ran_, std::vector<std::string>{"TEMP"});
+    EXPECT_TRUE(edit->text().isEmpty());
+    // Enter in the field presses GO.
+    QTest::keyClicks(edit, "hght");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(ran_, (std::vector<std::string>{"TEMP", "HGHT"}));
+}
+
+TEST_F(RealWindow, ScreenShowsThePanels) {
+    const QRgb background = rgb_of(CLRSTA.background_rgb);
+    const QRgb text = rgb_of(SETBLK.text.value());
+    std::vector<QWidget*> views = panels();
+    ASSERT_EQ(views.size(), 1u);
+    QImage shot = grab(views[0]);
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) shot.save(QString(dir) + "/one.png");
+    EXPECT_EQ(shot.size(), QSize(1000, 750));
+    EXPECT_EQ(shot.pixel(500, 375), background);
+    // Row 2 holds the reminder to open a data file in the text colour.
+    int text_pixels = 0;
+    for (int y = 2 * 13; y < 4 * 13; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (shot.pixel(x, y) == text) ++text_pixels;
+    EXPECT_GT(text_pixels, 50);
+
+    // A drawn picture is what the screen shows, also after a dialog covered
+    // it.
+    auto* edit = find<QLineEdit>("field1001");
+    QTest::keyClicks(edit, "draw");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    const auto same_as_kept = [&](const char* when) {
+        const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage seen = grab(panels()[0]);
+        ASSERT_EQ(kept.size(), seen.size()) << when;
+        for (int k = 0; k < 20; ++k) {
+            const int x = 25 + 47 * k, y = 30 + 34 * k;
+            EXPECT_EQ(seen.pixel(x, y), kept.convertToFormat(QImage::Format_RGB32).pixel(x, y))
+                << when << " at " << x << "," << y;
+        }
+    };
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) {
+        panels()[0]->grab().save(QString(dir) + "/widget.png");
+        window_image(kMainWindow).save(QString(dir) + "/kit.png");
+    }
+    same_as_kept("after the line");
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+        grab(&window()).save(QString(dir) + "/drawn.png");
+    post_event(kEventMenu, {0, 40030});
+    QTimer::singleShot(300, [] { post_event(kEventButton, {120, 1}); });
+    settle(); // the About box, until its OK
+    same_as_kept("after the About box");
+
+    // Four panes, each the background colour at its centre.
+    QTest::keyClicks(edit, "4pnl");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    views = panels();
+    ASSERT_EQ(views.size(), 4u);
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+        grab(&window()).save(QString(dir) + "/four.png");
+    for (QWidget* v : views) {
+        const QImage s = grab(v);
+        EXPECT_EQ(s.pixel(s.width() / 2, s.height() / 2), background);
+    }
+}
+
+// Runs a program with an argument vector and waits for it (at most
+// `seconds`); its exit status, or -1 when it had to be killed.
+int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nullptr) {
+    std::vector<char*> a;
+    for (auto& s : argv)
+        a.push_back(s.data());
+    a.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(a[0], a.data());
+        _exit(127);
+    }
+    if (started) {
+        *started = pid;
+        return 0;
+    }
+    int status = 0;
+    for (int k = 0; k < seconds * 20; ++k) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
+    if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
+        GTEST_SKIP() << "xdotool is missing";
+    const fs::path program = testing::built_program();
+    ASSERT_FALSE(program.empty());
+    testing::ProgramFolder folder;
+    ASSERT_TRUE(setup::write_sample_folder(folder.path()));
+    window_settings(folder.path());
+    const std::string home = std::getenv("NIMBOSCAN_HOME") ? std::getenv("NIMBOSCAN_HOME") : "";
+    setenv("NIMBOSCAN_HOME", folder.path().c_str(), 1);
+    pid_t pid = 0;
+    run_and_wait({program.string()}, 0, &pid);
+    setenv("NIMBOSCAN_HOME", home.c_str(), 1);
+    EXPECT_EQ(run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_and_wait({"sh", "-c",
+                  "xdotool windowfocus --sync $(xdotool search --name '^ NIMBOSCAN  ' | head -1) "
+                  "&& xdotool type q && xdotool key Return"},
+                 10);
+    int status = -1;
+    for (int k = 0; k < 200; ++k) {
+        int s = 0;
+        if (waitpid(pid, &s, WNOHANG) == pid) {
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(testing::read_text(folder.path() / "NIMBOSCAN.LOG").find("NIMBOSCAN ENDING - GOODBYE"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "DA.BMP"));
+}
+
+} // namespace
+} // namespace nimbo
