@@ -10,14 +10,15 @@
 #include <string_view>
 
 #include "core/format/fixed_text.h"
+#include "kit/main_window.h"
 
 namespace nimbo {
 
-// Identifiers of the command pane.
-inline constexpr int32_t kCommandPane = 101;
-inline constexpr int32_t kCommandField = 1001;
-inline constexpr int32_t kGoButton = 1;
-inline constexpr int32_t kStopButton = 2;
+// Identifiers of the command pane (the kit's main window owns them).
+inline constexpr int32_t kCommandPane = kPaneDialog;
+inline constexpr int32_t kCommandField = kPaneField;
+inline constexpr int32_t kGoButton = kPaneGo;
+inline constexpr int32_t kStopButton = kPaneStop;
 
 // The command field's text (the window writes it; GETCOMMAND reads and
 // clears it).

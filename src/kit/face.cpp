@@ -321,7 +321,6 @@ void sync_dialogs() {
     }
 }
 
-
 void show_dialog(const DialogLayout& layout) {
     Face& f = face();
     ShownDialog& shown = f.dialogs[layout.id];
@@ -395,8 +394,9 @@ void show_dialog(const DialogLayout& layout) {
         case FieldKind::Button: {
             auto* b = new QPushButton(qtext(fl.label), &d);
             b->setObjectName(QStringLiteral("button%1").arg(field));
-            QObject::connect(b, &QPushButton::clicked,
-                             [id, field] { post_event(kEventButton, {id, field}); });
+            QObject::connect(b, &QPushButton::clicked, [id, field] {
+                post_event(kEventButton, {id, field});
+            });
             buttons->addWidget(b);
             shown.fields[field] = b;
             continue;

@@ -31,8 +31,7 @@ const MainWindowState& main_window_state() {
 }
 
 void drawing_pane_size(int32_t panel_count, int32_t panel, int32_t& width, int32_t& height) {
-    if (!is_headless() && pane_source() && pane_source()(panel_count, panel, width, height))
-        return;
+    if (!is_headless() && pane_source() && pane_source()(panel_count, panel, width, height)) return;
     const MainWindowState& s = state();
     const int32_t w = std::max(s.width, 1), h = std::max(s.height, 1);
     width = panel_count == 4 ? std::max(w / 2, 1) : w;
@@ -58,10 +57,10 @@ void set_pane_size_source(PaneSizeSource source) {
 
 using namespace nimbo;
 
-void WindowOpen(std::string_view title, int32_t menu, int32_t toolbar, int32_t flags,
-                int32_t width, int32_t height) {
-    record_call("WindowOpen", {double(menu), double(toolbar), double(flags), double(width),
-                               double(height)},
+void WindowOpen(std::string_view title, int32_t menu, int32_t toolbar, int32_t flags, int32_t width,
+                int32_t height) {
+    record_call("WindowOpen",
+                {double(menu), double(toolbar), double(flags), double(width), double(height)},
                 title);
     MainWindowState& s = state();
     const MainWindowState keep = s;
@@ -81,11 +80,10 @@ void WindowOpen(std::string_view title, int32_t menu, int32_t toolbar, int32_t f
     ++generation();
 }
 
-int32_t WindowOpenChild(std::string_view title, int32_t flags, int32_t x, int32_t y,
-                        int32_t width, int32_t height) {
-    record_call("WindowOpenChild", {double(flags), double(x), double(y), double(width),
-                                    double(height)},
-                title);
+int32_t WindowOpenChild(std::string_view title, int32_t flags, int32_t x, int32_t y, int32_t width,
+                        int32_t height) {
+    record_call("WindowOpenChild",
+                {double(flags), double(x), double(y), double(width), double(height)}, title);
     MainWindowState& s = state();
     s.child_title = std::string(title);
     s.child_x = x;

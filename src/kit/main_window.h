@@ -69,8 +69,8 @@ void set_pane_size_source(PaneSizeSource source);
 // Opens the main window: its title (cut or padded to 40 characters), menu
 // resource, toolbar resource and flags (47 maximised, else at width x
 // height of the drawing pane). Opening it again rebuilds it.
-void WindowOpen(std::string_view title, int32_t menu, int32_t toolbar, int32_t flags,
-                int32_t width, int32_t height);
+void WindowOpen(std::string_view title, int32_t menu, int32_t toolbar, int32_t flags, int32_t width,
+                int32_t height);
 // Opens the child window `title` at (x, y) with its size; returns its
 // handle.
 int32_t WindowOpenChild(std::string_view title, int32_t flags, int32_t x, int32_t y, int32_t width,

@@ -108,11 +108,10 @@ std::vector<std::string> wafs_lines() {
 
 std::map<int32_t, DialogLayout> make_layouts() {
     std::map<int32_t, DialogLayout> m;
-    m[kCommandPane] = {
-        kCommandPane,
-        "Command",
-        {text(kCommandField, "Command >"), button(kGoButton, "GO"), button(kStopButton, "STOP"),
-         button(1102, "<"), button(1636, ">")}};
+    m[kCommandPane] = {kCommandPane,
+                       "Command",
+                       {text(kCommandField, "Command >"), button(kGoButton, "GO"),
+                        button(kStopButton, "STOP"), button(1102, "<"), button(1636, ">")}};
     m[102] = {102, "Grid File Contents", {text(1122), button(1003, "OK")}};
     m[120] = {120, "About NIMBOSCAN", {text(1201, "Version"), button(1, "OK")}};
     DialogLayout wafs{107, "WAFS Area Selection Menu", {}};

@@ -51,8 +51,8 @@ constexpr std::array<int32_t, 16> kAfterSuccess = {40102, 40103, 40104, 40106, 4
                                                    40122, 40113, 40111, 40112, 40137, 40138,
                                                    40139, 40140, 40141, 40142};
 
-constexpr std::array<const char*, 12> kQuitWords = {"QUIT", "STOP", "Q",    "S",   "   Q", "   S",
-                                                    "EXIT", "END",  "E",    "X",   "   E", "   X"};
+constexpr std::array<const char*, 12> kQuitWords = {"QUIT", "STOP", "Q", "S", "   Q", "   S",
+                                                    "EXIT", "END",  "E", "X", "   E", "   X"};
 
 void enable(int32_t item, bool on = true) {
     WMenuSetState(item, kItemEnabled, on ? 1 : 0);

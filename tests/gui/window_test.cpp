@@ -29,11 +29,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "graphics/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face.h"
 #include "kit/image.h"
-#include "graphics/records.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
@@ -224,9 +224,9 @@ TEST_F(RealWindow, MenuTreeToolbarsAndStartStates) {
         order.push_back(a->objectName().toStdString());
         EXPECT_FALSE(a->isEnabled()) << order.back();
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"button40114", "button40115", "button40116",
-                                               "button40117", "button40118", "button40120",
-                                               "button40119"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"button40114", "button40115", "button40116", "button40117",
+                                        "button40118", "button40120", "button40119"}));
 }
 
 TEST_F(RealWindow, TypedLineReachesTheProcessor) {
@@ -321,7 +321,8 @@ int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nu
     }
     int status = 0;
     for (int k = 0; k < seconds * 20; ++k) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     kill(pid, SIGKILL);
@@ -343,8 +344,8 @@ TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
     pid_t pid = 0;
     run_and_wait({program.string()}, 0, &pid);
     setenv("NIMBOSCAN_HOME", home.c_str(), 1);
-    EXPECT_EQ(run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20),
-              0);
+    EXPECT_EQ(
+        run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run_and_wait({"sh", "-c",
                   "xdotool windowfocus --sync $(xdotool search --name '^ NIMBOSCAN  ' | head -1) "
@@ -364,8 +365,9 @@ TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
         waitpid(pid, nullptr, 0);
     }
     EXPECT_EQ(status, 0);
-    EXPECT_NE(testing::read_text(folder.path() / "NIMBOSCAN.LOG").find("NIMBOSCAN ENDING - GOODBYE"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::read_text(folder.path() / "NIMBOSCAN.LOG").find("NIMBOSCAN ENDING - GOODBYE"),
+        std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "DA.BMP"));
 }
 

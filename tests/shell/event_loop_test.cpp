@@ -95,7 +95,7 @@ TEST_F(EventLoopTest, QuitWordsEndTheRunAndOtherLinesRun) {
     const struct {
         const char* typed;
         bool ends;
-    } cases[] = {{"q", true},        {"   x", true},  {"Exit", true},   {"s", true},
+    } cases[] = {{"q", true},         {"   x", true}, {"Exit", true},   {"s", true},
                  {"QUIT NOW", false}, {"  q", false}, {"QUITE", false}, {"temp", false}};
     for (const auto& c : cases) {
         ran_.clear();

@@ -1,11 +1,11 @@
 // Test entry: headless Qt, the run log captured in memory, and a fresh
 // program folder for the whole run (fixtures make one per case).
 #include <QApplication>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include "kit/runlog.h"
 #include "support/fixtures.h"
