@@ -71,7 +71,7 @@ void put_area_image(const QImage& image) {
 
 } // namespace nimbo
 
-void IGrSaveImage(std::string_view name) {
+void IGrSaveImage(std::string_view name, QImage* picture) {
     nimbo::record_call("IGrSaveImage", {}, name);
     nimbo::image_ok() = true;
     const char* format = nimbo::image_format_for(name);
@@ -79,8 +79,9 @@ void IGrSaveImage(std::string_view name) {
         nimbo::fail("IMAGE TYPE NOT KNOWN:", name);
         return;
     }
-    if (!nimbo::area_image().save(nimbo::qpath(name), format))
-        nimbo::fail("CANNOT WRITE IMAGE", name);
+    const QImage area = nimbo::area_image();
+    if (picture) *picture = area;
+    if (!area.save(nimbo::qpath(name), format)) nimbo::fail("CANNOT WRITE IMAGE", name);
 }
 
 void IGrLoadImage(std::string_view name) {

@@ -30,8 +30,9 @@ void put_area_image(const QImage& image);
 // Keeps the panels' pictures (mode 1) and puts them back (mode 2); defined
 // with the panel windows in shell/picture_keeping.cpp.
 void WINSAVELOAD(int32_t mode);
-// Saves the graphics area of the current window (children composed in).
-void IGrSaveImage(std::string_view name);
+// Saves the graphics area of the current window (children composed in);
+// the picture saved is also given back in `picture` when one is named.
+void IGrSaveImage(std::string_view name, QImage* picture = nullptr);
 // Loads an image file into the graphics area of the current window, its top
 // left corner at the area's top left; what does not fit is cut.
 void IGrLoadImage(std::string_view name);

@@ -49,8 +49,7 @@ void WINSAVELOAD(int32_t mode) {
         const std::string name = four ? "DA" + std::to_string(panel) + ".BMP" : "DA.BMP";
         QImage& copy = kept()[four ? static_cast<std::size_t>(panel) : 0];
         if (mode == 1) {
-            IGrSaveImage(name);
-            copy = area_image();
+            IGrSaveImage(name, &copy);
         } else if (!copy.isNull()) {
             put_area_image(copy);
         } else {
