@@ -341,9 +341,15 @@ TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
     window_settings(folder.path());
     const std::string home = std::getenv("NIMBOSCAN_HOME") ? std::getenv("NIMBOSCAN_HOME") : "";
     setenv("NIMBOSCAN_HOME", folder.path().c_str(), 1);
+    // The exit status is what counts here: what the X and widget libraries
+    // keep at exit is not the program's (its own leaks are checked by the
+    // unattended runs).
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
     pid_t pid = 0;
     run_and_wait({program.string()}, 0, &pid);
     setenv("NIMBOSCAN_HOME", home.c_str(), 1);
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
     EXPECT_EQ(
         run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
