@@ -112,9 +112,15 @@ TEST_F(EventLoopTest, QuitWordsEndTheRunAndOtherLinesRun) {
     EXPECT_EQ(logged("NIMBOSCAN ENDING - GOODBYE"), 1u);
 }
 
-TEST_F(EventLoopTest, FileExitEndsTheRunAndUnknownIdsDoNothing) {
+TEST_F(EventLoopTest, MenuIdsGoToTheirDispatchAndFileExitEndsTheRun) {
+    // A Products entry runs the macro chosen from its list.
+    folder_.write("MACROS/Cmdmenu.001", "UPAIR   upper air\n");
+    script_dialog(kCommandWindow, {{{kCommandList, 1}}, kCommandOk});
+    EXPECT_TRUE(press(50100));
+    EXPECT_EQ(ran_, std::vector<std::string>{" UPAIR."});
     EXPECT_TRUE(press(40016)); // a submenu: no row
     EXPECT_TRUE(press(30001)); // outside the dispatched range
+    EXPECT_EQ(ran_.size(), 1u);
     EXPECT_FALSE(press(40014));
     EXPECT_EQ(logged("MENU - Exit"), 1u);
 }
