@@ -29,6 +29,7 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/navaids.h"
+#include "maps/records.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "shell/specline.h"
@@ -297,6 +298,9 @@ struct LineRun {
 End LineRun::pass(int32_t pass) {
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
+    // The wind filters of "WDFL" and "WSFL" hold for one line.
+    WINBLK.direction_fill = {0, 360};
+    WINBLK.speed_fill = {0, 99999};
     if (macro.open) {
         const MacroLine next = next_macro_line(macro, l);
         if (next == MacroLine::Skip) return End::Next;
@@ -433,6 +437,9 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     GRPBLK.last_member = true;
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
+    // The wind filters of "WDFL" and "WSFL" hold for one line.
+    WINBLK.direction_fill = {0, 360};
+    WINBLK.speed_fill = {0, 99999};
     LineRun run{stack, nx, ny, status};
     run.work.placeholders();
     WordList& l = run.l;

@@ -30,13 +30,6 @@ bool has_config() {
     return PNLBLK.contour_config.trimmed() != "NULL";
 }
 
-// Grid positions stand where the plot transform puts them.
-void place_grid(int32_t nx, int32_t ny) {
-    std::vector<float> x{0, 1}, y{0, 1};
-    CTRANS(x, y, 2, nx, ny);
-    pg_grid_placement(x[0], y[0], x[1] - x[0], y[1] - y[0]);
-}
-
 void frame_area() {
     const auto& f = PNLBLK.frame;
     IPgArea(f[0], f[1], f[2], f[3]);
@@ -106,12 +99,19 @@ std::string key_label(float v) {
 }
 
 } // namespace
+
+void place_kit_grid(int32_t nx, int32_t ny) {
+    std::vector<float> x{0, 1}, y{0, 1};
+    CTRANS(x, y, 2, nx, ny);
+    pg_grid_placement(x[0], y[0], x[1] - x[0], y[1] - y[0]);
+}
+
 } // namespace nimbo
 
 void BOGUS(std::span<const float>, int32_t nx, int32_t ny) {
     using namespace nimbo;
     IPgNewPlot(8, 0, nx);
-    place_grid(nx, ny);
+    place_kit_grid(nx, ny);
     frame_area();
     IGrLineType(0);
     IPgArea(0, 0, 1, 1);
@@ -121,7 +121,7 @@ void CTOURLINE(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     using namespace nimbo;
     trace("CTOURLINE start");
     IPgNewPlot(8, lv.count, nx, kPgLines);
-    place_grid(nx, ny);
+    place_kit_grid(nx, ny);
     frame_area();
     IGrLineType(0);
     const int32_t colour = InfoGrScreen(35);
@@ -142,7 +142,7 @@ void CTOURLINEGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     trace("CTOURLINEGRAD start");
     const Gradient g = gradient_range(grid, nx, ny, PNLBLK.grad_line_min, PNLBLK.grad_line_max);
     IPgNewPlot(8, lv.count, nx, kPgGradient);
-    place_grid(nx, ny);
+    place_kit_grid(nx, ny);
     frame_area();
     IGrLineType(0);
     gradient_styles(g);
@@ -163,7 +163,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     const int32_t kept_count = FILTAB.count;
     float low = kOpenLow, high = kOpenHigh;
     std::vector<float> fill(kFillLevels, kMissing);
-    place_grid(nx, ny);
+    place_kit_grid(nx, ny);
     frame_area();
     std::vector<float> values(lv.levels.begin(),
                               lv.levels.begin() + std::clamp(lv.count, 0, KitLevels::kMax));
@@ -254,7 +254,7 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     IPgOptions(kMissing);
     const auto& f = PNLBLK.frame;
     runlog::line(ListLine("CTOURFILLGRAD: X1,Y1,X2,Y2 = ") << f[0] << f[1] << f[2] << f[3]);
-    place_grid(nx, ny);
+    place_kit_grid(nx, ny);
     frame_area();
     gradient_styles(g);
     // The gradient spans the grid's own range; a narrower configured range

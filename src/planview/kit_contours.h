@@ -10,6 +10,12 @@
 
 #include "planview/kit_levels.h"
 
+namespace nimbo {
+// Grid positions of the kit's plots stand where the plot transform puts
+// them.
+void place_kit_grid(int32_t nx, int32_t ny);
+} // namespace nimbo
+
 // Primes the kit for a plot of an nx-wide grid.
 void BOGUS(std::span<const float> grid, int32_t nx, int32_t ny);
 void CTOURLINE(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLevels& levels,

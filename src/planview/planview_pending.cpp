@@ -4,14 +4,8 @@
 #include "planview/animation.h"
 #include "planview/fronts.h"
 #include "planview/stations.h"
-#include "planview/vector_driver.h"
 
 using nimbo::not_yet_available;
-
-void VECTOR(float*, float*, float*, std::span<const int32_t>, int32_t, int32_t, float, char,
-            int32_t& status) {
-    status = not_yet_available("VECTOR");
-}
 
 void STATIONID(int32_t) {
     not_yet_available("STATIONID");

@@ -21,6 +21,7 @@
 #include "maps/records.h"
 #include "planview/colour_bar.h"
 #include "planview/contour_tracer.h"
+#include "planview/grid_window.h"
 #include "planview/gridded_values.h"
 #include "planview/kit_contours.h"
 #include "planview/kit_levels.h"
@@ -29,35 +30,6 @@
 
 namespace nimbo {
 namespace {
-
-// The window of the caller's grid that is drawn, counted from 1, and the
-// working copy of it.
-struct Window {
-    int32_t i1 = 1, j1 = 1, width = 0, height = 0;
-};
-
-// Fills the working copy from the window of the grid; points outside the
-// grid are missing. Returns the largest and smallest values below 1.0E25.
-void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
-                 std::vector<float>& work, float& largest, float& smallest) {
-    largest = -9.0e31f;
-    smallest = 9.0e31f;
-    work.assign(static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height), 9.9e31f);
-    for (int32_t j = 0; j < w.height; ++j) {
-        const int32_t gj = w.j1 + j;
-        if (gj < 1 || gj > ny) continue;
-        for (int32_t i = 0; i < w.width; ++i) {
-            const int32_t gi = w.i1 + i;
-            if (gi < 1 || gi > nx) continue;
-            const float v = grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)];
-            work[static_cast<std::size_t>(j) * w.width + i] = v;
-            if (v < 1.0e25f) {
-                largest = std::max(largest, v);
-                smallest = std::min(smallest, v);
-            }
-        }
-    }
-}
 
 bool begins(std::string_view word, std::string_view with) {
     return word.substr(0, with.size()) == with;
@@ -153,15 +125,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         win.height = ny;
         if (!values_only && grid && points > 0) VFILL(grid, nx, ny);
     } else {
-        if (WINBLK.window_set == 0) {
-            int32_t st = 0;
-            SETQCN(999, 999, 999, st);
-        }
-        win.width = WINBLK.IXEST - WINBLK.IXWST + 1;
-        win.height = WINBLK.IYNTH - WINBLK.IYSTH + 1;
-        win.i1 = WINBLK.IXWST - GRDHDR.IXS + 1;
-        win.j1 = WINBLK.IYSTH - GRDHDR.JYS + 1;
-        if (GRDHDR.IXS == 0 && GRDHDR.JYS == 0) win.i1 = win.j1 = 1;
+        win = plan_window();
     }
     if (PNLBLK.contour_mode > 0 && KGDBLK.CGRFLG && PNLBLK.custom_width > 0 &&
         PNLBLK.custom_height > 0) {

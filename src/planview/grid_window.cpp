@@ -1,0 +1,63 @@
+#include "planview/grid_window.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "gridfile/records.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+
+namespace nimbo {
+
+Window plan_window() {
+    if (WINBLK.window_set == 0) {
+        int32_t st = 0;
+        SETQCN(999, 999, 999, st);
+    }
+    Window w;
+    w.width = WINBLK.IXEST - WINBLK.IXWST + 1;
+    w.height = WINBLK.IYNTH - WINBLK.IYSTH + 1;
+    w.i1 = WINBLK.IXWST - GRDHDR.IXS + 1;
+    w.j1 = WINBLK.IYSTH - GRDHDR.JYS + 1;
+    if (GRDHDR.IXS == 0 && GRDHDR.JYS == 0) w.i1 = w.j1 = 1;
+    return w;
+}
+
+void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
+                 std::vector<float>& work, float& largest, float& smallest) {
+    largest = -9.0e31f;
+    smallest = 9.0e31f;
+    work.assign(static_cast<std::size_t>(std::max(0, w.width)) *
+                    static_cast<std::size_t>(std::max(0, w.height)),
+                9.9e31f);
+    for (int32_t j = 0; j < w.height; ++j) {
+        const int32_t gj = w.j1 + j;
+        if (gj < 1 || gj > ny) continue;
+        for (int32_t i = 0; i < w.width; ++i) {
+            const int32_t gi = w.i1 + i;
+            if (gi < 1 || gi > nx) continue;
+            const float v = grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)];
+            work[static_cast<std::size_t>(j) * w.width + i] = v;
+            if (v < 1.0e25f) {
+                largest = std::max(largest, v);
+                smallest = std::min(smallest, v);
+            }
+        }
+    }
+}
+
+void store_window(float* grid, int32_t nx, int32_t ny, const Window& w,
+                  const std::vector<float>& work) {
+    for (int32_t j = 0; j < w.height; ++j) {
+        const int32_t gj = w.j1 + j;
+        if (gj < 1 || gj > ny) continue;
+        for (int32_t i = 0; i < w.width; ++i) {
+            const int32_t gi = w.i1 + i;
+            if (gi < 1 || gi > nx) continue;
+            grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)] =
+                work[static_cast<std::size_t>(j) * w.width + i];
+        }
+    }
+}
+
+} // namespace nimbo

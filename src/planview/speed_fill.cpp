@@ -1,0 +1,166 @@
+#include "planview/speed_fill.h"
+
+#include <algorithm>
+
+#include "core/format/fortran_format.h"
+#include "kit/presentation.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "planview/contour_config.h"
+#include "planview/kit_contours.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kOpenLow = -9.8E29f, kOpenHigh = 9.8E29f; // range ends not given
+constexpr float kMissing = 9.9E31f;
+constexpr int32_t kGradientBands = 20;
+
+bool named() {
+    return PNLBLK.contour_config.trimmed() != "NULL";
+}
+
+void set_filtab(int32_t k, const Rgb& c) {
+    const auto i = static_cast<std::size_t>(k);
+    FILTAB.red[i] = c.red, FILTAB.green[i] = c.green, FILTAB.blue[i] = c.blue;
+}
+
+int32_t band_rgb(const BandColours& c, int32_t k) {
+    const auto i = static_cast<std::size_t>(std::clamp(k, 1, BandColours::kMax) - 1);
+    return WRGB(c.red[i], c.green[i], c.blue[i]);
+}
+
+void frame_area() {
+    const auto& f = PNLBLK.frame;
+    IPgArea(f[0], f[1], f[2], f[3]);
+}
+
+} // namespace
+
+SpeedFill& arrow_speed_fill() {
+    static SpeedFill fill;
+    return fill;
+}
+
+SpeedFill& streamline_speed_fill() {
+    static SpeedFill fill;
+    return fill;
+}
+
+void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest,
+                       float largest, int32_t& status) {
+    mode = PNLBLK.contour_mode;
+    on = mode == 4 || mode == 5;
+    if (!on) return;
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    IGrUnitsFromPixels(0, 0, x0, y0);
+    IGrUnitsFromPixels(static_cast<float>(PNLBLK.width), static_cast<float>(PNLBLK.height), x1, y1);
+    PNLBLK.frame = {x0, y0, x1, y1};
+    place_kit_grid(nx, ny);
+
+    if (mode == 5) {
+        FILTAB.count = 2;
+        float low = kOpenLow, high = kOpenHigh;
+        Rgb a = PNLBLK.grad_fill_min, b = PNLBLK.grad_fill_max;
+        if (named())
+            GETGRADDATCFG(low, high, a.red, a.green, a.blue, b.red, b.green, b.blue, status);
+        if (low == kOpenLow) low = smallest;
+        if (high == kOpenHigh) high = largest;
+        set_filtab(0, a);
+        set_filtab(1, b);
+        n = kGradientBands;
+        CTOURFILLCOLORINTP(n, 2, colours);
+        CTFLTMINMAX(speed, nx, ny, low, high, kMissing);
+        IPgStyle(1, 0, 0, 0, WRGB(a.red, a.green, a.blue));
+        IPgStyle(2, 0, 0, 0, WRGB(b.red, b.green, b.blue));
+        IPgUnitsZ(low, high);
+        IPgNewPlot(8, n, 0, kPgGradient);
+        frame_area();
+        IPgOptions(kMissing);
+        IPgConGrad2(speed, nx, ny);
+    } else {
+        frame_area();
+        kept_count = FILTAB.count;
+        levels.fill(kMissing);
+        int32_t kind = 1, counter = 0, scratch = 0;
+        if (named()) {
+            GETFILLDATCFG(kind, counter, FILTAB.count, levels, scratch, status);
+        } else {
+            FILTAB.count = 2;
+        }
+        if (scratch != kConfigColoursCut) {
+            if (levels[0] == kOpenLow) levels[0] = smallest;
+            if (levels[1] == kOpenHigh) levels[1] = largest;
+        }
+        if (kind < 1 || kind > 3) {
+            runlog::line(ListLine("SPEED FILL: FILL KIND") << kind << "DRAWN AS KIND 1");
+            kind = 1;
+        }
+        if (kind == 3) {
+            n = FILTAB.count;
+            if (n > SpeedFill::kLevels) {
+                runlog::line(ListLine("SPEED FILL: BANDS") << n << "CLAMPED TO" << kLevels);
+                n = SpeedFill::kLevels;
+            }
+            n = std::max(n, 1);
+            for (int32_t k = 0; k < n; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                colours.red[i] = FILTAB.red[i];
+                colours.green[i] = FILTAB.green[i];
+                colours.blue[i] = FILTAB.blue[i];
+            }
+        } else {
+            if (!named()) {
+                set_filtab(0, PNLBLK.grad_line_min);
+                set_filtab(1, PNLBLK.grad_line_max);
+            }
+            n = kGradientBands;
+            CTOURFILLCOLORINTP(n, FILTAB.count, colours);
+            CTFLTMINMAX(speed, nx, ny, kOpenLow, kOpenHigh, kMissing);
+        }
+        for (int32_t k = 1; k <= n; ++k)
+            IPgStyle(k, kPgSolid, 0, 0, band_rgb(colours, k));
+        IPgNewPlot(8, n, 0, kPgFill);
+        IPgOptions(kMissing);
+    }
+
+    keys.assign(static_cast<std::size_t>(n) + 1, smallest);
+    const float step = (largest - smallest) / static_cast<float>(n);
+    for (std::size_t k = 1; k < keys.size(); ++k)
+        keys[k] = keys[k - 1] + step;
+    texts.clear();
+    for (int32_t k = 0; k < n; ++k)
+        texts.push_back(fmt_f(keys[static_cast<std::size_t>(k)], 9, 2));
+    if (mode == 4)
+        IPgConFill2(speed, nx, ny, std::span<const float>(keys).first(static_cast<std::size_t>(n)));
+}
+
+void SpeedFill::band_colour(float w) const {
+    if (!on || n < 1) return;
+    int32_t k = 1;
+    while (k < n && w >= keys[static_cast<std::size_t>(k)])
+        ++k;
+    IGrColourN(band_rgb(colours, k));
+}
+
+void SpeedFill::complete() {
+    if (!on) return;
+    PNLBLK.frame[2] = std::min(PNLBLK.frame[2], 0.9f);
+    frame_area();
+    if (mode == 5) {
+        const float width = PNLBLK.text_width, height = PNLBLK.text_height;
+        WGrTextFont(101, 0, width + 0.005f, height + 0.012f);
+        static const std::vector<std::string> kEnds{"Min", "Max"};
+        if (PNLBLK.colour_key) IPgColourKey(kEnds, 66, 0, 3, 1);
+        WGrTextFont(103, 0, width, height);
+    } else {
+        WGrTextFont(101, 0, PNLBLK.text_width, PNLBLK.text_height);
+        if (PNLBLK.colour_key) IPgColourKey(texts, 85, 0, 9, 1);
+        FILTAB.count = kept_count;
+    }
+    PNLBLK.colour_key = true;
+    IPgArea(0, 0, 1, 1);
+}
+
+} // namespace nimbo

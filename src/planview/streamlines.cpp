@@ -1,0 +1,295 @@
+#include "planview/streamlines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "graphics/pen.h"
+#include "kit/trace.h"
+#include "planview/plot_positions.h"
+#include "planview/speed_fill.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kMissing = 9.9e31f;
+constexpr int32_t kRecent = 5555;
+constexpr std::size_t kBuffer = 100;
+constexpr int32_t kSteps = 500, kStallCheck = 35;
+
+// The recent line points, a ring counted from 1 (entry 0 unused), and the
+// start of the current line's own window, which carries over between
+// plots.
+struct Recent {
+    std::array<float, kRecent + 1> x{}, y{};
+    int32_t used = 1, newest = 1;
+    int32_t window = 0;
+
+    static int32_t next(int32_t k) { return k % kRecent + 1; }
+    bool own(int32_t k) const {
+        if (window == newest || window == next(newest)) return true;
+        if (window <= newest) return k >= window && k <= newest;
+        return k >= window || k <= newest;
+    }
+};
+Recent recent;
+
+// The state of one STRMLN call that the cell routines share.
+struct Tracing {
+    float D = 0, K = 0, L = 0;
+    int32_t R = 0;
+    float x = 0, y = 0;     // current point, columns and rows from 1
+    int32_t ci = 1, cj = 1; // current cell
+    float u = 0, v = 0;     // vector last interpolated
+    int32_t entries = 0;    // cells entered in this direction
+    const float* speed = nullptr;
+    // The line being drawn: points counted from 0 and their speeds.
+    std::vector<float> bx, by, bs;
+};
+Tracing t;
+
+std::size_t at(int32_t i, int32_t j, int32_t nx) {
+    return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
+           static_cast<std::size_t>(i - 1);
+}
+
+float speed_at(int32_t i, int32_t j, int32_t nx) {
+    return t.speed ? t.speed[at(i, j, nx)] : 0.0f;
+}
+
+// The square of half-width R around (i, j), clamped to the grid.
+void clear_square(std::span<uint8_t> mask, int32_t i, int32_t j, int32_t nx, int32_t ny) {
+    for (int32_t jj = std::max(1, j - t.R); jj <= std::min(ny, j + t.R); ++jj)
+        for (int32_t ii = std::max(1, i - t.R); ii <= std::min(nx, i + t.R); ++ii)
+            mask[at(ii, jj, nx)] = 1;
+}
+
+bool missing_corner(const float* U, int32_t i, int32_t j, int32_t nx) {
+    return U[at(i, j, nx)] >= kMissing || U[at(i, j + 1, nx)] >= kMissing ||
+           U[at(i + 1, j, nx)] >= kMissing || U[at(i + 1, j + 1, nx)] >= kMissing;
+}
+
+// Bilinear value of the vector at the current point within the current
+// cell.
+void interpolate(const float* U, const float* V, int32_t nx) {
+    const float fx = t.x - static_cast<float>(t.ci), fy = t.y - static_cast<float>(t.cj);
+    const auto bl = [&](const float* g) {
+        return (1 - fx) * (1 - fy) * g[at(t.ci, t.cj, nx)] +
+               fx * (1 - fy) * g[at(t.ci + 1, t.cj, nx)] +
+               (1 - fx) * fy * g[at(t.ci, t.cj + 1, nx)] + fx * fy * g[at(t.ci + 1, t.cj + 1, nx)];
+    };
+    t.u = bl(U);
+    t.v = bl(V);
+}
+
+void draw_buffer(int32_t nx, int32_t ny) {
+    const std::size_t n = t.bx.size();
+    if (n > 0) {
+        CTRANS(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
+        const SpeedFill& fill = streamline_speed_fill();
+        PLOT(t.bx[0], t.by[0], 3);
+        for (std::size_t k = 1; k < n; ++k) {
+            fill.band_colour(t.bs[k]);
+            PLOT(t.bx[k], t.by[k], 2);
+        }
+    }
+    t.bx.clear(), t.by.clear(), t.bs.clear();
+}
+
+void append(float x, float y, float s) {
+    t.bx.push_back(x - 1), t.by.push_back(y - 1), t.bs.push_back(s);
+}
+
+// One direction of the line from the start point of box (i, j).
+void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
+                     std::span<uint8_t> start_mask, std::span<uint8_t> arrow_mask, int32_t nx,
+                     int32_t ny, float A) {
+    if (dir < 0) recent.window = Recent::next(recent.newest);
+    t.entries = 0;
+    t.x = static_cast<float>(i) + 0.5f, t.y = static_cast<float>(j) + 0.5f;
+    t.ci = i, t.cj = j;
+    if (!t.bx.empty()) draw_buffer(nx, ny);
+    append(t.x, t.y, speed_at(i, j, nx));
+    int32_t status = 0;
+    interpolate(U, V, nx);
+    if (dir > 0 && arrow_mask[at(i, j, nx)] == 0) {
+        GSTARR(i, j, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
+        clear_square(arrow_mask, i, j, nx, ny);
+    }
+    float cx = t.x, cy = t.y;
+    for (int32_t k = 1; k < kSteps; ++k) {
+        const auto wi = static_cast<int32_t>(std::floor(t.x)),
+                   wj = static_cast<int32_t>(std::floor(t.y));
+        if (wi != t.ci || wj != t.cj) {
+            bool stop = false;
+            GSTCHK(U, V, wi, wj, start_mask, arrow_mask, nx, ny, stop, status);
+            if (stop) break;
+        }
+        interpolate(U, V, nx);
+        t.x += static_cast<float>(dir) * t.u;
+        t.y += static_cast<float>(dir) * t.v;
+        if (t.bx.size() >= kBuffer) {
+            const float lx = t.bx.back() + 1, ly = t.by.back() + 1, ls = t.bs.back();
+            draw_buffer(nx, ny);
+            append(lx, ly, ls);
+        }
+        append(t.x, t.y, speed_at(t.ci, t.cj, nx));
+        if (k % kStallCheck == 0) {
+            if (std::fabs(t.x - cx) < A && std::fabs(t.y - cy) < A) break;
+            cx = t.x, cy = t.y;
+        }
+    }
+    if (dir > 0) {
+        GSTARR(t.ci, t.cj, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
+        clear_square(arrow_mask, t.ci, t.cj, nx, ny);
+    }
+}
+
+} // namespace
+} // namespace nimbo
+
+void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
+    using namespace nimbo;
+    trace("STRMLN START");
+    const auto& s = SETBLK.streamline;
+    t = Tracing{};
+    t.D = s[0], t.K = s[2], t.L = s[5];
+    const float Q = s[1], A = s[3], B = s[4];
+    t.R = static_cast<int32_t>(std::lround(Q * t.D));
+    recent.used = recent.newest = 1;
+    recent.x[1] = recent.y[1] = 0;
+    if (nx < 1 || ny < 1 || !U || !V) return;
+    const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+
+    std::vector<float> speed(points, kMissing);
+    float largest = 1.0e-30f, smallest = 1.0e30f;
+    for (std::size_t k = 0; k < points; ++k)
+        if (U[k] <= 1.0e29f && V[k] <= 1.0e29f) {
+            speed[k] = std::sqrt(U[k] * U[k] + V[k] * V[k]);
+            largest = std::max(largest, speed[k]);
+            smallest = std::min(smallest, speed[k]);
+        }
+    // The fill clamps its copy; the strokes take the speeds as they are.
+    std::vector<float> shown = speed;
+    int32_t status = 0;
+    SpeedFill& fill = streamline_speed_fill();
+    fill.set_up(shown, nx, ny, smallest, largest, status);
+    t.speed = speed.data();
+
+    std::vector<uint8_t> start(points, 0), arrows(points, 0);
+    for (std::size_t k = 0; k < points; ++k) {
+        float& u = U[k];
+        float& v = V[k];
+        if (u >= kMissing || v >= kMissing) {
+            start[k] = arrows[k] = 1;
+            continue;
+        }
+        if (u == 0 && v == 0) {
+            u = 1.0e-36f, v = 0;
+            continue;
+        }
+        const float f = B / std::sqrt(u * u + v * v);
+        v *= f;
+        u = u * f == 0 ? f * 1.0e-36f : u * f;
+    }
+
+    for (int32_t j = 1; j <= ny - 1; ++j)
+        for (int32_t i = 1; i <= nx - 1; ++i) {
+            if (start[at(i, j, nx)]) continue;
+            bool near = false;
+            for (int32_t k = 1; k <= recent.used && !near; ++k)
+                near =
+                    std::fabs(static_cast<float>(i) - recent.x[static_cast<std::size_t>(k)]) <
+                        t.D &&
+                    std::fabs(static_cast<float>(j) - recent.y[static_cast<std::size_t>(k)]) < t.D;
+            if (near) {
+                start[at(i, j, nx)] = 1;
+                continue;
+            }
+            if (missing_corner(U, i, j, nx)) continue;
+            start[at(i, j, nx)] = 1;
+            trace_direction(U, V, i, j, 1, start, arrows, nx, ny, A);
+            trace_direction(U, V, i, j, -1, start, arrows, nx, ny, A);
+        }
+    draw_buffer(nx, ny);
+    fill.complete();
+    t.speed = nullptr;
+    trace("STRMLN END");
+}
+
+void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint8_t> start_mask,
+            std::span<uint8_t> arrow_mask, int32_t nx, int32_t ny, bool& stop, int32_t& status) {
+    using namespace nimbo;
+    ++t.entries;
+    status = 0;
+    if (i < 1 || i > nx - 1 || j < 1 || j > ny - 1) {
+        stop = true;
+        const int32_t ki = std::clamp(i, 1, std::max(1, nx - 1));
+        const int32_t kj = std::clamp(j, 1, std::max(1, ny - 1));
+        GSTARR(ki, kj, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
+        clear_square(arrow_mask, ki, kj, nx, ny);
+        return;
+    }
+    if (missing_corner(U, i, j, nx)) {
+        stop = true;
+        clear_square(arrow_mask, i, j, nx, ny);
+        return;
+    }
+    stop = false;
+    if (arrow_mask[at(i, j, nx)] == 0) {
+        GSTARR(i, j, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
+        clear_square(arrow_mask, i, j, nx, ny);
+    }
+    GSTLST(start_mask, nx, ny, stop, status);
+}
+
+void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, int32_t& status) {
+    using namespace nimbo;
+    status = 0;
+    for (int32_t k = 1; k <= recent.used; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        if (std::fabs(t.x - recent.x[e]) < t.K && std::fabs(t.y - recent.y[e]) < t.K &&
+            !recent.own(k)) {
+            stop = true;
+            return;
+        }
+    }
+    stop = false;
+    recent.newest = Recent::next(recent.newest);
+    recent.used = std::min(recent.used + 1, kRecent);
+    recent.x[static_cast<std::size_t>(recent.newest)] = t.x;
+    recent.y[static_cast<std::size_t>(recent.newest)] = t.y;
+    t.ci = static_cast<int32_t>(std::floor(t.x));
+    t.cj = static_cast<int32_t>(std::floor(t.y));
+    start_mask[at(t.ci, t.cj, nx)] = 1;
+    if (t.entries >= 5) recent.window = Recent::next(recent.window);
+}
+
+void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<uint8_t> arrow_mask,
+            const float* U, const float* V, int32_t nx, int32_t ny, float xoff, float yoff,
+            int32_t& status) {
+    using namespace nimbo;
+    status = 0;
+    if (u == 0 && v == 0) return;
+    arrow_mask[at(i, j, nx)] = 1;
+    const double T = std::atan2(V[at(i, j, nx)], U[at(i, j, nx)]);
+    const double turn = 150.0 * 3.14159265358979 / 180.0;
+    const float px = x + xoff, py = y + yoff;
+    const float tx = px + 0.6495190f * t.L * static_cast<float>(std::cos(T));
+    const float ty = py + 0.6495190f * t.L * static_cast<float>(std::sin(T));
+    std::vector<float> hx{tx + t.L * static_cast<float>(std::cos(T - turn)), tx,
+                          tx + t.L * static_cast<float>(std::cos(T + turn))};
+    std::vector<float> hy{ty + t.L * static_cast<float>(std::sin(T - turn)), ty,
+                          ty + t.L * static_cast<float>(std::sin(T + turn))};
+    CTRANS(hx, hy, 3, nx, ny);
+    const SpeedFill& fill = streamline_speed_fill();
+    const float w = speed_at(i, j, nx);
+    PLOT(hx[0], hy[0], 3);
+    fill.band_colour(w);
+    PLOT(hx[1], hy[1], 2);
+    fill.band_colour(w);
+    PLOT(hx[2], hy[2], 2);
+}

@@ -1,0 +1,201 @@
+#include "planview/vector_driver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/pages.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "maps/keeping.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "planview/grid_window.h"
+#include "planview/plot_positions.h"
+#include "planview/speed_fill.h"
+#include "planview/streamlines.h"
+#include "planview/wind_glyphs.h"
+#include "shell/records.h"
+#include "sounding/library/wind.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kMissing = 9.9e31f;
+constexpr int32_t kGlyphPoints = 100;
+
+// The page and overlay bookkeeping of a plot, as for a scalar plot.
+void begin_plot(char view) {
+    if (OVLCNT == 0) {
+        PLOTS();
+        WINBLK.window_set = 1;
+        if (view != 'M') {
+            PLOTPX(0, 0, 18);
+            CLRBAR();
+        }
+        DUMPMP();
+    } else {
+        ++WINBLK.window_set;
+        if (WINBLK.window_set == 1) DUMPMP();
+    }
+    if (PNLBLK.anim_redraw == 1 && WINBLK.window_set == 1) DUMPMP();
+    SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+}
+
+// A limit of the flag command as a limit on the squared speed.
+float squared_limit(float limit) {
+    return std::fabs(limit) < 1.0e15f ? limit * limit : limit;
+}
+
+// Draws the first n points of the lists (grid units) as one polyline, each
+// segment in the band colour of the speed when the fill is on.
+void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
+                const SpeedFill& fill, float w) {
+    if (n < 1) return;
+    CTRANS(x, y, n, nx, ny);
+    PLOT(x[0], y[0], 3);
+    for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
+        fill.band_colour(w);
+        PLOT(x[k], y[k], 2);
+    }
+}
+
+} // namespace
+} // namespace nimbo
+
+void VECTOR(float* U, float* V, float* scratch, std::span<const int32_t> mask, int32_t NX,
+            int32_t NY, float, char view, int32_t& status) {
+    using namespace nimbo;
+    trace("VECTOR START");
+    const std::size_t points =
+        NX > 0 && NY > 0 ? static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY) : 0;
+    runlog::line(ListLine("VECTOR: LP/LNMASK = ") << MSKBLK.positive << MSKBLK.negative);
+    if ((MSKBLK.positive || MSKBLK.negative) && U && V)
+        for (std::size_t k = 0; k < std::min(points, mask.size()); ++k)
+            if ((mask[k] & 1) == 0) U[k] = V[k] = kMissing;
+    MSKBLK.positive = MSKBLK.negative = false;
+
+    const Window w = view == 'M' ? plan_window() : Window{1, 1, NX, NY};
+    begin_plot(view);
+    if (points == 0 || !U || !V || w.width < 1 || w.height < 1) {
+        trace("VECTOR END");
+        return;
+    }
+    std::vector<float> u, v;
+    float hi = 0, lo = 0;
+    copy_window(U, NX, NY, w, u, hi, lo);
+    copy_window(V, NX, NY, w, v, hi, lo);
+    ARROW(u.data(), v.data(), scratch, w.width, w.height, WINBLK.interval, status);
+    store_window(U, NX, NY, w, u);
+    store_window(V, NX, NY, w, v);
+    trace("VECTOR END");
+}
+
+void ARROW(float* u, float* v, float* scratch, int32_t nx, int32_t ny, float& interval,
+           int32_t& status) {
+    std::array<float, 2 * nimbo::kGlyphPoints> lists{};
+    auto all = std::span<float>(lists);
+    ARROWX(u, v, scratch, all.first(nimbo::kGlyphPoints), all.last(nimbo::kGlyphPoints),
+           nimbo::kGlyphPoints, nx, ny, interval, status);
+}
+
+void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys, int32_t npts,
+            int32_t nx, int32_t ny, float& interval, int32_t& status) {
+    using namespace nimbo;
+    trace("ARROWX START");
+    runlog::line(ListLine("arrowx: NX/NY = ") << (ny != 0 ? nx / ny : 0));
+    IGrPenAttributes(PNLBLK.line_width);
+    runlog::line(ListLine("ARROWX: IWND = ") << WINBLK.vector_kind);
+    if (nx < 1 || ny < 1 || !U || !V) return;
+    if (WINBLK.vector_kind == 2) {
+        STRMLN(U, V, nx, ny);
+        trace("ARROWX END");
+        return;
+    }
+    const float lo = squared_limit(PNLBLK.contour_low), hi = squared_limit(PNLBLK.contour_high);
+
+    // Statistics of the speed, column by column.
+    const auto at = [nx](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(i);
+    };
+    std::vector<float> speed(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
+    double su = 0, sv = 0, suu = 0, svv = 0;
+    double count = 0;
+    float largest = 1.0e-30f, smallest = 1.0e30f;
+    for (int32_t i = 0; i < nx; ++i)
+        for (int32_t j = 0; j < ny; ++j) {
+            const float u = U[at(i, j)], v = V[at(i, j)];
+            if (u > 1.0e29f || v > 1.0e29f) continue;
+            const float s2 = u * u + v * v;
+            speed[at(i, j)] = std::sqrt(s2);
+            largest = std::max(largest, s2);
+            smallest = std::min(smallest, s2);
+            su += u, sv += v, suu += static_cast<double>(u) * u, svv += static_cast<double>(v) * v;
+            count += 1;
+        }
+    const float M = std::sqrt(largest);
+    WINBLK.AMAX = interval = M;
+    WINBLK.AMIN = std::sqrt(smallest);
+    WINBLK.AMEAN = WINBLK.ASTD = 0;
+    if (count > 0.1) {
+        WINBLK.AMEAN = static_cast<float>(std::sqrt(su * su + sv * sv) / count);
+        WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
+    }
+    // No point above the starting value: a calm or empty field.
+    if (M < 1.0e-25f || largest <= 1.0e-30f) {
+        trace("ARROWX END");
+        return;
+    }
+
+    SpeedFill& fill = arrow_speed_fill();
+    fill.set_up(speed, nx, ny, WINBLK.AMIN, M, status);
+    if (CNTBLK.colour_restore) {
+        SETCOLR(static_cast<int16_t>(CLRSTA.colour));
+        CNTBLK.colour_restore = false;
+    }
+
+    const bool barbs = WINBLK.vector_kind != 0 && M > 3.0f && M < 342.49f;
+    const bool time_section = MODBLK.tsect_size > 1;
+    const bool south_section = time_section && MODBLK.tsect_lat < 0;
+    const auto& ws = WINBLK.speed_fill;
+    const auto& wd = WINBLK.direction_fill;
+    const int32_t n = std::clamp(npts, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())));
+    const auto x = xs.first(static_cast<std::size_t>(n)), y = ys.first(static_cast<std::size_t>(n));
+    for (int32_t p = 1; p <= 5; ++p) {
+        const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
+        for (int32_t i = 0; i < nx; ++i)
+            for (int32_t j = 0; j < ny; ++j) {
+                float& u = U[at(i, j)];
+                const float v = V[at(i, j)];
+                if (u > 1.0e25f || v > 1.0e25f) continue;
+                const bool mirrored = time_section ? south_section : hemisphere_bit(v);
+                float d = 0, w = 0;
+                DDFF(u, v, d, w);
+                const float s2 = u * u + v * v;
+                if (s2 < T * T) continue;
+                if (s2 < lo || s2 > hi || w < static_cast<float>(ws[0]) ||
+                    w > static_cast<float>(ws[1]) || d < static_cast<float>(wd[0]) ||
+                    d > static_cast<float>(wd[1])) {
+                    u = kMissing;
+                    continue;
+                }
+                const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
+                const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y)
+                                        : arrow_points(u, v, M, mirrored, P0, x, y);
+                draw_glyph(x, y, k, nx, ny, fill, w);
+            }
+    }
+    fill.complete();
+    trace("ARROWX END");
+}

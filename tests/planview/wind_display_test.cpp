@@ -1,0 +1,218 @@
+// Wind on the map: barb and arrow glyphs, the five strength passes and the
+// wind filters, streamlines, and the speed fill under them.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "maps/map_fixture.h"
+#include "maps/records.h"
+#include "planview/speed_fill.h"
+#include "planview/streamlines.h"
+#include "planview/vector_driver.h"
+#include "planview/wind_glyphs.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kMissing = 9.9e31f;
+
+// A wind from the north (v < 0): the staff points north (+y), feathers lie
+// east of it.
+struct BarbCase {
+    float speed;
+    int32_t points;
+    float staff;        // length of the staff
+    float tip_x, tip_y; // the first point off the staff
+};
+
+TEST(WindGlyphs, BarbsCountFlagsFeathersAndHalfFeathers) {
+    const BarbCase cases[] = {
+        {2.4f, 3, 0.6f, 0.0f, 0.5f},    // staff only
+        {7.4f, 6, 0.6f, 0.1f, 0.55f},   // half feather one step in
+        {7.5f, 5, 0.6f, 0.2f, 0.7f},    // one feather at the end
+        {47.4f, 17, 0.6f, 0.2f, 0.7f},  // four feathers and a half
+        {47.5f, 4, 0.6f, 0.2f, 0.6f},   // one flag
+        {50.0f, 5, 0.7f, 0.2f, 0.7f},   // a flag and a gap step
+        {147.4f, 22, 0.8f, 0.2f, 0.8f}, // two flags, gap, four feathers, half
+    };
+    for (const BarbCase& c : cases) {
+        SCOPED_TRACE(c.speed);
+        std::vector<float> x(100), y(100);
+        const int32_t n = barb_points(0.0f, -c.speed, false, {3, 4}, x, y);
+        ASSERT_EQ(n, c.points);
+        EXPECT_NEAR(x[0], 3, 1e-6);
+        EXPECT_NEAR(y[0], 4, 1e-6);
+        EXPECT_NEAR(x[1], 3, 1e-5);
+        EXPECT_NEAR(y[1] - 4, c.staff, 1e-5);
+        std::size_t off = 0; // the first point off the staff
+        while (off + 1 < static_cast<std::size_t>(n) && std::fabs(x[off] - 3) < 1e-5)
+            ++off;
+        if (c.tip_x == 0) {
+            EXPECT_EQ(off + 1, static_cast<std::size_t>(n)); // none
+        } else {
+            EXPECT_NEAR(x[off] - 3, c.tip_x, 1e-5);
+            EXPECT_NEAR(y[off] - 4, c.tip_y, 1e-5);
+        }
+        // Every point east of the staff, never west of it.
+        for (int32_t k = 0; k < n; ++k)
+            EXPECT_GE(x[static_cast<std::size_t>(k)], 3 - 1e-5);
+        // The mirror image across the staff.
+        std::vector<float> mx(100), my(100);
+        ASSERT_EQ(barb_points(0.0f, -c.speed, true, {3, 4}, mx, my), n);
+        for (int32_t k = 0; k < n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            EXPECT_NEAR(mx[i] - 3, -(x[i] - 3), 1e-5);
+            EXPECT_NEAR(my[i], y[i], 1e-5);
+        }
+    }
+}
+
+TEST(WindGlyphs, ArrowIsOneCellAtTheStrongestWithTheHeadClockwise) {
+    std::vector<float> x(100), y(100);
+    ASSERT_EQ(arrow_points(10, 0, 10, false, {5, 5}, x, y), 3);
+    EXPECT_NEAR(x[0], 4.5f, 1e-6);
+    EXPECT_NEAR(x[1], 5.5f, 1e-6);
+    EXPECT_NEAR(y[0], 5.0f, 1e-6);
+    const float h = (1.0f - 1.0f / 3.0f) / 3.0f;
+    EXPECT_NEAR(x[2], 5.5f - h, 1e-5);
+    EXPECT_NEAR(y[2], 5.0f - 0.5f * h, 1e-5); // right of an eastward shaft
+    arrow_points(10, 0, 10, true, {5, 5}, x, y);
+    EXPECT_NEAR(y[2], 5.0f + 0.5f * h, 1e-5);
+    // Half the strongest speed: half a cell long.
+    arrow_points(0, 5, 10, false, {5, 5}, x, y);
+    EXPECT_NEAR(y[1] - y[0], 0.5f, 1e-6);
+}
+
+TEST(WindGlyphs, HemisphereFlagIsTheLowestBit) {
+    const float v = 10.0f;
+    EXPECT_FALSE(hemisphere_bit(v));
+    EXPECT_TRUE(hemisphere_bit(std::bit_cast<float>(std::bit_cast<uint32_t>(v) | 1u)));
+}
+
+class WindDisplay : public testing::MapFixture {
+  protected:
+    void SetUp() override {
+        open(testing::sample_lambert_grid());
+        WINBLK.direction_fill = {0, 360};
+        WINBLK.speed_fill = {0, 99999};
+        WINBLK.vector_kind = 0;
+        PNLBLK.contour_mode = 0;
+        runlog::capture(true);
+    }
+    // A field of nx by ny points, all missing.
+    struct Pair {
+        int32_t nx, ny;
+        std::vector<float> u, v;
+        Pair(int32_t x, int32_t y)
+            : nx(x), ny(y), u(static_cast<std::size_t>(x * y), kMissing),
+              v(static_cast<std::size_t>(x * y), kMissing) {}
+        void set(int32_t i, int32_t j, float a, float b) {
+            u[static_cast<std::size_t>(j * nx + i)] = a;
+            v[static_cast<std::size_t>(j * nx + i)] = b;
+        }
+        float U(int32_t i, int32_t j) const { return u[static_cast<std::size_t>(j * nx + i)]; }
+    };
+    // Glyphs drawn by ARROWX (one move each).
+    static std::size_t arrowx(Pair& p, float* strongest = nullptr) {
+        Recorder rec;
+        float interval = 0;
+        int32_t status = 0;
+        ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
+        if (strongest) *strongest = interval;
+        return rec.count("IGrMoveTo");
+    }
+};
+
+TEST_F(WindDisplay, StrongestVectorsAreDrawnInEveryPass) {
+    Pair p(6, 5);
+    p.set(1, 1, 20, 0);
+    p.set(3, 3, 2, 0); // 10 percent: the last pass only
+    float strongest = 0;
+    EXPECT_EQ(arrowx(p, &strongest), 6u);
+    EXPECT_FLOAT_EQ(strongest, 20.0f);
+    EXPECT_FLOAT_EQ(WINBLK.AMAX, 20.0f);
+    EXPECT_FLOAT_EQ(WINBLK.AMIN, 2.0f);
+    EXPECT_FLOAT_EQ(WINBLK.AMEAN, 11.0f);
+    EXPECT_TRUE(runlog::captured_contains("arrowx: NX/NY =  1"));
+    EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND =  0"));
+}
+
+TEST_F(WindDisplay, SpeedAndDirectionFiltersMarkTheOthersMissing) {
+    Pair p(6, 1);
+    for (int32_t i = 0; i < 5; ++i)
+        p.set(i, 0, 10.0f * static_cast<float>(i + 1), 0); // 10 .. 50, from the west
+    WINBLK.speed_fill = {20, 40};
+    arrowx(p);
+    EXPECT_EQ(p.U(0, 0), kMissing);
+    EXPECT_EQ(p.U(1, 0), 20.0f);
+    EXPECT_EQ(p.U(3, 0), 40.0f);
+    EXPECT_EQ(p.U(4, 0), kMissing);
+
+    Pair q(4, 1);
+    q.set(0, 0, 0, -10); // from the north: 360
+    q.set(1, 0, 0, 10);  // from the south: 180
+    q.set(2, 0, 10, 0);  // from the west: 270
+    q.set(3, 0, -10, 0); // from the east: 90
+    WINBLK.speed_fill = {0, 99999};
+    WINBLK.direction_fill = {180, 270};
+    arrowx(q);
+    EXPECT_EQ(q.U(0, 0), kMissing);
+    EXPECT_EQ(q.U(1, 0), 0.0f);
+    EXPECT_EQ(q.U(2, 0), 10.0f);
+    EXPECT_EQ(q.U(3, 0), kMissing);
+}
+
+TEST_F(WindDisplay, CalmOrMissingFieldsDrawNothing) {
+    for (float value : {0.0f, kMissing}) {
+        Pair p(5, 4);
+        for (int32_t i = 0; i < 5; ++i)
+            for (int32_t j = 0; j < 4; ++j)
+                p.set(i, j, value, value);
+        EXPECT_EQ(arrowx(p), 0u);
+    }
+    Pair thin(1, 6); // one column: barbs where points exist
+    WINBLK.vector_kind = 1;
+    for (int32_t j = 0; j < 6; ++j)
+        thin.set(0, j, 15, 0);
+    EXPECT_EQ(arrowx(thin), 30u);
+}
+
+TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
+    WINBLK.vector_kind = 1;
+    for (float speed : {3.0f, 342.49f, 20.0f}) {
+        SCOPED_TRACE(speed);
+        Pair p(3, 3);
+        p.set(1, 1, speed, 0);
+        Recorder rec;
+        float interval = 0;
+        int32_t status = 0;
+        ARROW(p.u.data(), p.v.data(), nullptr, 3, 3, interval, status);
+        const std::size_t per_glyph = rec.count("IGrLineTo") / rec.count("IGrMoveTo");
+        EXPECT_EQ(per_glyph, speed == 20.0f ? 7u : 2u); // a barb of 20 has 8 points
+    }
+}
+
+TEST_F(WindDisplay, VectorLogsItsLinesAndClearsTheMaskSwitches) {
+    Pair p(90, 60);
+    p.set(10, 10, 10, 10);
+    std::vector<int32_t> mask(p.u.size(), 1);
+    mask[static_cast<std::size_t>(10 * 90 + 10)] = 0;
+    MSKBLK.positive = true;
+    int32_t status = 0;
+    VECTOR(p.u.data(), p.v.data(), nullptr, mask, 90, 60, 0, 'M', status);
+    EXPECT_TRUE(runlog::captured_contains("VECTOR: LP/LNMASK =  T F"));
+    EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND ="));
+    EXPECT_FALSE(MSKBLK.positive);
+    EXPECT_EQ(p.U(10, 10), kMissing);
+}
+
+} // namespace
+} // namespace nimbo
