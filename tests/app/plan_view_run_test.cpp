@@ -87,4 +87,15 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         1);
 }
 
+// The sample's 500 hPa wind drawn by the program: the vector display's log
+// lines, no routine left unbuilt.
+TEST_F(PlanViewRun, TheWindIsDrawnAsBarbs) {
+    const auto r = run({"SAMPLE.PGD", "WIND"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
+    EXPECT_NE(log.find("VECTOR: LP/LNMASK =  F F"), std::string::npos) << log;
+    EXPECT_NE(log.find("ARROWX: IWND =  1"), std::string::npos);
+    EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // wind filters, streamlines, and the speed fill under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "kit/runlog.h"
 #include "maps/map_fixture.h"
 #include "maps/records.h"
+#include "planview/plot_positions.h"
 #include "planview/speed_fill.h"
 #include "planview/streamlines.h"
 #include "planview/vector_driver.h"
@@ -212,6 +215,119 @@ TEST_F(WindDisplay, VectorLogsItsLinesAndClearsTheMaskSwitches) {
     EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND ="));
     EXPECT_FALSE(MSKBLK.positive);
     EXPECT_EQ(p.U(10, 10), kMissing);
+}
+
+// Streamlines: polylines of the drawing in grid units (from 0), read back
+// through the plot transform.
+class Streamlines : public WindDisplay {
+  protected:
+    struct Line {
+        std::vector<double> x, y;
+    };
+    std::vector<Line> draw(Pair& p, std::array<float, 6> settings = {2, 4, 0.5f, 1, 1, 0.5f}) {
+        for (std::size_t k = 0; k < 6; ++k)
+            SETBLK.streamline[k] = settings[k];
+        Recorder rec;
+        STRMLN(p.u.data(), p.v.data(), p.nx, p.ny);
+        std::vector<float> x{0, 1, 0}, y{0, 0, 1};
+        CTRANS(x, y, 3, p.nx, p.ny);
+        std::vector<Line> out;
+        for (const KitCall& c : rec.calls()) {
+            if (c.name == "IGrMoveTo") out.emplace_back();
+            if ((c.name != "IGrMoveTo" && c.name != "IGrLineTo") || out.empty()) continue;
+            out.back().x.push_back((c.args[0] - x[0]) / (x[1] - x[0]));
+            out.back().y.push_back((c.args[1] - y[0]) / (y[2] - y[0]));
+        }
+        return out;
+    }
+    static Pair field(int32_t nx, int32_t ny, float (*u)(float, float), float (*v)(float, float)) {
+        Pair p(nx, ny);
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i)
+                p.set(i, j, u(static_cast<float>(i), static_cast<float>(j)),
+                      v(static_cast<float>(i), static_cast<float>(j)));
+        return p;
+    }
+    // A head: three points, the tip in the middle, both strokes of length L.
+    static bool is_head(const Line& l) {
+        return l.x.size() == 3 &&
+               std::fabs(std::hypot(l.x[1] - l.x[0], l.y[1] - l.y[0]) - 0.5) < 1e-3 &&
+               std::fabs(std::hypot(l.x[1] - l.x[2], l.y[1] - l.y[2]) - 0.5) < 1e-3;
+    }
+};
+
+TEST_F(Streamlines, UniformFlowGivesParallelLinesWithHeadsDownstream) {
+    Pair p = field(
+        30, 20, [](float, float) { return 7.0f; }, [](float, float) { return 0.0f; });
+    const auto lines = draw(p);
+    std::vector<double> rows;
+    int heads = 0;
+    for (const Line& l : lines) {
+        if (is_head(l)) {
+            ++heads;
+            EXPECT_GT(l.x[1], l.x[0]); // the tip lies downstream of both ends
+            EXPECT_GT(l.x[1], l.x[2]);
+            continue;
+        }
+        for (double y : l.y)
+            ASSERT_NEAR(y, l.y[0], 1e-4);
+        if (std::find_if(rows.begin(), rows.end(),
+                         [&](double r) { return std::fabs(r - l.y[0]) < 1e-3; }) == rows.end())
+            rows.push_back(l.y[0]);
+    }
+    EXPECT_GT(heads, 3);
+    ASSERT_GT(rows.size(), 3u);
+    std::sort(rows.begin(), rows.end());
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        EXPECT_GE(rows[k] - rows[k - 1], 2.0 - 1e-3);
+        EXPECT_LE(rows[k] - rows[k - 1], 3.0 + 1e-3);
+    }
+    // The grids hold the directions scaled to one step.
+    EXPECT_FLOAT_EQ(p.U(3, 3), 1.0f);
+}
+
+TEST_F(Streamlines, MissingBlockIsNotCrossed) {
+    Pair p = field(
+        30, 12, [](float, float) { return 5.0f; }, [](float, float) { return 1.0f; });
+    for (int32_t j = 0; j < 12; ++j)
+        for (int32_t i = 12; i <= 14; ++i)
+            p.set(i, j, kMissing, kMissing);
+    for (const Line& l : draw(p)) {
+        const auto [lo, hi] = std::minmax_element(l.x.begin(), l.x.end());
+        EXPECT_FALSE(*lo < 12 && *hi > 14) << *lo << " " << *hi;
+    }
+}
+
+TEST_F(Streamlines, VortexAndStagnationEndInBoundedSteps) {
+    // Solid-body rotation about the middle: every line stops near earlier
+    // points of itself or another line.
+    Pair vortex = field(
+        40, 40, [](float, float y) { return -(y - 19.5f); },
+        [](float x, float) { return x - 19.5f; });
+    std::size_t points = 0;
+    for (const Line& l : draw(vortex))
+        points += l.x.size();
+    EXPECT_GT(points, 100u);
+    EXPECT_LT(points, 40u * 40u * 4u);
+
+    // A sink: the first check after 35 steps sees the approach of about one
+    // cell, the second the stall (70 steps and the start), long before the
+    // 499-step bound.
+    Pair sink = field(4, 4, [](float x, float) { return 1.5f - x; },
+                      [](float, float y) { return 1.5f - y; });
+    std::size_t longest = 0;
+    for (const Line& l : draw(sink, {0.5f, 0, 0, 1, 1, 0.5f}))
+        if (!is_head(l)) longest = std::max(longest, l.x.size());
+    EXPECT_EQ(longest, 71u);
+}
+
+TEST_F(Streamlines, SettingsOfZeroStillEndEveryLine) {
+    Pair p = field(
+        6, 5, [](float, float) { return 3.0f; }, [](float, float) { return 2.0f; });
+    std::size_t points = 0;
+    for (const Line& l : draw(p, {0, 0, 0, 0, 0, 0}))
+        points += l.x.size();
+    EXPECT_LE(points, 5u * 4u * 2u * 520u); // boxes x directions x bounded steps
 }
 
 } // namespace
