@@ -235,3 +235,7 @@ void GETFILLDATCFG(int32_t& kind, int32_t& counter, int32_t& count, std::span<fl
         colour_of(*line, FILTAB.red[i], FILTAB.green[i], FILTAB.blue[i]);
     }
 }
+
+bool nimbo::has_config() {
+    return PNLBLK.contour_config.trimmed() != "NULL";
+}

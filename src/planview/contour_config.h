@@ -13,6 +13,11 @@ namespace nimbo {
 inline constexpr int32_t kConfigNotFound = 10;
 // The scratch word of GETFILLDATCFG when its colour list ended with "*".
 inline constexpr int32_t kConfigColoursCut = 201;
+// Range ends that a file leaves open: the field's extremes stand there.
+inline constexpr float kOpenLow = -9.8E29f, kOpenHigh = 9.8E29f;
+
+// A configuration file is named for the plot (PNLBLK's name is not "NULL").
+bool has_config();
 
 } // namespace nimbo
 

@@ -23,6 +23,25 @@ Window plan_window() {
     return w;
 }
 
+namespace {
+
+// Calls f(grid index, copy index) for every point of the window inside the
+// nx by ny grid.
+template <class F> void each_point(int32_t nx, int32_t ny, const Window& w, F f) {
+    for (int32_t j = 0; j < w.height; ++j) {
+        const int32_t gj = w.j1 + j;
+        if (gj < 1 || gj > ny) continue;
+        for (int32_t i = 0; i < w.width; ++i) {
+            const int32_t gi = w.i1 + i;
+            if (gi < 1 || gi > nx) continue;
+            f(static_cast<std::size_t>(gj - 1) * nx + (gi - 1),
+              static_cast<std::size_t>(j) * w.width + i);
+        }
+    }
+}
+
+} // namespace
+
 void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
                  std::vector<float>& work, float& largest, float& smallest) {
     largest = -9.0e31f;
@@ -30,34 +49,19 @@ void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
     work.assign(static_cast<std::size_t>(std::max(0, w.width)) *
                     static_cast<std::size_t>(std::max(0, w.height)),
                 9.9e31f);
-    for (int32_t j = 0; j < w.height; ++j) {
-        const int32_t gj = w.j1 + j;
-        if (gj < 1 || gj > ny) continue;
-        for (int32_t i = 0; i < w.width; ++i) {
-            const int32_t gi = w.i1 + i;
-            if (gi < 1 || gi > nx) continue;
-            const float v = grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)];
-            work[static_cast<std::size_t>(j) * w.width + i] = v;
-            if (v < 1.0e25f) {
-                largest = std::max(largest, v);
-                smallest = std::min(smallest, v);
-            }
+    each_point(nx, ny, w, [&](std::size_t g, std::size_t k) {
+        const float v = grid[g];
+        work[k] = v;
+        if (v < 1.0e25f) {
+            largest = std::max(largest, v);
+            smallest = std::min(smallest, v);
         }
-    }
+    });
 }
 
 void store_window(float* grid, int32_t nx, int32_t ny, const Window& w,
                   const std::vector<float>& work) {
-    for (int32_t j = 0; j < w.height; ++j) {
-        const int32_t gj = w.j1 + j;
-        if (gj < 1 || gj > ny) continue;
-        for (int32_t i = 0; i < w.width; ++i) {
-            const int32_t gi = w.i1 + i;
-            if (gi < 1 || gi > nx) continue;
-            grid[static_cast<std::size_t>(gj - 1) * nx + (gi - 1)] =
-                work[static_cast<std::size_t>(j) * w.width + i];
-        }
-    }
+    each_point(nx, ny, w, [&](std::size_t g, std::size_t k) { grid[g] = work[k]; });
 }
 
 } // namespace nimbo

@@ -22,18 +22,8 @@
 namespace nimbo {
 namespace {
 
-constexpr float kOpenLow = -9.8E29f, kOpenHigh = 9.8E29f; // range ends not given
 constexpr float kMissing = 9.9E31f;
 constexpr int32_t kFillLevels = 500;
-
-bool has_config() {
-    return PNLBLK.contour_config.trimmed() != "NULL";
-}
-
-void frame_area() {
-    const auto& f = PNLBLK.frame;
-    IPgArea(f[0], f[1], f[2], f[3]);
-}
 
 // Text sizes of the kit plots: the panel's, enlarged.
 void plot_font() {
@@ -99,6 +89,11 @@ std::string key_label(float v) {
 }
 
 } // namespace
+
+void frame_area() {
+    const auto& f = PNLBLK.frame;
+    IPgArea(f[0], f[1], f[2], f[3]);
+}
 
 void place_kit_grid(int32_t nx, int32_t ny) {
     std::vector<float> x{0, 1}, y{0, 1};

@@ -14,6 +14,8 @@ namespace nimbo {
 // Grid positions of the kit's plots stand where the plot transform puts
 // them.
 void place_kit_grid(int32_t nx, int32_t ny);
+// The kit's plot area becomes PNLBLK's plot frame.
+void frame_area();
 } // namespace nimbo
 
 // Primes the kit for a plot of an nx-wide grid.

@@ -25,6 +25,7 @@
 #include "planview/gridded_values.h"
 #include "planview/kit_contours.h"
 #include "planview/kit_levels.h"
+#include "planview/plot_start.h"
 #include "sections/vfill.h"
 #include "shell/records.h"
 
@@ -141,21 +142,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     if (MSCBLK.single_contour && WINBLK.window_set != 1) --WINBLK.window_set;
 
     // Page and overlay bookkeeping, and the picture started on the map.
-    if (OVLCNT == 0) {
-        PLOTS();
-        WINBLK.window_set = 1;
-        if (view == 'X') {
-            PLOTPX(0, 0, 18);
-            CLRBAR();
-        }
-        DUMPMP();
-    } else {
-        ++WINBLK.window_set;
-        if (WINBLK.window_set == 1) DUMPMP();
-    }
-    if (PNLBLK.anim_redraw == 1 && WINBLK.window_set == 1) DUMPMP();
-
-    SETCOLR(static_cast<int16_t>(OVLCNT + 1));
+    begin_plot(view == 'X' ? 'X' : 'M');
 
     const auto end = [&] {
         nx = entry_nx;

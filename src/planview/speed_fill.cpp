@@ -13,13 +13,8 @@
 namespace nimbo {
 namespace {
 
-constexpr float kOpenLow = -9.8E29f, kOpenHigh = 9.8E29f; // range ends not given
 constexpr float kMissing = 9.9E31f;
 constexpr int32_t kGradientBands = 20;
-
-bool named() {
-    return PNLBLK.contour_config.trimmed() != "NULL";
-}
 
 void set_filtab(int32_t k, const Rgb& c) {
     const auto i = static_cast<std::size_t>(k);
@@ -29,11 +24,6 @@ void set_filtab(int32_t k, const Rgb& c) {
 int32_t band_rgb(const BandColours& c, int32_t k) {
     const auto i = static_cast<std::size_t>(std::clamp(k, 1, BandColours::kMax) - 1);
     return WRGB(c.red[i], c.green[i], c.blue[i]);
-}
-
-void frame_area() {
-    const auto& f = PNLBLK.frame;
-    IPgArea(f[0], f[1], f[2], f[3]);
 }
 
 } // namespace
@@ -63,7 +53,7 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         FILTAB.count = 2;
         float low = kOpenLow, high = kOpenHigh;
         Rgb a = PNLBLK.grad_fill_min, b = PNLBLK.grad_fill_max;
-        if (named())
+        if (has_config())
             GETGRADDATCFG(low, high, a.red, a.green, a.blue, b.red, b.green, b.blue, status);
         if (low == kOpenLow) low = smallest;
         if (high == kOpenHigh) high = largest;
@@ -84,7 +74,7 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         kept_count = FILTAB.count;
         levels.fill(kMissing);
         int32_t kind = 1, counter = 0, scratch = 0;
-        if (named()) {
+        if (has_config()) {
             GETFILLDATCFG(kind, counter, FILTAB.count, levels, scratch, status);
         } else {
             FILTAB.count = 2;
@@ -111,7 +101,7 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
                 colours.blue[i] = FILTAB.blue[i];
             }
         } else {
-            if (!named()) {
+            if (!has_config()) {
                 set_filtab(0, PNLBLK.grad_line_min);
                 set_filtab(1, PNLBLK.grad_line_max);
             }

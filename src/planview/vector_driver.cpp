@@ -22,6 +22,7 @@
 #include "planview/colour_bar.h"
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
+#include "planview/plot_start.h"
 #include "planview/speed_fill.h"
 #include "planview/streamlines.h"
 #include "planview/wind_glyphs.h"
@@ -33,24 +34,6 @@ namespace {
 
 constexpr float kMissing = 9.9e31f;
 constexpr int32_t kGlyphPoints = 100;
-
-// The page and overlay bookkeeping of a plot, as for a scalar plot.
-void begin_plot(char view) {
-    if (OVLCNT == 0) {
-        PLOTS();
-        WINBLK.window_set = 1;
-        if (view != 'M') {
-            PLOTPX(0, 0, 18);
-            CLRBAR();
-        }
-        DUMPMP();
-    } else {
-        ++WINBLK.window_set;
-        if (WINBLK.window_set == 1) DUMPMP();
-    }
-    if (PNLBLK.anim_redraw == 1 && WINBLK.window_set == 1) DUMPMP();
-    SETCOLR(static_cast<int16_t>(OVLCNT + 1));
-}
 
 // A limit of the flag command as a limit on the squared speed.
 float squared_limit(float limit) {
