@@ -22,17 +22,72 @@ constexpr int32_t kSteps = 500, kStallCheck = 35;
 
 // The recent line points, a ring counted from 1 (entry 0 unused), and the
 // start of the current line's own window, which carries over between
-// plots.
+// plots. An index of square buckets over the grid finds the entries near a
+// point without scanning the ring; its answers are those of the scan.
 struct Recent {
     std::array<float, kRecent + 1> x{}, y{};
     int32_t used = 1, newest = 1;
     int32_t window = 0;
+    bool indexed = true;
+    float cell = 1;
+    int32_t bx = 1, by = 1;
+    std::vector<std::vector<int32_t>> buckets;
+    std::array<int32_t, kRecent + 1> home{}; // bucket of each entry, -1: none
 
     static int32_t next(int32_t k) { return k % kRecent + 1; }
     bool own(int32_t k) const {
         if (window == newest || window == next(newest)) return true;
         if (window <= newest) return k >= window && k <= newest;
         return k >= window || k <= newest;
+    }
+    // One entry (0, 0); buckets of at least `reach` points, at most 256 a side.
+    void reset(int32_t nx, int32_t ny, float reach) {
+        used = newest = 1;
+        const float extent = static_cast<float>(std::max(nx, ny) + 1);
+        cell = std::max({1.0f, std::isfinite(reach) ? reach : 1.0f, extent / 256.0f});
+        bx = static_cast<int32_t>(static_cast<float>(nx + 1) / cell) + 1;
+        by = static_cast<int32_t>(static_cast<float>(ny + 1) / cell) + 1;
+        buckets.assign(static_cast<std::size_t>(bx) * static_cast<std::size_t>(by), {});
+        home.fill(-1);
+        put(1, 0, 0);
+    }
+    int32_t column(float p) const {
+        return static_cast<int32_t>(
+            std::clamp(std::floor(p / cell), 0.0f, static_cast<float>(bx - 1)));
+    }
+    int32_t row(float p) const {
+        return static_cast<int32_t>(
+            std::clamp(std::floor(p / cell), 0.0f, static_cast<float>(by - 1)));
+    }
+    void put(int32_t k, float px, float py) {
+        const auto e = static_cast<std::size_t>(k);
+        x[e] = px, y[e] = py;
+        if (home[e] >= 0) {
+            auto& b = buckets[static_cast<std::size_t>(home[e])];
+            b.erase(std::find(b.begin(), b.end(), k));
+        }
+        home[e] = row(py) * bx + column(px);
+        buckets[static_cast<std::size_t>(home[e])].push_back(k);
+    }
+    // Whether an entry that `counts` lies nearer than r to (px, py) in both
+    // x and y.
+    template <class F> bool any_near(float px, float py, float r, F counts) const {
+        const auto near = [&](int32_t k) {
+            const auto e = static_cast<std::size_t>(k);
+            return std::fabs(px - x[e]) < r && std::fabs(py - y[e]) < r && counts(k);
+        };
+        if (!indexed) {
+            for (int32_t k = 1; k <= used; ++k)
+                if (near(k)) return true;
+            return false;
+        }
+        if (!(r > 0)) return false;
+        const int32_t i0 = column(px - r), i1 = column(px + r), j0 = row(py - r), j1 = row(py + r);
+        for (int32_t j = j0; j <= j1; ++j)
+            for (int32_t i = i0; i <= i1; ++i)
+                for (int32_t k : buckets[static_cast<std::size_t>(j * bx + i)])
+                    if (near(k)) return true;
+        return false;
     }
 };
 Recent recent;
@@ -149,6 +204,11 @@ void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
 }
 
 } // namespace
+
+void streamline_index(bool on) {
+    recent.indexed = on;
+}
+
 } // namespace nimbo
 
 void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
@@ -159,9 +219,8 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     t.D = s[0], t.K = s[2], t.L = s[5];
     const float Q = s[1], A = s[3], B = s[4];
     t.R = static_cast<int32_t>(std::lround(Q * t.D));
-    recent.used = recent.newest = 1;
-    recent.x[1] = recent.y[1] = 0;
     if (nx < 1 || ny < 1 || !U || !V) return;
+    recent.reset(nx, ny, std::max(t.D, t.K));
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
 
     std::vector<float> speed(points, kMissing);
@@ -199,12 +258,8 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     for (int32_t j = 1; j <= ny - 1; ++j)
         for (int32_t i = 1; i <= nx - 1; ++i) {
             if (start[at(i, j, nx)]) continue;
-            bool near = false;
-            for (int32_t k = 1; k <= recent.used && !near; ++k)
-                near =
-                    std::fabs(static_cast<float>(i) - recent.x[static_cast<std::size_t>(k)]) <
-                        t.D &&
-                    std::fabs(static_cast<float>(j) - recent.y[static_cast<std::size_t>(k)]) < t.D;
+            const bool near = recent.any_near(static_cast<float>(i), static_cast<float>(j), t.D,
+                                              [](int32_t) { return true; });
             if (near) {
                 start[at(i, j, nx)] = 1;
                 continue;
@@ -249,19 +304,14 @@ void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint
 void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, int32_t& status) {
     using namespace nimbo;
     status = 0;
-    for (int32_t k = 1; k <= recent.used; ++k) {
-        const auto e = static_cast<std::size_t>(k);
-        if (std::fabs(t.x - recent.x[e]) < t.K && std::fabs(t.y - recent.y[e]) < t.K &&
-            !recent.own(k)) {
-            stop = true;
-            return;
-        }
+    if (recent.any_near(t.x, t.y, t.K, [](int32_t k) { return !recent.own(k); })) {
+        stop = true;
+        return;
     }
     stop = false;
     recent.newest = Recent::next(recent.newest);
     recent.used = std::min(recent.used + 1, kRecent);
-    recent.x[static_cast<std::size_t>(recent.newest)] = t.x;
-    recent.y[static_cast<std::size_t>(recent.newest)] = t.y;
+    recent.put(recent.newest, t.x, t.y);
     t.ci = static_cast<int32_t>(std::floor(t.x));
     t.cj = static_cast<int32_t>(std::floor(t.y));
     start_mask[at(t.ci, t.cj, nx)] = 1;

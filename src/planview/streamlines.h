@@ -27,3 +27,9 @@ void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t ny, bool& stop, i
 void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<uint8_t> arrow_mask,
             const float* U, const float* V, int32_t nx, int32_t ny, float xoff, float yoff,
             int32_t& status);
+
+namespace nimbo {
+// The crossing and start tests through the index of recent points (on at
+// start) or by scanning the whole list; both stop the same lines.
+void streamline_index(bool on);
+} // namespace nimbo

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -313,8 +314,8 @@ TEST_F(Streamlines, VortexAndStagnationEndInBoundedSteps) {
     // A sink: the first check after 35 steps sees the approach of about one
     // cell, the second the stall (70 steps and the start), long before the
     // 499-step bound.
-    Pair sink = field(4, 4, [](float x, float) { return 1.5f - x; },
-                      [](float, float y) { return 1.5f - y; });
+    Pair sink = field(
+        4, 4, [](float x, float) { return 1.5f - x; }, [](float, float y) { return 1.5f - y; });
     std::size_t longest = 0;
     for (const Line& l : draw(sink, {0.5f, 0, 0, 1, 1, 0.5f}))
         if (!is_head(l)) longest = std::max(longest, l.x.size());
@@ -328,6 +329,39 @@ TEST_F(Streamlines, SettingsOfZeroStillEndEveryLine) {
     for (const Line& l : draw(p, {0, 0, 0, 0, 0, 0}))
         points += l.x.size();
     EXPECT_LE(points, 5u * 4u * 2u * 520u); // boxes x directions x bounded steps
+}
+
+// The index of recent points stops the same lines as the scan of the whole
+// ring, on a random field with a missing block, more points than the ring
+// holds, and a sweep of crossing distances.
+TEST_F(Streamlines, IndexStopsTheSameLinesAsTheScan) {
+    std::mt19937 random(32);
+    std::uniform_real_distribution<float> component(-10, 10);
+    Pair p(140, 100);
+    for (int32_t j = 0; j < 100; ++j)
+        for (int32_t i = 0; i < 140; ++i)
+            p.set(i, j, 8 + component(random) * 0.6f + 6 * std::sin(j / 9.0f),
+                  component(random) * 0.6f + 6 * std::cos(i / 11.0f));
+    for (int32_t j = 40; j < 55; ++j)
+        for (int32_t i = 70; i < 90; ++i)
+            p.set(i, j, kMissing, kMissing);
+    for (float K : {0.4f, 1.2f}) {
+        SCOPED_TRACE(K);
+        const std::array<float, 6> settings{1.5f, 3, K, 0.8f, 0.7f, 0.4f};
+        Pair a = p, b = p;
+        streamline_index(false);
+        const auto scanned = draw(a, settings);
+        streamline_index(true);
+        const auto indexed = draw(b, settings);
+        ASSERT_EQ(scanned.size(), indexed.size());
+        std::size_t points = 0;
+        for (std::size_t k = 0; k < scanned.size(); ++k) {
+            ASSERT_EQ(scanned[k].x, indexed[k].x) << k;
+            ASSERT_EQ(scanned[k].y, indexed[k].y) << k;
+            points += scanned[k].x.size();
+        }
+        EXPECT_GT(points, 5555u);
+    }
 }
 
 } // namespace
