@@ -364,5 +364,91 @@ TEST_F(Streamlines, IndexStopsTheSameLinesAsTheScan) {
     }
 }
 
+// The speed fill under the vectors: its bands, keys and colours.
+class SpeedFillTest : public WindDisplay {
+  protected:
+    // Speeds 0 .. 19 along a 20 x 2 grid.
+    std::vector<float> speeds() const {
+        std::vector<float> s(40);
+        for (std::size_t k = 0; k < s.size(); ++k)
+            s[k] = static_cast<float>(k % 20);
+        return s;
+    }
+    static std::string key_texts(const Recorder& rec) {
+        const auto keys = rec.named("IPgColourKey");
+        return keys.empty() ? std::string("none") : keys.back().text;
+    }
+};
+
+TEST_F(SpeedFillTest, ColourFillSpreadsTheLineColoursOverTwentyEqualBands) {
+    PNLBLK.contour_mode = 4;
+    PNLBLK.grad_line_min = {0, 0, 255};
+    PNLBLK.grad_line_max = {255, 0, 0};
+    const int32_t kept = FILTAB.count = 7;
+    std::vector<float> s = speeds();
+    SpeedFill f;
+    int32_t status = 0;
+    Recorder rec;
+    f.set_up(s, 20, 2, 0, 19, status);
+    ASSERT_EQ(f.n, 20);
+    EXPECT_EQ(f.colours.blue[0], 255);
+    EXPECT_EQ(f.colours.red[19], 255);
+    for (std::size_t k = 0; k <= 20; ++k)
+        EXPECT_NEAR(f.keys[k], 0.95 * static_cast<double>(k), 1e-4);
+    EXPECT_EQ(f.texts[1], "     0.95");
+    // The strongest stroke takes the top band's colour, a calm one the first.
+    f.band_colour(19);
+    f.band_colour(0);
+    const auto colours = rec.named("IGrColourN");
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0].args[0], WRGB(255, 0, 0));
+    EXPECT_EQ(colours[1].args[0], WRGB(0, 0, 255));
+    f.complete();
+    const std::string texts = key_texts(rec);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), '|'), 19);
+    EXPECT_EQ(texts.substr(0, 9), "     0.00");
+    EXPECT_EQ(FILTAB.count, kept);
+}
+
+TEST_F(SpeedFillTest, GradientFillKeysMinAndMaxAndClampsToItsFile) {
+    PNLBLK.contour_mode = 5;
+    std::vector<float> s = speeds();
+    SpeedFill f;
+    int32_t status = 0;
+    {
+        Recorder rec;
+        f.set_up(s, 20, 2, 0, 19, status);
+        f.complete();
+        EXPECT_EQ(key_texts(rec), "Min|Max");
+        EXPECT_EQ(s, speeds()); // nothing clamped
+        EXPECT_EQ(FILTAB.count, 2);
+    }
+    folder_.write("USER/WINDG.DAT", "10\n30\n0 0 255\n255 0 0\n*\n");
+    PNLBLK.contour_config = "WINDG";
+    f.set_up(s, 20, 2, 0, 19, status);
+    EXPECT_EQ(s[3], 10.0f);
+    EXPECT_EQ(s[15], 15.0f);
+    // NOSCALE: the fill without its key, once.
+    PNLBLK.colour_key = false;
+    Recorder rec;
+    f.complete();
+    EXPECT_EQ(key_texts(rec), "none");
+    EXPECT_TRUE(PNLBLK.colour_key);
+    PNLBLK.contour_config = "NULL";
+}
+
+TEST_F(SpeedFillTest, OtherModesDrawNoFillAndLeaveStrokesTheirColour) {
+    PNLBLK.contour_mode = 1;
+    std::vector<float> s = speeds();
+    SpeedFill f;
+    int32_t status = 0;
+    Recorder rec;
+    f.set_up(s, 20, 2, 0, 19, status);
+    f.band_colour(5);
+    f.complete();
+    EXPECT_FALSE(f.on);
+    EXPECT_TRUE(rec.calls().empty());
+}
+
 } // namespace
 } // namespace nimbo
