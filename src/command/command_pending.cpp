@@ -1,13 +1,8 @@
 // Command words whose code is still being written: each does nothing and
 // says so in the log.
 #include "command/custom_grid.h"
-#include "command/label_words.h"
 #include "command/print_options.h"
 #include "core/console/not_yet.h"
-
-void LBLCMD(const nimbo::C3&, int32_t) {
-    nimbo::not_yet_available("LBLCMD");
-}
 
 void SETPOPT(const nimbo::C10&, int32_t) {
     nimbo::not_yet_available("SETPOPT");

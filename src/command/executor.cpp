@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "command/convective_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
 #include "command/flag_words.h"
 #include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/label_words.h"
+#include "command/operand_words.h"
 #include "command/records.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
@@ -132,7 +134,7 @@ int diagnostic(Group& g, const C10& w) {
         else
             KNMTCS(s, g.scratch.data(), w.view().substr(0, 4), st);
     } else {
-        return 0;
+        return convective_word(s, w);
     }
     return st == 0 ? 1 : -1;
 }
@@ -208,35 +210,12 @@ bool nimbo::holds_status_bar(const WordList& line) {
 
 namespace {
 
-// The chain of keyword tests for word i; the first match handles it.
-Flow chain(Group& g, int32_t i) {
-    C10 w = g.words[static_cast<std::size_t>(i - 1)];
+// The generic operators: status 1000 handled, 998 a listing ends the
+// group, 1900 the failure path; any other status goes on down the chain.
+Flow generic_operator(Group& g, const C10& w) {
     GrdStk& s = g.stack();
-    if (--g.skip >= 0) return Flow::Next;
-    if (i == 1 && (w == "XLBL" || w == "XLBB")) return Flow::Next;
-    if (is_label_word(w)) return label_word(g, i, w);
-    if (const C10 axis = section_axis_field(w); !axis.blank()) w = axis;
-
-    if (const Flow f = display_option(g, i); f != Flow::Unhandled) return f;
-
-    int32_t index = i, consumed = 0, result = 0;
-    int16_t count = s.count;
-    FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
-    s.count = count;
-    g.skip += consumed;
-    if (result == kFlagHandled) {
-        g.processed = true;
-        if (i - g.skip > 1 || s.count > 0) return Flow::Next;
-        return Flow::ReturnSteps;
-    }
-    if (result == kFlagStop) {
-        OVLCNT = EXCBLK.overlay_at_entry;
-        return Flow::ReturnSteps;
-    }
-    if (result == kFlagFailed) return Flow::Failure;
-
     int32_t st = 0;
-    count = s.count;
+    int16_t count = s.count;
     GCMDS(s, s.nx, s.ny, count, w, st);
     s.count = count;
     if (st == kOperatorDone) {
@@ -248,13 +227,59 @@ Flow chain(Group& g, int32_t i) {
         return Flow::EndGroup;
     }
     if (st == kOperatorFailed) return Flow::Failure;
+    return Flow::Unhandled;
+}
 
+// The chain of keyword tests for word i; the first match handles it.
+Flow chain(Group& g, int32_t i) {
+    C10 w = g.words[static_cast<std::size_t>(i - 1)];
+    GrdStk& s = g.stack();
+    if (--g.skip >= 0) return Flow::Next;
+    if (i == 1 && (w == "XLBL" || w == "XLBB")) return Flow::Next;
+    if (is_label_word(w)) return label_word(g, i, w);
+    w = layer_time_form(w, s.count);
+    if (is_difference_word(w)) return generic_operator(g, w);
+    if (const C10 axis = section_axis_field(w); !axis.blank()) w = axis;
+
+    if (const Flow f = display_option(g, i); f != Flow::Unhandled) return f;
+    OperandCall operand{s, g.words.first(static_cast<std::size_t>(g.nwords)), i};
+    if (const Operand r = numeric_argument(operand); r != Operand::kNone) {
+        g.processed = true;
+        g.skip = operand.skip;
+        return r == Operand::kDone ? Flow::Next : Flow::Failure;
+    }
+
+    int32_t index = i, consumed = 0, result = 0;
+    int16_t count = s.count;
+    FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
+    s.count = count;
+    if (consumed > 0) g.skip = consumed;
+    if (result == kFlagHandled) {
+        g.processed = true;
+        if (i - g.skip > 1 || s.count > 0) return Flow::Next;
+        return Flow::ReturnSteps;
+    }
+    if (result == kFlagStop) {
+        OVLCNT = EXCBLK.overlay_at_entry;
+        return Flow::ReturnSteps;
+    }
+    if (result == kFlagFailed) return Flow::Failure;
+
+    if (const Flow f = generic_operator(g, w); f != Flow::Unhandled) return f;
     if (const Flow f = step_or_station_word(g, i); f != Flow::Unhandled) return f;
 
     const int d = diagnostic(g, w);
     if (d != 0) {
         g.processed = true;
         return d > 0 ? Flow::Next : Flow::Failure;
+    }
+    if (const Operand r = constant_prompt(s, w); r != Operand::kNone) {
+        g.processed = true;
+        return r == Operand::kDone ? Flow::Next : Flow::Failure;
+    }
+    if (const Operand r = stored_grid(s, w); r != Operand::kNone) {
+        g.processed = true;
+        return r == Operand::kDone ? Flow::Next : Flow::Failure;
     }
     if (w == "VECR") {
         g.processed = true;
@@ -273,7 +298,10 @@ Flow chain(Group& g, int32_t i) {
 Flow word_loop(Group& g) {
     for (int32_t i = g.nwords; i >= 1; --i) {
         const C10& w = g.words[static_cast<std::size_t>(i - 1)];
-        if (w == "CLIMO30" || w == "CLIMO60") continue;
+        if (w == "CLIMO30" || w == "CLIMO60") {
+            WRKNAM.climo = 0;
+            continue;
+        }
         EXCBLK.word = w;
         CNTBLK.word_index = static_cast<int16_t>(i);
         if (g.hour_pass == 1 && g.delims[static_cast<std::size_t>(i - 1)] == '&')
@@ -334,11 +362,18 @@ Flow passes(Group& g) {
                     return Flow::ReturnSteps;
                 }
                 g.level_at_loop = SPCBLK.LVL;
-                WRKNAM.climo = 0;
+                // The group is rewritten once; later passes run the
+                // rewritten words.
+                if (!rewrite_operators(g.words, g.delims, g.nwords)) {
+                    C78 message("COMMAND GROUP TOO LONG");
+                    WTVLMMSG(message, "", 0, 0);
+                    return Flow::Failure;
+                }
                 log_command_set(g);
                 CNTBLK.word_count = static_cast<int16_t>(g.nwords);
                 logged = true;
             }
+            WRKNAM.climo = request_mode(g.words, g.nwords);
             const Flow f = word_loop(g);
             if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
             if (f != Flow::Next) return f;

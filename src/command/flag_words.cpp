@@ -1,71 +1,376 @@
 #include "command/flag_words.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "command/flag_call.h"
+#include "command/flag_patterns.h"
+#include "command/griddump.h"
+#include "command/records.h"
+#include "core/grid/gridops.h"
 #include "core/nav/records.h"
+#include "core/text/strings.h"
+#include "graphics/colours.h"
+#include "graphics/records.h"
 #include "gridfile/named_levels.h"
+#include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
+#include "maps/mapwindow.h"
+#include "maps/records.h"
+#include "planview/colour_bar.h"
+#include "planview/contour_tracer.h"
 #include "sections/records.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+#include "sounding/records.h"
 
 using namespace nimbo;
 
 namespace {
 
-// "XLVL name": the sections' levels from USER\<name>.LVL. The level source
-// becomes 10 whether or not the file reads; a list that does not read is
-// left as it was.
-void user_level_list(const C4& name) {
-    MODBLK.level_word = name;
-    const std::string file = name.str() + ".LVL";
-    runlog::line("XLVL " + name.str() + " USER\\" + file);
-    LVLBLK.LVLSRC = 10;
-    const auto path = resolve_inside("USER", file);
-    std::ifstream in;
-    if (path) in.open(*path);
-    int32_t iostat = -1;
-    if (in) {
-        int16_t ntim = 0, tinc = 0;
-        std::array<int16_t, 19> hours{};
-        RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
-    }
-    if (iostat != 0)
-        runlog::line("FLGSET: READ ERROR ON USER\\" + file + " STATUS " + std::to_string(iostat));
+using Handler = int32_t (*)(FlagCall&);
+
+std::string_view trimmed(const C10& w) {
+    return std::string_view(w.data(), w.len_trim());
 }
 
-// "SC" or "DM", then "L", "+", "-" or "0", then a digit: the format of
-// printed values ("SCL0" in the section set-up lines).
-bool value_format_word(const C10& w) {
+bool plan_view() {
+    return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1 && !MODBLK.xsect && !MODBLK.tsect;
+}
+
+int32_t handled(FlagCall&) {
+    return kFlagHandled;
+}
+
+// A number from the word after the first; nothing when it does not read.
+std::optional<int32_t> second_word_number(const FlagCall& c) {
+    int32_t value = 0, st = 0;
+    ST_NUMB(c.at(2).view(), value, st);
+    if (st != 0) return std::nullopt;
+    return value;
+}
+
+// "THNc" in plan view: the thinning of the display, then its listing.
+int32_t thinning_word(FlagCall& c) {
+    if (!plan_view()) return kFlagStop;
+    const auto factor = flags::thinning(c.first()[3]);
+    if (!factor) return kFlagStop;
+    if (*factor != 0) {
+        WINBLK.preset = *factor;
+        SUBSET();
+    }
+    LSTDSRS();
+    return kFlagStop;
+}
+
+// Words tested on the group's first word whatever word is current.
+int32_t first_word_words(FlagCall& c) {
+    const C10& w = c.first();
+    if (w == "CNUM") {
+        if (auto n = second_word_number(c)) WINBLK.NMAX = *n;
+        return kFlagStop;
+    }
+    if (w == "TINC") {
+        if (plan_view())
+            if (auto n = second_word_number(c)) FHRBLK.TINC = static_cast<int16_t>(*n);
+        return kFlagStop;
+    }
+    if (!flags::four_letters(w)) return 0;
     const std::string_view v = w.view();
-    return (v.starts_with("SC") || v.starts_with("DM")) &&
-           std::string_view("L+-0").find(v[2]) != std::string_view::npos && v[3] >= '0' &&
-           v[3] <= '9' && v.substr(4).find_first_not_of(' ') == std::string_view::npos;
+    if (v.starts_with("THN")) return thinning_word(c);
+    if (v.starts_with("NS") && v[2] >= '0' && v[2] <= '9' && v[3] >= '0' && v[3] <= '9') {
+        FLGBLK.station_area = C4(std::string("  ") + v[2] + v[3]);
+        return kFlagStop;
+    }
+    return 0;
+}
+
+// The user lists of "XLVL name" and "THRS name": USER\<name>.LVL or .HRS.
+// A name that is no plain name, a file that does not open or does not
+// read leaves the choice and the lists as they were.
+bool plain_name(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-';
+    });
+}
+
+int32_t user_list(FlagCall& c, bool levels) {
+    const C4 name(c.at(2).view().substr(0, 4));
+    const std::string ext = levels ? ".LVL" : ".HRS";
+    const std::string file = "USER\\" + name.str() + ext;
+    (levels ? MODBLK.level_word : MODBLK.hour_word) = name;
+    runlog::line(std::string(levels ? "XLVL " : "THRS ") + c.at(2).str() + " " + file);
+    const std::string_view bare(name.data(), name.len_trim());
+    std::ifstream in;
+    if (plain_name(bare))
+        if (const auto path = resolve_inside("USER", std::string(bare) + ext)) in.open(*path);
+    int32_t iostat = -1;
+    std::array<C4, LvlBlk::kMaxLevels> level_codes{};
+    int16_t nplvl = 0, ntim = 0, tinc = 0;
+    std::array<int16_t, 19> hours{};
+    if (in) RDPLTM(levels ? 1 : 2, in, nplvl, level_codes, ntim, hours, tinc, iostat);
+    if (iostat != 0) {
+        WTVLMLN(0, "ERROR - UNABLE TO READ " + file);
+        return kFlagStop;
+    }
+    if (levels) {
+        LVLBLK.NPLVL = nplvl;
+        LVLBLK.PLVL = level_codes;
+        LVLBLK.xsect_level_file = FixedText<13>(file);
+        LVLBLK.LVLSRC = 10;
+    } else {
+        FHRBLK.NTIM = ntim;
+        std::copy(hours.begin(), hours.end(), FHRBLK.TIM.begin());
+        FHRBLK.TINC = tinc;
+        FHRBLK.HRSSRC = 10;
+    }
+    return kFlagStop;
+}
+
+// "XLVL", "ULVL", "THRS", "UTIM" as the group's first word.
+int32_t section_list_words(FlagCall& c) {
+    const C10& w = c.first();
+    if (w == "XLVL") return user_list(c, true);
+    if (w == "THRS") return user_list(c, false);
+    if (w == "ULVL") {
+        LVLBLK.LVLSRC = 1;
+        return kFlagStop;
+    }
+    if (w == "UTIM") {
+        FHRBLK.HRSSRC = 1;
+        return kFlagStop;
+    }
+    return 0;
+}
+
+// "CTLG", "CTFP", "CTFC", "CTFG": the contour mode, and the configuration
+// named by the next word when it begins as the mode asks.
+int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
+    PNLBLK.contour_mode = mode;
+    const C10& next = c.at(c.index + 1);
+    if (next.view().starts_with(prefix)) {
+        PNLBLK.contour_config = next;
+    } else if (!next.blank() && (mode == 2 || next != "NOSCALE")) {
+        runlog::line("*****ERROR - CONTOUR-FILL CONFIG FILE ");
+        runlog::line("NEEDS TO AGREE WITH REQUESTED COMMAND - NOT USED");
+        WMessageBox(kButtonsOk, kIconExclamation, 1,
+                    "ERROR - CONTOUR-FILL CONFIG FILE \rNEEDS TO AGREE WITH REQUESTED COMMAND",
+                    "Error");
+    }
+    return kFlagHandled;
+}
+
+int32_t set_pattern(int32_t pattern) {
+    CLRSTA.pattern = pattern;
+    return kFlagHandled;
+}
+
+// The words of the current word, in two parts around the shear-layer and
+// section-list words.
+const std::unordered_map<std::string_view, Handler>& early_words() {
+    static const std::unordered_map<std::string_view, Handler> table{
+        {"VTMP", [](FlagCall&) { return PCLBLK.virtual_temp = true, kFlagHandled; }},
+        {"ALWN", [](FlagCall&) { return PNLBLK.whole_window = true, kFlagHandled; }},
+        {"MUSI", [](FlagCall&) { return PCLBLK.parcel = 0, kFlagHandled; }},
+        {"SBSI", [](FlagCall&) { return PCLBLK.parcel = 1, kFlagHandled; }},
+        {"MLSI", [](FlagCall&) { return PCLBLK.parcel = 2, kFlagHandled; }},
+        {"USSI", [](FlagCall&) { return PCLBLK.parcel = 3, kFlagHandled; }},
+    };
+    return table;
+}
+
+const std::unordered_map<std::string_view, Handler>& late_words() {
+    static const std::unordered_map<std::string_view, Handler> table{
+        {"STON", [](FlagCall&) { return STSBLK.statistics = true, kFlagHandled; }},
+        {"STOF", [](FlagCall&) { return STSBLK.statistics = false, kFlagHandled; }},
+        {"ALVL", [](FlagCall&) { return MODBLK.all_levels = true, kFlagHandled; }},
+        {"ATIM", [](FlagCall&) { return MODBLK.all_hours = true, kFlagHandled; }},
+        {"PMSV", [](FlagCall&) { return DIRBLK.pmsv = true, kFlagHandled; }},
+        {"AROW", [](FlagCall&) { return WINBLK.vector_kind = 0, kFlagHandled; }},
+        {"BARB", [](FlagCall&) { return WINBLK.vector_kind = 1, kFlagHandled; }},
+        {"STRM", [](FlagCall&) { return WINBLK.vector_kind = 2, kFlagHandled; }},
+        {"OLAY", handled},
+        {"LINE", [](FlagCall&) { return set_pattern(0); }},
+        {"DOTS", [](FlagCall&) { return set_pattern(1); }},
+        {"DASH", [](FlagCall&) { return set_pattern(2); }},
+        {"LDSH", [](FlagCall&) { return set_pattern(3); }},
+        {"DDSH", [](FlagCall&) { return set_pattern(4); }},
+        {"MDASH", [](FlagCall&) { return set_pattern(5); }},
+        {"LSDASH", [](FlagCall&) { return set_pattern(6); }},
+        {"LSSSDASH", [](FlagCall&) { return set_pattern(7); }},
+        {"LDASHD", [](FlagCall&) { return set_pattern(8); }},
+        {"LDASHDD", [](FlagCall&) { return set_pattern(9); }},
+        {"MDASHDDD", [](FlagCall&) { return set_pattern(10); }},
+        {"PMNS", [](FlagCall&) { return CLRSTA.value_colour = 0, kFlagHandled; }},
+        {"PPLS", [](FlagCall&) { return CLRSTA.value_colour = 1, kFlagHandled; }},
+        {"CTLN", [](FlagCall&) { return PNLBLK.contour_mode = 1, kFlagHandled; }},
+        {"CTLG", [](FlagCall& c) { return contour_mode(c, 2, "CLN"); }},
+        {"CTFP", [](FlagCall& c) { return contour_mode(c, 3, "CFP"); }},
+        {"CTFC", [](FlagCall& c) { return contour_mode(c, 4, "CFC"); }},
+        {"CTFG", [](FlagCall& c) { return contour_mode(c, 5, "CFG"); }},
+        {"NOSCALE", [](FlagCall&) { return PNLBLK.colour_key = false, kFlagHandled; }},
+        {"CNTFLT", [](FlagCall&) { return PNLBLK.label_real = true, kFlagHandled; }},
+        {"CNTINT", [](FlagCall&) { return PNLBLK.label_integer = true, kFlagHandled; }},
+    };
+    return table;
+}
+
+int32_t lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
+    const auto it = table.find(trimmed(c.word()));
+    return it == table.end() ? 0 : it->second(c);
+}
+
+// The current word's own table, in its order.
+int32_t current_word(FlagCall& c) {
+    const C10& w = c.word();
+    if (w.view().starts_with("LNW")) return kFlagHandled; // the line width stays 1
+    if (const int32_t r = lookup(early_words(), c)) return r;
+    if (flags::four_letters(w))
+        if (const auto layer = flags::shear_layer(w.view())) {
+            SHRBLK = {1, layer->bottom, layer->top};
+            return kFlagHandled;
+        }
+    if (const int32_t r = section_list_words(c)) return r;
+    if (w.view().starts_with("MAP") && w[3] != ' ' && flags::four_letters(w)) {
+        MSCBLK.map_list_override = true;
+        MSCBLK.map_list_word = C4(w.view().substr(0, 4));
+        return kFlagHandled;
+    }
+    if (const int32_t r = lookup(late_words(), c)) return r;
+    for (std::string_view p : {"CLN", "CFP", "CFC", "CFG"})
+        if (w.view().starts_with(p)) return kFlagHandled;
+    return 0;
+}
+
+// "CINT": the interval asked for after a look at the top grid; with a wind
+// pair, 0.51 of the largest speed first.
+int32_t interval_prompt(FlagCall& c) {
+    GrdStk& s = c.stack;
+    const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
+    int32_t top = c.ngrid;
+    if (c.ngrid == 2 && s.has_room(3)) {
+        GMGNTD(s.slot(1), s.slot(2), s.slot(3), s.nx, s.ny, 1, nx, 1, ny);
+        float largest = 0;
+        for (std::size_t k = 0; k < s.points(); ++k)
+            if (s.slot(3)[k] < 1.0e25f) largest = std::max(largest, s.slot(3)[k]);
+        WINBLK.interval = 0.51f * largest;
+        top = 3;
+    }
+    if (top >= 1) PRTMXN(s.slot(top), s.nx, 1, nx, 1, ny);
+    if (WINBLK.smoothing == 0) {
+        int32_t st = 0;
+        SETQCV(st);
+    }
+    return kFlagHandled;
+}
+
+// The contour-interval and value-limit words.
+int32_t interval_and_limits(FlagCall& c, bool& cint) {
+    const C10& w = c.word();
+    if (w == "CINH") return -1;
+    if (w == "CINT") {
+        cint = true;
+        return 0;
+    }
+    if (w == "CINX" || w == "GTXX" || w == "LTXX") {
+        WINBLK.interval = 0;
+        PNLBLK.contour_low = -9.0e31f;
+        PNLBLK.contour_high = 9.0e31f;
+        return kFlagHandled;
+    }
+    if (!flags::four_letters(w)) return 0;
+    if (const auto v = flags::interval_value(w.view())) {
+        WINBLK.interval = *v;
+        return kFlagHandled;
+    }
+    if (const auto v = flags::limit_value(w.view())) {
+        (w[0] == 'G' ? PNLBLK.contour_low : PNLBLK.contour_high) = *v;
+        return kFlagHandled;
+    }
+    return 0;
+}
+
+// The pause and value-format words, on the codes of `w`.
+int32_t format_or_pause(const C10& w) {
+    if (!flags::four_letters(w)) return 0;
+    if (const auto seconds = flags::pause_seconds(w.view())) {
+        TWAIT(*seconds);
+        return kFlagHandled;
+    }
+    if (const auto format = flags::value_format(w.view(), WINBLK.label_scaling)) {
+        WINBLK.label_scaling = *format;
+        return kFlagHandled;
+    }
+    return 0;
+}
+
+// "CLRc" and "BKGc": colours that do not count as an overlay.
+int32_t colour_word(const C10& w) {
+    if (!flags::four_letters(w)) return 0;
+    const std::string_view v = w.view();
+    if (v.starts_with("CLR")) {
+        const auto n = flags::colour_number(v[3]);
+        if (!n) return 0;
+        CLRNUM(*n);
+    } else if (v.starts_with("BKG")) {
+        const auto n = flags::background_colour(v[3]);
+        if (!n) return 0;
+        SETCOLR(*n);
+    } else {
+        return 0;
+    }
+    if (OVLCNT >= 2) --OVLCNT;
+    return kFlagHandled;
+}
+
+// The tests in their order; the first that matches gives the result.
+int32_t flag_word(FlagCall& c) {
+    const C10& w = c.word();
+    if (w == "EAVG" || w == "EVAR" || w == "ESTD") return kFlagHandled;
+    if (c.first() == "AREA" || c.first() == "ASTN" || (w == "AREA" && c.index != 1))
+        if (const int32_t r = area_words(c)) return r;
+    if (const int32_t r = first_word_words(c)) return r;
+    if (const int32_t r = current_word(c)) return r;
+    bool cint = false;
+    if (!MSCBLK.ENSPRBLTY) {
+        const int32_t r = interval_and_limits(c, cint);
+        if (r < 0) return 0;
+        if (r > 0) return r;
+    }
+    const bool first_codes = MSCBLK.ENSPRBLTY || cint;
+    if (const int32_t r = format_or_pause(first_codes ? c.first() : w)) return r;
+    if (cint) return interval_prompt(c);
+    if (const int32_t r = page_words(c)) return r;
+    if (const int32_t r = hour_level_words(c)) return r;
+    if (const int32_t r = level_or_hour_word(c)) return r;
+    return colour_word(w);
 }
 
 } // namespace
 
-void FLGSET(GrdStk&, int32_t, int32_t, int16_t&, std::span<C10> words, std::span<char>,
-            int32_t& index, int32_t& consumed, int32_t& result, int32_t) {
+void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> words,
+            std::span<char> delims, int32_t& index, int32_t& consumed, int32_t& result, int32_t) {
+    if (TRCFLG)
+        runlog::line("*****flgset start " + std::to_string(WINBLK.label_scaling) + " " +
+                     std::to_string(ngrid));
     consumed = 0;
     result = 0;
     if (index < 1 || index > static_cast<int32_t>(words.size())) return;
-    const C10& w = words[static_cast<std::size_t>(index - 1)];
-    MODBLK.all_levels = false;
-    if (w == "EAVG" || w == "EVAR" || w == "ESTD") {
-        result = kFlagHandled;
-    } else if (w == "ALVL") {
-        MODBLK.all_levels = true;
-        result = kFlagHandled;
-    } else if (value_format_word(w)) {
-        result = kFlagHandled;       // accepted; the printed values keep their format
-    } else if (words[0] == "ULVL") { // first-word words, whichever word is current
-        LVLBLK.LVLSRC = 1;
+    if (!level_list_ready()) {
         result = kFlagStop;
-    } else if (words[0] == "XLVL") {
-        user_level_list(words.size() > 1 ? C4(words[1].view().substr(0, 4)) : C4());
-        result = kFlagStop;
+        return;
     }
+    MODBLK.all_levels = false;
+    MODBLK.all_hours = false;
+    FlagCall c{stack, ngrid, words, delims, index, consumed, SPCBLK.LVL, SPCBLK.IFHR};
+    result = flag_word(c);
+    if (result != 0) write_back(c);
+    trace("flgset end");
 }

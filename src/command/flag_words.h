@@ -1,11 +1,12 @@
-// The flag words: display, contour, level and output switches of the
-// request. So far the ensemble statistic words (served by the processor's
-// member loop), the section level words ALVL, ULVL and XLVL, and the
-// value-format words (accepted, without effect yet) are known.
+// The flag words: display, contour, level, hour and output switches of the
+// request. Every word the executor, the mask executor and the section
+// set-ups do not know themselves comes here before the generic operators
+// and the field fetch.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
@@ -17,11 +18,24 @@ inline constexpr int32_t kFlagHandled = 1000;
 inline constexpr int32_t kFlagStop = 999;   // handled, the group ends
 inline constexpr int32_t kFlagFailed = 900; // not carried out, the line ends
 
+// What the flag words keep between calls: the level and layer saved by
+// "SVLV"/"SVLY", the default station-area size of the area words ("NS"
+// words), and the open file's level codes (CURRLEV.DSP) with the write
+// count of the list files at which they were read.
+struct FlgBlk {
+    C4 saved_level;
+    C4 saved_bottom, saved_top;
+    C4 station_area{"  30"};
+    std::vector<C4> levels;
+    int64_t levels_read_at = -1;
+};
+inline FlgBlk FLGBLK;
+
 } // namespace nimbo
 
 // Interprets the word at `index` (1-based) of `words`; `consumed` counts
-// the operand words it took. Result 1000, 999, 900, or 0 when the word is
-// no flag word.
+// the words before it that served as its keyword and values. Result 1000,
+// 999, 900, or 0 when the word is no flag word.
 void FLGSET(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid,
             std::span<nimbo::C10> words, std::span<char> delims, int32_t& index, int32_t& consumed,
             int32_t& result, int32_t length);

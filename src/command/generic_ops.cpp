@@ -1,6 +1,7 @@
 #include "command/generic_ops.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "command/draw_routes.h"
@@ -74,6 +75,13 @@ bool statistic(Op& op, const C8& w) {
     return true;
 }
 
+// A change over the request's hours as a rate per second (1 when the
+// hours are the same).
+float per_second() {
+    const float dt = static_cast<float>(SPCBLK.HR2 - SPCBLK.HR1) * 3600.0f;
+    return std::fabs(dt) <= 0.001f ? 1.0f : 1.0f / dt;
+}
+
 // Words that add slots: refused on a full stack.
 bool room_for(const GrdStk& g, int more) {
     if (g.count + more <= GrdStk::kMaxCount && g.has_room(g.count + more)) return true;
@@ -108,9 +116,10 @@ int needs(const C8& w) {
         return 1;
     if (const int k = smoothing_kind(w)) return k;
     if (any_of(w, {"SMAX", "SMIN", "MAGN", "UCMP", "XCMP", "VCMP", "YCMP", "SSWP", "VCPY", "SSUM",
-                   "SAVR", "SDIF", "SMLT", "SDVD"}))
+                   "SAVR", "SDIF", "STND", "SMLT", "SDVD"}))
         return 2;
-    if (any_of(w, {"VSWP", "VSUM", "VAVR", "VDIF", "VMLT", "VDVD", "DOTP", "CRSP"})) return 4;
+    if (any_of(w, {"VSWP", "VSUM", "VAVR", "VDIF", "VTND", "VMLT", "VDVD", "DOTP", "CRSP"}))
+        return 4;
     return -1;
 }
 
@@ -159,15 +168,17 @@ bool apply(Op& op, const C8& w) {
         g.count = static_cast<int16_t>(g.count + 2);
     } else if (w == "VSWP") {
         VGRSWP(g.slot(g.count - 3), g.slot(g.count - 2), op.below(), op.top(), nx, ny);
-    } else if (w == "VSUM" || w == "VAVR" || w == "VDIF") {
-        VSUMDF(g, w == "VDIF" ? -1 : 1, st);
-        if (w == "VAVR") {
-            GMULTC(op.below(), op.below(), 0.5f, nx, ny, 1, nx, 1, ny);
-            GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
+    } else if (w == "VSUM" || w == "VAVR" || w == "VDIF" || w == "VTND") {
+        VSUMDF(g, w == "VDIF" || w == "VTND" ? -1 : 1, st);
+        const float k = w == "VAVR" ? 0.5f : w == "VTND" ? per_second() : 1.0f;
+        if (k != 1.0f) {
+            GMULTC(op.below(), op.below(), k, nx, ny, 1, nx, 1, ny);
+            GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
         }
-    } else if (w == "SSUM" || w == "SAVR" || w == "SDIF") {
-        SSUMDF(g, w == "SDIF" ? -1 : 1, st);
-        if (w == "SAVR") GMULTC(op.top(), op.top(), 0.5f, nx, ny, 1, nx, 1, ny);
+    } else if (w == "SSUM" || w == "SAVR" || w == "SDIF" || w == "STND") {
+        SSUMDF(g, w == "SDIF" || w == "STND" ? -1 : 1, st);
+        const float k = w == "SAVR" ? 0.5f : w == "STND" ? per_second() : 1.0f;
+        if (k != 1.0f) GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
     } else if (w == "VMLT" || w == "VDVD") {
         VMLTDV(g, w == "VMLT" ? 1 : -1, st);
     } else if (w == "SMLT" || w == "SDVD") {

@@ -1,8 +1,8 @@
 // The generic operators of the command language: words that act on the
 // grids at the top of the work-grid stack without naming a quantity
 // (statistics, clipping, smoothing, point-wise functions, components,
-// copies and exchanges, sums, differences and products, rate conversions), and the two
-// listing words.
+// copies and exchanges, sums, differences, tendencies over the request's
+// hours and products, rate conversions), and the two listing words.
 #pragma once
 
 #include <cstdint>

@@ -21,5 +21,8 @@ inline bool is_label_word(const C10& w) {
 } // namespace nimbo
 
 // Records the label request `code` (the word's first three characters) at
-// text row `number` (1..29).
+// text row `number` (1..29) for the title lines of the next picture. At
+// most 12 requests; "LPL" and "LFL" are refused in a section display,
+// "LLL" and "LSN" in plan view: the refusal shows on the top text row and
+// the log for a 3-second pause, and nothing is recorded.
 void LBLCMD(const nimbo::C3& code, int32_t number);

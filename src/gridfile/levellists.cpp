@@ -25,6 +25,8 @@ using namespace nimbo;
 
 namespace {
 
+int64_t lists_written = 0;
+
 constexpr int32_t kListCapacity = 2000;
 constexpr std::size_t kPresenceWords = 50000;
 
@@ -33,6 +35,7 @@ bool write_list(std::string_view name, const std::vector<C4>& records) {
     const fs::path p = resolve(name);
     std::error_code ec;
     fs::remove(p, ec);
+    ++lists_written;
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     for (const C4& r : records)
@@ -126,6 +129,10 @@ void SAVLVTM(char& status) {
 }
 
 namespace nimbo {
+
+int64_t list_files_written() {
+    return lists_written;
+}
 
 std::vector<C4> read_list_file(std::string_view name) {
     std::vector<C4> out;

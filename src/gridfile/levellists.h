@@ -28,4 +28,7 @@ namespace nimbo {
 // Reads the records of a level or hour list (at most 1000, as its readers
 // do); empty when the list is missing.
 std::vector<C4> read_list_file(std::string_view name);
+// How many times the lists were written in this run: a reader that keeps a
+// copy reads the file again when the count has moved on.
+int64_t list_files_written();
 } // namespace nimbo

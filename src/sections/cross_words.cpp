@@ -9,11 +9,10 @@
 #include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/label_words.h"
-#include "core/grid/gridops.h"
+#include "command/operand_words.h"
 #include "core/nav/records.h"
 #include "fields/grdget.h"
 #include "graphics/pages.h"
-#include "kit/strings.h"
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
@@ -42,30 +41,6 @@ int32_t character_code(char c) {
     return 9999;
 }
 
-// A stack word that becomes its scalar form with two grids stacked and its
-// vector form with four.
-C10 stack_form(const C10& w, int16_t count) {
-    struct Form {
-        std::string_view a, b, scalar, vector;
-    };
-    static constexpr Form kForms[] = {{"LYDF", "TMDF", "SDIF", "VDIF"},
-                                      {"LYSM", "TMSM", "SSUM", "VSUM"},
-                                      {"LYAV", "TMAV", "SAVR", "VAVR"},
-                                      {"TMTN", "TMTN", "STND", "VTND"}};
-    for (const Form& f : kForms)
-        if (w == f.a || w == f.b) {
-            if (count == 2) return C10(f.scalar);
-            if (count == 4) return C10(f.vector);
-        }
-    return w;
-}
-
-bool read_number(const C10& w, float& v) {
-    bool ok = false;
-    v = IStringToReal(w.trimmed(), &ok);
-    return ok && std::isfinite(v);
-}
-
 // The next stack slot filled with a map field; false when there is no room.
 bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
     GrdStk& s = *line.stack;
@@ -73,71 +48,6 @@ bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
     int32_t st = 0;
     MPFLTN(std::span<float>(s.slot(slot), s.points()), C8(name), st);
     return st == 0;
-}
-
-// The distance from (lat, lon) into the next slot (the slot above it is
-// scratch).
-bool distance_field(CrossLine& line, float lat, float lon) {
-    GrdStk& s = *line.stack;
-    const int32_t slot = s.count + 1;
-    if (!map_field(line, slot, "ALAT") || !map_field(line, slot + 1, "ALON")) return false;
-    HDIST(s.slot(slot), s.slot(slot + 1), s.nx, s.ny, lat, lon, s.slot(slot));
-    ++s.count;
-    WRKNAM.set(s.count, "DIST");
-    return true;
-}
-
-// The operand forms: the word is a number (or a position) of the word
-// left of it. kNext also when the word is no operand (the chain goes on).
-enum class Operand { kNone, kDone, kFailed };
-Operand operand(CrossLine& line, int32_t k) {
-    const C10& w = word_at(line, k);
-    GrdStk& s = *line.stack;
-    const auto left = [&](int32_t back) -> const C10& { return word_at(line, k - back); };
-    float c = 0;
-    if (k > 2 && left(2) == "DIST") {
-        float lat = 0, lon = 0;
-        if (read_number(left(1), lat) && read_number(w, lon)) {
-            if (!distance_field(line, lat, lon)) return Operand::kFailed;
-            line.skip = 2;
-            return Operand::kDone;
-        }
-    }
-    if (k < 2) return Operand::kNone;
-    const C10& op = left(1);
-    if ((op == "GRTN" || op == "LSTN") && read_number(w, c)) {
-        (op == "GRTN" ? PNLBLK.contour_low : PNLBLK.contour_high) = c;
-        line.skip = 1;
-        return Operand::kDone;
-    }
-    const bool scalar = any_of(op.view().substr(0, 4), {"SADC", "SSBC", "SMLC", "SDVC"});
-    const bool vector = any_of(op.view().substr(0, 4), {"VADC", "VSBC", "VMLC", "VDVC"});
-    if ((scalar || vector) && read_number(w, c)) {
-        line.skip = 1;
-        const int16_t grids = vector ? 2 : 1;
-        if (s.count < grids) return Operand::kFailed;
-        const char kind = op[1]; // A, S, M or D
-        if (kind == 'S') c = -c;
-        if (kind == 'D' && std::fabs(c) > 1.0e-20f) c = 1.0f / c;
-        const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
-        for (int16_t g = 0; g < grids; ++g) {
-            float* a = s.slot(s.count - g);
-            if (kind == 'A' || kind == 'S')
-                GADDC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
-            else
-                GMULTC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
-        }
-        return Operand::kDone;
-    }
-    if (any_of(op.view().substr(0, 4), {"RGTN", "RLTN", "MGTN", "MLTN"})) {
-        line.skip = 1;
-        if (!read_number(w, c) || s.count < 1) return Operand::kFailed;
-        const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
-        GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
-               static_cast<int16_t>(s.ny), c, mode);
-        return Operand::kDone;
-    }
-    return Operand::kNone;
 }
 
 // The words of the display options. kNext when handled; the line's state
@@ -206,7 +116,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
         }
         return k == 1 && s.count == 0 ? WordOutcome::kEndSetup : WordOutcome::kNext;
     }
-    w = stack_form(w, s.count);
+    w = layer_time_form(w, s.count);
     if (w == "XLTN" || w == "XLNT") {
         const ModBlk& m = MODBLK;
         w = C10(section_coordinate(w, m.xsect_left_lat, m.xsect_left_lon, m.xsect_right_lat,
@@ -233,13 +143,11 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     }
 
     st.no_data_message = true;
-    switch (operand(line, k)) {
-    case Operand::kDone:
-        return WordOutcome::kNext;
-    case Operand::kFailed:
-        return WordOutcome::kLevelFailed;
-    case Operand::kNone:
-        break;
+    OperandCall operands{s, line.words.first(static_cast<std::size_t>(line.count)), k};
+    const Operand r = numeric_argument(operands);
+    if (r != Operand::kNone) {
+        line.skip = operands.skip;
+        return r == Operand::kDone ? WordOutcome::kNext : WordOutcome::kLevelFailed;
     }
 
     int32_t index = k, consumed = 0, result = 0;
@@ -270,7 +178,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     if (any_of(w.trimmed(), {"EDIR", "ALAT", "ALON", "MSG0", "MSG1", "FFFF", "DMAP"})) {
         if (!map_field(line, slot, w.trimmed())) return WordOutcome::kLevelFailed;
     } else if (w == "DIST") {
-        return distance_field(line, MODBLK.xsect_left_lat, MODBLK.xsect_left_lon)
+        return push_distance(s, MODBLK.xsect_left_lat, MODBLK.xsect_left_lon)
                    ? WordOutcome::kNext
                    : WordOutcome::kLevelFailed;
     } else if (w == "PRES" && (LVLBLK.LVLSRC == 3 || LVLBLK.LVLSRC == 4)) {

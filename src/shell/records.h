@@ -26,6 +26,7 @@ struct DirBlk {
     bool open_request = false; // a file was chosen from the menu
     C55 data_dir;              // data directory with its trailing separator
     C4 option;                 // "CMND" in automatic mode
+    bool pmsv = false;         // "PMSV"
 };
 
 struct StsBlk {

@@ -110,3 +110,39 @@ TEST_F(ExecutorTest, AnOverlayInsideAGroupRaisesTheOverlayNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// The shear words take the layer a flag word sets for the group; a pair
+// word leaves a pair.
+TEST_F(ExecutorTest, ShearWordsTakeTheGroupsLayer) {
+    ASSERT_EQ(run("BLKS 06KM"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    const std::vector<float> deep(slot(1), slot(1) + GRDSTK.points());
+    ASSERT_EQ(run("BLKS 03KM"), 0);
+    const std::vector<float> shallow(slot(1), slot(1) + GRDSTK.points());
+    EXPECT_NE(deep, shallow);
+    EXPECT_EQ(SHRBLK.top, 3000);
+    ASSERT_EQ(run("SRWR"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The words that take a layer or a field name after them reach their
+// routines: a layer's lapse rate is one grid, its mean wind a pair, the
+// system motion of a field a pair.
+TEST_F(ExecutorTest, LayerAndMotionOperandsPushTheirGrids) {
+    ASSERT_EQ(run("LAPSP 850-500"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    ASSERT_EQ(run("MWNDP 850-500"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 2);
+    EXPECT_EQ(run("MWNDP 850"), kGroupDrewNothing); // no layer
+    ASSERT_EQ(run("CALCSYSMO HGHT"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 2);
+    EXPECT_EQ(run("SYSRWIND HGHT"), kGroupDrewNothing); // no wind pair to make relative
+}
+
+} // namespace

@@ -219,6 +219,7 @@ TEST_F(CrossLinesTest, WordsOfALine) {
         {"PRES", 3, 1, WordOutcome::kNext, 1, 270},
         {"PRES", 3, 2, WordOutcome::kNext, 1, 280},
         {"LYDF TEMP TEMP", 1, 1, WordOutcome::kNext, 1, 0},
+        {"TMTN TEMP TEMP", 1, 1, WordOutcome::kNext, 1, 0}, // a tendency of two grids
         {"SADC 5", 1, 1, WordOutcome::kLevelFailed, 0, unchecked},
         {"MLTN 0 SADC -1000 ALAT", 1, 1, WordOutcome::kNext, 1, 9.9e31f},
         {"DIST 40 100", 1, 1, WordOutcome::kNext, 1, unchecked},

@@ -6,6 +6,7 @@
 
 #include "command/draw_routes.h"
 #include "command/executor.h"
+#include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/macro.h"
 #include "command/processor.h"
@@ -138,6 +139,7 @@ void reset_records() {
     FHRBLK = {};
     EXCBLK = {};
     GRPBLK = {};
+    FLGBLK = {};
     clear_menu_states();
     forget_kept_pictures();
     draw_routes() = DrawRoutes::standard();

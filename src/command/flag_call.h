@@ -1,0 +1,61 @@
+// One call of FLGSET as its word families see it: the group's words, the
+// current word, the stack count, the working level and hour, and the
+// result and consumed count being built. Each family answers the result it
+// sets, 0 when the word is not one of its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
+
+namespace nimbo {
+
+struct FlagCall {
+    GrdStk& stack;
+    int16_t& ngrid;
+    std::span<C10> words;
+    std::span<char> delims;
+    int32_t& index;
+    int32_t& consumed;
+    C4 level;         // working copy of the request's level
+    int16_t hour = 0; // working copy of the request's forecast hour
+
+    // Word k of the group (1-based); blank outside the list.
+    const C10& at(int32_t k) const {
+        static const C10 blank;
+        return k >= 1 && k <= static_cast<int32_t>(words.size())
+                   ? words[static_cast<std::size_t>(k - 1)]
+                   : blank;
+    }
+    char delim_at(int32_t k) const {
+        return k >= 1 && k <= static_cast<int32_t>(delims.size())
+                   ? delims[static_cast<std::size_t>(k - 1)]
+                   : ' ';
+    }
+    const C10& word() const { return at(index); }
+    const C10& first() const { return at(1); }
+};
+
+// The hour, level and layer words, with the trailing-word rules.
+int32_t hour_level_words(FlagCall& c);
+// The last tests: level and hour words.
+int32_t level_or_hour_word(FlagCall& c);
+// Writes the working level and hour back to the request and its copies.
+void write_back(const FlagCall& c);
+// Loads the open file's level list when it has changed; false when it is
+// missing or empty.
+bool level_list_ready();
+
+// Logs "NUMBER NOT READ: <word> - -9999 USED": a number that does not
+// read is taken as -9999.
+void log_unread_number(std::string_view word);
+
+// The area words (the group's first word "AREA" or "ASTN", or the current
+// word "AREA") and the page, picture and panel words.
+int32_t area_words(FlagCall& c);
+int32_t page_words(FlagCall& c);
+
+} // namespace nimbo

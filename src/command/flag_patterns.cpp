@@ -1,0 +1,137 @@
+#include "command/flag_patterns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace nimbo::flags {
+
+namespace {
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+int value(char c) {
+    return c - '0';
+}
+float power10(int z) {
+    return std::pow(10.0f, static_cast<float>(z));
+}
+
+// The two characters after "CI", "GT" or "LT": "+z", "-z", ".z", "yz" or
+// "Nz".
+std::optional<float> tail_value(char a, char b) {
+    if (!digit(b)) return std::nullopt;
+    const int z = value(b);
+    switch (a) {
+    case '+':
+        return power10(z);
+    case '-':
+        return power10(-z);
+    case '.':
+        return static_cast<float>(z) / 10.0f;
+    case 'N':
+        return static_cast<float>(z);
+    default:
+        if (digit(a)) return static_cast<float>(10 * value(a) + z);
+        return std::nullopt;
+    }
+}
+
+// "X-" and a tail: the tail's value negated.
+std::optional<float> negated(std::string_view four) {
+    if (four[1] != '-') return std::nullopt;
+    if (auto v = tail_value(four[2], four[3])) return -*v;
+    return std::nullopt;
+}
+
+} // namespace
+
+int16_t char_code(char c) {
+    if (digit(c)) return static_cast<int16_t>(value(c));
+    if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(c - 'A' + 11);
+    return 9999;
+}
+
+bool four_letters(const C10& w) {
+    return w.view().substr(4).find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::optional<float> interval_value(std::string_view four) {
+    if (four.size() < 4 || four[0] != 'C') return std::nullopt;
+    if (digit(four[1])) {
+        const int x = value(four[1]);
+        if (!digit(four[3])) return std::nullopt;
+        const int z = value(four[3]);
+        if (digit(four[2])) return static_cast<float>(100 * x + 10 * value(four[2]) + z);
+        if (four[2] == '+') return static_cast<float>(x) * power10(z);
+        if (four[2] == '-') return static_cast<float>(x) * power10(-z);
+        return std::nullopt;
+    }
+    if (four[1] == 'I') return tail_value(four[2], four[3]);
+    return negated(four);
+}
+
+std::optional<float> limit_value(std::string_view four) {
+    if (four.size() < 4 || (four[0] != 'G' && four[0] != 'L')) return std::nullopt;
+    if (four[1] == 'T') return tail_value(four[2], four[3]);
+    return negated(four);
+}
+
+std::optional<int16_t> pause_seconds(std::string_view four) {
+    if (four.size() < 4) return std::nullopt;
+    const char a = four[0], b = four[1];
+    if (a >= '1' && a <= '9' && four.substr(1, 3) == "SEC") return static_cast<int16_t>(value(a));
+    if (a >= '1' && a <= '9' && b >= '1' && b <= '9' && four[2] == 'S' &&
+        (four[3] == 'C' || four[3] == 'E'))
+        return static_cast<int16_t>(10 * value(a) + value(b));
+    return std::nullopt;
+}
+
+std::optional<int32_t> value_format(std::string_view four, int32_t old) {
+    if (four.size() < 4) return std::nullopt;
+    if (digit(four[0]) && four.substr(1, 3) == "DGT") return old == 0 ? value(four[0]) : old;
+    const std::string_view lead = four.substr(0, 2);
+    if ((lead == "SC" || lead == "DM") &&
+        std::string_view("L+-0").find(four[2]) != std::string_view::npos && digit(four[3])) {
+        const int32_t base = std::abs(old) >= 1 && std::abs(old) <= 9 ? 0 : old;
+        const int n = value(four[3]);
+        const int32_t magnitude = (n == 0 ? 9900 : 100 * n) + std::abs(base) % 100;
+        const bool negative = (lead == "SC") == (four[2] != '-');
+        return negative ? -magnitude : magnitude;
+    }
+    if (four.substr(0, 3) == "MOD" && four[3] >= '1' && four[3] <= '9') {
+        const int32_t magnitude = std::abs(old) / 100 * 100 + 10 * value(four[3]);
+        return old < 0 ? -magnitude : magnitude;
+    }
+    return std::nullopt;
+}
+
+std::optional<int16_t> thinning(char c) {
+    if (digit(c)) return static_cast<int16_t>(value(c));
+    if (c >= 'A' && c <= 'K') return static_cast<int16_t>(1 << (c - 'A' + 4));
+    return std::nullopt;
+}
+
+std::optional<int32_t> colour_number(char c) {
+    if (c == '0') return 10;
+    if (digit(c)) return value(c);
+    if (c >= 'A' && c <= 'Z') return std::min(c - 'A' + 11, 35);
+    return std::nullopt;
+}
+
+std::optional<int16_t> background_colour(char c) {
+    if (c == '0') return -1;
+    if (digit(c)) return static_cast<int16_t>(-value(c));
+    if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(-std::min(c - 'A' + 11, 16));
+    return std::nullopt;
+}
+
+std::optional<ShearLayerWord> shear_layer(std::string_view four) {
+    if (four.size() < 4 || !digit(four[0]) || !digit(four[1]) || four.substr(2, 2) != "KM")
+        return std::nullopt;
+    const int b = value(four[1]);
+    return ShearLayerWord{1000 * value(four[0]), b == 0 ? 500 : 1000 * b};
+}
+
+} // namespace nimbo::flags

@@ -1,0 +1,295 @@
+// The hour, level and layer words of FLGSET: what the next fetches are for.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "command/flag_call.h"
+#include "command/flag_patterns.h"
+#include "command/flag_words.h"
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/nav/records.h"
+#include "core/text/strings.h"
+#include "gridfile/levellists.h"
+#include "kit/runlog.h"
+#include "maps/records.h"
+#include "sections/records.h"
+#include "shell/textrows.h"
+#include "sounding/records.h"
+
+using namespace nimbo;
+
+namespace {
+
+// Four characters as a level code: right-justified, upper case, "0000" as
+// the surface.
+C4 level_code(std::string_view text) {
+    C4 code = C4(text.substr(0, std::min<std::size_t>(text.size(), 4))).upper().right_justified();
+    if (code == "0000") code = " SFC";
+    return code;
+}
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The word read as an hour by the hour reader: plain numbers and the named
+// and "F" forms.
+std::optional<int16_t> hour_value(const C10& w) {
+    int16_t hour = 0, kind = 999;
+    INTFHR(w, hour, kind);
+    if (kind >= 2) return std::nullopt;
+    return hour;
+}
+
+// A whole number of one to four digits, as "CNSM" takes it.
+std::optional<int32_t> short_integer(const C10& w) {
+    const std::string_view v(w.data(), w.len_trim());
+    if (v.empty() || v.size() > 4 || !std::all_of(v.begin(), v.end(), digit)) return std::nullopt;
+    return std::stoi(std::string(v));
+}
+
+// The result of a keyword's values: the group ends when the keyword is its
+// first word and nothing is stacked.
+int32_t keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
+    c.consumed = consumed;
+    return keyword == 1 && c.ngrid == 0 ? kFlagStop : kFlagHandled;
+}
+
+// The rules by which the current word is the value of the keyword before
+// it (or the second of two values).
+int32_t trailing_word(FlagCall& c) {
+    const int32_t i = c.index;
+    if (i < 2) return 0;
+    const C10& w = c.word();
+    const C10& back1 = c.at(i - 1);
+    const C10& back2 = c.at(i - 2);
+    if (i >= 3 && (back2 == "WDFL" || back2 == "WSFL")) {
+        const auto a = hour_value(back1), b = hour_value(w);
+        if (a && b) {
+            (back2 == "WDFL" ? WINBLK.direction_fill : WINBLK.speed_fill) = {*a, *b};
+            return keyword_result(c, i - 2, 2);
+        }
+    }
+    if (back1 == "CNSM" || back1 == "KSMO") {
+        if (const auto n = short_integer(w)) {
+            WINBLK.smoothing = std::max(*n, 1);
+            return keyword_result(c, i - 1, 1);
+        }
+    }
+    if (back1 == "SFHR" || back1 == "FHOR") {
+        if (const auto h = hour_value(w)) {
+            c.hour = SPCBLK.IFHR = *h;
+            SPCBLK.time_word = TNONE;
+            char status = ' ';
+            SAVLVTM(status);
+            return keyword_result(c, i - 1, 1);
+        }
+    }
+    if (i >= 3 && (back2 == "SFHS" || back2 == "FHRS")) {
+        const auto a = hour_value(back1), b = hour_value(w);
+        if (a && b) {
+            SPCBLK.HR1 = *a;
+            SPCBLK.HR2 = *b;
+            return keyword_result(c, i - 2, 2);
+        }
+    }
+    if (back1 == "SLVL") {
+        c.level = level_code(w.view());
+        SPCBLK.layer_word = LEVL;
+        runlog::line("SLVL=" + c.level.str());
+        return keyword_result(c, i - 1, 1);
+    }
+    if (i >= 3 && (back2 == "SLYR" || back2 == "LAYR")) {
+        SPCBLK.LVL1 = level_code(back1.view());
+        SPCBLK.LVL2 = level_code(w.view());
+        return keyword_result(c, i - 2, 2);
+    }
+    return 0;
+}
+
+// The answer to a prompt on text row 0.
+std::string ask(std::string_view question) {
+    WTVLMLN(0, question);
+    C80 answer;
+    int32_t st = 0;
+    GETCOMMAND(answer, st);
+    return answer.upper().str();
+}
+
+// Blank-separated words of an answer.
+std::vector<std::string> answer_words(const std::string& answer) {
+    std::vector<std::string> out;
+    std::size_t k = 0;
+    while ((k = answer.find_first_not_of(' ', k)) != std::string::npos) {
+        const std::size_t end = std::min(answer.find(' ', k), answer.size());
+        out.push_back(answer.substr(k, end - k));
+        k = end;
+    }
+    return out;
+}
+
+// An integer answer: empty reads 0.
+int16_t hour_answer(std::string_view text) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return 0;
+    int32_t value = 0, st = 0;
+    ST_NUMB(text, value, st);
+    if (st != 0) log_unread_number(text);
+    return static_cast<int16_t>(value);
+}
+
+constexpr std::string_view kHourQuestion = " INPUT FORECAST HOUR (INTEGER, e.g., 12, 24,...):";
+
+int32_t prompt_word(FlagCall& c) {
+    const C10& w = c.word();
+    const bool first = c.index == 1;
+    if ((w == "SFHR" && first) || w == "FHOR") {
+        c.hour = hour_answer(ask(kHourQuestion));
+        SPCBLK.time_word = TNONE;
+        return kFlagHandled;
+    }
+    if ((w == "SFHS" && first) || w == "FHRS") {
+        const auto words =
+            answer_words(ask(" INPUT TWO FORECAST HOURS (2 INTEGERS, e.g. 012 024):"));
+        SPCBLK.HR1 = hour_answer(words.size() > 0 ? words[0] : "");
+        SPCBLK.HR2 = hour_answer(words.size() > 1 ? words[1] : "");
+        return kFlagHandled;
+    }
+    if (w == "SLVL" && first) {
+        const std::string answer = ask(" INPUT DESIRED LEVEL (4 CHARACTERS-RIGHT JUSTIFIED):");
+        c.level = level_code(answer.substr(0, 4));
+        SPCBLK.layer_word = LEVL;
+        return kFlagStop;
+    }
+    if (w == "SLYR" && first) {
+        const auto words =
+            answer_words(ask(" INPUT BOTTOM/TOP OF LAYER (2 X 4 CHARS-RIGHT JUSTIFY):"));
+        SPCBLK.LVL1 = level_code(words.size() > 0 ? words[0] : "");
+        SPCBLK.LVL2 = level_code(words.size() > 1 ? words[1] : "");
+        return kFlagStop;
+    }
+    return 0;
+}
+
+using Handler = void (*)(FlagCall&);
+
+// The layer and time operators and the saved level and layer.
+const std::unordered_map<std::string_view, Handler>& operator_words() {
+    static const std::unordered_map<std::string_view, Handler> table{
+        {"FHR1", [](FlagCall&) { SPCBLK.time_word = FHR1; }},
+        {"FHR2", [](FlagCall&) { SPCBLK.time_word = FHR2; }},
+        {"TAVE", [](FlagCall&) { SPCBLK.time_word = TAVE; }},
+        {"TDIF", [](FlagCall&) { SPCBLK.time_word = TDIF; }},
+        {"TTND", [](FlagCall&) { SPCBLK.time_word = TTND; }},
+        {"TTOT", [](FlagCall&) { SPCBLK.time_word = TTOT; }},
+        {"LEVL", [](FlagCall&) { SPCBLK.layer_word = LEVL; }},
+        {"LVL1", [](FlagCall&) { SPCBLK.layer_word = LVL1; }},
+        {"LYR1", [](FlagCall&) { SPCBLK.layer_word = LVL1; }},
+        {"LVL2", [](FlagCall&) { SPCBLK.layer_word = LVL2; }},
+        {"LYR2", [](FlagCall&) { SPCBLK.layer_word = LVL2; }},
+        {"LAVE", [](FlagCall&) { SPCBLK.layer_word = LAVE; }},
+        {"LDIF", [](FlagCall&) { SPCBLK.layer_word = LDIF; }},
+        {"LSUM", [](FlagCall&) { SPCBLK.layer_word = LSUM; }},
+        {"LADD", [](FlagCall&) { SPCBLK.layer_word = LSUM; }},
+        {"SVLV", [](FlagCall& c) { FLGBLK.saved_level = c.level; }},
+        {"SVLY",
+         [](FlagCall&) {
+             FLGBLK.saved_bottom = SPCBLK.LVL1;
+             FLGBLK.saved_top = SPCBLK.LVL2;
+         }},
+        {"RSLV", [](FlagCall& c) { c.level = FLGBLK.saved_level; }},
+        {"RSLY",
+         [](FlagCall&) {
+             SPCBLK.LVL1 = FLGBLK.saved_bottom;
+             SPCBLK.LVL2 = FLGBLK.saved_top;
+         }},
+    };
+    return table;
+}
+
+// True when the word names a level.
+bool is_level_word(const C10& w) {
+    if (!flags::four_letters(w) || w.blank()) return false;
+    const C4 t = C4(w.view().substr(0, 4)).right_justified();
+    if (t == " SFC" ||
+        std::find(FLGBLK.levels.begin(), FLGBLK.levels.end(), t) != FLGBLK.levels.end())
+        return true;
+    const char last = t[3];
+    if (last == 'M' || last == 'Z' || last == 'U') {
+        const std::string_view rest = t.view().substr(0, 3);
+        const std::size_t k = rest.find_first_not_of(' ');
+        if (k != std::string_view::npos &&
+            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(k), rest.end(), digit))
+            return true;
+    }
+    if (t[0] == 'P' && std::string_view("TAES").find(t[2]) == std::string_view::npos &&
+        (t[1] == 'V' || t[1] == '+' || t[1] == '-'))
+        return true;
+    if (w == "EX10" || w[0] == 'F' || w[1] == 'F') return false;
+    if (w != "LG10" && std::string_view(" 01ISBLZMHUYEW").find(w[0]) != std::string_view::npos &&
+        digit(w[2]) && digit(w[3]))
+        return true;
+    int32_t value = 0, st = 0;
+    ST_NUMB(w.view(), value, st);
+    return st == 0 && value > 0;
+}
+
+} // namespace
+
+namespace nimbo {
+
+void log_unread_number(std::string_view word) {
+    const std::size_t end = word.find_last_not_of(' ');
+    runlog::line("NUMBER NOT READ: " +
+                 std::string(word.substr(0, end == std::string_view::npos ? 0 : end + 1)) +
+                 " - -9999 USED");
+}
+
+bool level_list_ready() {
+    const int64_t written = list_files_written();
+    if (FLGBLK.levels.empty() || FLGBLK.levels_read_at != written) {
+        FLGBLK.levels = read_list_file("CURRLEV.DSP");
+        std::erase(FLGBLK.levels, C4("????"));
+        FLGBLK.levels_read_at = written;
+    }
+    return !FLGBLK.levels.empty();
+}
+
+int32_t hour_level_words(FlagCall& c) {
+    const auto& table = operator_words();
+    if (const auto it = table.find(std::string_view(c.word().data(), c.word().len_trim()));
+        it != table.end()) {
+        it->second(c);
+        return kFlagHandled;
+    }
+    if (const int32_t r = trailing_word(c)) return r;
+    return prompt_word(c);
+}
+
+int32_t level_or_hour_word(FlagCall& c) {
+    const C10& w = c.word();
+    if (is_level_word(w)) {
+        c.level = level_code(w.view());
+        return kFlagHandled;
+    }
+    int16_t hour = 0, kind = 999;
+    INTFHR(w, hour, kind);
+    if (kind != 0) return 0;
+    c.hour = hour;
+    SPCBLK.time_word = TNONE;
+    return kFlagHandled;
+}
+
+void write_back(const FlagCall& c) {
+    PCLBLK.display_hour = c.hour;
+    FHRBLK.display_level = c.level;
+    const bool time_section = MODBLK.tsect || MODBLK.tsect_size != 1;
+    const bool cross_section = MODBLK.xsect || MODBLK.xsect_size != 1;
+    if (time_section) return;
+    SPCBLK.IFHR = c.hour;
+    if (!cross_section) SPCBLK.LVL = c.level;
+}
+
+} // namespace nimbo

@@ -1,0 +1,334 @@
+#include "command/operand_words.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "command/flag_call.h"
+#include "command/followup.h"
+#include "command/records.h"
+#include "core/grid/gridops.h"
+#include "core/grid/smoothing.h"
+#include "core/nav/records.h"
+#include "core/text/strings.h"
+#include "diagnostics/convective/layer_profile.h"
+#include "diagnostics/convective/system_motion.h"
+#include "gridfile/stored_grids.h"
+#include "maps/mapfactors.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+
+namespace {
+
+std::string_view trimmed(const C10& w) {
+    return std::string_view(w.data(), w.len_trim());
+}
+
+bool one_of(const C10& w, std::initializer_list<std::string_view> list) {
+    const std::string_view t = trimmed(w);
+    for (std::string_view s : list)
+        if (t == s) return true;
+    return false;
+}
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A word that stands for a number: a digit first, or a sign or point and
+// then a digit or point.
+bool looks_numeric(const C10& w) {
+    if (digit(w[0])) return true;
+    return (w[0] == '+' || w[0] == '-' || w[0] == '.') && (digit(w[1]) || w[1] == '.');
+}
+
+// The number of a word; -9999 (logged) when it does not read.
+float constant(std::string_view text) {
+    float value = 0;
+    int32_t decimals = 0, st = 0;
+    ST_CRND(text, value, decimals, st);
+    if (st != 0) {
+        log_unread_number(text);
+        value = -9999.0f;
+    }
+    return value;
+}
+
+bool whole_number(const C10& w, int32_t& value) {
+    int32_t st = 0;
+    ST_NUMB(w.view(), value, st);
+    return st == 0;
+}
+
+bool real_number(const C10& w, float& value) {
+    int32_t decimals = 0, st = 0;
+    ST_CRND(trimmed(w), value, decimals, st);
+    return st == 0;
+}
+
+// Room for `more` grids above the stack (and the routines' scratch).
+bool room(const GrdStk& s, int more) {
+    return s.count + more <= GrdStk::kMaxCount && s.has_room(s.count + more);
+}
+
+// Constant arithmetic on the top grid (and the one below for the "V"
+// forms); `reciprocal_above` is the smallest divisor that is inverted.
+Operand apply_constant(GrdStk& s, const C10& op, float c, float reciprocal_above) {
+    const bool vector = op[0] == 'V';
+    if (s.count < (vector ? 2 : 1)) return Operand::kFailed;
+    const std::string_view kind = op.view().substr(1, 3);
+    if (kind == "SBC") c = -c;
+    if (kind == "DVC" && std::fabs(c) > reciprocal_above) c = 1.0f / c;
+    const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
+    for (int g = 0; g < (vector ? 2 : 1); ++g) {
+        float* a = s.slot(s.count - g);
+        if (kind == "ADC" || kind == "SBC")
+            GADDC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
+        else if (kind == "POW")
+            GPOWER(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
+        else
+            GMULTC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
+    }
+    return Operand::kDone;
+}
+
+bool constant_word(const C10& w) {
+    return one_of(w,
+                  {"SADC", "SSBC", "SMLC", "SDVC", "SPOW", "VADC", "VSBC", "VMLC", "VDVC", "VPOW"});
+}
+
+// "DIST lat lon": the distance in metres from the point into a new slot.
+Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
+    float lat = 0, lon = 0;
+    if (!real_number(lat_word, lat) || !real_number(lon_word, lon)) return Operand::kFailed;
+    return push_distance(s, lat, lon) ? Operand::kDone : Operand::kFailed;
+}
+
+// The words that take a name or a layer: "CALCSYSMO", "SYSRWIND", "LAPS..."
+// and "MWND...".
+Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
+    GrdStk& s = c.stack;
+    int32_t st = 0;
+    if (op == "CALCSYSMO") {
+        c.skip = 1;
+        if (!room(s, 2)) return Operand::kFailed;
+        int16_t count = s.count;
+        CALC_SYSTEM_MOTION(s, s.nx, s.ny, count, 1, nullptr, nullptr, w.view(), st);
+        if (st != 0) return Operand::kFailed;
+        s.count = count;
+        return Operand::kDone;
+    }
+    if (op == "SYSRWIND") {
+        if (w.blank()) return Operand::kNone;
+        c.skip = 1;
+        if (s.count < 2) return Operand::kFailed;
+        int16_t count = s.count;
+        CALC_SYSTEM_MOTION(s, s.nx, s.ny, count, 2, s.slot(count - 1), s.slot(count), w.view(), st);
+        return st == 0 ? Operand::kDone : Operand::kFailed;
+    }
+    const bool lapse = op.view().starts_with("LAPS");
+    if (!lapse && !op.view().starts_with("MWND")) return Operand::kNone;
+    c.skip = 1;
+    if (!room(s, lapse ? 1 : 2)) return Operand::kFailed;
+    int16_t slot = static_cast<int16_t>(s.count + 1);
+    if (lapse)
+        CALCLAPSE(s, slot, trimmed(op), trimmed(w), st);
+    else
+        CALCMNWND(s, slot, trimmed(op), trimmed(w), st);
+    if (st != 0) return Operand::kFailed;
+    s.count = slot;
+    return Operand::kDone;
+}
+
+// "GWFS n", "GWFV n": the wavelength filter of the top grid or pair.
+Operand filter(GrdStk& s, const C10& op, const C10& w) {
+    int32_t n = 0;
+    const int grids = op == "GWFV" ? 2 : 1;
+    if (!whole_number(w, n) || s.count < grids) return Operand::kFailed;
+    for (int g = 0; g < grids; ++g)
+        GWFS(s.slot(s.count - g), n, s.nx, s.ny);
+    return Operand::kDone;
+}
+
+// The words that take the number after them.
+Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
+    GrdStk& s = c.stack;
+    c.skip = 1;
+    if (op == "GWFS" || op == "GWFV") return filter(s, op, w);
+    if (constant_word(op)) return apply_constant(s, op, constant(trimmed(w)), 1.0e-20f);
+    if (op == "GRTN" || op == "GTNE") {
+        PNLBLK.contour_low = constant(trimmed(w)) + (op == "GRTN" ? 1.0e-5f : 0.0f);
+    } else if (op == "LSTN" || op == "LTNE") {
+        PNLBLK.contour_high = constant(trimmed(w)) - (op == "LSTN" ? 1.0e-5f : 0.0f);
+    } else if (op == "SLIN") {
+        int32_t n = -9999;
+        if (!whole_number(w, n)) {
+            log_unread_number(trimmed(w));
+            n = -9999;
+        }
+        MSCBLK.single_contour = true;
+        MSCBLK.single_value = n;
+    } else if (one_of(op, {"RGTN", "RLTN", "MGTN", "MLTN"})) {
+        if (s.count < 1) return Operand::kFailed;
+        const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
+        GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
+               static_cast<int16_t>(s.ny), constant(trimmed(w)), mode);
+    } else {
+        c.skip = 0;
+        return Operand::kNone;
+    }
+    return Operand::kDone;
+}
+
+} // namespace
+
+bool push_distance(GrdStk& s, float lat, float lon) {
+    if (!room(s, 2)) return false;
+    const auto map_field = [&](int k, std::string_view name) {
+        int32_t st = 0;
+        MPFLTN(std::span<float>(s.slot(k), s.points()), C8(name), st);
+        return st == 0;
+    };
+    const int k = s.count + 1;
+    if (!map_field(k, "ALAT") || !map_field(k + 1, "ALON")) return false;
+    HDIST(s.slot(k), s.slot(k + 1), s.nx, s.ny, lat, lon, s.slot(k));
+    ++s.count;
+    WRKNAM.set(s.count, "DIST");
+    return true;
+}
+
+int32_t request_mode(std::span<const C10> words, int32_t nwords) {
+    int32_t mode = 0;
+    for (int32_t k = 0; k < nwords && k < static_cast<int32_t>(words.size()); ++k) {
+        const C10& w = words[static_cast<std::size_t>(k)];
+        if (w == "CLIMO30" || w == "ANOMLY30") mode = 1;
+        if (w == "CLIMO60" || w == "ANOMLY60") mode = 2;
+    }
+    return mode;
+}
+
+bool rewrite_operators(std::span<C10> words, std::span<char> delims, int32_t& nwords) {
+    const auto slots = static_cast<int32_t>(std::min(words.size(), delims.size()));
+    for (int32_t i = 1; i <= nwords; ++i) {
+        const C10& w = words[static_cast<std::size_t>(i - 1)];
+        const char *second = nullptr, *first = nullptr;
+        if (one_of(w, {"TMDF", "TMSM", "TMAV", "TMTN"})) {
+            second = "FHR2";
+            first = "FHR1";
+        } else if (one_of(w, {"LYDF", "LYSM", "LYAV"})) {
+            second = "LVL2";
+            first = "LVL1";
+        } else if (w == "ANOMLY30") {
+            second = "CLIMO30";
+        } else if (w == "ANOMLY60") {
+            second = "CLIMO60";
+        } else {
+            continue;
+        }
+        const int32_t m = nwords;
+        if (2 * m - i + (first ? 2 : 1) > slots) return false;
+        const char last = delims[static_cast<std::size_t>(m - 1)];
+        delims[static_cast<std::size_t>(m - 1)] = ' ';
+        auto k = static_cast<std::size_t>(m);
+        words[k] = C10(second);
+        delims[k++] = ' ';
+        for (int32_t j = i + 1; j <= m; ++j, ++k) {
+            words[k] = words[static_cast<std::size_t>(j - 1)];
+            delims[k] = delims[static_cast<std::size_t>(j - 1)];
+        }
+        if (first) {
+            words[k] = C10(first);
+            delims[k++] = ' ';
+        }
+        delims[k - 1] = last;
+        nwords = static_cast<int32_t>(k);
+    }
+    return true;
+}
+
+C10 layer_time_form(const C10& w, int16_t count) {
+    struct Form {
+        std::string_view a, b, c, scalar, vector;
+    };
+    static constexpr Form kForms[] = {{"LYDF", "TMDF", "ANOMLY30", "SDIF", "VDIF"},
+                                      {"ANOMLY60", "", "", "SDIF", "VDIF"},
+                                      {"LYSM", "TMSM", "", "SSUM", "VSUM"},
+                                      {"LYAV", "TMAV", "", "SAVR", "VAVR"},
+                                      {"TMTN", "", "", "STND", "VTND"}};
+    if ((count != 2 && count != 4) || w.blank()) return w;
+    const std::string_view t = trimmed(w);
+    for (const Form& f : kForms)
+        if (t == f.a || t == f.b || t == f.c) return C10(count == 2 ? f.scalar : f.vector);
+    return w;
+}
+
+bool is_difference_word(const C10& w) {
+    return one_of(w, {"SDIF", "STND", "VDIF", "VTND"});
+}
+
+Operand numeric_argument(OperandCall& c) {
+    const int32_t i = c.index;
+    const auto at = [&](int32_t k) -> const C10& {
+        return c.words[static_cast<std::size_t>(k - 1)];
+    };
+    if (i < 2 || i > static_cast<int32_t>(c.words.size())) return Operand::kNone;
+    const C10& w = at(i);
+    const C10& op = at(i - 1);
+    if (i >= 3 && looks_numeric(op) && looks_numeric(w)) {
+        const C10& op2 = at(i - 2);
+        if (op2 == "DIST") {
+            c.skip = 2;
+            return distance(c.stack, op, w);
+        }
+        if (op2 == "GTLT") {
+            c.skip = 2;
+            PNLBLK.contour_low = constant(trimmed(op));
+            PNLBLK.contour_high = constant(trimmed(w));
+            return Operand::kDone;
+        }
+    }
+    if (const Operand r = named_operand(c, op, w); r != Operand::kNone) return r;
+    if (!looks_numeric(w)) return Operand::kNone;
+    return numbered_operand(c, op, w);
+}
+
+Operand constant_prompt(GrdStk& s, const C10& w) {
+    if (!constant_word(w)) return Operand::kNone;
+    if (s.count < (w[0] == 'V' ? 2 : 1)) return Operand::kFailed;
+    const std::string_view kind = w.view().substr(1, 3);
+    const char* prompt =
+        kind == "ADC"   ? "S/VADC - INPUT CONSTANT TO ADD ->"
+        : kind == "SBC" ? "S/VSBC - INPUT CONSTANT TO SUBTRACT ->"
+        : kind == "MLC" ? "S/VMLC - INPUT CONSTANT TO                          MULTIPLY BY ->"
+        : kind == "DVC"
+            ? "S/VDVC - INPUT CONSTANT TO                          DIVIDE BY ->"
+            : "S/VPOW - INPUT CONSTANT FOR                           POWER TO RAISE BY ->";
+    C78 message(prompt);
+    WTVLMMSG(message, "", 0, 0);
+    C80 answer;
+    int32_t st = 0;
+    GETCOMMAND(answer, st);
+    return apply_constant(s, w, constant(answer.trimmed()), 1.0e-25f);
+}
+
+Operand stored_grid(GrdStk& s, const C10& w) {
+    const std::string_view head = w.view().substr(0, 5);
+    const bool write = head == "WSTOS" || head == "WSTOV";
+    if (!write && head != "RSTOS" && head != "RSTOV") return Operand::kNone;
+    const int16_t kind = head[4] == 'V' ? 2 : 1;
+    const int32_t num = digit(w[5]) && digit(w[6]) ? 10 * (w[5] - '0') + (w[6] - '0') : -1;
+    if (!write && !room(s, kind)) return Operand::kFailed;
+    const std::span<float> grids(s.grids);
+    int32_t st = 0;
+    if (write)
+        WRITESTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
+    else
+        READSTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
+    if (st != 0) return Operand::kFailed;
+    s.count = static_cast<int16_t>(s.count + (write ? -kind : kind));
+    return Operand::kDone;
+}
+
+} // namespace nimbo

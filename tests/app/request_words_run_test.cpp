@@ -1,0 +1,82 @@
+// Lines that set up their request in words, run unattended on the sample
+// and checked against the sample's own formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pgdwriter/sample.h"
+#include "setup/user_files.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using nimbo::testing::dumped_grid;
+
+namespace {
+
+class RequestWordsRunTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        program_ = nimbo::testing::built_program();
+        if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+    }
+    // The grid that `line` dumps (every other point of the sample).
+    std::vector<double> dump(const std::string& line) {
+        const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", line});
+        EXPECT_EQ(r.exit_status, 0) << line << ": " << r.err;
+        return dumped_grid(folder_.path() / "GRIDS.OUT");
+    }
+    // The largest difference between `grid` and `expected` at the dumped
+    // points, and the largest expected magnitude.
+    template <class F>
+    std::pair<double, double> compare(const std::vector<double>& grid, F expected) {
+        constexpr int kNx = 45, kNy = 30;
+        EXPECT_EQ(grid.size(), std::size_t{kNx * kNy});
+        double worst = 0, largest = 0;
+        for (std::size_t k = 0; k < grid.size() && k < points_.size(); ++k) {
+            const int ii = static_cast<int>(k) % kNx, jj = static_cast<int>(k) / kNx;
+            const double e = expected(points_[static_cast<std::size_t>(2 * jj * 90 + 2 * ii)]);
+            worst = std::max(worst, std::fabs(grid[k] - e));
+            largest = std::max(largest, std::fabs(e));
+        }
+        return {worst, largest};
+    }
+    pgdwriter::Formula formula(const char* param, const char* level, int16_t hour) {
+        for (const auto& f : spec_.fields)
+            if (f.param == param && f.level == level && f.hour == hour) return f.formula;
+        ADD_FAILURE() << param << level << hour;
+        return [](const pgdwriter::Point&) { return 0.0f; };
+    }
+
+    fs::path program_;
+    const pgdwriter::FileSpec spec_ = pgdwriter::sample_spec();
+    const std::vector<pgdwriter::Point> points_ = pgdwriter::window_points(spec_);
+};
+
+TEST_F(RequestWordsRunTest, TendencyLayerDifferenceAndLevel) {
+    const auto t12 = formula("TEMP", " 500", 12), t24 = formula("TEMP", " 500", 24);
+    auto [worst, largest] = compare(dump("DUMP TMTN TEMP SFHS 12 24"), [&](const auto& p) {
+        return (static_cast<double>(t24(p)) - t12(p)) / 43200.0;
+    });
+    ASSERT_GT(largest, 1e-6);
+    EXPECT_LT(worst, 0.02 / 43200.0) << "largest " << largest; // two packing errors
+
+    const auto z850 = formula("HGHT", " 850", 12), z500 = formula("HGHT", " 500", 12);
+    std::tie(worst, largest) = compare(dump("DUMP HGHT LDIF LAYR 850 500"), [&](const auto& p) {
+        return static_cast<double>(z500(p)) - z850(p);
+    });
+    EXPECT_GT(largest, 3000.0);
+    EXPECT_LT(worst, 1.0);
+
+    const auto t850 = formula("TEMP", " 850", 12);
+    std::tie(worst, largest) = compare(dump("DUMP TEMP 850"), [&](const auto& p) {
+        return static_cast<double>(t850(p)) - 273.16;
+    });
+    EXPECT_LT(worst, 0.02);
+}
+
+} // namespace
