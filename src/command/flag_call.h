@@ -22,6 +22,8 @@ struct FlagCall {
     int32_t& consumed;
     C4 level;         // working copy of the request's level
     int16_t hour = 0; // working copy of the request's forecast hour
+    C4 entry_level;   // the two as the call found them
+    int16_t entry_hour = 0;
 
     // Word k of the group (1-based); blank outside the list.
     const C10& at(int32_t k) const {

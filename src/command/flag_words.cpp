@@ -369,7 +369,8 @@ void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> word
     }
     MODBLK.all_levels = false;
     MODBLK.all_hours = false;
-    FlagCall c{stack, ngrid, words, delims, index, consumed, SPCBLK.LVL, SPCBLK.IFHR};
+    FlagCall c{stack,    ngrid,      words,       delims,     index,
+               consumed, SPCBLK.LVL, SPCBLK.IFHR, SPCBLK.LVL, SPCBLK.IFHR};
     result = flag_word(c);
     if (result != 0) write_back(c);
     trace("flgset end");
