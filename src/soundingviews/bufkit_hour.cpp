@@ -8,6 +8,7 @@
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
 #include "gridfile/plot_date.h"
 #include "kit/runlog.h"
@@ -160,7 +161,6 @@ float equivalent_theta(float p, float t, float td) {
 // The profile of the hour on the level list.
 void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float lon,
                    const HourTables& t, int32_t h, HourProfile& s) {
-    const bool npst = NAVBLK.IPJTYP == "NPST";
     const auto hour = static_cast<std::size_t>(h);
     s.n = static_cast<int32_t>(levels.size());
     for (std::size_t k = 0; k < levels.size(); ++k) {
@@ -190,14 +190,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
         s.DIR[k] = s.SPD[k] = kMissing;
         if (std::fabs(u) <= 500 && std::fabs(w) <= 500) {
             float ue = u, ve = w;
-            if (npst) {
-                // Grid-relative components turned to the earth: the grid's
-                // axes stand turned by the longitude east of the orientation
-                // meridian (both longitudes positive west).
-                const float a = (NAVBLK.GLONVT - lon) * 0.017453292f;
-                ue = u * std::cos(a) + w * std::sin(a);
-                ve = w * std::cos(a) - u * std::sin(a);
-            }
+            turn_wind_to_earth(NAVBLK, lon, ue, ve);
             const float dir = std::atan2(ue, ve) * 57.29578f + 180;
             const float spd = std::sqrt(ue * ue + ve * ve) * kKnots;
             s.DIR[k] = std::isfinite(dir) ? dir : kMissing;
