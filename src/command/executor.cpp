@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "command/convective_words.h"
+#include "command/diagnostic_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
 #include "command/flag_words.h"
@@ -18,14 +18,12 @@
 #include "core/grid/gridstack.h"
 #include "core/grid/stackops.h"
 #include "fields/grdget.h"
-#include "fields/wind.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/mapfactors.h"
 #include "maps/records.h"
 #include "maps/savedmaps.h"
 #include "sections/records.h"
@@ -36,15 +34,6 @@
 using namespace nimbo;
 
 namespace {
-
-// A map field of the displayed grid ("DMAP": the distance in metres
-// between neighbouring points) in the call's scratch grid.
-bool map_field(std::string_view name, Group& g) {
-    g.scratch.assign(g.stack().points(), 0.0f);
-    int32_t st = 0;
-    MPFLTN(g.scratch, C8(name), st);
-    return st == 0;
-}
 
 // End of a group: the request's flags, the interval, the dash option, the
 // colour words, the saved delimiter, the value range and the label word
@@ -113,30 +102,6 @@ Flow label_word(Group& g, int32_t i, const C10& w) {
     }
     if (i == 1 && g.stack().count == 0) return Flow::ReturnSteps;
     return Flow::Next;
-}
-
-// Stack diagnostics. Result: 0 not one of them, 1 done, -1 failed.
-int diagnostic(Group& g, const C10& w) {
-    GrdStk& s = g.stack();
-    int32_t st = 0;
-    if (w == "WIND") {
-        int16_t count = s.count;
-        WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
-        if (st == 0) s.count = count;
-    } else if (w == "ADVT" || w == "DVRG" || w == "STDF" || w == "RVRT" || w == "SHDF" ||
-               w == "CNVG") {
-        const int16_t needed = w == "ADVT" ? 3 : 2;
-        if (s.count < needed) return -1;
-        if (!map_field("DMAP", g)) return -1;
-        if (w == "ADVT")
-            ADVECT(s, g.scratch.data(), 1, static_cast<int16_t>(s.nx), 1,
-                   static_cast<int16_t>(s.ny), st);
-        else
-            KNMTCS(s, g.scratch.data(), w.view().substr(0, 4), st);
-    } else {
-        return convective_word(s, w);
-    }
-    return st == 0 ? 1 : -1;
 }
 
 // Any other word is a parameter name fetched into the next slot.
@@ -268,10 +233,10 @@ Flow chain(Group& g, int32_t i) {
     if (const Flow f = generic_operator(g, w); f != Flow::Unhandled) return f;
     if (const Flow f = step_or_station_word(g, i); f != Flow::Unhandled) return f;
 
-    const int d = diagnostic(g, w);
-    if (d != 0) {
+    DiagnosticCall diag{s, ExecutorKind::kCommand, g.level_pass, &g.dash_option};
+    if (const DiagOutcome d = diagnostic_word(diag, w); d != DiagOutcome::kNotMine) {
         g.processed = true;
-        return d > 0 ? Flow::Next : Flow::Failure;
+        return d == DiagOutcome::kDone ? Flow::Next : Flow::Failure;
     }
     if (const Operand r = constant_prompt(s, w); r != Operand::kNone) {
         g.processed = true;

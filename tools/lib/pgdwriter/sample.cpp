@@ -187,6 +187,14 @@ FileSpec sample_spec() {
         s.fields.push_back(formula_field("DMAP", " SFC", hour, [](const Point& p) {
             return static_cast<float>(kGridLength / lambert_scale(p.lat));
         }));
+        // The Coriolis parameter and the turn of grid north from true north
+        // (degrees clockwise), which the wind diagnostics read.
+        s.fields.push_back(formula_field("FFFF", " SFC", hour, [](const Point& p) {
+            return static_cast<float>(2.0 * kOmega * std::sin(p.lat * kRad));
+        }));
+        s.fields.push_back(formula_field("EDIR", " SFC", hour, [](const Point& p) {
+            return static_cast<float>(std::atan2(p.srot, p.crot) / kRad);
+        }));
     }
     return s;
 }

@@ -1,0 +1,136 @@
+// Diagnostic words through the processor and the executor on the sample
+// file, against the sample's own formulas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "command/diagnostic_routines.h"
+#include "command/executor.h"
+#include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/records.h"
+#include "kit/runlog.h"
+#include "pgdwriter/sample.h"
+#include "sample_line_test.h"
+
+using namespace nimbo;
+
+namespace {
+
+class DiagnosticSampleTest : public nimbo::testing::SampleLineTest {
+  protected:
+    std::vector<float> top() {
+        return {GRDSTK.slot(GRDSTK.count), GRDSTK.slot(GRDSTK.count) + GRDSTK.points()};
+    }
+    std::vector<float> grid(const char* line, int k = 1) {
+        EXPECT_EQ(run(line), 0) << line;
+        return {GRDSTK.slot(k), GRDSTK.slot(k) + GRDSTK.points()};
+    }
+    // The sample's points at the displayed (thinned) grid points.
+    std::vector<pgdwriter::Point> displayed() {
+        const std::vector<pgdwriter::Point> all =
+            pgdwriter::window_points(pgdwriter::sample_spec());
+        const int full = pgdwriter::sample_spec().kgds[1];
+        const int step = std::max(SUBWIN.ISBSKP, 1);
+        std::vector<pgdwriter::Point> shown;
+        for (int j = SUBWIN.j1; j <= SUBWIN.j2; j += step)
+            for (int i = SUBWIN.i1; i <= SUBWIN.i2; i += step)
+                shown.push_back(all[static_cast<std::size_t>((j - 1) * full + i - 1)]);
+        return shown;
+    }
+};
+
+// The refusals and failures of the group: a refused potential-vorticity
+// word pushes nothing and the group goes on; too few grids, or a
+// section-relative word outside a section, end it with status 11.
+TEST_F(DiagnosticSampleTest, RefusalsAndFailuresOfTheGroup) {
+    SPCBLK.LVL = " 850";
+    runlog::clear_captured();
+    EXPECT_EQ(run("TEMP IPVO"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    EXPECT_TRUE(runlog::captured_contains(
+        "UNABLE TO CALCULATE ISENTROPIC POTENTIAL VORTICITY ON  NON-ISENTROPIC LAYERS"));
+    EXPECT_EQ(run("RFGN WIND"), kGroupDrewNothing);
+    EXPECT_EQ(run("XREL WIND"), kGroupDrewNothing);
+    EXPECT_EQ(EXCBLK.previous_count, 0);
+}
+
+// "FNSP" leaves a pair, drawn as vectors; "PSYM" on an isentropic level is
+// the stored field, not the pressure-level routine.
+TEST_F(DiagnosticSampleTest, FrontSpeedLeavesAPairAndPsymIsStoredOnIsentropes) {
+    EXPECT_EQ(run("FNSP"), 0);
+    EXPECT_EQ(EXCBLK.previous_count, 2);
+    DiagnosticRoutines saved = diagnostic_routines();
+    bool called = false;
+    diagnostic_routines().calcpsym = [&](float*, int32_t, int32_t, int32_t&) { called = true; };
+    SPCBLK.LVL = "I300";
+    EXPECT_EQ(run("PSYM"), 0);
+    EXPECT_FALSE(called);
+    diagnostic_routines() = saved;
+}
+
+// The geostrophic wind of the sample's heights is its stored wind north of
+// 20 N (the sample's winds are geostrophic there).
+TEST_F(DiagnosticSampleTest, GeostrophicWindMatchesTheSampleWind) {
+    const std::vector<pgdwriter::Point> points_ = displayed();
+    const std::vector<float> ugeo = grid("UCMP GEOS");
+    const std::vector<float> u = grid("UGRD");
+    const int nx = GRDSTK.nx, ny = GRDSTK.ny;
+    ASSERT_EQ(points_.size(), u.size());
+    float largest = 0.0f, worst = 0.0f;
+    for (int j = 2; j < ny; ++j)
+        for (int i = 2; i < nx; ++i) {
+            const std::size_t k = static_cast<std::size_t>((j - 1) * nx + i - 1);
+            if (points_[k].lat <= 20.0f) continue;
+            largest = std::max(largest, std::fabs(u[k]));
+            worst = std::max(worst, std::fabs(ugeo[k] - u[k]));
+        }
+    ASSERT_GT(largest, 10.0f);
+    EXPECT_LT(worst, 0.03f * largest);
+}
+
+// The map fields are the grid points' own latitudes and longitudes
+// (longitude positive west); the thickness is the height difference; the
+// direction is the wind's, earth-relative.
+TEST_F(DiagnosticSampleTest, MapFieldsThicknessAndDirection) {
+    const std::vector<pgdwriter::Point> points_ = displayed();
+    const std::vector<float> lat = grid("ALAT");
+    EXPECT_EQ(WRKNAM.name(1), "ALAT");
+    const std::vector<float> lon = grid("ALON");
+    ASSERT_EQ(points_.size(), lat.size());
+    for (std::size_t k = 0; k < lat.size(); k += 37) {
+        EXPECT_NEAR(lat[k], points_[k].lat, 0.01f); // packed
+        EXPECT_NEAR(lon[k], -points_[k].lon, 0.01f);
+    }
+
+    const std::vector<float> thick = grid("THCK LAYR 850 500");
+    SPCBLK.LVL = " 850";
+    const std::vector<float> z850 = grid("HGHT");
+    SPCBLK.LVL = " 500";
+    const std::vector<float> z500 = grid("HGHT");
+    for (std::size_t k = 0; k < thick.size(); k += 13)
+        EXPECT_NEAR(thick[k], z500[k] - z850[k], 0.5f);
+
+    const std::vector<float> dir = grid("DRCT WIND");
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    const std::vector<float> u = grid("UGRD"), v = grid("VGRD");
+    int checked = 0;
+    for (std::size_t k = 0; k < dir.size(); ++k) {
+        const pgdwriter::Point& p = points_[k];
+        // Back from grid-relative to earth-relative components.
+        const float ue = p.crot * u[k] + p.srot * v[k];
+        const float ve = -p.srot * u[k] + p.crot * v[k];
+        if (std::hypot(ue, ve) <= 5.0f) continue;
+        const float expected = std::fmod(
+            static_cast<float>(std::atan2(-ue, -ve) * 180.0 / 3.14159265358979) + 360.0f, 360.0f);
+        float diff = std::fabs(dir[k] - expected);
+        diff = std::min(diff, 360.0f - diff);
+        EXPECT_LT(diff, 1.0f) << k;
+        ++checked;
+    }
+    EXPECT_GT(checked, 500);
+}
+
+} // namespace
