@@ -1,94 +1,51 @@
 #include "planview/station_lookup.h"
 
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "command/followup.h"
+#include "core/console/messages.h"
+#include "core/console/textscreen.h"
 #include "core/format/fortran_format.h"
-#include "kit/paths.h"
+#include "core/nav/coordtext.h"
+#include "kit/dialogs.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "planview/station_table.h"
 #include "shell/textrows.h"
 
-namespace {
+using nimbo::FixedText;
+using nimbo::StationRecord;
+using nimbo::StationTableReader;
 
-constexpr std::string_view kTable = "DATA\\STNID.DAT";
-
-// One table line, padded with blanks to its 68 columns.
-struct StationRecord {
-    nimbo::FixedText<5> id;
-    float lat = 0, lon = 0; // table convention: east positive
-    float elevation = 0;
-    nimbo::FixedText<6> number;
-    nimbo::FixedText<30> name;
-    nimbo::C2 state, country;
-};
-
-std::string_view columns(const std::string& line, std::size_t first, std::size_t width) {
-    if (first - 1 >= line.size()) return {};
-    return std::string_view(line).substr(first - 1, width);
-}
-
-// The position columns, or the whole record with `full`; false when a
-// number does not read.
-bool read_record(const std::string& line, StationRecord& r, bool full) {
-    double lat = 0, lon = 0, elevation = 0;
-    r.id = nimbo::FixedText<5>(columns(line, 1, 5));
-    if (!nimbo::read_fixed(columns(line, 6, 6), 2, lat) ||
-        !nimbo::read_fixed(columns(line, 12, 7), 2, lon))
-        return false;
-    r.lat = static_cast<float>(lat);
-    r.lon = static_cast<float>(lon);
-    if (!full) return true;
-    if (!nimbo::read_fixed(columns(line, 19, 5), 0, elevation)) return false;
-    r.elevation = static_cast<float>(elevation);
-    r.number = nimbo::FixedText<6>(columns(line, 26, 6));
-    r.name = nimbo::FixedText<30>(columns(line, 33, 30));
-    r.state = nimbo::C2(columns(line, 64, 2));
-    r.country = nimbo::C2(columns(line, 67, 2));
-    return true;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void STNIDINFO(int32_t MODE, nimbo::FixedText<5>& STNID, nimbo::FixedText<5>& STNIDOUT,
-               const nimbo::FixedText<6>& STNUM, nimbo::FixedText<6>& STNUMOUT,
-               nimbo::FixedText<30>& NAME, nimbo::C2& STATE, nimbo::C2& COUNTRY, float& RLAT,
-               float& RLON, float& ELEV, int32_t& IRET) {
+void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const FixedText<6>& STNUM,
+               FixedText<6>& STNUMOUT, FixedText<30>& NAME, nimbo::C2& STATE, nimbo::C2& COUNTRY,
+               float& RLAT, float& RLON, float& ELEV, int32_t& IRET) {
     nimbo::trace("STNIDINFO STARTING " + STNID.str() + " " + STNUM.str() + " " +
                  std::to_string(MODE));
-    std::ifstream table(nimbo::resolve(kTable));
-    if (!table) {
-        const std::string line = " ****ERROR OPENING " + std::string(kTable);
+    StationTableReader table(nimbo::kStationTable);
+    if (!table.is_open()) {
+        const std::string line = " ****ERROR OPENING " + std::string(nimbo::kStationTable);
         nimbo::runlog::line(line);
         WTVLMLN(2, line);
         IRET = 1;
         return;
     }
-    const nimbo::FixedText<5> key = STNID;
-    nimbo::FixedText<5> search = key;
+    FixedText<5> search = STNID;
     IRET = 999;
     for (int pass = 1; pass <= 2 && IRET != 0; ++pass) {
         if (pass == 2) {
             if (MODE != 2 || search[0] != 'K') break;
             search[0] = ' ';
-            table.clear();
-            table.seekg(0);
+            table.rewind();
         }
         std::string line;
         StationRecord r;
-        while (std::getline(table, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!read_record(line, r, true)) continue;
+        while (table.next(line)) {
+            if (!nimbo::read_station_record(line, r)) break; // ends the pass
+            if (r.id.blank()) continue;
             const bool match = MODE == 1   ? r.lat == RLAT && -r.lon == RLON
                                : MODE == 2 ? r.id == search
                                : MODE == 3 ? r.number == STNUM
@@ -117,25 +74,23 @@ void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET) {
     RLAT = RLON = 0;
     IRET = 1;
     const nimbo::C8 right = STN.right_justified();
-    nimbo::FixedText<5> key(right.view().substr(4, 4));
-    std::ifstream table(nimbo::resolve(kTable));
-    if (table) {
+    FixedText<5> key(right.view().substr(4, 4));
+    StationTableReader table(nimbo::kStationTable);
+    if (table.is_open()) {
         IRET = 999;
         constexpr long kMostRecords = 1000000;
         for (int pass = 1; pass <= 3 && IRET == 999; ++pass) {
             if (pass == 2 && (key[0] == 'K' || key[0] == 'k')) key[0] = ' ';
             if (pass == 3 && key[0] == ' ') key[0] = 'K';
-            table.clear();
-            table.seekg(0);
+            table.rewind();
             std::string line;
             StationRecord r;
-            for (long n = 0; n < kMostRecords && std::getline(table, line); ++n) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (!read_record(line, r, false)) {
+            for (long n = 0; n < kMostRecords && table.next(line); ++n) {
+                if (!nimbo::read_station_record(line, r, nimbo::RecordFields::Position)) {
                     IRET = 1;
                     break;
                 }
-                if (!same_ignoring_case(r.id.view(), key.view())) continue;
+                if (r.id.blank() || !nimbo::same_text_nocase(r.id.view(), key.view())) continue;
                 RLAT = r.lat;
                 RLON = -r.lon;
                 IRET = 0;
@@ -145,4 +100,155 @@ void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET) {
     }
     nimbo::trace("stltln end " + std::to_string(RLAT) + " " + std::to_string(RLON) + " " +
                  std::to_string(IRET));
+}
+
+namespace {
+
+using Key = FixedText<6>;
+
+struct Dialog {
+    int32_t id, ok;
+    std::array<int32_t, 2> fields; // first (left) and second (right) station
+};
+constexpr Dialog kOneStation{110, 1042, {1041, 0}};
+constexpr Dialog kTwoStations{111, 1046, {1045, 1044}};
+
+// Upper case, right-justified within six characters (longer replies are
+// cut to their first six).
+Key key_of(const std::string& reply) {
+    const auto first = reply.find_first_not_of(' ');
+    return Key(first == std::string::npos ? std::string() : reply.substr(first))
+        .upper()
+        .right_justified();
+}
+
+// The key for the next pass (columns counted from 1).
+void next_key(Key& k, int pass_done) {
+    if (pass_done == 1 && k[2] == 'K') {
+        k[0] = k[1] = k[2] = ' ';
+    } else if (pass_done == 2 && k[2] == ' ') {
+        k[2] = 'K';
+    } else if (pass_done == 4 && k[0] == ' ') {
+        for (int i = 0; i < 5; ++i)
+            k[static_cast<std::size_t>(i)] = k[static_cast<std::size_t>(i + 1)];
+        k[5] = '0';
+    }
+}
+
+bool matches(const StationRecord& r, const Key& key) {
+    const FixedText<5> id = r.id.right_justified();
+    const Key number = r.number.right_justified();
+    return (!r.id.blank() && nimbo::same_text_nocase(id.view(), key.view().substr(1))) ||
+           (!r.number.blank() && nimbo::same_text_nocase(number.view(), key.view()));
+}
+
+// Five passes over the table for the n keys; false when a station stays
+// unfound.
+bool find_stations(StationTableReader& table, std::array<Key, 2> keys, int n,
+                   std::array<StationRecord, 2>& found) {
+    std::array<bool, 2> have{false, n < 2};
+    for (int pass = 1; pass <= 5; ++pass) {
+        if (pass > 1)
+            for (int i = 0; i < n; ++i)
+                if (!have[static_cast<std::size_t>(i)])
+                    next_key(keys[static_cast<std::size_t>(i)], pass - 1);
+        if (n == 2 && keys[0] == keys[1]) continue;
+        table.rewind();
+        std::string line;
+        StationRecord r;
+        while (!(have[0] && have[1]) && table.next(line)) {
+            if (!nimbo::read_station_record(line, r, nimbo::RecordFields::ThroughNumber)) break;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+                if (have[i] || !matches(r, keys[i])) continue;
+                found[i] = r;
+                have[i] = true;
+            }
+        }
+        if (have[0] && have[1]) return true;
+    }
+    return false;
+}
+
+void put_position(const StationRecord& r, StationTexts& text, std::size_t first) {
+    std::string number;
+    char letter = ' ';
+    RL2DEG(r.lat, 5, 2, number, letter);
+    text[first] = FixedText<72>(number);
+    text[first + 1] = FixedText<72>(std::string(1, letter));
+    RL2DEG(r.lon, 6, 2, number, letter);
+    text[first + 2] = FixedText<72>(number);
+    text[first + 3] = FixedText<72>(std::string(1, letter));
+}
+
+} // namespace
+
+void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
+    nimbo::trace("STNIDLKUP start " + std::to_string(MODE));
+    for (auto& t : TEXT)
+        t.clear();
+    const Dialog& d = MODE == 2 ? kTwoStations : kOneStation;
+    const int n = MODE == 2 ? 2 : 1;
+    std::array<Key, 2> keys{};
+    for (;;) {
+        WDialogLoad(d.id);
+        for (int i = 0; i < n; ++i)
+            WDialogPutString(d.fields[static_cast<std::size_t>(i)],
+                             keys[static_cast<std::size_t>(i)].view());
+        WDialogShow();
+        if (WDialogAwait(d.id) != d.ok) { // Cancel, or no answer
+            IRET = 999;
+            WDialogUnload();
+            break;
+        }
+        bool blank = false;
+        for (int i = 0; i < n; ++i) {
+            auto& k = keys[static_cast<std::size_t>(i)];
+            k = key_of(WDialogGetString(d.fields[static_cast<std::size_t>(i)]));
+            blank = blank || k.blank();
+        }
+        if (blank) {
+            WDialogUnload();
+            continue;
+        }
+        StationTableReader table(nimbo::kStationTable);
+        if (!table.is_open()) {
+            const int error = errno;
+            const std::string text =
+                std::string(nimbo::kStationTable) + " STNIDLKUP " + nimbo::fmt_i(error, 4, 4);
+            WRTMSG(25, 2, 0, 0, 0, text, static_cast<int16_t>(text.size()));
+            IRET = 1;
+            WDialogUnload();
+            break;
+        }
+        std::array<StationRecord, 2> found{};
+        if (find_stations(table, keys, n, found)) {
+            put_position(found[0], TEXT, 0);
+            if (n == 2) put_position(found[1], TEXT, 4);
+            CLRMSG(25);
+            IRET = 0;
+            WDialogUnload();
+            break;
+        }
+        BEEP();
+        keys = {};
+        WDialogUnload();
+    }
+    nimbo::trace("STNIDLKUP end");
+}
+
+void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2, int32_t& IRET) {
+    WTVLMLN(0, MODE == 2 ? "Type left and right station id:" : "Type station id:");
+    nimbo::C80 reply;
+    int32_t status = 0;
+    GETCOMMAND(reply, status);
+    std::istringstream words(reply.trimmed());
+    std::string first, second;
+    words >> first >> second;
+    IRET = 1;
+    if (first.empty() || (MODE == 2 && second.empty())) return;
+    STLTLN(nimbo::C8(first.substr(0, 8)), RLAT1, RLON1, IRET);
+    if (MODE != 2) return;
+    int32_t iret2 = 1;
+    STLTLN(nimbo::C8(second.substr(0, 8)), RLAT2, RLON2, iret2);
+    if (IRET == 0) IRET = iret2;
 }

@@ -1,10 +1,9 @@
-// Look-ups in the station table DATA\STNID.DAT: one fixed-column line per
-// station (identifier 1-5, latitude 6-11 F6.2, longitude 12-18 F7.2 east
-// positive, elevation 19-23 I5, station number 26-31, name 33-62, state
-// 64-65, country 67-68). The table is only read; every position handed
-// back has its longitude positive west.
+// Look-ups in the station table DATA\STNID.DAT (planview/station_table.h).
+// The table is only read; every position handed to the rest of the system
+// has its longitude positive west.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
@@ -27,3 +26,19 @@ void STNIDINFO(int32_t MODE, nimbo::FixedText<5>& STNID, nimbo::FixedText<5>& ST
 // table cannot be opened or a record cannot be read. RLAT, RLON are 0
 // unless found.
 void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET);
+
+// The "Station ID Entry" dialog: MODE 1 one station (dialog 110), 2 the
+// left and right ends of a section (dialog 111). Identifiers or station
+// numbers (five-digit WMO numbers too) are looked up over five passes; a
+// station no pass finds beeps and shows the dialog again. TEXT receives
+// each station's table latitude and longitude as text with their
+// hemisphere letters (1-4 the first station, 5-8 the second). IRET 0
+// found, 999 Cancel, 1 the table cannot be opened (message 2 shown).
+using StationTexts = std::array<nimbo::FixedText<72>, 8>;
+void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET);
+
+// The text-row form of the look-up: asks "Type station id:" (MODE 2 "Type
+// left and right station id:") on row 0, reads the reply and looks each
+// identifier up with STLTLN (longitudes positive west). IRET as STLTLN's,
+// the first failure standing; 1 when the reply holds too few identifiers.
+void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2, int32_t& IRET);

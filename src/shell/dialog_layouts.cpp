@@ -119,6 +119,13 @@ std::map<int32_t, DialogLayout> make_layouts() {
     wafs.fields.push_back(button(1, "OK"));
     wafs.fields.push_back(button(2, "Cancel"));
     m[107] = std::move(wafs);
+    m[110] = {110,
+              "Station ID Entry",
+              {text(1041, "Enter Station ID:"), button(1042, "OK"), button(1043, "Cancel")}};
+    m[111] = {
+        111,
+        "Station ID Entry",
+        {text(1045, "Enter Station IDs:"), text(1044), button(1046, "OK"), button(1047, "Cancel")}};
     m[114] = {114,
               "Command Window",
               {{1081, FieldKind::List, "", 0, {}}, button(1082, "OK"), button(1083, "Cancel")}};

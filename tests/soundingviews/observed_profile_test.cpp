@@ -59,6 +59,7 @@ class ObservedProfile : public nimbo::testing::KitTest {
         nimbo::OBSFLG = 2;
         nimbo::FILBLK.slot_name = nimbo::C45("14061619.PGD");
         nimbo::DIRBLK.data_dir = nimbo::C55("WORK\\");
+        std::filesystem::remove(folder_.path() / "DATA/STNID.DAT"); // no station table
     }
     std::filesystem::path obs_path() const { return folder_.path() / "WORK/OBS/14061619.DAT"; }
     void write(const pw::ObsFile& f) { write(pw::obs_lines(f)); }

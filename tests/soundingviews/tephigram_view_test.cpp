@@ -127,6 +127,7 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
 
 TEST_F(TephigramView, MessagesEndTheViewWithoutDrawing) {
     open();
+    std::filesystem::remove(folder_.path() / "DATA/STNID.DAT"); // no station table
     struct Case {
         const char* line;
         const char* message;
