@@ -59,22 +59,44 @@ void mark_hemisphere(Group& g, float* v, char mode) {
     HEMIFL(v, lat.data(), s.nx, s.ny, std::string_view(&mode, 1));
 }
 
+// True when the group's two grids are two operand words of its own, each
+// fetched into a slot named after it ("UGRD VGRD"): the walk from the last
+// word stacks the right word first, so the left word, u, lies on top. A
+// pair that one word makes ("WIND", the diagnostics) lies u below v. A
+// group that takes up the last grids ("LAST") keeps the order they had.
+bool operands_in_line_order(const Group& g) {
+    const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];
+    const bool reuses = last == "LAST" || (!g.macro && last.view().starts_with("LST") &&
+                                           last[3] >= '1' && last[3] <= '9');
+    if (reuses) return EXCBLK.pair_in_line_order;
+    auto word_of = [&](int slot) {
+        const C4 name = WRKNAM.name(slot);
+        for (int32_t p = g.nwords - 1; p >= 0 && !name.blank(); --p)
+            if (g.words[static_cast<std::size_t>(p)].view().substr(0, 4) == name.view()) return p;
+        return -1;
+    };
+    const int32_t below = word_of(1), above = word_of(2);
+    return below >= 0 && above >= 0 && below != above;
+}
+
 // A pair drawn by the vector driver, which changes the values it is given:
 // the stack holds the unchanged pair afterwards.
 void draw_pair(Group& g) {
     GrdStk& s = g.stack();
     const std::size_t n = s.points();
-    std::vector<float> u(s.slot(1), s.slot(1) + n), v(s.slot(2), s.slot(2) + n);
+    EXCBLK.pair_in_line_order = operands_in_line_order(g);
+    float* ug = s.slot(EXCBLK.pair_in_line_order ? 2 : 1);
+    float* vg = s.slot(EXCBLK.pair_in_line_order ? 1 : 2);
+    std::vector<float> u(ug, ug + n), v(vg, vg + n);
     // The map factors, and 200 values after them for the glyphs.
     std::vector<float> factors(n + 200, 0.0f);
     int32_t st = 0;
     MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), st);
-    mark_hemisphere(g, s.slot(2), 'P');
+    mark_hemisphere(g, vg, 'P');
     st = 0;
-    draw_routes().vector(s.slot(1), s.slot(2), factors.data(), mask_of(g), s.nx, s.ny, 0.0f, 'M',
-                         st);
-    std::copy(u.begin(), u.end(), s.slot(1));
-    std::copy(v.begin(), v.end(), s.slot(2));
+    draw_routes().vector(ug, vg, factors.data(), mask_of(g), s.nx, s.ny, 0.0f, 'M', st);
+    std::copy(u.begin(), u.end(), ug);
+    std::copy(v.begin(), v.end(), vg);
 }
 
 // One grid or a pair drawn in plan view, then the title lines.

@@ -17,8 +17,9 @@ namespace nimbo {
 
 // The executor's state kept from one group to the next.
 struct ExcBlk {
-    int16_t previous_count = 0; // stack count of the last drawing ("LAST")
-    int32_t saved_overlay = 0;  // "SCLR"
+    int16_t previous_count = 0;      // stack count of the last drawing ("LAST")
+    bool pair_in_line_order = false; // its pair was stacked u above v
+    int32_t saved_overlay = 0;       // "SCLR"
     int32_t overlay_at_entry = 0;
     bool interval_keep = false; // "CISV" / "CINX"
     bool dump = false;          // "DUMP": write GRIDS.OUT at the next drawing

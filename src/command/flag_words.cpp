@@ -150,12 +150,17 @@ int32_t section_list_words(FlagCall& c) {
     return 0;
 }
 
+bool contour_mode_word(const C10& w) {
+    return w == "CTLN" || w == "CTLG" || w == "CTFP" || w == "CTFC" || w == "CTFG";
+}
+
 // "CTLG", "CTFP", "CTFC", "CTFG": the contour mode, and the configuration
-// named by the next word when it begins as the mode asks.
+// named by the next word when it begins as the mode asks; "NULL" names
+// none (the defaults).
 int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     PNLBLK.contour_mode = mode;
     const C10& next = c.at(c.index + 1);
-    if (next.view().starts_with(prefix)) {
+    if (next.view().starts_with(prefix) || next == "NULL") {
         PNLBLK.contour_config = next;
     } else if (!next.blank() && (mode == 2 || next != "NOSCALE")) {
         runlog::line("*****ERROR - CONTOUR-FILL CONFIG FILE ");
@@ -246,6 +251,7 @@ int32_t current_word(FlagCall& c) {
     if (const int32_t r = lookup(late_words(), c)) return r;
     for (std::string_view p : {"CLN", "CFP", "CFC", "CFG"})
         if (w.view().starts_with(p)) return kFlagHandled;
+    if (w == "NULL" && c.index > 1 && contour_mode_word(c.at(c.index - 1))) return kFlagHandled;
     return 0;
 }
 

@@ -122,6 +122,15 @@ void clear_square(std::span<uint8_t> mask, int32_t i, int32_t j, int32_t nx, int
             mask[at(ii, jj, nx)] = 1;
 }
 
+// The cell column (or row) of a line point, kept within a few cells of the
+// grid so that a far step (or a point that is no number) reads as outside
+// without leaving the integer range.
+int32_t cell_of(float p, int32_t n) {
+    const float c = std::floor(p);
+    if (!(c >= -1)) return -1;
+    return c > static_cast<float>(n) ? n + 1 : static_cast<int32_t>(c);
+}
+
 bool missing_corner(const float* U, int32_t i, int32_t j, int32_t nx) {
     return U[at(i, j, nx)] >= kMissing || U[at(i, j + 1, nx)] >= kMissing ||
            U[at(i + 1, j, nx)] >= kMissing || U[at(i + 1, j + 1, nx)] >= kMissing;
@@ -176,8 +185,7 @@ void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
     }
     float cx = t.x, cy = t.y;
     for (int32_t k = 1; k < kSteps; ++k) {
-        const auto wi = static_cast<int32_t>(std::floor(t.x)),
-                   wj = static_cast<int32_t>(std::floor(t.y));
+        const int32_t wi = cell_of(t.x, nx), wj = cell_of(t.y, ny);
         if (wi != t.ci || wj != t.cj) {
             bool stop = false;
             GSTCHK(U, V, wi, wj, start_mask, arrow_mask, nx, ny, stop, status);
@@ -218,8 +226,10 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     t = Tracing{};
     t.D = s[0], t.K = s[2], t.L = s[5];
     const float Q = s[1], A = s[3], B = s[4];
-    t.R = static_cast<int32_t>(std::lround(Q * t.D));
     if (nx < 1 || ny < 1 || !U || !V) return;
+    // A clearing half-width beyond the grid clears all of it.
+    const double R = std::round(static_cast<double>(Q * t.D));
+    t.R = R >= -1 ? static_cast<int32_t>(std::min(R, static_cast<double>(std::max(nx, ny)))) : -1;
     recent.reset(nx, ny, std::max(t.D, t.K));
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
 

@@ -87,14 +87,20 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         1);
 }
 
-// The sample's 500 hPa wind drawn by the program: the vector display's log
+// The sample's 500 hPa wind drawn by the program as streamlines, arrows
+// and barbs over the speed fill, one overlay each: the vector display's log
 // lines, no routine left unbuilt.
-TEST_F(PlanViewRun, TheWindIsDrawnAsBarbs) {
-    const auto r = run({"SAMPLE.PGD", "WIND"});
+TEST_F(PlanViewRun, TheWindIsDrawnInEveryMode) {
+    const auto r =
+        run({"SAMPLE.PGD", "UGRD VGRD BARB CTFC NULL & UGRD VGRD AROW & UGRD VGRD STRM"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::string log = nimbo::testing::read_text(folder_.path() / "NIMBOSCAN.LOG");
     EXPECT_NE(log.find("VECTOR: LP/LNMASK =  F F"), std::string::npos) << log;
-    EXPECT_NE(log.find("ARROWX: IWND =  1"), std::string::npos);
+    std::size_t at = 0;
+    for (const char* mode : {"2", "0", "1"}) { // the last group runs first
+        at = log.find(std::string("ARROWX: IWND =  ") + mode, at);
+        ASSERT_NE(at, std::string::npos) << mode;
+    }
     EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
 }
 

@@ -40,8 +40,8 @@ struct Recorded {
     std::size_t mask_size = 99;
     std::string value_word, extremes_word;
     char view = ' ';
-    std::vector<float> v; // V as VECTOR received it
-    int32_t labels = -1;  // the title switch WRTLBL received
+    std::vector<float> u, v; // the pair as VECTOR received it
+    int32_t labels = -1;     // the title switch WRTLBL received
 };
 
 class DrawStageTest : public nimbo::testing::SampleLineTest {
@@ -76,6 +76,7 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
                           int32_t ny, float, char view, int32_t&) {
             seen.calls.push_back("VECTOR");
             const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+            seen.u.assign(u, u + n);
             seen.v.assign(v, v + n);
             seen.view = view;
             std::fill(u, u + n, -1.0f);
@@ -239,6 +240,48 @@ TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
     seen.v.clear();
     ASSERT_EQ(run("LAST"), 0);
     EXPECT_EQ(slot(1), u);
+}
+
+// Two operand words hand the pair to VECTOR in the order of the line, the
+// left word as u, whatever order the walk stacked them in; a pair that one
+// word makes keeps its own order, and "LAST" redraws either as it was.
+TEST_F(DrawStageTest, APairIsHandedOnInTheOrderOfTheLine) {
+    ASSERT_EQ(run("UGRD"), 0);
+    const std::vector<float> ugrd = slot(1);
+    ASSERT_EQ(run("VGRD"), 0);
+    const std::vector<float> vgrd = slot(1);
+    ASSERT_NE(ugrd, vgrd);
+    struct Case {
+        const char* line;
+        const std::vector<float>& u;
+        const std::vector<float>& v;
+    };
+    const Case cases[] = {
+        {"UGRD VGRD", ugrd, vgrd},
+        {"LAST", ugrd, vgrd},
+        {"WIND", ugrd, vgrd},
+        {"LAST", ugrd, vgrd},
+        {"VGRD UGRD", vgrd, ugrd},
+        {"UGRD VGRD BARB", ugrd, vgrd},
+        {"SMTH UGRD SMTH VGRD", ugrd, vgrd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        seen = {};
+        ASSERT_EQ(run(c.line), 0);
+        ASSERT_EQ(seen.calls.front(), "VECTOR");
+        ASSERT_EQ(seen.u.size(), c.u.size());
+        // Smoothing changes the values, not which component is which.
+        double du = 0, dv = 0, su = 0, sv = 0;
+        for (std::size_t k = 0; k < c.u.size(); ++k) {
+            du += std::fabs(seen.u[k] - c.u[k]);
+            dv += std::fabs(seen.v[k] - c.v[k]);
+            su += std::fabs(c.u[k]);
+            sv += std::fabs(c.v[k]);
+        }
+        EXPECT_LT(du, 0.05 * su);
+        EXPECT_LT(dv, 0.05 * sv);
+    }
 }
 
 } // namespace

@@ -269,6 +269,13 @@ TEST_F(FlagWordsTest, FillModesTakeTheirConfigurationOrComplain) {
     EXPECT_EQ(flag("CTFG NOSCALE", 1).result, 1000); // the scale word is no mismatch
     EXPECT_EQ(flag("CTFG", 1).result, 1000);         // nor is the end of the group
     EXPECT_FALSE(runlog::captured_contains("NEEDS TO AGREE"));
+
+    // "NULL" names no file: the defaults, and the word is no field.
+    EXPECT_EQ(flag("CTFC NULL", 1).result, 1000);
+    EXPECT_EQ(PNLBLK.contour_config, "NULL");
+    EXPECT_EQ(flag("CTFC NULL", 2).result, 1000);
+    EXPECT_EQ(flag("TEMP NULL", 2).result, 0);
+    EXPECT_FALSE(runlog::captured_contains("NEEDS TO AGREE"));
 }
 
 TEST_F(FlagWordsTest, ALevelInASectionChangesTheCopiesOnly) {

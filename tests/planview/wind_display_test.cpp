@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -329,6 +330,32 @@ TEST_F(Streamlines, SettingsOfZeroStillEndEveryLine) {
     for (const Line& l : draw(p, {0, 0, 0, 0, 0, 0}))
         points += l.x.size();
     EXPECT_LE(points, 5u * 4u * 2u * 520u); // boxes x directions x bounded steps
+}
+
+// Settings far beyond any grid: a clearing half-width past the integer
+// range draws as one that just covers the grid, and a step that leaves the
+// grid at once ends every line after it.
+TEST_F(Streamlines, HugeSettingsStayWithinTheGrid) {
+    const auto flow = [] {
+        return field(
+            3, 700, [](float, float) { return 0.0f; }, [](float, float) { return 5.0f; });
+    };
+    Pair covering = flow();
+    const auto expected = draw(covering, {2, 1.0e4f, 0.5f, 1, 1, 0.5f});
+    for (float Q : {1.0737415e9f, 1.0e30f}) {
+        SCOPED_TRACE(Q);
+        Pair p = flow();
+        const auto lines = draw(p, {2, Q, 0.5f, 1, 1, 0.5f});
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(lines[k].y, expected[k].y) << k;
+    }
+    for (float B : {1.0e12f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(B);
+        Pair p = flow();
+        for (const Line& l : draw(p, {2, 4, 0.5f, 1, B, 0.5f}))
+            EXPECT_LE(l.x.size(), 3u);
+    }
 }
 
 // The index of recent points stops the same lines as the scan of the whole

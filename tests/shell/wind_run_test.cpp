@@ -1,13 +1,15 @@
 // Wind lines of the sample at 500 hPa run in-process: barbs pointing
-// up-wind, arrows, streamlines and the speed fill under the barbs. "WIND"
-// stacks u first; the executor walks a line from its last word, so
-// "UGRD VGRD" would stack VGRD first.
+// up-wind, arrows, streamlines and the speed fill under the barbs, the
+// wind filters and the key dropped for one plot. The walk from the last
+// word stacks "UGRD VGRD" as VGRD in slot 1 and UGRD in slot 2.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/processor.h"
@@ -77,27 +79,50 @@ std::vector<Glyph> glyphs(const Recorder& rec, int32_t nx, int32_t ny) {
     return out;
 }
 
+// The wind of grid point (i, j) as the line "UGRD VGRD" stacked it.
+struct Wind {
+    double u, v;
+};
+Wind wind_at(int32_t i, int32_t j) {
+    const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(GRDSTK.nx) +
+                   static_cast<std::size_t>(i);
+    return {GRDSTK.slot(2)[k], GRDSTK.slot(1)[k]};
+}
+
+// The glyphs that start on a grid point, with the wind there.
+struct Placed {
+    const Glyph& glyph;
+    Wind wind;
+};
+std::vector<Placed> placed(const std::vector<Glyph>& drawn) {
+    std::vector<Placed> out;
+    for (const Glyph& g : drawn) {
+        const double gi = std::round(g.x[0]), gj = std::round(g.y[0]);
+        if (std::fabs(g.x[0] - gi) > 1e-3 || std::fabs(g.y[0] - gj) > 1e-3) continue;
+        if (gi < 0 || gj < 0 || gi >= GRDSTK.nx || gj >= GRDSTK.ny) continue;
+        out.push_back({g, wind_at(static_cast<int32_t>(gi), static_cast<int32_t>(gj))});
+    }
+    return out;
+}
+
 TEST_F(WindRunTest, BarbStavesPointUpWind) {
     Recorder rec;
-    ASSERT_EQ(line("WIND"), 0);
+    ASSERT_EQ(line("UGRD VGRD BARB"), 0);
     save("BARB.PNG");
     const int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
     ASSERT_GT(nx, 10);
     int checked = 0;
-    for (const Glyph& g : glyphs(rec, nx, ny)) {
+    const auto drawn = glyphs(rec, nx, ny);
+    for (const Placed& p : placed(drawn)) {
+        const Glyph& g = p.glyph;
         if (g.x.size() < 4) continue; // not a barb of 10 or more
-        const double gi = std::round(g.x[0]), gj = std::round(g.y[0]);
-        if (std::fabs(g.x[0] - gi) > 1e-3 || std::fabs(g.y[0] - gj) > 1e-3) continue;
-        if (gi < 0 || gj < 0 || gi >= nx || gj >= ny) continue;
-        const auto k = static_cast<std::size_t>(gj) * static_cast<std::size_t>(nx) +
-                       static_cast<std::size_t>(gi);
-        const double u = GRDSTK.slot(1)[k], v = GRDSTK.slot(2)[k];
+        const auto [u, v] = p.wind;
         if (std::hypot(u, v) < 10) continue;
         const double staff = std::atan2(g.y[1] - g.y[0], g.x[1] - g.x[0]);
         const double upwind = std::atan2(-v, -u);
         double diff = std::fabs(staff - upwind) * 180 / M_PI;
         diff = std::min(diff, 360 - diff);
-        ASSERT_LT(diff, 2.0) << gi << "," << gj;
+        ASSERT_LT(diff, 2.0) << g.x[0] << "," << g.y[0];
         ++checked;
     }
     EXPECT_GT(checked, 100);
@@ -105,8 +130,8 @@ TEST_F(WindRunTest, BarbStavesPointUpWind) {
 }
 
 TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
-    PNLBLK.contour_mode = 4; // CTFC NULL
-    ASSERT_EQ(line("WIND"), 0);
+    Recorder rec;
+    ASSERT_EQ(line("UGRD VGRD BARB CTFC NULL"), 0);
     save("CTFC.PNG");
     const SpeedFill& fill = arrow_speed_fill();
     ASSERT_TRUE(fill.on);
@@ -140,6 +165,49 @@ TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
         }
     ASSERT_GT(sampled, 50);
     EXPECT_GT(matched, sampled * 8 / 10);
+    EXPECT_EQ(rec.count("IPgColourKey"), 1u);
+    // "NULL" names no file: neither a mismatch nor a field to fetch.
+    EXPECT_FALSE(runlog::captured_contains("CONTOUR-FILL CONFIG FILE"));
+
+    // NOSCALE drops the key of its own plot only.
+    for (const char* l : {"UGRD VGRD BARB CTFC NULL NOSCALE", "UGRD VGRD BARB CTFC NULL"}) {
+        SCOPED_TRACE(l);
+        Recorder keys;
+        ASSERT_EQ(line(l), 0);
+        EXPECT_EQ(keys.count("IPgColourKey"), std::string_view(l).ends_with("NOSCALE") ? 0u : 1u);
+    }
+}
+
+// "WSFL" keeps the barbs of speeds from 20 to 40, "WDFL" those from the
+// south to the west, each for its own line.
+TEST_F(WindRunTest, WindFiltersHoldForTheirLine) {
+    struct Case {
+        const char* line;
+        double low, high; // the speed or the direction the glyphs keep
+        bool speed;
+    };
+    const Case cases[] = {
+        {"UGRD VGRD BARB WSFL 20 40", 20, 40, true},
+        {"UGRD VGRD BARB WDFL 180 270", 180, 270, false},
+        {"UGRD VGRD BARB", 0, 360, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Recorder rec;
+        ASSERT_EQ(line(c.line), 0);
+        int kept = 0;
+        for (const Placed& p : placed(glyphs(rec, GRDSTK.nx, GRDSTK.ny))) {
+            const auto [u, v] = p.wind;
+            double direction = std::atan2(-u, -v) * 180 / M_PI;
+            if (direction <= 0) direction += 360;
+            const double value = c.speed ? std::hypot(u, v) : direction;
+            EXPECT_GE(value, c.low - 0.01);
+            EXPECT_LE(value, c.high + 0.01);
+            ++kept;
+        }
+        EXPECT_GT(kept, 20);
+    }
+    EXPECT_EQ(WINBLK.speed_fill, (std::array<int32_t, 2>{0, 99999}));
 }
 
 // Arrows and streamlines of the same pair: strokes over the map, the
@@ -148,9 +216,8 @@ TEST_F(WindRunTest, ArrowsAndStreamlinesOfThePair) {
     for (int32_t kind : {0, 2}) {
         SCOPED_TRACE(kind);
         runlog::clear_captured();
-        WINBLK.vector_kind = kind; // AROW, STRM
         Recorder rec;
-        ASSERT_EQ(line("WIND"), 0);
+        ASSERT_EQ(line(kind == 0 ? "UGRD VGRD AROW" : "UGRD VGRD STRM"), 0);
         save(kind == 0 ? "AROW.PNG" : "STRM.PNG");
         EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND =  " + std::to_string(kind)));
         const auto drawn = glyphs(rec, GRDSTK.nx, GRDSTK.ny);
