@@ -65,10 +65,7 @@ void mark_hemisphere(Group& g, float* v, char mode) {
 // pair that one word makes ("WIND", the diagnostics) lies u below v. A
 // group that takes up the last grids ("LAST") keeps the order they had.
 bool operands_in_line_order(const Group& g) {
-    const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];
-    const bool reuses = last == "LAST" || (!g.macro && last.view().starts_with("LST") &&
-                                           last[3] >= '1' && last[3] <= '9');
-    if (reuses) return EXCBLK.pair_in_line_order;
+    if (takes_up_last_grids(g)) return EXCBLK.pair_in_line_order;
     auto word_of = [&](int slot) {
         const C4 name = WRKNAM.name(slot);
         for (int32_t p = g.nwords - 1; p >= 0 && !name.blank(); --p)
@@ -205,6 +202,12 @@ bool ensemble_statistic(Group& g) {
 }
 
 } // namespace
+
+bool nimbo::takes_up_last_grids(const Group& g) {
+    const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];
+    return last == "LAST" ||
+           (!g.macro && last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
+}
 
 void nimbo::start_picture() {
     WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;

@@ -68,6 +68,10 @@ Flow step_or_station_word(Group& g, int32_t i);
 // "XLTN", "XLNT": the map field name to fetch instead; blank when neither.
 C10 section_axis_field(const C10& w);
 
+// True when the group ends with "LAST" (or "LST1".."LST9" outside a
+// macro): it takes up the grids the group before left.
+bool takes_up_last_grids(const Group& g);
+
 // The draw stage: what is stacked becomes the picture.
 Flow draw_stage(Group& g);
 // Draws what is stacked so far as a picture of its own (an overlay closed

@@ -301,10 +301,7 @@ Flow passes(Group& g) {
     bool logged = false;
     // A section starts from missing values unless the group takes up the
     // grids of the one before.
-    const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];
-    const bool reuses = last == "LAST" || (!g.macro && last.view().starts_with("LST") &&
-                                           last[3] >= '1' && last[3] <= '9');
-    if (section_display() && !reuses)
+    if (section_display() && !takes_up_last_grids(g))
         std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
     for (g.hour_pass = 1; g.hour_pass <= hours; ++g.hour_pass) {
         CNTBLK.hour_pass = static_cast<int16_t>(g.hour_pass);
