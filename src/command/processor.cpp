@@ -34,6 +34,7 @@
 #include "shell/records.h"
 #include "shell/specline.h"
 #include "shell/textrows.h"
+#include "sounding/records.h"
 
 using namespace nimbo;
 
@@ -163,6 +164,17 @@ void member_missing(int16_t m) {
                    slot.name.trimmed());
 }
 
+// What the words of a line set for that line only: the wind filters of
+// "WDFL" and "WSFL", the contour mode with its configuration, the
+// virtual-temperature switch and the parcel choice (the surface parcel).
+void reset_line_words() {
+    WINBLK.direction_fill = {0, 360};
+    WINBLK.speed_fill = {0, 99999};
+    PNLBLK.contour_mode = 0;
+    PNLBLK.contour_config = "NULL";
+    PCLBLK.reset_line_words();
+}
+
 // The overlay groups of the line, from the last group to the first.
 End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
                bool macro_open, int32_t& status) {
@@ -172,7 +184,8 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
     int32_t group_end = n;
     for (int32_t k = n; k >= 1; --k) {
         if (k > 1 && line.delims[k - 2] != '&') continue;
-        // Group k..group_end.
+        // Group k..group_end; its contour mode is its own.
+        PNLBLK.contour_mode = 0;
         const int32_t count = group_end - k + 1;
         group_end = k - 1;
         for (int32_t s = 0; s < count; ++s) {
@@ -298,9 +311,7 @@ struct LineRun {
 End LineRun::pass(int32_t pass) {
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
-    // The wind filters of "WDFL" and "WSFL" hold for one line.
-    WINBLK.direction_fill = {0, 360};
-    WINBLK.speed_fill = {0, 99999};
+    reset_line_words();
     if (macro.open) {
         const MacroLine next = next_macro_line(macro, l);
         if (next == MacroLine::Skip) return End::Next;
@@ -437,9 +448,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     GRPBLK.last_member = true;
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
-    // The wind filters of "WDFL" and "WSFL" hold for one line.
-    WINBLK.direction_fill = {0, 360};
-    WINBLK.speed_fill = {0, 99999};
+    reset_line_words();
     LineRun run{stack, nx, ny, status};
     run.work.placeholders();
     WordList& l = run.l;

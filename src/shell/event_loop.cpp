@@ -31,6 +31,7 @@
 #include "shell/specline.h"
 #include "shell/textrows.h"
 #include "shell/window_setup.h"
+#include "sounding/records.h"
 
 namespace nimbo {
 namespace {
@@ -98,6 +99,7 @@ bool EventLoop::pass() {
 
 void EventLoop::begin_pass() {
     status_ = 0;
+    PCLBLK.reset_line_words();
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();

@@ -17,6 +17,12 @@ struct PclBlk {
     // Parcel setting: 0 most unstable, 1 surface, 2 mixed-layer mean, 3 a given level.
     int32_t parcel = 0;
     bool virtual_temp = false; // lifted indices with virtual temperatures
+    // The words "VTMP" and "MUSI".."USSI" hold for one command line: every
+    // line starts with the surface parcel and without virtual temperatures.
+    void reset_line_words() {
+        parcel = 1;
+        virtual_temp = false;
+    }
     // Written by the grid column collector: 1 when some data of the columns
     // had to be supplied or is missing (the estimated switch), 1 when the
     // surface height was found, and the columns' level list.

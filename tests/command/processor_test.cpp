@@ -13,8 +13,10 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "maps/records.h"
 #include "recording_processor.h"
 #include "shell/records.h"
+#include "sounding/records.h"
 #include "support/fixtures.h"
 
 using namespace nimbo;
@@ -31,6 +33,26 @@ TEST_F(ProcessorTest, RunsOverlayGroupsFromLastToFirst) {
     groups.clear();
     run("plan / temp dwpt & hght");
     EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP| ,DWPT|&", "PLAN|&"}));
+}
+
+// The contour mode a group's words set holds for that group; the line
+// starts again from the plain contours, the wind filters open, the surface
+// parcel and no virtual temperatures.
+TEST_F(ProcessorTest, SettingWordsHoldForTheirGroupOrLine) {
+    PNLBLK.contour_mode = 4;
+    PNLBLK.contour_config = "CFCTEST";
+    WINBLK.speed_fill = {20, 40};
+    PCLBLK.parcel = 0;
+    PCLBLK.virtual_temp = true;
+    std::vector<std::string> seen;
+    set_group_executor([&seen](GroupCall&) {
+        seen.push_back(std::to_string(PNLBLK.contour_mode) + " " + PNLBLK.contour_config.trimmed() +
+                       " " + std::to_string(WINBLK.speed_fill[1]) + " " +
+                       std::to_string(PCLBLK.parcel) + (PCLBLK.virtual_temp ? " VTMP" : ""));
+        PNLBLK.contour_mode = 5; // as "CTFG" in the group
+    });
+    EXPECT_EQ(run("TEMP & HGHT"), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 NULL 99999 1", "0 NULL 99999 1"}));
 }
 
 TEST_F(ProcessorTest, AFailingGroupSkipsTheGroupsBeforeIt) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/history.h"
@@ -29,6 +30,7 @@
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "shell/window_setup.h"
+#include "sounding/records.h"
 #include "support/fixtures.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +202,20 @@ TEST_F(EventLoopTest, HistoryButtonsRecallLines) {
     // A line run puts the index back to 0.
     ASSERT_TRUE(type("WIND"));
     EXPECT_EQ(loop_.history_index(), 0);
+}
+
+// The parcel words of a line ("MUSI", "VTMP") do not reach the next one.
+TEST_F(EventLoopTest, EveryPassStartsWithTheSurfaceParcel) {
+    std::vector<std::pair<int32_t, bool>> seen;
+    loop_ = EventLoop([&seen](C555&) {
+        seen.emplace_back(PCLBLK.parcel, PCLBLK.virtual_temp);
+        PCLBLK.parcel = 0;
+        PCLBLK.virtual_temp = true;
+        return 0;
+    });
+    ASSERT_TRUE(type("CAPE MUSI VTMP"));
+    ASSERT_TRUE(type("CAPE"));
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, bool>>{{1, false}, {1, false}}));
 }
 
 TEST_F(EventLoopTest, ReminderWhileNoFileIsOpen) {

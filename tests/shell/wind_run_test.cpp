@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "command/processor.h"
@@ -169,12 +168,22 @@ TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
     // "NULL" names no file: neither a mismatch nor a field to fetch.
     EXPECT_FALSE(runlog::captured_contains("CONTOUR-FILL CONFIG FILE"));
 
-    // NOSCALE drops the key of its own plot only.
-    for (const char* l : {"UGRD VGRD BARB CTFC NULL NOSCALE", "UGRD VGRD BARB CTFC NULL"}) {
-        SCOPED_TRACE(l);
+    // NOSCALE drops the key of its own plot only; the fill itself holds
+    // for its group.
+    const struct {
+        const char* line;
+        std::size_t keys;
+    } cases[] = {
+        {"UGRD VGRD BARB CTFC NULL NOSCALE", 0},
+        {"UGRD VGRD BARB CTFC NULL", 1},
+        {"UGRD VGRD BARB", 0},
+        {"HGHT & UGRD VGRD BARB CTFC NULL", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         Recorder keys;
-        ASSERT_EQ(line(l), 0);
-        EXPECT_EQ(keys.count("IPgColourKey"), std::string_view(l).ends_with("NOSCALE") ? 0u : 1u);
+        ASSERT_EQ(line(c.line), 0);
+        EXPECT_EQ(keys.count("IPgColourKey"), c.keys);
     }
 }
 
