@@ -57,8 +57,9 @@ bool on_x_server() {
     return std::getenv("NIMBO_GUI_TESTS") && QGuiApplication::platformName() == "xcb";
 }
 
-// Settings lines 100 to 102: not maximised, a drawing pane of 1000 x 750.
-void window_settings(const fs::path& folder) {
+// Settings lines 100 to 102: not maximised (or maximised), a drawing pane
+// of 1000 x 750.
+void window_settings(const fs::path& folder, bool maximised = false) {
     const fs::path file = folder / "USER" / "NIMBCFG.DAT";
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -66,7 +67,7 @@ void window_settings(const fs::path& folder) {
         lines.push_back(l);
     in.close();
     lines.resize(std::max<std::size_t>(lines.size(), 104));
-    lines[99] = "0";
+    lines[99] = maximised ? "1" : "0";
     lines[100] = "  1000";
     lines[101] = "   750";
     std::ofstream out(file, std::ios::trunc);
@@ -83,7 +84,7 @@ class RealWindow : public testing::NimboTest {
     void SetUp() override {
         if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        window_settings(folder_.path());
+        window_settings(folder_.path(), maximised_);
         close_all_windows();
         clear_events();
         clear_dialog_script();
@@ -147,6 +148,7 @@ class RealWindow : public testing::NimboTest {
         return out;
     }
 
+    bool maximised_ = false; // settings line 100
     std::vector<std::string> ran_;
     // The processor stand-in: records the line; "DRAW" fills the panel's
     // middle third in red and keeps the picture, as a drawn command does.
@@ -301,6 +303,35 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
         const QImage s = grab(v);
         EXPECT_EQ(s.pixel(s.width() / 2, s.height() / 2), background);
     }
+}
+
+class MaximisedWindow : public RealWindow {
+  protected:
+    MaximisedWindow() { maximised_ = true; }
+};
+
+// Settings line 100 = 1: the window asks to be maximised and its drawing
+// pane is whatever the screen gives (lines 101 and 102 do not hold it);
+// when the window grows to the screen, as a window manager maximises it,
+// the kit's picture and the text rows follow the pane.
+TEST_F(MaximisedWindow, PanelFollowsTheWindowToTheScreen) {
+    EXPECT_TRUE(window().windowState() & Qt::WindowMaximized);
+    window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    settle();
+    QWidget* pane = panels().at(0);
+    EXPECT_GT(pane->width(), 1100);
+    EXPECT_GT(pane->height(), 800);
+    const QImage picture = window_image(kMainWindow);
+    EXPECT_EQ(picture.size(), pane->size());
+    EXPECT_EQ(PNLBLK.width, pane->width());
+    EXPECT_EQ(PNLBLK.text_rows, (pane->height() + 1) / PNLBLK.row_height);
+    // A drawn picture fills the grown pane.
+    auto* edit = find<QLineEdit>("field1001");
+    QTest::keyClicks(edit, "draw");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    const QImage seen = grab(pane);
+    EXPECT_EQ(seen.pixel(seen.width() / 2, seen.height() / 2), qRgb(220, 20, 30));
 }
 
 // Runs a program with an argument vector and waits for it (at most
