@@ -1,10 +1,13 @@
 #include "kit/dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
 
+#include "kit/choosers.h"
 #include "kit/events.h"
 #include "kit/kit.h"
 #include "kit/recorder.h"
@@ -25,11 +28,13 @@ struct FieldValue {
     int32_t number = 0;
     int32_t low = 0, high = 100;    // the range of a progress bar
     std::vector<std::string> lines; // the lines of a list field
+    double real = 0;                // a real field's number
 };
 
 struct LoadedDialog {
     const DialogLayout* layout = nullptr;
     std::map<int32_t, FieldValue> values;
+    int32_t front = 0; // the tab page in front
 };
 
 struct DialogKit {
@@ -39,6 +44,7 @@ struct DialogKit {
     std::deque<std::string> files;
     std::vector<std::string> edited;
     std::vector<int32_t> shown; // dialogs on show
+    bool field_events = false, tab_events = false;
 };
 
 DialogKit& kit() {
@@ -50,10 +56,29 @@ LoadedDialog fresh(const DialogLayout& layout) {
     LoadedDialog d;
     d.layout = &layout;
     for (const FieldLayout& f : layout.fields) {
-        d.values[f.id].number = f.kind == FieldKind::List ? kNoSelection : 0;
-        d.values[f.id].lines = f.lines;
+        FieldValue& v = d.values[f.id];
+        v.number = f.kind == FieldKind::List      ? kNoSelection
+                   : f.kind == FieldKind::Integer ? std::clamp(0, f.low, f.high)
+                                                  : 0;
+        v.lines = f.lines;
+        if (f.kind == FieldKind::Label || f.kind == FieldKind::Heading) v.text = f.label;
     }
+    if (!layout.tabs.empty()) d.front = layout.tabs.front();
     return d;
+}
+
+void field_changed(int32_t dialog, int32_t field) {
+    if (kit().field_events) post_event(kEventFieldChanged, {dialog, field, field});
+}
+
+// The number a real field's text gives, if it is one.
+bool real_of(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return false;
+    value = v;
+    return true;
 }
 
 // The field of the selected dialog, or null.
@@ -99,8 +124,12 @@ void put_field_text(int32_t dialog, int32_t field, std::string_view text) {
         if (!layout) return;
         it = kit().loaded.emplace(dialog, fresh(*layout)).first;
     }
-    if (!it->second.layout->field(field)) return;
-    it->second.values[field].text = std::string(text);
+    const FieldLayout* f = it->second.layout->field(field);
+    if (!f) return;
+    FieldValue& v = it->second.values[field];
+    v.text = std::string(text);
+    if (f->kind == FieldKind::Real) real_of(v.text, v.real);
+    field_changed(dialog, field);
 }
 
 std::vector<int32_t> shown_dialogs() {
@@ -112,7 +141,8 @@ bool field_state(int32_t dialog, int32_t field, FieldState& state) {
     if (it == kit().loaded.end()) return false;
     const auto v = it->second.values.find(field);
     if (v == it->second.values.end()) return false;
-    state = {v->second.text, v->second.number, v->second.low, v->second.high, v->second.lines};
+    state = {v->second.text, v->second.number, v->second.low,
+             v->second.high, v->second.lines,  v->second.real};
     return true;
 }
 
@@ -121,13 +151,38 @@ void put_field_number(int32_t dialog, int32_t field, int32_t value) {
     const int32_t keep = kit().selected;
     kit().selected = dialog;
     const FieldLayout* f = nullptr;
-    if (FieldValue* v = value_of(field, &f)) {
+    FieldValue* v = value_of(field, &f);
+    const bool taken = v && !(f->kind == FieldKind::Integer && (value < f->low || value > f->high));
+    if (taken) {
         if (f->kind == FieldKind::Radio)
             WDialogPutRadioButton(field, value);
         else
             v->number = value;
     }
     kit().selected = keep;
+    if (taken) field_changed(dialog, field);
+}
+
+int32_t front_tab(int32_t dialog) {
+    const auto it = kit().loaded.find(dialog);
+    return it == kit().loaded.end() ? 0 : it->second.front;
+}
+
+void put_front_tab(int32_t dialog, int32_t tab) {
+    const auto it = kit().loaded.find(dialog);
+    if (it == kit().loaded.end()) return;
+    const std::vector<int32_t>& tabs = it->second.layout->tabs;
+    if (std::find(tabs.begin(), tabs.end(), tab) == tabs.end() || it->second.front == tab) return;
+    it->second.front = tab;
+    if (kit().tab_events) post_event(kEventTabChanged, {dialog, 0, tab});
+}
+
+int32_t page_owner(int32_t page) {
+    for (const auto& [id, d] : kit().loaded) {
+        const std::vector<int32_t>& tabs = d.layout->tabs;
+        if (std::find(tabs.begin(), tabs.end(), page) != tabs.end()) return id;
+    }
+    return 0;
 }
 
 void script_dialog(int32_t dialog, DialogAnswer answer) {
@@ -140,6 +195,7 @@ void script_file_dialog(std::string name) {
 
 void clear_dialog_script() {
     kit() = DialogKit{};
+    clear_chooser_script();
 }
 
 } // namespace nimbo
@@ -151,9 +207,24 @@ bool WDialogLoad(int32_t dialog) {
     const DialogLayout* layout = dialog_layout(dialog);
     if (!layout) return false;
     kit().loaded[dialog] = fresh(*layout);
+    for (int32_t tab : layout->tabs)
+        if (const DialogLayout* page = dialog_layout(tab)) kit().loaded[tab] = fresh(*page);
     std::erase(kit().shown, dialog);
     kit().selected = dialog;
     return true;
+}
+
+void ISetOption(int32_t option, int32_t value) {
+    record_call("ISetOption", {double(option), double(value)});
+    if (option == 10) kit().field_events = value != 0;
+    if (option == 11) kit().tab_events = value != 0;
+}
+
+void WDialogSetTab(int32_t field, int32_t tab) {
+    auto it = kit().loaded.find(kit().selected);
+    if (it == kit().loaded.end() || it->second.layout->tab_field != field) return;
+    const std::vector<int32_t>& tabs = it->second.layout->tabs;
+    if (std::find(tabs.begin(), tabs.end(), tab) != tabs.end()) it->second.front = tab;
 }
 
 void WDialogSelect(int32_t dialog) {
@@ -218,7 +289,29 @@ void WDialogClearField(int32_t field) {
 }
 
 void WDialogPutInteger(int32_t field, int32_t value) {
-    if (FieldValue* v = value_of(field)) v->number = value;
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f))
+        v->number = f->kind == FieldKind::Integer ? std::clamp(value, f->low, f->high) : value;
+}
+
+void WDialogPutReal(int32_t field, float value) {
+    if (FieldValue* v = value_of(field)) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.4f", double(value));
+        v->text = b;
+        v->real = value;
+    }
+}
+
+float WDialogGetReal(int32_t field) {
+    const FieldValue* v = value_of(field);
+    return v ? static_cast<float>(v->real) : 0.0f;
+}
+
+void WDialogColour(int32_t field, int32_t rgb) {
+    record_call("WDialogColour", {double(kit().selected), double(field), double(rgb)});
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f); v && f->kind == FieldKind::Colour) v->number = rgb;
 }
 
 int32_t WDialogGetInteger(int32_t field) {
@@ -240,6 +333,21 @@ void WDialogPutRadioButton(int32_t field, int32_t on) {
 
 int32_t WDialogGetRadioButton(int32_t field) {
     return WDialogGetInteger(field);
+}
+
+void WDialogGetRadioButton(int32_t field, int32_t& position) {
+    position = 0;
+    const FieldLayout* f = nullptr;
+    if (!value_of(field, &f) || f->kind != FieldKind::Radio) return;
+    int32_t k = 0;
+    for (const FieldLayout& other : kit().loaded[kit().selected].layout->fields) {
+        if (other.kind != FieldKind::Radio || other.group != f->group) continue;
+        ++k;
+        if (value_of(other.id)->number != 0) {
+            position = k;
+            return;
+        }
+    }
 }
 
 void WDialogPutCheckBox(int32_t field, int32_t on) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,20 +30,42 @@ enum class FieldKind {
     List,     // list field: its lines and the selected line (1-based, -999 none)
     Button,   // push button
     Progress, // progress bar: a value within its range
+    Real,     // real field: a number typed as text
+    Colour,   // colour swatch: an empty static field whose background is an RGB value
+    Label,    // static text
+    Heading,  // static text standing out as a title
 };
 
 struct FieldLayout {
+    FieldLayout(int32_t id_ = 0, FieldKind kind_ = FieldKind::Text, std::string label_ = {},
+                int32_t group_ = 0, std::vector<std::string> lines_ = {})
+        : id(id_), kind(kind_), label(std::move(label_)), group(group_), lines(std::move(lines_)) {}
     int32_t id = 0;
     FieldKind kind = FieldKind::Text;
     std::string label;
     int32_t group = 0;              // radio buttons of one group share a number
     std::vector<std::string> lines; // list fields: the lines offered
+    // Integer fields: the values the field takes; the user cannot enter
+    // others and a value put by the program is held within them.
+    int32_t low = std::numeric_limits<int32_t>::min();
+    int32_t high = std::numeric_limits<int32_t>::max();
+    // Where the field stands on the window: a row and a column of the
+    // page's grid and the columns it spans. Fields of row -1 take a row of
+    // their own, in order, below the placed ones.
+    int16_t row = -1, column = 0, span = 1;
 };
 
+// A dialog, or a tab page of one. A dialog with pages shows them, in
+// order, in its tab control (field `tab_field`); each page is a layout of
+// its own, loaded with the dialog and selected by its id for field calls.
 struct DialogLayout {
+    DialogLayout(int32_t id_ = 0, std::string title_ = {}, std::vector<FieldLayout> fields_ = {})
+        : id(id_), title(std::move(title_)), fields(std::move(fields_)) {}
     int32_t id = 0;
-    std::string title;
+    std::string title; // a page's caption on its tab
     std::vector<FieldLayout> fields;
+    std::vector<int32_t> tabs;
+    int32_t tab_field = 0;
     const FieldLayout* field(int32_t id) const;
 };
 
@@ -80,16 +103,29 @@ void put_field_text(int32_t dialog, int32_t field, std::string_view text);
 // loaded or has no such field.
 struct FieldState {
     std::string text;
-    int32_t number = 0;
+    int32_t number = 0; // integer fields, buttons of a group, boxes, lists; a swatch's RGB
     int32_t low = 0, high = 100;
     std::vector<std::string> lines;
+    double real = 0;
 };
 bool field_state(int32_t dialog, int32_t field, FieldState& state);
 // The dialogs shown and not hidden or unloaded since, in the order shown.
 std::vector<int32_t> shown_dialogs();
 // Sets a field's number as the user did (a radio button set on clears the
-// others of its group).
+// others of its group). A value outside an integer field's range is
+// refused. `put_field_text` is the user's typing in the same way; a real
+// field takes the number its text gives (text that is no number leaves
+// the number alone). While field-changed events are switched on, both post
+// one (kind 10, value1 and value2 the field, win the dialog or page).
 void put_field_number(int32_t dialog, int32_t field, int32_t value);
+
+// The page in front of a dialog with tab pages (0 for none), and the user
+// bringing a page to the front: while tab-changed events are switched on,
+// that posts one (kind 11, win the dialog, value2 the page).
+int32_t front_tab(int32_t dialog);
+void put_front_tab(int32_t dialog, int32_t tab);
+// The dialog whose tab page `page` is, or 0.
+int32_t page_owner(int32_t page);
 
 // The error number of a cancelled file dialog.
 inline constexpr int32_t kFileDialogCancelled = 3;
@@ -98,7 +134,14 @@ inline constexpr int32_t kFileDialogCancelled = 3;
 
 // Loads the dialog with its fields at their start values and selects it;
 // false for an unknown id.
+// A dialog with tab pages loads its pages with it, the first in front.
 bool WDialogLoad(int32_t dialog);
+// Kit options: 10 switches field-changed events on (1) or off (0), 11
+// tab-changed events; both start off.
+void ISetOption(int32_t option, int32_t value);
+// Brings page `tab` of the selected dialog's tab control `field` to the
+// front (no event).
+void WDialogSetTab(int32_t field, int32_t tab);
 // Selects a loaded dialog for the field calls that follow.
 void WDialogSelect(int32_t dialog);
 // Shows the selected dialog (logged as "DIALOG <id> <title>").
@@ -117,10 +160,18 @@ std::string WDialogGetString(int32_t field);
 void WDialogClearField(int32_t field);
 void WDialogPutInteger(int32_t field, int32_t value);
 int32_t WDialogGetInteger(int32_t field);
+// Real fields, shown with four decimals.
+void WDialogPutReal(int32_t field, float value);
+float WDialogGetReal(int32_t field);
+// Colours a swatch with an RGB value (red + 256 green + 65536 blue).
+void WDialogColour(int32_t field, int32_t rgb);
 // Radio buttons and check boxes: 1 on, 0 off. Setting a radio button on
 // clears the others of its group.
 void WDialogPutRadioButton(int32_t field, int32_t on);
 int32_t WDialogGetRadioButton(int32_t field);
+// The place (1 for the first) of the selected button in the group of
+// `field`, in the order of the layout; 0 when none is selected.
+void WDialogGetRadioButton(int32_t field, int32_t& position);
 void WDialogPutCheckBox(int32_t field, int32_t on);
 int32_t WDialogGetCheckBox(int32_t field);
 // Progress bars: the range of the bar, and its value (mode 0 sets it, 1

@@ -15,6 +15,11 @@ std::deque<std::pair<int32_t, EventMessage>>& queue() {
     return q;
 }
 
+std::deque<std::function<void()>>& user_steps() {
+    static std::deque<std::function<void()>> q;
+    return q;
+}
+
 void (*&wait_hook())() {
     static void (*hook)() = nullptr;
     return hook;
@@ -38,8 +43,12 @@ bool take(int32_t& kind, EventMessage& message) {
 void post_event(int32_t kind, const EventMessage& message) {
     queue().emplace_back(kind, message);
 }
+void script_user_step(std::function<void()> step) {
+    user_steps().push_back(std::move(step));
+}
 void clear_events() {
     queue().clear();
+    user_steps().clear();
 }
 int32_t pending_events() {
     return static_cast<int32_t>(queue().size());
@@ -53,6 +62,12 @@ void set_wait_hook(void (*hook)()) {
 void WMessage(int32_t& kind, nimbo::EventMessage& message) {
     using namespace nimbo;
     while (!take(kind, message)) {
+        if (!user_steps().empty()) {
+            const std::function<void()> step = std::move(user_steps().front());
+            user_steps().pop_front();
+            step();
+            continue;
+        }
         if (is_headless() || !QCoreApplication::instance()) {
             kind = kEventCloseRequest;
             message = {};

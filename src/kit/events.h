@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace nimbo {
 
@@ -34,7 +35,11 @@ struct EventMessage {
 
 // Puts an event at the end of the queue (the window and the tests).
 void post_event(int32_t kind, const EventMessage& message = {});
-// Empties the queue.
+// Queues a step of a scripted user (tests): headless, a wait that finds no
+// event runs the next step (which edits fields and posts events as a user
+// would) before it answers. Steps run one per empty wait, in order.
+void script_user_step(std::function<void()> step);
+// Empties the queue and drops the scripted steps.
 void clear_events();
 // Number of events waiting.
 int32_t pending_events();
@@ -45,7 +50,8 @@ void set_wait_hook(void (*hook)());
 } // namespace nimbo
 
 // Takes the next event, waiting for one on a real window. Headless an empty
-// queue gives kEventCloseRequest at once.
+// queue runs the next scripted user step, or gives kEventCloseRequest at
+// once when there is none.
 void WMessage(int32_t& kind, nimbo::EventMessage& message);
 // Takes a waiting event without waiting; kEventNone when there is none.
 void WMessagePeek(int32_t& kind, nimbo::EventMessage& message);

@@ -2,25 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -32,6 +25,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/face_dialogs.h"
 #include "kit/icons.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
@@ -94,24 +88,6 @@ class FaceWindow : public QMainWindow {
     }
 };
 
-// A dialog of the model: closing it presses no button.
-class FaceDialog : public QDialog {
-  public:
-    using QDialog::QDialog;
-
-  protected:
-    void closeEvent(QCloseEvent* e) override {
-        e->ignore();
-        post_event(kEventCloseRequest, {});
-    }
-};
-
-struct ShownDialog {
-    int32_t id = 0;
-    std::unique_ptr<FaceDialog> dialog;
-    std::map<int32_t, QWidget*> fields;
-};
-
 struct Face {
     std::unique_ptr<FaceWindow> window;
     std::unique_ptr<QWidget> child;
@@ -128,7 +104,6 @@ struct Face {
     int32_t built_serial = 0;
     int32_t panel_count = 1;
     bool banners = true;
-    std::map<int32_t, ShownDialog> dialogs;
 };
 
 // Kept to the end of the process: widgets must not outlive Qt's own state
@@ -291,137 +266,9 @@ void sync_items() {
         }
 }
 
-void sync_dialogs() {
-    for (auto& [id, shown] : face().dialogs) {
-        for (auto& [field, w] : shown.fields) {
-            FieldState st;
-            if (!field_state(id, field, st)) continue;
-            if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (e->text().toStdString() != st.text) e->setText(qtext(st.text));
-            } else if (auto* l = qobject_cast<QLabel*>(w)) {
-                l->setText(qtext(st.text));
-            } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
-                if (sb->value() != st.number) sb->setValue(st.number);
-            } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-                r->setChecked(st.number != 0);
-            } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-                c->setChecked(st.number != 0);
-            } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
-                p->setRange(st.low, st.high);
-                p->setValue(st.number);
-            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-                if (list->count() != static_cast<int>(st.lines.size())) {
-                    list->clear();
-                    for (const std::string& line : st.lines)
-                        list->addItem(qtext(line));
-                }
-                if (list->currentRow() != st.number - 1) list->setCurrentRow(st.number - 1);
-            }
-        }
-    }
-}
-
-void show_dialog(const DialogLayout& layout) {
-    Face& f = face();
-    ShownDialog& shown = f.dialogs[layout.id];
-    shown.id = layout.id;
-    shown.fields.clear();
-    shown.dialog = std::make_unique<FaceDialog>(f.window.get());
-    FaceDialog& d = *shown.dialog;
-    d.setObjectName(QStringLiteral("dialog%1").arg(layout.id));
-    d.setWindowTitle(qtext(layout.title));
-    auto* form = new QGridLayout(&d);
-    auto* buttons = new QHBoxLayout();
-    std::map<int32_t, QButtonGroup*> groups;
-    const int32_t id = layout.id;
-    int row = 0;
-    for (const FieldLayout& fl : layout.fields) {
-        const int32_t field = fl.id;
-        QWidget* w = nullptr;
-        switch (fl.kind) {
-        case FieldKind::Text: {
-            auto* e = new QLineEdit(&d);
-            QObject::connect(e, &QLineEdit::textEdited, [id, field](const QString& t) {
-                put_field_text(id, field, t.toStdString());
-            });
-            w = e;
-            break;
-        }
-        case FieldKind::Integer: {
-            auto* sb = new QSpinBox(&d);
-            sb->setRange(-999999, 999999);
-            QObject::connect(sb, &QSpinBox::valueChanged,
-                             [id, field](int v) { put_field_number(id, field, v); });
-            w = sb;
-            break;
-        }
-        case FieldKind::Radio: {
-            auto* r = new QRadioButton(qtext(fl.label), &d);
-            if (fl.group != 0) {
-                QButtonGroup*& g = groups[fl.group];
-                if (!g) g = new QButtonGroup(&d);
-                g->addButton(r);
-            } else {
-                r->setAutoExclusive(false);
-            }
-            QObject::connect(r, &QRadioButton::toggled, [id, field](bool on) {
-                if (on) put_field_number(id, field, 1);
-            });
-            w = r;
-            break;
-        }
-        case FieldKind::CheckBox: {
-            auto* c = new QCheckBox(qtext(fl.label), &d);
-            QObject::connect(c, &QCheckBox::toggled,
-                             [id, field](bool on) { put_field_number(id, field, on ? 1 : 0); });
-            w = c;
-            break;
-        }
-        case FieldKind::List: {
-            auto* list = new QListWidget(&d);
-            list->setMinimumWidth(480);
-            QObject::connect(list, &QListWidget::currentRowChanged,
-                             [id, field](int r) { put_field_number(id, field, r + 1); });
-            QObject::connect(list, &QListWidget::itemDoubleClicked, [id] {
-                post_event(kEventButton, {id, 1});
-            });
-            w = list;
-            break;
-        }
-        case FieldKind::Progress:
-            w = new QProgressBar(&d);
-            break;
-        case FieldKind::Button: {
-            auto* b = new QPushButton(qtext(fl.label), &d);
-            b->setObjectName(QStringLiteral("button%1").arg(field));
-            QObject::connect(b, &QPushButton::clicked, [id, field] {
-                post_event(kEventButton, {id, field});
-            });
-            buttons->addWidget(b);
-            shown.fields[field] = b;
-            continue;
-        }
-        }
-        w->setObjectName(QStringLiteral("field%1").arg(field));
-        const bool labelled = fl.kind == FieldKind::Text || fl.kind == FieldKind::Integer ||
-                              fl.kind == FieldKind::List || fl.kind == FieldKind::Progress;
-        if (labelled && !fl.label.empty()) {
-            form->addWidget(new QLabel(qtext(fl.label), &d), row, 0);
-            form->addWidget(w, row, 1);
-        } else {
-            form->addWidget(w, row, 0, 1, 2);
-        }
-        ++row;
-        shown.fields[field] = w;
-    }
-    form->addLayout(buttons, row, 0, 1, 2);
-    sync_dialogs();
-    d.show();
-}
-
 void close_window() {
     Face& f = face();
-    f.dialogs.clear();
+    close_dialogs();
     f.child.reset();
     f.window.reset();
     f.panels.clear();
@@ -517,20 +364,6 @@ void follow_model() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The Qt dialogs as the dialog model shows them.
-void follow_dialogs() {
-    Face& f = face();
-    const std::vector<int32_t> shown = shown_dialogs();
-    for (auto it = f.dialogs.begin(); it != f.dialogs.end();)
-        if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
-            it = f.dialogs.erase(it);
-        else
-            ++it;
-    for (int32_t id : shown)
-        if (!f.dialogs.count(id))
-            if (const DialogLayout* layout = dialog_layout(id)) show_dialog(*layout);
-}
-
 bool panel_size(int32_t panel_count, int32_t panel, int32_t& width, int32_t& height) {
     follow_model();
     Face& f = face();
@@ -562,7 +395,7 @@ void refresh() {
     }
     for (PanelView* v : f.panels)
         v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
-    follow_dialogs();
+    follow_dialogs(f.window.get());
     sync_dialogs();
 }
 

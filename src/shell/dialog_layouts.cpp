@@ -6,6 +6,7 @@
 
 #include "command/followup.h"
 #include "kit/dialogs.h"
+#include "shell/properties_tabs.h"
 
 namespace nimbo {
 namespace {
@@ -144,6 +145,7 @@ std::map<int32_t, DialogLayout> make_layouts() {
                radio(1109, "Reanalyse Edited Observation Data", 0), button(1111, "OK"),
                button(1112, "Cancel"), button(1121, "Clear"), button(1567, "Edit"),
                button(1641, "Load")}};
+    add_properties_layouts(m);
     return m;
 }
 

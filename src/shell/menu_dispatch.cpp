@@ -3,7 +3,9 @@
 #include <array>
 
 #include "kit/dialogs.h"
+#include "kit/main_window.h"
 #include "kit/runlog.h"
+#include "shell/properties.h"
 #include "shell/records.h"
 #include "shell/window_setup.h"
 
@@ -37,9 +39,15 @@ void about(LoopControl&) {
     WDialogUnload();
 }
 
-constexpr std::array<MenuAction, 4> kActions = {{
+void properties(LoopControl&) {
+    PROPERTIESCONFIG();
+    WDialogSelect(kPaneDialog);
+}
+
+constexpr std::array<MenuAction, 5> kActions = {{
     {40014, "MENU - Exit", exit_run},
     {40030, "MENU - NIMBOSCAN \"About\" ", about},
+    {40038, "MENU - PROPERTIES", properties},
     {40105, "BUTTON - OVERLAY", overlay},
     {40144, "BUTTON - 1/4 PANNEL ENABLE", panel_switch},
 }};

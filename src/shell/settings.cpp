@@ -65,13 +65,11 @@ Rgb colour_of(std::string_view line) {
     return Rgb{v[0], v[1], v[2]};
 }
 
-// Line 98 is kept only as the switch it sets.
-struct LineState {
-    bool custom_read = false;
-    int32_t custom = 0;
-};
-
-void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
+void store_line(int k, std::string_view line, SetBlk& s, std::optional<int32_t>& line98) {
+    if (Rgb* c = settings_colour(s, k)) {
+        *c = colour_of(line);
+        return;
+    }
     switch (k) {
     case 1:
         word_into(s.wafs_dir, line);
@@ -128,18 +126,6 @@ void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
     case 18:
         s.obs_grid = integer_of(line);
         return;
-    case 39:
-        s.latlon = colour_of(line);
-        return;
-    case 40:
-        s.map = colour_of(line);
-        return;
-    case 41:
-        s.background = colour_of(line);
-        return;
-    case 42:
-        s.section_points = colour_of(line);
-        return;
     case 43:
         s.latlon_pattern = integer_of(line);
         return;
@@ -148,9 +134,6 @@ void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
         return;
     case 45:
         s.section_pattern = integer_of(line);
-        return;
-    case 94:
-        s.text = colour_of(line);
         return;
     case 95:
         s.lon_polarity = integer_of(line);
@@ -162,8 +145,7 @@ void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
         s.max_ring = integer_of(line);
         return;
     case 98:
-        st.custom_read = true;
-        st.custom = integer_of(line);
+        line98 = integer_of(line);
         return;
     case 99:
         word_into(s.custom_grid_file, line);
@@ -187,19 +169,7 @@ void store_line(int k, std::string_view line, SetBlk& s, LineState& st) {
         break;
     }
     const auto at = [](int from, int kk) { return static_cast<std::size_t>(kk - from); };
-    if (k >= 19 && k <= 22)
-        s.gradient[at(19, k)] = colour_of(line);
-    else if (k >= 23 && k <= 38)
-        s.palette[at(23, k)] = colour_of(line);
-    else if (k >= 46 && k <= 53)
-        s.station[at(46, k)] = colour_of(line);
-    else if (k >= 54 && k <= 67)
-        s.sounding[at(54, k)] = colour_of(line);
-    else if (k >= 68 && k <= 72)
-        s.hodograph[at(68, k)] = colour_of(line);
-    else if (k >= 73 && k <= 77)
-        s.wind[at(73, k)] = colour_of(line);
-    else if (k >= 78 && k <= 87)
+    if (k >= 78 && k <= 87)
         s.sounding_show[at(78, k)] = integer_of(line);
     else if (k >= 88 && k <= 93)
         s.streamline[at(88, k)] = settings_real(line);
@@ -236,6 +206,39 @@ int32_t load_fill_defaults() {
 }
 
 } // namespace
+
+Rgb* settings_colour(SetBlk& s, int32_t k) {
+    const auto at = [k](int32_t from) { return static_cast<std::size_t>(k - from); };
+    switch (k) {
+    case 39:
+        return &s.latlon;
+    case 40:
+        return &s.map;
+    case 41:
+        return &s.background;
+    case 42:
+        return &s.section_points;
+    case 94:
+        return &s.text;
+    default:
+        break;
+    }
+    if (k >= 19 && k <= 22) return &s.gradient[at(19)];
+    if (k >= 23 && k <= 38) return &s.palette[at(23)];
+    if (k >= 46 && k <= 53) return &s.station[at(46)];
+    if (k >= 54 && k <= 67) return &s.sounding[at(54)];
+    if (k >= 68 && k <= 72) return &s.hodograph[at(68)];
+    if (k >= 73 && k <= 77) return &s.wind[at(73)];
+    return nullptr;
+}
+
+int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>& line98) {
+    std::string line;
+    int k = 1;
+    for (; k <= kLines && read_line(in, line); ++k)
+        store_line(k, line, s, line98);
+    return k - 1;
+}
 
 std::string settings_word(std::string_view line) {
     std::size_t i = line.find_first_not_of(' ');
@@ -325,10 +328,8 @@ void PROPERTIESLOAD(int32_t& status) {
         trace((ListLine("PROPERTIESLOAD End ") << s.window_size).str());
         return;
     }
-    LineState st;
-    std::string line;
-    for (int k = 1; k <= kLines && read_line(in, line); ++k)
-        store_line(k, line, s, st);
+    std::optional<int32_t> line98;
+    read_settings_lines(in, s, line98);
     in.close();
 
     status = load_fill_defaults();
@@ -362,7 +363,7 @@ void PROPERTIESLOAD(int32_t& status) {
             NAVBLK.west_negative = true;
         else if (s.lon_polarity == 1)
             NAVBLK.west_negative = false;
-        s.custom_at_start = st.custom_read && st.custom == 1;
+        s.custom_at_start = line98 == 1;
     }
     trace((ListLine("PROPERTIESLOAD End ") << s.window_size).str());
 }

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace nimbo {
+
+struct SetBlk;
+struct Rgb;
 
 // The first word of a settings line: leading blanks skipped, ending at a
 // blank, comma or slash; a value in quotes or apostrophes runs to the
@@ -19,6 +24,16 @@ void settings_integers(std::string_view line, int32_t* out, int n);
 // A real of lines 88-93; an invalid text or one beyond single precision
 // reads as 0.
 float settings_real(std::string_view line);
+// Reads the lines of an open settings file into `s` in order, as the load
+// does, up to line 104 or the end of the file; the settings of lines the
+// file lacks keep their values. Line 98 is handed back in `line98` when
+// the file has it. No value is derived. Returns the number of lines read.
+int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>& line98);
+// The colour of a three-number line (19-42, 46-77, 94), or null.
+Rgb* settings_colour(SetBlk& s, int32_t line);
+inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {
+    return settings_colour(const_cast<SetBlk&>(s), line);
+}
 
 } // namespace nimbo
 

@@ -12,6 +12,7 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "shell/records.h"
+#include "shell/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,7 @@ std::string colour(const Rgb& c) {
     return fmt_i(c.red, 4) + fmt_i(c.green, 4) + fmt_i(c.blue, 4);
 }
 
-std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start) {
+std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start, bool left_99) {
     const auto at = [k](int32_t from) { return static_cast<std::size_t>(k - from); };
     switch (k) {
     case 1:
@@ -86,22 +87,12 @@ std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start) {
         return fmt_i(s.fill_style, 5);
     case 18:
         return fmt_i(s.obs_grid, 5);
-    case 39:
-        return colour(s.latlon);
-    case 40:
-        return colour(s.map);
-    case 41:
-        return colour(s.background);
-    case 42:
-        return colour(s.section_points);
     case 43:
         return fmt_i(s.latlon_pattern, 1);
     case 44:
         return fmt_i(s.map_pattern, 1);
     case 45:
         return fmt_i(s.section_pattern, 1);
-    case 94:
-        return colour(s.text);
     case 95:
         return fmt_i(s.lon_polarity, 1);
     case 96:
@@ -111,7 +102,7 @@ std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start) {
     case 98:
         return fmt_i(custom_at_start, 5);
     case 99:
-        return name_text(s.custom_grid_file.view(), false);
+        return name_text(s.custom_grid_file.view(), left_99);
     case 100:
         return fmt_i(s.window_size, 1);
     case 101:
@@ -125,12 +116,7 @@ std::string text_of(int32_t k, const SetBlk& s, int32_t custom_at_start) {
     default:
         break;
     }
-    if (k >= 19 && k <= 22) return colour(s.gradient[at(19)]);
-    if (k >= 23 && k <= 38) return colour(s.palette[at(23)]);
-    if (k >= 46 && k <= 53) return colour(s.station[at(46)]);
-    if (k >= 54 && k <= 67) return colour(s.sounding[at(54)]);
-    if (k >= 68 && k <= 72) return colour(s.hodograph[at(68)]);
-    if (k >= 73 && k <= 77) return colour(s.wind[at(73)]);
+    if (const Rgb* c = settings_colour(s, k)) return colour(*c);
     if (k >= 78 && k <= 87) return fmt_i(s.sounding_show[at(78)], 1);
     if (k >= 88 && k <= 93) return fmt_f(s.streamline[at(88)], 10, 4);
     return {};
@@ -143,12 +129,12 @@ void report(const char* text) {
 
 // Writes the records into a new file; false when a record cannot be
 // written.
-bool write_records(const fs::path& file) {
+bool write_records(const fs::path& file, const SetBlk& s, int32_t custom_at_start, bool left_99) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
     bool ok = true;
     for (int32_t k = 1; k <= kLines && ok; ++k) {
-        const std::string record = settings_record(k, SETBLK, 0) + "\n";
+        const std::string record = settings_record(k, s, custom_at_start, left_99) + "\n";
         ok = k != failing_line() &&
              std::fwrite(record.data(), 1, record.size(), out) == record.size();
     }
@@ -158,14 +144,39 @@ bool write_records(const fs::path& file) {
 
 } // namespace
 
-std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start) {
-    std::string r = text_of(k, s, custom_at_start);
+std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start, bool left_99) {
+    std::string r = text_of(k, s, custom_at_start, left_99);
     r.resize(kRecord, ' ');
     return r;
 }
 
+std::string settings_name(std::string_view value) {
+    return name_text(value, true);
+}
+
 void fail_settings_write_at(int32_t k) {
     failing_line() = k;
+}
+
+int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
+    const fs::path file = resolve("USER\\NIMBCFG.DAT");
+    std::error_code ec;
+    std::FILE* existing = fs::is_regular_file(file, ec) ? std::fopen(file.c_str(), "r+b") : nullptr;
+    if (!existing) return 1;
+    std::fclose(existing);
+
+    // The new records go beside the file and replace it in one step, so a
+    // failed save leaves the old settings whole.
+    const fs::path temp = fs::path(file).concat(".tmp");
+    bool ok = write_records(temp, s, custom_at_start, left_99);
+    if (ok) {
+        fs::permissions(temp, fs::status(file, ec).permissions(), ec);
+        fs::rename(temp, file, ec);
+        ok = !ec;
+    }
+    if (ok) return 0;
+    if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
+    return 3;
 }
 
 } // namespace nimbo
@@ -176,30 +187,17 @@ void PROPERTIESSAVE(int32_t& status) {
     status = 0;
     if (!SETBLK.start_dir.blank()) IOsDirChange(SETBLK.start_dir.trimmed());
 
-    const fs::path file = resolve("USER\\NIMBCFG.DAT");
-    std::error_code ec;
-    std::FILE* existing = fs::is_regular_file(file, ec) ? std::fopen(file.c_str(), "r+b") : nullptr;
-    if (!existing) {
+    switch (replace_settings_file(SETBLK, 0, false)) {
+    case 0:
+        break;
+    case 1:
         report("Unable to open NIMBCFG.DAT file");
         status = 1;
-        trace("PROPERTIESSAVE End");
-        return;
-    }
-    std::fclose(existing);
-
-    // The new records go beside the file and replace it in one step, so a
-    // failed save leaves the old settings whole.
-    const fs::path temp = fs::path(file).concat(".tmp");
-    bool ok = write_records(temp);
-    if (ok) {
-        fs::permissions(temp, fs::status(file, ec).permissions(), ec);
-        fs::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
+        break;
+    default:
         report("Unable to write to NIMBCFG.DAT file");
         status = 3;
+        break;
     }
     trace("PROPERTIESSAVE End");
 }

@@ -14,8 +14,21 @@ struct SetBlk;
 // held (directories and the custom grid file with a blank, comma or slash in
 // quotation marks, so that they read back whole), numbers right-aligned in
 // their columns (asterisks when too wide), reals with 4 decimals. Line 98
-// is written as `custom_at_start`, since only its switch is held.
-std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start);
+// is written as `custom_at_start`, since only its switch is held; the
+// custom grid file (line 99) as held, or left-aligned with `left_99`.
+std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start,
+                            bool left_99 = false);
+// The written text of a directory or file name (lines 1-6 and 99), before
+// padding: left-aligned, in quotation marks when it holds a blank, comma or
+// slash.
+std::string settings_name(std::string_view value);
+
+// Writes `s` to USER\NIMBCFG.DAT as settings_record gives its lines; the
+// file is replaced whole or not at all (a file beside it, flushed, then
+// renamed over it). 0 written; 1 the file does not exist or cannot be
+// opened for writing (it is never created); 3 a record cannot be written.
+// Nothing is shown.
+int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
 
 // Tests: the write of line k fails on the next saves (0: none fails).
 void fail_settings_write_at(int32_t k);

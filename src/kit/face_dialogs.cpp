@@ -1,0 +1,329 @@
+#include "kit/face_dialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kit/dialogs.h"
+#include "kit/events.h"
+
+namespace nimbo::face {
+namespace {
+
+QString qtext(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A dialog of the model: closing it presses no button.
+class FaceDialog : public QDialog {
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        post_event(kEventCloseRequest, {});
+    }
+};
+
+struct ShownField {
+    int32_t dialog = 0; // the dialog or tab page the field belongs to
+    int32_t field = 0;
+    FieldKind kind = FieldKind::Text;
+    QWidget* widget = nullptr;
+};
+
+struct ShownDialog {
+    std::unique_ptr<FaceDialog> dialog;
+    std::vector<ShownField> fields;
+    QTabWidget* tabs = nullptr;
+    std::vector<int32_t> pages;
+};
+
+std::map<int32_t, ShownDialog>& shown_dialogs_map() {
+    static auto& m = *new std::map<int32_t, ShownDialog>;
+    return m;
+}
+
+// True while the widgets follow the model: their signals are then not the
+// user's.
+bool syncing = false;
+
+void set_swatch(QWidget* w, int32_t rgb) {
+    w->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
+                         .arg(rgb & 0xff)
+                         .arg((rgb >> 8) & 0xff)
+                         .arg((rgb >> 16) & 0xff));
+    w->setProperty("rgb", rgb);
+}
+
+void sync_field(const ShownField& sf) {
+    FieldState st;
+    if (!field_state(sf.dialog, sf.field, st)) return;
+    QWidget* w = sf.widget;
+    switch (sf.kind) {
+    case FieldKind::Text:
+    case FieldKind::Real:
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text().toStdString() != st.text)
+            e->setText(qtext(st.text));
+        break;
+    case FieldKind::Label:
+    case FieldKind::Heading:
+        static_cast<QLabel*>(w)->setText(qtext(st.text));
+        break;
+    case FieldKind::Colour:
+        if (w->property("rgb").toInt() != st.number || w->styleSheet().isEmpty())
+            set_swatch(w, st.number);
+        break;
+    case FieldKind::Integer:
+        if (auto* sb = static_cast<QSpinBox*>(w); sb->value() != st.number) sb->setValue(st.number);
+        break;
+    case FieldKind::Radio:
+    case FieldKind::CheckBox:
+        static_cast<QAbstractButton*>(w)->setChecked(st.number != 0);
+        break;
+    case FieldKind::Progress: {
+        auto* p = static_cast<QProgressBar*>(w);
+        p->setRange(st.low, st.high);
+        p->setValue(st.number);
+        break;
+    }
+    case FieldKind::List: {
+        auto* list = static_cast<QListWidget*>(w);
+        if (list->count() != static_cast<int>(st.lines.size())) {
+            list->clear();
+            for (const std::string& line : st.lines)
+                list->addItem(qtext(line));
+        }
+        if (list->currentRow() != st.number - 1) list->setCurrentRow(st.number - 1);
+        break;
+    }
+    case FieldKind::Button:
+        break;
+    }
+}
+
+QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
+                    std::map<int32_t, QButtonGroup*>& groups) {
+    const int32_t field = fl.id;
+    switch (fl.kind) {
+    case FieldKind::Text:
+    case FieldKind::Real: {
+        auto* e = new QLineEdit(parent);
+        if (fl.kind == FieldKind::Real) {
+            auto* v = new QDoubleValidator(e);
+            v->setLocale(QLocale::c());
+            e->setValidator(v);
+            e->setMaximumWidth(120);
+        }
+        QObject::connect(e, &QLineEdit::textEdited, [id, field](const QString& t) {
+            if (!syncing) put_field_text(id, field, t.toStdString());
+        });
+        return e;
+    }
+    case FieldKind::Integer: {
+        auto* sb = new QSpinBox(parent);
+        if (fl.low == std::numeric_limits<int32_t>::min() &&
+            fl.high == std::numeric_limits<int32_t>::max())
+            sb->setRange(-999999, 999999);
+        else
+            sb->setRange(fl.low, fl.high);
+        QObject::connect(sb, &QSpinBox::valueChanged, [id, field](int v) {
+            if (!syncing) put_field_number(id, field, v);
+        });
+        return sb;
+    }
+    case FieldKind::Radio: {
+        auto* r = new QRadioButton(qtext(fl.label), parent);
+        if (fl.group != 0) {
+            QButtonGroup*& g = groups[fl.group];
+            if (!g) g = new QButtonGroup(parent);
+            g->addButton(r);
+        } else {
+            r->setAutoExclusive(false);
+        }
+        QObject::connect(r, &QRadioButton::toggled, [id, field](bool on) {
+            if (on && !syncing) put_field_number(id, field, 1);
+        });
+        return r;
+    }
+    case FieldKind::CheckBox: {
+        auto* c = new QCheckBox(qtext(fl.label), parent);
+        QObject::connect(c, &QCheckBox::toggled, [id, field](bool on) {
+            if (!syncing) put_field_number(id, field, on ? 1 : 0);
+        });
+        return c;
+    }
+    case FieldKind::List: {
+        auto* list = new QListWidget(parent);
+        list->setMinimumWidth(480);
+        QObject::connect(list, &QListWidget::currentRowChanged, [id, field](int r) {
+            if (!syncing) put_field_number(id, field, r + 1);
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, [id] {
+            post_event(kEventButton, {id, 1});
+        });
+        return list;
+    }
+    case FieldKind::Progress:
+        return new QProgressBar(parent);
+    case FieldKind::Colour: {
+        auto* swatch = new QLabel(parent);
+        swatch->setFixedSize(40, 18);
+        return swatch;
+    }
+    case FieldKind::Label:
+    case FieldKind::Heading: {
+        auto* l = new QLabel(qtext(fl.label), parent);
+        if (fl.kind == FieldKind::Heading) {
+            QFont font = l->font();
+            font.setBold(true);
+            l->setFont(font);
+        }
+        return l;
+    }
+    case FieldKind::Button: {
+        auto* b = new QPushButton(qtext(fl.label), parent);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, [id, field] {
+            post_event(kEventButton, {id, field});
+        });
+        return b;
+    }
+    }
+    return nullptr;
+}
+
+// The fields of one layout on `page`: placed fields at their grid cells,
+// the others one to a row below them; unplaced buttons go to `buttons`.
+void build_page(const DialogLayout& layout, QWidget* page, QHBoxLayout* buttons,
+                ShownDialog& shown) {
+    auto* form = new QGridLayout(page);
+    std::map<int32_t, QButtonGroup*> groups;
+    int row = 0;
+    for (const FieldLayout& fl : layout.fields)
+        if (fl.row >= 0) row = std::max(row, fl.row + 1);
+    for (const FieldLayout& fl : layout.fields) {
+        QWidget* w = make_field(fl, layout.id, page, groups);
+        w->setObjectName(QStringLiteral("%1%2")
+                             .arg(fl.kind == FieldKind::Button ? "button" : "field")
+                             .arg(fl.id));
+        shown.fields.push_back({layout.id, fl.id, fl.kind, w});
+        const bool labelled = fl.kind == FieldKind::Text || fl.kind == FieldKind::Integer ||
+                              fl.kind == FieldKind::Real || fl.kind == FieldKind::List ||
+                              fl.kind == FieldKind::Progress;
+        if (fl.row >= 0) {
+            int column = fl.column;
+            if (labelled && !fl.label.empty())
+                form->addWidget(new QLabel(qtext(fl.label), page), fl.row, column++);
+            form->addWidget(w, fl.row, column, 1, fl.span);
+        } else if (fl.kind == FieldKind::Button) {
+            buttons->addWidget(w);
+        } else {
+            if (labelled && !fl.label.empty()) {
+                form->addWidget(new QLabel(qtext(fl.label), page), row, 0);
+                form->addWidget(w, row, 1);
+            } else {
+                form->addWidget(w, row, 0, 1, 2);
+            }
+            ++row;
+        }
+    }
+    form->setRowStretch(row, 1);
+}
+
+void show_dialog(const DialogLayout& layout, QWidget* parent) {
+    ShownDialog& shown = shown_dialogs_map()[layout.id];
+    shown = ShownDialog{};
+    shown.dialog = std::make_unique<FaceDialog>(parent);
+    FaceDialog& d = *shown.dialog;
+    const int32_t id = layout.id;
+    d.setObjectName(QStringLiteral("dialog%1").arg(id));
+    d.setWindowTitle(qtext(layout.title));
+    auto* column = new QVBoxLayout(&d);
+    if (!layout.tabs.empty()) {
+        shown.tabs = new QTabWidget(&d);
+        shown.tabs->setObjectName(QStringLiteral("field%1").arg(layout.tab_field));
+        for (int32_t tab : layout.tabs) {
+            const DialogLayout* page_layout = dialog_layout(tab);
+            if (!page_layout) continue;
+            auto* page = new QWidget(shown.tabs);
+            page->setObjectName(QStringLiteral("dialog%1").arg(tab));
+            auto* page_buttons = new QHBoxLayout();
+            build_page(*page_layout, page, page_buttons, shown);
+            static_cast<QGridLayout*>(page->layout())
+                ->addLayout(page_buttons, page->layout()->count(), 0);
+            shown.tabs->addTab(page, qtext(page_layout->title));
+            shown.pages.push_back(tab);
+        }
+        QObject::connect(shown.tabs, &QTabWidget::currentChanged, [id](int index) {
+            if (syncing || index < 0) return;
+            const auto& pages = shown_dialogs_map()[id].pages;
+            if (static_cast<std::size_t>(index) < pages.size())
+                put_front_tab(id, pages[static_cast<std::size_t>(index)]);
+        });
+        column->addWidget(shown.tabs, 1);
+    }
+    auto* body = new QWidget(&d);
+    auto* buttons = new QHBoxLayout();
+    build_page(layout, body, buttons, shown);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    sync_dialogs();
+    d.show();
+}
+
+} // namespace
+
+void sync_dialogs() {
+    syncing = true;
+    for (auto& [id, shown] : shown_dialogs_map()) {
+        for (const ShownField& sf : shown.fields)
+            sync_field(sf);
+        if (shown.tabs) {
+            const auto at = std::find(shown.pages.begin(), shown.pages.end(), front_tab(id));
+            if (at != shown.pages.end())
+                shown.tabs->setCurrentIndex(static_cast<int>(at - shown.pages.begin()));
+        }
+    }
+    syncing = false;
+}
+
+void follow_dialogs(QWidget* parent) {
+    auto& dialogs = shown_dialogs_map();
+    const std::vector<int32_t> shown = shown_dialogs();
+    for (auto it = dialogs.begin(); it != dialogs.end();)
+        if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
+            it = dialogs.erase(it);
+        else
+            ++it;
+    for (int32_t id : shown)
+        if (!dialogs.count(id))
+            if (const DialogLayout* layout = dialog_layout(id)) show_dialog(*layout, parent);
+}
+
+void close_dialogs() {
+    shown_dialogs_map().clear();
+}
+
+} // namespace nimbo::face
