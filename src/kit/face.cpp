@@ -385,6 +385,9 @@ void install() {
 void refresh() {
     follow_model();
     Face& f = face();
+    // Dialogs show with or without the main window.
+    follow_dialogs(f.window.get());
+    sync_dialogs();
     if (!f.window) return;
     sync_items();
     for (std::size_t k = 0; k < f.status.size(); ++k)
@@ -395,8 +398,6 @@ void refresh() {
     }
     for (PanelView* v : f.panels)
         v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
-    follow_dialogs(f.window.get());
-    sync_dialogs();
 }
 
 QMainWindow* widget() {
