@@ -296,14 +296,15 @@ Out tthe(Word& x) {
     return Out::kDone;
 }
 
-// The surface words: fetched at " SFC" ("PSFC", "PMSL" at the request's
-// level); a field not found there is fetched as any other.
+// The surface words: fetched at " SFC" ("PSFC" as the surface pressure,
+// "PMSL" at the request's level); a field not found there is fetched as
+// any other.
 Out surface(Word& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 2)) return Out::kFailed;
     const C4 level = SPCBLK.LVL;
-    if (x.name != "PSFC" && x.name != "PMSL") SPCBLK.LVL = " SFC";
-    const int32_t st = fetch(s, x.name, s.count + 1);
+    if (x.name != "PMSL") SPCBLK.LVL = " SFC";
+    const int32_t st = fetch(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1);
     SPCBLK.LVL = level;
     if (st != 0) return Out::kNotMine;
     ++s.count;

@@ -1,8 +1,10 @@
 #include "command/executor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/diagnostic_words.h"
@@ -291,6 +293,10 @@ void sample_section(Group& g) {
                              z.points, k1, k2, g.level_pass, SCTARR.component(k));
 }
 
+// Words whose section passes take the layer from a level to the next.
+constexpr std::array<std::string_view, 8> kLayerPvWords = {"IPVO", "IPVA", "PVTA", "PVTE",
+                                                           "PVTS", "PVAA", "PVEA", "PVSA"};
+
 // The hour and level passes, the words of each and the drawing.
 Flow passes(Group& g) {
     GrdStk& s = g.stack();
@@ -299,6 +305,9 @@ Flow passes(Group& g) {
     if (!time_section) FHRBLK.NTIM = 1;
     const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
     bool logged = false;
+    const bool layer_words = (MODBLK.xsect || MODBLK.tsect) &&
+                             std::any_of(kLayerPvWords.begin(), kLayerPvWords.end(),
+                                         [&](std::string_view w) { return g.words[0] == w; });
     // A section starts from missing values unless the group takes up the
     // grids of the one before.
     if (section_display() && !takes_up_last_grids(g))
@@ -312,6 +321,12 @@ Flow passes(Group& g) {
         for (g.level_pass = 1; g.level_pass <= levels; ++g.level_pass) {
             CNTBLK.level_pass = static_cast<int16_t>(g.level_pass);
             if (levels != 1) SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(g.level_pass - 1)];
+            // A layer's potential vorticity runs from this level to the next.
+            if (layer_words) {
+                if (g.level_pass == levels) break;
+                SPCBLK.LVL1 = LVLBLK.PLVL[static_cast<std::size_t>(g.level_pass - 1)];
+                SPCBLK.LVL2 = LVLBLK.PLVL[static_cast<std::size_t>(g.level_pass)];
+            }
             SPCBLK.layer_word = LEVL;
             s.count = 0;
             if (!logged) {

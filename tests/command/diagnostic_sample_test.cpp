@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "command/diagnostic_routines.h"
+#include "command/diagnostic_table.h"
 #include "command/executor.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
 #include "sample_line_test.h"
 
 using namespace nimbo;
@@ -131,6 +134,61 @@ TEST_F(DiagnosticSampleTest, MapFieldsThicknessAndDirection) {
         ++checked;
     }
     EXPECT_GT(checked, 500);
+}
+
+// Every word of the table once on a writer-made file: the sample with the
+// surface and map fields it lacks, each grid stacked that a word needs
+// after it. No routine is missing; only the storm-motion vectors the shear
+// routine refuses fail.
+TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
+    pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+    for (int16_t hour = 0; hour <= 24; hour += 6)
+        for (const char* name : {"CAPE", "MSG0", "MSG1", "GRDX", "GRDY", "LFTB", "CZRN", "CPEL",
+                                 "CRAN", "CPC0", "TPC6", "CPC6", "LPC6"})
+            spec.fields.push_back(
+                pgdwriter::formula_field(name, " SFC", hour, [name](const pgdwriter::Point& p) {
+                    const std::string_view n(name);
+                    return n == "GRDX"   ? static_cast<float>(p.i)
+                           : n == "GRDY" ? static_cast<float>(p.j)
+                           : n == "LFTB" ? 270.0f + 0.1f * p.lat
+                                         : 20.0f * p.lat + static_cast<float>(p.i);
+                }));
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "FULL.PGD", spec).ok);
+    ASSERT_EQ(run("OPEN FULL.PGD"), 0);
+    MODBLK.xsect_length = 600.0f; // a section line, so the section words are tried
+    MODBLK.xsect_grid = {5.0f, 5.0f, 30.0f, 20.0f};
+    std::vector<std::string> failed;
+    runlog::clear_captured();
+    for (const DiagRow& row : diagnostic_table()) {
+        std::vector<std::string> words;
+        for (const DiagMember& m : row.members)
+            if (m.scope != DiagScope::kMaskOnly) words.emplace_back(m.word);
+        if (row.members.empty()) words.push_back(std::string(row.key) + "6");
+        for (const std::string& w : words) {
+            const bool pair = row.form == DiagForm::kP || row.routine == DiagRoutine::kHelmholtz;
+            const bool isentropic = row.routine == DiagRoutine::kIpv;
+            const char* inputs = isentropic                        ? " LAYR I300 I310"
+                                 : row.routine == DiagRoutine::kPv ? " LAYR 850 500"
+                                 : row.needs >= 3                  ? " TEMP WIND"
+                                 : row.needs == 2 || pair          ? " WIND"
+                                 : row.needs == 1                  ? " HGHT"
+                                                                   : "";
+            SPCBLK.LVL = isentropic ? "I300" : " 500";
+            if (run((w + inputs).c_str()) != 0) failed.push_back(w);
+        }
+    }
+    EXPECT_FALSE(runlog::captured_contains("NOT YET AVAILABLE"));
+    const std::vector<std::string> refused = {"SMV3075U", "SMV3075V", "SMV1585U",
+                                              "SMV1585V", "SMV3075",  "SMV1585"};
+    EXPECT_EQ(failed, refused);
+    for (const char* w : {"THTE", "RELH", "LIFT", "CAPE"}) {
+        SCOPED_TRACE(w);
+        ASSERT_EQ(run(w), 0);
+        EXPECT_EQ(EXCBLK.previous_count, 1);
+        const std::vector<float> g = top();
+        EXPECT_GT(std::count_if(g.begin(), g.end(), [](float v) { return v < 1.0e25f; }),
+                  static_cast<long>(g.size() / 2));
+    }
 }
 
 } // namespace
