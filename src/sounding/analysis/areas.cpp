@@ -1,6 +1,7 @@
 #include "sounding/analysis/areas.h"
 
 #include <cmath>
+#include <vector>
 
 #include "sounding/analysis/refine.h"
 #include "sounding/library/potential.h"
@@ -12,9 +13,10 @@ using nimbo::WorkLayer;
 
 namespace {
 
-// The layer of `count` work levels.
-WorkLayer copy_layer(ProfSpan WP, ProfSpan WZ, ProfSpan WT, int32_t count) {
-    WorkLayer w;
+// The layer of `count` work levels, in a buffer of the calling routine's
+// that keeps its room from call to call.
+WorkLayer& copy_layer(WorkLayer& w, ProfSpan WP, ProfSpan WZ, ProfSpan WT, int32_t count) {
+    w.clear();
     for (int32_t k = 0; k < count; ++k)
         w.push(WP[k], WZ[k], WT[k]);
     return w;
@@ -25,9 +27,12 @@ WorkLayer copy_layer(ProfSpan WP, ProfSpan WZ, ProfSpan WT, int32_t count) {
 // for, the pressure factor shared: the values O gives.
 class Buoyancy {
   public:
-    Buoyancy(const WorkLayer& w, float thetas)
-        : w_(w), thetas_(thetas), factor_(w.p.size(), -1.0), parcel_(w.p.size(), kUnset),
-          env_(w.p.size(), kUnset) {}
+    // One at a time: the values live in buffers kept from call to call.
+    Buoyancy(const WorkLayer& w, float thetas) : w_(w), thetas_(thetas) {
+        factor_.assign(w.p.size(), -1.0);
+        parcel_.assign(w.p.size(), kUnset);
+        env_.assign(w.p.size(), kUnset);
+    }
     float env(int32_t j) {
         float& v = env_[static_cast<std::size_t>(j)];
         if (v == kUnset) v = o(w_.t[static_cast<std::size_t>(j)], j);
@@ -51,9 +56,12 @@ class Buoyancy {
     }
     const WorkLayer& w_;
     float thetas_;
-    std::vector<double> factor_;
-    std::vector<float> parcel_, env_;
+    static thread_local std::vector<double> factor_;
+    static thread_local std::vector<float> parcel_, env_;
 };
+
+thread_local std::vector<double> Buoyancy::factor_;
+thread_local std::vector<float> Buoyancy::parcel_, Buoyancy::env_;
 
 // The relative buoyancy of the sub-layer below level j.
 double contribution(float parcel_mean, float env_mean, float dz) {
@@ -73,7 +81,8 @@ void POSAREA(float /*PLFC*/, float /*PEQL*/, float /*TLFC*/, float /*TEQL*/, flo
              float& CAPE) {
     CAPE = -1;
     if (count < 2) return;
-    WorkLayer w = copy_layer(WP, WZ, WT, count);
+    thread_local WorkLayer buffer;
+    WorkLayer& w = copy_layer(buffer, WP, WZ, WT, count);
     if (!nimbo::refine(w, (WZ[count - 1] - HLFC) / 25)) return;
     Buoyancy b(w, thetas);
     double sum = 0;
@@ -91,7 +100,8 @@ void NEGAREA(float PLCL, float /*unused1*/, float /*unused2*/, float /*PLFC*/, f
              float /*unused3*/, int32_t count, float& CIN) {
     CIN = -1;
     if (count < 2) return;
-    WorkLayer w = copy_layer(WP, WZ, WT, count);
+    thread_local WorkLayer buffer;
+    WorkLayer& w = copy_layer(buffer, WP, WZ, WT, count);
     if (!nimbo::refine(w, (HLFC - WZ[0]) / 25)) return;
     Buoyancy b(w, thetas);
     int32_t lcl = -1;
@@ -123,7 +133,8 @@ float EMPL(ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, float thetas, float PE
            float HEQL, float CAPE) {
     constexpr float kNone = 9.9E31f;
     if (N < 1 || !(PEQL > 0) || !snd_valid(HEQL) || !snd_valid(TEQL)) return kNone;
-    WorkLayer w;
+    thread_local WorkLayer w;
+    w.clear();
     w.push(PEQL, HEQL, TEQL);
     append_levels_above(w, P, T, Z, N, PEQL);
     if (w.size() < 2 || !nimbo::refine(w, (Z[N - 1] - HEQL) / 25)) return kNone;
@@ -157,7 +168,8 @@ void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float T
     const float thetas = OS(TLFC, PLFC);
 
     if (parts.cape || parts.mpl) {
-        WorkLayer up;
+        thread_local WorkLayer up;
+        up.clear();
         up.push(PLFC, HLFC, TLFC);
         append_levels_above(up, P, T, Z, N, PLFC);
         POSAREA(PLFC, PEQL, TLFC, TEQL, HLFC, HEQL, thetas, up.p, up.z, up.t, up.size(), CAPE);
@@ -170,7 +182,8 @@ void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float T
     } else {
         // The start, the levels above it below the LFC with the LCL inserted
         // after the first level that has it above, then the LFC.
-        WorkLayer low;
+        thread_local WorkLayer low;
+        low.clear();
         low.push(PLPL, HLPL, TLPL);
         bool inserted = false;
         for (int32_t k = 0; k < N; ++k) {

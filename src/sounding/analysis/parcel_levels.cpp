@@ -46,10 +46,12 @@ struct ParcelSearch {
         if (!virt) return T[k];
         return snd_valid(TD[k]) ? TMKC(TVRK(T[k], TD[k], P[k])) : T[k];
     }
-    float parcel_at(float p) const {
-        const float t = nimbo::thermo::moist_lift(PL, TL, p);
+    // The saturated parcel at p (ln_p: the float ln p).
+    float parcel_at(float p, float ln_p) const {
+        const float t = nimbo::thermo::moist_adiabat(thetas, p, ln_p);
         return virt ? TMKC(TVRK(t, t, p)) : t;
     }
+    float thetas = nimbo::thermo::adiabat_through(PL, TL);
 
     // Steps after p that cannot change the comparison, the parcel and the
     // environment `gap` K apart: per hPa at q the parcel cools no faster
@@ -96,9 +98,10 @@ struct ParcelSearch {
                 if (p >= from) continue;
                 if (std::fabs(P[N - 1] - p) <= 5) return false;
                 if (p <= P[i + 1]) break;
-                const double f = (std::log(p) - li) / (lj - li);
+                const float ln_p = std::log(p);
+                const double f = (ln_p - li) / (lj - li);
                 const float env = static_cast<float>(ei + (ej - ei) * f);
-                const float parcel = parcel_at(p);
+                const float parcel = parcel_at(p, ln_p);
                 if (!(warmer ? parcel >= env : parcel <= env)) {
                     j += skippable(std::fabs(parcel - env), parcel, env_slope, p, floor, 1049 - j);
                     continue;

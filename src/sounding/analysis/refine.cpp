@@ -44,10 +44,12 @@ void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<
     status = 0;
     const std::size_t n = static_cast<std::size_t>(count < 0 ? 0 : count);
     if (n < 2) return;
-    std::vector<float> z, p, t;
-    z.reserve(2 * n);
-    p.reserve(2 * n);
-    t.reserve(2 * n);
+    // Built in buffers that keep their room from call to call; swapped with
+    // the caller's on success.
+    thread_local std::vector<float> z, p, t;
+    z.clear();
+    p.clear();
+    t.clear();
     Halver h{DZ, z, p, t};
     h.total = static_cast<int32_t>(n);
     h.emit({Z[0], P[0], T[0]});

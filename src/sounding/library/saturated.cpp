@@ -253,9 +253,17 @@ float TMR2() {
 }
 
 float nimbo::thermo::moist_adiabat(float thetas, float P) {
+    return moist_adiabat(thetas, P, std::log(P));
+}
+
+float nimbo::thermo::moist_adiabat(float thetas, float P, float ln_P) {
     const float tk = thetas < 220.0f ? thetas + 273.16f : thetas;
-    const double t = adiabats().at(tk, std::log(P));
+    const double t = adiabats().at(tk, ln_P);
     return std::isnan(t) ? TSA(thetas, P) : static_cast<float>(t - 273.16);
+}
+
+float nimbo::thermo::adiabat_through(float P, float t) {
+    return start_adiabat(P, t);
 }
 
 float nimbo::thermo::moist_lift(float P, float t, float P2) {

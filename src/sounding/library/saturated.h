@@ -24,6 +24,11 @@ namespace nimbo::thermo {
 // 430 K and 49 to 1110 hPa, interpolated, within 0.03 K of TSA there (its
 // steps end up to 0.0293 K from the adiabat); TSA itself elsewhere.
 float moist_adiabat(float thetas, float P);
+// The same with ln P (std::log of the float P) already at hand.
+float moist_adiabat(float thetas, float P, float ln_P);
+// thetas (C) of the saturated adiabat through (P, t in C), as WETLIFT
+// takes it.
+float adiabat_through(float P, float t);
 // WETLIFT through moist_adiabat.
 float moist_lift(float P, float t, float P2);
 
