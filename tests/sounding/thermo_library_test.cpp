@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,14 @@ TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
     for (float p = 100; p <= 1050; p += 12.5f)
         for (float th = -60; th < 220; th += 0.37f)
             ASSERT_EQ(TSA(th, p), literal_tsa(th, p)) << th << " " << p;
+    // Scattered points over the tabled adiabats and past their edges, where
+    // most searches end by the table.
+    std::mt19937 gen(55);
+    std::uniform_real_distribution<float> thetas(225, 435), pres(40, 1115);
+    for (int k = 0; k < 50000; ++k) {
+        const float th = thetas(gen), p = pres(gen);
+        ASSERT_EQ(TSA(th, p), literal_tsa(th, p)) << th << " " << p;
+    }
     // Adiabats through the trial temperatures themselves: steps decided on
     // the difference as written.
     for (const float p : {1000.0f, 700.0f, 300.0f})

@@ -55,7 +55,11 @@ float skewt_vapour_pressure(float x) {
         const int k = static_cast<int>(std::lround(at));
         if (l.key[k + kLatticeHalf] == x) return l.point[k + kLatticeHalf].es;
     }
-    return static_cast<float>(es_skewt(x));
+    // Off the lattice, the last value is kept: a level's mixing ratio and
+    // its saturated adiabat ask for the same temperature in turn.
+    thread_local struct { float x = NAN, es = 0; } last;
+    if (x != last.x) last = {x, static_cast<float>(es_skewt(x))};
+    return last.es;
 }
 
 } // namespace nimbo::thermo

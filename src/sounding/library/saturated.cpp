@@ -1,7 +1,10 @@
 #include "sounding/library/saturated.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sounding/library/humidity.h"
@@ -14,15 +17,26 @@ namespace {
 constexpr int kSteps = 12;
 constexpr double kMoist = 2.6518986;
 
-// 0.286 ln(1000/P), kept for the last pressure: a parcel lifted level by
-// level asks for it at each level twice, arriving and leaving.
+// The logarithms of a pressure the adiabats need: 0.286 ln(1000/P) and
+// the float ln P. Kept per pressure in a small direct-mapped store: the
+// parcels of a column, and the columns of a grid, pass the same levels.
+struct PressureLogs {
+    float P = NAN;
+    float ln_p = 0;
+    double log_f = 0.0;
+};
+
+const PressureLogs& pressure_logs(float P) {
+    thread_local std::array<PressureLogs, 1024> kept;
+    uint32_t bits;
+    std::memcpy(&bits, &P, sizeof bits);
+    PressureLogs& e = kept[(bits ^ (bits >> 10)) & 1023u];
+    if (!(e.P == P)) e = {P, std::log(P), 0.286 * std::log(1000.0 / P)};
+    return e;
+}
+
 double log_factor(float P) {
-    thread_local struct {
-        float P = NAN;
-        double value = 0.0;
-    } last;
-    if (P != last.P) last = {P, 0.286 * std::log(1000.0 / P)};
-    return last.value;
+    return pressure_logs(P).log_f;
 }
 
 // ln thetas, kept for the last adiabat: the searches from one start.
@@ -113,7 +127,7 @@ class ThetaLnPGrid {
         v_.resize(static_cast<std::size_t>(th_.count * lp_.count));
         for (int j = 0; j < lp_.count; ++j)
             for (int i = 0; i < th_.count; ++i)
-                v_[static_cast<std::size_t>(j * th_.count + i)] =
+                v_[static_cast<std::size_t>(i * lp_.count + j)] =
                     value(static_cast<float>(th_.first + th_.step * i),
                           static_cast<float>(std::exp(lp_.first + lp_.step * j)));
     }
@@ -123,9 +137,11 @@ class ThetaLnPGrid {
         if (!(u >= 0.0 && u < th_.count - 1 && v >= 0.0 && v < lp_.count - 1)) return NAN;
         const int i = static_cast<int>(u), j = static_cast<int>(v);
         const double fu = u - i, fv = v - j;
-        const float* r0 = &v_[static_cast<std::size_t>(j * th_.count + i)];
-        const float* r1 = r0 + th_.count;
-        const double lo = r0[0] + fu * (r0[1] - r0[0]), hi = r1[0] + fu * (r1[1] - r1[0]);
+        // Each adiabat's values lie together, ln P running: a parcel's
+        // many lifts read two neighbouring runs.
+        const float* c0 = &v_[static_cast<std::size_t>(i * lp_.count + j)];
+        const float* c1 = c0 + lp_.count;
+        const double lo = c0[0] + fu * (c1[0] - c0[0]), hi = c0[1] + fu * (c1[1] - c0[1]);
         return lo + fv * (hi - lo);
     }
 
@@ -171,16 +187,35 @@ const ThetaLnPGrid& adiabats() {
 
 // The steps followed once the crossing K is known; false where a step
 // needs asking after all.
-bool follow(const Search& s, const LatticePoint* lattice, int K, int& k) {
+bool follow(float P, const LatticePoint* lattice, int K, int& k) {
     k = 0;
     for (int step = 0, kstep = kLatticeFirstStep; step < kSteps; ++step, kstep /= 2) {
-        if (k > K + 1 && !(s.P > lattice[k].es)) return false;
+        if (k > K + 1 && !(P > lattice[k].es)) return false;
         k += k <= K ? kstep : -kstep;
     }
     return true;
 }
 
+// The end of the steps read off the tabled adiabats: where the adiabat
+// crosses the lattice at least 0.05 point from a lattice point (the table
+// stands within 0.034 point of the crossing), the points K, K + 1 around
+// it answer "up" and "down" for certain, and the steps follow from K.
+// False where the table cannot tell.
+bool tabled_end(float thetas, float P, int& k) {
+    const PressureLogs& logs = pressure_logs(P);
+    const double t = adiabats().at(thetas, logs.ln_p);
+    if (std::isnan(t)) return false;
+    const double c = (t - 253.16) * (4096.0 / 120.0);
+    const double K = std::floor(c);
+    if (!(c - K > 0.05 && c - K < 0.95) || !(K > -kLatticeHalf && K < kLatticeHalf - 1))
+        return false;
+    const LatticePoint* const lattice = lattice_points();
+    const int Ki = static_cast<int>(K);
+    return P > lattice[Ki + 1].es && follow(P, lattice, Ki, k);
+}
+
 float search(float thetas, float P) {
+    if (int k; tabled_end(thetas, P, k)) return lattice_points()[k].tq - 273.16f;
     const double log_f = log_factor(P);
     Search s(thetas, P, log_f, log_adiabat(thetas));
     const LatticePoint* const lattice = lattice_points();
@@ -204,7 +239,7 @@ float search(float thetas, float P) {
             }
         }
         int k;
-        if (below > 0 && above < 0 && P > lattice[K + 1].es && follow(s, lattice, K, k))
+        if (below > 0 && above < 0 && P > lattice[K + 1].es && follow(P, lattice, K, k))
             return lattice[k].tq - 273.16f;
     }
     return lattice[s.steps(lattice)].tq - 273.16f;
@@ -253,7 +288,7 @@ float TMR2() {
 }
 
 float nimbo::thermo::moist_adiabat(float thetas, float P) {
-    return moist_adiabat(thetas, P, std::log(P));
+    return moist_adiabat(thetas, P, pressure_logs(P).ln_p);
 }
 
 float nimbo::thermo::moist_adiabat(float thetas, float P, float ln_P) {

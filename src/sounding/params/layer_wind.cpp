@@ -1,5 +1,6 @@
 #include "sounding/params/layer_wind.h"
 
+#include <array>
 #include <cmath>
 
 #include "sounding/params/access.h"
@@ -34,6 +35,10 @@ void layer_mean(const Profile& profile, float bottom, float top, bool by_pressur
     };
     u = v = kMissing;
     if (!QC(bottom) || !QC(top)) return;
+    // Many parcels of one profile ask for the same layers.
+    const std::array<float, 3> key = {
+        bottom, top, static_cast<float>(2 * static_cast<int>(steps) + by_pressure)};
+    if (profile.kept_mean(key, u, v)) return;
     const float step = (bottom - top) / 20.0f;
     if (step >= 1.0f) {
         float p = bottom;
@@ -47,6 +52,7 @@ void layer_mean(const Profile& profile, float bottom, float top, bool by_pressur
         u = static_cast<float>(su / sw);
         v = static_cast<float>(sv / sw);
     }
+    profile.keep_mean(key, u, v);
 }
 
 } // namespace

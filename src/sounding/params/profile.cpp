@@ -38,6 +38,7 @@ Profile::Profile() {
     for (int i = 0; i < n_; ++i) {
         const SndLevel& l = level(i);
         ln_p_[static_cast<std::size_t>(i)] = kNoLog;
+        level_tv_[static_cast<std::size_t>(i)] = std::numeric_limits<float>::quiet_NaN();
         if (QC(l[kTemp])) add(temp_, i, l[kTemp]);
         if (QC(l[kDwpt])) add(dwpt_, i, l[kDwpt]);
         if (QC(l[kHght])) {
@@ -104,11 +105,25 @@ float Profile::hght(float p) const {
     return fast_ ? column(hght_, p, ln_p) : I_HGHT(p, 0);
 }
 
+int Profile::temp_level_at(float p) const {
+    const int b = below(temp_, p);
+    if (b < 0) return -1;
+    const int l = temp_.level[static_cast<std::size_t>(b)];
+    return level_pres(l) == p ? l : -1;
+}
+
+float Profile::vtmp_at(float p, float t, double& ln_p) const {
+    const int l = temp_level_at(p);
+    if (l < 0) return VIRTEMP(p, t, column(dwpt_, p, ln_p));
+    float& tv = level_tv_[static_cast<std::size_t>(l)];
+    if (std::isnan(tv)) tv = VIRTEMP(p, t, column(dwpt_, p, ln_p));
+    return tv;
+}
+
 float Profile::vtmp(float p) const {
     if (!fast_) return I_VTMP(p, 0);
     double ln_p = kNoLog;
-    const float t = column(temp_, p, ln_p);
-    return VIRTEMP(p, t, column(dwpt_, p, ln_p));
+    return vtmp_at(p, column(temp_, p, ln_p), ln_p);
 }
 
 EnvPoint Profile::at_without_tv(float p) const {
@@ -124,8 +139,38 @@ EnvPoint Profile::at_without_tv(float p) const {
 
 EnvPoint Profile::at(float p) const {
     EnvPoint e = at_without_tv(p);
-    e.tv = VIRTEMP(p, e.t, e.td);
+    if (!fast_) {
+        e.tv = VIRTEMP(p, e.t, e.td);
+        return e;
+    }
+    const int l = temp_level_at(p);
+    if (l < 0) {
+        e.tv = VIRTEMP(p, e.t, e.td);
+        return e;
+    }
+    float& tv = level_tv_[static_cast<std::size_t>(l)];
+    if (std::isnan(tv)) tv = VIRTEMP(p, e.t, e.td);
+    e.tv = tv;
     return e;
+}
+
+bool Profile::kept_mean(const std::array<float, 3>& key, float& u, float& v) const {
+    // Traced runs and profiles read through the access routines keep none.
+    if (!fast_) return false;
+    for (int k = 0; k < mean_count_ && k < static_cast<int>(means_.size()); ++k) {
+        const KeptMean& m = means_[static_cast<std::size_t>(k)];
+        if (m.key == key) {
+            u = m.u;
+            v = m.v;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Profile::keep_mean(const std::array<float, 3>& key, float u, float v) const {
+    if (!fast_) return;
+    means_[static_cast<std::size_t>(mean_count_++ % static_cast<int>(means_.size()))] = {key, u, v};
 }
 
 float Profile::pres(float height) const {

@@ -53,6 +53,12 @@ class Profile {
     // The interpolated wind's components at a pressure (wind_at).
     void wind(float p, float& u, float& v) const;
 
+    // A layer mean wind kept for this snapshot under a key of the caller's
+    // (its bottom, top and kind): false when none is kept yet, and always
+    // for a profile read through the access routines.
+    bool kept_mean(const std::array<float, 3>& key, float& u, float& v) const;
+    void keep_mean(const std::array<float, 3>& key, float u, float v) const;
+
   private:
     // One column's levels with a valid value, bottom first.
     struct Valid {
@@ -77,6 +83,18 @@ class Profile {
     // ln p of each level, formed on first use.
     double ln_level(std::size_t i) const;
     mutable std::array<double, kSndLevels> ln_p_;
+    // The level whose temperature is given at exactly p, -1 for none.
+    int temp_level_at(float p) const;
+    float vtmp_at(float p, float t, double& ln_p) const;
+    // I_VTMP at each level's own pressure, formed on first use (the
+    // ascents of many parcels through one snapshot ask for it again).
+    mutable std::array<float, kSndLevels> level_tv_;
+    struct KeptMean {
+        std::array<float, 3> key;
+        float u, v;
+    };
+    mutable std::array<KeptMean, 4> means_;
+    mutable int mean_count_ = 0;
     Valid temp_, dwpt_, hght_;
     Valid wind_;                                  // levels with a valid direction and speed
     mutable std::array<float, kSndLevels> u_, v_; // their components, made on first use
