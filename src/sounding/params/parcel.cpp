@@ -114,7 +114,7 @@ bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
     p = prof_.level_pres(i);
     z = prof_.level_hght(i);
     if (missing(z)) z = prof_.hght(p);
-    te = prof_.vtmp(p);
+    te = prof_.level_vtmp(i);
     // A level without a height or virtual temperature is passed over.
     return !missing(z) && !missing(te);
 }

@@ -126,6 +126,17 @@ float Profile::vtmp(float p) const {
     return vtmp_at(p, column(temp_, p, ln_p), ln_p);
 }
 
+float Profile::level_vtmp(int i) const {
+    if (!fast_) return I_VTMP(level_pres(i), 0);
+    float& tv = level_tv_[static_cast<std::size_t>(i)];
+    if (std::isnan(tv)) {
+        double ln_p = kNoLog;
+        const float p = level_pres(i);
+        tv = VIRTEMP(p, level_temp(i), column(dwpt_, p, ln_p));
+    }
+    return tv;
+}
+
 EnvPoint Profile::at_without_tv(float p) const {
     if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
     double ln_p = kNoLog;

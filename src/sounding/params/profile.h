@@ -45,6 +45,8 @@ class Profile {
     float dwpt(float p) const;
     float hght(float p) const;
     float vtmp(float p) const;
+    // I_VTMP at level i's own pressure, level i having a temperature.
+    float level_vtmp(int i) const;
     // All four at once, or without the virtual temperature.
     EnvPoint at(float p) const;
     EnvPoint at_without_tv(float p) const;
