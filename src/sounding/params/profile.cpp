@@ -51,6 +51,7 @@ Profile::Profile() {
             add(wind_, i, 0.0f);
         }
     }
+    shared_levels_ = temp_.count == n_ && dwpt_.count == n_ && hght_.count == n_;
 }
 
 double Profile::ln_level(std::size_t i) const {
@@ -79,7 +80,10 @@ int Profile::below(const Valid& c, float p) const {
 }
 
 float Profile::column(const Valid& c, float p, double& ln_p) const {
-    const int b = below(c, p);
+    return column_at(c, below(c, p), p, ln_p);
+}
+
+float Profile::column_at(const Valid& c, int b, float p, double& ln_p) const {
     if (b < 0) return kMissing;
     const auto lb = static_cast<std::size_t>(c.level[static_cast<std::size_t>(b)]);
     if (SNDBLK.levels[lb][kPres] == p) return c.value[static_cast<std::size_t>(b)];
@@ -141,9 +145,17 @@ EnvPoint Profile::at_without_tv(float p) const {
     if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
     double ln_p = kNoLog;
     EnvPoint e;
-    e.t = column(temp_, p, ln_p);
-    e.td = column(dwpt_, p, ln_p);
-    e.z = column(hght_, p, ln_p);
+    if (shared_levels_) {
+        // One search serves the three columns.
+        const int b = below(temp_, p);
+        e.t = column_at(temp_, b, p, ln_p);
+        e.td = column_at(dwpt_, b, p, ln_p);
+        e.z = column_at(hght_, b, p, ln_p);
+    } else {
+        e.t = column(temp_, p, ln_p);
+        e.td = column(dwpt_, p, ln_p);
+        e.z = column(hght_, p, ln_p);
+    }
     e.tv = kMissing;
     return e;
 }

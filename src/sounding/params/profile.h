@@ -77,11 +77,16 @@ class Profile {
     int below(const Valid& c, float p) const;
     // c's value at p; ln p is formed once per point.
     float column(const Valid& c, float p, double& ln_p) const;
+    // The same with c's entry below p already found.
+    float column_at(const Valid& c, int below_p, float p, double& ln_p) const;
     void wind_components(int k) const;
 
     int n_ = 0;
     int sfc_ = 0;
     bool fast_ = false; // pressures fall and valid heights rise strictly
+    // Every level has a temperature, dew point and height: the three
+    // columns list the same levels.
+    bool shared_levels_ = false;
     // ln p of each level, formed on first use.
     double ln_level(std::size_t i) const;
     mutable std::array<double, kSndLevels> ln_p_;
