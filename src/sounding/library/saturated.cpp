@@ -18,25 +18,34 @@ constexpr int kSteps = 12;
 constexpr double kMoist = 2.6518986;
 
 // The logarithms of a pressure the adiabats need: 0.286 ln(1000/P) and
-// the float ln P. Kept per pressure in a small direct-mapped store: the
-// parcels of a column, and the columns of a grid, pass the same levels.
+// the float ln P, each formed when first asked for. Kept per pressure in a
+// small direct-mapped store: the parcels of a column, and the columns of a
+// grid, pass the same levels.
 struct PressureLogs {
     float P = NAN;
-    float ln_p = 0;
-    double log_f = 0.0;
+    float ln_p = NAN;
+    double log_f = NAN;
 };
 
-const PressureLogs& pressure_logs(float P) {
+PressureLogs& pressure_logs(float P) {
     thread_local std::array<PressureLogs, 1024> kept;
     uint32_t bits;
     std::memcpy(&bits, &P, sizeof bits);
     PressureLogs& e = kept[(bits ^ (bits >> 10)) & 1023u];
-    if (!(e.P == P)) e = {P, std::log(P), 0.286 * std::log(1000.0 / P)};
+    if (!(e.P == P)) e = {P, NAN, NAN};
     return e;
 }
 
 double log_factor(float P) {
-    return pressure_logs(P).log_f;
+    PressureLogs& e = pressure_logs(P);
+    if (std::isnan(e.log_f)) e.log_f = 0.286 * std::log(1000.0 / P);
+    return e.log_f;
+}
+
+float ln_pressure(float P) {
+    PressureLogs& e = pressure_logs(P);
+    if (std::isnan(e.ln_p)) e.ln_p = std::log(P);
+    return e.ln_p;
 }
 
 // ln thetas, kept for the last adiabat: the searches from one start.
@@ -202,8 +211,7 @@ bool follow(float P, const LatticePoint* lattice, int K, int& k) {
 // it answer "up" and "down" for certain, and the steps follow from K.
 // False where the table cannot tell.
 bool tabled_end(float thetas, float P, int& k) {
-    const PressureLogs& logs = pressure_logs(P);
-    const double t = adiabats().at(thetas, logs.ln_p);
+    const double t = adiabats().at(thetas, ln_pressure(P));
     if (std::isnan(t)) return false;
     const double c = (t - 253.16) * (4096.0 / 120.0);
     const double K = std::floor(c);
@@ -288,7 +296,7 @@ float TMR2() {
 }
 
 float nimbo::thermo::moist_adiabat(float thetas, float P) {
-    return moist_adiabat(thetas, P, pressure_logs(P).ln_p);
+    return moist_adiabat(thetas, P, std::log(P));
 }
 
 float nimbo::thermo::moist_adiabat(float thetas, float P, float ln_P) {
