@@ -172,9 +172,24 @@ TEST_F(ParcelLevels, SearchTakesEveryStep) {
                 EXPECT_EQ(c.peql, ref.run(lfc, false)) << name << " " << level;
                 ++compared;
             }
+            // Saturated parcels from many points, warm and cold ones, whose
+            // searches pass over whole layers.
+            for (int32_t k = 0; k < 8 && k < s.n; ++k)
+                for (float dt = -12; dt <= 12; dt += 3) {
+                    const float pl = s.pres[k] - 3, tl = s.temp[k] + dt;
+                    const StepSearch ref{s, pl, tl, virt};
+                    float p, t, td;
+                    FREECL(s.pres, s.temp, s.dwpt, s.n, pl, tl, 0, p, t, td, 0);
+                    const float lfc = ref.run(pl, true);
+                    ASSERT_EQ(p, lfc == M ? 9.9E31f : lfc) << name << " " << k << " " << dt;
+                    if (lfc == M) continue;
+                    EQLEV(s.pres, s.temp, s.dwpt, s.n, pl, tl, lfc, t, p, t, td);
+                    ASSERT_EQ(p, ref.run(lfc, false)) << name << " " << k << " " << dt;
+                    ++compared;
+                }
         }
     }
-    EXPECT_GT(compared, 60);
+    EXPECT_GT(compared, 150);
 }
 
 // Short profiles with missing ends: nothing read past N, nothing NaN.

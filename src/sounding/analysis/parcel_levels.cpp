@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/format/fortran_format.h"
 #include "kit/runlog.h"
@@ -46,6 +47,12 @@ struct ParcelSearch {
         if (!virt) return T[k];
         return snd_valid(TD[k]) ? TMKC(TVRK(T[k], TD[k], P[k])) : T[k];
     }
+    // env_at of the levels from the search's first layer on, formed once.
+    std::vector<float>& env = kept_env();
+    static std::vector<float>& kept_env() {
+        thread_local std::vector<float> v;
+        return v;
+    }
     // The saturated parcel at p (ln_p: the float ln p).
     float parcel_at(float p, float ln_p) const {
         const float t = nimbo::thermo::moist_adiabat(thetas, p, ln_p);
@@ -71,6 +78,29 @@ struct ParcelSearch {
         return std::max(k, 0);
     }
 
+    // The first layer the search for a warmer parcel need look at, from
+    // layer i (entered at its first step, P[i]) on: the saturated parcel
+    // cools upward, so across the layers before it it is no warmer than at
+    // P[i], while the environment stays between its values at the levels
+    // (linear in ln p between them) and above the parcel by more than the
+    // 0.1 K kept for the adiabat's resolution. Layers are passed over only
+    // while every level has a temperature, and above the last 5 hPa of the
+    // profile, where the steps end the search. `tried` receives the level
+    // where the passing over stopped.
+    int32_t first_layer(int32_t i, int32_t& tried) const {
+        int32_t last = i;
+        while (last + 1 < N && snd_valid(T[last + 1]) && P[last + 1] > P[N - 1] + 5)
+            ++last;
+        constexpr float kMargin = 0.1f;
+        const float top = parcel_at(P[i], std::log(P[i]));
+        float lowest = env[static_cast<std::size_t>(i)];
+        int32_t L = i;
+        while (L < last && top < std::min(lowest, env[static_cast<std::size_t>(L + 1)]) - kMargin)
+            lowest = std::min(lowest, env[static_cast<std::size_t>(++L)]);
+        tried = L + 1;
+        return L;
+    }
+
     // From the layer holding `from` upward, pressures below `from`: the
     // first p where the parcel is at least as warm as the environment
     // (`warmer`), or at most as warm (not `warmer`). Writes p, the
@@ -84,11 +114,25 @@ struct ParcelSearch {
             }
         }
         if (i < 0) return false;
+        env.assign(static_cast<std::size_t>(N), 0.0f);
+        for (int32_t k = i; k < N; ++k)
+            if (snd_valid(T[k])) env[static_cast<std::size_t>(k)] = env_at(k);
         // Past the top layer, or within 5 hPa of the top, the search ends.
+        // Layers are tried for passing over again once past the level where
+        // the last try stopped.
+        int32_t retry = i;
         for (; i + 1 < N; ++i) {
             if (!snd_valid(T[i]) || !snd_valid(T[i + 1])) continue;
+            if (warmer && from > P[i] && i >= retry) {
+                const int32_t L = first_layer(i, retry);
+                if (L > i) {
+                    i = L - 1;
+                    continue;
+                }
+            }
             const double li = std::log(P[i]), lj = std::log(P[i + 1]);
-            const double ei = env_at(i), ej = env_at(i + 1);
+            const double ei = env[static_cast<std::size_t>(i)],
+                         ej = env[static_cast<std::size_t>(i + 1)];
             const double env_slope = std::fabs((ej - ei) / (lj - li));
             // The steps that cannot end the search: above the layer and
             // above the last 5 hPa of the profile.
