@@ -1,0 +1,28 @@
+# One ctest entry per GoogleTest suite of a test executable.
+#
+# A test process pays for the sanitizer's start-up, Qt's platform and font
+# set-up and the leak check at exit; run once per test case, that outweighs
+# the tests themselves. Grouping by suite keeps the parallelism and the
+# failure reports while starting a few hundred processes instead of
+# thousands. The suites are listed after every link, as gtest_discover_tests
+# does, so a new suite needs no change here.
+set(NIMBO_SUITE_LISTER ${CMAKE_CURRENT_LIST_DIR}/list_suites.cmake)
+
+function(nimbo_add_suite_tests target)
+  set(prefix ${target})
+  string(REGEX REPLACE "^test_" "" prefix "${prefix}")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix}
+            -D OUT=${list_file} -P ${NIMBO_SUITE_LISTER}
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+       "if(EXISTS \"${list_file}\")\n"
+       "  include(\"${list_file}\")\n"
+       "else()\n"
+       "  add_test(${prefix}_NOT_BUILT ${prefix}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
