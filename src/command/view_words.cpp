@@ -19,6 +19,7 @@
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "maps/savedmaps.h"
+#include "planview/records.h"
 #include "sections/cross_words.h"
 #include "sections/records.h"
 #include "shell/records.h"
@@ -395,6 +396,12 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
         if (MODBLK.tsect_size != 1 && g.hour_pass == FHRBLK.NTIM) hour -= 0.002f;
         ACONST(s.slot(s.count), s.nx, s.ny, hour);
     } else if (w == "STID" || w == "STIDU") {
+        // The list of STIDU is the word after it.
+        const C10& here = g.words[static_cast<std::size_t>(i - 1)];
+        if (w == "STIDU")
+            STIDU_LIST = here != "STIDU" ? here
+                         : i < g.nwords  ? g.words[static_cast<std::size_t>(i)]
+                                         : C10();
         start_picture();
         draw_routes().stationid(w == "STID" ? 1 : 2);
         return Flow::EndGroup;

@@ -49,12 +49,12 @@ void derive_dashes(int32_t type, int32_t& width_flag) {
 
 } // namespace
 
-bool nimbo::lat_lon_plot(float lat, float lon, float& x, float& y) {
+bool nimbo::lat_lon_plot(float lat, float lon, float& x, float& y, bool fold) {
     const auto& keep = PNLBLK.keep;
     const int32_t nc = (keep.IXEST - keep.IXWST + 1) * keep.preset;
     const int32_t nr = (keep.IYNTH - keep.IYSTH + 1) * keep.preset;
-    if (lon > 180) lon -= 360;
-    if (lon < -180) lon += 360;
+    if (fold && lon > 180) lon -= 360;
+    if (fold && lon < -180) lon += 360;
     float xi = 0, xj = 0;
     W3FB04(lat, lon, NAVBLK.GMESHL, NAVBLK.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, NAVBLK.TRULAT,
            NAVBLK.IPJTYP, xi, xj);

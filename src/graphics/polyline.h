@@ -30,8 +30,9 @@ namespace nimbo {
 // plot transform; NaN when it has no plot position.
 void lat_lon_pixel(float lat, float lon, float& px, float& py);
 // The same position in plot units (world units of the plot area); false
-// when it has none.
-bool lat_lon_plot(float lat, float lon, float& x, float& y);
+// when it has none. The longitude is folded into -180..180 unless `fold` is
+// false (a caller that keeps it continuous with the map's centre).
+bool lat_lon_plot(float lat, float lon, float& x, float& y, bool fold = true);
 // A line in device pixels smoothed as DRWBLK's smoothing kind and density
 // ask (more than two points), rounded to whole pixels; each piece between
 // non-finite points goes to `draw`.

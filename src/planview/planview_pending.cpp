@@ -3,17 +3,8 @@
 #include "core/console/not_yet.h"
 #include "planview/animation.h"
 #include "planview/fronts.h"
-#include "planview/stations.h"
 
 using nimbo::not_yet_available;
-
-void STATIONID(int32_t) {
-    not_yet_available("STATIONID");
-}
-
-void STATIONWX() {
-    not_yet_available("STATIONWX");
-}
 
 void PLOTFRONT(int32_t& status) {
     status = not_yet_available("PLOTFRONT");

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/format/fixed_text.h"
 #include "core/nav/records.h" // LBLCOM
 
 namespace nimbo {
@@ -16,5 +17,8 @@ namespace nimbo {
 // labels.
 inline std::array<int32_t, 5> PRVREC{};
 inline bool PRVSET = false;
+
+// The station list of "STIDU": the word after it (USER\<name>.DAT).
+inline C10 STIDU_LIST;
 
 } // namespace nimbo

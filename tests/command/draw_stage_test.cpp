@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/draw_routes.h"
@@ -20,6 +21,7 @@
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
 #include "pgdwriter/writer.h"
+#include "planview/records.h"
 #include "sample_line_test.h"
 #include "setup/user_files.h"
 #include "shell/records.h"
@@ -207,6 +209,17 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
 
 // A pair on a latitude/longitude grid across the equator: VECTOR sees the
 // hemisphere in the lowest bit of V, the stack keeps the pair as fetched.
+TEST_F(DrawStageTest, StationWordsReachTheIdentifierOverlayWithTheListWord) {
+    std::vector<std::pair<int32_t, std::string>> calls;
+    draw_routes().stationid = [&](int32_t mode) { calls.emplace_back(mode, STIDU_LIST.trimmed()); };
+    ASSERT_EQ(run("STID"), 0);
+    ASSERT_EQ(run("STIDU MYLIST"), 0);
+    ASSERT_EQ(run("STIDU"), 0);
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<int32_t, std::string>>{{1, ""}, {2, "MYLIST"}, {2, ""}}));
+    draw_routes() = DrawRoutes::standard();
+}
+
 TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
     pgdwriter::FileSpec spec;
     spec.kgds = nimbo::testing::latlon_test_grid();

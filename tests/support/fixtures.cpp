@@ -101,6 +101,7 @@ void reset_records() {
     LBLCOM = {};
     PRVREC = {};
     PRVSET = false;
+    STIDU_LIST = {};
     TXTBUF.clear();
     CLRWRD = false;
     LSTFLG = false;

@@ -1,8 +1,11 @@
 // The test-data writer's observation file OBS\<name>.DAT, in the layout the
-// point views read: surface report pairs ended by the "****" record, then
-// upper-air station blocks with their parts. Fields left at -9999 are
-// written as such; counts may be given apart from the levels written, and
-// any line may be replaced to cut or spoil a file.
+// point views and the station overlays read: surface report pairs ended by
+// the "99999" marker, upper-air station blocks with their parts, then the
+// sections of scatterometer winds ("11111"), wind profiles ("22222"),
+// aircraft ("33333"), satellite winds ("44444") and satellite soundings
+// ("55555"), each written with its marker when it holds records. Fields
+// left at -9999 are written as such; counts may be given apart from the
+// levels written, and any line may be replaced to cut or spoil a file.
 #pragma once
 
 #include <array>
@@ -42,10 +45,47 @@ struct ObsSurface {
     std::array<float, 8> second{};
 };
 
+// A one-line record of the scatterometer (values: direction, speed),
+// aircraft (pressure, height, temperature, direction, speed) or
+// satellite-wind section (pressure, height, temperature, dew point,
+// direction, speed); kind "QKSA" or "WNDS", "AIRCS", "SATWD".
+struct ObsPoint {
+    std::string kind, id;
+    float lat = 0, lon = 0;
+    std::vector<float> values;
+};
+
+// A wind profile ("VADPR") with its level lines, and a satellite sounding
+// ("SATSN") with its two blocks of levels (flag, pressure, height,
+// temperature, dew point: the first four values of a level).
+struct ObsProfile {
+    std::string kind = "VADPR", id;
+    float lat = 0, lon = 0, elevation = 0;
+    std::vector<ObsLevel> levels;
+};
+struct ObsSatSounding {
+    float lat = 0, lon = 0, elevation = 0;
+    std::vector<ObsLevel> first, second;
+};
+
 struct ObsFile {
     std::vector<ObsSurface> surface;
     std::vector<ObsStation> stations;
+    std::vector<ObsPoint> scatterometer;
+    std::vector<ObsProfile> profiles;
+    std::vector<ObsPoint> aircraft, satellite_winds;
+    std::vector<ObsSatSounding> satellite_soundings;
+    // A first line before the reports (the converter's files have none).
+    std::string heading = " OBSERVATIONS OF THE TEST WRITER";
 };
+
+// A sounding block from a sounding of the shared data's sharppy form
+// (%RAW% rows of pressure, height, temperature, dew point, direction and
+// speed in knots): its TTAA part, the lowest level with a temperature as the
+// surface (flag 64) and the standard levels above it (flag 32), speeds in
+// m/s. Nothing when the file cannot be read.
+std::optional<ObsStation> sharppy_block(const std::filesystem::path& file, std::string id,
+                                        std::string number, float lat, float lon);
 
 // The file's text, one line each.
 std::vector<std::string> obs_lines(const ObsFile& file);

@@ -1,0 +1,143 @@
+// "STID" and "STIDU": station identifiers at their map positions, from the
+// station tables or the user's own list, or from the observation file of
+// the open data file.
+#include <string>
+
+#include "command/records.h"
+#include "gridfile/records.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "kit/trace.h"
+#include "planview/observation_file.h"
+#include "planview/records.h"
+#include "planview/station_model.h"
+#include "planview/station_table.h"
+#include "planview/stations.h"
+#include "shell/records.h"
+
+namespace nimbo {
+namespace {
+
+// Labels keep 15 pixels from each other every way.
+constexpr StationBox kLabelBox{15, 15, 15, 15};
+
+struct Labeller {
+    OverlapList list;
+    bool test = true; // off with the full-grid switch
+
+    // Writes the label unless its position is off the plot or, while the
+    // test is on, overlaps a label already written.
+    void place(float lat, float lon_east, std::string_view label) {
+        float x = 0, y = 0, px = 0, py = 0;
+        if (!station_plot(lat, -lon_east, x, y) || !plot_pixel(x, y, px, py)) return;
+        if (test) {
+            if (list.overlaps(px, py)) return;
+            list.add(px, py);
+        }
+        IGrCharOut(x, y, label.substr(0, 5));
+    }
+    // At the position whatever it overlaps.
+    static void place_always(float lat, float lon_east, std::string_view label) {
+        float x = 0, y = 0;
+        if (station_plot(lat, -lon_east, x, y)) IGrCharOut(x, y, label.substr(0, 5));
+    }
+};
+
+// One table: every record with an identifier; in the prime table a US
+// identifier of four characters that does not begin with K and holds a
+// digit is left out.
+void table_labels(std::string_view name, bool prime, Labeller& l) {
+    StationTableReader table(name);
+    if (!table.is_open()) {
+        runlog::line("STATIONID: STATION LIST NOT FOUND " + std::string(name));
+        return;
+    }
+    std::string line;
+    StationRecord r;
+    for (long n = 0; n < 1000000 && table.next(line); ++n) {
+        if (!read_station_record(line, r)) return;
+        if (r.id.blank()) continue;
+        const std::string id = r.id.trimmed();
+        if (prime && r.id[0] != 'K' && r.id[0] != ' ' && id.size() == 4 && r.country == "US" &&
+            id.find_first_of("0123456789") != std::string::npos)
+            continue;
+        l.place(r.lat, r.lon, r.id.view());
+    }
+}
+
+bool list_name_ok(const std::string& name) {
+    if (name.empty() || name.size() > 10) return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+void custom_labels(Labeller& l) {
+    const std::string name = STIDU_LIST.trimmed();
+    const std::string file = "USER\\" + name + ".DAT";
+    if (!list_name_ok(name) || !StationTableReader(file).is_open()) {
+        runlog::line("ERROR - CUSTOM STATION ID FILE CONFIGURATION FILE " + file + " NOT FOUND");
+        return;
+    }
+    table_labels(file, false, l);
+}
+
+// The label of an observation-file station by the label kind of the
+// settings.
+std::string obs_label(const C4& id, const FixedText<5>& wmo) {
+    const std::string kind = SETBLK.station_ids.upper().trimmed();
+    return kind == "WMO" ? wmo.str() : id.str();
+}
+
+void observation_labels(Labeller& l) {
+    const auto path = obs::observation_path();
+    obs::ObsReader f(path.value_or(std::filesystem::path()));
+    if (!path || !f.is_open()) {
+        runlog::line("STATIONID: OBSERVATION FILE NOT FOUND " + obs::observation_name());
+        return;
+    }
+    const bool surface = SPCBLK.LVL == " SFC";
+    if (surface && (OBSFLG == 1 || OBSFLG == 3)) {
+        std::string first, second;
+        obs::SurfaceReport r;
+        while (f.next(first) && obs::marker_code(first) != "99999" && f.next(second) &&
+               obs::read_surface_report(first, second, r))
+            l.place(r.v[0], r.v[1], obs_label(r.id, r.wmo));
+    } else if (!surface && (OBSFLG == 2 || OBSFLG == 3)) {
+        runlog::line("STATIONID: LOOKING FOR UPPER AIR DATA");
+        std::string line;
+        while (f.next(line) && line_columns(line, 2, 4) != "****") {
+        }
+        obs::Sounding s;
+        while (f.next(line)) {
+            if (!obs::is_found_line(line)) continue;
+            if (!obs::read_sounding(f, s)) break;
+            Labeller::place_always(s.lat, s.lon, obs_label(s.id, s.wmo));
+        }
+    }
+}
+
+} // namespace
+} // namespace nimbo
+
+void STATIONID(int32_t mode) {
+    using namespace nimbo;
+    trace("STATIONID start ");
+    Labeller l;
+    l.test = !PNLBLK.full_resolution;
+    l.list.clear(kLabelBox);
+    IGrColourN(WRGB(255, 255, 255));
+    if (OBSFLG == 0) {
+        if (mode == 1) {
+            table_labels(kPrimeTable, true, l);
+            table_labels(kStationTable, false, l);
+        } else {
+            custom_labels(l);
+        }
+    } else {
+        observation_labels(l);
+    }
+    trace("STATIONID end");
+}
