@@ -6,14 +6,18 @@
 #include <random>
 #include <string>
 
+// The command processor before the kit's Qt headers (their "slots").
+#include "sample_session.h"
+
 #include "command/records.h"
+#include "graphics/pen.h"
 #include "gridfile/records.h"
+#include "kit/surface.h"
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "pgdwriter/obs_writer.h"
 #include "planview/observation_file.h"
 #include "planview/stations.h"
-#include "sample_session.h"
 #include "shell/records.h"
 
 namespace {
@@ -22,13 +26,19 @@ using namespace nimbo;
 
 constexpr int kReports = 20000;
 
-// The sample open with its map drawn about the middle of the US.
-bool open_map(const std::string& tag) {
-    if (!bench::open_sample_session(tag)) return false;
-    int32_t status = 0;
-    SETQCN(40, 97, 30, status);
-    DUMPMP();
-    return status == 0;
+// The sample open with its map drawn about the middle of the US (once).
+bool open_map() {
+    static const bool ready = [] {
+        if (!bench::open_sample_session("stations")) return false;
+        close_all_windows();
+        open_window(kMainWindow, 1300, 800);
+        SETGRAPHICSPARMS();
+        int32_t status = 0;
+        SETQCN(40, 97, 30, status);
+        DUMPMP();
+        return status == 0;
+    }();
+    return ready;
 }
 
 // 20,000 surface reports spread over the map.
@@ -52,7 +62,7 @@ bool write_reports() {
 }
 
 void BM_StationWx20000(benchmark::State& state) {
-    if (!open_map("stwx") || !write_reports()) {
+    if (!open_map() || !write_reports()) {
         state.SkipWithError("the sample or its observations could not be written");
         return;
     }
@@ -68,7 +78,7 @@ void BM_StationWx20000(benchmark::State& state) {
 BENCHMARK(BM_StationWx20000)->Arg(1)->Arg(0)->ArgNames({"overlap"})->Unit(benchmark::kMillisecond);
 
 void BM_StationIdTables(benchmark::State& state) {
-    if (!open_map("stid")) {
+    if (!open_map()) {
         state.SkipWithError("the sample could not be opened");
         return;
     }
