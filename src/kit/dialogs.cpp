@@ -1,5 +1,8 @@
 #include "kit/dialogs.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +92,19 @@ FieldValue* value_of(int32_t field, const FieldLayout** layout = nullptr) {
     if (!f) return nullptr;
     if (layout) *layout = f;
     return &it->second.values[field];
+}
+
+// A filter of pairs "description|pattern|..." as the file chooser takes it:
+// "description (pattern)" per line.
+QString qt_filter(std::string_view filter) {
+    const QStringList parts = QString::fromStdString(std::string(filter)).split(QLatin1Char('|'));
+    QStringList lines;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+        const QString patterns = QString(parts[k + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        lines << (parts[k].contains(QLatin1Char('(')) ? parts[k]
+                                                      : parts[k] + " (" + patterns + ")");
+    }
+    return lines.join(QStringLiteral(";;"));
 }
 
 void apply(const DialogAnswer& a) {
@@ -416,6 +432,16 @@ bool WSelectFile(std::string_view folder, std::string_view filter, std::string_v
     runlog::line("FILE DIALOG " + std::string(title));
     error = kFileDialogCancelled;
     name.clear();
+    if (!is_headless()) {
+        const QString chosen = QFileDialog::getOpenFileName(
+            QApplication::activeWindow(), QString::fromStdString(std::string(title)),
+            QString::fromStdString(std::string(folder)), qt_filter(filter), nullptr,
+            QFileDialog::DontUseNativeDialog);
+        if (chosen.isEmpty()) return false;
+        name = chosen.toStdString();
+        error = 0;
+        return true;
+    }
     auto& files = kit().files;
     if (files.empty()) return false;
     const std::string picked = std::move(files.front());

@@ -189,9 +189,11 @@ int32_t WDialogGetMenu(int32_t field, std::string& text);
 // (headless with no scripted answer, or the window closed).
 int32_t WDialogAwait(int32_t dialog);
 
-// The file dialog: a file of the folder chosen through the filter. True
-// with the chosen name (the folder's path and the name); false when
-// cancelled, with kFileDialogCancelled as the error.
+// The file dialog: a file of the folder chosen through the filter (pairs
+// "description|pattern|"). True with the chosen name (the folder's path
+// and the name); false when cancelled, with kFileDialogCancelled as the
+// error. Headless the name comes from the script; on a real window from
+// the chooser.
 bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
                  std::string& name, int32_t& error);
 // The text of a file-dialog error number.

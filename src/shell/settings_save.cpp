@@ -161,9 +161,16 @@ void fail_settings_write_at(int32_t k) {
 int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
     const fs::path file = resolve("USER\\NIMBCFG.DAT");
     std::error_code ec;
-    std::FILE* existing = fs::is_regular_file(file, ec) ? std::fopen(file.c_str(), "r+b") : nullptr;
+    // A file or folder marked read-only is left alone, whoever runs the
+    // program.
+    const auto writable = [&](const fs::path& p) {
+        return (fs::status(p, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
+    };
+    std::FILE* existing =
+        fs::is_regular_file(file, ec) && writable(file) ? std::fopen(file.c_str(), "r+b") : nullptr;
     if (!existing) return 1;
     std::fclose(existing);
+    if (!writable(file.parent_path())) return 3;
 
     // The new records go beside the file and replace it in one step, so a
     // failed save leaves the old settings whole.

@@ -25,8 +25,9 @@ std::string settings_name(std::string_view value);
 
 // Writes `s` to USER\NIMBCFG.DAT as settings_record gives its lines; the
 // file is replaced whole or not at all (a file beside it, flushed, then
-// renamed over it). 0 written; 1 the file does not exist or cannot be
-// opened for writing (it is never created); 3 a record cannot be written.
+// renamed over it). 0 written; 1 the file does not exist, cannot be
+// opened for writing or is marked read-only (it is never created); 3 a
+// record cannot be written or the folder is marked read-only.
 // Nothing is shown.
 int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
 

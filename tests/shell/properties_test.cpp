@@ -395,6 +395,20 @@ TEST_F(Properties, FailuresLeaveTheFileWhole) {
     EXPECT_TRUE(shown_dialogs().empty());
     fs::remove(fs::path(file()).concat(".tmp"));
 
+    // The settings file or the USER folder marked read-only.
+    for (const fs::path& p : {file(), file().parent_path()}) {
+        SCOPED_TRACE(p.string());
+        const fs::perms perms = fs::status(p).permissions();
+        fs::permissions(p,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        runlog::clear_captured();
+        run({set(kPageContourColours, 1150, 1), press(kPropertiesOk)});
+        fs::permissions(p, perms);
+        EXPECT_EQ(read(file()), before);
+        EXPECT_TRUE(runlog::captured_contains("Error: Unable to write to NIMBCFG.DAT file"));
+    }
+
     // No settings file: a box and a log line, no dialog.
     fs::remove(file());
     clear_dialog_script();
