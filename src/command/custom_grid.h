@@ -7,5 +7,22 @@
 #include "core/format/fixed_text.h"
 
 // Runs the custom-grid line. `macro_line` is true for a line at the top of a
-// macro. status: 0, or the failure of the grid or of the map set-up.
-void custom_grid_word(const nimbo::C555& line, bool macro_line, int32_t& status);
+// macro. status: left as it is on success (or the map set-up's non-zero
+// status), else kCustomGridMissing or kCustomGridRefused. Returns false when
+// the line ends without the prompt (a missing custom grid file).
+bool custom_grid_word(const nimbo::C555& line, bool macro_line, int32_t& status);
+
+namespace nimbo {
+
+inline constexpr int32_t kCustomGridMissing = 10;
+inline constexpr int32_t kCustomGridRefused = 12;
+
+// The grid of the settings' custom grid file made current once, before the
+// run's first command line, when the start-up asked for it. A file that
+// cannot be used is reported in row 0 and the log.
+void start_up_custom_grid();
+
+// The map zoom and pan buttons enabled or greyed, with their tooltips.
+void set_map_buttons(bool enabled);
+
+} // namespace nimbo

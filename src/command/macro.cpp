@@ -128,7 +128,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
         runlog::line("VELMORAN: MACRO STRING 1 START = " + line.trimmed());
         runlog::line("VELMORAN32: STRING1 = " + line.trimmed());
         if (holds(line, "CSTMGRID")) {
-            custom_grid_word(line, true, status);
+            if (!custom_grid_word(line, true, status)) return MacroStart::Missing;
             continue;
         }
         first = cut(line);

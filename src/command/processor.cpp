@@ -458,13 +458,13 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     if (status != 0) TWAIT(-1);
     status = 0;
     runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
+    start_up_custom_grid();
     // The map zoom and pan buttons are greyed while a custom grid is shown.
-    for (int32_t item = 40137; item <= 40142; ++item)
-        WMenuSetState(item, kItemEnabled, KGDBLK.CGRFLG ? 0 : 1);
+    set_map_buttons(!KGDBLK.CGRFLG);
 
     End end = End::WithPrompt;
     if (line.view().find("CSTMGRID") != std::string_view::npos) {
-        custom_grid_word(line, false, status);
+        if (!custom_grid_word(line, false, status)) end = End::WithoutPrompt;
     } else {
         CLRCMD(l.words, l.delims, kLineWords);
         CMPLIN = line;

@@ -265,11 +265,7 @@ void custom_navigation() {
         if (NAVBLK.IPJTYP == "NPST") {
             const bool south = k(10) == 128;
             NAVBLK.TRULAT = south ? -60.0f : 60.0f;
-            float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {south ? -90.0f : 90.0f};
-            int32_t nret = 0;
-            GDSWIZ05VLM(K, -1, 1, -9999.0f, x, y, lon, lat, nret);
-            NAVBLK.GPOLEI = x[0];
-            NAVBLK.GPOLEJ = y[0];
+            description_pole(K, NAVBLK.GPOLEI, NAVBLK.GPOLEJ);
         } else {
             NAVBLK.TRULAT = deg(k(12));
             NAVBLK.GPOLEI = NAVBLK.GPOLEJ = 0;
@@ -401,30 +397,31 @@ int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t
     W3FB05(static_cast<float>(GRDHDR.IXE), static_cast<float>(GRDHDR.JYE), f.GMESHL, f.GLONVT,
            NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT, NAVBLK.IPJTYP, CNTBLK.lat_end, CNTBLK.lon_end);
 
+    NAVBLK.GLONVT = f.GLONVT;
+    NAVBLK.GPOLEI = f.GPOLEI;
+    NAVBLK.GPOLEJ = f.GPOLEJ;
+    NAVBLK.GMESHL = f.GMESHL;
+    NAVBLK.TRULAT = f.TRULAT;
+    NAVBLK.IXS = GRDHDR.IXS;
+    NAVBLK.IXE = GRDHDR.IXE;
+    NAVBLK.JYS = GRDHDR.JYS;
+    NAVBLK.JYE = GRDHDR.JYE;
+    NAVBLK.display_nx = NAVBLK.IXE - NAVBLK.IXS + 1;
+    NAVBLK.display_ny = NAVBLK.JYE - NAVBLK.JYS + 1;
+    NAVBLK.model = GRDHDR.IMODEL;
+    // Kept for the way back from a custom grid.
+    OPNSTA.own_navigation = NAVBLK;
     if (custom && KGDBLK.CGRFLG) {
         log_description(" GRID DESCRIPTION SECTION USER =    ", KGDBLK.custom_KGDS);
         custom_navigation();
         NAVBLK.IXS = 1;
-        NAVBLK.IXE = NAVBLK.IMAX;
+        NAVBLK.IXE = NAVBLK.display_nx = NAVBLK.IMAX;
         NAVBLK.JYS = 1;
-        NAVBLK.JYE = NAVBLK.JMAX;
-    } else {
-        NAVBLK.GLONVT = f.GLONVT;
-        NAVBLK.GPOLEI = f.GPOLEI;
-        NAVBLK.GPOLEJ = f.GPOLEJ;
-        NAVBLK.GMESHL = f.GMESHL;
-        NAVBLK.TRULAT = f.TRULAT;
-        NAVBLK.IXS = GRDHDR.IXS;
-        NAVBLK.IXE = GRDHDR.IXE;
-        NAVBLK.JYS = GRDHDR.JYS;
-        NAVBLK.JYE = GRDHDR.JYE;
+        NAVBLK.JYE = NAVBLK.display_ny = NAVBLK.JMAX;
     }
-    NAVBLK.display_nx = NAVBLK.IXE - NAVBLK.IXS + 1;
-    NAVBLK.display_ny = NAVBLK.JYE - NAVBLK.JYS + 1;
     nx = NAVBLK.display_nx;
     ny = NAVBLK.display_ny;
     SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
-    NAVBLK.model = GRDHDR.IMODEL;
     DIRSEL.ISTART = istart;
     // A rebuilt directory invalidates the look-up cache.
     DIRSEL.IFH = -99;

@@ -104,6 +104,9 @@ struct OpnSta {
     C60 name;
     C200 full_path;
     C78 message;
+    // The navigation of the open file's own grid as its directory was
+    // built, put back when a custom grid is left.
+    NavBlk own_navigation;
 };
 
 // The field inventory of an open version-3/4 file, kept by its directory

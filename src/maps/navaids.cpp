@@ -104,6 +104,14 @@ double clamp_unit(double v) {
 
 } // namespace
 
+void description_pole(const nimbo::Kgds& kgds, float& polei, float& polej) {
+    float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {kgds[9] == 128 ? -90.0f : 90.0f};
+    int32_t nret = 0;
+    GDSWIZ05VLM(kgds, -1, 1, -9999.0f, x, y, lon, lat, nret);
+    polei = x[0];
+    polej = y[0];
+}
+
 void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2, float& lon2) {
     const double p1 = lat1 * kRadian, t = bearing * kRadian, d = distance / kSphere;
     const double sp2 =

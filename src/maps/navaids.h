@@ -17,6 +17,10 @@ void GDSWIZ05VLM(const nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill
                  std::span<float> xpts, std::span<float> ypts, std::span<float> rlon,
                  std::span<float> rlat, int32_t& nret);
 
+// Pole column and row of a polar-stereographic description: the north pole,
+// or the south pole when its projection-centre word (word 10) is 128.
+void description_pole(const nimbo::Kgds& kgds, float& polei, float& polej);
+
 // Pole column and row of a standard polar-stereographic grid by number; a
 // number not in the table leaves both outputs unchanged.
 void GETPOLE(int32_t grid, float& polei, float& polej);

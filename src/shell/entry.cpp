@@ -125,7 +125,7 @@ void reset_shell_state() {
     OBSFLG = 0;
     SPECLN = {};
     SETBLK.window_size = 1;
-    SETBLK.custom_in_use = false;
+    KGDBLK.startup_grid = false;
 }
 
 // The working files kept for the run: made when missing, kept otherwise.
@@ -181,7 +181,7 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     SETGRAPHICSPARMS();
     if (SETBLK.custom_at_start) {
         runlog::line("NIMBOSCAN STARTING WITH CUSTOM GRID FILE: " + SETBLK.custom_grid_file.str());
-        SETBLK.custom_in_use = true; // the first command line loads the custom grid
+        KGDBLK.startup_grid = true; // made current before the first command line
     }
     save_blank_pictures();
     DIRBLK.option = "CMND";

@@ -180,9 +180,6 @@ struct SetBlk {
     FixedText<256> start_dir; // current directory at program start
     bool standard_map = false, hires_map = false;
     bool custom_at_start = false; // line 98 read and 1
-    // The custom grid is in use from the start: the first command line
-    // makes it the display grid.
-    bool custom_in_use = false;
     C90 bufkit_copy;        // first 90 characters of line 7
     C60 menu_file;          // the data file chosen in the menu
     int16_t open_files = 0; // copy of the open-file count

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "command/custom_grid.h"
 #include "command/followup.h"
 #include "core/console/not_yet.h"
+#include "core/nav/records.h"
 #include "core/format/fortran_format.h"
 #include "kit/clock.h"
 #include "kit/events.h"
@@ -194,12 +196,29 @@ TEST_F(MacroTest, LinesEndAtCrOrLfAndTheMacroReadsAtMostItsLimit) {
 }
 
 TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
-    macro("GRID", {"# top", "CSTMGRID NPST 60 -100 30", "TEMP"});
-    EXPECT_EQ(run("GRID."), kNotYetAvailable); // no line runs on the wrong grid
+    // Custom-grid lines at the top set the grid; further down they are passed over.
+    macro("GRID", {"# top", "CSTMGRID NPST 60 -100 30", "TEMP", "CSTMGRID LTLN 40 -100 20",
+                   "HGHT"});
+    EXPECT_EQ(run("GRID."), 0);
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
+    EXPECT_TRUE(KGDBLK.CGRFLG);
+    EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
+    // A grid that cannot be made ends the macro before its first line: no
+    // line runs on the wrong grid. A missing file also leaves out the prompt.
+    groups.clear();
+    macro("BAD", {"CSTMGRID LTLN 40 -100 0", "TEMP"});
+    EXPECT_EQ(run("BAD."), kCustomGridRefused);
+    macro("GONE", {"CSTMGRID GONE.GRD", "TEMP"});
+    runlog::clear_captured();
+    EXPECT_EQ(run("GONE."), kCustomGridMissing);
+    EXPECT_FALSE(runlog::captured_contains(prompt));
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
+
     macro("ANI", {"# frames", "ANMA TEMP", "HGHT"});
     EXPECT_EQ(run("ANI."), 0);
     EXPECT_TRUE(groups.empty());
-    EXPECT_EQ(not_yet_built(), (std::vector<std::string>{"CSTMGRID", "ANIMATION"}));
+    EXPECT_EQ(not_yet_built(), (std::vector<std::string>{"ANIMATION"}));
 }
 
 // The rerun words on the sample, whose hours run 0, 6, 12, ...

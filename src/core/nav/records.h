@@ -72,6 +72,16 @@ struct KgdBlk {
     bool CGRFLG = false;            // a custom display grid is active
     bool transform_verbose = false; // one-shot: CTRANSO logs its next call
     int32_t custom_nx = 0, custom_ny = 0;
+    // The custom grid's parameters: projection code (0 latitude/longitude,
+    // 3 Lambert conformal, 5 polar stereographic), centre latitude, centre
+    // longitude (degrees east), latitude distance and Lambert tangent
+    // latitude (degrees), and its projection word.
+    int32_t IGRIDSEL = 0;
+    float FLATCNT = 0, FLONCNT = 0, FLATDST = 0, FLATTANCONE = 0;
+    C4 custom_projection;
+    // One-shot: the grid of the settings' custom grid file is to be made
+    // current before the run's first command line.
+    bool startup_grid = false;
     Kgds KGDS{};        // current grid
     Kgds saved_KGDS{};  // the open file's own description
     Kgds custom_KGDS{}; // the custom display grid

@@ -1,0 +1,269 @@
+// Custom grids made current: from the parameters or a custom grid file, and
+// the navigation of the current grid filled from its description.
+#include "maps/custom_grid.h"
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/format/fortran_format.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "kit/trace.h"
+#include "maps/navaids.h"
+#include "maps/records.h"
+#include "shell/records.h"
+
+namespace {
+
+using namespace nimbo;
+
+constexpr const char* kRefused = "ERROR - CUSTOM GRID NOT USED: ";
+constexpr int32_t kFileLines = 103;
+
+std::string refused(const std::string& why) {
+    return kRefused + why;
+}
+
+C4 projection_word(int32_t code) {
+    return code == 0 ? C4("LTLN") : code == 3 ? C4("NLCC") : code == 5 ? C4("NPST") : C4();
+}
+
+// The first ten columns of a line as an integer (blanks around it allowed).
+bool ten_column_integer(std::string_view line, int32_t& value) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool ok = false;
+    value = IStringToInteger(line.substr(0, 10), &ok);
+    return ok;
+}
+
+// Why a description read from a file cannot be a custom grid.
+std::string description_problem(const Kgds& k) {
+    if (k[0] != 0 && k[0] != 3 && k[0] != 5)
+        return "PROJECTION CODE " + std::to_string(k[0]) + " IS NOT 0, 3 OR 5";
+    if (k[1] < 2 || k[1] > 1000 || k[2] < 2 || k[2] > 1000)
+        return "GRID SIZE " + std::to_string(k[1]) + " BY " + std::to_string(k[2]) +
+               " IS NOT 2 TO 1000";
+    const bool zero = k[0] == 0 ? k[8] == 0 || k[9] == 0 : k[7] == 0 || k[8] == 0;
+    if (zero) return "GRID INCREMENT OF 0";
+    return {};
+}
+
+void log_words(std::string_view lead, const Kgds& k) {
+    ListLine l(lead);
+    for (const int32_t w : k)
+        l << w;
+    runlog::line(l.str());
+}
+
+// The parameter branch: the description built by the calculator of the
+// projection.
+void build_from_parameters() {
+    KgdBlk& g = KGDBLK;
+    Kgds& k = g.custom_KGDS;
+    k[1] = 50;
+    k[2] = 50;
+    k[5] = 8;
+    k[9] = 0;
+    k[10] = 64;
+    k[19] = 255;
+    g.custom_nx = g.custom_ny = 50;
+    if (g.IGRIDSEL == 0 || g.IGRIDSEL == 3 || g.IGRIDSEL == 5) {
+        g.custom_projection = projection_word(g.IGRIDSEL);
+        k[0] = g.IGRIDSEL;
+    }
+    g.CGRFLG = true;
+    W3NAV.centre_lat = g.FLATCNT;
+    W3NAV.centre_lon = g.FLONCNT;
+    W3NAV.centre_size = g.FLATDST;
+    int32_t lat1 = 0, lon1 = 0, dx = 0, flag = 0;
+    if (g.IGRIDSEL == 3) {
+        USERGRIDNLCCCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, g.FLATTANCONE, lat1, lon1, dx, flag);
+        k[3] = lat1;
+        k[4] = lon1;
+        k[6] = thousandths(g.FLONCNT);
+        k[7] = k[8] = dx;
+        k[9] = flag;
+        k[11] = k[12] = thousandths(g.FLATTANCONE);
+    } else if (g.IGRIDSEL == 5) {
+        int32_t nx = 0, ny = 0;
+        USERGRIDNPSTCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, nx, ny, lat1, lon1, dx, flag);
+        g.custom_nx = k[1] = nx;
+        g.custom_ny = k[2] = ny;
+        k[0] = 5;
+        k[3] = lat1;
+        k[4] = lon1;
+        k[6] = thousandths(g.FLONCNT);
+        k[7] = k[8] = dx;
+        k[9] = flag;
+    } else if (g.IGRIDSEL == 0) {
+        int32_t north = 0, west = 0, south = 0, east = 0, di = 0, dj = 0;
+        USERGRIDLTLNCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, north, west, south, east, di, dj);
+        k[3] = north;
+        k[4] = west;
+        k[5] = 128;
+        k[6] = south;
+        k[7] = east;
+        k[8] = di;
+        k[9] = dj;
+        k[10] = 0;
+        W3NAV.latlon_map = true;
+    }
+}
+
+} // namespace
+
+namespace nimbo {
+
+std::string custom_parameters_problem(int32_t igridsel, float lat, float lon, float size,
+                                      float tangent) {
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(size) ||
+        !std::isfinite(tangent) || std::fabs(lon) > 1.0e6f || size > 1.0e6f)
+        return "NUMBER OUT OF RANGE";
+    if (std::fabs(lat) > 90) return "CENTRE LATITUDE NOT WITHIN 90";
+    if (size <= 0) return "DISTANCE NOT ABOVE 0";
+    if (igridsel == 5 && std::fabs(lat) == 90) return "POLAR STEREOGRAPHIC CENTRE ON THE POLE";
+    if (igridsel == 3 && tangent == 0) return "LAMBERT TANGENT LATITUDE OF 0";
+    if (igridsel == 3 && std::fabs(tangent) > 90) return "LAMBERT TANGENT LATITUDE NOT WITHIN 90";
+    return {};
+}
+
+std::string read_custom_grid_file(std::string_view name, CustomGridFile& grid) {
+    const std::string text = C80(name).left_justified().trimmed();
+    if (text.empty() || text.find_first_of("/\\") != std::string::npos ||
+        text.find("..") != std::string::npos)
+        return refused("FILE NAME NOT ALLOWED: " + text);
+    const auto path = resolve_inside("USER", text);
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec))
+        return "ERROR - UNABLE TO FIND " + text;
+    std::ifstream in(*path);
+    if (!in) return "ERROR - UNABLE TO FIND " + text;
+    std::vector<int32_t> v;
+    std::string line;
+    while (static_cast<int32_t>(v.size()) < kFileLines && std::getline(in, line)) {
+        int32_t value = 0;
+        if (!ten_column_integer(line, value))
+            return refused("LINE " + std::to_string(v.size() + 1) + " OF " + text +
+                           " IS NOT AN INTEGER");
+        v.push_back(value);
+    }
+    if (static_cast<int32_t>(v.size()) < kFileLines)
+        return refused(text + " HOLDS " + std::to_string(v.size()) + " OF 103 LINES");
+    CustomGridFile g;
+    std::copy_n(v.begin(), 100, g.kgds.begin());
+    g.lat = v[100];
+    g.lon = v[101];
+    g.size = v[102];
+    if (const std::string why = description_problem(g.kgds); !why.empty()) return refused(why);
+    grid = g;
+    return {};
+}
+
+bool write_custom_grid_file(const std::filesystem::path& path, const CustomGridFile& grid) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const int32_t w : grid.kgds)
+        out << fmt_i(w, 10) << '\n';
+    for (const int32_t w : {grid.lat, grid.lon, grid.size})
+        out << fmt_i(w, 10) << '\n';
+    return static_cast<bool>(out);
+}
+
+void use_custom_grid_file(const CustomGridFile& grid) {
+    KgdBlk& g = KGDBLK;
+    W3NAV.latlon_map = false;
+    g.custom_KGDS = grid.kgds;
+    W3NAV.file_lon = grid.lon;
+    const int32_t code = grid.kgds[0];
+    if (code == 0 || code == 3 || code == 5) {
+        g.custom_projection = projection_word(code);
+        g.IGRIDSEL = code;
+    }
+    if (code == 0) {
+        W3NAV.latlon_map = true;
+        W3NAV.map_first_lon = grid.kgds[4] + 1000;
+    }
+    g.FLATCNT = static_cast<float>(grid.lat) * 0.001f;
+    g.FLONCNT = static_cast<float>(grid.lon) * 0.001f;
+    g.FLATDST = static_cast<float>(grid.size) * 0.001f;
+    W3NAV.centre_lat = g.FLATCNT;
+    W3NAV.centre_lon = g.FLONCNT;
+    W3NAV.centre_size = g.FLATDST;
+    g.custom_nx = grid.kgds[1];
+    g.custom_ny = grid.kgds[2];
+    g.CGRFLG = true;
+}
+
+void custom_grid_navigation() {
+    const Kgds& k = KGDBLK.KGDS;
+    NavBlk& n = NAVBLK;
+    const auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
+    const auto west_positive = [&](int32_t v) { return -deg(v >= 180001 ? v - 360000 : v); };
+    n.IMAX = static_cast<int16_t>(k[1]);
+    n.JMAX = static_cast<int16_t>(k[2]);
+    n.display_nx = k[1];
+    n.display_ny = k[2];
+    n.IXS = 1;
+    n.IXE = k[1];
+    n.JYS = 1;
+    n.JYE = k[2];
+    n.GPOLEI = n.GPOLEJ = 0;
+    if (k[0] == 0) {
+        n.IPJTYP = "LTLN";
+        n.GLONVT = deg(k[4]);
+        n.TRULAT = deg(k[6]);
+        n.GMESHL = static_cast<float>(k[8]) * 0.11111111f;
+        n.fixed_interval = n.GMESHL * 1000.0f;
+    } else {
+        n.IPJTYP = k[0] == 3 ? "NLCC" : "NPST";
+        n.ALAT11 = deg(k[3]);
+        n.GLONVT = west_positive(k[6]);
+        n.ALON11 = west_positive(k[4]);
+        n.GMESHL = deg(k[7]);
+        n.TRULAT = deg(k[11]);
+        n.fixed_interval = 0;
+        if (k[0] == 5) {
+            const bool south = k[9] == 128;
+            n.TRULAT = south ? -60.0f : 60.0f;
+            description_pole(k, n.GPOLEI, n.GPOLEJ);
+            n.ALAT11 = n.ALON11 = 0;
+        }
+    }
+    n.projection_copy = n.IPJTYP;
+    n.file = {n.GLONVT, n.GPOLEI, n.GPOLEJ, n.GMESHL, n.TRULAT};
+}
+
+} // namespace nimbo
+
+std::string USERNAVSET() {
+    KgdBlk& g = KGDBLK;
+    std::string message;
+    if (g.startup_grid) {
+        // Read once per run, whatever the file holds.
+        g.startup_grid = false;
+        CustomGridFile file;
+        message = read_custom_grid_file(SETBLK.custom_grid_file.trimmed(), file);
+        if (message.empty()) {
+            W3NAV.file_lon = 1;
+            use_custom_grid_file(file);
+            g.KGDS = g.custom_KGDS;
+            log_words(" START-UP NEW GRID DESCRIPTION SECTION =     ", g.KGDS);
+        }
+    } else {
+        message =
+            custom_parameters_problem(g.IGRIDSEL, g.FLATCNT, g.FLONCNT, g.FLATDST, g.FLATTANCONE);
+        if (!message.empty()) {
+            message = refused(message);
+        } else {
+            W3NAV.latlon_map = false;
+            W3NAV.file_lon = 1;
+            g.custom_KGDS = {};
+            build_from_parameters();
+        }
+    }
+    if (!message.empty()) runlog::line(message);
+    if (TRCFLG) runlog::line((ListLine("USERNAVSET end ") << g.CGRFLG).str());
+    return message;
+}
