@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/nextstring.h"
 #include "kit/strings.h"
 #include "support/fixtures.h"
 
@@ -43,6 +44,26 @@ TEST(KitStrings, JustifyAndUpperCase) {
     std::string t = "ab1-z{";
     IUpperCase(t);
     EXPECT_EQ(t, "AB1-Z{");
+}
+
+TEST(KitStrings, WordsAndNumbersTakenOutOfAText) {
+    std::string text = "NPST 60 X1 -100 30.5";
+    float v = 0;
+    ASSERT_TRUE(INextReal(text, v));
+    EXPECT_EQ(v, 60);
+    ASSERT_TRUE(INextReal(text, v));
+    EXPECT_EQ(v, -100); // "X1" is no number and stays
+    ASSERT_TRUE(INextReal(text, v));
+    EXPECT_EQ(v, 30.5f);
+    EXPECT_FALSE(INextReal(text, v));
+    EXPECT_EQ(v, 30.5f);
+    char word[4];
+    INextString(text, word);
+    EXPECT_EQ(std::string(word, 4), "NPST");
+    INextString(text, word);
+    EXPECT_EQ(std::string(word, 4), "X1  ");
+    INextString(text, word);
+    EXPECT_EQ(std::string(word, 4), "    ");
 }
 
 } // namespace
