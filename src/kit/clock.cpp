@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "kit/kit.h"
+
 namespace nimbo {
 namespace {
 
@@ -16,8 +18,10 @@ Clock::TimePoint SystemClock::now() {
     return std::chrono::system_clock::now();
 }
 
+// Pauses are there for a person to read the screen: the headless face has
+// no one to wait for, so its pauses return at once.
 void SystemClock::sleep(std::chrono::milliseconds ms) {
-    if (ms.count() > 0) std::this_thread::sleep_for(ms);
+    if (ms.count() > 0 && !is_headless()) std::this_thread::sleep_for(ms);
 }
 
 FakeClock::FakeClock(TimePoint start) : now_(start) {}

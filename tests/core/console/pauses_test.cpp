@@ -20,6 +20,15 @@ TEST_F(Pauses, MstwaitWaitsHundredths) {
     EXPECT_EQ(clock_.slept(), 50ms);
 }
 
+TEST_F(Pauses, TheHeadlessFaceDoesNotWaitOnTheRealClock) {
+    set_clock(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    TWAIT2(-3);
+    MSTWAIT(300);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    set_clock(&clock_);
+}
+
 TEST_F(Pauses, CrSystmReportsAFailingProgram) {
     int32_t status = -1;
     CR_SYSTM(tool("exit-code") + " 2", status);
