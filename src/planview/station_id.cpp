@@ -45,17 +45,17 @@ struct Labeller {
 
 // One table: every record with an identifier; in the prime table a US
 // identifier of four characters that does not begin with K and holds a
-// digit is left out.
-void table_labels(std::string_view name, bool prime, Labeller& l) {
+// digit is left out. A record that does not read ends the overlay: false.
+bool table_labels(std::string_view name, bool prime, Labeller& l) {
     StationTableReader table(name);
     if (!table.is_open()) {
         runlog::line("STATIONID: STATION LIST NOT FOUND " + std::string(name));
-        return;
+        return true;
     }
     std::string line;
     StationRecord r;
     for (long n = 0; n < 1000000 && table.next(line); ++n) {
-        if (!read_station_record(line, r)) return;
+        if (!read_station_record(line, r)) return false;
         if (r.id.blank()) continue;
         const std::string id = r.id.trimmed();
         if (prime && r.id[0] != 'K' && r.id[0] != ' ' && id.size() == 4 && r.country == "US" &&
@@ -63,6 +63,7 @@ void table_labels(std::string_view name, bool prime, Labeller& l) {
             continue;
         l.place(r.lat, r.lon, r.id.view());
     }
+    return true;
 }
 
 bool list_name_ok(const std::string& name) {
@@ -131,8 +132,7 @@ void STATIONID(int32_t mode) {
     IGrColourN(WRGB(255, 255, 255));
     if (OBSFLG == 0) {
         if (mode == 1) {
-            table_labels(kPrimeTable, true, l);
-            table_labels(kStationTable, false, l);
+            if (table_labels(kPrimeTable, true, l)) table_labels(kStationTable, false, l);
         } else {
             custom_labels(l);
         }

@@ -374,6 +374,14 @@ TEST_F(StationPlots, IdentifiersFromTablesAndObservations) {
         EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KAAA ", "KBBB ", "KCCC "}));
         PNLBLK.full_resolution = false;
     }
+    {
+        // A record of the prime table that does not read ends the overlay
+        // there: nothing of the full table.
+        table("DATA/STNID-PRIME.DAT", {row("KAAA", 40, -97), "KZZZ   4x.00 -95.00"});
+        Recorder rec;
+        STATIONID(1);
+        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA "}));
+    }
     // The user's list, and a list that is not there.
     table("USER/MYLIST.DAT", {row("KCCC", 36, -92)});
     for (const char* name : {"MYLIST", "NOLIST", "../DATA/STNID"}) {
