@@ -1,15 +1,217 @@
-// The page, picture, panel and area words of FLGSET. None is known yet:
-// each family answers 0 and the word goes on to the next tests.
+// The page, picture, panel and area words of FLGSET.
+#include <cctype>
+#include <string>
+
 #include "command/flag_call.h"
+#include "command/flag_words.h"
+#include "command/followup.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/coordtext.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/page_names.h"
+#include "graphics/pages.h"
+#include "graphics/pen.h"
+#include "graphics/picture.h"
+#include "graphics/records.h"
+#include "kit/runlog.h"
+#include "maps/mapwindow.h"
+#include "planview/station_lookup.h"
+#include "shell/panel_switch.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
 
 namespace nimbo {
+namespace {
 
-int32_t area_words(FlagCall&) {
-    return 0;
+constexpr float kUnread = 99.0f;
+
+// The answer to a question shown behind "SAVE-->>" on text row 1.
+C80 save_answer(std::string_view question) {
+    WTVLMLN(1, "SAVE-->>" + std::string(question));
+    C80 answer;
+    int32_t status = 0;
+    GETCOMMAND(answer, status);
+    return answer;
 }
 
-int32_t page_words(FlagCall&) {
-    return 0;
+// Moves the map to the request (99 in all three when it was not read).
+int32_t move_map(float lat, float lon, float size, int32_t result) {
+    MODBLK.map_area = true;
+    runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
+    int32_t status = 0;
+    SETQCN(lat, lon, size, status);
+    MODBLK.map_area = false;
+    return result;
+}
+
+// A longitude outside 0..360 brought into the range of the current grid.
+float grid_longitude(float lon) {
+    if (KGDBLK.WAFSFLG > 0 || (lon >= 0 && lon <= 360)) return lon;
+    const float t = 89.0f + NAVBLK.ALON11;
+    if (t - lon > 360) lon += 360;
+    if (t - lon < 0) lon -= 360;
+    return lon;
+}
+
+// The request of "AREA lat lon size" (words 2 to 5 with their delimiters)
+// or "ASTN station [size]"; false when it cannot be read.
+bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
+    if (c.first() == "AREA") {
+        std::string text;
+        for (int32_t k = 2; k <= 5; ++k) {
+            text += c.at(k).view();
+            text += c.delim_at(k);
+        }
+        C90 line(text);
+        float v[3] = {};
+        char status = '1';
+        IN2RL(line, 3, v, status);
+        lat = v[0];
+        lon = v[1];
+        size = v[2];
+        return status == '0';
+    }
+    int32_t found = 0;
+    STLTLN(C8(c.at(2).view().substr(0, 8)), lat, lon, found);
+    if (found != 0) return false;
+    const std::string size_text = c.at(3).blank() ? FLGBLK.station_area.str() : c.at(3).str();
+    char status = '1';
+    DEG2RL(-5, size_text, ' ', 1, size, status);
+    return status == '0';
+}
+
+// SAVE as the group's first word: the page name by the print option, then
+// the page started. Result 900 when no name comes.
+int32_t save_page(FlagCall& c) {
+    C4 name;
+    const C10& second = c.at(2);
+    const char option = PAGOPT.option;
+    if (option == 'D') {
+        int16_t status = 0;
+        AUTONAM(name, status);
+        if (status != 0) return kFlagFailed;
+    } else if (option == 'P' && second.blank()) {
+        name = C4(save_answer(" --Input 4 character file name or [Enter]                 "
+                              "to quit after command:")
+                      .view()
+                      .substr(0, 4));
+    } else if (option != 'S' || !second.blank()) {
+        name = C4(second.view().substr(0, 4));
+    }
+    name = name.upper();
+    if (name.blank()) return kFlagFailed;
+    if (!page_name_allowed(name.view())) {
+        WTVLMLN(1, "ERROR - PAGE NAME NOT ALLOWED");
+        return kFlagFailed;
+    }
+    DRWPAG(name);
+    if (c.index == 1 || c.ngrid == 0) return kFlagStop;
+    c.consumed = 1;
+    return kFlagHandled;
+}
+
+// SAVS as the group's first word: the picture saved under the words after
+// it, each cut to nine characters and its delimiter, and the whole group
+// blanked.
+int32_t save_picture(FlagCall& c) {
+    std::string name;
+    if (!c.at(2).blank()) {
+        for (int32_t k = 1; name.size() < 90; ++k) {
+            name += c.delim_at(k);
+            name += c.at(k + 1).view().substr(0, 9);
+        }
+        name.resize(80);
+    } else {
+        name = save_answer(" --Input file name or [Enter]                 to quit after command:")
+                   .str();
+    }
+    if (name.find_first_not_of(' ') != std::string::npos) SAVEBMP(name);
+    for (C10& w : c.words)
+        w.clear();
+    for (char& d : c.delims)
+        d = ' ';
+    return kFlagStop;
+}
+
+// Shows the page the word names, on a new plot when no overlay is up.
+void show_page(std::string_view name) {
+    if (OVLCNT == 0) PLOTS();
+    int16_t status = 0;
+    SEEPAG(C4(name.substr(0, 4)).upper(), status);
+}
+
+// The page name of a word followed by ";": the line cutter keeps the ";"
+// in the word ("ABCD;"); a list built otherwise may hold it as the
+// delimiter. Empty when the word is no such name.
+std::string_view shown_name(const FlagCall& c) {
+    const std::string_view w = c.word().view().substr(0, c.word().len_trim());
+    if (c.delim_at(c.index) == ';') return w;
+    if (w.size() >= 2 && w.back() == ';' && w.find(';') == w.size() - 1)
+        return w.substr(0, w.size() - 1);
+    return {};
+}
+
+int32_t panel_word(const C10& w) {
+    if (w == "WIN1" || w == "WIN2" || w == "WIN3" || w == "WIN4") {
+        choose_panel(w[3] - '0');
+    } else if (w == "4PNL") {
+        four_panel_layout();
+    } else if (w == "1PNL") {
+        one_panel_layout();
+    } else {
+        return 0;
+    }
+    return kFlagHandled;
+}
+
+} // namespace
+
+int32_t area_words(FlagCall& c) {
+    if (!(c.first() == "AREA") && !(c.first() == "ASTN")) {
+        PNLBLK.view = 'M';
+        return move_map(kUnread, kUnread, kUnread, kFlagFailed);
+    }
+    float lat = kUnread, lon = kUnread, size = kUnread;
+    if (area_request(c, lat, lon, size))
+        lon = grid_longitude(lon);
+    else
+        lat = lon = size = kUnread;
+    return move_map(lat, lon, size, kFlagStop);
+}
+
+int32_t page_words(FlagCall& c) {
+    const C10& w = c.word();
+    const int32_t i = c.index;
+    if (c.first() == "SAVE" && (i == 1 || i == 2)) return save_page(c);
+    if (w == "SAVM" && i == 1) return kFlagHandled;
+    if (w == "SAVE" || w == "SAVM") return kFlagFailed;
+    if (c.first() == "SAVS") return save_picture(c);
+    if (w == "ENDS" || w == "ENDM") {
+        DRWSTP();
+        const char o = PAGOPT.option;
+        return w == "ENDS" && o != 'S' && o != 'D' && o != 'P' ? kFlagFailed : kFlagHandled;
+    }
+    if (w == "REST") return kFlagFailed;
+    if (i >= 2 && c.at(i - 1) == "REST") {
+        show_page(w.view());
+        if (i == 2 && c.ngrid == 0) return kFlagStop;
+        c.consumed = 1;
+        return kFlagHandled;
+    }
+    if (const std::string_view name = shown_name(c); !name.empty()) {
+        show_page(name);
+        return kFlagHandled;
+    }
+    if (w == "ERAS") {
+        CLRSCRN();
+        return kFlagHandled;
+    }
+    if (w == "BKWT") {
+        BLKWHT();
+        return kFlagStop;
+    }
+    return panel_word(w);
 }
 
 } // namespace nimbo

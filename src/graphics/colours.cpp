@@ -68,7 +68,8 @@ void SETCOLR(int16_t colour) {
     DRWBLK.record_colour = static_cast<int16_t>(k);
     IGrColourN(st.palette[static_cast<std::size_t>(k - 1)]);
 
-    PLOTPX(0, 0, st.pattern >= 0 ? 5 + st.pattern : 5);
+    // Codes above 9 would replay as other records (10 is a label block).
+    PLOTPX(0, 0, st.pattern >= 0 ? std::min(5 + st.pattern, 9) : 5);
 }
 
 void BLKWHT() {

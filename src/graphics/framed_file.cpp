@@ -61,14 +61,27 @@ void FramedWriter::close() {
 bool FramedReader::open(const std::filesystem::path& path) {
     close();
     file_ = std::fopen(path.c_str(), "rb");
+    damaged_ = false;
     return file_ != nullptr;
 }
 
 bool FramedReader::next(std::vector<unsigned char>& payload) {
     if (!file_) return false;
     unsigned char len[4];
-    if (std::fread(len, 1, 4, file_) != 4) return false;
-    const auto n = static_cast<uint32_t>(get_i32(len));
+    const std::size_t got = std::fread(len, 1, 4, file_);
+    if (got != 4) {
+        // Nothing left is the clean end; a part of a length is damage.
+        damaged_ = damaged_ || got != 0;
+        return false;
+    }
+    if (!read_rest(static_cast<uint32_t>(get_i32(len)), payload)) {
+        damaged_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool FramedReader::read_rest(uint32_t n, std::vector<unsigned char>& payload) {
     if (n > kMaxRecord) return false;
     payload.resize(n);
     if (std::fread(payload.data(), 1, n, file_) != n) return false;
@@ -79,6 +92,15 @@ bool FramedReader::next(std::vector<unsigned char>& payload) {
 
 void FramedReader::rewind() {
     if (file_) std::rewind(file_);
+    damaged_ = false;
+}
+
+long FramedReader::tell() const {
+    return file_ ? std::ftell(file_) : -1;
+}
+
+void FramedReader::seek(long position) {
+    if (file_) std::fseek(file_, position, SEEK_SET);
 }
 
 void FramedReader::close() {

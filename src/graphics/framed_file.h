@@ -50,11 +50,19 @@ class FramedReader {
     // Reads the next record's payload. False at the end of the file or on a
     // broken frame (the lengths disagree or the file ends inside a record).
     bool next(std::vector<unsigned char>& payload);
+    // True once a read met a broken frame, not the clean end of the file.
+    bool damaged() const { return damaged_; }
     void rewind();
+    // The byte position of the next record, and a return to one.
+    long tell() const;
+    void seek(long position);
     void close();
 
   private:
+    bool read_rest(uint32_t n, std::vector<unsigned char>& payload);
+
     std::FILE* file_ = nullptr;
+    bool damaged_ = false;
 };
 
 // The payloads of every record of a file (empty when it cannot be read).

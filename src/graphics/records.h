@@ -29,6 +29,7 @@ struct PagOpt {
     C4 print_page{"&PRT"}; // page recorded while the option is P
     FixedText<5> letters{"NISDP"};
     C4 device{"SCRN"}; // page device word: "SCRN" or "POST"
+    C4 current;        // the page last opened for recording (blank at start)
 };
 
 // Attributes of the layered drawing stack: requested at the G level, in

@@ -25,6 +25,7 @@
 #include "maps/records.h"
 #include "planview/colour_bar.h"
 #include "shell/menu_dispatch.h"
+#include "shell/panel_switch.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "shell/settings.h"
@@ -40,10 +41,8 @@ constexpr int32_t kOverlayButton = 40105;
 constexpr int32_t kEraseButton = 40123;
 constexpr int32_t kStationButton = 40143;
 constexpr int32_t kFrontButton = 40124;
-constexpr int32_t kPanelSwitch = 40144;
-constexpr std::array<int32_t, 4> kWindowButtons = {40145, 40146, 40147, 40148};
 constexpr int32_t kPlanButton = 40108, kCrossButton = 40109, kTimeButton = 40110;
-constexpr int32_t kPlanEntry = 40011, kCrossEntry = 40012, kTimeEntry = 40013;
+constexpr int32_t kPlanEntry = 40011;
 constexpr int32_t kFirstDispatch = 40006, kLastDispatch = 40148;
 constexpr int32_t kContentsDialog = 102, kContentsOk = 1003;
 
@@ -64,13 +63,6 @@ void check(int32_t item, bool on = true) {
 
 bool readable(const char* name) {
     return static_cast<bool>(std::ifstream(resolve(name)));
-}
-
-// The map centred again on the current centre (with a data file open).
-void recentre_map() {
-    if (!WRKNAM.data_open) return;
-    int32_t status = 0;
-    SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
 }
 
 } // namespace
@@ -260,57 +252,15 @@ void EventLoop::observation_buttons() {
 void EventLoop::switch_to_four(bool typed) {
     runlog::line(typed ? "NIMBOSCAN: SELECT 4PNL" : "BUTTON - SWITCH TO 4PNL");
     if (PNLBLK.panels == 4) return;
-    build_four_panels();
-    PNLBLK.panel = 1;
-    select_panel_window();
-    SETGRAPHICSPARMS();
-    recentre_map();
-    CLRBAR();
-    WINSAVELOAD(1);
-    select_panel_window();
-    check(kPanelSwitch);
-    check(kWindowButtons[0]);
-    for (int32_t item : kWindowButtons)
-        enable(item);
+    four_panel_layout();
     observation_buttons();
 }
 
 void EventLoop::switch_to_one(bool typed) {
     runlog::line(typed ? "NIMBOSCAN: SELECT 1PNL" : "BUTTON - SWITCH TO 4PNL");
     if (PNLBLK.panels != 4) return;
-    rebuild_one_panel();
-    select_panel_window();
-    SETGRAPHICSPARMS();
-    CLRSCRN();
-    WRITESTATUSBAR();
-    recentre_map();
-    CLRBAR();
-    WINSAVELOAD(1);
-    clear_inserted_entries(kProductsBase);
-    CREATEPRODMENU(kProductsBase);
-    enable(kPanelSwitch);
-    check(kPanelSwitch, false);
-    for (int32_t item : kWindowButtons) {
-        enable(item, false);
-        check(item, item == kWindowButtons[0]);
-    }
-    if (MODBLK.xsect) {
-        enable(kCrossButton);
-        check(kCrossButton);
-        check(kCrossEntry);
-        enable(kTimeButton, MODBLK.tsect_defined);
-    } else if (MODBLK.tsect) {
-        enable(kTimeButton);
-        check(kTimeButton);
-        check(kTimeEntry);
-        enable(kCrossButton, MODBLK.xsect_defined);
-    } else {
-        runlog::line("NIMBOSCAN: CHOOSE PLAN DISPLAY - Enabled 5");
-        check(kPlanButton);
-        check(kPlanEntry);
-        enable(kCrossButton, MODBLK.xsect_defined);
-        enable(kTimeButton, MODBLK.tsect_defined);
-    }
+    if (!MODBLK.xsect && !MODBLK.tsect) runlog::line("NIMBOSCAN: CHOOSE PLAN DISPLAY - Enabled 5");
+    one_panel_layout();
     observation_buttons();
 }
 

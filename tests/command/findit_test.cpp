@@ -94,7 +94,6 @@ TEST_F(BaseMapTest, LfilListsTheOpenFilesWithTheCurrentOneMarked) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[1].find("           FILE #  1 (FIL1) IS ---> SAMPLE.PGD"), std::string::npos);
     EXPECT_NE(rows[3].find(" ACTIVE => FILE #  3 (FIL3) IS ---> THIRD.PGD"), std::string::npos);
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: ERSCRN"));
 }
 
 // The file words seen from the processor, the executor a recording double.

@@ -18,6 +18,7 @@
 #include "diagnostics/dynamic/records.h"
 #include "fields/records.h"
 #include "gempak/records.h"
+#include "graphics/page_file.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/events.h"
@@ -109,6 +110,8 @@ void reset_records() {
     CLRSTA = {};
     PAGUNT = 0;
     PAGOPT = {};
+    page_file().close();
+    shown_page_file().close();
     DRWBLK = {};
     LYRCLR = {};
     VIEWPT = {};

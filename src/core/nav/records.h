@@ -135,6 +135,7 @@ struct ModBlk {
     // (on from the start), cross section, time section.
     bool capture_plan = true, capture_xsect = false, capture_tsect = false;
     bool wide_section = false; // "XWID" on, "XNRO" off
+    bool map_area = false;     // on while the area words move the map
     // The cross section on display: its ends in grid coordinates of the
     // displayed window (x1, y1, x2, y2), its length (km; -9999 when none),
     // the two map-redraw requests, the set-up of a new section (any section

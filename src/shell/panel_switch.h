@@ -1,0 +1,24 @@
+// The switch between one and four drawing panels and the choice of the
+// current panel, shared by the command pane's words, the toolbar and the
+// flag words of a command line.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+// The four panels built (nothing when they are up already): panel 1
+// current, the graphics area set up, the map centred again, the colour
+// bar, each panel's blank picture kept as DA1.BMP to DA4.BMP, and the
+// panel buttons of the toolbar enabled with window 1 chosen.
+void four_panel_layout();
+// Back to one panel (nothing with one already): the main window rebuilt,
+// the area set up and cleared, the status bar, the map centred again, the
+// colour bar, DA.BMP kept, the Products menu rebuilt and the toolbar and
+// menu states of the display mode.
+void one_panel_layout();
+// Panel k (1 to 4) made the current panel and drawing window, its button
+// chosen; nothing in the one-panel layout or when k is current already.
+void choose_panel(int32_t k);
+
+} // namespace nimbo

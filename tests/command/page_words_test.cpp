@@ -1,0 +1,232 @@
+// The print option and the page, picture and area words of the flag words.
+#include <gtest/gtest.h>
+
+// Before the kit, whose Qt headers define "slots".
+#include "sample_line_test.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "command/flag_words.h"
+#include "command/followup.h"
+#include "command/print_options.h"
+#include "command/words.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/records.h"
+#include "graphics/colours.h"
+#include "graphics/pages.h"
+#include "graphics/pen.h"
+#include "graphics/records.h"
+#include "kit/paths.h"
+#include "kit/recorder.h"
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "maps/records.h"
+#include "shell/records.h"
+#include "support/kit_state.h"
+
+namespace nimbo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageWords : public testing::KitTest {
+  protected:
+    PageWords() {
+        std::ofstream(folder_.path() / "CURRLEV.DSP", std::ios::binary) << " 500";
+        stack_.allocate(4, 3);
+        open_window(kMainWindow, 400, 300);
+        SETGRAPHICSPARMS();
+        clear_followup_script();
+    }
+    ~PageWords() override {
+        DRWSTP();
+        clear_followup_script();
+    }
+    struct Outcome {
+        int32_t result = -1, consumed = -1;
+    };
+    // FLGSET on word `index` of the line, as the executor calls it first.
+    Outcome flag(const char* line, int32_t index, int16_t ngrid = 0) {
+        int32_t n = 0;
+        list_ = WordList();
+        CONVSTRG2CMD(C555(line), list_.words, list_.delims, n);
+        Outcome o;
+        FLGSET(stack_, 4, 3, ngrid, list_.words, list_.delims, index, o.consumed, o.result, 10);
+        return o;
+    }
+    static bool page_file_exists(const char* name) {
+        return fs::exists(resolve(std::string("PRTFIL\\") + name + ".SVG"));
+    }
+    static bool logged(const std::string& text) { return runlog::captured_contains(text); }
+
+    GrdStk stack_;
+    WordList list_;
+};
+
+TEST_F(PageWords, PrintOptionChangesAndWhatItStartsAndStops) {
+    // Asked for: the current option in the prompt, the answer's letter.
+    script_followup_answer("s");
+    SETPOPT(C10(), 1);
+    EXPECT_TRUE(logged("Option status: P  --Type first letter of option (NPSD) or [Enter] to "
+                       "QUIT-->"));
+    EXPECT_EQ(PAGOPT.option, 'S');
+    // The letter is a given word's fourth character; other letters and an
+    // empty answer change nothing.
+    for (const char* word : {"P", "NONX", "   "}) {
+        SETPOPT(C10(word), 1);
+        EXPECT_EQ(PAGOPT.option, 'S') << word;
+    }
+    // I is taken as P, which starts the print page.
+    script_followup_answer("I");
+    SETPOPT(C10(), 1);
+    EXPECT_EQ(PAGOPT.option, 'P');
+    EXPECT_EQ(PAGUNT, 1);
+    EXPECT_EQ(PAGOPT.current.str(), "&PRT");
+    EXPECT_TRUE(page_file_exists("&PRT"));
+
+    // The option in force again: no clearing, no file handling.
+    folder_.write("&PRT", "kept");
+    {
+        Recorder rec;
+        SETPOPT(C10("NONP"), 1);
+        EXPECT_EQ(rec.count("WindowClear"), 0u);
+    }
+    EXPECT_EQ(PAGUNT, 1);
+    EXPECT_TRUE(fs::exists(resolve("&PRT")));
+
+    // Away from P: the page stops and the program folder's &PRT goes.
+    SETPOPT(C10("   N"), 1);
+    EXPECT_EQ(PAGUNT, 0);
+    EXPECT_FALSE(fs::exists(resolve("&PRT")));
+    EXPECT_TRUE(page_file_exists("&PRT"));
+
+    // P after N: the page in progress stops, MENU.SVG goes, &PRT starts.
+    DRWPAG("MENU");
+    PLOT(0.5f, 0.5f, 3);
+    script_followup_answer("p");
+    SETPOPT(C10(), 1);
+    EXPECT_FALSE(page_file_exists("MENU"));
+    EXPECT_EQ(PAGUNT, 1);
+    EXPECT_EQ(PAGOPT.current.str(), "&PRT");
+}
+
+TEST_F(PageWords, SaveNamesThePageByThePrintOption) {
+    const struct {
+        char option;
+        const char* line;
+        int32_t index;
+        const char* answer;
+        int32_t result;
+        const char* page; // the page started, or nullptr
+    } cases[] = {
+        {'S', "SAVE ABCD", 2, "", 999, "ABCD"},   {'S', "SAVE", 1, "", 900, nullptr},
+        {'D', "SAVE", 1, "", 999, "!AAB"},        {'P', "SAVE", 1, "", 900, nullptr},
+        {'P', "SAVE", 1, "wxyz123", 999, "WXYZ"}, {'N', "SAVE abcdef", 2, "", 999, "ABCD"},
+        {'I', "SAVE", 1, "", 900, nullptr},       {'S', "SAVE A.BC", 2, "", 900, nullptr},
+        {'S', "TEMP SAVE", 2, "", 900, nullptr},  {'S', "SAVM", 1, "", 1000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.option) + " " + c.line);
+        PAGOPT.option = c.option;
+        if (*c.answer) script_followup_answer(c.answer);
+        EXPECT_EQ(flag(c.line, c.index).result, c.result);
+        EXPECT_EQ(PAGUNT, c.page ? 1 : 0);
+        if (c.page) {
+            EXPECT_EQ(PAGOPT.current.trimmed(), c.page);
+            EXPECT_TRUE(page_file_exists(c.page));
+        }
+        DRWSTP();
+        clear_followup_script();
+    }
+    EXPECT_TRUE(logged("ERROR - PAGE NAME NOT ALLOWED"));
+    // With grids stacked SAVE takes its name word and the walk goes on.
+    PAGOPT.option = 'S';
+    const Outcome o = flag("SAVE ABCD", 2, 1);
+    EXPECT_EQ(o.result, 1000);
+    EXPECT_EQ(o.consumed, 1);
+}
+
+TEST_F(PageWords, EndShowAndEraseWords) {
+    PAGOPT.option = 'N';
+    DRWPAG("ABCD");
+    CLRSTA.palette[1] = WRGB(0, 0, 255);
+    SETCOLR(2);
+    PLOT(0.1f, 0.5f, 3);
+    PLOT(0.9f, 0.5f, 2);
+    EXPECT_EQ(flag("ENDS", 1).result, 900);
+    EXPECT_EQ(PAGUNT, 0);
+    PAGOPT.option = 'S';
+    EXPECT_EQ(flag("ENDS", 1).result, 1000);
+    EXPECT_EQ(flag("ENDM", 1).result, 1000);
+    EXPECT_EQ(flag("REST", 1).result, 900);
+
+    const struct {
+        const char* line;
+        int32_t index;
+        int16_t ngrid;
+        int32_t result, consumed;
+    } shows[] = {
+        {"ABCD;", 1, 0, 1000, 0}, {"REST ABCD", 2, 0, 999, 0}, {"REST ABCD", 2, 1, 1000, 1}};
+    for (const auto& s : shows) {
+        SCOPED_TRACE(s.line);
+        Recorder rec;
+        const Outcome o = flag(s.line, s.index, s.ngrid);
+        EXPECT_EQ(o.result, s.result);
+        EXPECT_EQ(o.consumed, s.consumed);
+        EXPECT_EQ(rec.count("IGrLoadImage"), 1u);                              // the background
+        EXPECT_EQ(window_image(kMainWindow).pixel(200, 149), qRgb(0, 0, 255)); // its line
+        CLRSCRN();
+    }
+
+    Recorder rec;
+    EXPECT_EQ(flag("ERAS", 1).result, 1000);
+    EXPECT_EQ(rec.count("WindowClear"), 1u);
+    EXPECT_EQ(flag("BKWT", 1).result, 999);
+}
+
+TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
+    SETBLK.print_dir = "PRTFIL\\";
+    SETBLK.picture_type = ".PNG";
+    fs::create_directories(resolve("PRTFIL"));
+    EXPECT_EQ(flag("SAVS MYPIC", 2).result, 999);
+    EXPECT_TRUE(fs::exists(resolve("PRTFIL\\MYPIC.PNG")));
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_TRUE(list_.words[k].blank());
+        EXPECT_EQ(list_.delims[k], ' ');
+    }
+    // Asked for when no name follows; an empty answer saves nothing.
+    script_followup_answer("ASKED");
+    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_TRUE(fs::exists(resolve("PRTFIL\\ASKED.PNG")));
+    Recorder rec;
+    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+}
+
+TEST_F(PageWords, UnreadableAreasMoveTheMapWith99) {
+    for (const char* line : {"AREA 40 X", "AREA", "ASTN ZZZZ 20"}) {
+        runlog::clear_captured();
+        EXPECT_EQ(flag(line, 1).result, 999) << line;
+        EXPECT_TRUE(logged("FLGSET: FLAT,FLON,BLOWUP =  99.0 99.0 99.0")) << line;
+        EXPECT_FALSE(MODBLK.map_area);
+    }
+    PNLBLK.view = 'X';
+    EXPECT_EQ(flag("TEMP AREA", 2).result, 900);
+    EXPECT_EQ(PNLBLK.view, 'M');
+}
+
+using AreaOnTheSample = testing::SampleLineTest;
+
+TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
+    runlog::clear_captured();
+    run("AREA 40.0 100.0 20");
+    EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
+    EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
+    EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 20.0f);
+    EXPECT_TRUE(runlog::captured_contains("FLGSET: FLAT,FLON,BLOWUP =  40.0 100.0 20.0"));
+}
+
+} // namespace
+} // namespace nimbo

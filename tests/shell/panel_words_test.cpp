@@ -1,0 +1,73 @@
+// The panel words of a command line in a started run, headless: the
+// layout switch, the choice of the current panel and their pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/paths.h"
+#include "kit/surface.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/products.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+namespace nimbo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelWords : public testing::NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        close_all_windows();
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+        run("OPEN SAMPLE.PGD");
+    }
+    void TearDown() override { shut_down(); }
+
+    static int32_t run(const char* text) {
+        C555 line(text);
+        return run_command_line(line);
+    }
+    static bool exists(const char* name) { return fs::exists(resolve(name)); }
+    static int32_t checked(int32_t item) { return WMenuGetState(item, kItemChecked); }
+};
+
+TEST_F(PanelWords, FourPanelsChooseOneAndBack) {
+    run("WIN3"); // one panel: nothing
+    EXPECT_EQ(PNLBLK.panel, 1);
+    EXPECT_EQ(checked(40147), 0);
+
+    fs::remove(resolve("DA.BMP"));
+    run("4PNL");
+    EXPECT_EQ(PNLBLK.panels, 4);
+    EXPECT_EQ(main_window_state().panels, 4);
+    for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
+        EXPECT_TRUE(exists(name)) << name;
+    EXPECT_EQ(WMenuGetState(40148, kItemEnabled), 1);
+
+    run("WIN3");
+    EXPECT_EQ(PNLBLK.panel, 3);
+    EXPECT_EQ(current_window(), 3);
+    for (int32_t item = 40145; item <= 40148; ++item)
+        EXPECT_EQ(checked(item), item == 40147 ? 1 : 0) << item;
+    EXPECT_EQ(WMenuGetState(40144, kItemEnabled), 1);
+
+    fs::remove(resolve("DA.BMP"));
+    run("1PNL");
+    EXPECT_EQ(PNLBLK.panels, 1);
+    EXPECT_FALSE(window_exists(4));
+    EXPECT_TRUE(exists("DA.BMP"));
+    EXPECT_EQ(checked(40144), 0);
+    EXPECT_EQ(checked(40145), 1);
+    EXPECT_EQ(WMenuGetState(40146, kItemEnabled), 0);
+}
+
+} // namespace
+} // namespace nimbo
