@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "graphics/page_file.h"
@@ -126,12 +127,15 @@ void AUTONAM(C4& name, int16_t& status) {
         return;
     }
     // The last automatic name in sorted order is the one to step from.
+    std::set<std::string> taken;
     std::string letters = "AAA";
-    for (const std::string& f : print_folder_files())
+    for (const std::string& f : print_folder_files()) {
+        taken.insert(upper(f));
         if (automatic_name(f)) letters = upper(f.substr(1, 3));
+    }
     for (int tries = 0; tries < kAutomaticNames; ++tries) {
         advance(letters);
-        if (!page_exists("!" + letters)) {
+        if (!taken.count("!" + letters + ".SVG")) {
             name = C4("!" + letters);
             return;
         }

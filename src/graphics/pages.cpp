@@ -24,10 +24,9 @@ namespace {
 constexpr std::size_t kPenRecord = 16;
 constexpr std::size_t kLabelLine = 134;
 
-// The name of the page file being recorded, as NAM2FIL made it.
-PageFileName& recorded_file() {
-    static PageFileName f;
-    return f;
+// The file name of the page being recorded.
+PageFileName recorded_file() {
+    return PageFileName("PRTFIL\\" + PAGOPT.current.trimmed() + ".SVG");
 }
 
 // Rounds a stored count to the nearest integer; values beyond any record
@@ -106,10 +105,11 @@ void DRWPAG(const C4& name) {
         if (PAGUNT == 1) page_file().close();
         PAGUNT = 1;
         PAGOPT.current = name;
+        PageFileName file;
         int16_t status = 0;
-        NAM2FIL(name, ' ', recorded_file(), status);
+        NAM2FIL(name, ' ', file, status);
         if (status != 0) {
-            runlog::line("PAGE FILE NOT CREATED: " + recorded_file().trimmed());
+            runlog::line("PAGE FILE NOT CREATED: " + file.trimmed());
             PAGUNT = 0;
         }
     }
@@ -151,7 +151,7 @@ void SEEPAG(const C4& name, int16_t& status) {
         // The open page is shown, whatever the name: its records so far.
         page_file().flush();
         FIL2NAM(recorded_file(), shown);
-        if (!shown_page_file().open(resolve(recorded_file().trimmed()))) return;
+        if (!shown_page_file().open(page_file().path())) return;
         PAGUNT = 0;
     } else {
         int16_t open = 0;

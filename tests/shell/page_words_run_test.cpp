@@ -1,10 +1,14 @@
-// The panel words of a command line in a started run, headless: the
-// layout switch, the choice of the current panel and their pictures.
+// The page and panel words of command lines in a started run, headless on
+// the sample: a page saved and shown again on a fresh picture, the layout
+// switch, the choice of the current panel and their pictures.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <string>
 
+#include "graphics/pen.h"
+#include "graphics/records.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
@@ -20,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PanelWords : public testing::NimboTest {
+class PageWordsRun : public testing::NimboTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
@@ -39,7 +43,34 @@ class PanelWords : public testing::NimboTest {
     static int32_t checked(int32_t item) { return WMenuGetState(item, kItemChecked); }
 };
 
-TEST_F(PanelWords, FourPanelsChooseOneAndBack) {
+TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
+    run("POPT NONS");
+    EXPECT_EQ(PAGOPT.option, 'S');
+    run("SAVE ABCD");
+    EXPECT_EQ(PAGUNT, 1);
+    run("HGHT");
+    run("ENDS");
+    EXPECT_EQ(PAGUNT, 0);
+    const QImage drawn = window_image(kMainWindow);
+
+    CLRSCRN();
+    run("ABCD;");
+    const QImage shown = window_image(kMainWindow);
+    ASSERT_EQ(shown.size(), drawn.size());
+    // The same picture, but for the colour bar's dashed colours along the
+    // bottom edge: the page holds palette colours only, which come back
+    // solid.
+    int differing = 0, inked = 0;
+    for (int y = 0; y < shown.height() - 8; ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != drawn.pixel(x, y);
+            inked += shown.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 1000);
+}
+
+TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
     run("WIN3"); // one panel: nothing
     EXPECT_EQ(PNLBLK.panel, 1);
     EXPECT_EQ(checked(40147), 0);
