@@ -24,6 +24,7 @@ DrawRoutes DrawRoutes::standard() {
     r.wrtlbl = ::WRTLBL;
     r.scrntxt = ::SCRNTXT;
     r.ctmplbl = ::CTMPLBL;
+    r.clblflg = ::CLBLFLG;
     r.plots = ::PLOTS;
     r.lstsvg = ::LSTSVG;
     r.lstfil = ::LSTFIL;

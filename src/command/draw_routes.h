@@ -32,7 +32,7 @@ struct DrawRoutes {
         vector;
     std::function<void(int32_t, Words, Delims, int32_t, float, float, float, float)> wrtlbl;
     std::function<void(const C3&, int32_t&, Words, Delims, int32_t)> scrntxt;
-    std::function<void()> ctmplbl, plots, lstsvg, lstfil, stationwx;
+    std::function<void()> ctmplbl, clblflg, plots, lstsvg, lstfil, stationwx;
     std::function<void(int32_t)> stationid;
     std::function<void(int32_t&)> plotfront;
     std::function<void(const C3&, int32_t)> lblcmd;

@@ -25,9 +25,10 @@ namespace {
 
 constexpr float kMissing = 9.9e31f;
 
-std::span<const int32_t> mask_of(Group& g) {
-    const GrdStk& s = g.stack();
-    if (g.call.work && g.call.work->mask.size() >= s.points()) return g.call.work->mask;
+// The line's mask for a drawing of nx by ny points; none when it was made
+// for another size (the drivers then draw unmasked).
+std::span<const int32_t> mask_of(Group& g, int32_t nx, int32_t ny) {
+    if (g.call.work && g.call.work->mask.fits(nx, ny)) return g.call.work->mask.values;
     return {};
 }
 
@@ -36,12 +37,6 @@ std::span<const C10> words_of(const Group& g) {
 }
 std::span<const char> delims_of(const Group& g) {
     return {g.delims.data(), static_cast<std::size_t>(g.nwords)};
-}
-
-void dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny) {
-    if (!EXCBLK.dump) return;
-    FILDMP(grid, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
-    EXCBLK.dump = false;
 }
 
 // Marks v with the hemisphere of each point: the lowest bit of a valid v
@@ -91,7 +86,7 @@ void draw_pair(Group& g) {
     MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), st);
     mark_hemisphere(g, vg, 'P');
     st = 0;
-    draw_routes().vector(ug, vg, factors.data(), mask_of(g), s.nx, s.ny, 0.0f, 'M', st);
+    draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M', st);
     std::copy(u.begin(), u.end(), ug);
     std::copy(v.begin(), v.end(), vg);
 }
@@ -102,7 +97,8 @@ void draw_plan(Group& g) {
     if (s.count == 1) {
         dump_if_asked(g, s.slot(1), s.nx, s.ny);
         int32_t nx = s.nx, ny = s.ny;
-        draw_routes().doqcon(s.slot(1), nx, ny, mask_of(g), g.dash_option, C8(g.hilo.view()), 'M');
+        draw_routes().doqcon(s.slot(1), nx, ny, mask_of(g, s.nx, s.ny), g.dash_option,
+                             C8(g.hilo.view()), 'M');
     } else if (s.count == 2) {
         draw_pair(g);
     }
@@ -115,23 +111,11 @@ Flow draw_section(Group& g) {
     DrawRoutes& r = draw_routes();
     const SctSiz& z = EXCBLK.section_sizes;
     std::span<float> u = SCTARR.component(0), v = SCTARR.component(1);
-    const C10& w1 = g.words[0];
     if (EXCBLK.sampled == 1) {
-        // One value left per row or column is printed, not contoured.
-        const bool contoured = g.dash_option == kNeutralDash;
-        if (w1 == "XLBL") {
-            r.xlftcl(u, z.row_length, z.points, z.rows);
-            if (contoured) g.dash_option = C8("DATA");
-        }
-        if (w1 == "XLBB") {
-            r.xbtmrw(u, z.row_length, z.points, z.rows);
-            if (contoured) g.dash_option = C8("DATO");
-        }
-        const std::vector<float> kept(u.begin(), u.end());
-        dump_if_asked(g, g.stack().slot(1), g.stack().nx, g.stack().ny);
-        int32_t ncol = z.row_length, nrow = z.rows;
-        r.doqcon(u.data(), ncol, nrow, mask_of(g), g.dash_option, C8(g.hilo.view()), 'X');
-        std::copy(kept.begin(), kept.end(), u.begin());
+        use_section_grid(g, [&](std::span<float> grid, int32_t ncol, int32_t nrow) {
+            r.doqcon(grid.data(), ncol, nrow, mask_of(g, ncol, nrow), g.dash_option,
+                     C8(g.hilo.view()), 'X');
+        });
     } else {
         const auto kept = SCTARR.values;
         std::vector<float> factors(u.size() + 200, 1.0f);
@@ -139,8 +123,8 @@ Flow draw_section(Group& g) {
         const char mode = cross ? 'X' : 'T';
         HEMIFL(v.data(), u.data(), z.row_length, z.rows, std::string_view(&mode, 1));
         int32_t st = 0;
-        r.vector(u.data(), v.data(), factors.data(), mask_of(g), z.row_length, z.rows, 0.0f, 'X',
-                 st);
+        r.vector(u.data(), v.data(), factors.data(), mask_of(g, z.row_length, z.rows), z.row_length,
+                 z.rows, 0.0f, 'X', st);
         SCTARR.values = kept;
     }
     SPCBLK.IFHR = g.hour_at_entry;
@@ -209,6 +193,34 @@ bool nimbo::takes_up_last_grids(const Group& g) {
            (!g.macro && last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
 }
 
+void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny) {
+    if (!EXCBLK.dump) return;
+    FILDMP(grid, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
+    EXCBLK.dump = false;
+}
+
+void nimbo::use_section_grid(Group& g,
+                             const std::function<void(std::span<float>, int32_t, int32_t)>& use) {
+    DrawRoutes& r = draw_routes();
+    const SctSiz& z = EXCBLK.section_sizes;
+    std::span<float> u = SCTARR.component(0);
+    const C10& w1 = g.words[0];
+    // One value left per row or column is printed, not contoured.
+    const bool contoured = g.dash_option == kNeutralDash;
+    if (w1 == "XLBL") {
+        r.xlftcl(u, z.row_length, z.points, z.rows);
+        if (contoured) g.dash_option = C8("DATA");
+    }
+    if (w1 == "XLBB") {
+        r.xbtmrw(u, z.row_length, z.points, z.rows);
+        if (contoured) g.dash_option = C8("DATO");
+    }
+    const std::vector<float> kept(u.begin(), u.end());
+    dump_if_asked(g, g.stack().slot(1), g.stack().nx, g.stack().ny);
+    use(u, z.row_length, z.rows);
+    std::copy(kept.begin(), kept.end(), u.begin());
+}
+
 void nimbo::start_picture() {
     WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
     if (WINBLK.window_set == 1) DUMPMP();
@@ -227,6 +239,7 @@ void nimbo::draw_stacked(Group& g) {
 }
 
 Flow nimbo::draw_stage(Group& g) {
+    if (g.mask) return mask_result(g);
     GrdStk& s = g.stack();
     if (GRPBLK.ensemble && s.count > 0 && !ensemble_statistic(g)) return Flow::Failure;
     if (MODBLK.xsect_size > 1) return draw_section(g);

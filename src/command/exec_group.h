@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "command/group.h"
+#include "command/mask_grid.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -26,6 +28,19 @@ enum class Flow {
 
 inline constexpr const char* kNeutralDash = "MXN     ";
 
+// The mask executor's part of a group it runs through the chain: where
+// the result goes in place of a drawing, and the state the mask executor
+// keeps for one call in place of the executor's.
+struct MaskContext {
+    MaskGrid* grid = nullptr;
+    C4 combination;             // the group's combination word
+    int16_t previous_count = 0; // the stack count at the call's last "&" ("LAST")
+    bool interval_keep = false; // "CISV" / "CINX" of this call
+    bool combined = false;      // the group reached its result
+};
+// The mask executor's stack holds at most this many grids.
+inline constexpr int16_t kMaskGrids = 10;
+
 // Per-call state of one group.
 struct Group {
     GroupCall& call;
@@ -42,14 +57,42 @@ struct Group {
     int32_t hour_pass = 1, level_pass = 1;
     C4 level_at_entry, level_at_loop;
     int16_t hour_at_entry = 0;
-    std::vector<float> scratch; // the call's scratch grid
+    std::vector<float> scratch;  // the call's scratch grid
+    MaskContext* mask = nullptr; // set while the mask executor runs the group
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).
     int32_t word_slots() const { return call.slots; }
     char last_delim() const { return delims[nwords - 1]; }
     bool first_pass() const { return hour_pass == 1 && level_pass == 1; }
+    // The interval-keep switch and the count "LAST" takes up: the mask
+    // executor keeps its own for one call.
+    bool& interval_keep();
+    int16_t& previous_count();
 };
+
+// The executor's group steps the mask executor shares.
+// "PRES" then "MMSL"/"NMSL", and "MMSL"/"NMSL" as word 1, become "PMSL".
+void pressure_words(Group& g);
+// The hour and level passes over the words, then the result.
+Flow group_passes(Group& g);
+// The return steps: a section display gets its level and hour back; the
+// pen is parked along the bottom of the picture.
+void return_steps();
+// Writes GRIDS.OUT when "DUMP" asked for it.
+void dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny);
+// The one section array a section display sampled, after the "XLBL" and
+// "XLBB" treatment, handed to `use` with its columns and rows; the array
+// gets its values back afterwards.
+void use_section_grid(Group& g, const std::function<void(std::span<float>, int32_t, int32_t)>& use);
+
+// The mask executor's words and result (mask_executor.cpp).
+// Words the mask executor does not recognise: they are field names there.
+bool mask_unrecognised(const C10& w);
+// "&" inside a group: the overlay so far goes into the mask.
+Flow mask_overlay(Group& g, int32_t i);
+// The group's result goes into the mask.
+Flow mask_result(Group& g);
 
 // True in a cross or time section display.
 bool section_display();

@@ -53,9 +53,9 @@ void end_of_group(Group& g) {
     WINBLK.working_interval = 0;
 }
 
-// The return steps: a section display gets its level and hour back; the
-// pen is parked along the bottom of the picture.
-void return_steps() {
+} // namespace
+
+void nimbo::return_steps() {
     if (section_display()) {
         SPCBLK.LVL = FHRBLK.display_level;
         SPCBLK.IFHR = PCLBLK.display_hour;
@@ -64,6 +64,8 @@ void return_steps() {
     SETCOLR(0);
     PLOT(static_cast<float>(PNLBLK.width), 0.0f, 2);
 }
+
+namespace {
 
 // A word failed or nothing was left to draw: the group ends with status 11.
 void failure(Group& g) {
@@ -116,12 +118,13 @@ bool fetch(Group& g, const C10& w) {
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
     if (st != 0) return false;
     ++s.count;
-    WRKNAM.set(s.count, w.view().substr(0, 4));
+    if (!g.mask) WRKNAM.set(s.count, w.view().substr(0, 4));
     return true;
 }
 
-// "PRES" then "MMSL"/"NMSL", and "MMSL"/"NMSL" as word 1, become "PMSL".
-void pressure_words(Group& g) {
+} // namespace
+
+void nimbo::pressure_words(Group& g) {
     if (g.words[0] == "MMSL" || g.words[0] == "NMSL") g.words[0] = "PMSL";
     for (int32_t k = 0; k + 1 < g.nwords; ++k) {
         if (g.words[k] != "PRES" || (g.words[k + 1] != "MMSL" && g.words[k + 1] != "NMSL"))
@@ -137,6 +140,8 @@ void pressure_words(Group& g) {
         --g.nwords;
     }
 }
+
+namespace {
 
 void log_command_set(const Group& g) {
     runlog::line(" WRITE COMMAND SET");
@@ -161,6 +166,14 @@ class StatusBarHold {
 };
 
 } // namespace
+
+bool& nimbo::Group::interval_keep() {
+    return mask ? mask->interval_keep : EXCBLK.interval_keep;
+}
+
+int16_t& nimbo::Group::previous_count() {
+    return mask ? mask->previous_count : EXCBLK.previous_count;
+}
 
 bool nimbo::holds_status_bar(const WordList& line) {
     int32_t words = 0;
@@ -202,6 +215,10 @@ Flow chain(Group& g, int32_t i) {
     C10 w = g.words[static_cast<std::size_t>(i - 1)];
     GrdStk& s = g.stack();
     if (--g.skip >= 0) return Flow::Next;
+    if (g.mask && mask_unrecognised(w)) {
+        g.processed = true;
+        return fetch(g, w) ? Flow::Next : Flow::Failure;
+    }
     if (i == 1 && (w == "XLBL" || w == "XLBB")) return Flow::Next;
     if (is_label_word(w)) return label_word(g, i, w);
     w = layer_time_form(w, s.count);
@@ -210,6 +227,7 @@ Flow chain(Group& g, int32_t i) {
 
     if (const Flow f = display_option(g, i); f != Flow::Unhandled) return f;
     OperandCall operand{s, g.words.first(static_cast<std::size_t>(g.nwords)), i};
+    operand.mask = g.mask != nullptr;
     if (const Operand r = numeric_argument(operand); r != Operand::kNone) {
         g.processed = true;
         g.skip = operand.skip;
@@ -227,7 +245,7 @@ Flow chain(Group& g, int32_t i) {
         return Flow::ReturnSteps;
     }
     if (result == kFlagStop) {
-        OVLCNT = EXCBLK.overlay_at_entry;
+        if (!g.mask) OVLCNT = EXCBLK.overlay_at_entry;
         return Flow::ReturnSteps;
     }
     if (result == kFlagFailed) return Flow::Failure;
@@ -235,7 +253,9 @@ Flow chain(Group& g, int32_t i) {
     if (const Flow f = generic_operator(g, w); f != Flow::Unhandled) return f;
     if (const Flow f = step_or_station_word(g, i); f != Flow::Unhandled) return f;
 
-    DiagnosticCall diag{s, ExecutorKind::kCommand, g.level_pass, &g.dash_option};
+    // The mask walk asks the table for its own words and draws nothing.
+    DiagnosticCall diag{s, g.mask ? ExecutorKind::kMask : ExecutorKind::kCommand, g.level_pass,
+                        g.mask ? nullptr : &g.dash_option};
     if (const DiagOutcome d = diagnostic_word(diag, w); d != DiagOutcome::kNotMine) {
         g.processed = true;
         return d == DiagOutcome::kDone ? Flow::Next : Flow::Failure;
@@ -271,10 +291,20 @@ Flow word_loop(Group& g) {
         }
         EXCBLK.word = w;
         CNTBLK.word_index = static_cast<int16_t>(i);
-        if (g.hour_pass == 1 && g.delims[static_cast<std::size_t>(i - 1)] == '&')
-            close_overlay(g, i);
+        if (g.hour_pass == 1 && g.delims[static_cast<std::size_t>(i - 1)] == '&') {
+            if (!g.mask) {
+                close_overlay(g, i);
+            } else if (const Flow f = mask_overlay(g, i); f != Flow::Next) {
+                return f;
+            }
+        }
         const Flow f = chain(g, i);
         if (f != Flow::Next) return f;
+        if (g.mask && g.stack().count > kMaskGrids) {
+            C78 message("TOO MANY GRIDS");
+            WTVLMMSG(message, "", 0, 0);
+            return Flow::Failure;
+        }
     }
     return Flow::Next;
 }
@@ -297,8 +327,9 @@ void sample_section(Group& g) {
 constexpr std::array<std::string_view, 8> kLayerPvWords = {"IPVO", "IPVA", "PVTA", "PVTE",
                                                            "PVTS", "PVAA", "PVEA", "PVSA"};
 
-// The hour and level passes, the words of each and the drawing.
-Flow passes(Group& g) {
+} // namespace
+
+Flow nimbo::group_passes(Group& g) {
     GrdStk& s = g.stack();
     const bool time_section = MODBLK.tsect_size != 1;
     const int32_t hours = time_section ? std::max<int32_t>(FHRBLK.NTIM, 1) : 1;
@@ -370,6 +401,8 @@ Flow passes(Group& g) {
     return draw_stage(g);
 }
 
+namespace {
+
 // The group from its set-up to its drawing.
 Flow run_group(Group& g) {
     if (const Flow f = whole_line_word(g); f != Flow::Unhandled) return f;
@@ -396,7 +429,7 @@ Flow run_group(Group& g) {
     CMPLIN = CMPLIN.upper();
     f = word_one_alone(g);
     if (f != Flow::Unhandled) return f;
-    return passes(g);
+    return group_passes(g);
 }
 
 } // namespace
@@ -405,8 +438,8 @@ void DOIT(GroupCall& call) {
     trace("*******DOIT start ");
     SHRBLK.mode = 0; // the shear layer of a bulk-shear word lives for one group
     const StatusBarHold hold(call.line);
-    Group g{call, call.words, call.delims, 0, 0, false, false, 1, C8(kNeutralDash),
-            C4(), false,      false,       1, 1, C4(),  C4(),  0, {}};
+    Group g{call,  call.words, call.delims, 0, 0,    false, false, 1,  C8(kNeutralDash), C4(),
+            false, false,      1,           1, C4(), C4(),  0,     {}, nullptr};
     if (EXCBLK.first_call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;
         EXCBLK.first_call = false;

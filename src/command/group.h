@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "command/mask_grid.h"
 #include "command/words.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
@@ -20,10 +21,10 @@ struct LineWork {
     std::vector<double> sum, sum_squares, sum_v;
     std::vector<int32_t> valid;
     std::vector<float> work;
-    std::vector<int32_t> mask;
+    MaskGrid mask;
     void placeholders() {
         accumulators(1);
-        mask.assign(1, 0);
+        mask.placeholder();
     }
     // The accumulators at `points` values each, all 0.
     void accumulators(std::size_t points) {
@@ -39,7 +40,7 @@ struct LineWork {
         sum_v = {};
         valid = {};
         work = {};
-        mask = {};
+        mask.release();
     }
 };
 

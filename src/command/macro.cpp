@@ -149,9 +149,13 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
     return MacroStart::Ready;
 }
 
-MacroLine nimbo::next_macro_line(const MacroRun& run, WordList& l) {
-    C555 line;
+MacroLine nimbo::next_macro_line(const MacroRun& run, WordList& l, C555& line) {
+    line.clear();
     if (!open_macro_file().next(line)) return MacroLine::End;
+    return prepare_macro_line(run, line, l);
+}
+
+MacroLine nimbo::prepare_macro_line(const MacroRun& run, const C555& line, WordList& l) {
     CURLIN = line;
     l = cut(line);
     if (begins(l.words[0], "#") || line.blank()) return MacroLine::Skip;

@@ -82,8 +82,10 @@ bool is_plain_name(std::string_view name);
 // macro name and the rerun hour step (step code 1 back, 2 same, 3 on).
 MacroStart start_macro(const WordList& call, int32_t step_code, MacroRun& run, int32_t& status);
 
-// Reads the next line of the macro into the word list and prepares it.
-MacroLine next_macro_line(const MacroRun& run, WordList& l);
+// Reads the next line of the macro into `line` and prepares its words.
+MacroLine next_macro_line(const MacroRun& run, WordList& l, C555& line);
+// Cuts a macro line into the word list and prepares it.
+MacroLine prepare_macro_line(const MacroRun& run, const C555& line, WordList& l);
 
 // The loop words of a line: whether it runs, and whether a pause follows.
 LoopStep loop_words(const WordList& l, MacroRun& run);

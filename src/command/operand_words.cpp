@@ -152,16 +152,27 @@ Operand filter(GrdStk& s, const C10& op, const C10& w) {
     return Operand::kDone;
 }
 
+// "GRTN", "GTNE", "LSTN", "LTNE" a: the value range of the drawing, or in
+// the mask executor the mask's thresholds (where "GRTN 0" and "LSTN 0"
+// keep 0 itself).
+void range_bound(bool mask, const C10& op, float a) {
+    float& low = mask ? MSKBLK.lower : PNLBLK.contour_low;
+    float& high = mask ? MSKBLK.upper : PNLBLK.contour_high;
+    const float nudge = mask && a == 0.0f ? 0.0f : 1.0e-5f;
+    if (op == "GRTN") low = a + nudge;
+    if (op == "GTNE") low = a;
+    if (op == "LSTN") high = a - nudge;
+    if (op == "LTNE") high = a;
+}
+
 // The words that take the number after them.
 Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
     GrdStk& s = c.stack;
     c.skip = 1;
     if (op == "GWFS" || op == "GWFV") return filter(s, op, w);
     if (constant_word(op)) return apply_constant(s, op, constant(trimmed(w)), 1.0e-20f);
-    if (op == "GRTN" || op == "GTNE") {
-        PNLBLK.contour_low = constant(trimmed(w)) + (op == "GRTN" ? 1.0e-5f : 0.0f);
-    } else if (op == "LSTN" || op == "LTNE") {
-        PNLBLK.contour_high = constant(trimmed(w)) - (op == "LSTN" ? 1.0e-5f : 0.0f);
+    if (one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE"})) {
+        range_bound(c.mask, op, constant(trimmed(w)));
     } else if (op == "SLIN") {
         int32_t n = -9999;
         if (!whole_number(w, n)) {
@@ -284,8 +295,8 @@ Operand numeric_argument(OperandCall& c) {
         }
         if (op2 == "GTLT") {
             c.skip = 2;
-            PNLBLK.contour_low = constant(trimmed(op));
-            PNLBLK.contour_high = constant(trimmed(w));
+            (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = constant(trimmed(op));
+            (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = constant(trimmed(w));
             return Operand::kDone;
         }
     }

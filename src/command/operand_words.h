@@ -39,6 +39,8 @@ struct OperandCall {
     std::span<const C10> words;
     int32_t index = 0; // the current word (1-based): the operand
     int32_t skip = 0;  // out: the operator words to pass over
+    // The mask executor's walk: the range words set the mask thresholds.
+    bool mask = false;
 };
 enum class Operand {
     kNone,   // the word is no operand: on down the chain

@@ -8,11 +8,13 @@
 #include "command/alias.h"
 #include "command/custom_grid.h"
 #include "command/draw_routes.h"
+#include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/followup.h"
 #include "command/history.h"
 #include "command/macro.h"
+#include "command/mask_executor.h"
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -120,9 +122,10 @@ void set_repeat_time(const WordList& l, int32_t which) {
     WTVLMMSG(message, TXTBUF.view(), 0, 1);
 }
 
-// How a pass or a group walk ends: on to the pause and the next pass, or
-// the line's end with or without the prompt.
-enum class End { Next, WithPrompt, WithoutPrompt };
+// How a pass or a group walk ends: on to the pause and the next pass, the
+// line's end with or without the prompt, or a new start with the part of
+// the typed line before its mask word.
+enum class End { Next, WithPrompt, WithoutPrompt, Restart };
 
 // The ensemble statistic the line asks for: 1 "EAVG", 2 "EVAR", 3 "ESTD"
 // (the last such word wins), 0 none.
@@ -293,7 +296,10 @@ struct LineRun {
     LineWork work;
     WordList l;
     MacroRun macro;
-    int32_t repeat = 1; // passes: 1, or a macro's lines
+    int32_t repeat = 1;  // passes: 1, or a macro's lines
+    C555 typed;          // the typed line (shortened at its mask word)
+    C555 macro_text;     // the macro's current line (likewise)
+    int32_t entries = 0; // the starts of the call
 
     bool pause(int32_t pass) { return macro_pause(macro, pass, status); }
 
@@ -305,22 +311,87 @@ struct LineRun {
     }
 
     End pass(int32_t pass);
+    End pass_steps(int32_t pass);
     End execute(int32_t pass);
+    bool mask_part(bool& typed_split);
+    // The five work arrays back to placeholders; a mask belongs to its own
+    // line.
+    void release_work() {
+        work.placeholders();
+        MSKBLK.positive = MSKBLK.negative = false;
+    }
 };
 
+// The first mask word of a line, case ignored: its column, or npos.
+std::size_t mask_word_at(const C555& text, std::string_view word) {
+    return text.upper().view().find(word);
+}
+
+// A mask word in the typed line or, while a macro runs, in the macro's
+// line: the part from it on becomes the mask grid, the line keeps the part
+// before it. False when neither line holds one.
+bool LineRun::mask_part(bool& typed_split) {
+    C555* text = nullptr;
+    std::size_t at = std::string_view::npos;
+    for (C555* candidate : {&typed, macro.open ? &macro_text : nullptr}) {
+        if (!candidate) continue;
+        for (std::string_view word : {"POSMASK", "NEGMASK"}) {
+            at = mask_word_at(*candidate, word);
+            if (at != std::string_view::npos) break;
+        }
+        if (at != std::string_view::npos) {
+            text = candidate;
+            break;
+        }
+    }
+    if (!text) return false;
+    typed_split = text == &typed;
+    if (section_display())
+        work.mask.allocate(EXCBLK.section_sizes.row_length, EXCBLK.section_sizes.rows);
+    else
+        work.mask.allocate(GRDHDR.nx, GRDHDR.ny);
+    C555 mask_line(text->view().substr(at));
+    *text = C555(text->view().substr(0, at));
+    const std::string_view m = mask_line.view();
+    PNLBLK.overlay_hold =
+        m.find('/') != std::string_view::npos || m.find('&') != std::string_view::npos;
+    // Without a data file the rest of the line meets the processor's box.
+    if (WRKNAM.data_open) {
+        int32_t mask_nx = GRDHDR.nx, mask_ny = GRDHDR.ny;
+        MASKDOIT(mask_line, work.mask, mask_nx, mask_ny, status);
+    }
+    return true;
+}
+
 End LineRun::pass(int32_t pass) {
+    const End end = pass_steps(pass);
+    if (end != End::Restart) release_work();
+    return end;
+}
+
+End LineRun::pass_steps(int32_t pass) {
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
     reset_line_words();
     if (macro.open) {
-        const MacroLine next = next_macro_line(macro, l);
+        const MacroLine next = next_macro_line(macro, l, macro_text);
         if (next == MacroLine::Skip) return End::Next;
         if (next == MacroLine::End) return End::WithPrompt;
+        MSKBLK.positive = MSKBLK.negative = false;
+    }
+    for (;;) {
+        // A line beginning "CLR" keeps the colour it starts with for its
+        // contours.
+        if (begins(l.words[0], "CLR")) CLRWRD = CNTBLK.colour_restore = true;
+        bool typed_split = false;
+        if (!mask_part(typed_split)) break;
+        if (typed_split) return End::Restart;
+        // The macro line runs on with the part before its mask word.
+        const MacroLine again = prepare_macro_line(macro, macro_text, l);
+        if (again == MacroLine::Skip) return End::Next;
+        if (again == MacroLine::End) return End::WithPrompt;
     }
     const C10& w1 = l.words[0];
-    // A line beginning "CLR" keeps the colour it starts with for its
-    // contours.
-    if (begins(w1, "CLR")) CLRWRD = CNTBLK.colour_restore = true;
     if (w1 == "ANMA" || w1 == "ANFA") {
         --OVLCNT;
         return animate(w1 == "ANMA" ? 2 : 3);
@@ -422,6 +493,50 @@ End run_line(LineRun& run, int32_t step_code) {
     return End::WithPrompt;
 }
 
+// A start of the call: the typed line (or the part of it before a mask
+// word) cut, upper-cased and run.
+End start_line(LineRun& run) {
+    WordList& l = run.l;
+    C555& line = run.typed;
+    WRKNAM.climo = 0;
+    if (run.status != 0) TWAIT(-1);
+    run.status = 0;
+    GRPBLK.ensemble = false;
+    GRPBLK.last_member = true;
+    run.macro = MacroRun{};
+    run.repeat = 1;
+    runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
+    start_up_custom_grid();
+    // The map zoom and pan buttons are greyed while a custom grid is shown.
+    set_map_buttons(!KGDBLK.CGRFLG);
+
+    if (line.view().find("CSTMGRID") != std::string_view::npos)
+        return custom_grid_word(line, false, run.status) ? End::WithPrompt : End::WithoutPrompt;
+    CLRCMD(l.words, l.delims, kLineWords);
+    CMPLIN = line;
+    CMDLINE = line;
+    int32_t count = 0;
+    CONVSTRG2CMD(line, l.words, l.delims, count);
+    runlog::line(" ");
+    runlog::line(line.trimmed());
+    runlog::line(" ");
+    CURLIN = line;
+    BLVLMLN(0);
+    if (run.entries == 2) {
+        WTVLMLN(0, "INPUT 4 CHARACTER COMMANDS AND DELIMITERS,  MENU,  OR  EXIT ");
+        BLVLMLN(0);
+    }
+    const bool first = run.entries++ == 0;
+
+    const int32_t step_code = first ? first_word_forms(l) : 0;
+    l.words[0] = l.words[0].upper();
+    if (!begins(l.words[0], "TXT") && !begins(l.words[0], "LTX")) {
+        UPRCAS(l.words.data(), kLineWords);
+        UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
+    }
+    return run_line(run, step_code);
+}
+
 } // namespace
 
 void nimbo::set_group_executor(GroupExecutor executor) {
@@ -451,40 +566,11 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     reset_line_words();
     LineRun run{stack, nx, ny, status};
     run.work.placeholders();
+    run.typed = line;
+    End end = start_line(run);
+    while (end == End::Restart)
+        end = start_line(run);
     WordList& l = run.l;
-
-    // Start.
-    WRKNAM.climo = 0;
-    if (status != 0) TWAIT(-1);
-    status = 0;
-    runlog::line("** VELMORAN32 - BEGIN LOOP TO PROCESS COMMANDS  ");
-    start_up_custom_grid();
-    // The map zoom and pan buttons are greyed while a custom grid is shown.
-    set_map_buttons(!KGDBLK.CGRFLG);
-
-    End end = End::WithPrompt;
-    if (line.view().find("CSTMGRID") != std::string_view::npos) {
-        if (!custom_grid_word(line, false, status)) end = End::WithoutPrompt;
-    } else {
-        CLRCMD(l.words, l.delims, kLineWords);
-        CMPLIN = line;
-        CMDLINE = line;
-        int32_t count = 0;
-        CONVSTRG2CMD(line, l.words, l.delims, count);
-        runlog::line(" ");
-        runlog::line(line.trimmed());
-        runlog::line(" ");
-        CURLIN = line;
-        BLVLMLN(0);
-
-        const int32_t step_code = first_word_forms(l);
-        l.words[0] = l.words[0].upper();
-        if (!begins(l.words[0], "TXT") && !begins(l.words[0], "LTX")) {
-            UPRCAS(l.words.data(), kLineWords);
-            UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);
-        }
-        end = run_line(run, step_code);
-    }
 
     if (end == End::WithPrompt) {
         BLVLMLN(0);
@@ -501,4 +587,6 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
         l.delims[0] = ' ';
     }
     run.work.release();
+    MSKBLK.positive = MSKBLK.negative = false;
+    PNLBLK.overlay_hold = false; // a mask part's overlay lasts for its line
 }

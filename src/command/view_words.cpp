@@ -310,14 +310,14 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     const C10& w = g.words[static_cast<std::size_t>(i - 1)];
     GrdStk& s = g.stack();
     if (w == "CISV") {
-        EXCBLK.interval_keep = true;
+        g.interval_keep() = true;
     } else if (w == "CINX") {
-        EXCBLK.interval_keep = false;
+        g.interval_keep() = false;
         WINBLK.interval = 0;
     } else if (w == "RCLR") {
         OVLCNT = EXCBLK.saved_overlay;
     } else if (w == "SCLR") {
-        EXCBLK.saved_overlay = EXCBLK.overlay_at_entry;
+        if (!g.mask) EXCBLK.saved_overlay = EXCBLK.overlay_at_entry;
     } else if (w == "XWID" || w == "XNRO") {
         if (section_display()) return Flow::ReturnSteps;
         MODBLK.wide_section = w == "XWID";
@@ -335,22 +335,23 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     } else if (w == "NLBL") {
         g.title = 0;
     } else if (w == "CONT" && i == 1) {
-        if (g.last_delim() == '&') EXCBLK.saved_delim = '&';
+        if (g.last_delim() == '&' && !g.mask) EXCBLK.saved_delim = '&';
         GRPBLK.carried = s.count;
         if (GRPBLK.kind > 0) GRPBLK.continuation = true;
         g.call.status = kGroupDrewNothing;
-        return Flow::EndGroup;
+        // It ends a whole mask part as a failure does.
+        return g.mask ? Flow::Failure : Flow::EndGroup;
     } else if (w == "LAST") {
         if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
         if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
         if (s.count == 0) {
-            s.count = EXCBLK.previous_count;
+            s.count = g.previous_count();
             if (s.count <= 0) return Flow::Failure;
         } else if (section_display()) {
-            s.count = EXCBLK.previous_count;
+            s.count = g.previous_count();
         }
     } else if (starts(w, "LST") && w[3] >= '1' && w[3] <= '9' && w.view().substr(4) == "      ") {
-        if (g.macro) s.count = static_cast<int16_t>(w[3] - '0');
+        if (g.macro || g.mask) s.count = static_cast<int16_t>(w[3] - '0');
         if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
         if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
     } else if (w == "MAP" || w == "EMAP") {
@@ -366,7 +367,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
 
 Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     C10 w = g.words[static_cast<std::size_t>(i - 1)];
-    if (i > 1 && g.words[static_cast<std::size_t>(i - 2)] == "STIDU") w = "STIDU";
+    if (i > 1 && !g.mask && g.words[static_cast<std::size_t>(i - 2)] == "STIDU") w = "STIDU";
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
         const int32_t st = file_word(g, w);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/mask_grid.h"
 #include "command/records.h"
 #include "core/nav/records.h"
 #include "core/text/textconv.h"
@@ -104,10 +105,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
 
     // The mask blanks every point it does not keep, once.
-    if ((MSKBLK.positive || MSKBLK.negative) && !mask.empty() && grid)
-        for (std::size_t k = 0; k < std::min(points, mask.size()); ++k)
-            if ((mask[k] & 1) == 0) grid[k] = 9.9e31f;
-    MSKBLK.positive = MSKBLK.negative = false;
+    apply_mask(mask, points, grid);
 
     IGrPenAttributes(PNLBLK.line_width);
     PNLBLK.view = view;

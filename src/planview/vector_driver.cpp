@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "command/mask_grid.h"
 #include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -63,10 +64,7 @@ void VECTOR(float* U, float* V, float* scratch, std::span<const int32_t> mask, i
     const std::size_t points =
         NX > 0 && NY > 0 ? static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY) : 0;
     runlog::line(ListLine("VECTOR: LP/LNMASK = ") << MSKBLK.positive << MSKBLK.negative);
-    if ((MSKBLK.positive || MSKBLK.negative) && U && V)
-        for (std::size_t k = 0; k < std::min(points, mask.size()); ++k)
-            if ((mask[k] & 1) == 0) U[k] = V[k] = kMissing;
-    MSKBLK.positive = MSKBLK.negative = false;
+    apply_mask(mask, points, U, V);
 
     const Window w = view == 'M' ? plan_window() : Window{1, 1, NX, NY};
     begin_plot(view);

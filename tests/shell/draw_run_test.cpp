@@ -177,6 +177,29 @@ TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
     EXPECT_LT(c.off, 0.1 * c.off_total);
 }
 
+// "TEMP POSMASK ()" has no group, so the mask keeps no point: the map area
+// of the kept picture is the kept background, where "TEMP" alone draws.
+TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
+    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    int32_t st = 0;
+    SETQCN(999.0f, 999.0f, 999.0f, st);
+    const auto differing = [](const char* text) {
+        const QImage plan(QString::fromStdString(resolve("PLAN.BMP").string()));
+        const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+        EXPECT_EQ(da.size(), plan.size()) << text;
+        int n = 0;
+        // The map area, below the title rows.
+        for (int y = da.height() / 6; y < da.height() * 9 / 10; y += 5)
+            for (int x = da.width() / 20; x < da.width() * 19 / 20; x += 5)
+                n += da.pixel(x, y) != plan.pixel(x, y);
+        return n;
+    };
+    ASSERT_EQ(line("TEMP"), 0);
+    EXPECT_GT(differing("TEMP"), 100);
+    ASSERT_EQ(line("TEMP POSMASK ()"), 0);
+    EXPECT_EQ(differing("TEMP POSMASK ()"), 0);
+}
+
 TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
     fs::remove(resolve("DA.BMP")); // start-up's blank picture
     PNLBLK.panels = 4;

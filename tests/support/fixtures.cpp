@@ -9,6 +9,7 @@
 #include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/macro.h"
+#include "command/mask_executor.h"
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
@@ -87,6 +88,7 @@ void reset_records() {
     OBSFLG = 0;
     SPCBLK = {};
     MSKBLK = {};
+    MEXBLK = {};
     SHRBLK = {};
     MODBLK = {};
     CMDLINE = {};
