@@ -74,6 +74,7 @@ void failure(Group& g) {
     g.call.status = kGroupDrewNothing;
     draw_routes().ctmplbl();
     if (g.last_delim() == '&') --OVLCNT;
+    if (EXCBLK.animation > 0 && GRPBLK.ensemble) ++OVLCNT;
 }
 
 // "&" inside a group: what is stacked so far is drawn as an overlay of its

@@ -32,6 +32,8 @@ struct ExcBlk {
     // level pass sampled into the section array (SCTARR).
     SctSiz section_sizes;
     int32_t sampled = 0;
+    // The kind of the last animation at its start (0 before the first).
+    int32_t animation = 0;
 };
 inline ExcBlk EXCBLK;
 

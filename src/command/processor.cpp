@@ -323,44 +323,23 @@ struct LineRun {
 };
 
 // The first mask word of a line, case ignored: its column, or npos.
-std::size_t mask_word_at(const C555& text, std::string_view word) {
-    return text.upper().view().find(word);
+std::size_t mask_word_at(const C555& text) {
+    const C555 upper = text.upper();
+    std::size_t at = upper.view().find("POSMASK");
+    if (at == std::string_view::npos) at = upper.view().find("NEGMASK");
+    return at;
 }
 
 // A mask word in the typed line or, while a macro runs, in the macro's
 // line: the part from it on becomes the mask grid, the line keeps the part
 // before it. False when neither line holds one.
 bool LineRun::mask_part(bool& typed_split) {
-    C555* text = nullptr;
-    std::size_t at = std::string_view::npos;
-    for (C555* candidate : {&typed, macro.open ? &macro_text : nullptr}) {
-        if (!candidate) continue;
-        for (std::string_view word : {"POSMASK", "NEGMASK"}) {
-            at = mask_word_at(*candidate, word);
-            if (at != std::string_view::npos) break;
-        }
-        if (at != std::string_view::npos) {
-            text = candidate;
-            break;
-        }
+    for (C555* text : {&typed, macro.open ? &macro_text : nullptr}) {
+        if (!text || !cut_mask_part(*text, work, status)) continue;
+        typed_split = text == &typed;
+        return true;
     }
-    if (!text) return false;
-    typed_split = text == &typed;
-    if (section_display())
-        work.mask.allocate(EXCBLK.section_sizes.row_length, EXCBLK.section_sizes.rows);
-    else
-        work.mask.allocate(GRDHDR.nx, GRDHDR.ny);
-    C555 mask_line(text->view().substr(at));
-    *text = C555(text->view().substr(0, at));
-    const std::string_view m = mask_line.view();
-    PNLBLK.overlay_hold =
-        m.find('/') != std::string_view::npos || m.find('&') != std::string_view::npos;
-    // Without a data file the rest of the line meets the processor's box.
-    if (WRKNAM.data_open) {
-        int32_t mask_nx = GRDHDR.nx, mask_ny = GRDHDR.ny;
-        MASKDOIT(mask_line, work.mask, mask_nx, mask_ny, status);
-    }
-    return true;
+    return false;
 }
 
 End LineRun::pass(int32_t pass) {
@@ -548,6 +527,30 @@ bool nimbo::is_quit_word(const C10& word) {
          {"QUIT", "STOP", "Q", "S", "EXIT", "END", "E", "X", "   Q", "   S", "   E", "   X"})
         if (word == q) return true;
     return false;
+}
+
+void nimbo::run_group(GroupCall& call) {
+    execute_group(call);
+}
+
+bool nimbo::cut_mask_part(C555& text, LineWork& work, int32_t& status) {
+    const std::size_t at = mask_word_at(text);
+    if (at == std::string_view::npos) return false;
+    if (section_display())
+        work.mask.allocate(EXCBLK.section_sizes.row_length, EXCBLK.section_sizes.rows);
+    else
+        work.mask.allocate(GRDHDR.nx, GRDHDR.ny);
+    C555 mask_line(text.view().substr(at));
+    text = C555(text.view().substr(0, at));
+    const std::string_view m = mask_line.view();
+    PNLBLK.overlay_hold =
+        m.find('/') != std::string_view::npos || m.find('&') != std::string_view::npos;
+    // Without a data file the rest of the line meets the processor's box.
+    if (WRKNAM.data_open) {
+        int32_t mask_nx = GRDHDR.nx, mask_ny = GRDHDR.ny;
+        MASKDOIT(mask_line, work.mask, mask_nx, mask_ny, status);
+    }
+    return true;
 }
 
 void nimbo::open_command_log() {

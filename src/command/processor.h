@@ -31,6 +31,14 @@ inline RepeatTimes RPTTIM;
 // them.
 bool is_quit_word(const C10& word);
 
+// Runs one group through DOIT, or through the executor put in its place.
+void run_group(GroupCall& call);
+
+// The mask part of a line: the text from its first "POSMASK" (or, without
+// one, "NEGMASK") on is cut off `text` and evaluated into the mask grid of
+// `work` (when a data file is open). False when the line holds neither.
+bool cut_mask_part(C555& text, LineWork& work, int32_t& status);
+
 // Start of a run: CMDS.OUT anew in the program folder.
 void open_command_log();
 

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <utility>
 
+#include "kit/clock.h"
 #include "kit/kit.h"
 
 namespace nimbo {
@@ -53,6 +56,22 @@ void clear_events() {
 int32_t pending_events() {
     return static_cast<int32_t>(queue().size());
 }
+void wait_painting(int64_t ms) {
+    Clock& clock = current_clock();
+    if (is_headless() || !QCoreApplication::instance() || !dynamic_cast<SystemClock*>(&clock)) {
+        sleep_ms(ms);
+        return;
+    }
+    const Clock::TimePoint end = clock.now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        before_wait();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock.now());
+        if (left.count() <= 0) return;
+        sleep_ms(std::min<int64_t>(left.count(), 10));
+    }
+}
+
 void set_wait_hook(void (*hook)()) {
     wait_hook() = hook;
 }

@@ -43,6 +43,10 @@ void script_user_step(std::function<void()> step);
 void clear_events();
 // Number of events waiting.
 int32_t pending_events();
+// Waits `ms` milliseconds on the kit clock. On a real window (and the real
+// clock) the window keeps painting meanwhile, but user input is not taken:
+// it reaches the queue at the next wait or check for events.
+void wait_painting(int64_t ms);
 // Runs before every wait or check for events on a real window (the face
 // brings the window up to date with the program's state); null for none.
 void set_wait_hook(void (*hook)());

@@ -1,17 +1,52 @@
 // Animations: a macro (or one line) run once a frame under a changing
-// forecast hour, every finished picture kept as a frame, then the frames
-// played back.
+// forecast hour, every finished picture kept as a frame file, then the
+// frames played back under the seven buttons of the "Animation Control"
+// toolbar.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
+namespace nimbo {
+
+// The animation buttons: Stop, Start, Pause, step back, step forward,
+// faster (shorter delay) and slower (longer delay).
+inline constexpr int32_t kAnimStop = 40114, kAnimStart = 40115, kAnimPause = 40116,
+                         kAnimBack = 40117, kAnimForward = 40118, kAnimFaster = 40119,
+                         kAnimSlower = 40120;
+
+// The folder of the frame files, under the program folder.
+inline constexpr const char* kFrameFolder = "ANIMATE";
+
+inline constexpr const char* kNoAnimation = "NO ANIMATION BUILT";
+inline constexpr const char* kBuildingFrames =
+    "BUILDING ANIMATION...PLEASE WAIT.   TO STOP, PRESS (S)";
+inline constexpr const char* kNoFrameSaved = "SORRY -  NO FRAME SAVED...TOO MUCH MISSING DATA";
+inline constexpr const char* kPlaybackSkipped = "ANIMATION: PLAYBACK SKIPPED - NO DISPLAY";
+
+// The file of frame `frame`: "ANIMATE\ " followed by the frame number in
+// four places, the letter a to d of panel 1 to 4 (none for panel 0), and
+// ".BMP" ("ANIMATE\    1.BMP", "ANIMATE\   12c.BMP").
+std::string frame_file(int32_t frame, int32_t panel = 0);
+
+// The seven animation buttons enabled or greyed.
+void set_animation_buttons(bool enabled);
+
+// Plays the saved frames until Stop, or while paused any action of the
+// user other than a step or Start. `hours` holds the forecast hour of every
+// frame ("(I4)"); with `all_panels` every frame is four files, one a panel.
+// A close request ends the playback and is put back on the queue.
+void play_animation(std::span<const C4> hours, bool all_panels);
+
+} // namespace nimbo
+
 // words, delims: the processor's word list of the line; macro: 1 while the
-// lines come from the open macro file; kind: 1 "ANIM", 2 "ANMA", 3 "ANFA";
-// lines: the lines one frame may take (1 for a typed line, 9999 for a
-// macro).
+// lines come from the open macro file (0 after a normal end of building);
+// kind: 1 "ANIM", 2 "ANMA", 3 "ANFA"; lines: the lines one frame may take
+// (1 for a typed line, 9999 for a macro).
 void ANIMATION(nimbo::GrdStk& grid, std::span<nimbo::C10> words, std::span<char> delims,
                int32_t& nx, int32_t& ny, int16_t& macro, int16_t& kind, int32_t lines);

@@ -1,16 +1,10 @@
 // Plan-view routines whose code is still being written: each draws
 // nothing and says so in the log.
 #include "core/console/not_yet.h"
-#include "planview/animation.h"
 #include "planview/fronts.h"
 
 using nimbo::not_yet_available;
 
 void PLOTFRONT(int32_t& status) {
     status = not_yet_available("PLOTFRONT");
-}
-
-void ANIMATION(nimbo::GrdStk&, std::span<nimbo::C10>, std::span<char>, int32_t&, int32_t&, int16_t&,
-               int16_t&, int32_t) {
-    not_yet_available("ANIMATION");
 }

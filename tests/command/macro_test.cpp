@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "command/custom_grid.h"
+#include "command/draw_routes.h"
 #include "command/followup.h"
-#include "core/console/not_yet.h"
 #include "core/nav/records.h"
 #include "core/format/fortran_format.h"
 #include "kit/clock.h"
@@ -215,10 +215,18 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     EXPECT_TRUE(groups.empty());
     EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
 
+    // An animation macro is handed over whole: the animation reads it.
+    std::vector<std::string> handed;
+    draw_routes().animation = [&](GrdStk&, std::span<C10> words, std::span<char>, int32_t&,
+                                  int32_t&, int16_t& from_macro, int16_t& kind, int32_t lines) {
+        handed.push_back(words[0].trimmed() + " " + std::to_string(from_macro) + " " +
+                         std::to_string(kind) + " " + std::to_string(lines));
+    };
     macro("ANI", {"# frames", "ANMA TEMP", "HGHT"});
     EXPECT_EQ(run("ANI."), 0);
+    draw_routes() = DrawRoutes::standard();
     EXPECT_TRUE(groups.empty());
-    EXPECT_EQ(not_yet_built(), (std::vector<std::string>{"ANIMATION"}));
+    EXPECT_EQ(handed, (std::vector<std::string>{"ANI 1 2 9999"}));
 }
 
 // The rerun words on the sample, whose hours run 0, 6, 12, ...

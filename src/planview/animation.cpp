@@ -1,0 +1,271 @@
+// An animation from its start to its end: the old frames deleted, the
+// forecast hours read, one pass of the build loop per frame with the save
+// test, the playback, and the end steps that every animation runs.
+#include "planview/animation.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "command/executor.h"
+#include "command/macro.h"
+#include "command/records.h"
+#include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "core/text/textconv.h"
+#include "graphics/pen.h"
+#include "kit/events.h"
+#include "kit/image.h"
+#include "kit/kit.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/os.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "kit/surface.h"
+#include "maps/records.h"
+#include "planview/animation_build.h"
+#include "planview/label_files.h"
+#include "shell/picture_keeping.h"
+#include "shell/records.h"
+#include "shell/textrows.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kMostHours = 2000;
+constexpr int32_t kMostSpecificFrames = 1000;
+constexpr const char* kDeleteFailed = "Failed to delete ANIMATION files";
+constexpr const char* kTimeSection = "TIME SECTION MODE...UNABLE TO ANIMATE";
+
+void error_box(const char* text) {
+    WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
+}
+
+// The hours of CURRTIM.DSP, one 4-character record each, at most 2000;
+// none when the file is missing.
+std::optional<std::vector<C4>> listed_hours() {
+    std::error_code ec;
+    const std::filesystem::path path = resolve("CURRTIM.DSP");
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<C4> hours;
+    char record[4];
+    while (static_cast<int32_t>(hours.size()) < kMostHours && in.read(record, 4))
+        hours.emplace_back(std::string_view(record, 4));
+    return hours;
+}
+
+// How building ended.
+enum class Built { Frames, Early };
+
+// One call: the build loop and what it keeps for the playback.
+struct Animation {
+    AnimationBuild build;
+    std::vector<C4> frame_hours; // the hour of every saved frame, "(I4)"
+    int32_t frame = 0;           // the frame being built
+    bool folder_ok = true;
+
+    Built run(std::span<const C10> words, std::span<const char> delims);
+    Built passes(const std::vector<C4>& hours, int32_t count);
+    void save_test();
+    bool save_frame();
+};
+
+// The typed line as every frame runs it: without the animation word ("ANMA"
+// in front, "ANIM" anywhere).
+WordList typed_frame_line(std::span<const C10> words, std::span<const char> delims) {
+    WordList l;
+    int32_t k = 0;
+    for (std::size_t i = 0; i < words.size() && k < kLineWords; ++i) {
+        if (words[i] == "ANIM" || (i == 0 && words[i] == "ANMA")) continue;
+        l.words[k] = words[i];
+        l.delims[k++] = i < delims.size() ? delims[i] : ' ';
+    }
+    return l;
+}
+
+// Deletes the last animation's frames; the folder is made when missing.
+void clear_frame_folder(bool& folder_ok) {
+    std::error_code ec;
+    const std::filesystem::path folder = resolve(kFrameFolder);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        folder_ok = std::filesystem::is_directory(folder, ec);
+        if (!folder_ok) error_box(kDeleteFailed);
+        return;
+    }
+    IOsDeleteFile(std::string(kFrameFolder) + "\\*.*");
+    if (InfoError(1) == kKitDeleteFailed) error_box(kDeleteFailed);
+}
+
+Built Animation::run(std::span<const C10> words, std::span<const char> delims) {
+    int16_t& kind = build.kind;
+    if (words[0] == "TRAJ" || words[0] == "BUFK") return Built::Frames;
+    // A typed "ANFA" line has no loop blocks to make frames of.
+    if (build.macro == 0 && kind == 3) return Built::Frames;
+    build.typed = typed_frame_line(words, delims);
+    build.run.delim = delims[0] == ':' ? ':' : '.';
+
+    clear_frame_folder(folder_ok);
+    set_animation_buttons(true);
+    select_panel_window();
+    open_macro_file().rewind();
+    if (MODBLK.tsect_size > 1) {
+        TXTBUF = C90(kTimeSection);
+        error_box(kTimeSection);
+        return Built::Early;
+    }
+    EXCBLK.animation = kind;
+    if (kind < 3) PNLBLK.anim_redraw = 1;
+
+    std::vector<C4> hours;
+    int32_t count = kMostSpecificFrames;
+    if (kind < 3) {
+        std::optional<std::vector<C4>> listed = listed_hours();
+        if (!listed) return Built::Early;
+        hours = std::move(*listed);
+        runlog::line("FORECAST HOURS TO ANIMATE = ");
+        for (std::size_t i = 0; i < hours.size(); ++i)
+            runlog::line(ListLine() << static_cast<int32_t>(i + 1) << " " << hours[i].view());
+        count = static_cast<int32_t>(hours.size());
+    } else {
+        runlog::line("USING SPECIFIC FORECAST HOURS TO ANIMATE");
+    }
+    runlog::line(ListLine("ANIMATION: ILOOPCNT =") << count);
+    return passes(hours, count);
+}
+
+Built Animation::passes(const std::vector<C4>& hours, int32_t count) {
+    const int32_t h = static_cast<int32_t>(hours.size());
+    for (int32_t p = 1; p <= count; ++p) {
+        for (int32_t i = 0; i < 4; ++i)
+            runlog::line(std::string(50, '*'));
+        runlog::line(ListLine("ANIMATION: DO THE ANIM LOOP") << frame << build.kind << h);
+        ++frame;
+        if (build.kind < 3) {
+            if (frame > h) return Built::Frames;
+            SPCBLK.IFHR = static_cast<int16_t>(
+                IStringToInteger(hours[static_cast<std::size_t>(p - 1)].view()));
+        }
+        OVLCNT = 0;
+        WINBLK.window_set = 1;
+        CLRSCRN();
+        BLVLMLN(0);
+        WTVLMLN(0, kBuildingFrames);
+
+        const FrameEnd end = build.run_frame();
+        if (end == FrameEnd::Built) return Built::Frames;
+        if (end == FrameEnd::Abort) return Built::Early;
+        if (end == FrameEnd::Save)
+            save_test();
+        else
+            --frame;
+
+        // Only Stop (or closing the window) is served while frames are built;
+        // whatever else waits is dropped.
+        int32_t event = 0;
+        EventMessage m;
+        for (WMessagePeek(event, m); event != kEventNone; WMessagePeek(event, m)) {
+            if (event == kEventMenu && m.value1 == kAnimStop) return Built::Early;
+            if (event == kEventCloseRequest) {
+                post_event(kEventCloseRequest);
+                return Built::Early;
+            }
+        }
+    }
+    return Built::Frames;
+}
+
+void Animation::save_test() {
+    // Integer halving: one failure against one success fails already.
+    if (build.failures > build.successes / 2) {
+        for (int32_t i = 0; i < 4; ++i)
+            runlog::line(kNoFrameSaved);
+        BLVLMLN(2);
+        WTVLMLN(3, kNoFrameSaved);
+        --frame;
+        return;
+    }
+    runlog::line("ANIMATION: STORE THE IMAGE");
+    BLVLMLN(0);
+    if (!save_frame()) {
+        --frame;
+        return;
+    }
+    BLVLMLN(0);
+    WTVLMLN(0, kBuildingFrames);
+    frame_hours.resize(static_cast<std::size_t>(frame));
+    frame_hours.back() = C4(fmt_i(SPCBLK.IFHR, 4));
+    runlog::line("ANIMATION: FRAME " + fmt_i(frame, 4) + " HOUR " + frame_hours.back().str());
+    REWLBL();
+}
+
+// The picture saved as the frame's file (one a panel with the all-panels
+// switch). False when a file could not be written: the frame is dropped.
+bool Animation::save_frame() {
+    const bool all = PNLBLK.whole_window;
+    bool saved = folder_ok;
+    for (int32_t panel = all ? 1 : 0; saved && panel <= (all ? 4 : 0); ++panel) {
+        if (all) WindowSelect(panel_window(panel));
+        const std::string name = frame_file(frame, panel);
+        IGrArea(0, 0, 1, 1);
+        IGrSaveImage(name);
+        if (!last_image_ok()) {
+            runlog::line("ANIMATION FRAME NOT SAVED " + name);
+            saved = false;
+        }
+    }
+    if (all) select_panel_window();
+    return saved;
+}
+
+} // namespace
+
+std::string frame_file(int32_t frame, int32_t panel) {
+    std::string name = std::string(kFrameFolder) + "\\ " + fmt_i(frame, 4);
+    if (panel >= 1 && panel <= 4) name += static_cast<char>('a' + panel - 1);
+    return name + ".BMP";
+}
+
+void set_animation_buttons(bool enabled) {
+    for (int32_t id = kAnimStop; id <= kAnimSlower; ++id)
+        WMenuSetState(id, kItemEnabled, enabled ? 1 : 0);
+}
+
+} // namespace nimbo
+
+using namespace nimbo;
+
+void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32_t& nx, int32_t& ny,
+               int16_t& macro, int16_t& kind, int32_t lines) {
+    if (TRCFLG) runlog::line(ListLine("animation start") << kind << lines);
+    const int16_t entry_hour = SPCBLK.IFHR;
+    Animation a{AnimationBuild(grid, nx, ny, macro, kind, lines), {}};
+    if (a.run(words, delims) == Built::Frames) {
+        if (macro == 1) {
+            open_macro_file().close();
+            macro = 0;
+        }
+        const int32_t saved = static_cast<int32_t>(a.frame_hours.size());
+        runlog::line("ANIMATION: EXECUTE THE ANIMATION LOOP");
+        runlog::line(ListLine("ANIMATION: IANMLOOP =") << saved);
+        if (saved == 0) {
+            WTVLMLN(0, kNoAnimation);
+        } else if (is_headless() || AUTFLG) {
+            // Nobody is there to stop a playback: the frames stay on disk.
+            runlog::line(kPlaybackSkipped);
+        } else {
+            play_animation(a.frame_hours, PNLBLK.whole_window);
+        }
+    }
+    PNLBLK.anim_redraw = 0;
+    SPCBLK.IFHR = entry_hour;
+    set_animation_buttons(false);
+    select_panel_window();
+    if (TRCFLG) runlog::line("animation end");
+    a.build.work.release();
+}

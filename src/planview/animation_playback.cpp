@@ -1,0 +1,141 @@
+// The playback of an animation's frames: a cycle through the frame files
+// with the frame delay after each and a pause after the last, until the
+// user stops it; in paused mode the frames are stepped through one by one.
+#include <algorithm>
+#include <set>
+
+#include "command/records.h"
+#include "kit/events.h"
+#include "kit/image.h"
+#include "kit/os.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "kit/surface.h"
+#include "planview/animation.h"
+#include "shell/picture_keeping.h"
+#include "shell/specline.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kStartDelay = 250; // ms between two frames
+constexpr int32_t kDelayStep = 10;
+constexpr int32_t kCyclePause = 1000; // ms after the last frame
+
+// What an event does while playing.
+enum class Act { Go, Pause, End };
+
+class Player {
+  public:
+    Player(std::span<const C4> hours, bool all_panels)
+        : hours_(hours), all_panels_(all_panels), n_(static_cast<int32_t>(hours.size())) {}
+
+    void play() {
+        int32_t g = 1;
+        for (;;) {
+            show(g);
+            wait_painting(delay_);
+            Act act = playing_event();
+            if (act == Act::Go && g < n_) {
+                ++g;
+                continue;
+            }
+            if (act == Act::Go) {
+                wait_painting(kCyclePause);
+                act = playing_event();
+                // A pause or step now acts on the last frame, the one on screen.
+                if (act == Act::Go) g = 1;
+            }
+            if (act == Act::End || (act == Act::Pause && !paused(g))) return;
+        }
+    }
+
+  private:
+    void show(int32_t g) {
+        SPCBLK.IFHR =
+            static_cast<int16_t>(IStringToInteger(hours_[static_cast<std::size_t>(g - 1)].view()));
+        WTSPECLN();
+        for (int32_t panel = all_panels_ ? 1 : 0; panel <= (all_panels_ ? 4 : 0); ++panel) {
+            if (all_panels_) WindowSelect(panel_window(panel));
+            const std::string name = frame_file(g, panel);
+            // A missing frame leaves the window as it is, reported once.
+            if (!IOsExists(name)) {
+                if (missing_.insert(name).second) runlog::line("ANIMATION FRAME MISSING " + name);
+                continue;
+            }
+            IGrArea(0, 0, 1, 1);
+            IGrLoadImage(name);
+        }
+        if (all_panels_) select_panel_window();
+    }
+
+    // One waiting event, taken without waiting, by the playing rules.
+    Act playing_event() {
+        int32_t kind = 0;
+        EventMessage m;
+        WMessagePeek(kind, m);
+        if (kind == kEventCloseRequest) {
+            post_event(kEventCloseRequest);
+            return Act::End;
+        }
+        if (kind != kEventMenu) return Act::Go;
+        switch (m.value1) {
+        case kAnimStop:
+            return Act::End;
+        case kAnimPause:
+        case kAnimBack:
+        case kAnimForward:
+            return Act::Pause;
+        case kAnimFaster:
+            delay_ = std::max(0, delay_ - kDelayStep);
+            return Act::Go;
+        case kAnimSlower:
+            delay_ += kDelayStep;
+            return Act::Go;
+        default:
+            return Act::Go;
+        }
+    }
+
+    // Paused at frame g: steps until Start (true, playing on from g) or an
+    // action that ends the animation (false). Only a person's actions count:
+    // mouse, size, expose, field and tab events are dropped.
+    bool paused(int32_t& g) {
+        for (;;) {
+            show(g);
+            int32_t kind = 0;
+            EventMessage m;
+            do {
+                WMessage(kind, m);
+            } while (kind != kEventMenu && kind != kEventButton && kind != kEventCloseRequest);
+            if (kind == kEventCloseRequest) {
+                post_event(kEventCloseRequest);
+                return false;
+            }
+            if (kind != kEventMenu) return false;
+            if (m.value1 == kAnimStart) return true;
+            if (m.value1 == kAnimBack)
+                g = g == 1 ? n_ : g - 1;
+            else if (m.value1 == kAnimForward)
+                g = g == n_ ? 1 : g + 1;
+            else
+                return false;
+        }
+    }
+
+    std::span<const C4> hours_;
+    bool all_panels_;
+    int32_t n_;
+    int32_t delay_ = kStartDelay;
+    std::set<std::string> missing_;
+};
+
+} // namespace
+
+void play_animation(std::span<const C4> hours, bool all_panels) {
+    if (hours.empty()) return;
+    set_animation_buttons(true);
+    Player(hours, all_panels).play();
+}
+
+} // namespace nimbo

@@ -1,0 +1,105 @@
+// An animation played on the real window: the seven buttons of the
+// "Animation Control" toolbar are enabled while it plays, a click on Stop
+// ends it and greys them again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command/processor.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "kit/events.h"
+#include "kit/face.h"
+#include "kit/kit.h"
+#include "kit/main_window.h"
+#include "kit/surface.h"
+#include "planview/animation.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/records.h"
+#include "support/fixtures.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace nimbo {
+namespace {
+
+class AnimationWindow : public testing::NimboTest {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("NIMBO_GUI_TESTS") || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        close_all_windows();
+        clear_events();
+        set_headless(false);
+        face::install();
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+        face::refresh();
+        ASSERT_NE(face::widget(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(face::widget()));
+        AUTFLG = false;
+    }
+    void TearDown() override {
+        if (!std::getenv("NIMBO_GUI_TESTS") || QGuiApplication::platformName() != "xcb") return;
+        set_group_executor({});
+        WindowCloseMain();
+        face::refresh();
+        clear_events();
+        shut_down();
+        close_all_windows();
+    }
+    std::vector<bool> buttons_enabled() {
+        std::vector<bool> on;
+        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
+        for (QAction* a : bar->actions())
+            on.push_back(a->isEnabled());
+        return on;
+    }
+};
+
+TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
+    // Two frames of a typed line; the executor stand-in draws nothing.
+    folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4));
+    int32_t ran = 0;
+    set_group_executor([&ran](GroupCall& call) {
+        ++ran;
+        call.status = 0;
+    });
+    std::vector<bool> while_playing;
+    int32_t pending_at_click = -1;
+    QTimer::singleShot(1500, [&] {
+        while_playing = buttons_enabled();
+        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
+        QAction* stop = bar->findChild<QAction*>("button40114");
+        pending_at_click = pending_events();
+        QTest::mouseClick(bar->widgetForAction(stop), Qt::LeftButton);
+    });
+    WordList l;
+    l.words[0] = "ANMA";
+    l.words[1] = "TEMP";
+    int32_t nx = 0, ny = 0;
+    int16_t macro = 0, kind = 2;
+    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    face::refresh();
+    QApplication::processEvents();
+
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(while_playing, std::vector<bool>(7, true));
+    EXPECT_EQ(pending_at_click, 0);
+    EXPECT_EQ(buttons_enabled(), std::vector<bool>(7, false));
+    EXPECT_EQ(pending_events(), 0);
+}
+
+} // namespace
+} // namespace nimbo
