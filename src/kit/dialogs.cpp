@@ -32,6 +32,9 @@ struct FieldValue {
     int32_t low = 0, high = 100;    // the range of a progress bar
     std::vector<std::string> lines; // the lines of a list field
     double real = 0;                // a real field's number
+    bool enabled = true;
+    bool reports = true; // its changes are reported (kit option 10 on)
+    double small_step = 0.01, large_step = 1.0;
 };
 
 struct LoadedDialog {
@@ -55,6 +58,17 @@ DialogKit& kit() {
     return k;
 }
 
+// Spinners and edits of limited length report changes only when asked.
+bool limited(const FieldLayout& f) {
+    return f.kind == FieldKind::Spinner || f.max_chars > 0;
+}
+
+// A text as a field of limited length holds it.
+std::string cut(const FieldLayout& f, std::string_view text) {
+    return std::string(f.max_chars > 0 ? text.substr(0, static_cast<std::size_t>(f.max_chars))
+                                       : text);
+}
+
 LoadedDialog fresh(const DialogLayout& layout) {
     LoadedDialog d;
     d.layout = &layout;
@@ -64,14 +78,15 @@ LoadedDialog fresh(const DialogLayout& layout) {
                    : f.kind == FieldKind::Integer ? std::clamp(0, f.low, f.high)
                                                   : 0;
         v.lines = f.lines;
+        v.reports = !limited(f);
         if (f.kind == FieldKind::Label || f.kind == FieldKind::Heading) v.text = f.label;
     }
     if (!layout.tabs.empty()) d.front = layout.tabs.front();
     return d;
 }
 
-void field_changed(int32_t dialog, int32_t field) {
-    if (kit().field_events) post_event(kEventFieldChanged, {dialog, field, field});
+void field_changed(int32_t dialog, int32_t field, const FieldValue& v) {
+    if (kit().field_events && v.reports) post_event(kEventFieldChanged, {dialog, field, field});
 }
 
 // The number a real field's text gives, if it is one.
@@ -143,9 +158,19 @@ void put_field_text(int32_t dialog, int32_t field, std::string_view text) {
     const FieldLayout* f = it->second.layout->field(field);
     if (!f) return;
     FieldValue& v = it->second.values[field];
-    v.text = std::string(text);
+    if (!v.enabled) return;
+    if (f->kind == FieldKind::Spinner) {
+        double number = 0;
+        const std::string typed(text);
+        if (!real_of(typed, number) || number < f->real_low || number > f->real_high) return;
+        v.real = number;
+        v.text = typed;
+        field_changed(dialog, field, v);
+        return;
+    }
+    v.text = cut(*f, text);
     if (f->kind == FieldKind::Real) real_of(v.text, v.real);
-    field_changed(dialog, field);
+    field_changed(dialog, field, v);
 }
 
 std::vector<int32_t> shown_dialogs() {
@@ -157,8 +182,9 @@ bool field_state(int32_t dialog, int32_t field, FieldState& state) {
     if (it == kit().loaded.end()) return false;
     const auto v = it->second.values.find(field);
     if (v == it->second.values.end()) return false;
-    state = {v->second.text, v->second.number, v->second.low,
-             v->second.high, v->second.lines,  v->second.real};
+    const FieldValue& f = v->second;
+    state = {f.text, f.number,  f.low,        f.high,      f.lines,
+             f.real, f.enabled, f.small_step, f.large_step};
     return true;
 }
 
@@ -168,7 +194,8 @@ void put_field_number(int32_t dialog, int32_t field, int32_t value) {
     kit().selected = dialog;
     const FieldLayout* f = nullptr;
     FieldValue* v = value_of(field, &f);
-    const bool taken = v && !(f->kind == FieldKind::Integer && (value < f->low || value > f->high));
+    const bool taken =
+        v && v->enabled && !(f->kind == FieldKind::Integer && (value < f->low || value > f->high));
     if (taken) {
         if (f->kind == FieldKind::Radio)
             WDialogPutRadioButton(field, value);
@@ -176,7 +203,7 @@ void put_field_number(int32_t dialog, int32_t field, int32_t value) {
             v->number = value;
     }
     kit().selected = keep;
-    if (taken) field_changed(dialog, field);
+    if (taken) field_changed(dialog, field, *v);
 }
 
 int32_t front_tab(int32_t dialog) {
@@ -288,7 +315,8 @@ void WDialogPutProgressBar(int32_t field, int32_t value, int32_t mode) {
 }
 
 void WDialogPutString(int32_t field, std::string_view text) {
-    if (FieldValue* v = value_of(field)) v->text = std::string(text);
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f)) v->text = cut(*f, text);
 }
 
 std::string WDialogGetString(int32_t field) {
@@ -311,11 +339,33 @@ void WDialogPutInteger(int32_t field, int32_t value) {
 }
 
 void WDialogPutReal(int32_t field, float value) {
-    if (FieldValue* v = value_of(field)) {
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f)) {
+        const double held = f->kind == FieldKind::Spinner
+                                ? std::clamp(double(value), f->real_low, f->real_high)
+                                : double(value);
         char b[64];
-        std::snprintf(b, sizeof b, "%.4f", double(value));
+        std::snprintf(b, sizeof b, "%.4f", held);
         v->text = b;
-        v->real = value;
+        v->real = held;
+    }
+}
+
+void WDialogFieldState(int32_t field, int32_t state) {
+    record_call("WDialogFieldState", {double(field), double(state)});
+    if (FieldValue* v = value_of(field)) v->enabled = state != 0;
+}
+
+void WDialogFieldOptions(int32_t field, int32_t option, int32_t on) {
+    record_call("WDialogFieldOptions", {double(field), double(option), double(on)});
+    if (FieldValue* v = value_of(field); v && option == 3) v->reports = on != 0;
+}
+
+void WDialogSpinnerStep(int32_t field, double small, double large) {
+    record_call("WDialogSpinnerStep", {double(field), small, large});
+    if (FieldValue* v = value_of(field)) {
+        v->small_step = small;
+        v->large_step = large;
     }
 }
 

@@ -34,6 +34,7 @@ enum class FieldKind {
     Colour,   // colour swatch: an empty static field whose background is an RGB value
     Label,    // static text
     Heading,  // static text standing out as a title
+    Spinner,  // real spinner: a number within its range, stepped by small and large steps
 };
 
 struct FieldLayout {
@@ -53,6 +54,11 @@ struct FieldLayout {
     // page's grid and the columns it spans. Fields of row -1 take a row of
     // their own, in order, below the placed ones.
     int16_t row = -1, column = 0, span = 1;
+    // Real spinners: the numbers the field takes (the user's others are
+    // refused, the program's held within them). Text fields: the most
+    // characters they hold (0 no limit).
+    double real_low = -1.0e30, real_high = 1.0e30;
+    int16_t max_chars = 0;
 };
 
 // A dialog, or a tab page of one. A dialog with pages shows them, in
@@ -107,6 +113,8 @@ struct FieldState {
     int32_t low = 0, high = 100;
     std::vector<std::string> lines;
     double real = 0;
+    bool enabled = true;                        // WDialogFieldState
+    double small_step = 0.01, large_step = 1.0; // spinners
 };
 bool field_state(int32_t dialog, int32_t field, FieldState& state);
 // The dialogs shown and not hidden or unloaded since, in the order shown.
@@ -115,8 +123,11 @@ std::vector<int32_t> shown_dialogs();
 // others of its group). A value outside an integer field's range is
 // refused. `put_field_text` is the user's typing in the same way; a real
 // field takes the number its text gives (text that is no number leaves
-// the number alone). While field-changed events are switched on, both post
-// one (kind 10, value1 and value2 the field, win the dialog or page).
+// the number alone); a spinner refuses text that is no number or lies
+// outside its range; an edit of limited length keeps its first characters;
+// a disabled field refuses both. While field-changed events are switched
+// on, both post one (kind 10, value1 and value2 the field, win the dialog
+// or page).
 void put_field_number(int32_t dialog, int32_t field, int32_t value);
 
 // The page in front of a dialog with tab pages (0 for none), and the user
@@ -155,6 +166,15 @@ void WDialogHide();
 void WDialogUnload();
 // Field calls on the selected dialog; an unknown field is ignored (puts) or
 // reads as blank or 0 (gets).
+// Field state 1 enables a field, 0 disables it: a disabled field takes
+// nothing from the user.
+void WDialogFieldState(int32_t field, int32_t state);
+// Field option 3 switches a field's change reports on (1) or off (0).
+// Spinners and edits of limited length report only once it is on, other
+// fields always; reports go out while kit option 10 is on.
+void WDialogFieldOptions(int32_t field, int32_t option, int32_t on);
+// The small and large steps of a real spinner.
+void WDialogSpinnerStep(int32_t field, double small, double large);
 void WDialogPutString(int32_t field, std::string_view text);
 std::string WDialogGetString(int32_t field);
 void WDialogClearField(int32_t field);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -43,6 +46,20 @@ class FaceDialog : public QDialog {
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         post_event(kEventCloseRequest, {});
+    }
+};
+
+// A real spinner: the arrows step by the small step, page up and down by
+// the large one.
+class RealSpinner : public QDoubleSpinBox {
+  public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    double large = 1.0;
+    void stepBy(int steps) override {
+        if (std::abs(steps) >= 10)
+            setValue(value() + (steps > 0 ? large : -large));
+        else
+            QDoubleSpinBox::stepBy(steps);
     }
 };
 
@@ -81,7 +98,15 @@ void sync_field(const ShownField& sf) {
     FieldState st;
     if (!field_state(sf.dialog, sf.field, st)) return;
     QWidget* w = sf.widget;
+    if (w->isEnabled() != st.enabled) w->setEnabled(st.enabled);
     switch (sf.kind) {
+    case FieldKind::Spinner: {
+        auto* sb = static_cast<RealSpinner*>(w);
+        sb->setSingleStep(st.small_step);
+        sb->large = st.large_step;
+        if (std::abs(sb->value() - st.real) > 0.004) sb->setValue(st.real);
+        break;
+    }
     case FieldKind::Text:
     case FieldKind::Real:
         if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text().toStdString() != st.text)
@@ -136,10 +161,24 @@ QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
             e->setValidator(v);
             e->setMaximumWidth(120);
         }
+        if (fl.max_chars > 0) {
+            e->setMaxLength(fl.max_chars);
+            e->setMaximumWidth(24 + 12 * fl.max_chars);
+        }
         QObject::connect(e, &QLineEdit::textEdited, [id, field](const QString& t) {
             if (!syncing) put_field_text(id, field, t.toStdString());
         });
         return e;
+    }
+    case FieldKind::Spinner: {
+        auto* sb = new RealSpinner(parent);
+        sb->setLocale(QLocale::c());
+        sb->setDecimals(2);
+        sb->setRange(fl.real_low, fl.real_high);
+        QObject::connect(sb, &QDoubleSpinBox::valueChanged, [id, field](double v) {
+            if (!syncing) put_field_text(id, field, QString::number(v, 'f', 2).toStdString());
+        });
+        return sb;
     }
     case FieldKind::Integer: {
         auto* sb = new QSpinBox(parent);
@@ -230,8 +269,8 @@ void build_page(const DialogLayout& layout, QWidget* page, QHBoxLayout* buttons,
                              .arg(fl.id));
         shown.fields.push_back({layout.id, fl.id, fl.kind, w});
         const bool labelled = fl.kind == FieldKind::Text || fl.kind == FieldKind::Integer ||
-                              fl.kind == FieldKind::Real || fl.kind == FieldKind::List ||
-                              fl.kind == FieldKind::Progress;
+                              fl.kind == FieldKind::Real || fl.kind == FieldKind::Spinner ||
+                              fl.kind == FieldKind::List || fl.kind == FieldKind::Progress;
         if (fl.row >= 0) {
             int column = fl.column;
             if (labelled && !fl.label.empty())

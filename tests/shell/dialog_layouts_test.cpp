@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/dialogs.h"
+#include "kit/events.h"
 #include "support/fixtures.h"
 
 using namespace nimbo;
@@ -63,4 +64,44 @@ TEST_F(DialogsTest, FieldsRadioGroupsAndScriptedAnswers) {
     WDialogSelect(121);
     EXPECT_EQ(WDialogGetInteger(1105), 9);
     EXPECT_EQ(WDialogGetString(1110), "ij");
+}
+
+TEST_F(DialogsTest, SpinnersShortEditsFieldStatesAndChangeReports) {
+    ASSERT_TRUE(WDialogLoad(133));
+    clear_events();
+    ISetOption(10, 1);
+    // A latitude spinner: the user's numbers within 0 to 90 only; the
+    // program's held within them.
+    put_field_text(133, 1440, "45.5");
+    for (const char* refused : {"91", "-1", "4O", ""})
+        put_field_text(133, 1440, refused);
+    FieldState st;
+    ASSERT_TRUE(field_state(133, 1440, st));
+    EXPECT_DOUBLE_EQ(st.real, 45.5);
+    EXPECT_EQ(st.text, "45.5");
+    WDialogPutReal(1440, 120);
+    EXPECT_FLOAT_EQ(WDialogGetReal(1440), 90);
+    WDialogSpinnerStep(1440, 0.01, 1.0);
+    ASSERT_TRUE(field_state(133, 1440, st));
+    EXPECT_DOUBLE_EQ(st.small_step, 0.01);
+    // A one-character edit keeps its first character.
+    put_field_text(133, 1443, "south");
+    WDialogPutString(1442, "WEST");
+    EXPECT_EQ(WDialogGetString(1443), "s");
+    EXPECT_EQ(WDialogGetString(1442), "W");
+    // Spinners and short edits report changes only once asked; a disabled
+    // field takes nothing from the user.
+    EXPECT_EQ(pending_events(), 0);
+    WDialogFieldOptions(1440, 3, 1);
+    put_field_text(133, 1440, "10");
+    put_field_number(133, 1438, 1);
+    EXPECT_EQ(pending_events(), 2);
+    WDialogFieldState(1633, 0);
+    put_field_number(133, 1633, 1);
+    ASSERT_TRUE(field_state(133, 1633, st));
+    EXPECT_FALSE(st.enabled);
+    EXPECT_EQ(st.number, 0);
+    EXPECT_EQ(pending_events(), 2);
+    ISetOption(10, 0);
+    clear_events();
 }
