@@ -6,6 +6,7 @@
 
 #include "command/followup.h"
 #include "kit/dialogs.h"
+#include "shell/display_dialogs.h"
 #include "shell/properties_tabs.h"
 
 namespace nimbo {
@@ -146,6 +147,7 @@ std::map<int32_t, DialogLayout> make_layouts() {
                button(1112, "Cancel"), button(1121, "Clear"), button(1567, "Edit"),
                button(1641, "Load")}};
     add_properties_layouts(m);
+    add_display_layouts(m);
     return m;
 }
 

@@ -5,6 +5,8 @@
 #include "kit/dialogs.h"
 #include "kit/main_window.h"
 #include "kit/runlog.h"
+#include "shell/display_dialogs.h"
+#include "shell/picture_keeping.h"
 #include "shell/properties.h"
 #include "shell/records.h"
 #include "shell/window_setup.h"
@@ -44,7 +46,23 @@ void properties(LoopControl&) {
     WDialogSelect(kPaneDialog);
 }
 
-constexpr std::array<MenuAction, 5> kActions = {{
+// A Display dialog: its macro call runs when it closes with OK.
+template <void (*Handler)(C555&, int32_t&)> void display_dialog(LoopControl& loop) {
+    WINSAVELOAD(1);
+    C555 line;
+    int32_t iret = 0;
+    Handler(line, iret);
+    if (iret != 0) return;
+    WINSAVELOAD(2);
+    loop.run_line(line);
+    WINSAVELOAD(2);
+}
+
+constexpr std::array<MenuAction, 9> kActions = {{
+    {40011, "MENU - DISPLAY PLAN", display_dialog<MENUDISPLAYPLANENTRY>},
+    {40012, "MENU - DISPLAY CROSS", display_dialog<MENUDISPLAYCROSSENTRY>},
+    {40013, "MENU - DISPLAY TIME", display_dialog<MENUDISPLAYTIMEENTRY>},
+    {40037, "MENU - SND/HODO/BUFKIT/TRAJ", display_dialog<MENUDISPLAYSNDHDOBUFTRJENTRY>},
     {40014, "MENU - Exit", exit_run},
     {40030, "MENU - NIMBOSCAN \"About\" ", about},
     {40038, "MENU - PROPERTIES", properties},

@@ -199,7 +199,18 @@ struct SpecLn {
     int32_t length = 0;
 };
 
+// What the Display dialogs hold from one use to the next during a run:
+// the section dialogs' level and time letters and their file names (blank
+// at the start).
+struct DspMem {
+    char cross_level = ' ';
+    C4 cross_level_file;
+    char time_level = ' ', time_hours = ' ';
+    C4 time_level_file, time_hour_file;
+};
+
 inline DirBlk DIRBLK;
+inline DspMem DSPMEM;
 inline StsBlk STSBLK;
 inline PnlBlk PNLBLK;
 inline SetBlk SETBLK;

@@ -122,6 +122,7 @@ void reset_records() {
     HODBLK = {};
     HODSTM = {};
     SETBLK = {};
+    DSPMEM = {};
     FILTAB = {};
     SPECLN = {};
     SBHOLD = 0;

@@ -1,0 +1,187 @@
+// The Display menu's set-up dialogs and the look-up list on a real window
+// under a virtual X server. Each dialog is saved as a PNG into
+// NIMBO_SHOT_DIR, or into display-dialog-shots beside the test program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/face.h"
+#include "kit/kit.h"
+#include "shell/display_dialogs.h"
+#include "support/fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+bool on_x_server() {
+    return std::getenv("NIMBO_GUI_TESTS") && QGuiApplication::platformName() == "xcb";
+}
+
+QWidget* shown(int32_t id) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("dialog%1").arg(id) && w->isVisible()) return w;
+    return nullptr;
+}
+
+std::vector<std::string> labels(QWidget* d) {
+    std::vector<std::string> texts;
+    for (QLabel* l : d->findChildren<QLabel*>())
+        texts.push_back(l->text().toStdString());
+    return texts;
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class DisplayDialogsWindow : public testing::NimboTest {
+  protected:
+    void SetUp() override {
+        if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        clear_events();
+        clear_dialog_script();
+        set_headless(false);
+        face::install();
+    }
+    void TearDown() override {
+        if (!on_x_server()) return;
+        clear_events();
+        clear_dialog_script();
+        face::refresh();
+    }
+
+    // Runs a handler; the steps run one after another while it waits.
+    void run(void (*handler)(C555&, int32_t&), std::vector<std::function<void()>> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
+        schedule();
+        C555 line;
+        int32_t iret = 0;
+        handler(line, iret);
+        EXPECT_EQ(next_, steps_.size()) << "the dialog closed before every step ran";
+        EXPECT_EQ(iret, 999);
+    }
+    void schedule() {
+        QTimer::singleShot(250, &timers_, [this] {
+            if (next_ >= steps_.size()) return;
+            face::refresh();
+            steps_[next_++]();
+            if (next_ < steps_.size()) schedule();
+        });
+    }
+    static void save_shot(QWidget* w, const std::string& name) {
+        const char* env = std::getenv("NIMBO_SHOT_DIR");
+        const fs::path dir =
+            env ? fs::path(env)
+                : fs::read_symlink("/proc/self/exe").parent_path() / "display-dialog-shots";
+        fs::create_directories(dir);
+        w->grab().save(QString::fromStdString((dir / (name + ".png")).string()));
+    }
+    static void click(QWidget* d, int32_t button) {
+        auto* b = d->findChild<QPushButton*>(QStringLiteral("button%1").arg(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Checks a dialog's title, a label and the spinners given, saves it and
+    // presses `cancel`.
+    std::function<void()> check(int32_t id, const std::string& title, const std::string& label,
+                                std::vector<int32_t> spinners, int32_t cancel) {
+        return [=] {
+            QWidget* d = shown(id);
+            ASSERT_NE(d, nullptr) << id;
+            EXPECT_EQ(d->windowTitle().toStdString(), title);
+            EXPECT_TRUE(has(labels(d), label)) << label;
+            for (int32_t s : spinners)
+                EXPECT_NE(d->findChild<QDoubleSpinBox*>(QStringLiteral("field%1").arg(s)), nullptr)
+                    << s;
+            save_shot(d, "dialog" + std::to_string(id));
+            click(d, cancel);
+        };
+    }
+
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_ = 0;
+    QObject timers_;
+};
+
+TEST_F(DisplayDialogsWindow, PlanAreaAndTheLookupList) {
+    folder_.write("DATA/AREA.DSP", "CONUS            39.00N  98.00W 30\n***DELETED***\n");
+    run(MENUDISPLAYPLANENTRY,
+        {[&] {
+             QWidget* d = shown(109);
+             ASSERT_NE(d, nullptr);
+             EXPECT_EQ(d->windowTitle().toStdString(), "Plan Area Setup");
+             EXPECT_TRUE(has(labels(d), "Center Latitude"));
+             EXPECT_TRUE(has(labels(d), "North-South display distance (degrees):"));
+             auto* lat = d->findChild<QDoubleSpinBox*>("field1031");
+             ASSERT_NE(lat, nullptr);
+             EXPECT_DOUBLE_EQ(lat->maximum(), 90);
+             EXPECT_DOUBLE_EQ(lat->singleStep(), 0.01);
+             // 91 is refused: the spinner keeps a latitude.
+             lat->setFocus();
+             lat->selectAll();
+             QTest::keyClicks(lat, "91");
+             QTest::keyClick(lat, Qt::Key_Tab);
+             EXPECT_LE(lat->value(), 90);
+             auto* letter = d->findChild<QLineEdit*>("field1032");
+             ASSERT_NE(letter, nullptr);
+             EXPECT_EQ(letter->maxLength(), 1);
+             save_shot(d, "dialog109");
+             click(d, 1037);
+         },
+         [&] {
+             QWidget* d = shown(108);
+             ASSERT_NE(d, nullptr);
+             EXPECT_EQ(d->windowTitle().toStdString(), "Lookup Table");
+             auto* list = d->findChild<QListWidget*>("field1014");
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(list->count(), 1);
+             EXPECT_EQ(list->item(0)->text().toStdString(), "CONUS");
+             save_shot(d, "dialog108");
+             click(d, 1030);
+         },
+         [&] { click(shown(109), 1040); }});
+    face::refresh();
+    EXPECT_EQ(shown(109), nullptr);
+}
+
+TEST_F(DisplayDialogsWindow, SectionAndPointDialogs) {
+    run(MENUDISPLAYCROSSENTRY, {check(112, "Cross Section Setup", "Enter [ I ] Isentropic Levels",
+                                      {1048, 1049, 1052, 1053}, 1066)});
+    run(MENUDISPLAYTIMEENTRY,
+        {check(113, "Time Section Setup", "Enter [X] User Defined Times (CMD: THRS)", {1067, 1069},
+               1080)});
+    run(MENUDISPLAYSNDHDOBUFTRJENTRY,
+        {[&] {
+             QWidget* d = shown(133);
+             ASSERT_NE(d, nullptr);
+             // Direction buttons are for the trajectory only.
+             auto* forward = d->findChild<QWidget*>("field1446");
+             ASSERT_NE(forward, nullptr);
+             EXPECT_FALSE(forward->isEnabled());
+         },
+         check(133, "Sounding/Hodograph/Bufkit/Trajectory Point Setup", "Grid Location X",
+               {1440, 1441}, 1452)});
+}
+
+} // namespace
+} // namespace nimbo
