@@ -305,9 +305,11 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         if (status == 0) return post_process(rq, s, level);
     }
     if (name == "CAPE" || name == "CINH") {
-        rq.leave_at_surface = true;
+        // Found, the surface stays the current level; not found, the
+        // request keeps the level it came with.
         status = getlvl(fetch, s, rq, C4(" SFC"), hour);
         if (status != 0) return failed(status);
+        rq.leave_at_surface = true;
         return post_process(rq, s, level);
     }
     if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, 0};
@@ -476,7 +478,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         nimbo::write_field_label(g_last_fetch == "PRES");
     }
 
-    SPCBLK.LVL = rq.leave_at_surface ? C4(" SFC") : kept_level;
+    SPCBLK.LVL = rq.leave_at_surface && delivered ? C4(" SFC") : kept_level;
     nx = caller_nx;
     ny = caller_ny;
     name = caller_name;

@@ -145,8 +145,11 @@ TEST_F(GrdgetTest, StoredFieldsAndTheirAlternates) {
     ASSERT_EQ(grdget("VVEL"), 0);
     EXPECT_EQ(slot(1)[0], -2.0f);
 
-    // CAPE is fetched at the surface, which stays the current level.
+    // CAPE is fetched at the surface, which stays the current level; a
+    // CAPE that is not there leaves the level as it was.
     SPCBLK.LVL = C4(" 500");
+    EXPECT_NE(grdget("CAPE"), 0);
+    EXPECT_EQ(SPCBLK.LVL, " 500");
     store("CAPE", " SFC", 0, {1500.0f});
     ASSERT_EQ(grdget("CAPE"), 0);
     EXPECT_EQ(slot(1)[0], 1500.0f);
