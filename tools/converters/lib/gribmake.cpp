@@ -20,6 +20,15 @@ std::vector<unsigned char> message_of(codes_handle* h, int err) {
     return out;
 }
 
+// The values at 16 bits a value. ecCodes takes a new width as a mere key,
+// without repacking: set before the values, it would make any step that
+// decodes the values in between read 16 bits a value out of the sample's
+// empty data section, past the end of the message.
+int set_values(codes_handle* h, const std::vector<double>& values) {
+    const int err = codes_set_long(h, "bitsPerValue", 16);
+    return err | codes_set_double_array(h, "values", values.data(), values.size());
+}
+
 } // namespace
 
 std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
@@ -54,7 +63,10 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     err |= codes_set_long(h, "dataDate", m.date);
     err |= codes_set_long(h, "dataTime", m.time);
     err |= codes_set_long(h, "forecastTime", m.step_hours);
-    err |= codes_set_long(h, "bitsPerValue", 16);
+    // The values go in at 16 bits before the packing and the bitmap
+    // change: both decode the values that are there, and the sample's
+    // empty data section is no field of this grid.
+    err |= set_values(h, values);
     size_t len = m.packing.size();
     err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
     for (const double v : values)
@@ -88,12 +100,11 @@ std::vector<unsigned char> make_polar_message(const PolarMessage& m) {
     err |= codes_set_long(h, "typeOfFirstFixedSurface", 100);
     err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
     err |= codes_set_long(h, "scaledValueOfFirstFixedSurface", 50000);
-    err |= codes_set_long(h, "bitsPerValue", 16);
     std::vector<double> values(static_cast<std::size_t>(m.nx * m.ny));
     for (long j = 0; j < m.ny; ++j)
         for (long i = 0; i < m.nx; ++i)
             values[static_cast<std::size_t>(j * m.nx + i)] = m.value ? m.value(i, j) : 250.0;
-    err |= codes_set_double_array(h, "values", values.data(), values.size());
+    err |= set_values(h, values);
     return message_of(h, err);
 }
 
