@@ -54,29 +54,12 @@ void mark_hemisphere(Group& g, float* v, char mode) {
     HEMIFL(v, lat.data(), s.nx, s.ny, std::string_view(&mode, 1));
 }
 
-// True when the group's two grids are two operand words of its own, each
-// fetched into a slot named after it ("UGRD VGRD"): the walk from the last
-// word stacks the right word first, so the left word, u, lies on top. A
-// pair that one word makes ("WIND", the diagnostics) lies u below v. A
-// group that takes up the last grids ("LAST") keeps the order they had.
-bool operands_in_line_order(const Group& g) {
-    if (takes_up_last_grids(g)) return EXCBLK.pair_in_line_order;
-    auto word_of = [&](int slot) {
-        const C4 name = WRKNAM.name(slot);
-        for (int32_t p = g.nwords - 1; p >= 0 && !name.blank(); --p)
-            if (g.words[static_cast<std::size_t>(p)].view().substr(0, 4) == name.view()) return p;
-        return -1;
-    };
-    const int32_t below = word_of(1), above = word_of(2);
-    return below >= 0 && above >= 0 && below != above;
-}
-
 // A pair drawn by the vector driver, which changes the values it is given:
 // the stack holds the unchanged pair afterwards.
 void draw_pair(Group& g) {
     GrdStk& s = g.stack();
     const std::size_t n = s.points();
-    EXCBLK.pair_in_line_order = operands_in_line_order(g);
+    EXCBLK.pair_in_line_order = operands_in_line_order(g, 1);
     float* ug = s.slot(EXCBLK.pair_in_line_order ? 2 : 1);
     float* vg = s.slot(EXCBLK.pair_in_line_order ? 1 : 2);
     std::vector<float> u(ug, ug + n), v(vg, vg + n);
@@ -186,6 +169,18 @@ bool ensemble_statistic(Group& g) {
 }
 
 } // namespace
+
+bool nimbo::operands_in_line_order(const Group& g, int32_t lower) {
+    if (takes_up_last_grids(g)) return EXCBLK.pair_in_line_order;
+    auto word_of = [&](int32_t slot) {
+        const C4 name = WRKNAM.name(slot);
+        for (int32_t p = g.nwords - 1; p >= 0 && !name.blank(); --p)
+            if (g.words[static_cast<std::size_t>(p)].view().substr(0, 4) == name.view()) return p;
+        return -1;
+    };
+    const int32_t below = word_of(lower), above = word_of(lower + 1);
+    return below >= 0 && above >= 0 && below != above;
+}
 
 bool nimbo::takes_up_last_grids(const Group& g) {
     const C10& last = g.words[static_cast<std::size_t>(g.nwords - 1)];

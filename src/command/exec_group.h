@@ -115,6 +115,14 @@ C10 section_axis_field(const C10& w);
 // macro): it takes up the grids the group before left.
 bool takes_up_last_grids(const Group& g);
 
+// True when the pair in slots lower and lower + 1 is two operand words of
+// the group, each fetched into a slot named after it ("UGRD VGRD"): the
+// walk from the last word stacks the right word first, so the left word,
+// u, lies on top. A pair that one word makes ("WIND", the diagnostics)
+// lies u below v. A group that takes up the last grids ("LAST") keeps the
+// order they had.
+bool operands_in_line_order(const Group& g, int32_t lower);
+
 // The draw stage: what is stacked becomes the picture.
 Flow draw_stage(Group& g);
 // Draws what is stacked so far as a picture of its own (an overlay closed

@@ -319,9 +319,12 @@ void sample_section(Group& g) {
     const SctSiz& z = EXCBLK.section_sizes;
     const bool time = MODBLK.tsect_size != 1;
     const int32_t k1 = time ? g.hour_pass : z.first, k2 = time ? g.hour_pass : z.last;
+    // A pair goes in as u and v, whichever of them lies on top.
+    const bool u_on_top = EXCBLK.sampled < 2 || operands_in_line_order(g, s.count - 1);
     for (int32_t k = 0; k < EXCBLK.sampled; ++k)
-        draw_routes().xscout(s.slot(s.count - k), s.nx, s.ny, SCTPTS.x, SCTPTS.y, z.row_length,
-                             z.points, k1, k2, g.level_pass, SCTARR.component(k));
+        draw_routes().xscout(s.slot(u_on_top ? s.count - k : s.count - 1 + k), s.nx, s.ny, SCTPTS.x,
+                             SCTPTS.y, z.row_length, z.points, k1, k2, g.level_pass,
+                             SCTARR.component(k));
 }
 
 // Words whose section passes take the layer from a level to the next.

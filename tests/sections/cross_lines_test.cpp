@@ -178,6 +178,42 @@ TEST_F(CrossLinesTest, LinesReuseSampleOnceOrLoseALevel) {
     EXPECT_LT(at(drawn[0], 3, off + 1), 1e25f);
 }
 
+// A pair in a section reaches the vector driver as u and v: "WIND" stacks
+// u below v, "UGRD VGRD" u on top; both must hand on the same pair.
+TEST_F(CrossLinesTest, ASectionsWindIsHandedOnAsUAndV) {
+    record();
+    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    drawn.clear();
+    ASSERT_EQ(run("UGRD"), 0);
+    ASSERT_EQ(run("VGRD"), 0);
+    ASSERT_EQ(drawn.size(), 2u);
+    const std::vector<float>&ugrd = drawn[0].grid, &vgrd = drawn[1].grid;
+    ASSERT_NE(ugrd, vgrd);
+    std::vector<float> u, v;
+    draw_routes().vector = [&](float* pu, float* pv, float*, std::span<const int32_t>, int32_t nx,
+                               int32_t ny, float, char, int32_t&) {
+        const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+        u.assign(pu, pu + n);
+        v.assign(pv, pv + n);
+    };
+    for (const char* line : {"WIND", "UGRD VGRD", "VGRD UGRD"}) {
+        SCOPED_TRACE(line);
+        u.clear();
+        ASSERT_EQ(run(line), 0);
+        ASSERT_GE(u.size(), ugrd.size());
+        const bool swapped = std::string(line) == "VGRD UGRD";
+        const std::vector<float>&want_u = swapped ? vgrd : ugrd, &want_v = swapped ? ugrd : vgrd;
+        int compared = 0;
+        for (std::size_t k = 0; k < want_u.size(); ++k) {
+            if (want_u[k] > 1e25f || want_v[k] > 1e25f) continue;
+            EXPECT_NEAR(u[k], want_u[k], 0.01f) << k;
+            EXPECT_NEAR(v[k], want_v[k], 0.01f) << k; // v carries the hemisphere bit
+            ++compared;
+        }
+        EXPECT_GT(compared, 20);
+    }
+}
+
 TEST_F(CrossLinesTest, CuttingLines) {
     const auto lines = cut_setup_line("NLBL PRES& XLBL LAST&");
     ASSERT_EQ(lines.size(), 2u);
