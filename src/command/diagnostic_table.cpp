@@ -10,7 +10,6 @@ using M = DiagMember;
 using R = DiagRoutine;
 using F = DiagForm;
 constexpr DiagScope kCmd = DiagScope::kCommandOnly;
-constexpr DiagScope kMask = DiagScope::kMaskOnly;
 
 constexpr M kIpv[] = {{"IPVO"}, {"IPVA"}, {"IPVU"}};
 constexpr M kPv[] = {{"PVTA"}, {"PVTE"}, {"PVTS"}, {"PVAA"}, {"PVEA"}, {"PVSA"}};
@@ -23,11 +22,11 @@ constexpr M kFnsp[] = {{"FNSP", 0, 1}};
 constexpr M kFnzn[] = {{"FNZN"}};
 constexpr M kCfdv[] = {{"CFDV", 1, 1}, {"CFDVU", 2}, {"CFDVV", 3}};
 constexpr M kFrtg[] = {{"FRTG"}};
-constexpr M kVct[] = {{"FVCT", 1},    {"QVCT", 2},    {"FVCTS", 3},          {"QVCTS", 4},
-                      {"FVCTN", 5},   {"QVCTN", 6},   {"FVCTU", 7},          {"FVCTV", 8},
-                      {"QVCTU", 9},   {"QVCTV", 10},  {"FVCTSU", 11},        {"FVCTSV", 12},
-                      {"QVCTSU", 13}, {"QVCTSV", 14}, {"FVCTNU", 15},        {"FVCTNV", 16},
-                      {"QVCTNU", 17}, {"QVCTNV", 18}, {"PVCT", 19, 0, kMask}};
+constexpr M kVct[] = {{"FVCT", 1},    {"QVCT", 2},    {"FVCTS", 3},   {"QVCTS", 4},
+                      {"FVCTN", 5},   {"QVCTN", 6},   {"FVCTU", 7},   {"FVCTV", 8},
+                      {"QVCTU", 9},   {"QVCTV", 10},  {"FVCTSU", 11}, {"FVCTSV", 12},
+                      {"QVCTSU", 13}, {"QVCTSV", 14}, {"FVCTNU", 15}, {"FVCTNV", 16},
+                      {"QVCTNU", 17}, {"QVCTNV", 18}, {"PVCT", 19}};
 constexpr M kVforce[] = {{"VFORCE"}};
 constexpr M kHelmholtz[] = {{"VELPOT", 1},
                             {"STRMFNC", 2},

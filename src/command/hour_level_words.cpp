@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "command/diagnostic_table.h"
 #include "command/flag_call.h"
 #include "command/flag_patterns.h"
 #include "command/flag_words.h"
@@ -209,9 +210,14 @@ const std::unordered_map<std::string_view, Handler>& operator_words() {
     return table;
 }
 
-// True when the word names a level.
+// True when the word names a level. A diagnostic word never does: "PVCT"
+// would otherwise read as a potential-vorticity level and never reach the
+// vector it asks for.
 bool is_level_word(const C10& w) {
     if (!flags::four_letters(w) || w.blank()) return false;
+    if (find_diagnostic(w, ExecutorKind::kMask, true).row ||
+        find_diagnostic(w, ExecutorKind::kCommand, true).row)
+        return false;
     const C4 t = C4(w.view().substr(0, 4)).right_justified();
     if (t == " SFC" ||
         std::find(FLGBLK.levels.begin(), FLGBLK.levels.end(), t) != FLGBLK.levels.end())

@@ -162,7 +162,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
     for (const DiagRow& row : diagnostic_table()) {
         std::vector<std::string> words;
         for (const DiagMember& m : row.members)
-            if (m.scope != DiagScope::kMaskOnly) words.emplace_back(m.word);
+            words.emplace_back(m.word);
         if (row.members.empty()) words.push_back(std::string(row.key) + "6");
         for (const std::string& w : words) {
             const bool pair = row.form == DiagForm::kP || row.routine == DiagRoutine::kHelmholtz;
@@ -173,8 +173,17 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
                                  : row.needs == 2 || pair          ? " WIND"
                                  : row.needs == 1                  ? " HGHT"
                                                                    : "";
-            SPCBLK.LVL = isentropic ? "I300" : " 500";
-            if (run((w + inputs).c_str()) != 0) failed.push_back(w);
+            const C4 level = isentropic ? "I300" : " 500";
+            SPCBLK.LVL = level;
+            EXCBLK.previous_count = 0;
+            if (run((w + inputs).c_str()) != 0) {
+                failed.push_back(w);
+                continue;
+            }
+            // Drawn, and not taken by an earlier word test of the chain
+            // (as "PVCT" was, as a potential-vorticity level).
+            EXPECT_GT(EXCBLK.previous_count, 0) << w;
+            EXPECT_EQ(SPCBLK.LVL, level) << w;
         }
     }
     EXPECT_FALSE(runlog::captured_contains("NOT YET AVAILABLE"));

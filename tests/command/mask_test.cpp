@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/diagnostic_routines.h"
 #include "command/draw_routes.h"
 #include "command/mask_executor.h"
 #include "command/mask_grid.h"
@@ -280,6 +281,20 @@ TEST_F(MaskSampleTest, GroupsCombineByTheirWords) {
     // A pair leaves the mask as it was.
     ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (UGRD VGRD)"), 0);
     expect_drawn(moist);
+    // So does the thickness wind's vector: "PVCT" reaches its routine and
+    // is no potential-vorticity level.
+    DiagnosticRoutines& d = diagnostic_routines();
+    const DiagnosticRoutines saved = d;
+    std::vector<int16_t> modes;
+    d.qfvector = [&modes, real = d.qfvector](GrdStk& g, int16_t mode, int32_t& st) {
+        modes.push_back(mode);
+        real(g, mode, st);
+    };
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (PVCT)"), 0);
+    d = saved;
+    expect_drawn(moist);
+    EXPECT_EQ(modes, std::vector<int16_t>{19});
+    EXPECT_EQ(SPCBLK.LVL, " 500");
 }
 
 TEST_F(MaskSampleTest, AFailingGroupKeepsTheMaskBuiltSoFar) {
