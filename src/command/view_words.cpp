@@ -7,6 +7,7 @@
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/records.h"
+#include "command/words.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "graphics/records.h"
@@ -127,16 +128,6 @@ void plan_view() {
         set_item(item, kItemEnabled, 1);
 }
 
-bool any_of(const C10& w, std::initializer_list<std::string_view> words) {
-    for (std::string_view s : words)
-        if (w == s) return true;
-    return false;
-}
-
-bool starts(const C10& w, std::string_view prefix) {
-    return w.view().starts_with(prefix);
-}
-
 // The step of a step word: its fourth character as a digit (1 when it is
 // none).
 int16_t step_of(const C10& w) {
@@ -145,12 +136,12 @@ int16_t step_of(const C10& w) {
 }
 
 bool is_file_word(const C10& w) {
-    return w == "SFIL" || starts(w, "FIL") || starts(w, "FI+") || starts(w, "FI-");
+    return w == "SFIL" || word_starts(w, "FIL") || word_starts(w, "FI+") || word_starts(w, "FI-");
 }
 
 bool is_step_word(const C10& w) {
     for (std::string_view p : {"LV+", "LV-", "LS+", "LS-", "LY+", "LY-", "FH+", "FH-"})
-        if (starts(w, p)) return true;
+        if (word_starts(w, p)) return true;
     return false;
 }
 
@@ -159,20 +150,20 @@ void step(Group& g, const C10& w) {
     const char dir = w[2];
     const int16_t n = step_of(w);
     int32_t st = 0;
-    if (starts(w, "LY")) {
+    if (word_starts(w, "LY")) {
         C4 bottom = SPCBLK.LVL, top = SPCBLK.LVL;
         SETLVL('-', n, bottom, st);
         st = 0;
         SETLVL('+', n, top, st);
         SPCBLK.LVL1 = bottom;
         SPCBLK.LVL2 = top;
-    } else if (starts(w, "FH")) {
+    } else if (word_starts(w, "FH")) {
         SETFHR(dir, n, SPCBLK.IFHR, st);
         PCLBLK.display_hour = SPCBLK.IFHR;
         char listed = ' ';
         SAVLVTM(listed);
     } else {
-        if (starts(w, "LS")) SPCBLK.LVL = g.level_at_entry;
+        if (word_starts(w, "LS")) SPCBLK.LVL = g.level_at_entry;
         SETLVL(dir, n, SPCBLK.LVL, st);
         FHRBLK.display_level = SPCBLK.LVL;
     }
@@ -248,9 +239,9 @@ Flow nimbo::whole_line_word(Group& g) {
 Flow nimbo::view_word(Group& g) {
     const C10& w = g.words[0];
     const bool cross =
-        any_of(w, {"XSCT", "XSCI", "XSTN", "XSTI", "XSCH", "XSTH", "CROS", "CRSI", "CRSH"});
+        word_in(w, {"XSCT", "XSCI", "XSTN", "XSTI", "XSCH", "XSTH", "CROS", "CRSI", "CRSH"});
     const bool time =
-        any_of(w, {"TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH"});
+        word_in(w, {"TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH"});
     if (cross || time) {
         DrawRoutes& r = draw_routes();
         int32_t st = 0;
@@ -279,8 +270,8 @@ Flow nimbo::view_word(Group& g) {
 
 Flow nimbo::word_one_alone(Group& g) {
     const C10& w = g.words[0];
-    if (any_of(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
-    if (is_file_word(w) || starts(w, "FI")) {
+    if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
+    if (is_file_word(w) || word_starts(w, "FI")) {
         const int32_t st = file_word(g, w);
         if (st == 0) return Flow::ReturnSteps;
         g.call.status = st;
@@ -321,14 +312,14 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     } else if (w == "XWID" || w == "XNRO") {
         if (section_display()) return Flow::ReturnSteps;
         MODBLK.wide_section = w == "XWID";
-    } else if (starts(w, "DAT") || starts(w, "BOX")) {
+    } else if (word_starts(w, "DAT") || word_starts(w, "BOX")) {
     } else if (w == "DUMP") {
         EXCBLK.dump = true;
         EXCBLK.dump_word = i;
     } else if (w == "DPOS" || w == "DNEG") {
         g.dash_option = C8(w.view().substr(0, 4));
-    } else if (any_of(w, {"HILO", "MXMN", "MAXS", "MAXD", "MINS", "MIND", "HIIS", "HIID", "LOWS",
-                          "LOWD"})) {
+    } else if (word_in(w, {"HILO", "MXMN", "MAXS", "MAXD", "MINS", "MIND", "HIIS", "HIID", "LOWS",
+                           "LOWD"})) {
         g.hilo = C4(w.view().substr(0, 4));
     } else if (w == "NCLB") {
         WINBLK.working_interval = 9.9e31f;
@@ -350,7 +341,8 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         } else if (section_display()) {
             s.count = g.previous_count();
         }
-    } else if (starts(w, "LST") && w[3] >= '1' && w[3] <= '9' && w.view().substr(4) == "      ") {
+    } else if (word_starts(w, "LST") && w[3] >= '1' && w[3] <= '9' &&
+               w.view().substr(4) == "      ") {
         if (g.macro || g.mask) s.count = static_cast<int16_t>(w[3] - '0');
         if (!CNTBLK.label_fixed) CNTBLK.label_reset = -1;
         if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;

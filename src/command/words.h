@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string_view>
 
 #include "core/format/fixed_text.h"
 
@@ -32,6 +34,18 @@ inline C555 CMDTXT;
 inline C555 CURLIN;
 // The current line rebuilt from its words.
 inline C555 CMPLIN;
+
+// True when the word is one of `list` (compared blank-padded).
+inline bool word_in(const C10& w, std::initializer_list<std::string_view> list) {
+    for (std::string_view s : list)
+        if (w == s) return true;
+    return false;
+}
+
+// True when the word begins with `prefix`.
+inline bool word_starts(const C10& w, std::string_view prefix) {
+    return w.view().starts_with(prefix);
+}
 
 // The 549-character image of a 50-slot list (also the history record).
 FixedText<549> word_list_image(std::span<const C10> words, std::span<const char> delims);

@@ -138,11 +138,9 @@ class CrossSetup {
         m.xsect_length = -9999;
         CNTBLK.left_station = CNTBLK.right_station = C4();
         m.xsect_size = 1;
-        m.display_kind = 1;
         m.map_redraw = {true, true};
         m.xsect_left_lat = m.xsect_left_lon = 99.99f;
-        int32_t st = 0;
-        SETQCN(990.0f, 990.0f, 990.0f, st);
+        reset_plan_contours(1);
         m.xsect_defined = false;
         m.xsect = false;
         if (asked) WMenuSetState(kChooseCross, kItemEnabled, 0);
@@ -180,11 +178,7 @@ class CrossSetup {
         }
         const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
         m.xsect_size = static_cast<int16_t>(levels);
-        const int32_t kind = m.display_kind;
-        m.display_kind = 1;
-        int32_t st = 0;
-        SETQCN(990.0f, 990.0f, 990.0f, st);
-        m.display_kind = kind;
+        reset_plan_contours(m.display_kind);
 
         SectionRecord& r = XSCTREC;
         r.lat1 = ends.lat1, r.lon1 = ends.lon1, r.lat2 = ends.lat2, r.lon2 = ends.lon2;

@@ -7,6 +7,8 @@
 
 #include "command/records.h"
 #include "core/format/fixed_text.h"
+#include "core/nav/records.h"
+#include "maps/mapwindow.h"
 
 namespace nimbo {
 
@@ -23,5 +25,14 @@ struct SavedRequest {
         SPCBLK.time_word = time;
     }
 };
+
+// The plan view's contour set-up run again (SETQCN sees display kind 1);
+// the display kind is `kind_after` afterwards.
+inline void reset_plan_contours(int32_t kind_after) {
+    MODBLK.display_kind = 1;
+    int32_t st = 0;
+    SETQCN(990.0f, 990.0f, 990.0f, st);
+    MODBLK.display_kind = kind_after;
+}
 
 } // namespace nimbo

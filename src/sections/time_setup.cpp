@@ -224,9 +224,7 @@ class TimeSetup {
         m.tsect_lat = m.tsect_lon = kNoPoint;
         CNTBLK.TSTNID = C4();
         m.xsect_size = m.tsect_size = 1;
-        m.display_kind = 1;
-        int32_t st = 0;
-        SETQCN(990.0f, 990.0f, 990.0f, st);
+        reset_plan_contours(1);
         m.tsect_defined = false;
         m.tsect = false;
         WMenuSetState(kChooseTime, kItemEnabled, 0);
@@ -267,11 +265,7 @@ class TimeSetup {
         // view's).
         m.tsect_size = static_cast<int16_t>(std::max(hours, 2));
         m.xsect_size = static_cast<int16_t>(levels);
-        const int32_t kind = m.display_kind;
-        m.display_kind = 1;
-        int32_t st = 0;
-        SETQCN(990.0f, 990.0f, 990.0f, st);
-        m.display_kind = kind;
+        reset_plan_contours(m.display_kind);
 
         TimeSectionRecord& r = record_;
         r = TimeSectionRecord{
@@ -325,8 +319,7 @@ class TimeSetup {
         if (run_time_lines(stack_, sizes_, request_.hour) == 0) return 0;
         // Ended early: back to the plan view; TIME can still show the section.
         m.xsect_size = m.tsect_size = 1;
-        m.display_kind = 1;
-        SETQCN(990.0f, 990.0f, 990.0f, st);
+        reset_plan_contours(1);
         m.tsect = false;
         return 2;
     }

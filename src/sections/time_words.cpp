@@ -9,6 +9,7 @@
 
 #include "command/followup.h"
 #include "command/records.h"
+#include "command/words.h"
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstack.h"
@@ -37,16 +38,6 @@ namespace {
 using Outcome = std::optional<WordOutcome>;
 constexpr Outcome kNext = WordOutcome::kNext;
 constexpr Outcome kFailed = WordOutcome::kLevelFailed;
-
-bool any_of(const C10& w, std::initializer_list<std::string_view> words) {
-    for (std::string_view s : words)
-        if (w == s) return true;
-    return false;
-}
-
-bool starts(const C10& w, std::string_view prefix) {
-    return w.view().starts_with(prefix);
-}
 
 // The whole window of the stack, as the operators take it.
 struct Extent {
@@ -134,8 +125,9 @@ Outcome level_word(const CrossLine& line, const C10& w) {
         SPCBLK.LVL = own;
         return kNext;
     }
-    const bool level = starts(w, "LV+") || starts(w, "LV-") || starts(w, "LS+") || starts(w, "LS-");
-    const bool layer = starts(w, "LY+") || starts(w, "LY-");
+    const bool level = word_starts(w, "LV+") || word_starts(w, "LV-") || word_starts(w, "LS+") ||
+                       word_starts(w, "LS-");
+    const bool layer = word_starts(w, "LY+") || word_starts(w, "LY-");
     if (!level && !layer) return std::nullopt;
     const char digit = w[3];
     const auto step = static_cast<int16_t>(digit >= '1' && digit <= '9' ? digit - '0' : 1);
@@ -147,7 +139,7 @@ Outcome level_word(const CrossLine& line, const C10& w) {
         SPCBLK.LVL2 = top;
         return kNext;
     }
-    if (starts(w, "LS")) SPCBLK.LVL = own;
+    if (word_starts(w, "LS")) SPCBLK.LVL = own;
     level_step(w[2], step, SPCBLK.LVL);
     return kNext;
 }
@@ -188,7 +180,7 @@ Outcome wind_word(CrossLine& line, const C10& w) {
         if (!push_thickness(s, "HGHT") && !push_thickness(s, "PSYM")) return kFailed;
         return geostrophic(s) ? kNext : kFailed;
     }
-    if (any_of(w, {"DDFF", "DRCT", "DDDD"})) {
+    if (word_in(w, {"DDFF", "DRCT", "DDDD"})) {
         std::vector<float> edir;
         if (s.count < 2 || !room(s, s.count + 1) || !map_grid(s, "EDIR", edir)) return kFailed;
         float* u = s.slot(s.count - 1);
@@ -243,7 +235,7 @@ Outcome stack_word(CrossLine& line, const C10& w) {
         return st == 0 ? kNext : kFailed;
     }
     const bool advection = w == "ADVT";
-    const bool kinematic = any_of(w, {"DVRG", "STDF", "RVRT", "SHDF"});
+    const bool kinematic = word_in(w, {"DVRG", "STDF", "RVRT", "SHDF"});
     const bool gradient = w == "GRAD";
     const bool scalar_derivative = w == "DSDX" || w == "DSDY";
     const bool pair_derivative = w == "DVDX" || w == "DVDY";
@@ -394,7 +386,7 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
         SPCBLK.layer_word = layer;
         return ok && st == 0 ? kNext : kFailed;
     }
-    if (any_of(w, {"DWPT", "CNVT", "TLCL", "PLCL"})) {
+    if (word_in(w, {"DWPT", "CNVT", "TLCL", "PLCL"})) {
         const std::string_view name = w.view().substr(0, 4);
         if (push_field(s, name)) return kNext;
         if (!push_field(s, "MIXR")) return kFailed;
@@ -427,9 +419,9 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
         WRKNAM.set(s.count, name);
         return kNext;
     }
-    const bool lifted = any_of(w, {"LIFT", "LFTX", "LFTB"});
-    if (lifted || any_of(w, {"PWAT", "PMSL", "PSFC"}) || starts(w, "TPC") || starts(w, "CPC") ||
-        starts(w, "LPC")) {
+    const bool lifted = word_in(w, {"LIFT", "LFTX", "LFTB"});
+    if (lifted || word_in(w, {"PWAT", "PMSL", "PSFC"}) || word_starts(w, "TPC") ||
+        word_starts(w, "CPC") || word_starts(w, "LPC")) {
         // At the surface; a field that is not there is fetched as any other.
         const std::string_view name = w == "PMSL" || w == "PSFC" ? "PRES" : w.view().substr(0, 4);
         if (!push_at(s, name, C4(w == "PMSL" ? " MSL" : " SFC"), LEVL)) return std::nullopt;
@@ -453,7 +445,7 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
 // line through the time section's point (EREL).
 Outcome rotation_word(CrossLine& line, const C10& w) {
     const bool across_words =
-        any_of(w, {"XREL", "TANG", "VTNG", "NORM", "VNRM"}) || starts(w, "VCR");
+        word_in(w, {"XREL", "TANG", "VTNG", "NORM", "VNRM"}) || word_starts(w, "VCR");
     const bool east = w == "EREL";
     if (!across_words && !east) return std::nullopt;
     const ModBlk& m = MODBLK;
@@ -477,7 +469,7 @@ Outcome rotation_word(CrossLine& line, const C10& w) {
         std::fill_n(v, n, 0.0f);
     } else if (w == "VNRM") {
         std::fill_n(u, n, 0.0f);
-    } else if (starts(w, "VCR")) {
+    } else if (word_starts(w, "VCR")) {
         const char digit = w[3];
         const float times = digit >= '1' && digit <= '9' ? static_cast<float>(digit - '0') : 1.0f;
         const float scale = -VV2CMS(line.level) * (m.xsect_length / 1300.0f) * times;

@@ -30,15 +30,12 @@
 #include "shell/records.h"
 #include "shell/settings.h"
 #include "support/fixtures.h"
+#include "support/real_window.h"
 
 namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
-
-bool on_x_server() {
-    return std::getenv("NIMBO_GUI_TESTS") && QGuiApplication::platformName() == "xcb";
-}
 
 QWidget* shown_dialog() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -46,19 +43,11 @@ QWidget* shown_dialog() {
     return nullptr;
 }
 
-QImage grab(QWidget* w) {
-    QWidget* top = w->window();
-    const QPoint at = w->mapTo(top, QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 class PropertiesWindow : public testing::NimboTest {
   protected:
     void SetUp() override {
-        if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        if (!testing::on_x_server())
+            GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
         clear_events();
         clear_dialog_script();
         set_headless(false);
@@ -75,7 +64,7 @@ class PropertiesWindow : public testing::NimboTest {
         SETBLK.start_dir = FixedText<256>(folder_.path().string());
     }
     void TearDown() override {
-        if (!on_x_server()) return;
+        if (!testing::on_x_server()) return;
         clear_events();
         clear_dialog_script();
         face::refresh();
@@ -170,7 +159,7 @@ TEST_F(PropertiesWindow, TabsChooserAndSwatch) {
             ASSERT_NE(swatch, nullptr);
             QTest::qWait(100);
             save_shot(shown_dialog(), "properties-edited");
-            const QImage shot = grab(swatch);
+            const QImage shot = testing::screen_grab(swatch);
             EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), qRgb(200, 20, 30));
             QTest::mouseClick(shown_dialog()->findChild<QPushButton*>("button1467"),
                               Qt::LeftButton);

@@ -47,15 +47,12 @@
 #include "shell/records.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
+#include "support/real_window.h"
 
 namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
-
-bool on_x_server() {
-    return std::getenv("NIMBO_GUI_TESTS") && QGuiApplication::platformName() == "xcb";
-}
 
 // Settings lines 100 to 102: not maximised (or maximised), a drawing pane
 // of 1000 x 750.
@@ -82,7 +79,8 @@ QRgb rgb_of(int32_t kit_rgb) {
 class RealWindow : public testing::NimboTest {
   protected:
     void SetUp() override {
-        if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        if (!testing::on_x_server())
+            GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
         window_settings(folder_.path(), maximised_);
         close_all_windows();
@@ -99,7 +97,7 @@ class RealWindow : public testing::NimboTest {
         settle();
     }
     void TearDown() override {
-        if (!on_x_server()) return;
+        if (!testing::on_x_server()) return;
         WindowCloseMain();
         face::refresh();
         clear_events();
@@ -130,16 +128,6 @@ class RealWindow : public testing::NimboTest {
     QMainWindow& window() { return *face::widget(); }
     template <class T> T* find(const char* name) {
         return window().findChild<T*>(QString::fromLatin1(name));
-    }
-    // The screen's picture of a widget (taken from its top-level window, so
-    // that the widget stays a plain child).
-    static QImage grab(QWidget* w) {
-        QWidget* top = w->window();
-        const QPoint at = w->mapTo(top, QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
     }
     std::vector<QWidget*> panels() {
         std::vector<QWidget*> out;
@@ -252,7 +240,7 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     const QRgb text = rgb_of(SETBLK.text.value());
     std::vector<QWidget*> views = panels();
     ASSERT_EQ(views.size(), 1u);
-    QImage shot = grab(views[0]);
+    QImage shot = testing::screen_grab(views[0]);
     if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) shot.save(QString(dir) + "/one.png");
     EXPECT_EQ(shot.size(), QSize(1000, 750));
     EXPECT_EQ(shot.pixel(500, 375), background);
@@ -271,7 +259,7 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     settle();
     const auto same_as_kept = [&](const char* when) {
         const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
-        const QImage seen = grab(panels()[0]);
+        const QImage seen = testing::screen_grab(panels()[0]);
         ASSERT_EQ(kept.size(), seen.size()) << when;
         for (int k = 0; k < 20; ++k) {
             const int x = 25 + 47 * k, y = 30 + 34 * k;
@@ -285,7 +273,7 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     }
     same_as_kept("after the line");
     if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
-        grab(&window()).save(QString(dir) + "/drawn.png");
+        testing::screen_grab(&window()).save(QString(dir) + "/drawn.png");
     post_event(kEventMenu, {0, 40030});
     QTimer::singleShot(300, [] { post_event(kEventButton, {120, 1}); });
     settle(); // the About box, until its OK
@@ -298,9 +286,9 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     views = panels();
     ASSERT_EQ(views.size(), 4u);
     if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
-        grab(&window()).save(QString(dir) + "/four.png");
+        testing::screen_grab(&window()).save(QString(dir) + "/four.png");
     for (QWidget* v : views) {
-        const QImage s = grab(v);
+        const QImage s = testing::screen_grab(v);
         EXPECT_EQ(s.pixel(s.width() / 2, s.height() / 2), background);
     }
 }
@@ -330,7 +318,7 @@ TEST_F(MaximisedWindow, PanelFollowsTheWindowToTheScreen) {
     QTest::keyClicks(edit, "draw");
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
-    const QImage seen = grab(pane);
+    const QImage seen = testing::screen_grab(pane);
     EXPECT_EQ(seen.pixel(seen.width() / 2, seen.height() / 2), qRgb(220, 20, 30));
 }
 
@@ -362,7 +350,7 @@ int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nu
 }
 
 TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
-    if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+    if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
     if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
         GTEST_SKIP() << "xdotool is missing";
     const fs::path program = testing::built_program();

@@ -16,6 +16,7 @@
 #include "shell/entry.h"
 #include "shell/settings.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
 // After the command headers: Qt's keywords are macros.
 #include <QImage>
@@ -27,14 +28,7 @@ namespace {
 
 class CustomGridRun : public MapFixture {
   protected:
-    void line(const char* text) {
-        int32_t status = 0, nx = 0, ny = 0;
-        PROPERTIESLOAD(status);
-        LOADCOLOR();
-        C555 l(text);
-        VELMORAN32(GRDSTK, nx, ny, l, status);
-        EXPECT_EQ(status, 0) << text;
-    }
+    void line(const char* text) { EXPECT_EQ(command_line(text, true), 0) << text; }
     std::vector<DumpedGrid> dump_temp() {
         std::filesystem::remove(resolve("GRIDS.OUT"));
         line("DUMP TEMP");
@@ -44,11 +38,7 @@ class CustomGridRun : public MapFixture {
 };
 
 TEST_F(CustomGridRun, PolarGridCoversTheMapAndTheFields) {
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    close_all_windows();
-    open_window(kMainWindow, 1300, 800);
-    std::string reason;
-    ASSERT_TRUE(start_up(reason)) << reason;
+    ASSERT_NO_FATAL_FAILURE(start_on_sample(folder_.path()));
     SETGRAPHICSPARMS();
     line("OPEN SAMPLE.PGD");
     const auto own = dump_temp();

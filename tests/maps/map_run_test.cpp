@@ -15,6 +15,7 @@
 #include "setup/user_files.h"
 #include "shell/entry.h"
 #include "shell/settings.h"
+#include "support/started_program.h"
 
 // After the command headers: Qt's keywords are macros.
 #include <QImage>
@@ -28,22 +29,11 @@ class MapRun : public MapFixture {};
 
 TEST_F(MapRun, SamplePictureWithWorldMapAndGreatCircle) {
     NIMBO_REQUIRE_CONVERTED_MAPS();
-    ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-    close_all_windows();
-    open_window(kMainWindow, 1300, 800);
-    std::string reason;
-    ASSERT_TRUE(start_up(reason)) << reason;
+    ASSERT_NO_FATAL_FAILURE(start_on_sample(folder_.path()));
     SETGRAPHICSPARMS();
     runlog::clear_captured();
-    int32_t nx = 0, ny = 0;
-    for (const char* text : {"OPEN SAMPLE.PGD", "PLOTGC 40 100 90 500", "PRNT"}) {
-        int32_t status = 0;
-        PROPERTIESLOAD(status);
-        LOADCOLOR();
-        C555 line(text);
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-        EXPECT_EQ(status, 0) << text;
-    }
+    for (const char* text : {"OPEN SAMPLE.PGD", "PLOTGC 40 100 90 500", "PRNT"})
+        EXPECT_EQ(command_line(text, true), 0) << text;
     EXPECT_FALSE(runlog::captured_contains("NOT FOUND"));
     EXPECT_EQ(MAPNAM.file.trimmed(), "MAPFIL\\WORLD.MAP");
 

@@ -26,6 +26,7 @@
 #include "support/contour_crossings.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
 // After the command headers: Qt's keywords are macros.
 #include <QImage>
@@ -38,11 +39,7 @@ namespace {
 class DrawRunTest : public nimbo::testing::NimboTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
+        ASSERT_NO_FATAL_FAILURE(nimbo::testing::start_on_sample(folder_.path()));
         AUTFLG = true;
     }
     void TearDown() override { shut_down(); }
@@ -57,12 +54,7 @@ class DrawRunTest : public nimbo::testing::NimboTest {
             }
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / name, spec).ok);
     }
-    int32_t line(const char* text) {
-        C555 l(text);
-        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, l, status);
-        return status;
-    }
+    int32_t line(const char* text) { return nimbo::testing::command_line(text); }
     int32_t open(const std::string& name) {
         MSCBLK.auto_file = C44(name);
         return line("OPEN");

@@ -24,6 +24,7 @@
 #include "shell/entry.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
+#include "support/started_program.h"
 
 // After the command headers: Qt's keywords are macros.
 #include <QImage>
@@ -35,22 +36,13 @@ namespace {
 class WindRunTest : public nimbo::testing::NimboTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
+        ASSERT_NO_FATAL_FAILURE(nimbo::testing::start_on_sample(folder_.path()));
         AUTFLG = true;
         MSCBLK.auto_file = C44("SAMPLE.PGD");
         ASSERT_EQ(line("OPEN"), 0);
     }
     void TearDown() override { shut_down(); }
-    int32_t line(const char* text) {
-        C555 l(text);
-        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, l, status);
-        return status;
-    }
+    int32_t line(const char* text) { return nimbo::testing::command_line(text); }
     void save(const char* name) {
         window_image(kMainWindow).save(QString::fromStdString((folder_.path() / name).string()));
     }

@@ -1,0 +1,47 @@
+// The program started in a test's folder on the sample's user files, as
+// its entry starts it, and command lines run through the processor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "command/processor.h"
+#include "core/grid/gridstack.h"
+#include "graphics/colours.h"
+#include "gridfile/records.h"
+#include "kit/surface.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/settings.h"
+
+namespace nimbo::testing {
+
+// Writes the sample's program folder and starts the program in it, headless,
+// with a main window of `width` x `height`; a fatal failure when the start-up
+// fails.
+inline void start_on_sample(const std::filesystem::path& folder, int32_t width = 1300,
+                            int32_t height = 800) {
+    ASSERT_TRUE(setup::write_sample_folder(folder));
+    close_all_windows();
+    open_window(kMainWindow, width, height);
+    std::string reason;
+    ASSERT_TRUE(start_up(reason)) << reason;
+}
+
+// One command line through the processor, its status. `as_shell` reads the
+// settings and colours again first, as the shell does before every line.
+inline int32_t command_line(const char* text, bool as_shell = false) {
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+    if (as_shell) {
+        PROPERTIESLOAD(status);
+        LOADCOLOR();
+    }
+    C555 line(text);
+    VELMORAN32(GRDSTK, nx, ny, line, status);
+    return status;
+}
+
+} // namespace nimbo::testing
