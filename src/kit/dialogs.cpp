@@ -15,6 +15,7 @@
 #include "kit/kit.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
+#include "kit/surface.h"
 
 namespace nimbo {
 
@@ -74,9 +75,10 @@ LoadedDialog fresh(const DialogLayout& layout) {
     d.layout = &layout;
     for (const FieldLayout& f : layout.fields) {
         FieldValue& v = d.values[f.id];
-        v.number = f.kind == FieldKind::List      ? kNoSelection
-                   : f.kind == FieldKind::Integer ? std::clamp(0, f.low, f.high)
-                                                  : 0;
+        v.number = f.kind == FieldKind::List ? kNoSelection
+                   : f.kind == FieldKind::Integer || f.kind == FieldKind::TrackBar
+                       ? std::clamp(0, f.low, f.high)
+                       : 0;
         v.lines = f.lines;
         v.reports = !limited(f);
         if (f.kind == FieldKind::Label || f.kind == FieldKind::Heading) v.text = f.label;
@@ -194,8 +196,8 @@ void put_field_number(int32_t dialog, int32_t field, int32_t value) {
     kit().selected = dialog;
     const FieldLayout* f = nullptr;
     FieldValue* v = value_of(field, &f);
-    const bool taken =
-        v && v->enabled && !(f->kind == FieldKind::Integer && (value < f->low || value > f->high));
+    const bool ranged = v && (f->kind == FieldKind::Integer || f->kind == FieldKind::TrackBar);
+    const bool taken = v && v->enabled && !(ranged && (value < f->low || value > f->high));
     if (taken) {
         if (f->kind == FieldKind::Radio)
             WDialogPutRadioButton(field, value);
@@ -261,6 +263,7 @@ void ISetOption(int32_t option, int32_t value) {
     record_call("ISetOption", {double(option), double(value)});
     if (option == 10) kit().field_events = value != 0;
     if (option == 11) kit().tab_events = value != 0;
+    set_mouse_reports(option, value != 0);
 }
 
 void WDialogSetTab(int32_t field, int32_t tab) {
@@ -295,8 +298,22 @@ void WDialogHide() {
 
 void WDialogUnload() {
     record_call("WDialogUnload", {double(kit().selected)});
+    if (auto it = kit().loaded.find(kit().selected); it != kit().loaded.end())
+        for (const FieldLayout& f : it->second.layout->fields)
+            if (f.kind == FieldKind::Picture && it->second.values[f.id].number != 0)
+                close_window(it->second.values[f.id].number);
     std::erase(kit().shown, kit().selected);
     kit().loaded.erase(kit().selected);
+}
+
+void WDialogPutTrackbar(int32_t field, int32_t value) {
+    const FieldLayout* f = nullptr;
+    if (FieldValue* v = value_of(field, &f); v && f->kind == FieldKind::TrackBar)
+        v->number = std::clamp(value, f->low, f->high);
+}
+
+int32_t WDialogGetTrackbar(int32_t field) {
+    return WDialogGetInteger(field);
 }
 
 void WDialogRangeProgressBar(int32_t field, int32_t low, int32_t high) {
@@ -477,16 +494,23 @@ int32_t WDialogAwait(int32_t dialog) {
     }
 }
 
-bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
-                 std::string& name, int32_t& error) {
+namespace {
+
+bool choose_file(bool save, std::string_view folder, std::string_view filter,
+                 std::string_view title, std::string& name, int32_t& error) {
     runlog::line("FILE DIALOG " + std::string(title));
     error = kFileDialogCancelled;
     name.clear();
     if (!is_headless()) {
-        const QString chosen = QFileDialog::getOpenFileName(
-            QApplication::activeWindow(), QString::fromStdString(std::string(title)),
-            QString::fromStdString(std::string(folder)), qt_filter(filter), nullptr,
-            QFileDialog::DontUseNativeDialog);
+        const QString caption = QString::fromStdString(std::string(title));
+        const QString start = QString::fromStdString(std::string(folder));
+        const QString chosen =
+            save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start,
+                                                qt_filter(filter), nullptr,
+                                                QFileDialog::DontUseNativeDialog)
+                 : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start,
+                                                qt_filter(filter), nullptr,
+                                                QFileDialog::DontUseNativeDialog);
         if (chosen.isEmpty()) return false;
         name = chosen.toStdString();
         error = 0;
@@ -500,6 +524,18 @@ bool WSelectFile(std::string_view folder, std::string_view filter, std::string_v
     name = (std::filesystem::path(folder) / picked).string();
     error = 0;
     return true;
+}
+
+} // namespace
+
+bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
+                 std::string& name, int32_t& error) {
+    return choose_file(false, folder, filter, title, name, error);
+}
+
+bool WSelectFileCall(int32_t flags, std::string_view folder, std::string_view filter,
+                     std::string_view title, std::string& name, int32_t& error) {
+    return choose_file((flags & 1) != 0, folder, filter, title, name, error);
 }
 
 std::string WSelectFileErrorText(int32_t error) {

@@ -35,6 +35,11 @@ enum class FieldKind {
     Label,    // static text
     Heading,  // static text standing out as a title
     Spinner,  // real spinner: a number within its range, stepped by small and large steps
+    // Track bar: a number within the field's range, moved by 1 or a page of
+    // 10, ticks every 10.
+    TrackBar,
+    Picture,   // picture field: shows a kit window's image (kit/bitmaps.h)
+    MultiLine, // text field of several lines
 };
 
 struct FieldLayout {
@@ -46,8 +51,9 @@ struct FieldLayout {
     std::string label;
     int32_t group = 0;              // radio buttons of one group share a number
     std::vector<std::string> lines; // list fields: the lines offered
-    // Integer fields: the values the field takes; the user cannot enter
-    // others and a value put by the program is held within them.
+    // Integer fields and track bars: the values the field takes; the user
+    // cannot enter others and a value put by the program is held within
+    // them.
     int32_t low = std::numeric_limits<int32_t>::min();
     int32_t high = std::numeric_limits<int32_t>::max();
     // Where the field stands on the window: a row and a column of the
@@ -148,7 +154,8 @@ inline constexpr int32_t kFileDialogCancelled = 3;
 // A dialog with tab pages loads its pages with it, the first in front.
 bool WDialogLoad(int32_t dialog);
 // Kit options: 10 switches field-changed events on (1) or off (0), 11
-// tab-changed events; both start off.
+// tab-changed events, 5 and 6 the reports of mouse releases and moves over
+// child windows (kit/child_windows.h); all start off.
 void ISetOption(int32_t option, int32_t value);
 // Brings page `tab` of the selected dialog's tab control `field` to the
 // front (no event).
@@ -162,7 +169,7 @@ void WDialogShow();
 void WDialogShow(int32_t x, int32_t y, int32_t focus, int32_t type);
 // Hides the selected dialog; it stays loaded.
 void WDialogHide();
-// Unloads the selected dialog.
+// Unloads the selected dialog (the images of its picture fields go with it).
 void WDialogUnload();
 // Field calls on the selected dialog; an unknown field is ignored (puts) or
 // reads as blank or 0 (gets).
@@ -194,6 +201,9 @@ int32_t WDialogGetRadioButton(int32_t field);
 void WDialogGetRadioButton(int32_t field, int32_t& position);
 void WDialogPutCheckBox(int32_t field, int32_t on);
 int32_t WDialogGetCheckBox(int32_t field);
+// Track bars: the position, held within the bar's range.
+void WDialogPutTrackbar(int32_t field, int32_t value);
+int32_t WDialogGetTrackbar(int32_t field);
 // Progress bars: the range of the bar, and its value (mode 0 sets it, 1
 // adds to it), held within the range. Recorded for tests, not logged.
 void WDialogRangeProgressBar(int32_t field, int32_t low, int32_t high);
@@ -216,6 +226,10 @@ int32_t WDialogAwait(int32_t dialog);
 // the chooser.
 bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
                  std::string& name, int32_t& error);
+// The same with option flags: an odd value (35) asks for a file to save,
+// which need not exist yet; an even one (34) for a file to open.
+bool WSelectFileCall(int32_t flags, std::string_view folder, std::string_view filter,
+                     std::string_view title, std::string& name, int32_t& error);
 // The text of a file-dialog error number.
 std::string WSelectFileErrorText(int32_t error);
 

@@ -72,6 +72,16 @@ void wait_painting(int64_t ms) {
     }
 }
 
+namespace {
+bool reports[2] = {false, false};
+} // namespace
+
+void set_mouse_reports(int32_t option, bool on) {
+    if (option == 5 || option == 6) reports[option - 5] = on;
+}
+bool mouse_reported(int32_t option) {
+    return (option == 5 || option == 6) && reports[option - 5];
+}
 void set_wait_hook(void (*hook)()) {
     wait_hook() = hook;
 }

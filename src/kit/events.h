@@ -47,6 +47,10 @@ int32_t pending_events();
 // clock) the window keeps painting meanwhile, but user input is not taken:
 // it reaches the queue at the next wait or check for events.
 void wait_painting(int64_t ms);
+// The reports of mouse releases (option 5) and moves (option 6) over child
+// windows, switched by ISetOption; both start off.
+void set_mouse_reports(int32_t option, bool on);
+bool mouse_reported(int32_t option);
 // Runs before every wait or check for events on a real window (the face
 // brings the window up to date with the program's state); null for none.
 void set_wait_hook(void (*hook)());

@@ -25,6 +25,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/face_children.h"
 #include "kit/face_dialogs.h"
 #include "kit/icons.h"
 #include "kit/main_window.h"
@@ -269,6 +270,7 @@ void sync_items() {
 void close_window() {
     Face& f = face();
     close_dialogs();
+    close_children();
     f.child.reset();
     f.window.reset();
     f.panels.clear();
@@ -385,7 +387,8 @@ void install() {
 void refresh() {
     follow_model();
     Face& f = face();
-    // Dialogs show with or without the main window.
+    // Dialogs and child windows show with or without the main window.
+    follow_children(f.window.get());
     follow_dialogs(f.window.get());
     sync_dialogs();
     if (!f.window) return;

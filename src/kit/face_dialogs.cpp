@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,6 +32,8 @@
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/face_children.h"
+#include "kit/surface.h"
 
 namespace nimbo::face {
 namespace {
@@ -145,6 +150,19 @@ void sync_field(const ShownField& sf) {
     }
     case FieldKind::Button:
         break;
+    case FieldKind::TrackBar:
+        if (auto* t = static_cast<QSlider*>(w); t->value() != st.number) t->setValue(st.number);
+        break;
+    case FieldKind::Picture: {
+        auto* l = static_cast<QLabel*>(w);
+        l->setPixmap(window_exists(st.number) ? QPixmap::fromImage(window_image(st.number))
+                                              : QPixmap());
+        break;
+    }
+    case FieldKind::MultiLine:
+        if (auto* e = static_cast<QPlainTextEdit*>(w); e->toPlainText().toStdString() != st.text)
+            e->setPlainText(qtext(st.text));
+        break;
     }
 }
 
@@ -241,6 +259,32 @@ QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
         }
         return l;
     }
+    case FieldKind::TrackBar: {
+        auto* t = new QSlider(Qt::Horizontal, parent);
+        t->setRange(fl.low, fl.high);
+        t->setSingleStep(1);
+        t->setPageStep(10);
+        t->setTickInterval(10);
+        t->setTickPosition(QSlider::TicksBelow);
+        t->setMinimumWidth(240);
+        QObject::connect(t, &QSlider::valueChanged, [id, field](int v) {
+            if (!syncing) put_field_number(id, field, v);
+        });
+        return t;
+    }
+    case FieldKind::Picture: {
+        auto* l = new QLabel(parent);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    }
+    case FieldKind::MultiLine: {
+        auto* e = new QPlainTextEdit(parent);
+        e->setMinimumSize(480, 240);
+        QObject::connect(e, &QPlainTextEdit::textChanged, [id, field, e] {
+            if (!syncing) put_field_text(id, field, e->toPlainText().toStdString());
+        });
+        return e;
+    }
     case FieldKind::Button: {
         auto* b = new QPushButton(qtext(fl.label), parent);
         b->setAutoDefault(false);
@@ -270,7 +314,8 @@ void build_page(const DialogLayout& layout, QWidget* page, QHBoxLayout* buttons,
         shown.fields.push_back({layout.id, fl.id, fl.kind, w});
         const bool labelled = fl.kind == FieldKind::Text || fl.kind == FieldKind::Integer ||
                               fl.kind == FieldKind::Real || fl.kind == FieldKind::Spinner ||
-                              fl.kind == FieldKind::List || fl.kind == FieldKind::Progress;
+                              fl.kind == FieldKind::List || fl.kind == FieldKind::Progress ||
+                              fl.kind == FieldKind::TrackBar;
         if (fl.row >= 0) {
             int column = fl.column;
             if (labelled && !fl.label.empty())
@@ -294,8 +339,14 @@ void build_page(const DialogLayout& layout, QWidget* page, QHBoxLayout* buttons,
 void show_dialog(const DialogLayout& layout, QWidget* parent) {
     ShownDialog& shown = shown_dialogs_map()[layout.id];
     shown = ShownDialog{};
-    shown.dialog = std::make_unique<FaceDialog>(parent);
+    QWidget* host = pane_host(layout.id);
+    shown.dialog = std::make_unique<FaceDialog>(host ? host : parent);
     FaceDialog& d = *shown.dialog;
+    if (host) {
+        // A child window's pane: a part of that window.
+        d.setWindowFlags(Qt::Widget);
+        host->layout()->addWidget(&d);
+    }
     const int32_t id = layout.id;
     d.setObjectName(QStringLiteral("dialog%1").arg(id));
     d.setWindowTitle(qtext(layout.title));

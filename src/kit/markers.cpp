@@ -29,6 +29,7 @@ const Circle kCircle;
 constexpr std::array<float, 4> kSquareX{-1, 1, 1, -1}, kSquareY{-1, -1, 1, 1};
 constexpr std::array<float, 4> kDiamondX{0, 1, 0, -1}, kDiamondY{-1, 0, 1, 0};
 constexpr std::array<float, 4> kPlusX{-1, 1, 0, 0}, kPlusY{0, 0, -1, 1};
+constexpr std::array<float, 8> kStarX{-1, 1, 0, 0, -1, 1, -1, 1}, kStarY{0, 0, -1, 1, -1, 1, 1, -1};
 
 } // namespace
 
@@ -43,6 +44,8 @@ MarkerShape marker_shape(int32_t number) {
     case 39:
     case 40:
         return {kDiamondX, kDiamondY, true, number == 40};
+    case 6:
+        return {kStarX, kStarY, false, false};
     default:
         return {kPlusX, kPlusY, false, false};
     }
@@ -65,14 +68,19 @@ void IGrMarker(float x, float y, int32_t number) {
     for (std::size_t i = 0; i < s.x.size(); ++i)
         poly[static_cast<int>(i)] =
             QPoint(c.x() + nimbo::round_pixel(s.x[i] * h), c.y() - nimbo::round_pixel(s.y[i] * h));
-    QPainter& p = w.paint();
-    p.save();
-    p.setPen(QPen(w.colour, 0));
-    p.setBrush(s.filled ? QBrush(w.colour) : QBrush(Qt::NoBrush));
-    if (s.closed)
-        p.drawPolygon(poly);
+    const auto draw = [&](QPainter& p) {
+        p.save();
+        p.setPen(QPen(p.pen().color(), 0));
+        p.setBrush(s.filled ? QBrush(p.pen().color()) : QBrush(Qt::NoBrush));
+        if (s.closed)
+            p.drawPolygon(poly);
+        else
+            for (int i = 0; i + 1 < poly.size(); i += 2)
+                p.drawLine(poly[i], poly[i + 1]);
+        p.restore();
+    };
+    if (w.xor_mode)
+        nimbo::xor_figure(w, poly.boundingRect(), draw);
     else
-        for (int i = 0; i + 1 < poly.size(); i += 2)
-            p.drawLine(poly[i], poly[i + 1]);
-    p.restore();
+        draw(w.paint());
 }

@@ -16,7 +16,8 @@ struct MarkerShape {
 };
 
 // 27 open circle, 28 filled circle, 31 open square, 32 filled square,
-// 39 open diamond, 40 filled diamond; any other number a plus sign.
+// 39 open diamond, 40 filled diamond, 6 an eight-armed star; any other
+// number a plus sign.
 MarkerShape marker_shape(int32_t number);
 
 // Half size of a marker in pixels for a text height in pixels.

@@ -132,7 +132,7 @@ void KitWindow::apply_pen() {
     QPen pen(colour);
     const double w = std::fabs(pen_width) * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
     pen.setWidth(w < 1.5 ? 0 : round_pixel(w));
-    batchable = w < 1.5 && !(line_type >= 1 && line_type <= 7);
+    batchable = w < 1.5 && !(line_type >= 1 && line_type <= 7) && !xor_mode;
     pen.setCapStyle(Qt::FlatCap);
     static const QVector<qreal> dash[8] = {{},
                                            {1, 2},
@@ -343,6 +343,15 @@ void IGrLineTo(float x, float y) {
     record_call("IGrLineTo", {x, y});
     KitWindow& w = current_kit_window();
     const QPoint to = w.device_cached(x, y);
+    if (w.xor_mode) {
+        const QPoint from = w.pos;
+        nimbo::xor_figure(w, nimbo::pixel_box(from, to), [&](QPainter& p) {
+            p.drawLine(from, to);
+            p.drawPoint(to);
+        });
+        w.pos = to;
+        return;
+    }
     w.raw_painter();
     // Qt leaves out a line's last pixel; a line here ends on its end point.
     if (w.batchable) {
@@ -409,9 +418,9 @@ void IGrPenAttributes(int32_t width, int32_t, int32_t) {
     record_call("IGrPenAttributes", {double(width)});
     KitWindow& w = current_kit_window();
     // Held as a width in world units of x, as IGrPenWidth sets it.
-    w.pen_width = width <= 1 ? 0.0f
-                             : static_cast<float>(width * std::fabs(w.ux2 - w.ux1) /
-                                                  std::max(1, w.area_w));
+    w.pen_width =
+        width <= 1 ? 0.0f
+                   : static_cast<float>(width * std::fabs(w.ux2 - w.ux1) / std::max(1, w.area_w));
     w.apply_pen();
 }
 

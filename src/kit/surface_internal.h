@@ -8,7 +8,10 @@
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct KitWindow {
     std::vector<QLine> pending_lines;
     std::vector<QPoint> pending_points;
     bool batchable = false; // the pen in force is solid and one pixel wide
+    bool xor_mode = false;  // figures turn their pixels by the colour (kit/figures.h)
 
     // The painter, with what is pending drawn.
     QPainter& paint();
@@ -64,6 +68,18 @@ struct KitWindow {
         return QRect(area_x, image.height() - area_y - area_h, area_w, area_h);
     }
 };
+
+// The rectangle of pixels with two corners (both inside it).
+inline QRect pixel_box(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+// Draws a figure by exclusive or: `draw` paints it on a mask in the pen of
+// the window (its pixels counted once), and every mask pixel inside the
+// image is turned by the window's colour. `bounds` (image pixels) holds
+// the figure.
+void xor_figure(KitWindow& w, QRect bounds, const std::function<void(QPainter&)>& draw);
 
 KitWindow& current_kit_window();
 KitWindow* find_kit_window(int32_t handle);

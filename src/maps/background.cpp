@@ -30,7 +30,6 @@ using namespace nimbo::maps;
 namespace {
 
 constexpr float kLabelSize = 0.007f;
-constexpr float kLabelSpacing = 0.08f; // squared plot distance between labels of a kind
 
 // The picture's window and the conversion of earth positions to plot
 // fractions.
@@ -159,30 +158,9 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
     PLOTMP(999, 999, 999);
 }
 
-bool inside(float x, float y) {
-    return x > -0.001f && x < 1.001f && y > -0.001f && y < 1.001f;
-}
-
-// Labels of one kind: a label comes no closer than about 0.28 to the one
-// before.
-struct LabelSpacing {
-    float x = 9999, y = 9999;
-    bool room(float px, float py) const {
-        return (px - x) * (px - x) + (py - y) * (py - y) > kLabelSpacing;
-    }
-    void take(float px, float py) {
-        x = px;
-        y = py;
-    }
-};
-
 // The dots of the grid: the very first opens the grid's stroke file.
-struct Dots {
-    bool first = true;
-    void put(float x, float y) {
-        PLOTMP(x, y, first ? 0 : 4);
-        first = false;
-    }
+struct Dots : GridDots {
+    Dots() : GridDots(PLOTMP) {}
 };
 
 void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
@@ -212,7 +190,7 @@ void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
                 const bool labelled = (alat % g.label_modulus == g.label_remainder &&
                                        alon % ((k + 1) * g.label_modulus) == 0) ||
                                       alon == 180;
-                if (labelled && inside(x, y) && spacing.room(x, y)) {
+                if (labelled && inside_plot(x, y) && spacing.room(x, y)) {
                     PLDGMP(x, y, static_cast<float>(lon), kLabelSize, 2, 1);
                     spacing.take(x, y);
                 }
@@ -231,7 +209,7 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
             if (lon % I == 0) continue;
             float x = 0, y = 0;
             view.plot(static_cast<float>(lat), static_cast<float>(lon), x, y);
-            if (!inside(x, y)) continue;
+            if (!inside_plot(x, y)) continue;
             dots.put(x, y);
             if (std::abs(lon) % g.label_modulus == g.label_remainder &&
                 std::abs(lat) % g.label_modulus == 0 && spacing.room(x, y)) {

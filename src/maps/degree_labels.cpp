@@ -6,7 +6,7 @@
 
 #include "core/format/fortran_format.h"
 #include "graphics/strokes.h"
-#include "maps/pickers.h"
+#include "maps/picker_pen.h"
 
 namespace {
 

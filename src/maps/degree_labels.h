@@ -12,6 +12,38 @@ namespace nimbo {
 // letter (N or S, or W or E for a longitude; longitudes positive west).
 std::string degree_label(float value, bool longitude);
 
+// True for a point of the plot area (plot fractions, with a little slack).
+inline bool inside_plot(float x, float y) {
+    return x > -0.001f && x < 1.001f && y > -0.001f && y < 1.001f;
+}
+
+// Labels of one kind along the grid lines: a label comes no closer than
+// about 0.28 (in plot fractions) to the one before.
+struct LabelSpacing {
+    float x = 9999, y = 9999;
+    bool room(float px, float py) const {
+        return (px - x) * (px - x) + (py - y) * (py - y) > 0.08f;
+    }
+    void take(float px, float py) {
+        x = px;
+        y = py;
+    }
+};
+
+// The dots of a grid through a pen: the first of a drawing with code 0,
+// the others 4.
+struct GridDots {
+    explicit GridDots(void (*pen)(float, float, int32_t)) : pen_(pen) {}
+    void put(float x, float y) {
+        pen_(x, y, first_ ? 0 : 4);
+        first_ = false;
+    }
+
+  private:
+    void (*pen_)(float, float, int32_t);
+    bool first_ = true;
+};
+
 } // namespace nimbo
 
 // Draws the label of `value` centred on (x, y) in plot fractions, each

@@ -25,6 +25,12 @@ void to_earth(GridPos p, float& lat, float& lon);
 // longitude positive west, distance 0.
 Centre grid_centre();
 
+// The north-south distance that shows the whole grid window at latitude
+// `flat`: the latitudes crossed along the reference meridian from the first
+// row's lower edge to the last row's upper edge, widened for grids wider
+// than the picture's shape.
+float whole_grid_distance(float flat);
+
 // The picture about a centre at grid position c: the rows (from the
 // projection origin, on the reference meridian) of the centre latitude and
 // of the north and south edges (0.675 and 0.5 distance away), and the

@@ -152,28 +152,6 @@ bool settle(float flat, float flon, float blowup, Centre& w) {
     }
 }
 
-// The north-south distance that shows the whole grid at latitude `flat`:
-// the latitudes crossed along the reference meridian from the first row's
-// lower edge to the last row's upper edge, widened for grids wider than
-// the picture's shape.
-float whole_grid_distance(float flat) {
-    const NavBlk& n = NAVBLK;
-    const float xc = to_grid(flat, n.GLONVT, false).x;
-    float sum = 0, previous = 0;
-    for (int32_t k = 0; k < n.JYE - n.JYS + 2; ++k) {
-        const float row = static_cast<float>(n.JYS) - 0.5f + static_cast<float>(k);
-        float lat = 0, lon = 0;
-        to_earth({xc, row - n.GPOLEJ}, lat, lon);
-        if (k > 0) sum += std::fabs(lat - previous);
-        previous = lat;
-    }
-    if (n.JYE > n.JYS) {
-        const float aspect = static_cast<float>(n.IXE - n.IXS) / static_cast<float>(n.JYE - n.JYS);
-        if (aspect > 1.5666667f) sum *= aspect / 1.5666667f;
-    }
-    return sum;
-}
-
 } // namespace
 
 void SETQCN(float flat, float flon, float blowup, int32_t&) {

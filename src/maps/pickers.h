@@ -1,11 +1,33 @@
-// The map pickers' pen.
+// The map pickers: a child window with a world map of the current grid's
+// area and a pane of buttons and result fields, in which the user zooms and
+// pans, then drags a rectangle (MAPSELECTPLAN), clicks a point
+// (MAPSELECTTSHBT) or drags a line (MAPSELECTCROS). Each runs its own event
+// loop until OK or Cancel (or the window's close request, taken as Cancel).
+// Results are magnitudes in degrees with hemisphere letters: 'N' or 'S',
+// and 'E' or 'W' for the longitude reduced to -180..180 east positive.
 //
-// Stand-in until the map pickers are built: the pen draws nothing and only
-// reports its calls to the kit's recorder.
+// Everything they draw goes straight to the pen layer through their pen
+// (maps/picker_pen.h): nothing is recorded or replayed.
 #pragma once
 
 #include <cstdint>
 
-// Draws a point of the pickers' map in world units of their drawing area,
-// pen codes as the recording pen's.
-void PLOTMAPSELECT(float x, float y, int32_t pen);
+// The area picker "Map Plan Area Select": the dragged rectangle's centre and
+// north-south size. Status 0 on OK (values set: zeros before any drag), 1
+// on Cancel (values untouched; the letters follow a drag at once).
+void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance, int32_t& status);
+// The point picker "Map Data Point Select": the point pressed (or the last
+// cursor position shown before any press). Status 0 on OK, 1 on Cancel
+// (outputs untouched).
+void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, int32_t& status);
+// The line picker "Map Cross Section Select": the dragged line's start and
+// end. Status 0 on OK, 1 on Cancel (outputs untouched).
+void MAPSELECTCROS(float& lat1, char& ns1, float& lon1, char& ew1, float& lat2, char& ns2,
+                   float& lon2, char& ew2, int32_t& status);
+
+namespace nimbo {
+
+// The zoom and pan step of the pickers for a north-south distance `d`.
+float picker_step(float d);
+
+} // namespace nimbo

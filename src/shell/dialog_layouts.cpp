@@ -7,6 +7,7 @@
 #include "command/followup.h"
 #include "kit/dialogs.h"
 #include "shell/display_dialogs.h"
+#include "shell/picker_layouts.h"
 #include "shell/properties_tabs.h"
 
 namespace nimbo {
@@ -148,6 +149,7 @@ std::map<int32_t, DialogLayout> make_layouts() {
                button(1641, "Load")}};
     add_properties_layouts(m);
     add_display_layouts(m);
+    add_picker_layouts(m);
     return m;
 }
 

@@ -1,0 +1,140 @@
+#include "kit/face_children.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "kit/child_windows.h"
+#include "kit/events.h"
+#include "kit/surface.h"
+
+namespace nimbo::face {
+namespace {
+
+// The drawing area: it shows the picture and reports the mouse.
+class ChildView : public QWidget {
+  public:
+    ChildView(int32_t handle, QSize size, QWidget* parent) : QWidget(parent), handle_(handle) {
+        setObjectName(QStringLiteral("child%1").arg(handle));
+        setFixedSize(size);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void show_picture() {
+        picture_ = window_image(handle_);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    }
+    void mousePressEvent(QMouseEvent* e) override { mouse(kEventMouseDown, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { mouse(kEventMouseUp, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { mouse(kEventMouseMove, e); }
+
+  private:
+    void mouse(int32_t kind, QMouseEvent* e) {
+        const int32_t button = e->button() == Qt::RightButton    ? 2
+                               : e->button() == Qt::MiddleButton ? 3
+                                                                 : 1;
+        const QPoint at = e->position().toPoint();
+        user_mouse_pixel(handle_, kind, at.x(), at.y(), button);
+    }
+    int32_t handle_;
+    QImage picture_;
+};
+
+// A window that closes only when the program closes it.
+class ChildFrame : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+void ChildFrame::closeEvent(QCloseEvent* e) {
+    e->ignore();
+}
+
+struct Shown {
+    std::unique_ptr<ChildFrame> frame;
+    ChildView* view = nullptr;
+    QWidget* pane = nullptr;
+    int32_t dialog = 0;
+};
+
+std::map<int32_t, Shown>& shown() {
+    static auto& m = *new std::map<int32_t, Shown>;
+    return m;
+}
+
+uint64_t seen = ~uint64_t{0};
+
+void build(const ChildWindowState& c, QWidget* parent, Shown& s) {
+    s.frame = std::make_unique<ChildFrame>(parent, Qt::Window);
+    s.frame->setObjectName(QStringLiteral("childwindow%1").arg(c.handle));
+    s.frame->setWindowTitle(QString::fromStdString(c.title));
+    auto* row = new QHBoxLayout(s.frame.get());
+    row->setContentsMargins(0, 0, 0, 0);
+    s.view = new ChildView(c.handle, QSize(c.width, c.height), s.frame.get());
+    row->addWidget(s.view);
+    s.pane = new QWidget(s.frame.get());
+    s.pane->setObjectName(QStringLiteral("pane%1").arg(c.handle));
+    new QVBoxLayout(s.pane);
+    s.pane->layout()->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(s.pane);
+    s.frame->move(c.x, c.y);
+    s.frame->show();
+}
+
+} // namespace
+
+void follow_children(QWidget* parent) {
+    auto& m = shown();
+    if (seen != child_windows_generation()) {
+        seen = child_windows_generation();
+        const std::vector<ChildWindowState> open = child_windows();
+        std::map<int32_t, Shown> keep;
+        for (const ChildWindowState& c : open) {
+            auto it = m.find(c.handle);
+            Shown s;
+            if (it != m.end()) {
+                s = std::move(it->second);
+                m.erase(it);
+            } else {
+                build(c, parent, s);
+            }
+            s.dialog = c.pane;
+            keep[c.handle] = std::move(s);
+        }
+        // The panes' dialogs belong to the dialogs' face, which drops them
+        // as their models go.
+        for (auto& [h, s] : m)
+            for (QWidget* w : s.pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                w->setParent(nullptr);
+        m = std::move(keep);
+    }
+    for (auto& [h, s] : m)
+        s.view->show_picture();
+}
+
+QWidget* pane_host(int32_t dialog) {
+    for (auto& [h, s] : shown())
+        if (s.dialog == dialog && dialog != 0) return s.pane;
+    return nullptr;
+}
+
+void close_children() {
+    shown().clear();
+    seen = ~uint64_t{0};
+}
+
+} // namespace nimbo::face

@@ -1,0 +1,21 @@
+// The real face's child windows (kit internals): a top-level window per
+// child window of the model, its drawing area showing the kit window's
+// picture and handing the user's mouse to the model, its pane beside it.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+namespace nimbo::face {
+
+// Builds the windows the model has open and drops the others; `parent` is
+// the main window, or null.
+void follow_children(QWidget* parent);
+// The widget a child window keeps for its pane `dialog`, or null when no
+// child window shows that dialog.
+QWidget* pane_host(int32_t dialog);
+// Drops every child window's widgets.
+void close_children();
+
+} // namespace nimbo::face

@@ -1,0 +1,196 @@
+#include "maps/picker_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/nav/records.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+#include "maps/degree_labels.h"
+#include "maps/outline_lines.h"
+#include "maps/outlines.h"
+#include "maps/picker_pen.h"
+#include "maps/transforms.h"
+#include "shell/records.h"
+
+namespace nimbo::maps {
+namespace {
+
+constexpr float kLabelSize = 0.007f;
+
+// Grid position (from the projection origin) to plot fractions of the
+// picker window.
+void plot_of(GridPos g, float& x, float& y) {
+    const auto& f = PNLBLK.picker_forward;
+    x = g.x + NAVBLK.GPOLEI - static_cast<float>(f.IXWST);
+    y = g.y + NAVBLK.GPOLEJ - static_cast<float>(f.IYSTH);
+    CTRANS1({&x, 1}, {&y, 1}, f.IXEST - f.IXWST + 2, f.IYNTH - f.IYSTH + 2);
+}
+
+// A longitude (positive west) within -180..180.
+float reduced(float lon) {
+    if (lon > 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    return lon;
+}
+
+// Integer division of the limits, truncating toward zero.
+int32_t tr(float v) {
+    return static_cast<int32_t>(std::clamp(v, -1.0e6f, 1.0e6f));
+}
+
+} // namespace
+
+Indices set_picker_window(float flat, float flon, float blowup, bool clamp) {
+    const PlotWindow p = window_about(flat, blowup, to_grid(flat, flon));
+    Indices i = indices_of(p);
+    if (clamp) {
+        const Indices c = clamped(i);
+        if (c.west < c.east && c.south < c.north) i = c;
+    }
+    const GridWindow w{p.xl, p.yl, p.xu, p.yu};
+    auto& f = PNLBLK.picker_forward;
+    f.window = w;
+    f.IYNTH = word16(i.north);
+    f.IYSTH = word16(i.south);
+    f.IXWST = word16(i.west);
+    f.IXEST = word16(i.east);
+    auto& inv = PNLBLK.picker_inverse;
+    inv.window = w;
+    inv.IYSTH = i.south;
+    inv.IXWST = i.west;
+    return i;
+}
+
+PickerRange picker_range(const Indices& i) {
+    const NavBlk& n = NAVBLK;
+    PickerRange r;
+    const float dy = static_cast<float>(i.north - i.south) / 12.0f;
+    bool any = false;
+    float previous = 0;
+    for (int32_t k = 0; k <= 12; ++k) {
+        const int32_t columns = k % 3 == 0 ? 37 : 12;
+        const float dx = static_cast<float>(i.east - i.west) / static_cast<float>(columns - 1);
+        const float row = static_cast<float>(i.south) + static_cast<float>(k) * dy;
+        for (int32_t j = 0; j < columns; ++j) {
+            const float column = static_cast<float>(i.west) + static_cast<float>(j) * dx;
+            float lat = 0, lon = 0;
+            to_earth({column - n.GPOLEI, row - n.GPOLEJ}, lat, lon);
+            if (any && std::fabs(lon - previous) > 181) lon = previous;
+            previous = lon;
+            any = true;
+            float l = std::fmod(lon + 3600.0f, 360.0f);
+            if (l > 180) l -= 360;
+            r.top = std::max(r.top, lat);
+            r.bottom = std::min(r.bottom, lat);
+            r.left = std::min(r.left, l);
+            r.right = std::max(r.right, l);
+        }
+    }
+    if (r.top > 70) r.top = 90.01f;
+    if (r.bottom < -70) r.bottom = -90.01f;
+    if (r.right > 160) r.right = 180.01f;
+    if (r.left < -160) r.left = -180.01f;
+    return r;
+}
+
+PickerGridPlan picker_grid_plan(float span) {
+    PickerGridPlan g;
+    g.interval = span <= 39.9f ? 5 : span <= 79.9f ? 10 : span <= 119.9f ? 20 : 30;
+    g.thinning = std::max(1, tr(span / 50.0f));
+    g.dot_step = std::max(1, g.interval / 10);
+    g.label_modulus = std::max(g.interval, 10);
+    g.label_remainder = g.interval >= 10 ? g.interval / 2 : 3;
+    return g;
+}
+
+PickerLimits picker_limits(const PickerRange& r, int32_t I) {
+    PickerLimits l;
+    l.west = std::max(-180, (tr(r.left + 999) / I - 1000 / I) * I);
+    l.east = std::min(180, (tr(r.right + 1001) / I - 1000 / I) * I + I);
+    l.south = std::max(-90, (tr(r.bottom + 999) / I - 1000 / I) * I);
+    l.north = std::min(90, (tr(r.top + 1001) / I - 1000 / I) * I + I);
+    return l;
+}
+
+void draw_picker_outlines(std::string_view file, int32_t thinning) {
+    OutlineLines lines(
+        thinning,
+        [](float lat, float lon, float& x, float& y) {
+            plot_of(to_grid(lat, reduced(lon), false), x, y);
+        },
+        PLOTMAPSELECT);
+    const std::string name(file);
+    const auto path = outline_path(name);
+    if (!path || !lines.file(*path, kClassicForm)) {
+        const std::string line = "ERROR - MAPFILE " + name + " NOT FOUND";
+        runlog::line(line);
+        WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - MAPFILE NOT FOUND", "Error");
+        runlog::line(line);
+    }
+    PLOTMAPSELECT(999, 999, 999);
+}
+
+void draw_picker_grid(const PickerGridPlan& g, const PickerLimits& l, float top) {
+    const int32_t I = g.interval, DS = g.dot_step;
+    GridDots dots(PLOTMAPSELECT);
+    LabelSpacing spacing;
+    for (int32_t m = 0; m < (I - l.west + l.east) / I; ++m) {
+        const int32_t lon = static_cast<int32_t>(reduced(static_cast<float>(l.west + m * I)));
+        for (int32_t lat = l.south; lat <= l.north && static_cast<float>(lat) <= top; lat += DS) {
+            float x = 0, y = 0;
+            plot_of(to_grid(static_cast<float>(lat), static_cast<float>(lon), false), x, y);
+            dots.put(x, y);
+            const int32_t alat = std::abs(lat), alon = std::abs(lon);
+            const int32_t k = lat * lat / 1600;
+            const bool labelled = (alat % g.label_modulus == g.label_remainder &&
+                                   alon % ((k + 1) * g.label_modulus) == 0) ||
+                                  alon == 180;
+            if (labelled && inside_plot(x, y) && spacing.room(x, y)) {
+                PLDGMP(x, y, static_cast<float>(lon), kLabelSize, 2, 2);
+                spacing.take(x, y);
+            }
+        }
+    }
+    spacing = {};
+    for (int32_t p = 0; p < (I - l.south + l.north) / I; ++p) {
+        const int32_t lat = l.south + p * I;
+        for (int32_t lon = l.west; lon <= l.east; lon += DS) {
+            if (lon % I == 0) continue;
+            float x = 0, y = 0;
+            plot_of(to_grid(static_cast<float>(lat), static_cast<float>(lon), false), x, y);
+            if (!inside_plot(x, y)) continue;
+            dots.put(x, y);
+            if (std::abs(lon) % g.label_modulus == g.label_remainder &&
+                std::abs(lat) % g.label_modulus == 0 && spacing.room(x, y)) {
+                PLDGMP(x, y, static_cast<float>(lat), kLabelSize, 1, 2);
+                spacing.take(x, y);
+            }
+        }
+    }
+    PLOTMAPSELECT(999, 999, 999);
+}
+
+void picker_earth(float x, float y, float& lat, float& lon) {
+    const auto& inv = PNLBLK.picker_inverse;
+    float gx = x, gy = y;
+    CTRANSO({&gx, 1}, {&gy, 1}, 1, 1, 2);
+    gx += static_cast<float>(inv.IXWST) - NAVBLK.GPOLEI;
+    gy += static_cast<float>(inv.IYSTH) - NAVBLK.GPOLEJ;
+    to_earth({gx, gy}, lat, lon);
+}
+
+void full_resolution_copies() {
+    NavBlk& n = NAVBLK;
+    n.thin_nx = n.IMAX;
+    n.thin_ny = n.JMAX;
+    n.thin_mesh = n.GMESHL;
+    if (n.GPOLEI != 0 && n.GPOLEJ != 0) {
+        n.thin_polei = n.GPOLEI;
+        n.thin_polej = n.GPOLEJ;
+    }
+}
+
+} // namespace nimbo::maps
