@@ -13,6 +13,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
+#include "maps/pickers.h"
 #include "sections/section_file.h"
 
 namespace fs = std::filesystem;
@@ -246,11 +247,25 @@ MemoryLine& MemoryLine::skip() {
 }
 
 MapPick pick_on_map(MapPicker picker, const MapPick& start) {
-    // The pickers come with the map window; until then the pick is
-    // cancelled.
-    static_cast<void>(picker);
     MapPick pick = start;
-    pick.flag = 1;
+    auto& v = pick.values;
+    auto& l = pick.letters;
+    switch (picker) {
+    case MapPicker::kArea:
+        MAPSELECTPLAN(v[0], l[0], v[1], l[1], v[2], pick.flag);
+        break;
+    case MapPicker::kLine:
+        MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], pick.flag);
+        break;
+    case MapPicker::kPoint:
+        MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.flag);
+        break;
+    case MapPicker::kCustomGrid:
+        // The designer comes with the custom-grid tools; until then the
+        // pick is cancelled.
+        pick.flag = 1;
+        break;
+    }
     return pick;
 }
 

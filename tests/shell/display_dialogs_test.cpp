@@ -178,7 +178,7 @@ TEST_F(DisplayDialogs, PlanAreaFromAStationOrTheTable) {
     MAPCTR.FLAT = 45, MAPCTR.FLON = 90, MAPCTR.BLOWUP = 30;
     script_dialog(108, {{}, 1030});
     r = run(MENUDISPLAYPLANENTRY, {plan_values("10", "N", "10", "W", "10"), press(kPlan, 1124),
-                                   press(kPlan, 1037), press(kPlan, kPlanOk)});
+                                   press(134, 1531), press(kPlan, 1037), press(kPlan, kPlanOk)});
     EXPECT_EQ(macro(), "LOOP\nAREA  45.00   90.00  30.00\nEMAP\nENDL\n");
 }
 
