@@ -443,6 +443,28 @@ TEST_F(DisplayDialogs, PointDialogKeepsAPointPerGroupAndRemembersThem) {
     EXPECT_EQ(macro(), "LOOP\nHODO LAT12.00N LON30.00W\nENDL\n");
 }
 
+TEST_F(DisplayDialogs, PointMemoryWithGarbageOrReadOnly) {
+    // Garbage after the first point: that point is used, the rest kept at
+    // their start, the kind too.
+    const fs::path file = folder_.write("GDPNT.INF", " 10 -20 x 1 2 3 4 5 6\n 4 7\n");
+    Seen seen;
+    run(MENUDISPLAYSNDHDOBUFTRJENTRY, {look(kPoint, seen), press(kPoint, kPointOk)});
+    EXPECT_FLOAT_EQ(seen[1440].real, 10);
+    EXPECT_EQ(seen[1442].text, "E");
+    EXPECT_EQ(seen[1434].number, 1);
+    EXPECT_EQ(macro(), "LOOP\nSKEW LAT10.00N LON20.00E\nENDL\n");
+    // A memory file marked read-only: the run goes on, its points are lost.
+    fs::permissions(file, fs::perms::owner_read);
+    runlog::clear_captured();
+    const Result r = run(MENUDISPLAYSNDHDOBUFTRJENTRY,
+                         {point_values("33", "S", "151", "E"), press(kPoint, kPointOk)});
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(r.iret, 0);
+    EXPECT_TRUE(logged("UNABLE TO WRITE GDPNT.INF"));
+    run(MENUDISPLAYSNDHDOBUFTRJENTRY, {look(kPoint, seen), press(kPoint, kPointCancel)});
+    EXPECT_FLOAT_EQ(seen[1440].real, 10);
+}
+
 TEST_F(DisplayDialogs, PointGridColumnAndRowFollowTheLatitudeAndLongitude) {
     // A Lambert conformal display grid over North America.
     NAVBLK.IPJTYP = C4("NLCC");
