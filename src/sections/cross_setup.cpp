@@ -67,10 +67,8 @@ bool ends_on_grid(const SectionEnds& e) {
 
 class CrossSetup {
   public:
-    CrossSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx,
-               int32_t& ny, SctSiz& sizes)
-        : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
-          from_(ends_from(words.empty() ? C10() : words[0])) {}
+    explicit CrossSetup(const SetupCall& call)
+        : c_(call), from_(ends_from(call.words.empty() ? C10() : call.words[0])) {}
 
     int32_t run() {
         const int32_t status = define();
@@ -88,14 +86,14 @@ class CrossSetup {
             if (!MODBLK.xsect_defined) return undefined();
             got = last_section(ends);
         } else {
-            got = ends_from_words(from_, words_, delims_, ends);
+            got = ends_from_words(from_, c_.words, c_.delims, ends);
         }
         bool refused = false; // an off-grid refusal came before
         for (;;) {
             if (got == EndsRead::kLeave) return leave(true);
             if (got == EndsRead::kAsk) {
                 if (from_ == EndsFrom::kLastSection) return failed(refused);
-                got = ask(from_, words_[0], ends);
+                got = ask(from_, c_.words[0], ends);
                 if (got == EndsRead::kLeave) return leave(true);
                 if (got != EndsRead::kRead) return failed(refused);
             }
@@ -160,7 +158,7 @@ class CrossSetup {
         CNTBLK.right_station = ends.right_station;
 
         if (LVLBLK.LVLSRC != 10) {
-            LVLBLK.LVLSRC = level_source_of(words_[0], m.all_levels);
+            LVLBLK.LVLSRC = level_source_of(c_.words[0], m.all_levels);
             if (LVLBLK.LVLSRC > 2) m.all_levels = false;
         }
         m.xsect_defined = true;
@@ -193,14 +191,14 @@ class CrossSetup {
         const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
         const maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
         SectionLine line;
-        if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, sizes_, line)) {
+        if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");
             return leave(false);
         }
         m.xsect_grid = {a.x, a.y, line.x2, line.y2};
         m.xsect_length = line.grid_lengths * NAVBLK.GMESHL;
-        nx_ = GRDHDR.nx;
-        ny_ = GRDHDR.ny;
+        c_.nx = GRDHDR.nx;
+        c_.ny = GRDHDR.ny;
         STSBLK.statistics = false;
         m.map_redraw[0] = false;
         if (PNLBLK.redraw == 0) CLRSCRN();
@@ -215,12 +213,12 @@ class CrossSetup {
                 WMenuSetState(item, kItemEnabled, 0);
             return 1;
         }
-        return run_cross_lines(stack_, sizes_, request_.hour);
+        return run_cross_lines(c_.stack, c_.sizes, c_.request.hour);
     }
 
     // Every path: the request back, the set-up switches off.
     void exit() {
-        request_.restore();
+        c_.request.restore();
         MODBLK.wide_section = false;
         MODBLK.new_section = false;
         MODBLK.all_levels = false;
@@ -228,14 +226,8 @@ class CrossSetup {
         MSCBLK.CTCALC = false;
     }
 
-    std::span<C10> words_;
-    std::span<char> delims_;
-    GrdStk& stack_;
-    int32_t& nx_;
-    int32_t& ny_;
-    SctSiz& sizes_;
+    SetupCall c_;
     EndsFrom from_;
-    SavedRequest request_;
 };
 
 } // namespace
@@ -244,7 +236,7 @@ void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::sp
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
                   int32_t& status) {
     trace("CrossSectionSetup START");
-    CrossSetup setup(words, delims, stack, nx, ny, sizes);
+    CrossSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();
     trace("CrossSectionSetup END " + std::to_string(status));
 }

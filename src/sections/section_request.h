@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "command/records.h"
 #include "core/format/fixed_text.h"
+#include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "maps/mapwindow.h"
+#include "sections/section_setup.h"
 
 namespace nimbo {
 
@@ -24,6 +27,19 @@ struct SavedRequest {
         SPCBLK.layer_word = layer;
         SPCBLK.time_word = time;
     }
+};
+
+// What a section set-up works with: the group's words and delimiters, the
+// stack, the window size and the section sizes it hands back, and the
+// request it puts back on every exit.
+struct SetupCall {
+    std::span<C10> words;
+    std::span<char> delims;
+    GrdStk& stack;
+    int32_t& nx;
+    int32_t& ny;
+    SctSiz& sizes;
+    SavedRequest request{};
 };
 
 // The plan view's contour set-up run again (SETQCN sees display kind 1);

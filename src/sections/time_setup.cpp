@@ -96,10 +96,8 @@ PointRead station(std::string_view id, Point& p) {
 
 class TimeSetup {
   public:
-    TimeSetup(std::span<C10> words, std::span<char> delims, GrdStk& stack, int32_t& nx, int32_t& ny,
-              SctSiz& sizes)
-        : words_(words), delims_(delims), stack_(stack), nx_(nx), ny_(ny), sizes_(sizes),
-          word_(find_word(words.empty() ? C10() : words[0])) {}
+    explicit TimeSetup(const SetupCall& call)
+        : c_(call), word_(find_word(call.words.empty() ? C10() : call.words[0])) {}
 
     int32_t run() {
         const int32_t status = word_ ? define() : 2;
@@ -117,7 +115,7 @@ class TimeSetup {
         MODBLK.tsect = false;
         MODBLK.recording_state = 5;
         CNTBLK.TSTNID = C4();
-        if (words_.size() > 1 && words_[1].trimmed() == "9999") return leave();
+        if (c_.words.size() > 1 && c_.words[1].trimmed() == "9999") return leave();
         Point p;
         PointRead got = PointRead::kAsk;
         if (re_entered()) {
@@ -156,13 +154,14 @@ class TimeSetup {
     PointRead point_from_words(Point& p) {
         if (from() == PointFrom::kPosition) {
             std::string text = " ";
-            for (std::size_t k = 1; k < 10 && k < words_.size(); ++k)
-                text += std::string(words_[k].view()) + (k < delims_.size() ? delims_[k] : ' ');
+            for (std::size_t k = 1; k < 10 && k < c_.words.size(); ++k)
+                text +=
+                    std::string(c_.words[k].view()) + (k < c_.delims.size() ? c_.delims[k] : ' ');
             TXTBUF = C90(text);
             return position_from_text(p);
         }
-        if (words_.size() < 2) return PointRead::kAsk;
-        return station(words_[1].view(), p);
+        if (c_.words.size() < 2) return PointRead::kAsk;
+        return station(c_.words[1].view(), p);
     }
 
     // The prompt and its answer; a blank answer quits.
@@ -296,14 +295,14 @@ class TimeSetup {
         const int32_t ncol =
             std::max(static_cast<int32_t>(kColumnsPerLevel * static_cast<float>(levels)), hours) +
             1;
-        sizes_.points = hours;
-        sizes_.sampling = hours;
-        sizes_.row_length = ncol;
-        sizes_.first = 1;
-        sizes_.last = hours;
-        sizes_.rows = levels + 1;
-        nx_ = GRDHDR.nx;
-        ny_ = GRDHDR.ny;
+        c_.sizes.points = hours;
+        c_.sizes.sampling = hours;
+        c_.sizes.row_length = ncol;
+        c_.sizes.first = 1;
+        c_.sizes.last = hours;
+        c_.sizes.rows = levels + 1;
+        c_.nx = GRDHDR.nx;
+        c_.ny = GRDHDR.ny;
         STSBLK.statistics = false;
         CLRSCRN();
         if (re_entered()) {
@@ -316,7 +315,7 @@ class TimeSetup {
             return 1;
         }
         m.display_kind = 3;
-        if (run_time_lines(stack_, sizes_, request_.hour) == 0) return 0;
+        if (run_time_lines(c_.stack, c_.sizes, c_.request.hour) == 0) return 0;
         // Ended early: back to the plan view; TIME can still show the section.
         m.xsect_size = m.tsect_size = 1;
         reset_plan_contours(1);
@@ -326,21 +325,15 @@ class TimeSetup {
 
     // Every path: the request back, the set-up switches off.
     void exit() {
-        request_.restore();
+        c_.request.restore();
         MODBLK.all_levels = false;
         MODBLK.all_hours = false;
         MODBLK.recording_state = 1;
     }
 
-    std::span<C10> words_;
-    std::span<char> delims_;
-    GrdStk& stack_;
-    int32_t& nx_;
-    int32_t& ny_;
-    SctSiz& sizes_;
+    SetupCall c_;
     const TimeWord* word_;
     TimeSectionRecord record_;
-    SavedRequest request_;
 };
 
 } // namespace
@@ -349,7 +342,7 @@ void TIMSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::sp
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
                   int32_t& status) {
     trace("TimeSectionSetup START");
-    TimeSetup setup(words, delims, stack, nx, ny, sizes);
+    TimeSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();
     trace("TimeSectionSetup END " + std::to_string(status));
 }
