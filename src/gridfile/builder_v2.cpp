@@ -13,6 +13,7 @@
 #include "core/nav/earth.h"
 #include "core/text/charpack.h"
 #include "gridfile/buildsteps.h"
+#include "gridfile/front_folder.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -44,19 +45,14 @@ int32_t derive_navigation(Kgds& K, const C60& name) {
 
 // Looks for the front bulletin of an observation file's run time under the
 // front folder of the settings (line 4), allowing for a bulletin up to three
-// hours older.
+// hours older; keeps its name and the valid time it matched with.
 void match_fronts() {
-    FRNMATCH.matched = false;
-    std::ifstream cfg(resolve("USER\\NIMBCFG.DAT"));
-    std::string line;
-    for (int n = 0; n < 4 && std::getline(cfg, line); ++n) {
-    }
-    if (!cfg) return;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = C160(line).trimmed();
+    FRNMATCH = {};
+    const std::string folder = front_folder();
+    if (folder.empty()) return;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(resolve(line + "\\Surface\\Front"), ec))
+    for (const auto& e : fs::directory_iterator(resolve(folder), ec))
         if (e.is_regular_file(ec)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     if (files.size() > 100) files.resize(100);
@@ -86,6 +82,10 @@ void match_fronts() {
                 runlog::line("grddrx2 : FOUND A FRONT MATCH!!!");
                 FRNMATCH.matched = true;
                 FRNMATCH.number = static_cast<int32_t>(i + 1);
+                FRNMATCH.name = files[i].filename().string();
+                FRNMATCH.month = month;
+                FRNMATCH.day = day;
+                FRNMATCH.hour = want_hour;
                 return;
             }
         }

@@ -14,6 +14,7 @@ using namespace nimbo;
 void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int16_t version,
             int32_t& status) {
     trace("grddir start " + name.trimmed());
+    FRNMATCH = {}; // a bulletin matched to an earlier file is not this file's
     if (!DIRBUILD.started) {
         clear_slots();
         DIRBUILD.started = true;

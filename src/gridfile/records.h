@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h" // KGDBLK, NAVBLK, GRDHDR, MSCBLK, SUBWIN, LAMBPR
@@ -83,7 +84,9 @@ struct CntBlk {
 // Front match of observation files (version-2 builder).
 struct FrontMatch {
     bool matched = false;
-    int32_t number = 0;
+    int32_t number = 0;                   // place of the bulletin in the sorted listing
+    std::string name;                     // the bulletin's file name in the front folder
+    int32_t month = 0, day = 0, hour = 0; // the valid time it matched with
 };
 
 // The directory dispatcher's state for the run (GRDDIR): whether the slots

@@ -123,6 +123,9 @@ void IGrMarker(float x, float y, int32_t number);
 // Screen information: item 35 is the current colour as an RGB value (what
 // IGrColourN takes back); other items give 0.
 int32_t InfoGrScreen(int32_t item);
+// Graphics information: item 1 is the line type in force (what IGrLineType
+// takes back); other items give 0.
+int32_t InfoGraphics(int32_t item);
 // Text options: the first mode (0 plain, left to right) and further modes,
 // kept but not used by the drawing.
 void IGrCharOptions(int32_t first, int32_t = 0, int32_t = 0);

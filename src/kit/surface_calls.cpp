@@ -42,6 +42,10 @@ int32_t InfoGrScreen(int32_t item) {
     return WRGB(c.red(), c.green(), c.blue());
 }
 
+int32_t InfoGraphics(int32_t item) {
+    return item == 1 ? nimbo::current_kit_window().line_type : 0;
+}
+
 void IGrCharOptions(int32_t first, int32_t second, int32_t third) {
     nimbo::record_call("IGrCharOptions", {double(first)});
     (void)second;

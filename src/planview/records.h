@@ -21,4 +21,29 @@ inline bool PRVSET = false;
 // The station list of "STIDU": the word after it (USER\<name>.DAT).
 inline C10 STIDU_LIST;
 
+// The fronts, troughs, highs and lows of one front bulletin. Kinds in the
+// order cold, warm, occluded, stationary, trough; point i of front k of a
+// kind is element (k - 1) + 20 (i - 1) of its tables (the line tables of
+// GLINE). Longitudes positive west.
+struct FrnBlk {
+    static constexpr int32_t kKinds = 5, kFronts = 20, kPoints = 100, kCentres = 50;
+    std::array<int32_t, kKinds> fronts{};
+    std::array<std::array<int16_t, kFronts>, kKinds> points{};
+    std::array<std::array<float, kFronts * kPoints>, kKinds> lat{}, lon{};
+    int32_t highs = 0, lows = 0;
+    std::array<float, kCentres> high_pressure{}, low_pressure{};
+    std::array<float, kCentres> high_lat{}, high_lon{}, low_lat{}, low_lon{};
+};
+inline FrnBlk FRNBLK;
+
+// The front bulletin's token reader: the line being split, its tokens, the
+// next one and the number left, and the end of the file.
+struct FrnTok {
+    static constexpr int32_t kLine = 90, kTokens = 64;
+    std::array<FixedText<12>, kTokens> tokens;
+    int32_t next = 0, left = 0;
+    bool eof = false;
+};
+inline FrnTok FRNTOK;
+
 } // namespace nimbo

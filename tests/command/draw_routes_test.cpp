@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "core/console/not_yet.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"
@@ -15,19 +12,15 @@ namespace {
 
 using DrawRoutesTest = nimbo::testing::NimboTest;
 
-// Until their code lands, the routines of the table draw nothing, say so
-// in the log, answer 301 where they have a status, and are remembered once
-// each for the unattended run's closing line.
-TEST_F(DrawRoutesTest, PendingRoutinesSayTheyAreNotBuiltYet) {
+// The front overlay of the table without a matched bulletin: one log line,
+// status 0, and nothing remembered as not built.
+TEST_F(DrawRoutesTest, FrontOverlayWithoutABulletinSaysSo) {
     DrawRoutes r = DrawRoutes::standard();
-    int32_t status = 0;
+    int32_t status = 7;
     r.plotfront(status);
-    r.plotfront(status);
-    EXPECT_EQ(status, kNotYetAvailable);
-
-    EXPECT_TRUE(runlog::captured_contains("NOT YET AVAILABLE: PLOTFRONT"));
-    const std::vector<std::string> expected = {"PLOTFRONT"};
-    EXPECT_EQ(not_yet_built(), expected);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(runlog::captured_contains("PLOTFRONT: NO FRONT BULLETIN MATCHES THE OPEN FILE"));
+    EXPECT_TRUE(not_yet_built().empty());
 }
 
 } // namespace

@@ -204,15 +204,20 @@ TEST_F(BuilderV2Test, ObservationFileFindsTheFrontOfItsRunTime) {
     s.kgds[98] = 1; // observation sub-kind 1
     s.kgds[99] = 0;
     write("OBS.PGD", s);
-    folder_.write("USER/NIMBCFG.DAT", "a\nb\nc\nFRONTS\n");
-    folder_.write("FRONTS/Surface/Front/a.txt", "HEADER\nVALID 031406\n");
-    folder_.write("FRONTS/Surface/Front/b.txt", "VALID 031410Z\nHIGHS 1030 40 100\n");
-    folder_.write("FRONTS/Surface/Front/c.txt", "VALID 031409\n");
+    // The whole line names the folder, found without regard to case.
+    const std::string dir = "OBSERVATIONS_IN_A_FOLDER_WHOSE_NAME_IS_LONGER_THAN_FIFTY";
+    folder_.write("USER/NIMBCFG.DAT", "a\nb\nc\n" + dir + "   \r\n");
+    folder_.write(dir + "/SURFACE/FRONT/a.txt", "HEADER\nVALID 031406\n");
+    folder_.write(dir + "/SURFACE/FRONT/b.txt", "VALID 031410Z\nHIGHS 1030 40 100\n");
+    folder_.write(dir + "/SURFACE/FRONT/c.txt", "VALID 031409\n");
     EXPECT_LE(build("OBS.PGD"), 0);
     EXPECT_EQ(OBSFLG, 1);
     // Run hour 12: hours 12 and 11 find nothing, 10 matches the second file.
     EXPECT_TRUE(FRNMATCH.matched);
     EXPECT_EQ(FRNMATCH.number, 2);
+    EXPECT_EQ(FRNMATCH.name, "b.txt");
+    EXPECT_EQ(std::vector<int32_t>({FRNMATCH.month, FRNMATCH.day, FRNMATCH.hour}),
+              std::vector<int32_t>({3, 14, 10}));
     EXPECT_TRUE(runlog::captured_contains("grddrx2 : FOUND A FRONT MATCH!!!"));
 }
 

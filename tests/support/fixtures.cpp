@@ -105,6 +105,8 @@ void reset_records() {
     PRVREC = {};
     PRVSET = false;
     STIDU_LIST = {};
+    FRNBLK = {};
+    FRNTOK = {};
     TXTBUF.clear();
     CLRWRD = false;
     LSTFLG = false;
