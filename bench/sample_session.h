@@ -20,6 +20,12 @@
 
 #include "sample_folder.h"
 
+// After the command processor: Qt's keywords are macros.
+#include "graphics/pen.h"
+#include "kit/surface.h"
+#include "maps/keeping.h"
+#include "maps/mapwindow.h"
+
 namespace nimbo::bench {
 
 // Runs one command line through the processor; its status.
@@ -45,6 +51,19 @@ inline bool open_sample_session(const std::string& tag) {
     SPCBLK.LVL = " 500";
     SPCBLK.IFHR = 12;
     return run_line("OPEN SAMPLE.PGD") == 0;
+}
+
+// The sample session of open_sample_session in a 1300 x 800 window, its map
+// drawn about the middle of the US. False when something failed.
+inline bool open_sample_map(const std::string& tag) {
+    if (!open_sample_session(tag)) return false;
+    close_all_windows();
+    open_window(kMainWindow, 1300, 800);
+    SETGRAPHICSPARMS();
+    int32_t status = 0;
+    SETQCN(40, 97, 30, status);
+    DUMPMP();
+    return status == 0;
 }
 
 } // namespace nimbo::bench

@@ -10,11 +10,8 @@
 #include "sample_session.h"
 
 #include "command/records.h"
-#include "graphics/pen.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
-#include "maps/keeping.h"
-#include "maps/mapwindow.h"
 #include "pgdwriter/obs_writer.h"
 #include "planview/observation_file.h"
 #include "planview/stations.h"
@@ -28,16 +25,7 @@ constexpr int kReports = 20000;
 
 // The sample open with its map drawn about the middle of the US (once).
 bool open_map() {
-    static const bool ready = [] {
-        if (!bench::open_sample_session("stations")) return false;
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        SETGRAPHICSPARMS();
-        int32_t status = 0;
-        SETQCN(40, 97, 30, status);
-        DUMPMP();
-        return status == 0;
-    }();
+    static const bool ready = bench::open_sample_map("stations");
     return ready;
 }
 
