@@ -39,23 +39,15 @@ constexpr int kHours = 5; // 0 to 24 by 6
 // A 200 x 150 file whose 500 hPa temperature wave moves east hour by hour,
 // opened through the processor, with the animation macro beside it.
 bool open_animation_file() {
-    const std::filesystem::path home = bench::start_bench_folder("animation", true);
-    if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
-    if (!setup::write_sample_folder(home)) return false;
-    pw::FileSpec s = bench::fine_sample_spec();
-    for (int16_t h = 0; h < 6 * kHours; h += 6)
-        s.fields.push_back(pw::formula_field("TEMP", " 500", h, [h](const pw::Point& p) {
-            return static_cast<float>(250 - 0.15 * p.j + 6 * std::sin((p.i - 2.0 * h) / 14.0));
-        }));
-    if (!pw::write_pgd2(resolve("DATA\\ANIM200.PGD"), s).ok) return false;
-    int32_t status = 0;
-    PROPERTIESLOAD(status);
-    if (status != 0) return false;
-    create_history();
-    open_command_log();
-    SPCBLK.LVL = " 500";
-    SPCBLK.IFHR = 0;
-    if (bench::run_line("OPEN ANIM200.PGD") != 0) return false;
+    const auto write_file = [] {
+        pw::FileSpec s = bench::fine_sample_spec();
+        for (int16_t h = 0; h < 6 * kHours; h += 6)
+            s.fields.push_back(pw::formula_field("TEMP", " 500", h, [h](const pw::Point& p) {
+                return static_cast<float>(250 - 0.15 * p.j + 6 * std::sin((p.i - 2.0 * h) / 14.0));
+            }));
+        return pw::write_pgd2(resolve("DATA\\ANIM200.PGD"), s).ok;
+    };
+    if (!bench::open_session("animation", "ANIM200.PGD", 0, write_file)) return false;
     AUTFLG = true; // frames built, no playback
     close_all_windows();
     open_window(kMainWindow, 1300, 800);

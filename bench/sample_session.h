@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -37,20 +38,28 @@ inline int32_t run_line(const char* text) {
 }
 
 // A fresh program folder tagged `tag` with the user files and the sample,
-// the settings loaded and "OPEN SAMPLE.PGD" run at 500 hPa and hour 12, as
+// the settings loaded, `prepare` run (a file of the benchmark's own written
+// into DATA\, say), and "OPEN <file>" run at 500 hPa and hour `hour`, as
 // the command processor sees a session start. False when something failed.
-inline bool open_sample_session(const std::string& tag) {
+inline bool open_session(const std::string& tag, const std::string& file, int16_t hour,
+                         const std::function<bool()>& prepare = {}) {
     const std::filesystem::path home = start_bench_folder(tag, true);
     if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
     if (!setup::write_sample_folder(home)) return false;
+    if (prepare && !prepare()) return false;
     int32_t status = 0;
     PROPERTIESLOAD(status);
     if (status != 0) return false;
     create_history();
     open_command_log();
     SPCBLK.LVL = " 500";
-    SPCBLK.IFHR = 12;
-    return run_line("OPEN SAMPLE.PGD") == 0;
+    SPCBLK.IFHR = hour;
+    return run_line(("OPEN " + file).c_str()) == 0;
+}
+
+// The sample opened at 500 hPa and hour 12.
+inline bool open_sample_session(const std::string& tag) {
+    return open_session(tag, "SAMPLE.PGD", 12);
 }
 
 // The sample session of open_sample_session in a 1300 x 800 window, its map

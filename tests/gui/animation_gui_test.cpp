@@ -3,7 +3,6 @@
 // ends it and greys them again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,11 @@
 #include "shell/entry.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
+#include "support/real_window.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
@@ -36,7 +35,7 @@ namespace {
 class AnimationWindow : public testing::NimboTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("NIMBO_GUI_TESTS") || QGuiApplication::platformName() != "xcb")
+        if (!testing::on_x_server())
             GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
         close_all_windows();
@@ -51,7 +50,7 @@ class AnimationWindow : public testing::NimboTest {
         AUTFLG = false;
     }
     void TearDown() override {
-        if (!std::getenv("NIMBO_GUI_TESTS") || QGuiApplication::platformName() != "xcb") return;
+        if (!testing::on_x_server()) return;
         set_group_executor({});
         WindowCloseMain();
         face::refresh();
