@@ -177,8 +177,11 @@ TEST_F(DisplayDialogs, PlanAreaFromAStationOrTheTable) {
     // before them come back.
     MAPCTR.FLAT = 45, MAPCTR.FLON = 90, MAPCTR.BLOWUP = 30;
     script_dialog(108, {{}, 1030});
-    r = run(MENUDISPLAYPLANENTRY, {plan_values("10", "N", "10", "W", "10"), press(kPlan, 1124),
-                                   press(134, 1531), press(kPlan, 1037), press(kPlan, kPlanOk)});
+    Seen picked;
+    r = run(MENUDISPLAYPLANENTRY,
+            {plan_values("10", "N", "10", "W", "10"), press(kPlan, 1124), press(134, 1530),
+             look(kPlan, picked), press(kPlan, 1037), press(kPlan, kPlanOk)});
+    EXPECT_FLOAT_EQ(picked[1035].real, 0); // the picker's OK before any drag
     EXPECT_EQ(macro(), "LOOP\nAREA  45.00   90.00  30.00\nEMAP\nENDL\n");
 }
 
