@@ -10,6 +10,7 @@ using M = DiagMember;
 using R = DiagRoutine;
 using F = DiagForm;
 constexpr DiagScope kCmd = DiagScope::kCommandOnly;
+constexpr DiagScope kMask = DiagScope::kMaskOnly;
 
 constexpr M kIpv[] = {{"IPVO"}, {"IPVA"}, {"IPVU"}};
 constexpr M kPv[] = {{"PVTA"}, {"PVTE"}, {"PVTS"}, {"PVAA"}, {"PVEA"}, {"PVSA"}};
@@ -26,7 +27,7 @@ constexpr M kVct[] = {{"FVCT", 1},    {"QVCT", 2},    {"FVCTS", 3},   {"QVCTS", 
                       {"FVCTN", 5},   {"QVCTN", 6},   {"FVCTU", 7},   {"FVCTV", 8},
                       {"QVCTU", 9},   {"QVCTV", 10},  {"FVCTSU", 11}, {"FVCTSV", 12},
                       {"QVCTSU", 13}, {"QVCTSV", 14}, {"FVCTNU", 15}, {"FVCTNV", 16},
-                      {"QVCTNU", 17}, {"QVCTNV", 18}, {"PVCT", 19}};
+                      {"QVCTNU", 17}, {"QVCTNV", 18}, {"PVCT", 19, 0, kMask}};
 constexpr M kVforce[] = {{"VFORCE"}};
 constexpr M kHelmholtz[] = {{"VELPOT", 1},
                             {"STRMFNC", 2},

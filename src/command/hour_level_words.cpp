@@ -211,8 +211,8 @@ const std::unordered_map<std::string_view, Handler>& operator_words() {
 }
 
 // True when the word names a level. A diagnostic word never does: "PVCT"
-// would otherwise read as a potential-vorticity level and never reach the
-// vector it asks for.
+// would otherwise read as a potential-vorticity level, set the request's
+// level to it and never reach the mask executor's vector.
 bool is_level_word(const C10& w) {
     if (!flags::four_letters(w) || w.blank()) return false;
     if (find_diagnostic(w, ExecutorKind::kMask, true).row ||

@@ -162,7 +162,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
     for (const DiagRow& row : diagnostic_table()) {
         std::vector<std::string> words;
         for (const DiagMember& m : row.members)
-            words.emplace_back(m.word);
+            if (m.scope != DiagScope::kMaskOnly) words.emplace_back(m.word);
         if (row.members.empty()) words.push_back(std::string(row.key) + "6");
         for (const std::string& w : words) {
             const bool pair = row.form == DiagForm::kP || row.routine == DiagRoutine::kHelmholtz;
@@ -180,12 +180,15 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
                 failed.push_back(w);
                 continue;
             }
-            // Drawn, and not taken by an earlier word test of the chain
-            // (as "PVCT" was, as a potential-vorticity level).
+            // Drawn, and not taken by an earlier word test of the chain.
             EXPECT_GT(EXCBLK.previous_count, 0) << w;
             EXPECT_EQ(SPCBLK.LVL, level) << w;
         }
     }
+    // Outside masks "PVCT" is no word of the table, and no level either.
+    SPCBLK.LVL = " 500";
+    run("PVCT");
+    EXPECT_EQ(SPCBLK.LVL, " 500");
     EXPECT_FALSE(runlog::captured_contains("NOT YET AVAILABLE"));
     const std::vector<std::string> refused = {"SMV3075U", "SMV3075V", "SMV1585U",
                                               "SMV1585V", "SMV3075",  "SMV1585"};

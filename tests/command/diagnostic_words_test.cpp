@@ -258,20 +258,16 @@ TEST_F(DiagnosticWordsTest, BulkShearWordsPresetTheirHeightLayer) {
 // one executor knows and the other does not, go on down the chain.
 TEST_F(DiagnosticWordsTest, WordsOutsideTheirExecutorOrFamilyGoOnDownTheChain) {
     Recorder rec(stack_);
-    for (const char* w : {"RFGX", "TURBQ", "EFG", "AVCTQ", "XREL", "VCR3", "TANG"})
+    for (const char* w : {"RFGX", "TURBQ", "EFG", "AVCTQ", "PVCT", "XREL", "VCR3", "TANG"})
         EXPECT_EQ(run(w, 3), DiagOutcome::kNotMine) << w;
     for (const char* w : {"FNADVTA", "FNADVTW", "WINDINS"})
         EXPECT_EQ(run(w, 3, ExecutorKind::kMask), DiagOutcome::kNotMine) << w;
     EXPECT_TRUE(rec.seen.empty());
-    // The thickness wind's vector, in both executors.
-    for (const ExecutorKind kind : {ExecutorKind::kCommand, ExecutorKind::kMask}) {
-        rec.seen.clear();
-        EXPECT_EQ(run("PVCT", 3, kind), DiagOutcome::kDone);
-        ASSERT_EQ(rec.seen.size(), 1u);
-        EXPECT_EQ(rec.seen[0].routine, "QFVECTOR");
-        EXPECT_EQ(rec.seen[0].mode, 19);
-        EXPECT_EQ(stack_.count, 5);
-    }
+    EXPECT_EQ(run("PVCT", 3, ExecutorKind::kMask), DiagOutcome::kDone);
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].routine, "QFVECTOR");
+    EXPECT_EQ(rec.seen[0].mode, 19);
+    EXPECT_EQ(stack_.count, 5);
     // In a section the circulation words are taken, "OCR" ones by the
     // command executor only.
     MODBLK.xsect_length = 500.0f;
