@@ -78,7 +78,13 @@ PickerRange picker_range(const Indices& i) {
             const float column = static_cast<float>(i.west) + static_cast<float>(j) * dx;
             float lat = 0, lon = 0;
             to_earth({column - n.GPOLEI, row - n.GPOLEJ}, lat, lon);
-            if (any && std::fabs(lon - previous) > 181) lon = previous;
+            // Across the date line the longitude is taken on from the
+            // sample before (not replaced by it, which would hide the rest
+            // of a row that starts beyond the line).
+            while (any && lon - previous > 181)
+                lon -= 360;
+            while (any && previous - lon > 181)
+                lon += 360;
             previous = lon;
             any = true;
             float l = std::fmod(lon + 3600.0f, 360.0f);

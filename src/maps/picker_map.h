@@ -20,7 +20,8 @@ Indices set_picker_window(float flat, float flon, float blowup, bool clamp = fal
 
 // The range of the picker window's samples: latitudes from BOT to TOP and
 // longitudes (positive west, within -180..180) from LEFT to RIGHT, opened
-// to the poles and the date line near them.
+// to the poles and the date line near them. The samples' longitudes are
+// made continuous along the rows before they are reduced.
 struct PickerRange {
     float top = -9999, bottom = 9999, left = 9999, right = -9999;
 };

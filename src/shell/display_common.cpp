@@ -15,6 +15,7 @@
 #include "kit/strings.h"
 #include "maps/pickers.h"
 #include "sections/section_file.h"
+#include "shell/custom_map_designer.h"
 
 namespace fs = std::filesystem;
 
@@ -261,9 +262,7 @@ MapPick pick_on_map(MapPicker picker, const MapPick& start) {
         MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.flag);
         break;
     case MapPicker::kCustomGrid:
-        // The designer comes with the custom-grid tools; until then the
-        // pick is cancelled.
-        pick.flag = 1;
+        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], pick.flag);
         break;
     }
     return pick;

@@ -33,13 +33,6 @@ Kgds picker_grid() {
     return {0, 121, 121, 60000, -130000, 128, 0, -70000, 500, 500, 64};
 }
 
-// The square 35-45 N, 95-105 W.
-void write_square(const std::string& name) {
-    write_outline_file(
-        name, kClassicForm,
-        {{350, 950}, {350, 1050}, {450, 1050}, {450, 950}, {5350, 950}, {5350, 950}, {6666, 0}});
-}
-
 int32_t child() {
     const auto open = child_windows();
     return open.empty() ? -1 : open.front().handle;
@@ -121,8 +114,8 @@ class Pickers : public MapFixture {
   protected:
     void SetUp() override {
         MapFixture::SetUp();
-        write_square("WRLD1.MAP");
-        write_square("WORLD.MAP");
+        write_square_outline("WRLD1.MAP");
+        write_square_outline("WORLD.MAP");
         open(picker_grid());
         clear_events();
     }

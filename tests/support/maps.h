@@ -53,6 +53,14 @@ inline void write_outline_file(const std::string& name, const OutlineForm& form,
                static_cast<std::streamsize>(bytes.size()));
 }
 
+// Writes MAPFIL\<name> in the classic form: one closed square from 35 to
+// 45 N and 95 to 105 W.
+inline void write_square_outline(const std::string& name) {
+    write_outline_file(
+        name, kClassicForm,
+        {{350, 950}, {350, 1050}, {450, 1050}, {450, 950}, {5350, 950}, {5350, 950}, {6666, 0}});
+}
+
 } // namespace nimbo::testing
 
 // Skips the current test when the converted map outlines are absent.
