@@ -219,6 +219,11 @@ bool nimbo::section_display() {
 
 Flow nimbo::whole_line_word(Group& g) {
     const C10& w = g.words[0];
+    if (w == "ANIM" || w == "ANMA" || w == "ANFA") {
+        // The animation has drawn this frame already.
+        --OVLCNT;
+        return Flow::Return;
+    }
     if (w == "FULG" || w == "NRMG") {
         PNLBLK.full_resolution = w == "FULG";
         SUBSET();

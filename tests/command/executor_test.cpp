@@ -109,6 +109,22 @@ TEST_F(ExecutorTest, AnOverlayInsideAGroupRaisesTheOverlayNumber) {
     EXPECT_EQ(OVLCNT, 1);
 }
 
+TEST_F(ExecutorTest, AnimationWordsHandedToTheExecutorOnlyLowerTheOverlayNumber) {
+    for (const char* w : {"ANIM", "ANMA", "ANFA"}) {
+        WordList l;
+        int32_t count = 0;
+        CONVSTRG2CMD(C555(std::string(w) + " TEMP"), l.words, l.delims, count);
+        LineWork work;
+        work.placeholders();
+        GroupCall call{l.words, l.delims, count, &l, &GRDSTK, 0, 0, &work, 0};
+        OVLCNT = 3;
+        EXCBLK.previous_count = 0;
+        DOIT(call);
+        EXPECT_EQ(OVLCNT, 2) << w;
+        EXPECT_EQ(EXCBLK.previous_count, 0) << w; // "TEMP" was never fetched
+    }
+}
+
 } // namespace
 
 namespace {
