@@ -20,6 +20,7 @@
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/strings.h"
 #include "kit/trace.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
@@ -65,6 +66,30 @@ void CMDOPEN(int32_t& status) {
     trace((ListLine("cmdopen end ") << status).str());
 }
 
+std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
+    C8 chars;
+    std::array<int16_t, 8> values{};
+    CCHSUB8(word, chars, values);
+    if (chars.view().substr(0, 2) != "FI") return std::nullopt;
+    int32_t n = 0;
+    switch (chars[2]) {
+    case 'L':
+        n = values[3];
+        break;
+    case '+':
+        n = current + values[3];
+        break;
+    case '-':
+        n = current - values[3];
+        break;
+    default:
+        // The number in the third and fourth characters ("FI07"); text that
+        // is no number counts 0, so a bare "FI" gives file 1.
+        n = IStringToInteger(chars.view().substr(2, 2));
+    }
+    return std::clamp(n, 1, 99);
+}
+
 void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     trace("reopen start ");
     C8 w = word;
@@ -76,30 +101,13 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
         GETCOMMAND(answer, st);
         w = C8(answer.left_justified().view().substr(0, 4)).upper();
     }
-    C8 chars;
-    std::array<int16_t, 8> values{};
-    CCHSUB8(w, chars, values);
-    if (chars.view().substr(0, 2) != "FI") {
+    const int16_t current = FILBLK.current_file;
+    const std::optional<int32_t> index = nimbo::file_word_index(w, current);
+    if (!index) {
         status = 999;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
     } else {
-        const int16_t current = FILBLK.current_file;
-        int32_t n = 0;
-        switch (chars[2]) {
-        case 'L':
-            n = values[3];
-            break;
-        case '+':
-            n = current + values[3];
-            break;
-        case '-':
-            n = current - values[3];
-            break;
-        default:
-            // Two digits; anything else counts as the largest file.
-            n = values[2] <= 9 && values[3] <= 9 ? values[2] * 10 + values[3] : 99;
-        }
-        n = std::clamp(n, 1, 99);
+        const int32_t n = *index;
         if (n != current) {
             FILBLK.current_file = static_cast<int16_t>(n);
             STSBLK.file_change = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/format/fixed_text.h"
@@ -14,13 +15,20 @@ void CMDOPEN(int32_t& status);
 
 // Changes the current data file by the word: "SFIL" asks for the word; a
 // word beginning "FI" then "L" and a character, "+" or "-" and a step, or
-// a two-digit number gives the file (clamped to 1..99). Another word:
+// a two-digit number gives the file (clamped to 1..99; a third and fourth
+// character that are no number count 0). Another word:
 // status 999 and a message. A different file is reopened: status 0, or 99
 // when it lies on another grid (redraw everything), or the listing's
 // status; an opener failure keeps the previous file and returns its
 // status. The same file changes nothing. nx and ny come back as the
 // displayed window's size.
 void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
+
+namespace nimbo {
+// The file a change word selects from file `current` (1..99), or nothing
+// for a word that does not begin "FI".
+std::optional<int32_t> file_word_index(const C8& word, int32_t current);
+} // namespace nimbo
 
 // The file words of one group: "OPEN", "DELETE" and "BSMP". status -1
 // when the group holds none of them (or an "OPEN" while a section is shown

@@ -110,11 +110,31 @@ std::vector<std::string> split_command_line(std::string_view line) {
     return words;
 }
 
+namespace {
+ProgramRunner& program_runner() {
+    static ProgramRunner r;
+    return r;
+}
+} // namespace
+
+void set_program_runner(ProgramRunner runner) {
+    program_runner() = std::move(runner);
+}
+
 int32_t run_program(const std::vector<std::string>& argv) {
+    return run_program(argv, current_dir());
+}
+
+int32_t run_program(const std::vector<std::string>& argv, const fs::path& folder) {
     last_error() = kKitOk;
     if (argv.empty() || argv[0].empty()) {
         last_error() = kKitNotStarted;
         return -1;
+    }
+    if (const ProgramRunner& stand_in = program_runner()) {
+        const int32_t code = stand_in(argv, folder);
+        if (code < 0) last_error() = kKitNotStarted;
+        return code;
     }
     const std::string program = program_file(argv[0]);
     std::vector<char*> args;
@@ -125,7 +145,7 @@ int32_t run_program(const std::vector<std::string>& argv) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, current_dir().c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     runlog::flush(); // the child's output follows ours
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), environ);

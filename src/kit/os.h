@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ enum KitError : int32_t {
 // program starts in the kit's current directory. Returns its exit code,
 // 128 + the signal when a signal ended it, -1 when it could not be started.
 int32_t run_program(const std::vector<std::string>& argv);
+// The same, started in `folder`.
+int32_t run_program(const std::vector<std::string>& argv, const std::filesystem::path& folder);
+// A stand-in for starting programs (tests): it gets the argument vector and
+// the folder the program would start in and returns the exit code, or -1
+// for a program that could not be started. An empty runner puts the real
+// one back.
+using ProgramRunner = std::function<int32_t(const std::vector<std::string>& argv,
+                                            const std::filesystem::path& folder)>;
+void set_program_runner(ProgramRunner runner);
 // Splits a command line into words at blanks; a double-quoted stretch keeps
 // its blanks (the quotes are dropped).
 std::vector<std::string> split_command_line(std::string_view line);

@@ -204,12 +204,7 @@ void EventLoop::go() {
     }
     PREVIOUS_LINE = C555(" " + line.str());
     run_line(line);
-    if (status_ == -99)
-        WMessageBox(kButtonsOk, kIconStop, 1,
-                    "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ",
-                    "Error");
-    else if (status_ == 9999)
-        WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
+    open_failure_box(status_);
     if (status_ == 0) after_success(true);
     IGrArea(0, 0, 1, 1);
     enable(kOverlayButton);

@@ -35,12 +35,13 @@ class EventLoop : public LoopControl {
     void switch_to_four(bool typed) override;
     void switch_to_one(bool typed) override;
     void end_run() override { ending_ = true; }
+    void reload_settings() override;
+    void succeeded(bool mode_buttons) override { after_success(mode_buttons); }
 
     int32_t status() const { return status_; }
     int32_t history_index() const { return history_; }
 
   private:
-    void reload_settings();
     void on_button(int32_t dialog, int32_t button);
     void go();
     void recall_history();

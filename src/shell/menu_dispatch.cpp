@@ -1,20 +1,34 @@
 #include "shell/menu_dispatch.h"
 
 #include <array>
+#include <filesystem>
+#include <string>
 
+#include "command/records.h"
+#include "gridfile/converters_run.h"
 #include "kit/dialogs.h"
+#include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/messagebox.h"
+#include "kit/os.h"
+#include "kit/paths.h"
 #include "kit/runlog.h"
+#include "maps/savedmaps.h"
+#include "shell/data_file_menu.h"
 #include "shell/display_dialogs.h"
+#include "shell/downloads.h"
+#include "shell/file_change.h"
 #include "shell/picture_keeping.h"
 #include "shell/properties.h"
 #include "shell/records.h"
+#include "shell/specs_dialogs.h"
 #include "shell/window_setup.h"
 
 namespace nimbo {
 namespace {
 
 constexpr int32_t kAboutDialog = 120;
+constexpr int32_t kContentsDialog = 102, kContentsField = 1122;
 
 void exit_run(LoopControl& loop) {
     loop.end_run();
@@ -58,19 +72,218 @@ template <void (*Handler)(C555&, int32_t&)> void display_dialog(LoopControl& loo
     WINSAVELOAD(2);
 }
 
-constexpr std::array<MenuAction, 9> kActions = {{
+void change_file(LoopControl&) {
+    int32_t nx = 0, ny = 0;
+    CHANGEFORECASTFILE(nx, ny);
+}
+
+// The listing of the open file, then the "Grid File Contents" dialog; its
+// OK button unloads it. From the toolbar the listing fills the dialog.
+void list_contents(LoopControl& loop, bool into_dialog) {
+    CNTWIN = into_dialog;
+    run_word(loop, "LIST");
+    CNTWIN = false;
+    FieldState state;
+    if (!field_state(kContentsDialog, kContentsField, state)) WDialogLoad(kContentsDialog);
+    WDialogSelect(kContentsDialog);
+    WDialogShow();
+}
+void list_menu(LoopControl& loop) {
+    list_contents(loop, false);
+}
+void list_button(LoopControl& loop) {
+    list_contents(loop, true);
+}
+
+// The section buttons follow the kind of the current level: isentropic
+// (I...), height (H...) or pressure.
+void section(LoopControl& loop, const char* isentropic, const char* height, const char* pressure) {
+    const char first = SPCBLK.LVL[0];
+    run_word(loop, first == 'I' ? isentropic : first == 'H' ? height : pressure);
+}
+void cross_section(LoopControl& loop) {
+    section(loop, "CRSI", "CRSH", "CROS");
+}
+void time_section(LoopControl& loop) {
+    section(loop, "TIMI", "TIMH", "TIME");
+}
+
+// The overlay request, when set, makes the overlay form of the word and is
+// used up.
+void overlaid(LoopControl& loop, const char* word) {
+    std::string w = word;
+    if (OVLFLG) w += '&';
+    OVLFLG = false;
+    run_word(loop, w);
+}
+void fronts(LoopControl& loop) {
+    overlaid(loop, "FRNT");
+}
+void stations(LoopControl& loop) {
+    overlaid(loop, "STWX");
+}
+
+// The previous command line again: with the overlay request as an overlay
+// (one "&"), else as a new picture; only its first 80 characters run.
+void redisplay(LoopControl& loop) {
+    C555& previous = PREVIOUS_LINE;
+    const std::size_t end = previous.len_trim();
+    if (OVLFLG) {
+        OVLFLG = false;
+        if ((end == 0 || previous[end - 1] != '&') && end < C555::size()) previous[end] = '&';
+    } else {
+        if (end > 0 && previous[end - 1] == '&') previous[end - 1] = ' ';
+        OVLCNT = 0;
+    }
+    C555 line(previous.view().substr(0, 80));
+    loop.run_line(line);
+}
+
+// Zoom and pan: the map area macro written for the step and run, without
+// the pause that follows a kept background.
+template <int32_t Code> void map_step(LoopControl& loop) {
+    CAPTURE_PAUSE = false;
+    C555 line;
+    ADJMAP(line, Code);
+    loop.run_line(line);
+    CAPTURE_PAUSE = true;
+}
+
+template <int32_t Kind> void convert_grib(LoopControl&) {
+    INGESTGRIB(Kind);
+}
+void convert_observations(LoopControl&) {
+    WINSAVELOAD(1);
+    INGESTOBS();
+}
+
+template <int32_t Menu> void download(LoopControl&) {
+    CREATEDLMENU1(Menu);
+}
+template <int32_t Menu> void delete_family(LoopControl&) {
+    delete_files_of_family(Menu);
+}
+void open_menu(LoopControl& loop) {
+    open_data_file(loop, false);
+}
+void open_button(LoopControl& loop) {
+    open_data_file(loop, true);
+}
+void delete_file(LoopControl& loop) {
+    delete_data_file(loop);
+}
+void forecast_hour(LoopControl&) {
+    MENUSPECSFORECASTENTRY();
+}
+void vertical_level(LoopControl&) {
+    MENUSPECSVERTICALENTRY();
+}
+
+// A document of DOC\ opened by the desktop's program for its kind; on the
+// headless face only logged.
+void document(const char* name) {
+    const std::filesystem::path path = resolve(name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        runlog::line(std::string("DOCUMENT NOT FOUND: ") + name);
+        WMessageBox(kButtonsOk, kIconExclamation, 1, std::string("DOCUMENT NOT FOUND: ") + name,
+                    "Error");
+        return;
+    }
+    runlog::line("OPEN DOCUMENT: xdg-open " + path.string());
+    if (!is_headless()) run_program({"xdg-open", path.string()});
+}
+void users_guide(LoopControl&) {
+    document("DOC\\NIMBOSCAN Users Guide.pdf");
+}
+void grib1_doc(LoopControl&) {
+    document("DOC\\GRIB1\\grib1_doc.html");
+}
+void grib2_doc(LoopControl&) {
+    document("DOC\\GRIB2\\grib2_doc.html");
+}
+
+constexpr MenuAction kActions[] = {
+    {40006, "MENU - Open data file", open_menu},
+    {40007, "MENU - CHANGE FORECAST FILE", change_file},
+    {40008, "MENU - LIST FILE CONTENTS", list_menu},
+    {40009, "MENU - SPECS-FORECAST HOUR", forecast_hour},
+    {40010, "MENU - SPECS-VERTICAL LEVEL", vertical_level},
     {40011, "MENU - DISPLAY PLAN", display_dialog<MENUDISPLAYPLANENTRY>},
     {40012, "MENU - DISPLAY CROSS", display_dialog<MENUDISPLAYCROSSENTRY>},
     {40013, "MENU - DISPLAY TIME", display_dialog<MENUDISPLAYTIMEENTRY>},
-    {40037, "MENU - SND/HODO/BUFKIT/TRAJ", display_dialog<MENUDISPLAYSNDHDOBUFTRJENTRY>},
     {40014, "MENU - Exit", exit_run},
+    {40015, "MENU - Convert WAFS GRIB Data", convert_grib<1>},
+    {40017, "MENU - Download WAFS GRIB Data", download<40017>},
+    {40018, "MENU - Convert Regular GRIB Data", convert_grib<2>},
+    {40019, "MENU - Convert MOS GRIB Data", convert_grib<3>},
+    {40021, "MENU - Download MOS GRIB Data", download<40021>},
+    {40022, "MENU - Download Regular GRIB Data", download<40022>},
+    {40023, "MENU - Download Ensemble GRIB Data", download<40023>},
+    {40025, "MENU - Download Ensemble WAFS GRIB Data", download<40025>},
+    {40027, "MENU - NIMBOSCAN Doc PDF", users_guide},
+    {40028, "MENU - GRIB1 Doc HTML", grib1_doc},
+    {40029, "MENU - GRIB2 Doc HTML", grib2_doc},
     {40030, "MENU - NIMBOSCAN \"About\" ", about},
+    {40031, "MENU - Delete WAFS GRIB Files", delete_family<40031>},
+    // The regular family writes its path line in place of a line here.
+    {40032, "", delete_family<40032>},
+    {40033, "MENU - Delete MOS GRIB Files", delete_family<40033>},
+    {40035, "MENU - Convert OBSERVATION Data", convert_observations},
+    {40036, "MENU - Delete OBS DATA Files", delete_family<40036>},
+    {40037, "MENU - SND/HODO/BUFKIT/TRAJ", display_dialog<MENUDISPLAYSNDHDOBUFTRJENTRY>},
     {40038, "MENU - PROPERTIES", properties},
+    {40039, "MENU - Download Frontal Position Files", download<40039>},
+    {40040, "MENU - Delete Frontal Position Files", delete_family<40040>},
+    {40041, "MENU - Download Text-OBSERVATION Data", download<40041>},
+    {40042, "MENU - Delete NIMBOSCAN data file", delete_file},
+    {40043, "MENU - Download BUFR-OBSERVATION Data", download<40043>},
+    {40101, "BUTTON - Open data file", open_button},
+    {40102, "BUTTON - CHANGE FORECAST FILE", change_file},
+    {40103, "BUTTON - LIST FILE CONTENTS", list_button},
+    {40104, "BUTTON - PRINT SCREEN", nullptr, "PRNT", true},
     {40105, "BUTTON - OVERLAY", overlay},
+    {40106, "BUTTON - DECRIMENT F/H", nullptr, "FH-1", true},
+    {40107, "BUTTON - DECRIMENT LEVEL", nullptr, "LV-1", true},
+    {40108, "BUTTON - CHOOSE PLAN DISPLAY", nullptr, "PLAN"},
+    {40109, "BUTTON - CHOOSE CROSS-SECTION", cross_section},
+    {40110, "BUTTON - CHOOSE TIME-SECTION", time_section},
+    {40111, "BUTTON - DECRIMENT FORECAST FILE", nullptr, "FI-1", true},
+    {40112, "BUTTON - INCRIMENT FORECAST FILE", nullptr, "FI+1", true},
+    {40113, "BUTTON - REDISPLAY PREVIOUS COMMAND", redisplay},
+    {40121, "BUTTON - INCRIMENT F/H", nullptr, "FH+1", true},
+    {40122, "BUTTON - INCRIMENT LEVEL", nullptr, "LV+1", true},
+    {40123, "BUTTON - ERASE MAP", nullptr, "EMAP"},
+    {40124, "BUTTON - PLOT FRONTAL DATA", fronts},
+    {40137, "BUTTON - MAP ZOOM OUT", map_step<1>},
+    {40138, "BUTTON - MAP ZOOM IN", map_step<2>},
+    {40139, "BUTTON - MAP PAN WEST", map_step<3>},
+    {40140, "BUTTON - MAP PAN EAST", map_step<4>},
+    {40141, "BUTTON - MAP PAN NORTH", map_step<5>},
+    {40142, "BUTTON - MAP PAN SOUTH", map_step<6>},
+    {40143, "BUTTON - PLOT STATION DATA", stations},
     {40144, "BUTTON - 1/4 PANNEL ENABLE", panel_switch},
-}};
+    {40145, "BUTTON - SELECT WINDOW 1", nullptr, "WIN1", true},
+    {40146, "BUTTON - SELECT WINDOW 2", nullptr, "WIN2", true},
+    {40147, "BUTTON - SELECT WINDOW 3", nullptr, "WIN3", true},
+    {40148, "BUTTON - SELECT WINDOW 4", nullptr, "WIN4", true},
+};
 
 } // namespace
+
+int32_t run_word(LoopControl& loop, std::string_view word) {
+    C555 line(" " + std::string(word));
+    return loop.run_line(line);
+}
+
+void open_failure_box(int32_t status) {
+    if (status == -99)
+        WMessageBox(kButtonsOk, kIconStop, 1,
+                    "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ",
+                    "Error");
+    else if (status == 9999)
+        WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
+}
 
 const MenuAction* menu_action(int32_t id) {
     for (const MenuAction& a : kActions)
@@ -81,8 +294,14 @@ const MenuAction* menu_action(int32_t id) {
 bool menu_dispatch(int32_t id, LoopControl& loop) {
     const MenuAction* a = menu_action(id);
     if (!a) return false;
-    runlog::line(a->log);
-    a->act(loop);
+    if (*a->log) runlog::line(a->log);
+    if (a->act) {
+        a->act(loop);
+    } else {
+        const int32_t kept = OVLCNT;
+        run_word(loop, a->word);
+        if (a->keeps_overlay) OVLCNT = kept;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/format/fixed_text.h"
 
@@ -21,12 +22,21 @@ class LoopControl {
     virtual void switch_to_one(bool typed) = 0;
     // Ends the run at the end of the pass.
     virtual void end_run() = 0;
+    // Reads the settings again; a file that fails keeps the last good ones.
+    virtual void reload_settings() = 0;
+    // What a successful command line enables and writes; the display-mode
+    // buttons are set only with `mode_buttons`.
+    virtual void succeeded(bool mode_buttons) = 0;
 };
 
+// A row: an action, or a command word run as a line (with `keeps_overlay`
+// the overlay number is the same after the run as before).
 struct MenuAction {
     int32_t id = 0;
     const char* log = "";
     void (*act)(LoopControl&) = nullptr;
+    const char* word = nullptr;
+    bool keeps_overlay = false;
 };
 
 // The row of an identifier, or null.
@@ -34,5 +44,12 @@ const MenuAction* menu_action(int32_t id);
 // Writes the row's log line and runs its action; false for an identifier
 // without a row.
 bool menu_dispatch(int32_t id, LoopControl& loop);
+
+// The boxes of a command line that failed to open a data file: status -99
+// (no latitude/longitude values) and 9999.
+void open_failure_box(int32_t status);
+// Runs a command word as a line of its own (one blank, the word); its
+// status.
+int32_t run_word(LoopControl& loop, std::string_view word);
 
 } // namespace nimbo

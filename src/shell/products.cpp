@@ -15,39 +15,22 @@
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "shell/list_files.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
 
 namespace nimbo {
 namespace {
 
-constexpr std::size_t kLineWidth = 75;
 constexpr std::size_t kMaxLines = 1000;
 constexpr int32_t kOverlayButton = 40105;
 constexpr int32_t kEraseButton = 40123;
 
-// The first 75 characters of each line of a list file, at most 1000 lines;
-// empty when the file cannot be opened.
+// The lines of a list file, at most 1000; none when it cannot be opened.
 std::vector<std::string> read_list(std::string_view name) {
     std::vector<std::string> lines;
-    std::ifstream in(resolve(name), std::ios::binary);
-    std::string line;
-    while (lines.size() < kMaxLines && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line.resize(std::min(line.size(), kLineWidth));
-        std::replace(line.begin(), line.end(), '\0', ' ');
-        lines.push_back(line);
-    }
+    read_list_file(name, kMaxLines, lines);
     return lines;
-}
-
-// Each line cut or padded to the length of the longest line.
-void to_common_length(std::vector<std::string>& lines) {
-    std::size_t longest = 0;
-    for (const std::string& l : lines)
-        longest = std::max(longest, len_trim(l));
-    for (std::string& l : lines)
-        l.resize(longest, ' ');
 }
 
 bool plain_macro_name(std::string_view word) {

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -29,7 +31,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "command/followup.h"
 #include "graphics/records.h"
+#include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face.h"
@@ -38,6 +42,7 @@
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
+#include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/window_layouts.h"
 #include "setup/user_files.h"
@@ -233,6 +238,51 @@ TEST_F(RealWindow, TypedLineReachesTheProcessor) {
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     EXPECT_EQ(ran_, (std::vector<std::string>{"TEMP", "HGHT"}));
+}
+
+// With the real processor: a click on the hour button steps the open
+// sample's hour, which the status bar shows; File > Exit ends the run with
+// the farewell.
+TEST_F(RealWindow, HourButtonClickAndFileExit) {
+    // Without map outlines the opener's box would wait for a click.
+    const fs::path outlines = generated_folder() / "MAPFIL";
+    if (!fs::exists(outlines / "WORLD.MAP")) GTEST_SKIP() << "no map outlines";
+    fs::copy(outlines, folder_.path() / "MAPFIL",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    loop_ = EventLoop();
+    // The file's listing stops at its first page.
+    for (int k = 0; k < 4; ++k)
+        script_followup_answer("X");
+    auto* edit = find<QLineEdit>("field1001");
+    QTest::keyClicks(edit, "open sample.pgd");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(FILBLK.open_count, 1);
+    const QList<QLabel*> parts = window().statusBar()->findChildren<QLabel*>();
+    ASSERT_FALSE(parts.isEmpty());
+    const QString before = parts.front()->text();
+
+    QToolBar* bar = find<QToolBar>("toolbar30101");
+    QAction* step = bar->findChild<QAction*>("button40121");
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(step->isEnabled());
+    QTest::mouseClick(bar->widgetForAction(step), Qt::LeftButton);
+    settle();
+    EXPECT_NE(window().statusBar()->findChildren<QLabel*>().front()->text(), before);
+
+    QAction* exit = nullptr;
+    for (QAction* a : find<QMenu>("menu40001")->actions())
+        if (a->text() == "&Exit") exit = a;
+    ASSERT_NE(exit, nullptr);
+    clear_followup_script();
+    exit->trigger();
+    QApplication::processEvents();
+    int32_t kind = 0;
+    EventMessage m;
+    WMessage(kind, m);
+    EXPECT_FALSE(loop_.handle(kind, m));
+    shut_down();
+    EXPECT_TRUE(runlog::captured_contains("NIMBOSCAN ENDING - GOODBYE"));
 }
 
 TEST_F(RealWindow, ScreenShowsThePanels) {

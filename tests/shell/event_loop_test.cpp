@@ -32,30 +32,19 @@
 #include "shell/window_setup.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
+#include "support/sample_window.h"
 
 namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
 
+using testing::logged;
+
 constexpr const char* kReminder = " PLEASE OPEN GRID DATA FILE BEFORE ISSUING COMMANDS";
 
-class EventLoopTest : public testing::NimboTest {
+class EventLoopTest : public testing::SampleWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        close_all_windows();
-        clear_events();
-        clear_dialog_script();
-        clear_message_box_script();
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-    }
-    void TearDown() override {
-        clear_events();
-        shut_down();
-    }
-
     // The next pass with `text` typed and GO pressed.
     bool type(const std::string& text) {
         put_field_text(kPaneDialog, kPaneField, text);
@@ -71,12 +60,6 @@ class EventLoopTest : public testing::NimboTest {
         for (int32_t id = 40006; id <= 40148; ++id)
             s[id] = {WMenuGetState(id, kItemEnabled), WMenuGetState(id, kItemChecked)};
         return s;
-    }
-    static std::size_t logged(const std::string& text) {
-        std::size_t n = 0;
-        for (const std::string& l : runlog::captured())
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
     }
     bool exists(const char* name) const { return fs::exists(folder_.path() / name); }
 

@@ -24,6 +24,7 @@
 #include "gridfile/records.h"
 #include "kit/events.h"
 #include "kit/menu_state.h"
+#include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
@@ -166,6 +167,13 @@ void reset_records() {
     IPTBLK = {};
 }
 
+std::size_t logged(const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& l : runlog::captured())
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
 fs::path shared_data(const std::string& sub) {
     const fs::path p = fs::path(NIMBO_SHARED_DATA) / sub;
     std::error_code ec;
@@ -179,6 +187,7 @@ NimboTest::NimboTest() {
 }
 
 NimboTest::~NimboTest() {
+    set_program_runner({});
     runlog::clear_captured();
 }
 

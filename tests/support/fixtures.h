@@ -26,6 +26,9 @@ class ProgramFolder {
 // Every global record back to its start-up value.
 void reset_records();
 
+// The number of captured log lines holding the text.
+std::size_t logged(const std::string& text);
+
 // The shared data folder next to the repository; empty when absent.
 std::filesystem::path shared_data(const std::string& sub);
 

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> settings_lines() {
     std::vector<std::string> l(104, "");
     l[0] = "GRIB\\WAFS\\";
-    l[1] = "GRIB\\";
+    l[1] = "GRIB\\REGULAR\\";
     l[2] = "GRIB\\MOS\\";
     l[3] = "OBS\\";
     l[4] = "DATA\\";
@@ -60,8 +60,8 @@ std::vector<std::string> settings_lines() {
         l[static_cast<std::size_t>(k - 1)] = sounding[k - 54];
     // The hodograph (background, border, panel text, rings, storm motion
     // labels), then the wind bands (surface to 3 km, ... above 12 km).
-    const char* hodograph[] = {" 255 255 255", " 0 0 0",   " 0 0 0",   " 128 128 128",
-                               " 0 0 160",     " 255 0 0", " 0 160 0", " 0 0 255",
+    const char* hodograph[] = {" 255 255 255", " 0 0 0",    " 0 0 0",   " 128 128 128",
+                               " 0 0 160",     " 255 0 0",  " 0 160 0", " 0 0 255",
                                " 200 150 0",   " 160 0 160"};
     for (int k = 68; k <= 77; ++k)
         l[static_cast<std::size_t>(k - 1)] = hodograph[k - 68];

@@ -1,0 +1,126 @@
+#include "shell/specs_dialogs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "kit/dialogs.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/strings.h"
+#include "kit/trace.h"
+#include "shell/specline.h"
+
+namespace nimbo {
+namespace {
+
+constexpr int32_t kHourDialog = 105, kHour = 1008, kFirstHour = 1010, kLastHour = 1012,
+                  kHourList = 1013, kHourOk = 1016;
+constexpr int32_t kLevelDialog = 106, kLevelHour = 1017, kLevel = 1018, kBottom = 1019, kTop = 1021,
+                  kLevelList = 1026, kLevelOk = 1027;
+constexpr std::size_t kMaxLevels = 1000;
+
+enum class ListRead { Missing, Read, Unreadable };
+
+// The four-character codes of a working list, at most `limit` of them. A
+// record cut short at the end of the file is counted but cannot be read.
+ListRead read_codes(const char* name, std::size_t limit, std::vector<std::string>& codes) {
+    codes.clear();
+    const std::filesystem::path path = resolve(name);
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) return ListRead::Missing;
+    const std::size_t records = std::min<std::size_t>((size + 3) / 4, limit);
+    for (std::size_t k = 0; k < records; ++k) {
+        std::string code(4, ' ');
+        if (!in.read(code.data(), 4)) return ListRead::Unreadable;
+        codes.push_back(code);
+    }
+    return ListRead::Read;
+}
+
+// A record that was counted but could not be read: the error line and a
+// box; the run goes on without the dialog.
+void unreadable(const char* what) {
+    const std::string line = std::string(" ****ERROR READING PARMETERS FROM ") + what;
+    std::cout << line << '\n';
+    runlog::line(line);
+    WMessageBox(kButtonsOk, kIconStop, 1, line, "Error");
+}
+
+// A level code as the request keeps it: upper-case, right-justified in
+// four characters.
+C4 level_code(std::string_view typed) {
+    C4 code(typed.substr(0, 4));
+    IUpperCase(std::span<char>(code.c));
+    IJustifyString(std::span<char>(code.c), 'R');
+    return code;
+}
+
+} // namespace
+} // namespace nimbo
+
+using namespace nimbo;
+
+void MENUSPECSFORECASTENTRY() {
+    trace("MenuSpecsForecastEntry (MSFE) start");
+    std::vector<std::string> hours;
+    const ListRead read = read_codes("CURRTIM.DSP", std::numeric_limits<std::size_t>::max(), hours);
+    if (read == ListRead::Unreadable) {
+        unreadable("TIME");
+    } else if (!hours.empty()) {
+        WDialogLoad(kHourDialog);
+        WDialogPutInteger(kHour, SPCBLK.IFHR);
+        WDialogPutInteger(kFirstHour, SPCBLK.HR1);
+        WDialogPutInteger(kLastHour, SPCBLK.HR2);
+        WDialogPutMenu(kHourList, hours, static_cast<int32_t>(hours.size()), kNoSelection);
+        WDialogShow();
+        const int32_t button = WDialogAwait(kHourDialog);
+        WDialogSelect(kHourDialog);
+        if (button == kHourOk) {
+            SPCBLK.IFHR = static_cast<int16_t>(WDialogGetInteger(kHour));
+            SPCBLK.HR1 = static_cast<int16_t>(WDialogGetInteger(kFirstHour));
+            SPCBLK.HR2 = static_cast<int16_t>(WDialogGetInteger(kLastHour));
+        }
+        WDialogUnload();
+    }
+    WTSPECLN();
+    trace("MenuSpecsForecastEntry (MSFE) end");
+}
+
+void MENUSPECSVERTICALENTRY() {
+    trace("MenuSpecsVerticalEntry (MSVE) start");
+    std::vector<std::string> levels;
+    const ListRead read = read_codes("CURRLEV.DSP", kMaxLevels, levels);
+    for (const std::string& code : levels)
+        runlog::line("MSVE: TIME 1 = " + code);
+    if (read == ListRead::Unreadable) {
+        unreadable("LEVEL");
+    } else if (!levels.empty()) {
+        WDialogLoad(kLevelDialog);
+        WDialogPutString(kLevelHour, std::to_string(SPCBLK.IFHR));
+        WDialogPutString(kLevel, level_code(SPCBLK.LVL.view()).view());
+        WDialogPutString(kBottom, level_code(SPCBLK.LVL1.view()).view());
+        WDialogPutString(kTop, level_code(SPCBLK.LVL2.view()).view());
+        WDialogPutMenu(kLevelList, levels, static_cast<int32_t>(levels.size()), kNoSelection);
+        WDialogShow();
+        const int32_t button = WDialogAwait(kLevelDialog);
+        WDialogSelect(kLevelDialog);
+        if (button == kLevelOk) {
+            SPCBLK.LVL = level_code(WDialogGetString(kLevel));
+            SPCBLK.LVL1 = level_code(WDialogGetString(kBottom));
+            SPCBLK.LVL2 = level_code(WDialogGetString(kTop));
+        }
+        WDialogUnload();
+    }
+    WTSPECLN();
+    trace("MenuSpecsVerticalEntry (MSVE) end");
+}

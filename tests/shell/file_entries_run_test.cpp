@@ -1,0 +1,148 @@
+// The File menu and toolbar entries that work on data files, run by the
+// event loop with the real command processor on the sample: open, delete,
+// list and change file, and stepping the hour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "command/records.h"
+#include "core/grid/gridstack.h"
+#include "gridfile/records.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/main_window.h"
+#include "kit/menu_state.h"
+#include "kit/messagebox.h"
+#include "kit/paths.h"
+#include "kit/runlog.h"
+#include "kit/statusbar.h"
+#include "kit/surface.h"
+#include "setup/user_files.h"
+#include "shell/entry.h"
+#include "shell/event_loop.h"
+#include "shell/records.h"
+#include "shell/window_setup.h"
+#include "support/sample_window.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+using testing::logged;
+
+class FileEntriesTest : public testing::SampleWindowTest {
+  protected:
+    bool press(int32_t id) {
+        post_event(kEventMenu, {0, id});
+        return loop_.pass();
+    }
+    // Opens a file of DATA\ through File > Open.
+    void open(const std::string& name) {
+        script_file_dialog(name);
+        ASSERT_TRUE(press(40006));
+    }
+    fs::path data(const std::string& name) const { return folder_.path() / "DATA" / name; }
+
+    EventLoop loop_;
+};
+
+TEST_F(FileEntriesTest, OpenTakesOnlyAFileOfTheDataDirectory) {
+    script_file_dialog("");
+    ASSERT_TRUE(press(40006));
+    EXPECT_EQ(logged("MENU - File Open Error: " + WSelectFileErrorText(kFileDialogCancelled)), 1u);
+    fs::copy_file(data("SAMPLE.PGD"), folder_.path() / "ELSEWHERE.PGD");
+    open("../ELSEWHERE.PGD");
+    EXPECT_EQ(logged("MENU - File Open Error: THE FILE IS NOT IN THE DATA DIRECTORY"), 1u);
+    EXPECT_EQ(FILBLK.open_count, 0);
+
+    const auto mode = [] {
+        return std::vector<int32_t>{
+            WMenuGetState(40108, kItemEnabled), WMenuGetState(40109, kItemEnabled),
+            WMenuGetState(40110, kItemEnabled), WMenuGetState(40108, kItemChecked)};
+    };
+    const auto before = mode();
+    open("SAMPLE.PGD");
+    EXPECT_EQ(logged("MENU - Open data file"), 3u);
+    EXPECT_EQ(logged("OPEN A DATA FILE"), 1u);
+    EXPECT_EQ(FILBLK.open_count, 1);
+    EXPECT_TRUE(WRKNAM.data_open);
+    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_EQ(WMenuGetState(40102, kItemEnabled), 1);
+    EXPECT_EQ(WMenuGetState(40121, kItemEnabled), 1);
+    EXPECT_EQ(mode(), before);
+    EXPECT_FALSE(DIRBLK.open_request);
+
+    // The toolbar's open button on a cancelled chooser.
+    script_file_dialog("");
+    ASSERT_TRUE(press(40101));
+    EXPECT_EQ(logged("BUTTON - File Open Error: "), 1u);
+}
+
+TEST_F(FileEntriesTest, HourButtonAndListingOnTheOpenFile) {
+    open("SAMPLE.PGD");
+    ASSERT_EQ(FILBLK.open_count, 1);
+    const int16_t hour = SPCBLK.IFHR;
+    const std::string line = status_bar_text(1);
+    ASSERT_TRUE(press(40121));
+    EXPECT_EQ(logged("BUTTON - INCRIMENT F/H"), 1u);
+    EXPECT_NE(SPCBLK.IFHR, hour);
+    EXPECT_NE(status_bar_text(1), line);
+
+    ASSERT_TRUE(press(40103));
+    FieldState contents;
+    ASSERT_TRUE(field_state(102, 1122, contents));
+    EXPECT_NE(contents.text.find("SAMPLE.PGD"), std::string::npos) << contents.text;
+    EXPECT_EQ(shown_dialogs().back(), 102);
+    post_event(kEventButton, {102, 1003});
+    ASSERT_TRUE(loop_.pass());
+    EXPECT_FALSE(field_state(102, 1122, contents));
+}
+
+TEST_F(FileEntriesTest, ChangeFileDialogMakesTheChosenFileCurrent) {
+    fs::copy_file(data("SAMPLE.PGD"), data("SECOND.PGD"));
+    open("SAMPLE.PGD");
+    open("SECOND.PGD");
+    ASSERT_EQ(FILBLK.open_count, 2);
+    ASSERT_EQ(FILBLK.current_file, 2);
+
+    script_dialog(104, {{{1004, 1}}, 1006});
+    ASSERT_TRUE(press(40007));
+    EXPECT_EQ(FILBLK.current_file, 1);
+    EXPECT_EQ(FILBLK.slot_name, C45("SAMPLE.PGD"));
+
+    // The current file chosen, or the dialog cancelled: nothing renewed.
+    const fs::path listing = folder_.path() / "TEMP.DAT";
+    fs::remove(listing);
+    script_dialog(104, {{{1004, 1}}, 1006});
+    ASSERT_TRUE(press(40102));
+    script_dialog(104, {{{1004, 2}}, 1005});
+    ASSERT_TRUE(press(40007));
+    EXPECT_EQ(FILBLK.current_file, 1);
+    EXPECT_FALSE(fs::exists(listing));
+
+    // The working directory cannot be read: no dialog, one line.
+    runlog::clear_captured();
+    fs::remove(resolve("GRIDRCTY.DAT"));
+    ASSERT_TRUE(press(40007));
+    EXPECT_EQ(logged("DIALOG 104"), 0u);
+    EXPECT_EQ(logged("GRIDRCTY.DAT CANNOT BE READ"), 1u);
+}
+
+TEST_F(FileEntriesTest, DeleteRemovesTheChosenFile) {
+    fs::copy_file(data("SAMPLE.PGD"), data("GONE.PGD"));
+    WMenuSetState(40011, kItemChecked, 0);
+    script_file_dialog("GONE.PGD");
+    ASSERT_TRUE(press(40042));
+    EXPECT_EQ(logged("DELETE A DATA FILE"), 1u);
+    EXPECT_FALSE(fs::exists(data("GONE.PGD")));
+    EXPECT_TRUE(fs::exists(data("SAMPLE.PGD")));
+    EXPECT_EQ(WMenuGetState(40011, kItemChecked), 1);
+    script_file_dialog("");
+    ASSERT_TRUE(press(40042));
+    EXPECT_EQ(logged("File Delete Error: "), 1u);
+}
+
+} // namespace
+} // namespace nimbo
