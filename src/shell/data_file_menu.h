@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/menu_dispatch.h"
+#include "shell/loop_control.h"
 
 namespace nimbo {
 

@@ -271,20 +271,6 @@ constexpr MenuAction kActions[] = {
 
 } // namespace
 
-int32_t run_word(LoopControl& loop, std::string_view word) {
-    C555 line(" " + std::string(word));
-    return loop.run_line(line);
-}
-
-void open_failure_box(int32_t status) {
-    if (status == -99)
-        WMessageBox(kButtonsOk, kIconStop, 1,
-                    "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ",
-                    "Error");
-    else if (status == 9999)
-        WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
-}
-
 const MenuAction* menu_action(int32_t id) {
     for (const MenuAction& a : kActions)
         if (a.id == id) return &a;

@@ -1,6 +1,7 @@
 // The File menu's delete families and the Specs dialogs, on folders and
 // working lists made for each case.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,21 @@ TEST_F(FileMenuTest, WafsFamilyEmptiesTheOctantsOnYesAndKeepsThemOnNo) {
         EXPECT_EQ(logged(std::string("MENU: - Delete WAFS GRIB Files Octant") + o + " = "), 1u);
     EXPECT_EQ(logged("WAFS GRIB Files Deleted: All WAFS GRIB files delete"), 1u);
     EXPECT_EQ(logged("Error:"), 0u);
+}
+
+TEST_F(FileMenuTest, AFileThatStaysGivesItsBoxAndTheFamilyGoesOn) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser deletes in a read-only folder";
+    folder_.write("OBSTREE/SURFACE/Buoy/R.TXT", "x");
+    folder_.write("OBSTREE/UpperAir/R.TXT", "x");
+    const fs::path locked = folder_.path() / "OBSTREE/SURFACE/Buoy";
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+    SETBLK.obs_dir.assign("OBSTREE\\");
+    script_message_box_answer(kAnswerFirst);
+    delete_files_of_family(40036);
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(logged("Error: Failed to delete SURFACE\\Buoy files"), 1u);
+    EXPECT_EQ(files_in("OBSTREE/UpperAir"), 0u);
+    EXPECT_EQ(logged("Observation Files Deleted"), 0u);
 }
 
 TEST_F(FileMenuTest, FamiliesRefuseTheProgramsOwnFolders) {
