@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "command/macro_help.h"
 #include "command/records.h"
 #include "gridfile/converters_run.h"
 #include "kit/dialogs.h"
@@ -193,6 +194,10 @@ void document(const char* name) {
     runlog::line("OPEN DOCUMENT: xdg-open " + path.string());
     if (!is_headless()) run_program({"xdg-open", path.string()});
 }
+void macro_help(LoopControl&) {
+    MACROHELP();
+}
+
 void users_guide(LoopControl&) {
     document("DOC\\NIMBOSCAN Users Guide.pdf");
 }
@@ -221,6 +226,7 @@ constexpr MenuAction kActions[] = {
     {40022, "MENU - Download Regular GRIB Data", download<40022>},
     {40023, "MENU - Download Ensemble GRIB Data", download<40023>},
     {40025, "MENU - Download Ensemble WAFS GRIB Data", download<40025>},
+    {40026, "MENU - Macro Help Display", macro_help},
     {40027, "MENU - NIMBOSCAN Doc PDF", users_guide},
     {40028, "MENU - GRIB1 Doc HTML", grib1_doc},
     {40029, "MENU - GRIB2 Doc HTML", grib2_doc},

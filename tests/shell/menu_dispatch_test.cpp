@@ -11,6 +11,8 @@
 
 #include "command/fileword.h"
 #include "command/records.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
@@ -169,6 +171,23 @@ TEST_F(MenuDispatchTest, DocumentsOpenThroughTheDesktopOrSayTheyAreMissing) {
     ASSERT_TRUE(menu_dispatch(40029, loop_));
     EXPECT_TRUE(runlog::captured_contains("OPEN DOCUMENT: xdg-open "));
     EXPECT_TRUE(runlog::captured_contains("grib2_doc.html"));
+    EXPECT_TRUE(loop_.lines.empty());
+}
+
+TEST_F(MenuDispatchTest, MacroHelpShowsTheNamedHelpText) {
+    folder_.write("HELP/TEMP.HLP", "Temperature at the level in force\n");
+    std::string shown;
+    script_user_step([] {
+        put_field_text(119, 1092, "TEMP");
+        post_event(kEventButton, {119, 1094});
+    });
+    script_user_step([&shown] { shown = field_text(119, 1095); });
+    script_user_step([] { post_event(kEventButton, {119, 1093}); });
+    ASSERT_TRUE(menu_dispatch(40026, loop_));
+    clear_events();
+    clear_dialog_script();
+    EXPECT_TRUE(runlog::captured_contains("MENU - Macro Help Display"));
+    EXPECT_TRUE(shown.starts_with("Temperature at the level in force")) << shown;
     EXPECT_TRUE(loop_.lines.empty());
 }
 
