@@ -53,21 +53,12 @@ struct MapView {
 // on every third row and 12 on the others; beyond 70 degrees a map reaches
 // the pole.
 float latitude_span(const PnlBlk& p) {
-    const NavBlk& n = NAVBLK;
     float top = -9999, bottom = 9999;
-    const float dy = static_cast<float>(p.IYNTH - p.IYSTH) / 12.0f;
-    for (int32_t k = 0; k <= 12; ++k) {
-        const int32_t columns = k % 3 == 0 ? 37 : 12;
-        const float dx = static_cast<float>(p.IXEST - p.IXWST) / static_cast<float>(columns - 1);
-        const float row = static_cast<float>(p.IYSTH) + static_cast<float>(k) * dy;
-        for (int32_t j = 0; j < columns; ++j) {
-            const float column = static_cast<float>(p.IXWST) + static_cast<float>(j) * dx;
-            float lat = 0, lon = 0;
-            to_earth({column - n.GPOLEI, row - n.GPOLEJ}, lat, lon);
-            top = std::max(top, lat);
-            bottom = std::min(bottom, lat);
-        }
-    }
+    window_samples(static_cast<float>(p.IXWST), static_cast<float>(p.IXEST),
+                   static_cast<float>(p.IYSTH), static_cast<float>(p.IYNTH), [&](float lat, float) {
+                       top = std::max(top, lat);
+                       bottom = std::min(bottom, lat);
+                   });
     if (top > 70) top = 90.01f;
     if (bottom < -70) bottom = -90.01f;
     return top - bottom;

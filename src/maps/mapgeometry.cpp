@@ -122,4 +122,21 @@ void log_ints(std::string_view label, std::initializer_list<int64_t> values) {
     runlog::line(l.str());
 }
 
+void window_samples(float west, float east, float south, float north,
+                    const std::function<void(float, float)>& sample) {
+    const NavBlk& n = NAVBLK;
+    const float dy = (north - south) / 12.0f;
+    for (int32_t k = 0; k <= 12; ++k) {
+        const int32_t columns = k % 3 == 0 ? 37 : 12;
+        const float dx = (east - west) / static_cast<float>(columns - 1);
+        const float row = south + static_cast<float>(k) * dy;
+        for (int32_t j = 0; j < columns; ++j) {
+            const float column = west + static_cast<float>(j) * dx;
+            float lat = 0, lon = 0;
+            to_earth({column - n.GPOLEI, row - n.GPOLEJ}, lat, lon);
+            sample(lat, lon);
+        }
+    }
+}
+
 } // namespace nimbo::maps

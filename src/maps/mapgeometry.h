@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -20,6 +21,12 @@ struct GridPos {
 GridPos to_grid(float lat, float lon, bool origin = true);
 // W3FB05 of a position counted from the projection origin.
 void to_earth(GridPos p, float& lat, float& lon);
+
+// The earth positions of a window's samples (grid indices), as the map
+// grids measure what the window spans: 13 rows from south to north, 37
+// columns on every third row and 12 on the others, each row from the west.
+void window_samples(float west, float east, float south, float north,
+                    const std::function<void(float lat, float lon)>& sample);
 
 // The centre of the grid window (of the custom grid while one is active),
 // longitude positive west, distance 0.

@@ -9,6 +9,7 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "maps/degree_labels.h"
+#include "maps/mapgeometry.h"
 #include "maps/outline_lines.h"
 #include "maps/outlines.h"
 #include "maps/picker_pen.h"
@@ -65,36 +66,28 @@ Indices set_picker_window(float flat, float flon, float blowup, bool clamp) {
 }
 
 PickerRange picker_range(const Indices& i) {
-    const NavBlk& n = NAVBLK;
     PickerRange r;
-    const float dy = static_cast<float>(i.north - i.south) / 12.0f;
     bool any = false;
     float previous = 0;
-    for (int32_t k = 0; k <= 12; ++k) {
-        const int32_t columns = k % 3 == 0 ? 37 : 12;
-        const float dx = static_cast<float>(i.east - i.west) / static_cast<float>(columns - 1);
-        const float row = static_cast<float>(i.south) + static_cast<float>(k) * dy;
-        for (int32_t j = 0; j < columns; ++j) {
-            const float column = static_cast<float>(i.west) + static_cast<float>(j) * dx;
-            float lat = 0, lon = 0;
-            to_earth({column - n.GPOLEI, row - n.GPOLEJ}, lat, lon);
-            // Across the date line the longitude is taken on from the
-            // sample before (not replaced by it, which would hide the rest
-            // of a row that starts beyond the line).
-            while (any && lon - previous > 181)
-                lon -= 360;
-            while (any && previous - lon > 181)
-                lon += 360;
-            previous = lon;
-            any = true;
-            float l = std::fmod(lon + 3600.0f, 360.0f);
-            if (l > 180) l -= 360;
-            r.top = std::max(r.top, lat);
-            r.bottom = std::min(r.bottom, lat);
-            r.left = std::min(r.left, l);
-            r.right = std::max(r.right, l);
-        }
-    }
+    window_samples(static_cast<float>(i.west), static_cast<float>(i.east),
+                   static_cast<float>(i.south), static_cast<float>(i.north),
+                   [&](float lat, float lon) {
+                       // Across the date line the longitude is taken on from
+                       // the sample before (not replaced by it, which would
+                       // hide the rest of a row that starts beyond the line).
+                       while (any && lon - previous > 181)
+                           lon -= 360;
+                       while (any && previous - lon > 181)
+                           lon += 360;
+                       previous = lon;
+                       any = true;
+                       float l = std::fmod(lon + 3600.0f, 360.0f);
+                       if (l > 180) l -= 360;
+                       r.top = std::max(r.top, lat);
+                       r.bottom = std::min(r.bottom, lat);
+                       r.left = std::min(r.left, l);
+                       r.right = std::max(r.right, l);
+                   });
     if (r.top > 70) r.top = 90.01f;
     if (r.bottom < -70) r.bottom = -90.01f;
     if (r.right > 160) r.right = 180.01f;
