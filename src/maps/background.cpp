@@ -176,11 +176,8 @@ void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
                 } else {
                     view.grid_to_plot(from, x, y);
                 }
-                const int32_t alat = std::abs(lat), alon = std::abs(lon);
-                const int32_t k = lat * lat / 1600;
-                const bool labelled = (alat % g.label_modulus == g.label_remainder &&
-                                       alon % ((k + 1) * g.label_modulus) == 0) ||
-                                      alon == 180;
+                const bool labelled =
+                    meridian_label_due(lat, lon, g.label_modulus, g.label_remainder);
                 if (labelled && inside_plot(x, y) && spacing.room(x, y)) {
                     PLDGMP(x, y, static_cast<float>(lon), kLabelSize, 2, 1);
                     spacing.take(x, y);

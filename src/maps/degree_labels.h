@@ -17,6 +17,15 @@ inline bool inside_plot(float x, float y) {
     return x > -0.001f && x < 1.001f && y > -0.001f && y < 1.001f;
 }
 
+// True where a meridian's grid line is labelled at a latitude: latitudes
+// of the label rhythm (`modulus`, `remainder`), on meridians the farther
+// apart the nearer the pole; the date line always.
+inline bool meridian_label_due(int32_t lat, int32_t lon, int32_t modulus, int32_t remainder) {
+    const int32_t alat = lat < 0 ? -lat : lat, alon = lon < 0 ? -lon : lon;
+    const int32_t k = lat * lat / 1600;
+    return (alat % modulus == remainder && alon % ((k + 1) * modulus) == 0) || alon == 180;
+}
+
 // Labels of one kind along the grid lines: a label comes no closer than
 // about 0.28 (in plot fractions) to the one before.
 struct LabelSpacing {

@@ -142,11 +142,7 @@ void draw_picker_grid(const PickerGridPlan& g, const PickerLimits& l, float top)
             float x = 0, y = 0;
             plot_of(to_grid(static_cast<float>(lat), static_cast<float>(lon), false), x, y);
             dots.put(x, y);
-            const int32_t alat = std::abs(lat), alon = std::abs(lon);
-            const int32_t k = lat * lat / 1600;
-            const bool labelled = (alat % g.label_modulus == g.label_remainder &&
-                                   alon % ((k + 1) * g.label_modulus) == 0) ||
-                                  alon == 180;
+            const bool labelled = meridian_label_due(lat, lon, g.label_modulus, g.label_remainder);
             if (labelled && inside_plot(x, y) && spacing.room(x, y)) {
                 PLDGMP(x, y, static_cast<float>(lon), kLabelSize, 2, 2);
                 spacing.take(x, y);
