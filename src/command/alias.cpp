@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/text/textconv.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 namespace fs = std::filesystem;

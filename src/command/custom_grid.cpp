@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
 #include "kit/nextstring.h"
@@ -13,8 +15,6 @@
 #include "maps/custom_grid.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace {
 

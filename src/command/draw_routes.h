@@ -1,18 +1,19 @@
 // The drawing and display routines the executor hands its work to: the
 // plan-view drivers, the title lines and screen text, the station and
 // front overlays, the page, print and label words, the section set-ups,
-// the point displays and the animations. Every call goes through this table, so a test can
-// put a recording double in place of one routine; the program never
-// changes it.
+// the point displays and the animations. Every call goes through this
+// table, so a test can put a recording double in place of one routine; the
+// program never changes it. Its contents are the program's own routines,
+// wired by the shell (shell/wiring.cpp), which sees every layer.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
 
+#include "command/records.h" // SctSiz
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
-#include "sections/section_setup.h"
 
 namespace nimbo {
 
@@ -50,8 +51,17 @@ struct DrawRoutes {
     std::function<void(GrdStk&, std::span<C10>, std::span<char>, int32_t&, int32_t&, int16_t&,
                        int16_t&, int32_t)>
         animation;
+    // The plan-view and section routines the flag, page and view words
+    // call: the colour of a plot number (CLRNUM), the contour set-up
+    // (SETQCV), the display-mode line (LSTDSRS), a station's position
+    // (STLTLN) and a section's end-point word.
+    std::function<void(int32_t)> clrnum;
+    std::function<void(int32_t&)> setqcv;
+    std::function<void()> lstdsrs;
+    std::function<void(const C8&, float&, float&, int32_t&)> stltln;
+    std::function<C4(const C10&, float, float, float, float)> section_coordinate;
 
-    // The program's own routines.
+    // The program's own routines (defined by the shell).
     static DrawRoutes standard();
 };
 

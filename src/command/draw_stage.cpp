@@ -10,14 +10,13 @@
 #include "command/executor.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
-#include "sections/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -17,8 +17,11 @@
 #include "command/operand_words.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/stackops.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "fields/grdget.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
@@ -28,9 +31,6 @@
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "maps/savedmaps.h"
-#include "sections/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "command/group.h"
+#include "command/records.h"
 #include "core/format/fixed_text.h"
-#include "sections/section_setup.h"
 
 namespace nimbo {
 

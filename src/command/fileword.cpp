@@ -5,12 +5,15 @@
 #include <fstream>
 #include <string>
 
-#include "command/followup.h"
 #include "command/macro.h"
 #include "command/records.h"
+#include "command/shell_routes.h"
 #include "command/words.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/pages.h"
 #include "gridfile/deletion.h"
@@ -24,9 +27,6 @@
 #include "kit/trace.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/specline.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 
@@ -53,7 +53,7 @@ void CMDOPEN(int32_t& status) {
         log_file_header();
         if (status != 9999) {
             status = 0;
-            WTSPECLN();
+            shell_routes().wtspecln();
         }
         if (!AUTFLG) {
             int32_t listed = 0;
@@ -118,7 +118,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
                 status = s;
             } else {
                 status = s == -1 ? 99 : s;
-                WTSPECLN();
+                shell_routes().wtspecln();
                 int32_t listed = 0;
                 MGRDLST(listed);
                 if (listed >= 1) status = listed;

@@ -8,27 +8,27 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "command/draw_routes.h"
 #include "command/flag_call.h"
 #include "command/flag_patterns.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "core/text/strings.h"
 #include "graphics/colours.h"
 #include "graphics/records.h"
 #include "gridfile/named_levels.h"
+#include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
-#include "planview/contour_tracer.h"
-#include "sections/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -66,7 +66,7 @@ int32_t thinning_word(FlagCall& c) {
         WINBLK.preset = *factor;
         SUBSET();
     }
-    LSTDSRS();
+    draw_routes().lstdsrs();
     return kFlagStop;
 }
 
@@ -272,7 +272,7 @@ int32_t interval_prompt(FlagCall& c) {
     if (top >= 1) PRTMXN(s.slot(top), s.nx, 1, nx, 1, ny);
     if (WINBLK.smoothing == 0) {
         int32_t st = 0;
-        SETQCV(st);
+        draw_routes().setqcv(st);
     }
     return kFlagHandled;
 }
@@ -324,7 +324,7 @@ int32_t colour_word(const C10& w) {
     if (v.starts_with("CLR")) {
         const auto n = flags::colour_number(v[3]);
         if (!n) return 0;
-        CLRNUM(*n);
+        draw_routes().clrnum(*n);
     } else if (v.starts_with("BKG")) {
         const auto n = flags::background_colour(v[3]);
         if (!n) return 0;

@@ -6,6 +6,7 @@
 
 #include "command/draw_routes.h"
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/smoothing.h"
@@ -13,7 +14,6 @@
 #include "core/text/textconv.h"
 #include "gridfile/listing.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/io/binio.h"
@@ -14,7 +15,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using nimbo::fmt_i;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "kit/paths.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

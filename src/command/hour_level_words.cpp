@@ -11,13 +11,13 @@
 #include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "core/text/strings.h"
 #include "gridfile/levellists.h"
+#include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "maps/records.h"
-#include "sections/records.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "core/text/textconv.h"
 #include "graphics/grftxt.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

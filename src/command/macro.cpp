@@ -4,16 +4,16 @@
 #include <iterator>
 
 #include "command/custom_grid.h"
-#include "command/followup.h"
 #include "command/records.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
 #include "kit/events.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;

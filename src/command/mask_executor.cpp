@@ -10,6 +10,7 @@
 #include "command/executor.h"
 #include "command/generic_ops.h"
 #include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
@@ -17,7 +18,6 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

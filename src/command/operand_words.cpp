@@ -5,18 +5,18 @@
 #include <string_view>
 
 #include "command/flag_call.h"
-#include "command/followup.h"
 #include "command/records.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/smoothing.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "diagnostics/convective/layer_profile.h"
 #include "diagnostics/convective/system_motion.h"
 #include "gridfile/stored_grids.h"
 #include "maps/mapfactors.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

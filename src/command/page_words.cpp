@@ -2,12 +2,17 @@
 #include <cctype>
 #include <string>
 
+#include "command/draw_routes.h"
 #include "command/flag_call.h"
 #include "command/flag_words.h"
-#include "command/followup.h"
+#include "command/shell_routes.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/page_names.h"
 #include "graphics/pages.h"
@@ -16,10 +21,6 @@
 #include "graphics/records.h"
 #include "kit/runlog.h"
 #include "maps/mapwindow.h"
-#include "planview/station_lookup.h"
-#include "shell/panel_switch.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 namespace {
@@ -73,7 +74,7 @@ bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
         return status == '0';
     }
     int32_t found = 0;
-    STLTLN(C8(c.at(2).view().substr(0, 8)), lat, lon, found);
+    draw_routes().stltln(C8(c.at(2).view().substr(0, 8)), lat, lon, found);
     if (found != 0) return false;
     const std::string size_text = c.at(3).blank() ? FLGBLK.station_area.str() : c.at(3).str();
     char status = '1';
@@ -154,11 +155,11 @@ std::string_view shown_name(const FlagCall& c) {
 
 int32_t panel_word(const C10& w) {
     if (w == "WIN1" || w == "WIN2" || w == "WIN3" || w == "WIN4") {
-        choose_panel(w[3] - '0');
+        shell_routes().choose_panel(w[3] - '0');
     } else if (w == "4PNL") {
-        four_panel_layout();
+        shell_routes().four_panel_layout();
     } else if (w == "1PNL") {
-        one_panel_layout();
+        shell_routes().one_panel_layout();
     } else {
         return 0;
     }

@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "command/followup.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
+#include "core/state/run_flags.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace {
 

@@ -11,13 +11,17 @@
 #include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/fileword.h"
-#include "command/followup.h"
 #include "command/history.h"
 #include "command/macro.h"
 #include "command/mask_executor.h"
 #include "command/records.h"
+#include "command/shell_routes.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "core/text/strings.h"
 #include "core/text/textconv.h"
 #include "graphics/picture.h"
@@ -28,14 +32,11 @@
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/picture_routes.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/navaids.h"
 #include "maps/records.h"
-#include "shell/picture_keeping.h"
-#include "shell/records.h"
-#include "shell/specline.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -150,7 +151,7 @@ bool make_current(int16_t m, int32_t& status) {
         GRDOPN(false, nx, ny, st);
         return false;
     }
-    WTSPECLN();
+    shell_routes().wtspecln();
     if (!AUTFLG) {
         int32_t listed = 0;
         MGRDLST(listed);
@@ -231,7 +232,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             nx = call.nx;
             ny = call.ny;
             status = call.status;
-            WTSPECLN();
+            shell_routes().wtspecln();
         }
         if (status != 0) break;
         CLRCMD(g.words, g.delims, slots);
@@ -582,9 +583,9 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     // End without prompt.
     open_macro_file().close();
     line.clear();
-    WINSAVELOAD(1);
-    select_panel_window();
-    WTSPECLN();
+    picture_routes().winsaveload(1);
+    picture_routes().select_panel_window();
+    shell_routes().wtspecln();
     if (OVLFLG) {
         OVLFLG = false;
         l.delims[0] = ' ';

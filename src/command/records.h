@@ -1,59 +1,54 @@
-// The request specification and the display mode: what the next fetch and
-// the next picture are for.
+// The command processor's own records. The request (SPCBLK) and the
+// switches its words set for the routines below are the core's
+// (core/state/request.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h" // MODBLK
+#include "core/state/request.h"
 
 namespace nimbo {
 
-// Layer words of SPCBLK.
-enum LayerWord : int16_t { LEVL = 0, LVL1 = 1, LVL2 = 2, LAVE = 3, LDIF = 4, LSUM = 5 };
-// Time words of SPCBLK.
-enum TimeWord : int16_t { TNONE = 0, FHR1 = 1, FHR2 = 2, TAVE = 3, TDIF = 4, TTND = 5, TTOT = 6 };
-
-struct SpcBlk {
-    int16_t HR1 = 0, HR2 = 0; // first and second hour of a time range
-    int16_t IFHR = 0;         // current forecast hour
-    C4 LVL;                   // level of the request
-    C4 LVL1, LVL2;            // first and second layer levels
-    int16_t layer_word = LEVL;
-    int16_t time_word = TNONE;
-    C8 param;                 // parameter of the last grid or climatology read
-};
-
-inline SpcBlk SPCBLK;
-inline C555 CMDLINE; // the text of the current command line
-// The colour-word switch: the line's first word begins "CLR", so a pending
-// colour is left for the plan-view routines to read.
-inline bool CLRWRD = false;
-// The command LIST is running (the listing then leaves the contents dialog
-// unfilled).
-inline bool LSTFLG = false;
 // The status-bar hold: while it is non-zero a newly composed specification
 // line is kept but not shown (set by the executor for a line that changes
 // the data file among other words).
 inline int16_t SBHOLD = 0;
 
-// The mask state: a positive or a negative mask was asked for (the drawing
-// that applies it clears both), and the thresholds of the mask words.
-struct MskBlk {
-    bool positive = false, negative = false;
-    float lower = -9.0e31f, upper = 9.0e31f;
+// The section array: two components one after the other, the first for a
+// scalar section or the u component of a wind pair, the second for the v
+// component. A component is NCOL values a row, row 0 (below the lowest
+// level) first; each has room for the widest section the point and level
+// counts allow (50 points on 19 levels: 51 columns, 20 rows).
+struct SctArr {
+    static constexpr int kComponent = 51 * 20;
+    std::array<float, 2 * kComponent> values{};
+    std::span<float> component(int k) {
+        return std::span<float>(values).subspan(k * kComponent, kComponent);
+    }
 };
-inline MskBlk MSKBLK;
 
-// The shear layer of the wind-shear grids: mode 0 none preset (the request's
-// layer words decide), 1 a preset height layer, 3 a height layer set by a
-// shear-vector word; bottom and top in metres for height layers, hPa for
-// pressure and kelvin for isentropic layers. The executor sets the mode to 0
-// at the start of every command.
-struct ShrBlk {
-    int32_t mode = 0;
-    int32_t bottom = 0, top = 0;
+// The section points: grid x and y of points 1..NPTS (entry k-1 is point k)
+// in the displayed part of the grid.
+struct SctPts {
+    static constexpr int kMaxPoints = 50;
+    std::array<float, kMaxPoints> x{}, y{};
 };
-inline ShrBlk SHRBLK;
+
+inline SctArr SCTARR;
+inline SctPts SCTPTS;
+
+// The station list of "STIDU": the word after it (USER\<name>.DAT).
+inline C10 STIDU_LIST;
+
+// The section sizes the executor owns and the set-ups fill: points on the
+// line, sampled points, row length, first and last point, rows, and the
+// set-up's word count.
+struct SctSiz {
+    int32_t points = 0, sampling = 0, row_length = 0, first = 0, last = 0, rows = 0, words = 0;
+};
 
 } // namespace nimbo

@@ -10,6 +10,8 @@
 #include "command/words.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -20,10 +22,6 @@
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "maps/savedmaps.h"
-#include "planview/records.h"
-#include "sections/cross_words.h"
-#include "sections/records.h"
-#include "shell/records.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -297,8 +295,9 @@ Flow nimbo::word_one_alone(Group& g) {
 C10 nimbo::section_axis_field(const C10& w) {
     if (w != "XLTN" && w != "XLNT") return C10();
     const ModBlk& m = MODBLK;
-    return C10(section_coordinate(w, m.xsect_left_lat, m.xsect_left_lon, m.xsect_right_lat,
-                                  m.xsect_right_lon)
+    return C10(draw_routes()
+                   .section_coordinate(w, m.xsect_left_lat, m.xsect_left_lon, m.xsect_right_lat,
+                                       m.xsect_right_lon)
                    .view());
 }
 

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
 #include "gridfile/levellists.h"
@@ -22,7 +24,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -7,8 +7,8 @@
 #include "fields/constlevels_work.h"
 #include "fields/routes.h"
 #include "gridfile/levelorder.h"
+#include "gridfile/records.h"
 #include "kit/trace.h"
-#include "sounding/records.h"
 
 using namespace nimbo;
 using namespace nimbo::constlevels;

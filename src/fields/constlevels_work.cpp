@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"

@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/climo.h"
 #include "fields/gridread.h"
 #include "fields/hybrid.h"

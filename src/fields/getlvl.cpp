@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "sections/records.h"
 
 using nimbo::C10;
 using nimbo::C4;

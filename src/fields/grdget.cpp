@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
-#include "diagnostics/dynamic/isentropic.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/fieldnames.h"
 #include "fields/getlvl.h"
 #include "fields/layertime.h"
@@ -22,7 +23,6 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using nimbo::C10;
 using nimbo::C3;

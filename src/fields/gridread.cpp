@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/records.h"
-#include "gempak/frontend/fetch.h"
+#include "fields/routes.h"
 #include "gridfile/lookups.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
@@ -19,7 +21,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 
@@ -212,7 +213,7 @@ int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<fl
     const int32_t nx = std::max(KGDBLK.KGDS[1], 0), ny = std::max(KGDBLK.KGDS[2], 0);
     std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     int32_t s = 0;
-    GETITGEMPK(param, field, ld, nrows, level, hour, s);
+    field_routes().getitgempk(param, field, ld, nrows, level, hour, s);
     if (s != 0) {
         const std::string text = " ERROR OPENING GRID FILE:  " + FILBLK.full_path.trimmed();
         runlog::line(text);

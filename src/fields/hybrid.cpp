@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "core/console/not_yet.h"
+#include "core/console/textrows.h"
 #include "core/grid/missing.h"
 #include "fields/constlevels_work.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
+#include "fields/routes.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
-#include "sounding/library/grid_fields.h"
-#include "sounding/library/potential.h"
 
 using namespace nimbo;
 
@@ -118,6 +117,7 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
     if (used == 0) return -1;
 
     int32_t status = 0;
+    const FieldRoutes& routes = field_routes();
     for (std::size_t i = 0; i < n; ++i) {
         // Under the lowest level, or no level above P to pair with.
         if (col.p_lo[i] < P || !col.done[i]) {
@@ -136,13 +136,13 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
             continue;
         }
         if (!moist) {
-            grid[i] = kind == Kind::kTheta ? THETAK(v, P) : v;
+            grid[i] = kind == Kind::kTheta ? routes.thetak(v, P) : v;
             continue;
         }
         const float q = col.q_lo[i] + r * (col.q_hi[i] - col.q_lo[i]);
         float t = 0, qout = 0, rh = 0;
-        TV2TQ(v, q, P, t, qout, rh);
-        grid[i] = kind == Kind::kTheta ? THETAK(t, P) : kind == Kind::kHumidity ? rh : qout;
+        routes.tv2tq(v, q, P, t, qout, rh);
+        grid[i] = kind == Kind::kTheta ? routes.thetak(t, P) : kind == Kind::kHumidity ? rh : qout;
     }
     return status;
 }

@@ -4,10 +4,11 @@
 #include <fstream>
 #include <string>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
 #include "kit/paths.h"

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
+#include "core/state/request.h"
 
 namespace nimbo {
 

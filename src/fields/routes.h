@@ -1,15 +1,27 @@
 // The routines that field evaluation hands its work to: the stored-field
-// reader and the derivations of the thermodynamic, dynamic and convective
-// subsystems. Every call goes through this table, so a test can put a
-// double in place of one routine; the program never changes it.
+// reader, the GEMPAK reader, the derivations of the thermodynamic, dynamic
+// and convective subsystems and the map factors. Every call goes through
+// this table, so a test can put a double in place of one routine; the
+// program never changes it. Its contents are the program's own routines,
+// wired by the shell (shell/wiring.cpp), which sees every layer.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
+
+// Refusal codes of MAKEPV and MAKTHT (0: computed).
+enum IsentropicRefusal : int16_t {
+    kNoIsentropicData = 1,
+    kNotEnoughData = 2,
+    kBottomPressureMissing = 3,
+    kThetaOutOfRange = 4, // not 220 to 500 K (HGHT excepted)
+    kNoHeights = 5,       // PSYM asked of a column without heights
+};
 
 struct FieldRoutes {
     // The stored field at the level and hour on the display grid (nx by ny
@@ -36,8 +48,19 @@ struct FieldRoutes {
     std::function<void(const float*, const float*, int32_t, int32_t, float*)> dptemp;
     std::function<void(const C8&, float*, int16_t, int32_t, int32_t, const C4&, int16_t, int32_t&)>
         getconsthght, getconstsigma;
+    // A field of the open GEMPAK file (GETITGEMPK).
+    std::function<void(const C8&, std::span<float>, int32_t, int32_t, const C4&, int16_t, int32_t&)>
+        getitgempk;
+    // Potential temperature of a temperature and pressure (THETAK), and
+    // temperature, specific humidity and relative humidity from virtual
+    // temperature (TV2TQ).
+    std::function<float(float, float)> thetak;
+    std::function<void(float, float, float, float&, float&, float&)> tv2tq;
+    // The map-factor fields of the display grid (MPFLTN): DMAP, FFFF, ALAT,
+    // ALON and their kin.
+    std::function<void(std::span<float>, const C8&, int32_t&)> mpfltn;
 
-    // The program's own routines.
+    // The program's own routines (defined by the shell).
     static FieldRoutes standard();
 };
 

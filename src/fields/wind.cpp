@@ -1,8 +1,8 @@
 #include "fields/wind.h"
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/stackops.h"
+#include "core/state/request.h"
 #include "fields/grdget.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 
 namespace {
 

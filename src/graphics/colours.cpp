@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "command/records.h"
+#include "core/state/request.h"
+#include "core/state/settings.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 void LOADCOLOR() {
     using namespace nimbo;

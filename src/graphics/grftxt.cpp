@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/state/panels.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
     using namespace nimbo;

@@ -7,10 +7,10 @@
 #include <set>
 #include <system_error>
 
+#include "core/console/textrows.h"
 #include "graphics/page_file.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 
 namespace fs = std::filesystem;
 

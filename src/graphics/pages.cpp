@@ -3,20 +3,18 @@
 #include <cmath>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/io/binio.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
 #include "graphics/page_file.h"
 #include "graphics/page_names.h"
+#include "graphics/plan_routes.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
-#include "planview/colour_bar.h"
-#include "planview/label_files.h"
-#include "planview/screen_text.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 namespace {
@@ -74,7 +72,7 @@ Replay replay_records() {
             IGrMoveTo(x, y);
             IGrLineTo(x, y);
         } else if (pen >= 5 && pen <= 9) {
-            CLRNUM(0);
+            plan_routes().clrnum(0);
             SETCOLR(get_i16(p.data() + 8));
         } else if (pen == 10) {
             // The block's line count and label number, stored as they are.
@@ -85,7 +83,7 @@ Replay replay_records() {
             }
             int32_t restored = 0;
             bool any = false;
-            RSTLBL(n, m, restored, any);
+            plan_routes().rstlbl(n, m, restored, any);
             r.count += n;
             r.labels = r.labels || any;
         }
@@ -113,7 +111,7 @@ void DRWPAG(const C4& name) {
             PAGUNT = 0;
         }
     }
-    REWLBL();
+    plan_routes().rewlbl();
 }
 
 void DRWSTP() {
@@ -121,12 +119,12 @@ void DRWSTP() {
         PAGUNT = 0;
         page_file().close();
     }
-    REWLBL();
+    plan_routes().rewlbl();
 }
 
 void DRWREW() {
     if (PAGUNT == 1) page_file().rewind();
-    REWLBL();
+    plan_routes().rewlbl();
 }
 
 void PLOTS() {
@@ -138,7 +136,7 @@ void ERSCRN() {
         DRWREW();
     else
         DRWSTP();
-    RSETLBL();
+    plan_routes().rsetlbl();
 }
 
 void SEEPAG(const C4& name, int16_t& status) {
@@ -165,7 +163,7 @@ void SEEPAG(const C4& name, int16_t& status) {
     }
     shown_page_file().rewind();
     LBLCOM.PAGRPL = true;
-    REWLBL();
+    plan_routes().rewlbl();
     DUMPMP();
     const Replay r = replay_records();
     if (r.damaged) runlog::line("PAGE FILE DAMAGED: " + shown.trimmed());
@@ -177,7 +175,7 @@ void SEEPAG(const C4& name, int16_t& status) {
         int32_t row = 0;
         const C10 word(shown.view());
         const char delim = ' ';
-        SCRNTXT(C3("WRX"), row, {&word, 1}, {&delim, 1}, 1);
+        plan_routes().scrntxt(C3("WRX"), row, {&word, 1}, {&delim, 1}, 1);
     }
     // Recording goes on after the last record; a page only shown is closed.
     PAGUNT = recording;

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/page_file.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/format/fixed_text.h"
+#include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/image.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/nav/earth.h"
+#include "core/state/panels.h"
 #include "graphics/line_smoothing.h"
 #include "graphics/raster.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
 #include "maps/transforms.h"
-#include "shell/records.h"
 
 namespace {
 

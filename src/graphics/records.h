@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
+#include "sounding/records.h" // SKWBLK
 
 namespace nimbo {
 
@@ -101,16 +102,6 @@ struct ViewPt {
     std::array<float, 4> extents{}; // 0, 0, W, H
 };
 
-// The thermodynamic diagrams' box, in pixels (rows counted upward), and the
-// skew-T/Stuve temperature scale (degrees Celsius) with the diagram kind.
-struct SkwBlk {
-    int32_t left = 0, bottom = 0, right = 0, top = 0;
-    int32_t span = 0;      // temperature across the box width
-    int32_t skew = 0;      // shift from the reference row to the 100 hPa row
-    int32_t reference = 0; // temperature at the reference point
-    int32_t kind = 0;      // 1 skew-T, 2 Stuve, 0 tephigram
-};
-
 // Colours the drawing layers take from their callers (RGB): the hodograph
 // trace's text switch and text colour, and the front overlay's front
 // colours (cold blue, warm red, occluded purple).
@@ -127,6 +118,5 @@ inline int16_t PAGUNT = 0; // 1 while a page file is open for recording
 inline PagOpt PAGOPT;
 inline DrwBlk DRWBLK;
 inline ViewPt VIEWPT;
-inline SkwBlk SKWBLK;
 
 } // namespace nimbo

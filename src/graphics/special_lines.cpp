@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "graphics/attributes.h"
 #include "graphics/fill.h"
 #include "graphics/polyline.h"
@@ -18,7 +19,6 @@
 #include "graphics/wind.h"
 #include "kit/strings.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state/run_flags.h"
 #include "core/text/strings.h"
 #include "graphics/colours.h"
 #include "graphics/fill.h"
@@ -16,7 +17,6 @@
 #include "gridfile/records.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 namespace {
 

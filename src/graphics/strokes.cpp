@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "command/records.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
 #include "graphics/framed_file.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"

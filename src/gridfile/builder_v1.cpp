@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/gridnums.h"
@@ -14,12 +15,11 @@
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
+#include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/navaids.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 
@@ -188,7 +188,7 @@ int32_t grid_type(Kgds& K) {
         // A standard polar grid's pole comes from its number.
         constexpr float kUnknown = -1.0e30f;
         float pi = kUnknown, pj = kUnknown;
-        GETPOLE(number, pi, pj);
+        gridfile_routes().getpole(number, pi, pj);
         if (pi == kUnknown || pj == kUnknown) {
             runlog::line((ListLine("grddrx1 : NO POLE POSITION FOR GRID") << number).str());
             WTVLMLN(1, " NO POLE POSITION FOR GRID " + std::to_string(number));

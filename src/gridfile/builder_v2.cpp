@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/earth.h"
@@ -21,9 +22,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/navaids.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/buildsteps.h"
@@ -14,7 +15,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -6,15 +6,15 @@
 #include <fstream>
 #include <map>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
+#include "core/state/run_flags.h"
 #include "core/text/charpack.h"
+#include "gridfile/routes.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "maps/navaids.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 
@@ -265,7 +265,7 @@ void custom_navigation() {
         if (NAVBLK.IPJTYP == "NPST") {
             const bool south = k(10) == 128;
             NAVBLK.TRULAT = south ? -60.0f : 60.0f;
-            description_pole(K, NAVBLK.GPOLEI, NAVBLK.GPOLEJ);
+            gridfile_routes().description_pole(K, NAVBLK.GPOLEI, NAVBLK.GPOLEJ);
         } else {
             NAVBLK.TRULAT = deg(k(12));
             NAVBLK.GPOLEI = NAVBLK.GPOLEJ = 0;

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "core/format/fortran_format.h"
+#include "core/state/run_flags.h"
+#include "core/state/settings.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
 #include "kit/dialogs.h"
@@ -17,7 +19,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

@@ -7,9 +7,12 @@
 #include <system_error>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/opener.h"
@@ -20,8 +23,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

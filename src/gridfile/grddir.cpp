@@ -1,11 +1,11 @@
 #include "gridfile/grddir.h"
 
 #include "core/format/fortran_format.h"
-#include "gempak/frontend/directory.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/builder_v2.h"
 #include "gridfile/builder_v34.h"
 #include "gridfile/records.h"
+#include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/trace.h"
 
@@ -28,7 +28,8 @@ void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, 
         else if (version == 3 || version == 4)
             GRDDRX3(name, nx, ny, work, kMaxDirectory, DIRBUILD.ISTART, DIRBUILD.next_free, status);
     } else if (NAVBLK.gempak) {
-        GRDDRXGEMPAK(name, nx, ny, work, DIRBUILD.ISTART, DIRBUILD.next_free, status);
+        gridfile_routes().grddrxgempak(name, nx, ny, work, DIRBUILD.ISTART, DIRBUILD.next_free,
+                                       status);
     }
     trace((ListLine("grddir end ") << status).str());
 }

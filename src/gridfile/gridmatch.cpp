@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/gridnums.h"
@@ -18,7 +19,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

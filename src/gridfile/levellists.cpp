@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "command/records.h"
 #include "core/console/messages.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/state/request.h"
 #include "core/text/textconv.h"
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
 

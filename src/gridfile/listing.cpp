@@ -5,25 +5,25 @@
 #include <fstream>
 #include <vector>
 
-#include "command/followup.h"
-#include "command/records.h"
+#include "core/console/followup.h"
 #include "core/console/messages.h"
+#include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
-#include "graphics/pen.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "gridfile/levellists.h"
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"
+#include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "sections/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
-#include "sounding/records.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -164,7 +164,7 @@ bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
     const int32_t page = std::max(PNLBLK.text_rows - 17, 1);
     std::size_t total = 0;
     for (;;) {
-        CLRSCRN();
+        gridfile_routes().clrscrn();
         BLVLMLN(4);
         NARFLG = true;
         std::string line;

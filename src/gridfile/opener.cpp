@@ -5,28 +5,28 @@
 #include <system_error>
 #include <vector>
 
-#include "command/records.h"
 #include "core/console/messages.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
+#include "core/state/settings.h"
 #include "core/text/textconv.h"
-#include "fields/gridread.h"
-#include "fields/records.h"
 #include "gridfile/grddir.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/levellists.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/nextstring.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/mapwindow.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -402,12 +402,12 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     int32_t map_status = 0;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
         status = 0;
-        SETQCN(999, 999, 999, map_status);
+        gridfile_routes().setqcn(999, 999, 999, map_status);
     } else if (!OPNSTA.grid_differs) {
-        SUBSET();
+        gridfile_routes().subset();
     } else {
         status = 0;
-        SETQCN(999, 999, 999, map_status);
+        gridfile_routes().setqcn(999, 999, 999, map_status);
         status = -1;
     }
 
@@ -477,6 +477,6 @@ void CHEKIT(const C8& param, std::span<float> work, int32_t nx, int32_t ny, cons
     trace("chekit start ");
     status = -973;
     C4 lv = level;
-    GETIT1(param, work, nx, ny, lv, hour, status);
+    gridfile_routes().getit1(param, work, nx, ny, lv, hour, status);
     trace((ListLine("chekit end ") << status).str());
 }

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

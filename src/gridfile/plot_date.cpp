@@ -4,12 +4,12 @@
 #include <span>
 #include <string_view>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/text/datetime.h"
 #include "core/text/textconv.h"
 #include "gridfile/records.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 void GTPLTTIM(int32_t forecast_hour, int32_t& year, int32_t& month, int32_t& day, int32_t& hour) {
     year = nimbo::FILBLK.run_year;

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h" // KGDBLK, NAVBLK, GRDHDR, MSCBLK, SUBWIN, LAMBPR
+#include "gridfile/levelorder.h"
 
 namespace nimbo {
 
@@ -132,5 +134,69 @@ inline OpnSta OPNSTA;
 inline InvTab INVTAB;
 inline bool HYBFLG = false; // the open file holds hybrid levels
 inline int32_t OBSFLG = 0;  // the open file carries observations
+
+// The section level list: the levels a cross or time section works
+// through, filled by the section set-ups and the user level lists.
+struct LvlBlk {
+    static constexpr int kMaxLevels = 1000;
+    int16_t NPLVL = 0;                 // number of levels in the list
+    std::array<C4, kMaxLevels> PLVL{}; // level codes, entry k-1 is level k
+    // Potential temperature of an isentropic level, or a height code's
+    // number over ten ("H050": 5); set by those two sources only.
+    std::array<float, kMaxLevels> PLVAL{};
+    // Where a cross section takes its levels: 1 the preset list of
+    // USER\INITGRID.SPC, 2 the open file's pressure levels, 3 isentropic,
+    // 4 heights, 10 the level file USER\<word>.LVL.
+    int16_t LVLSRC = 1;
+    bool tall_heights = false;      // the height list of 14 levels from 0.5 km, not 12 from 2 km
+    FixedText<13> xsect_level_file; // the cross section's own copy of the level file name
+};
+
+// The named hour list: the hours a time section or an hour list steps
+// through; the hour stepping also keeps the open file's hour count here.
+// Hour records of files hold 19 hours (`file_hours`); a time section holds
+// up to 50, one per section point.
+struct FhrBlk {
+    static constexpr int kMaxHours = 50;
+    static constexpr int kFileHours = 19;
+    int16_t NTIM = 0;                     // number of hours
+    std::array<int16_t, kMaxHours> TIM{}; // hours, entry k-1 is hour k
+    int16_t TINC = 0;                     // increment
+    // Where a time section takes its hours: 1 the preset list of
+    // USER\INITGRID.SPC, 2 the open file's hours, 10 the hour file
+    // USER\<word>.HRS.
+    int16_t HRSSRC = 1;
+    std::span<int16_t, kFileHours> file_hours() { return std::span(TIM).first<kFileHours>(); }
+    C4 display_level;      // level code of the current display (the listing)
+    C4 saved_level;        // the request's level kept while a section is shown
+    int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
+};
+
+inline LvlBlk LVLBLK;
+inline FhrBlk FHRBLK;
+
+// Parcel options of the profile analysis.
+struct PclBlk {
+    bool height_feet = false; // heights shown in feet (settings line 8 is "FEET")
+    int16_t display_hour = 0; // forecast hour of the display (the listing prints it)
+    int16_t saved_hour = 0;   // the request's hour kept while a section is shown
+    // Parcel setting: 0 most unstable, 1 surface, 2 mixed-layer mean, 3 a given level.
+    int32_t parcel = 0;
+    bool virtual_temp = false; // lifted indices with virtual temperatures
+    // The words "VTMP" and "MUSI".."USSI" hold for one command line: every
+    // line starts with the surface parcel and without virtual temperatures.
+    void reset_line_words() {
+        parcel = 1;
+        virtual_temp = false;
+    }
+    // Written by the grid column collector: 1 when some data of the columns
+    // had to be supplied or is missing (the estimated switch), 1 when the
+    // surface height was found, and the columns' level list.
+    int32_t column_estimated = 0;
+    int32_t surface_height = 0;
+    LevelColumn column_levels{};
+};
+
+inline PclBlk PCLBLK;
 
 } // namespace nimbo

@@ -14,7 +14,6 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
-#include "sections/records.h"
 
 using namespace nimbo;
 

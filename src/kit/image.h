@@ -26,10 +26,6 @@ QImage area_image();
 void put_area_image(const QImage& image);
 
 } // namespace nimbo
-
-// Keeps the panels' pictures (mode 1) and puts them back (mode 2); defined
-// with the panel windows in shell/picture_keeping.cpp.
-void WINSAVELOAD(int32_t mode);
 // Saves the graphics area of the current window (children composed in);
 // the picture saved is also given back in `picture` when one is named.
 void IGrSaveImage(std::string_view name, QImage* picture = nullptr);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "graphics/pen.h"
+#include "graphics/plan_routes.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
 #include "kit/messagebox.h"
@@ -21,8 +23,6 @@
 #include "maps/outline_lines.h"
 #include "maps/outlines.h"
 #include "maps/records.h"
-#include "planview/plot_positions.h"
-#include "shell/records.h"
 
 using namespace nimbo;
 using namespace nimbo::maps;
@@ -45,7 +45,7 @@ struct MapView {
     void grid_to_plot(GridPos g, float& x, float& y) const {
         x = g.x + xoff;
         y = g.y + yoff;
-        CTRANS({&x, 1}, {&y, 1}, 1, nx, ny);
+        plan_routes().ctrans({&x, 1}, {&y, 1}, 1, nx, ny);
     }
 };
 

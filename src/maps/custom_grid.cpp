@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/state/settings.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
 #include "maps/navaids.h"
 #include "maps/records.h"
-#include "shell/records.h"
 
 namespace {
 

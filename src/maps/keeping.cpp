@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/io/binio.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/framed_file.h"
 #include "graphics/pen.h"
+#include "graphics/plan_routes.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
 #include "kit/image.h"
@@ -15,9 +19,6 @@
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 
@@ -58,7 +59,7 @@ void DUMPMP() {
     trace("DUMPMP start");
     PLOTPX(0, 0, 18);
     DMPXYMAP();
-    CLRBAR();
+    plan_routes().clrbar();
     trace("DUMPMP end");
 }
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/trace.h"

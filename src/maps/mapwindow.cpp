@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "command/followup.h"
-#include "command/records.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/navmath.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
@@ -21,8 +24,6 @@
 #include "maps/background.h"
 #include "maps/mapgeometry.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 using namespace nimbo::maps;

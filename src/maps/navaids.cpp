@@ -5,7 +5,7 @@
 
 #include "core/format/fortran_format.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
+#include "kit/trace.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "maps/degree_labels.h"
@@ -14,7 +15,6 @@
 #include "maps/outlines.h"
 #include "maps/picker_pen.h"
 #include "maps/transforms.h"
-#include "shell/records.h"
 
 namespace nimbo::maps {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "kit/child_windows.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -14,7 +15,6 @@
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "maps/picker_map.h"
-#include "shell/records.h"
 
 using namespace nimbo;
 using namespace nimbo::maps;

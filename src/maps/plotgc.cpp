@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -13,7 +14,6 @@
 #include "maps/mapgeometry.h"
 #include "maps/navaids.h"
 #include "maps/transforms.h"
-#include "shell/records.h"
 
 using namespace nimbo;
 

@@ -7,17 +7,17 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace fs = std::filesystem;
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapgeometry.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 using namespace nimbo::maps;

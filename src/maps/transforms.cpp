@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -10,9 +10,12 @@
 
 #include "command/executor.h"
 #include "command/macro.h"
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "kit/events.h"
@@ -22,15 +25,14 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/picture_routes.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/surface.h"
+#include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/animation_build.h"
 #include "planview/label_files.h"
-#include "shell/picture_keeping.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 namespace {
@@ -112,7 +114,7 @@ Built Animation::run(std::span<const C10> words, std::span<const char> delims) {
 
     clear_frame_folder(folder_ok);
     set_animation_buttons(true);
-    select_panel_window();
+    picture_routes().select_panel_window();
     open_macro_file().rewind();
     if (MODBLK.tsect_size > 1) {
         TXTBUF = C90(kTimeSection);
@@ -210,7 +212,7 @@ bool Animation::save_frame() {
     const bool all = PNLBLK.whole_window;
     bool saved = folder_ok;
     for (int32_t panel = all ? 1 : 0; saved && panel <= (all ? 4 : 0); ++panel) {
-        if (all) WindowSelect(panel_window(panel));
+        if (all) WindowSelect(picture_routes().panel_window(panel));
         const std::string name = frame_file(frame, panel);
         IGrArea(0, 0, 1, 1);
         IGrSaveImage(name);
@@ -219,7 +221,7 @@ bool Animation::save_frame() {
             saved = false;
         }
     }
-    if (all) select_panel_window();
+    if (all) picture_routes().select_panel_window();
     return saved;
 }
 
@@ -265,7 +267,7 @@ void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32
     PNLBLK.anim_redraw = 0;
     SPCBLK.IFHR = entry_hour;
     set_animation_buttons(false);
-    select_panel_window();
+    picture_routes().select_panel_window();
     if (TRCFLG) runlog::line("animation end");
     a.build.work.release();
 }

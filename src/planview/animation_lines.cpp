@@ -9,16 +9,17 @@
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/processor.h"
-#include "command/records.h"
+#include "command/shell_routes.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "planview/animation_build.h"
-#include "shell/records.h"
-#include "shell/specline.h"
 
 namespace nimbo {
 namespace {
@@ -112,7 +113,7 @@ void AnimationBuild::make_member_current(int16_t m) {
     int32_t x = 0, y = 0, status = 0;
     GRDOPN(false, x, y, status);
     if (status <= 0 && status != -99) {
-        WTSPECLN();
+        shell_routes().wtspecln();
         int32_t listed = 0;
         if (!AUTFLG) MGRDLST(listed);
     }
@@ -236,7 +237,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
         run_group(call);
         nx = call.nx;
         ny = call.ny;
-        WTSPECLN();
+        shell_routes().wtspecln();
         if (call.status != 0) {
             ++failures;
             return Step::Next;

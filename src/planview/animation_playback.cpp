@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <set>
 
-#include "command/records.h"
+#include "command/shell_routes.h"
+#include "core/state/request.h"
 #include "kit/events.h"
 #include "kit/image.h"
 #include "kit/os.h"
+#include "kit/picture_routes.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/surface.h"
 #include "planview/animation.h"
-#include "shell/picture_keeping.h"
-#include "shell/specline.h"
 
 namespace nimbo {
 namespace {
@@ -54,9 +54,9 @@ class Player {
     void show(int32_t g) {
         SPCBLK.IFHR =
             static_cast<int16_t>(IStringToInteger(hours_[static_cast<std::size_t>(g - 1)].view()));
-        WTSPECLN();
+        shell_routes().wtspecln();
         for (int32_t panel = all_panels_ ? 1 : 0; panel <= (all_panels_ ? 4 : 0); ++panel) {
-            if (all_panels_) WindowSelect(panel_window(panel));
+            if (all_panels_) WindowSelect(picture_routes().panel_window(panel));
             const std::string name = frame_file(g, panel);
             // A missing frame leaves the window as it is, reported once.
             if (!IOsExists(name)) {
@@ -66,7 +66,7 @@ class Player {
             IGrArea(0, 0, 1, 1);
             IGrLoadImage(name);
         }
-        if (all_panels_) select_panel_window();
+        if (all_panels_) picture_routes().select_panel_window();
     }
 
     // One waiting event, taken without waiting, by the playing rules.

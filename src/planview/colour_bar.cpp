@@ -1,12 +1,12 @@
 #include "planview/colour_bar.h"
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/recorder.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 void CLRBAR() {
     using namespace nimbo;

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
 #include "graphics/pen.h"
@@ -16,7 +17,6 @@
 #include "kit/surface.h"
 #include "planview/plot_positions.h"
 #include "planview/value_glyphs.h"
-#include "shell/records.h"
 
 namespace nimbo {
 

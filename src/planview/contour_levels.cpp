@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "kit/runlog.h"
 #include "maps/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "command/followup.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
 #include "graphics/records.h"
@@ -16,8 +18,6 @@
 #include "planview/contour_draw.h"
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace {
 

@@ -4,16 +4,17 @@
 #include <array>
 #include <cmath>
 
-#include "command/records.h"
 #include "command/words.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "gridfile/listing.h"
 #include "gridfile/records.h"
 #include "maps/records.h"
 #include "planview/label_files.h"
 #include "planview/label_texts.h"
 #include "planview/plot_positions.h"
-#include "shell/records.h"
 
 namespace nimbo {
 

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "kit/paths.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

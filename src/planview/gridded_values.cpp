@@ -7,11 +7,11 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/state/panels.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/plot_positions.h"
 #include "planview/value_glyphs.h"
-#include "shell/records.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
@@ -17,7 +19,6 @@
 #include "planview/colour_bar.h"
 #include "planview/contour_config.h"
 #include "planview/plot_positions.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

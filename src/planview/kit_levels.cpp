@@ -8,12 +8,12 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/contour_levels.h"
 #include "planview/plot_positions.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "core/format/fortran_format.h"
+#include "core/state/run_flags.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
-#include "shell/records.h"
 
 namespace nimbo::obs {
 namespace {

@@ -4,11 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "core/text/textconv.h"
+#include "kit/trace.h"
 #include "maps/records.h"
-#include "shell/records.h"
 
 void GETDSRS(int16_t& mode, char& letter, char& res) {
     using namespace nimbo;
@@ -66,4 +68,14 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
         px[i] = (px[i] - x0) * rx;
         py[i] = (py[i] - y0) * ry;
     }
+}
+
+void LSTDSRS() {
+    nimbo::trace("lstdsrs start");
+    int16_t mode = 0;
+    char letter = ' ', res = ' ';
+    GETDSRS(mode, letter, res);
+    nimbo::C78 message("Display mode/resolution:");
+    WTVLMMSG(message, std::string{letter, '/', res}, 0, 1);
+    nimbo::trace("lstdsrs end");
 }

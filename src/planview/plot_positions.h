@@ -12,6 +12,8 @@
 // 32, 64, 128 and 256 the letters A to E; any other factor leaves it as it
 // was.
 void GETDSRS(int16_t& mode, char& letter, char& res);
+// Shows the display mode and resolution for three seconds.
+void LSTDSRS();
 
 // Replaces the first n grid positions (x[i], y[i]), counted from 0 at the
 // drawn grid's first column and row, by fractions 0 to 1 of the plot area.

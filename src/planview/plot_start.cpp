@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
 #include "planview/colour_bar.h"
-#include "shell/records.h"
 
 namespace nimbo {
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "command/records.h" // STIDU_LIST
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h" // LBLCOM
 
@@ -17,9 +18,6 @@ namespace nimbo {
 // labels.
 inline std::array<int32_t, 5> PRVREC{};
 inline bool PRVSET = false;
-
-// The station list of "STIDU": the word after it (USER\<name>.DAT).
-inline C10 STIDU_LIST;
 
 // The fronts, troughs, highs and lows of one front bulletin. Kinds in the
 // order cold, warm, occluded, stationary, trough; point i of front k of a

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "command/mask_grid.h"
-#include "command/records.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/colours.h"
 #include "graphics/pages.h"
@@ -28,7 +29,6 @@
 #include "planview/kit_levels.h"
 #include "planview/plot_start.h"
 #include "sections/vfill.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

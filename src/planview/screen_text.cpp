@@ -4,11 +4,11 @@
 #include <string>
 
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "graphics/grftxt.h"
 #include "kit/strings.h"
 #include "planview/label_files.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/format/fortran_format.h"
+#include "core/state/panels.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/contour_config.h"
 #include "planview/kit_contours.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

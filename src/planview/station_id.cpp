@@ -3,7 +3,8 @@
 // the open data file.
 #include <string>
 
-#include "command/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -13,7 +14,6 @@
 #include "planview/station_model.h"
 #include "planview/station_table.h"
 #include "planview/stations.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "command/followup.h"
+#include "core/console/followup.h"
 #include "core/console/messages.h"
+#include "core/console/textrows.h"
 #include "core/console/textscreen.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
@@ -14,7 +15,6 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "planview/station_table.h"
-#include "shell/textrows.h"
 
 using nimbo::FixedText;
 using nimbo::StationRecord;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
 #include "graphics/polyline.h"
@@ -15,7 +16,6 @@
 #include "kit/surface.h"
 #include "maps/records.h"
 #include "planview/observation_file.h"
-#include "shell/records.h"
 #include "sounding/library/units.h"
 
 namespace nimbo {

@@ -4,7 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "command/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
 #include "gridfile/records.h"
@@ -14,7 +15,6 @@
 #include "planview/station_model.h"
 #include "planview/station_table.h"
 #include "planview/stations.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

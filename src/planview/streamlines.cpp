@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/state/settings.h"
 #include "graphics/pen.h"
 #include "kit/trace.h"
 #include "planview/plot_positions.h"
 #include "planview/speed_fill.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 
 namespace {
 

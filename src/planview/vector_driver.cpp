@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "command/mask_grid.h"
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "graphics/colours.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
@@ -27,7 +28,6 @@
 #include "planview/speed_fill.h"
 #include "planview/streamlines.h"
 #include "planview/wind_glyphs.h"
-#include "shell/records.h"
 #include "sounding/library/wind.h"
 
 namespace nimbo {

@@ -6,9 +6,12 @@
 #include <fstream>
 
 #include "command/draw_routes.h"
-#include "command/records.h"
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -24,8 +27,6 @@
 #include "sections/cross_words.h"
 #include "sections/records.h"
 #include "sections/time_words.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

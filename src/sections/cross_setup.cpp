@@ -5,10 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "command/followup.h"
-#include "command/records.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
@@ -26,8 +29,6 @@
 #include "sections/section_line.h"
 #include "sections/section_request.h"
 #include "sections/section_setup.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

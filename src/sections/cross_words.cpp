@@ -10,15 +10,15 @@
 #include "command/griddump.h"
 #include "command/label_words.h"
 #include "command/operand_words.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "fields/grdget.h"
 #include "graphics/pages.h"
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
 #include "sections/records.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

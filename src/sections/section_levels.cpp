@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "fields/constlevels_work.h"
 #include "gridfile/levelorder.h"
@@ -14,7 +15,6 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "maps/mapwindow.h"
 #include "sections/section_setup.h"
 

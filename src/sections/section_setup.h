@@ -5,19 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "command/records.h" // SctSiz
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
-
-namespace nimbo {
-
-// The section sizes the executor owns and the set-ups fill: points on the
-// line, sampled points, row length, first and last point, rows, and the
-// set-up's word count.
-struct SctSiz {
-    int32_t points = 0, sampling = 0, row_length = 0, first = 0, last = 0, rows = 0, words = 0;
-};
-
-} // namespace nimbo
 
 // The set-up of a cross section ("XSCT" and its kin as word 1) or a time
 // section ("TSCT" and its kin). Status 2: no section is defined (back to the

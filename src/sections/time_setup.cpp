@@ -7,10 +7,14 @@
 #include <cmath>
 #include <string>
 
-#include "command/followup.h"
-#include "command/records.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
@@ -29,8 +33,6 @@
 #include "sections/section_levels.h"
 #include "sections/section_request.h"
 #include "sections/section_setup.h"
-#include "shell/records.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -7,15 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "command/followup.h"
-#include "command/records.h"
 #include "command/words.h"
+#include "core/console/followup.h"
+#include "core/console/textrows.h"
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/stackops.h"
 #include "core/grid/winddef.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/stability.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "fields/grdget.h"
@@ -27,7 +28,6 @@
 #include "maps/mapfactors.h"
 #include "sections/records.h"
 #include "sections/thtmpp.h"
-#include "shell/textrows.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/misc.h"
 

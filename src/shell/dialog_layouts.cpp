@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "command/followup.h"
+#include "core/console/followup.h"
 #include "kit/dialogs.h"
 #include "shell/display_dialogs.h"
 #include "shell/picker_layouts.h"

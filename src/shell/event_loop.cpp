@@ -8,6 +8,7 @@
 
 #include "command/history.h"
 #include "command/processor.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
@@ -30,7 +31,6 @@
 #include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/specline.h"
-#include "shell/textrows.h"
 #include "shell/window_setup.h"
 #include "sounding/records.h"
 

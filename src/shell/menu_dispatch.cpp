@@ -5,7 +5,7 @@
 #include <string>
 
 #include "command/macro_help.h"
-#include "command/records.h"
+#include "core/state/request.h"
 #include "gridfile/converters_run.h"
 #include "kit/dialogs.h"
 #include "kit/kit.h"

@@ -6,6 +6,8 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
 #include "core/text/textconv.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/state/request.h"
 #include "kit/dialogs.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"

@@ -5,33 +5,9 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
-#include "gridfile/levelorder.h"
+#include "gridfile/records.h" // PCLBLK
 
 namespace nimbo {
-
-// Parcel options of the profile analysis.
-struct PclBlk {
-    bool height_feet = false; // heights shown in feet (settings line 8 is "FEET")
-    int16_t display_hour = 0; // forecast hour of the display (the listing prints it)
-    int16_t saved_hour = 0;   // the request's hour kept while a section is shown
-    // Parcel setting: 0 most unstable, 1 surface, 2 mixed-layer mean, 3 a given level.
-    int32_t parcel = 0;
-    bool virtual_temp = false; // lifted indices with virtual temperatures
-    // The words "VTMP" and "MUSI".."USSI" hold for one command line: every
-    // line starts with the surface parcel and without virtual temperatures.
-    void reset_line_words() {
-        parcel = 1;
-        virtual_temp = false;
-    }
-    // Written by the grid column collector: 1 when some data of the columns
-    // had to be supplied or is missing (the estimated switch), 1 when the
-    // surface height was found, and the columns' level list.
-    int32_t column_estimated = 0;
-    int32_t surface_height = 0;
-    LevelColumn column_levels{};
-};
-
-inline PclBlk PCLBLK;
 
 // The sounding under analysis, as the sounding parameter library reads it: a
 // head of shared parcel values, then up to 500 levels bottom first, then the
@@ -62,5 +38,16 @@ inline bool SNDDBG = false; // the profile interpolator's intermediate trace lin
 // Pressure of the lifted index, the three characters after "LFTDX" of the
 // requested parameter; blank (or 0) is 500 hPa.
 inline FixedText<3> LIXLVL;
+
+// The thermodynamic diagrams' box, in pixels (rows counted upward), and the
+// skew-T/Stuve temperature scale (degrees Celsius) with the diagram kind.
+struct SkwBlk {
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+    int32_t span = 0;      // temperature across the box width
+    int32_t skew = 0;      // shift from the reference row to the 100 hPa row
+    int32_t reference = 0; // temperature at the reference point
+    int32_t kind = 0;      // 1 skew-T, 2 Stuve, 0 tephigram
+};
+inline SkwBlk SKWBLK;
 
 } // namespace nimbo

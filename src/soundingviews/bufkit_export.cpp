@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "command/executor.h"
-#include "command/records.h"
+#include "command/shell_routes.h"
 #include "command/words.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "gridfile/levellists.h"
 #include "gridfile/listing.h"
@@ -30,14 +33,12 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/picture_routes.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "maps/mapgeometry.h"
 #include "sections/records.h"
-#include "shell/records.h"
-#include "shell/specline.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 #include "soundingviews/bufkit_file.h"
 #include "soundingviews/bufkit_hour.h"
@@ -217,10 +218,10 @@ int32_t make_member_current(int16_t f) {
         FILBLK.current_file = previous;
         int32_t back = 0;
         GRDOPN(false, nx, ny, back);
-        WTSPECLN();
+        shell_routes().wtspecln();
         return st;
     }
-    WTSPECLN();
+    shell_routes().wtspecln();
     int32_t listed = 0;
     MGRDLST(listed);
     return listed > 1 ? listed : 0;
@@ -404,6 +405,6 @@ void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     IGrCharOptions(0);
     WDialogHide();
     WDialogUnload();
-    WINSAVELOAD(2);
+    picture_routes().winsaveload(2);
     trace("BUFKIT ENDING ");
 }

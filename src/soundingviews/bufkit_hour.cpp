@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string_view>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "gridfile/plot_date.h"
 #include "kit/runlog.h"
 #include "sections/records.h"
 #include "sections/vfill.h"
-#include "shell/textrows.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/potential.h"

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/grid/missing.h"
 #include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/getit.h"
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
@@ -20,7 +21,6 @@
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
 #include "sections/records.h"
-#include "shell/textrows.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "core/state/panels.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 #include "soundingviews/panel_head.h"
 #include "soundingviews/panel_line.h"
 #include "soundingviews/records.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "command/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "graphics/attributes.h"
 #include "gridfile/plot_date.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 #include "sounding/analysis/sndprof.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/hodograph_panel.h"

@@ -1,10 +1,12 @@
 #include "soundingviews/leave_section.h"
 
-#include "command/records.h"
+#include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "kit/menu_state.h"
 #include "maps/mapwindow.h"
 #include "sections/records.h"
-#include "shell/records.h"
 #include "sounding/records.h"
 
 namespace nimbo {

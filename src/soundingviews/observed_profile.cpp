@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/state/run_flags.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
-#include "shell/records.h"
 #include "sounding/library/stdatm.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "kit/runlog.h"
 #include "sounding/library/ingredients.h"
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "maps/mapgeometry.h"
-#include "shell/textrows.h"
 #include "sounding/records.h"
 
 namespace nimbo {

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "soundingviews/profile_parts.h"
 
 namespace nimbo {

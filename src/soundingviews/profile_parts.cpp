@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/console/textrows.h"
 #include "kit/runlog.h"
 #include "planview/station_lookup.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

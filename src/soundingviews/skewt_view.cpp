@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "command/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "graphics/attributes.h"
 #include "graphics/records.h"
 #include "gridfile/plot_date.h"
-#include "kit/image.h"
+#include "kit/picture_routes.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 #include "sounding/analysis/precip_type.h"
 #include "sounding/records.h"
 #include "soundingviews/diagram_pen.h"
@@ -82,7 +82,7 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     IGrPenAttributes(1);
     draw_sounding_panel(sounding_panel_rows(place, date, a, thk));
 
-    WINSAVELOAD(1);
+    picture_routes().winsaveload(1);
     status = 0;
     trace("SKEWT ENDING ");
 }

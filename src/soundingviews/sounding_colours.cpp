@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "core/state/settings.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 
 namespace nimbo {
 namespace {

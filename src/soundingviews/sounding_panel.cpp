@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 #include "soundingviews/panel_head.h"
 #include "soundingviews/panel_line.h"
 #include "soundingviews/sounding_colours.h"

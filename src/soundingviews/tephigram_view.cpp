@@ -4,14 +4,14 @@
 #include <array>
 #include <string>
 
-#include "command/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
 #include "graphics/attributes.h"
 #include "graphics/records.h"
 #include "gridfile/plot_date.h"
 #include "kit/strings.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
-#include "shell/records.h"
 #include "sounding/records.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_profile.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
-#include "shell/textrows.h"
 #include "soundingviews/point_location.h"
 
 namespace nimbo {

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
 #include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "graphics/attributes.h"
 #include "graphics/colours.h"
 #include "graphics/polyline.h"
@@ -25,7 +27,6 @@
 #include "maps/mapgeometry.h"
 #include "maps/records.h"
 #include "sections/records.h"
-#include "shell/records.h"
 #include "sounding/library/ingredients.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_location.h"

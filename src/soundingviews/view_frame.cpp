@@ -1,8 +1,8 @@
 #include "soundingviews/view_frame.h"
 
+#include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
-#include "shell/records.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/sounding_colours.h"
 

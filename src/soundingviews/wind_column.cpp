@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/state/settings.h"
 #include "graphics/records.h"
 #include "graphics/wind.h"
-#include "shell/records.h"
 #include "soundingviews/sounding_colours.h"
 
 namespace nimbo {

@@ -1,7 +1,8 @@
-// The layers stay as ARCHITECTURE.md draws them: the kit and the core's
-// rooms include only from their own room and those below, no two modules
-// (a header with its source) include each other, and the page names every
-// source folder.
+// The layers stay as ARCHITECTURE.md draws them: every folder of src/
+// includes only from its own layer and those below, no two modules (a
+// header with its source) include each other, and the page's table names
+// every source folder once. The order is read from the page's table itself,
+// a row a layer, bottom first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +21,6 @@ namespace {
 
 const fs::path kRoot = fs::path(NIMBO_TEST_DIR).parent_path();
 const fs::path kSrc = kRoot / "src";
-
-// The bottom of the program, lowest first: each may include only from
-// itself and those before it.
-const std::vector<std::string> kBottom = {"kit",       "core/format", "core/io",  "core/console",
-                                          "core/text", "core/nav",    "core/grid"};
 
 std::string slashed(const fs::path& p) {
     return p.generic_string();
@@ -54,17 +50,58 @@ std::string folder_of(const std::string& module) {
     return slashed(fs::path(module).parent_path());
 }
 
-TEST(Layers, TheKitAndTheCoreIncludeNothingAboveThem) {
+// The page's layer table: for each row, bottom first, the folders named in
+// backquotes in its second column.
+std::vector<std::vector<std::string>> layer_table() {
+    std::ifstream in(kRoot / "ARCHITECTURE.md");
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    bool in_table = false;
+    static const std::regex folder("`([a-z0-9_/]+)`");
+    while (std::getline(in, line)) {
+        if (line.rfind("| Layer |", 0) == 0) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table) continue;
+        if (line.rfind("|", 0) != 0) break;
+        if (line.rfind("|---", 0) == 0) continue;
+        // The second column: between the second and third bars.
+        const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string cell = line.substr(a + 1, b - a - 1);
+        std::vector<std::string> row;
+        for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
+            row.push_back((*m)[1].str());
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+// Folder -> its layer's position in the table.
+std::map<std::string, std::size_t> layer_of() {
+    std::map<std::string, std::size_t> rank;
+    const auto rows = layer_table();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (const std::string& f : rows[k])
+            rank[f] = k;
+    return rank;
+}
+
+TEST(Layers, NoFolderIncludesFromALayerAboveIt) {
+    const auto rank = layer_of();
+    ASSERT_FALSE(rank.empty()) << "ARCHITECTURE.md has no layer table";
     std::vector<std::string> wrong;
     for (const auto& [module, targets] : include_graph()) {
-        const auto own = std::find(kBottom.begin(), kBottom.end(), folder_of(module));
-        if (own == kBottom.end()) continue;
+        const auto own = rank.find(folder_of(module));
+        if (own == rank.end()) continue; // a folder the page misses: the test below says so
         for (const std::string& t : targets) {
-            const auto to = std::find(kBottom.begin(), kBottom.end(), folder_of(t));
-            if (to == kBottom.end() || to > own) wrong.push_back(module + " -> " + t);
+            const auto to = rank.find(folder_of(t));
+            if (to != rank.end() && to->second > own->second) wrong.push_back(module + " -> " + t);
         }
     }
-    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    EXPECT_TRUE(wrong.empty()) << wrong.size()
+                               << " upward includes: " << ::testing::PrintToString(wrong);
 }
 
 TEST(Layers, NoTwoModulesIncludeEachOther) {
@@ -79,12 +116,12 @@ TEST(Layers, NoTwoModulesIncludeEachOther) {
     EXPECT_TRUE(pairs.empty()) << ::testing::PrintToString(pairs);
 }
 
-TEST(Layers, TheArchitecturePageNamesEverySourceFolder) {
-    std::ifstream in(kRoot / "ARCHITECTURE.md");
-    ASSERT_TRUE(in) << "ARCHITECTURE.md is missing";
-    std::stringstream page;
-    page << in.rdbuf();
-    std::vector<std::string> missing;
+TEST(Layers, ThePageNamesEverySourceFolderOnce) {
+    std::map<std::string, int> named;
+    for (const auto& row : layer_table())
+        for (const std::string& f : row)
+            ++named[f];
+    std::vector<std::string> missing, twice;
     for (const auto& e : fs::recursive_directory_iterator(kSrc)) {
         if (!e.is_directory()) continue;
         const bool has_code =
@@ -93,11 +130,14 @@ TEST(Layers, TheArchitecturePageNamesEverySourceFolder) {
                             const auto x = f.path().extension();
                             return x == ".h" || x == ".cpp";
                         });
+        if (!has_code) continue;
         const std::string folder = slashed(fs::relative(e.path(), kSrc));
-        if (has_code && page.str().find("`" + folder + "`") == std::string::npos)
-            missing.push_back(folder);
+        if (named.count(folder) == 0) missing.push_back(folder);
     }
-    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    for (const auto& [f, n] : named)
+        if (n > 1) twice.push_back(f);
+    EXPECT_TRUE(missing.empty()) << "not in the table: " << ::testing::PrintToString(missing);
+    EXPECT_TRUE(twice.empty()) << "in the table twice: " << ::testing::PrintToString(twice);
 }
 
 } // namespace

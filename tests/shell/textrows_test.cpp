@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/console/textrows.h"
 #include "core/console/textscreen.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/startup.h"
-#include "shell/textrows.h"
 #include "support/kit_state.h"
 
 namespace nimbo {

@@ -1,9 +1,9 @@
 // The countdown pause of the text rows on the fake clock.
 #include <gtest/gtest.h>
 
+#include "core/console/textrows.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "support/kit_state.h"
 
 namespace nimbo {

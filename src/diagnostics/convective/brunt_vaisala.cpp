@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/stack_result.h"
 #include "fields/constlevels_work.h"
+#include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "sections/records.h"
 #include "sounding/records.h"
 
 namespace nimbo {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/shear.h"
 #include "diagnostics/convective/shear_profile.h"

@@ -4,16 +4,16 @@
 #include <array>
 #include <cmath>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "diagnostics/convective/convect.h"
 #include "diagnostics/convective/stability_table.h"
 #include "kit/dialogs.h"
-#include "kit/image.h"
 #include "kit/os.h"
+#include "kit/picture_routes.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/analysis/lid_eml.h"
 #include "sounding/analysis/sounding_parms.h"
@@ -132,7 +132,7 @@ void store_sounding(const SndProf& s) {
 class Progress {
   public:
     explicit Progress(std::size_t total) : total_(static_cast<double>(total)) {
-        WINSAVELOAD(1);
+        picture_routes().winsaveload(1);
         WDialogLoad(kProgressDialog);
         WDialogShow(0, 0, 0, 3);
         WDialogRangeProgressBar(kProgressBar, 1, 100);
@@ -144,7 +144,7 @@ class Progress {
         WDialogHide();
         WDialogUnload();
         InfoError(1);
-        WINSAVELOAD(2);
+        picture_routes().winsaveload(2);
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "diagnostics/convective/convective_grid.h"
@@ -13,7 +14,6 @@
 #include "diagnostics/convective/stability_table.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 

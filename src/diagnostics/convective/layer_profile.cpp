@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "diagnostics/convective/level_store.h"
 #include "diagnostics/convective/zinterp.h"
 #include "diagnostics/dynamic/stack_result.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using namespace nimbo;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "core/text/strings.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "diagnostics/convective/level_store.h"
 #include "diagnostics/convective/zinterp.h"
 #include "diagnostics/dynamic/stack_result.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/library/wind.h"
 #include "sounding/records.h"
 

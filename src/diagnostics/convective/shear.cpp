@@ -11,19 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/grid/winddef.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/shear_profile.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/isentropic.h"
+#include "fields/routes.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
-#include "maps/mapfactors.h"
-#include "shell/textrows.h"
 #include "sounding/analysis/column_collector.h"
 
 using nimbo::C10;
@@ -242,7 +242,7 @@ void directions(float* u, float* v, int32_t nx, int32_t ny) {
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     std::vector<float> edir(points, 0.0f);
     int32_t status = 0;
-    MPFLTN(edir, C8("EDIR"), status);
+    field_routes().mpfltn(edir, C8("EDIR"), status);
     if (status != 0) std::fill(edir.begin(), edir.end(), 0.0f);
     std::vector<bool> missing(points);
     for (std::size_t q = 0; q < points; ++q)

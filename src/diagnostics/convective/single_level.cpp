@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/stability.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "sounding/analysis/stability_indices.h"

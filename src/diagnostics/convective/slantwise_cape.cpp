@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "diagnostics/convective/level_store.h"

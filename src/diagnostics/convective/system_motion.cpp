@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/barnes.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/grid/stackops.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/contour_lines.h"
 #include "diagnostics/convective/system_motion_core.h"
 #include "diagnostics/dynamic/column.h"
@@ -27,7 +28,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 
@@ -275,7 +275,9 @@ namespace {
 
 constexpr int kTextRow = 2;
 
-void show(const std::string& text) { WTVLMLN(kTextRow, text); }
+void show(const std::string& text) {
+    WTVLMLN(kTextRow, text);
+}
 
 // The hours of CURRTIM.DSP and the current hour's position in them.
 int32_t hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {

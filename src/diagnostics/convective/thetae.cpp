@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/stability.h"
 #include "diagnostics/convective/thetae_point.h"
 #include "diagnostics/dynamic/records.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "diagnostics/convective/level_store.h"
 #include "diagnostics/convective/stability.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/analysis/precip_type.h"
 #include "sounding/library/units.h"
 

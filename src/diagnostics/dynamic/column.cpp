@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "fields/constlevels_work.h"
 #include "gridfile/levellists.h"
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
-#include "shell/textrows.h"
 
 namespace nimbo {
 

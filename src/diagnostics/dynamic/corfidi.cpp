@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "kit/trace.h"
 

@@ -8,9 +8,9 @@
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"
+#include "fields/routes.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/mapfactors.h"
 
 namespace nimbo {
 
@@ -391,9 +391,9 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr)
     column.ny = ny;
     std::vector<float> dmap(np), coriolis(np);
     int32_t st = 0;
-    MPFLTN(dmap, C8("DMAP"), st);
+    field_routes().mpfltn(dmap, C8("DMAP"), st);
     if (st != 0) return finish(st);
-    MPFLTN(coriolis, C8("FFFF"), st);
+    field_routes().mpfltn(coriolis, C8("FFFF"), st);
     if (st != 0) return finish(st);
 
     ColumnLevels levels;

@@ -9,7 +9,6 @@
 #include "fields/grdget.h"
 #include "fields/records.h"
 #include "fields/routes.h"
-#include "maps/mapfactors.h"
 
 namespace nimbo {
 
@@ -110,7 +109,7 @@ int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, flo
 
 int32_t fetch_map_field(std::string_view name, std::span<float> out) {
     int32_t status = 0;
-    MPFLTN(out, C8(name), status);
+    field_routes().mpfltn(out, C8(name), status);
     return status;
 }
 

@@ -11,10 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/isentropic_height.h"
@@ -23,7 +24,6 @@
 #include "fields/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 using nimbo::C10;
 using nimbo::C3;

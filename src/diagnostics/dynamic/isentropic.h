@@ -9,17 +9,9 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
+#include "fields/routes.h" // IsentropicRefusal
 
 namespace nimbo {
-// Refusal codes of MAKEPV and MAKTHT (0: computed).
-enum IsentropicRefusal : int16_t {
-    kNoIsentropicData = 1,
-    kNotEnoughData = 2,
-    kBottomPressureMissing = 3,
-    kThetaOutOfRange = 4, // not 220 to 500 K (HGHT excepted)
-    kNoHeights = 5,       // PSYM asked of a column without heights
-};
-
 // PRES, UGRD and VGRD on the isentropic surface `theta` (three digits, K)
 // from one walk of the column, each as MAKTHT gives it (NX by NY values
 // each); MAKTHT's refusal code.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "kit/trace.h"

@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "fields/routes.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "maps/mapfactors.h"
 
 using nimbo::C10;
 using nimbo::C3;
@@ -80,7 +79,7 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     std::vector<float> coriolis(np), spacing(np);
     for (auto [name, into] : {std::pair{"FFFF", &coriolis}, {"DMAP", &spacing}}) {
         int32_t st = 0;
-        MPFLTN(*into, C8(name), st);
+        field_routes().mpfltn(*into, C8(name), st);
         if (st != 0) return refuse(std::string("NO MAP FIELD ") + name);
     }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "kit/trace.h"

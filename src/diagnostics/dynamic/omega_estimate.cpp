@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/frontogenesis_function.h"
 #include "diagnostics/dynamic/geostrophic.h"

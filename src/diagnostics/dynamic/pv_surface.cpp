@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "diagnostics/dynamic/column.h"
@@ -19,7 +19,6 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/library/virtual.h"
 
 using nimbo::C10;

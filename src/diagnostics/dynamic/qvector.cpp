@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "command/records.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"

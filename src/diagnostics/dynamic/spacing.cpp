@@ -5,7 +5,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/grid/grid_window.h"
-#include "maps/mapfactors.h"
+#include "fields/routes.h"
 
 namespace nimbo {
 
@@ -56,9 +56,9 @@ bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out, std::vector<
     const std::size_t n = static_cast<std::size_t>(grid_points(nx, ny));
     std::vector<float> d(n), lat(n), lon(n);
     int32_t sd = 0, sa = 0, so = 0;
-    MPFLTN(d, C8("DMAP"), sd);
-    MPFLTN(lat, C8("ALAT"), sa);
-    MPFLTN(lon, C8("ALON"), so);
+    field_routes().mpfltn(d, C8("DMAP"), sd);
+    field_routes().mpfltn(lat, C8("ALAT"), sa);
+    field_routes().mpfltn(lon, C8("ALON"), so);
     bool ok = sa == 0 && so == 0 && centre_spacing(lat.data(), lon.data(), nx, ny, out);
     if (!ok && sd == 0 && nx >= 2 && ny >= 2) {
         const float centre = d[static_cast<std::size_t>(grid_at(nx, nx / 2, ny / 2))];

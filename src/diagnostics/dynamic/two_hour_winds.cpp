@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "diagnostics/dynamic/ingredients.h"
@@ -17,7 +18,6 @@
 #include "gridfile/tables.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "command/records.h"
 #include "core/grid/derivs.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"

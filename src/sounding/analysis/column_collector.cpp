@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "command/records.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/state/request.h"
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
 #include "gridfile/levellists.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "shell/textrows.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"

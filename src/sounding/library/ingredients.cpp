@@ -1,6 +1,6 @@
 #include "sounding/library/ingredients.h"
 
-#include "command/records.h"
+#include "core/state/request.h"
 #include "fields/getlvl.h"
 #include "fields/grdget.h"
 #include "fields/routes.h"

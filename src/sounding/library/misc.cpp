@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/text/textconv.h"
-#include "graphics/records.h"
-#include "sections/records.h"
+#include "gridfile/records.h"
+#include "sounding/records.h"
 
 float VV2CMS(int32_t K) {
     constexpr float kNoScale = 1000.0f;

@@ -1,4 +1,4 @@
-#include "shell/textrows.h"
+#include "core/console/textrows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,12 +7,12 @@
 #include "core/console/pauses.h"
 #include "core/console/textscreen.h"
 #include "core/format/fortran_format.h"
-#include "graphics/grftxt.h"
+#include "core/state/panels.h"
+#include "core/state/run_flags.h"
 #include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/runlog.h"
 #include "kit/trace.h"
-#include "planview/plot_positions.h"
-#include "shell/records.h"
 
 namespace {
 
@@ -25,6 +25,15 @@ std::string& prompt() {
     return p;
 }
 
+// Without a painter a row reaches the run log only, trimmed as a drawn
+// row is.
+void log_row(int32_t, int32_t, int32_t, std::string_view text, int32_t length) {
+    std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max(0, length)));
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0'))
+        shown.remove_suffix(1);
+    nimbo::runlog::line(shown);
+}
+
 // Waits for a key; without a console (and headless) it returns at once.
 void wait_for_key() {
     nimbo::C2 key;
@@ -33,9 +42,18 @@ void wait_for_key() {
 
 } // namespace
 
+nimbo::TextRowRoutes& nimbo::text_row_routes() {
+    static TextRowRoutes routes = TextRowRoutes::standard();
+    return routes;
+}
+
 void WTVLMLN(int32_t row, std::string_view text) {
     const std::size_t n = std::min<std::size_t>(nimbo::len_trim(text), nimbo::NARFLG ? 74 : 78);
-    GRFTXT(row, 1, 2, text, static_cast<int32_t>(n));
+    const auto& paint = nimbo::text_row_routes().grftxt;
+    if (paint)
+        paint(row, 1, 2, text, static_cast<int32_t>(n));
+    else
+        log_row(row, 1, 2, text, static_cast<int32_t>(n));
 }
 
 void BLVLMLN(int32_t n) {
@@ -83,16 +101,6 @@ void WTVLMMSG(nimbo::C78& message, std::string_view text, int16_t row, int32_t m
         if (act >= 2 && act <= 4) wait_for_key();
     }
     trace("wtvlmmsg end");
-}
-
-void LSTDSRS() {
-    nimbo::trace("lstdsrs start");
-    int16_t mode = 0;
-    char letter = ' ', res = ' ';
-    GETDSRS(mode, letter, res);
-    nimbo::C78 message("Display mode/resolution:");
-    WTVLMMSG(message, std::string{letter, '/', res}, 0, 1);
-    nimbo::trace("lstdsrs end");
 }
 
 void TWAIT(int16_t n) {

@@ -1,0 +1,10 @@
+#include "command/shell_routes.h"
+
+namespace nimbo {
+
+ShellRoutes& shell_routes() {
+    static ShellRoutes routes = ShellRoutes::standard();
+    return routes;
+}
+
+} // namespace nimbo

@@ -1,0 +1,25 @@
+// The shell's routines that the command layer and the views call: the
+// specification line of the status bar and the switch between one and four
+// panels. A test can put a double in place of one routine; the program
+// never changes them. Its contents are the shell's routines, wired in
+// shell/wiring.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace nimbo {
+
+struct ShellRoutes {
+    std::function<void()> wtspecln; // WTSPECLN
+    std::function<void()> four_panel_layout, one_panel_layout;
+    std::function<void(int32_t)> choose_panel;
+
+    // The program's own routines (defined by the shell).
+    static ShellRoutes standard();
+};
+
+// The table in use.
+ShellRoutes& shell_routes();
+
+} // namespace nimbo

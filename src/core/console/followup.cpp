@@ -1,0 +1,62 @@
+#include "core/console/followup.h"
+
+#include <deque>
+#include <string>
+
+#include "core/state/run_flags.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/kit.h"
+#include "kit/runlog.h"
+
+using namespace nimbo;
+
+namespace {
+
+std::deque<std::string>& script() {
+    static std::deque<std::string> answers;
+    return answers;
+}
+
+// True when nobody can answer: no display, or an unattended run.
+bool nobody_there() {
+    return is_headless() || AUTFLG;
+}
+
+} // namespace
+
+void nimbo::script_followup_answer(std::string_view answer) {
+    script().emplace_back(answer);
+}
+void nimbo::clear_followup_script() {
+    script().clear();
+}
+
+void GETCOMMAND(C80& answer, int32_t& status) {
+    answer.clear();
+    runlog::line(" ** BEGIN LOOP TO PROCESS GetCommand COMMANDS  ");
+    if (!script().empty()) {
+        answer = C80(script().front());
+        script().pop_front();
+    } else if (!nobody_there()) {
+        for (;;) {
+            int32_t kind = 0;
+            EventMessage m;
+            WMessage(kind, m);
+            if (kind == kEventCloseRequest) break; // the window is going away
+            if (kind != kEventButton) continue;
+            if (m.win == kCommandPane && m.value1 == kGoButton) {
+                // The window's command field, unless the text was put here.
+                answer = COMMAND_FIELD.blank() ? C80(field_text(kCommandPane, kCommandField))
+                                               : COMMAND_FIELD;
+                break;
+            }
+            COMMAND_FIELD.clear(); // any other button clears the typed text
+            put_field_text(kCommandPane, kCommandField, "");
+        }
+        COMMAND_FIELD.clear();
+        put_field_text(kCommandPane, kCommandField, "");
+    }
+    runlog::line("String = " + answer.str());
+    status = 0;
+}

@@ -1,0 +1,44 @@
+// The run's switches: the run mode, the overlay state, the text rows'
+// width, and what the data-file menu and the status line hold between
+// commands. Written by the shell and the command processor, read at every
+// level of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+inline bool AUTFLG = false; // automatic mode
+inline bool NARFLG = false; // text rows are cut at 74 characters instead of 78
+inline bool OVLFLG = false; // overlay button pressed, consumed by the next command line
+inline int32_t OVLCNT = 0;  // overlay number of the current plot
+// The main window is running the listing for the "Grid File Contents" dialog.
+inline bool CNTWIN = false;
+// A kept map background is followed by a short pause (not in automatic
+// mode); off while a map zoom or pan runs.
+inline bool CAPTURE_PAUSE = true;
+
+struct DirBlk {
+    bool open_request = false; // a file was chosen from the menu
+    C55 data_dir;              // data directory with its trailing separator
+    C4 option;                 // "CMND" in automatic mode
+    bool pmsv = false;         // "PMSV"
+};
+
+struct StsBlk {
+    // "V:NMB-" and the banner's version code (13 characters at most) and
+    // its trimmed length: the lead of each picture's statistics line.
+    int32_t version_len = 0;
+    C80 version_text;
+    bool file_change = false;
+    bool file_added = false;
+    bool statistics = true; // each picture's label lines end with the grid statistics
+};
+
+inline DirBlk DIRBLK;
+inline StsBlk STSBLK;
+
+} // namespace nimbo

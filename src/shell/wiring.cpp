@@ -1,0 +1,176 @@
+// The routing tables' contents: the program's own routines, for each
+// table a lower layer keeps of the routines above it. This is the one file
+// that names routines of every layer; each table is filled from here when
+// it is first used.
+
+#include <span>
+
+#include "command/draw_routes.h"
+#include "command/fileword.h"
+#include "command/label_words.h"
+#include "command/print_options.h"
+#include "command/shell_routes.h"
+#include "core/console/textrows.h"
+#include "diagnostics/convective/stability.h"
+#include "diagnostics/dynamic/isentropic.h"
+#include "diagnostics/dynamic/omega_estimate.h"
+#include "fields/constlevels.h"
+#include "fields/getit.h"
+#include "fields/gridread.h"
+#include "fields/routes.h"
+#include "gempak/frontend/directory.h"
+#include "gempak/frontend/fetch.h"
+#include "graphics/grftxt.h"
+#include "graphics/page_names.h"
+#include "graphics/pages.h"
+#include "graphics/pen.h"
+#include "graphics/plan_routes.h"
+#include "gridfile/routes.h"
+#include "kit/picture_routes.h"
+#include "maps/mapfactors.h"
+#include "maps/mapwindow.h"
+#include "maps/navaids.h"
+#include "planview/animation.h"
+#include "planview/colour_bar.h"
+#include "planview/contour_tracer.h"
+#include "planview/fronts.h"
+#include "planview/label_files.h"
+#include "planview/plot_positions.h"
+#include "planview/scalar_driver.h"
+#include "planview/screen_text.h"
+#include "planview/station_lookup.h"
+#include "planview/stations.h"
+#include "planview/title_lines.h"
+#include "planview/vector_driver.h"
+#include "sections/cross_words.h"
+#include "sections/section_setup.h"
+#include "shell/panel_switch.h"
+#include "shell/picture_keeping.h"
+#include "shell/specline.h"
+#include "sounding/library/grid_fields.h"
+#include "sounding/library/moisture_grid.h"
+#include "sounding/library/potential.h"
+#include "soundingviews/point_views.h"
+
+namespace nimbo {
+
+namespace {
+
+void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
+                  int32_t& status) {
+    const std::size_t n =
+        nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
+    GETIT(name, std::span<float>(grid, n), level, hour, status);
+}
+
+} // namespace
+
+FieldRoutes FieldRoutes::standard() {
+    FieldRoutes r;
+    r.getit = stored_field;
+    r.theta = ::THETA;
+    r.mixr = ::MIXR;
+    r.calcvtemp = virtual_temperature_field;
+    r.calcdensity = ::CALCDENSITY;
+    r.condpr = ::CONDPR;
+    r.calcwbt = ::CALCWBT;
+    r.calcwbz = ::CALCWBZ;
+    r.getomegavvel = ::GETOMEGAVVEL;
+    r.thetae = ::THETAE;
+    r.getstab = ::GETSTAB;
+    r.makepv = ::MAKEPV;
+    r.maktht = ::MAKTHT;
+    r.dptemp = ::DPTEMP;
+    r.getconsthght = ::GETCONSTHGHT;
+    r.getconstsigma = ::GETCONSTSIGMA;
+    r.getitgempk = ::GETITGEMPK;
+    r.thetak = ::THETAK;
+    r.tv2tq = ::TV2TQ;
+    r.mpfltn = ::MPFLTN;
+    return r;
+}
+
+GridfileRoutes GridfileRoutes::standard() {
+    GridfileRoutes r;
+    r.grddrxgempak = ::GRDDRXGEMPAK;
+    r.getit1 = ::GETIT1;
+    r.setqcn = ::SETQCN;
+    r.subset = ::SUBSET;
+    r.clrscrn = ::CLRSCRN;
+    r.getpole = ::GETPOLE;
+    r.description_pole = ::description_pole;
+    r.gdswiz05vlm = ::GDSWIZ05VLM;
+    return r;
+}
+
+PlanRoutes PlanRoutes::standard() {
+    PlanRoutes r;
+    r.clrnum = ::CLRNUM;
+    r.rewlbl = ::REWLBL;
+    r.rsetlbl = ::RSETLBL;
+    r.clrbar = ::CLRBAR;
+    r.rstlbl = ::RSTLBL;
+    r.scrntxt = ::SCRNTXT;
+    r.ctrans = ::CTRANS;
+    return r;
+}
+
+DrawRoutes DrawRoutes::standard() {
+    DrawRoutes r;
+    r.doqcon = ::DOQCON;
+    r.vector = ::VECTOR;
+    r.wrtlbl = ::WRTLBL;
+    r.scrntxt = ::SCRNTXT;
+    r.ctmplbl = ::CTMPLBL;
+    r.clblflg = ::CLBLFLG;
+    r.plots = ::PLOTS;
+    r.lstsvg = ::LSTSVG;
+    r.lstfil = ::LSTFIL;
+    r.stationwx = ::STATIONWX;
+    r.stationid = ::STATIONID;
+    r.plotfront = ::PLOTFRONT;
+    r.lblcmd = ::LBLCMD;
+    r.setpopt = ::SETPOPT;
+    r.crssctnsetup = ::CRSSCTNSETUP;
+    r.timsctnsetup = ::TIMSCTNSETUP;
+    r.xscout = ::XSCOUT;
+    r.xlftcl = ::XLFTCL;
+    r.xbtmrw = ::XBTMRW;
+    r.skewt = ::SKEWT;
+    r.tephigram = ::TEPHIGRAM;
+    r.hodograph = ::HODOGRAPH;
+    r.bufkit = ::BUFKIT;
+    r.plottrajectory = ::PLOTTRAJECTORY;
+    r.animation = ::ANIMATION;
+    r.clrnum = ::CLRNUM;
+    r.setqcv = ::SETQCV;
+    r.lstdsrs = ::LSTDSRS;
+    r.stltln = ::STLTLN;
+    r.section_coordinate = nimbo::section_coordinate;
+    return r;
+}
+
+ShellRoutes ShellRoutes::standard() {
+    ShellRoutes r;
+    r.wtspecln = ::WTSPECLN;
+    r.four_panel_layout = nimbo::four_panel_layout;
+    r.one_panel_layout = nimbo::one_panel_layout;
+    r.choose_panel = nimbo::choose_panel;
+    return r;
+}
+
+PictureRoutes PictureRoutes::standard() {
+    PictureRoutes r;
+    r.winsaveload = ::WINSAVELOAD;
+    r.panel_window = nimbo::panel_window;
+    r.select_panel_window = nimbo::select_panel_window;
+    return r;
+}
+
+TextRowRoutes TextRowRoutes::standard() {
+    TextRowRoutes r;
+    r.grftxt = ::GRFTXT;
+    return r;
+}
+
+} // namespace nimbo
