@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleHints>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -412,9 +414,47 @@ bool panel_size(int32_t panel_count, int32_t panel, int32_t& width, int32_t& hei
     return true;
 }
 
+// The text cursor blinks while the user works and rests (shown, steady)
+// after a few seconds without a key or a click, as desktops do: a blinking
+// cursor repaints its field twice a second, and an idle program should not
+// wake at all.
+class CursorRest : public QObject {
+  public:
+    static constexpr int kRestMs = 5000;
+    CursorRest() : flash_(QGuiApplication::styleHints()->cursorFlashTime()) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kRestMs);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+        timer_.start();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+            if (QGuiApplication::styleHints()->cursorFlashTime() != flash_)
+                QGuiApplication::styleHints()->setCursorFlashTime(flash_);
+            timer_.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    int flash_;
+    QTimer timer_;
+};
+
 } // namespace
 
 void install() {
+    static CursorRest* const rest = new CursorRest;
+    qApp->installEventFilter(rest);
     set_wait_hook(&refresh);
     set_sleep_hook(&paint_while_sleeping);
     set_pane_size_source(&panel_size);
