@@ -60,6 +60,10 @@ QImage area_image() {
     return window_image(current_window()).copy(w.area_rect());
 }
 
+QSize area_size() {
+    return current_kit_window().area_rect().size();
+}
+
 void put_area_image(const QImage& image) {
     KitWindow& w = current_kit_window();
     QPainter& p = w.paint();

@@ -24,6 +24,8 @@ QImage area_image();
 // Draws a picture into the graphics area of the current window, its top
 // left corner at the area's top left (what IGrLoadImage draws).
 void put_area_image(const QImage& image);
+// The size in pixels of the current window's graphics area.
+QSize area_size();
 
 } // namespace nimbo
 

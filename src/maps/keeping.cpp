@@ -71,7 +71,8 @@ void XFERMAP(int32_t mode) {
     trace("XFERMAP start");
     const ClrSta& c = CLRSTA;
     SETCOLR(0);
-    WindowSelect(kMainWindow);
+    // The drawing window: the current panel's in the four-panel layout.
+    WindowSelect(PNLBLK.panels == 4 ? PNLBLK.panel : kMainWindow);
     if (mode == 1) {
         if (MODBLK.display_kind == 1 && MODBLK.recording_state > 2)
             replay(2, c.section_rgb, c.section_type);

@@ -14,7 +14,7 @@ void DMPXYMAP();
 // Mode 1 keeps the drawing area as the display's picture (with the section
 // line of a plan view); mode 2 redraws the outlines, the grid and the
 // section line from their stroke files; any mode selects colour number 0
-// and the main window first.
+// and the drawing window (the current panel's) first.
 void XFERMAP(int32_t mode);
 // Replays one stroke file in an RGB colour: mode 0 the latitude/longitude
 // grid, 1 the outlines, 2 the section line and point, 3 the cross-section

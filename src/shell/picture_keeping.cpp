@@ -51,7 +51,13 @@ void WINSAVELOAD(int32_t mode) {
         if (mode == 1) {
             IGrSaveImage(name, &copy);
         } else if (!copy.isNull()) {
-            put_area_image(copy);
+            // A panel resized since shows its picture scaled to the new size
+            // until the next picture is drawn.
+            const QSize area = area_size();
+            put_area_image(
+                copy.size() == area || area.isEmpty()
+                    ? copy
+                    : copy.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         } else {
             IGrLoadImage(name);
         }
