@@ -148,7 +148,7 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
             EXPECT_EQ(r, expected) << maximum;
             expected += step;
         }
-        EXPECT_TRUE(drew(rec, "-- PARCEL --"));
+        EXPECT_TRUE(drew(rec, "-- MU PARCEL --"));
         EXPECT_GE(rec.named("IGrMarker").size(), 6u);
     }
     EXPECT_EQ(HODBLK.X0, 50);
