@@ -111,12 +111,11 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     codes = std::move(out_codes);
 }
 
-// The profile starts at the ground, as a model's profile file does: the
-// surface pressure and height, the temperature and dew point of the
-// surface (2 m) fields and the surface (10 m) wind, as the file has them,
-// become the first level; the levels below the ground then leave the
-// profile with the reordering. Nothing changes for a file without a
-// surface pressure or temperature.
+// The profile starts at the ground, as a model's profile file does: where
+// the file has the surface pressure, height, temperature, dew point and
+// wind (the 2 m and 10 m fields standing in), they become the first level;
+// with the surface pressure alone, the levels below the ground are left
+// out. The reordering then drops what lies below the first level.
 template <class At>
 void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
                    std::vector<LevelCode>& codes) {
@@ -130,32 +129,37 @@ void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
         return false;
     };
     float p = 0, z = 0, t = 0, td = 0, u = 0, v = 0;
-    const bool have = first_of("PRES", {" SFC"}, p) && first_of("TEMP", {" SFC", "  2M"}, t) &&
-                      std::fabs(t) < 150 && s.n < kProfileLevels;
-    if (have) {
-        if (!first_of("HGHT", {" SFC"}, z)) z = -9999;
-        if (!first_of("DWPT", {" SFC", "  2M"}, td) || !(std::fabs(td) < 150)) td = -9999;
-        for (const PointSounding::Column c : PointSounding::kColumns) {
-            std::vector<float>& col = s.*c;
-            col.insert(col.begin(), -9999.0f);
-            col.pop_back();
-        }
-        s.pres[0] = p;
-        s.hght[0] = z;
-        s.temp[0] = t;
-        s.dwpt[0] = s.dwpt2[0] = td;
-        s.tvir[0] = present(td) ? TMKC(TVRK(t, td, p)) : t;
-        if (first_of("UGRD", {" SFC", "  2M", " 10M", "B015"}, u) &&
-            first_of("VGRD", {" SFC", "  2M", " 10M", "B015"}, v) && std::fabs(u) < 100 &&
-            std::fabs(v) < 100) {
-            s.sped[0] = std::sqrt(u * u + v * v) * 1.9425f;
-            turn_wind_to_earth(nav, lon, u, v);
-            s.drct[0] = std::atan2(u, v) * 57.29578f + 180;
-        }
-        ++s.n;
-        codes.insert(codes.begin(), LevelCode{C4(" SFC"), p});
+    if (!first_of("PRES", {" SFC"}, p) || !(p > 0 && p < 1100)) {
+        SPCBLK.LVL = kept;
+        return;
     }
+    const std::initializer_list<const char*> winds = {" SFC", "  2M", " 10M", "B015"};
+    const bool whole = first_of("HGHT", {" SFC"}, z) && first_of("TEMP", {" SFC", "  2M"}, t) &&
+                       first_of("DWPT", {" SFC", "  2M"}, td) && first_of("UGRD", winds, u) &&
+                       first_of("VGRD", winds, v) && std::fabs(t) < 150 && std::fabs(td) < 150 &&
+                       std::fabs(u) < 100 && std::fabs(v) < 100 && s.n < kProfileLevels;
     SPCBLK.LVL = kept;
+    if (!whole) {
+        for (int32_t k = 0; k < s.n; ++k)
+            if (s.pres[static_cast<std::size_t>(k)] > p)
+                s.pres[static_cast<std::size_t>(k)] = -9999;
+        return;
+    }
+    for (const PointSounding::Column c : PointSounding::kColumns) {
+        std::vector<float>& col = s.*c;
+        col.insert(col.begin(), -9999.0f);
+        col.pop_back();
+    }
+    s.pres[0] = p;
+    s.hght[0] = z;
+    s.temp[0] = t;
+    s.dwpt[0] = s.dwpt2[0] = td;
+    s.tvir[0] = TMKC(TVRK(t, td, p));
+    s.sped[0] = std::sqrt(u * u + v * v) * 1.9425f;
+    turn_wind_to_earth(nav, lon, u, v);
+    s.drct[0] = std::atan2(u, v) * 57.29578f + 180;
+    ++s.n;
+    codes.insert(codes.begin(), LevelCode{C4(" SFC"), p});
 }
 
 } // namespace
@@ -259,7 +263,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (present(p) && present(t)) s.tvir[k] = present(td) ? TMKC(TVRK(t, td, p)) : t;
         s.dwpt2[k] = td;
     }
-    surface_first(at_point, nav, r.lon, s, codes);
+    if (o.reorder) surface_first(at_point, nav, r.lon, s, codes);
     if (o.reorder) reorder(s, codes);
     for (int32_t k = 0; k < s.n; ++k) {
         const auto m = static_cast<std::size_t>(k);
