@@ -19,12 +19,12 @@
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/events.h"
+#include "kit/kept_images.h"
 #include "kit/menu_state.h"
 #include "kit/statusbar.h"
 #include "maps/records.h"
 #include "planview/records.h"
 #include "sections/records.h"
-#include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "sounding/records.h"
 #include "soundingviews/records.h"
@@ -116,7 +116,7 @@ void reset_records() {
     GRPBLK = {};
     FLGBLK = {};
     clear_menu_states();
-    forget_kept_pictures();
+    forget_image_files();
     draw_routes() = DrawRoutes::standard();
     field_routes() = FieldRoutes::standard();
     RPTTIM = {};
