@@ -11,6 +11,7 @@
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/os.h"
+#include "kit/png.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -118,7 +119,10 @@ void IGrSaveImage(std::string_view name, QImage* picture) {
     const QImage area = nimbo::area_image();
     if (picture) *picture = area;
     nimbo::forget_image_file(nimbo::os_path(name));
-    if (!area.save(nimbo::qpath(name), format)) nimbo::fail("CANNOT WRITE IMAGE", name);
+    const bool written = std::string_view(format) == "PNG"
+                             ? nimbo::write_png(area, nimbo::os_path(name))
+                             : area.save(nimbo::qpath(name), format);
+    if (!written) nimbo::fail("CANNOT WRITE IMAGE", name);
 }
 
 void IGrLoadImage(std::string_view name) {
