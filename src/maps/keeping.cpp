@@ -79,7 +79,7 @@ void XFERMAP(int32_t mode) {
         choose_image();
         IGrArea(0, 0, 1, 1);
         IGrUnitsToPixels(1, 1, PNLBLK.width, PNLBLK.height);
-        IGrSaveImage(BGIMAGE.trimmed());
+        keep_area_image(BGIMAGE.trimmed());
         if (!AUTFLG && CAPTURE_PAUSE && !is_headless()) TWAIT(-2);
     } else if (mode == 2) {
         PLOTPX(0, 0, 18);

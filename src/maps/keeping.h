@@ -1,6 +1,6 @@
 // The kept map background: the picture of the drawing area taken when the
-// map was drawn (PLAN.BMP, CROS.BMP or TIME.BMP by display kind), which
-// every later picture of the display starts from, and the stroke files
+// map was drawn (PLAN.BMP, CROS.BMP or TIME.BMP by display kind, kept in
+// memory by the kit), which every later picture of the display starts from, and the stroke files
 // recorded while it was drawn, replayed over colour fills.
 #pragma once
 

@@ -148,7 +148,6 @@ void rebuild_one_panel() {
         close_window(panel);
     WindowCloseMain();
     close_window(kMainWindow);
-    forget_kept_pictures();
     build_main_window(1000);
 }
 

@@ -320,7 +320,7 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     const auto same_as_kept = [&](const char* when) {
-        const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage kept = read_image_file("DA.BMP");
         const QImage seen = testing::screen_grab(panels()[0]);
         ASSERT_EQ(kept.size(), seen.size()) << when;
         for (int k = 0; k < 20; ++k) {
