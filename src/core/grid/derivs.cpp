@@ -31,42 +31,25 @@ float fixed_interval() {
 }
 
 // One run of n points with the same neighbour layout: b := (hi - lo) / h with
-// h = factor * interval, or 0 where the difference cannot be formed; `zero`
-// marks the points whose difference is exactly 0 (carried afterwards).
+// h = factor * interval, or 0 where the difference cannot be formed.
 template <bool Fixed>
 void difference_run(const float* hi, const float* lo, const float* d, float fixed, float factor,
-                    std::ptrdiff_t n, float* b, unsigned char* zero) {
+                    std::ptrdiff_t n, float* b) {
     for (std::ptrdiff_t k = 0; k < n; ++k) {
         const float dd = Fixed ? fixed : d[k];
         const float h = factor * dd;
         const float xh = hi[k], xl = lo[k];
-        const float g = (xh - xl) / h;
         const bool ok = xh <= kAbsent && xl <= kAbsent && dd >= 1.0f && h > 1.0E-10f;
-        b[k] = ok ? g : 0.0f;
-        zero[k] = ok && g == 0.0f;
+        b[k] = ok ? (xh - xl) / h : 0.0f;
     }
 }
 
 void difference(const float* hi, const float* lo, const float* d, float fixed, float factor,
-                std::ptrdiff_t n, float* b, unsigned char* zero) {
+                std::ptrdiff_t n, float* b) {
     if (fixed > 0.0f)
-        difference_run<true>(hi, lo, d, fixed, factor, n, b, zero);
+        difference_run<true>(hi, lo, d, fixed, factor, n, b);
     else
-        difference_run<false>(hi, lo, d, fixed, factor, n, b, zero);
-}
-
-// An exact zero difference repeats the value to its left in the row (0 in
-// the grid's first column). `row` is the row's first point, c1..c2 the
-// window's 0-based columns.
-void carry_zeros(float* row, int32_t c1, int32_t c2, const unsigned char* zero) {
-    for (int32_t c = c1; c <= c2; ++c)
-        if (zero[c - c1]) row[c] = c > 0 ? row[c - 1] : 0.0f;
-}
-
-std::vector<unsigned char>& zero_marks(std::size_t n) {
-    thread_local std::vector<unsigned char> marks;
-    if (marks.size() < n) marks.resize(n);
-    return marks;
+        difference_run<false>(hi, lo, d, fixed, factor, n, b);
 }
 
 } // namespace
@@ -76,21 +59,18 @@ void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int1
     nimbo::trace("ddx start");
     if (i1 <= i2 && j1 <= j2) {
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
-        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
         for (int32_t j = j1; j <= j2; ++j) {
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             const float *ar = a + r, *dr = dx + r;
             float* br = b + r;
             if (c1 == c2) {
-                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
+                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
             } else {
                 // One-sided at the window's edge columns, centred between.
-                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
-                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1,
-                           zero + 1);
-                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2, zero + (c2 - c1));
+                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
+                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1);
+                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2);
             }
-            carry_zeros(br, c1, c2, zero);
         }
     }
     nimbo::trace("ddx end");
@@ -102,15 +82,13 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
     if (i1 <= i2 && j1 <= j2) {
         const float fixed = fixed_interval();
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
-        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
         for (int32_t j = j1; j <= j2; ++j) {
             const int32_t jm = j == j1 ? j : j - 1;
             const int32_t jp = j == j2 ? j : j + 1;
             const float factor = (j == j1 || j == j2) ? 1.0f : 2.0f;
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
-                       factor, c2 - c1 + 1, b + r + c1, zero);
-            carry_zeros(b + r, c1, c2, zero);
+                       factor, c2 - c1 + 1, b + r + c1);
         }
     }
     nimbo::trace("ddy end");
@@ -180,9 +158,41 @@ void accumulate_row(const float* values, const float* factors, std::ptrdiff_t n,
     }
 }
 
+// The same in eight lanes of single precision, which vectorise: the sums of
+// a row (at most a few thousand points) stay well within its precision.
+void accumulate_row_lanes(const float* values, const float* factors, std::ptrdiff_t n, double area,
+                          double& sum, double& weight) {
+    constexpr int kLanes = 8;
+    float s[kLanes] = {}, w[kLanes] = {};
+    std::ptrdiff_t k = 0;
+    for (; k + kLanes <= n; k += kLanes)
+        for (int l = 0; l < kLanes; ++l) {
+            const float m = factors[k + l];
+            const float r = 1.0f / (m * m);
+            s[l] += values[k + l] * r;
+            w[l] += r;
+        }
+    double rs = 0.0, rw = 0.0;
+    for (int l = 0; l < kLanes; ++l)
+        rs += s[l], rw += w[l];
+    for (; k < n; ++k) {
+        const double r = 1.0 / (static_cast<double>(factors[k]) * factors[k]);
+        rs += values[k] * r;
+        rw += r;
+    }
+    sum += rs * area;
+    weight += rw * area;
+}
+
 float area_mean(double sum, double weight) {
     return weight != 0.0 ? static_cast<float>(sum / weight)
                          : std::numeric_limits<float>::quiet_NaN();
+}
+
+// q := a / f over n points.
+void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        q[k] = a[k] / f[k];
 }
 
 } // namespace
@@ -194,21 +204,30 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
         avg = std::numeric_limits<float>::quiet_NaN();
     } else {
         const int32_t lu = n1 - 2, lv = n1 - 1, lm = n1; // leading dimensions
+        const std::ptrdiff_t nc = std::max(n1 - 2, 0);
+        // U/MU of two neighbouring rows and V/MV of one: each ratio is
+        // formed once.
+        thread_local std::vector<float> below, above, across;
+        below.resize(static_cast<std::size_t>(nc));
+        above.resize(static_cast<std::size_t>(nc));
+        across.resize(static_cast<std::size_t>(nc + 1));
+        ratio(u + grid_at(lu, 1, 1), mu + grid_at(lu, 1, 1), nc, below.data());
         double sum = 0.0, weight = 0.0;
         for (int32_t j = 1; j <= n2 - 2; ++j) {
-            // Row j of U, MU, V, MV and Z; row j+1 of U, MU; the mass
-            // factors from column 2 of row j+1.
-            const float *u0 = u + grid_at(lu, 1, j), *u1 = u + grid_at(lu, 1, j + 1);
-            const float *mu0 = mu + grid_at(lu, 1, j), *mu1 = mu + grid_at(lu, 1, j + 1);
-            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
+            // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
+            // column 2 of row j+1.
+            ratio(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1), nc, above.data());
+            ratio(v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), nc + 1, across.data());
             const float* mm = m + grid_at(lm, 2, j + 1);
             float* zr = z + grid_at(lu, 1, j);
-            for (int32_t c = 0; c < n1 - 2; ++c) {
-                const float dvdx = (v0[c + 1] / mv0[c + 1] - v0[c] / mv0[c]) / dx;
-                const float dudy = (u1[c] / mu1[c] - u0[c] / mu0[c]) / dy;
+            const float *vr = across.data(), *u0 = below.data(), *u1 = above.data();
+            for (std::ptrdiff_t c = 0; c < nc; ++c) {
+                const float dvdx = (vr[c + 1] - vr[c]) / dx;
+                const float dudy = (u1[c] - u0[c]) / dy;
                 zr[c] = mm[c] * mm[c] * (dvdx - dudy);
             }
-            accumulate_row(zr, mm, n1 - 2, static_cast<double>(dx) * dy, sum, weight);
+            accumulate_row_lanes(zr, mm, nc, static_cast<double>(dx) * dy, sum, weight);
+            std::swap(below, above);
         }
         avg = area_mean(sum, weight);
     }
