@@ -158,32 +158,6 @@ void accumulate_row(const float* values, const float* factors, std::ptrdiff_t n,
     }
 }
 
-// The same in eight lanes of single precision, which vectorise: the sums of
-// a row (at most a few thousand points) stay well within its precision.
-void accumulate_row_lanes(const float* values, const float* factors, std::ptrdiff_t n, double area,
-                          double& sum, double& weight) {
-    constexpr int kLanes = 8;
-    float s[kLanes] = {}, w[kLanes] = {};
-    std::ptrdiff_t k = 0;
-    for (; k + kLanes <= n; k += kLanes)
-        for (int l = 0; l < kLanes; ++l) {
-            const float m = factors[k + l];
-            const float r = 1.0f / (m * m);
-            s[l] += values[k + l] * r;
-            w[l] += r;
-        }
-    double rs = 0.0, rw = 0.0;
-    for (int l = 0; l < kLanes; ++l)
-        rs += s[l], rw += w[l];
-    for (; k < n; ++k) {
-        const double r = 1.0 / (static_cast<double>(factors[k]) * factors[k]);
-        rs += values[k] * r;
-        rw += r;
-    }
-    sum += rs * area;
-    weight += rw * area;
-}
-
 float area_mean(double sum, double weight) {
     return weight != 0.0 ? static_cast<float>(sum / weight)
                          : std::numeric_limits<float>::quiet_NaN();
@@ -193,6 +167,46 @@ float area_mean(double sum, double weight) {
 void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
     for (std::ptrdiff_t k = 0; k < n; ++k)
         q[k] = a[k] / f[k];
+}
+
+// One row of VORTI from U/MU of the row below (`below`): U/MU of the row
+// above into `above`, the vorticity into `z`, and per point the bracket d
+// (Z = M^2 d, so that Z w = d) and the area weight w = 1/M^2 into `d` and
+// `w`. The quotients U/MU and V/MV at either end of the V difference and the
+// weight come from one division a point, 1/(MU MV MV' M^2).
+void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
+                   const float* __restrict v0, const float* __restrict mv0,
+                   const float* __restrict mm, const float* __restrict below, std::ptrdiff_t n,
+                   float rdx, float rdy, float* __restrict above, float* __restrict z,
+                   float* __restrict d, float* __restrict w) {
+    for (std::ptrdiff_t c = 0; c < n; ++c) {
+        const float m2 = mm[c] * mm[c];
+        const float ma = mv0[c], mb = mv0[c + 1], mab = ma * mb;
+        const float r = 1.0f / (mu1[c] * mab * m2);
+        const float uq = u1[c] * mab * m2 * r;
+        const float dv = (v0[c + 1] * ma - v0[c] * mb) * mu1[c] * m2 * r;
+        above[c] = uq;
+        d[c] = dv * rdx - (uq - below[c]) * rdy;
+        z[c] = m2 * d[c];
+        w[c] = mu1[c] * mab * r;
+    }
+}
+
+// The sum of a row in eight lanes of single precision (a row's few thousand
+// points stay well within it), which vectorise.
+double row_sum(const float* __restrict x, std::ptrdiff_t n) {
+    constexpr int kLanes = 8;
+    float s[kLanes] = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes)
+        for (int l = 0; l < kLanes; ++l)
+            s[l] += x[c + l];
+    double r = 0.0;
+    for (; c < n; ++c)
+        r += x[c];
+    for (int l = 0; l < kLanes; ++l)
+        r += s[l];
+    return r;
 }
 
 } // namespace
@@ -205,31 +219,27 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
     } else {
         const int32_t lu = n1 - 2, lv = n1 - 1, lm = n1; // leading dimensions
         const std::ptrdiff_t nc = std::max(n1 - 2, 0);
-        // U/MU of two neighbouring rows and V/MV of one: each ratio is
-        // formed once.
-        thread_local std::vector<float> below, above, across;
-        below.resize(static_cast<std::size_t>(nc));
-        above.resize(static_cast<std::size_t>(nc));
-        across.resize(static_cast<std::size_t>(nc + 1));
+        // U/MU of two neighbouring rows, each formed once; the row's
+        // brackets and weights.
+        thread_local std::vector<float> below, above, bracket, weight;
+        for (auto* r : {&below, &above, &bracket, &weight})
+            r->resize(static_cast<std::size_t>(nc));
         ratio(u + grid_at(lu, 1, 1), mu + grid_at(lu, 1, 1), nc, below.data());
-        double sum = 0.0, weight = 0.0;
+        const float rdx = 1.0f / dx, rdy = 1.0f / dy;
+        const double area = static_cast<double>(dx) * dy;
+        double sum = 0.0, total = 0.0;
         for (int32_t j = 1; j <= n2 - 2; ++j) {
             // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
             // column 2 of row j+1.
-            ratio(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1), nc, above.data());
-            ratio(v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), nc + 1, across.data());
-            const float* mm = m + grid_at(lm, 2, j + 1);
-            float* zr = z + grid_at(lu, 1, j);
-            const float *vr = across.data(), *u0 = below.data(), *u1 = above.data();
-            for (std::ptrdiff_t c = 0; c < nc; ++c) {
-                const float dvdx = (vr[c + 1] - vr[c]) / dx;
-                const float dudy = (u1[c] - u0[c]) / dy;
-                zr[c] = mm[c] * mm[c] * (dvdx - dudy);
-            }
-            accumulate_row_lanes(zr, mm, nc, static_cast<double>(dx) * dy, sum, weight);
+            vorticity_row(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1),
+                          v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), m + grid_at(lm, 2, j + 1),
+                          below.data(), nc, rdx, rdy, above.data(), z + grid_at(lu, 1, j),
+                          bracket.data(), weight.data());
+            sum += row_sum(bracket.data(), nc) * area;
+            total += row_sum(weight.data(), nc) * area;
             std::swap(below, above);
         }
-        avg = area_mean(sum, weight);
+        avg = area_mean(sum, total);
     }
     nimbo::trace("vorti END ");
 }
