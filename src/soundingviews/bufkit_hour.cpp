@@ -190,7 +190,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
         s.DIR[k] = s.SPD[k] = kMissing;
         if (std::fabs(u) <= 500 && std::fabs(w) <= 500) {
             float ue = u, ve = w;
-            turn_wind_to_earth(NAVBLK, lon, ue, ve);
+            turn_wind_to_earth(KGDBLK.KGDS, lon, ue, ve);
             const float dir = std::atan2(ue, ve) * 57.29578f + 180;
             const float spd = std::sqrt(ue * ue + ve * ve) * kKnots;
             s.DIR[k] = std::isfinite(dir) ? dir : kMissing;

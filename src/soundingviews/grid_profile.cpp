@@ -257,7 +257,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
             if (std::fabs(u) < 100 && std::fabs(v) < 100)
                 s.sped[k] = std::sqrt(u * u + v * v) * 1.9425f;
             float ue = u, ve = v;
-            turn_wind_to_earth(nav, r.lon, ue, ve);
+            turn_wind_to_earth(KGDBLK.KGDS, r.lon, ue, ve);
             s.drct[k] = std::atan2(ue, ve) * 57.29578f + 180;
         }
         if (present(p) && present(t)) s.tvir[k] = present(td) ? TMKC(TVRK(t, td, p)) : t;
