@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "command/followup.h"
+#include "core/console/textrows.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
@@ -52,7 +53,6 @@
 #include "shell/event_loop.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
-#include "shell/textrows.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 #include "support/real_window.h"

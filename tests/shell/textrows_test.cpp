@@ -8,6 +8,7 @@
 #include "core/console/textscreen.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
+#include "planview/plot_positions.h"
 #include "shell/records.h"
 #include "shell/startup.h"
 #include "support/kit_state.h"
