@@ -84,11 +84,16 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
     ASSERT_GE(mx, 0) << "no start marker";
     // The path: in every column from the marker 250 pixels east a drawn
     // pixel at or above the marker's row, reaching at least 100 rows higher.
+    // (Where it crosses a map line of its own colour the pixel is the
+    // map's.)
+    const auto on_path = [&](int x, int y) {
+        return drawn(x, y) || (y >= kPromptRows && map.pixel(x, y) == colour);
+    };
     int top = my;
     for (int x = mx + 12; x <= mx + 250; ++x) {
         int highest = -1;
         for (int y = 0; y <= my && highest < 0; ++y)
-            if (drawn(x, y)) highest = y;
+            if (on_path(x, y)) highest = y;
         ASSERT_GE(highest, 0) << "no path in column " << x;
         top = std::min(top, highest);
     }
