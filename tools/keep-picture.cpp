@@ -1,6 +1,6 @@
 // Runs the program unattended, as nimboscan does with the same arguments,
 // and keeps the picture the command line left (the kept DA.BMP, which the
-// shutdown deletes; in the four-panel layout DA1.BMP to DA4.BMP, side by
+// shutdown forgets; in the four-panel layout DA1.BMP to DA4.BMP, side by
 // side as the panels stand) as an image file; the format comes from its
 // extension.
 //
@@ -25,7 +25,7 @@
 namespace {
 
 QImage kept_file(const std::string& name) {
-    return QImage(QString::fromStdString(nimbo::resolve(name).string()));
+    return nimbo::read_image_file(nimbo::resolve(name).string());
 }
 
 // The picture of the layout: DA.BMP, or the four panels two by two

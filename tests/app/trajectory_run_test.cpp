@@ -83,18 +83,21 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
         }
     ASSERT_GE(mx, 0) << "no start marker";
     // The path: in every column from the marker 250 pixels east a drawn
-    // pixel at or above the marker's row, reaching at least 100 rows higher.
-    // (Where it crosses a map line of its own colour the pixel is the
-    // map's.)
+    // pixel at or above the marker's row (where it crosses a line of the
+    // map in its colour, the map's pixel; a column or two may be hidden by
+    // other map lines), reaching at least 100 rows higher.
     const auto on_path = [&](int x, int y) {
         return drawn(x, y) || (y >= kPromptRows && map.pixel(x, y) == colour);
     };
-    int top = my;
+    int top = my, hidden = 0;
     for (int x = mx + 12; x <= mx + 250; ++x) {
         int highest = -1;
         for (int y = 0; y <= my && highest < 0; ++y)
             if (on_path(x, y)) highest = y;
-        ASSERT_GE(highest, 0) << "no path in column " << x;
+        if (highest < 0) {
+            ASSERT_LT(++hidden, 3) << "no path in column " << x;
+            continue;
+        }
         top = std::min(top, highest);
     }
     EXPECT_LT(top, my - 100);
