@@ -98,11 +98,12 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     }
     // Each text ends 30 pixels left of the box's right edge, its top at the
     // row of its level; texts that would overprint each other are moved
-    // apart, all inside the box.
+    // apart, all inside the box and above the row of temperature labels
+    // on its bottom edge.
     int32_t w = 0, h = 0;
     text_extent_pixels("--FRZLVL", w, h);
     const SkwBlk& b = SKWBLK;
-    rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom),
+    rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
                         static_cast<float>(b.top));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         text_extent_pixels(texts[i], w, h);

@@ -70,13 +70,14 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
     EXPECT_EQ(names, expected);
     expect_marks_apart(rec);
     // The lifted level's mark on the row of its isobar at the right edge,
-    // or above it where the box's bottom leaves no room.
+    // or above it where the box's bottom and the row of temperature labels
+    // on it leave no room.
     for (const auto& c : rec.named("IGrCharOut"))
         if (c.text == "--MULPL ") {
             int32_t row = 0;
             ASSERT_TRUE(nimbo::tephigram_edge_row(nimbo::SNDBLK.levels[0][0], row));
             EXPECT_GE(py(c.args[1]), row);
-            EXPECT_LE(py(c.args[1]), std::max(row, 50 + 30));
+            EXPECT_LE(py(c.args[1]), std::max(row, 50 + 2 * 30));
         }
     // One barb per level.
     EXPECT_GE(rec.named("IGrLineTo").size(), 10u);

@@ -113,7 +113,7 @@ class SoundingViews : public DiagramTest {
         for (const Mark& k : m) {
             EXPECT_NEAR(k.x + advance * double(k.text.size()), 470, 1.5) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
-            EXPECT_GE(k.y, 50 + 20) << k.text; // its text above the bottom
+            EXPECT_GE(k.y, 50 + 2 * 20) << k.text; // above the temperature labels
             rows.push_back(k.y);
         }
         std::sort(rows.begin(), rows.end());
