@@ -583,15 +583,16 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
         end = start_line(run);
     WordList& l = run.l;
 
-    if (end == End::WithPrompt) {
-        BLVLMLN(0);
-        WTVLMLN(0, kCommandPrompt);
-    }
-    // End without prompt.
+    // The picture is kept before the prompt is shown, so the prompt is not
+    // part of it.
     open_macro_file().close();
     line.clear();
     picture_routes().winsaveload(1);
     picture_routes().select_panel_window();
+    if (end == End::WithPrompt) {
+        BLVLMLN(0);
+        WTVLMLN(0, kCommandPrompt);
+    }
     shell_routes().wtspecln();
     if (OVLFLG) {
         OVLFLG = false;

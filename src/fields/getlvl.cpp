@@ -196,11 +196,16 @@ int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const
         if (try_names(kMslNames, name, grid, nx, ny, level, hour) == 0) return 0;
     }
     if (name == "PMSL" && !(nimbo::SPCBLK.LVL == msl)) {
+        // Found at sea level: the titles show that level.
         if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == 0) {
             name = C8("PRES");
+            nimbo::CNTBLK.label_level1 = msl;
             return 0;
         }
-        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) return 0;
+        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) {
+            nimbo::CNTBLK.label_level1 = msl;
+            return 0;
+        }
     }
     const int16_t mode = name == "ALTI"   ? kAltimeterHpa
                          : name == "ALTM" ? kAltimeterInches

@@ -81,3 +81,10 @@ int32_t nimbo::overlay_rgb(int32_t overlay) {
     const int32_t k = overlay < 0 ? 0 : overlay % 16;
     return CLRSTA.palette[static_cast<std::size_t>(k)];
 }
+
+int32_t nimbo::contrasting_rgb(int32_t background) {
+    const int32_t r = background & 0xFF, g = (background >> 8) & 0xFF,
+                  b = (background >> 16) & 0xFF;
+    const int32_t luma = 299 * r + 587 * g + 114 * b; // 0 to 255000
+    return luma >= 128000 ? 0 : 0xFFFFFF;
+}

@@ -506,6 +506,14 @@ void IGrCharOut(float x, float y, std::string_view text) {
                QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+void nimbo::text_extent_pixels(std::string_view text, int32_t& width, int32_t& height) {
+    KitWindow& w = current_kit_window();
+    const QFontMetrics fm(w.text_font());
+    width =
+        fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    height = fm.height();
+}
+
 void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     record_call("WindowClear", {double(rgb), double(x1), double(y1), double(x2), double(y2)});
     nimbo::keep_window_alive();

@@ -110,6 +110,12 @@ void WGrTextFont(int32_t family, int32_t style, float width, float height);
 // Draws text with its top left corner at the world position, in the
 // current colour and font.
 void IGrCharOut(float x, float y, std::string_view text);
+
+namespace nimbo {
+// The pixel width and height that IGrCharOut gives the text in the current
+// font, so callers can keep texts apart and inside the window.
+void text_extent_pixels(std::string_view text, int32_t& width, int32_t& height);
+} // namespace nimbo
 // Fills the whole current window, or the band of window pixels x1..x2,
 // y1..y2 (inclusive, counted from the top left), with an RGB colour.
 void WindowClear(int32_t rgb = 0xFFFFFF, int32_t x1 = -1, int32_t y1 = -1, int32_t x2 = -1,

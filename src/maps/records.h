@@ -49,6 +49,10 @@ struct WinBlk {
     int32_t NMAX = 0;
     float AMIN = 0, AMAX = 0, AMEAN = 0, ASTD = 0;
     int32_t label_scaling = 0;
+    // The power of ten the drawn labels or values leave out (a label L
+    // stands for L x 10^label_power): set by each scalar plot, shown and
+    // cleared by its title.
+    int32_t label_power = 0;
     // The wind drawing: vector kind (0 arrows "AROW", 1 barbs "BARB", 2
     // streamlines "STRM") and the wind-fill pairs of "WDFL" (direction) and
     // "WSFL" (speed), set back at the start of every command line.

@@ -38,8 +38,11 @@ constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
 constexpr int32_t kHourDown = 40106, kHourUp = 40121;
 constexpr int32_t kGroupDrewNothing = 11;
 
+// The coordinate lines and the level lines, unlabelled so that they close
+// the frame (their values are printed at the edges), the level values at
+// the left edge, the latitudes and longitudes under the bottom.
 constexpr const char* kCrossLines[] = {
-    "NLBL XLTN&",           "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
+    "NCLB NLBL XLTN&",      "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
     "XLBB SCL0 NLBL ALAT&", "XLBB SCL0 NLBL DATT ALON&",
 };
 // The level lines, the level and hour values at the edges, the hour lines.
@@ -47,7 +50,7 @@ constexpr const char* kTimeLines[] = {
     "NCLB NLBL PRES&",
     "XLBL SCL0 NLBL LAST&",
     "XLBB SCL0 NLBL HOUR&",
-    "NLBL HOUR&",
+    "NCLB NLBL HOUR&",
 };
 
 enum class LineEnd { kDrawn, kNothing, kEndSetup };

@@ -61,14 +61,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     EXPECT_EQ(drawn_with(rec, "--MULCL").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--WBZ").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--FRZLVL").size(), 1u);
-    for (const auto& c : rec.named("IGrCharOut")) {
-        if (c.text.size() < 3 || c.text.rfind("--", 0) != 0 || c.text[2] == ' ' || c.text[2] == '-')
-            continue;
-        // Marks 30 pixels left of the right edge, at rows of the diagram.
-        EXPECT_EQ(px(c.args[0]), 470) << c.text;
-        EXPECT_GT(py(c.args[1]), 50) << c.text;
-        EXPECT_LT(py(c.args[1]), 550) << c.text;
-    }
+    expect_marks_apart(rec);
 
     // Pixels: the frame colour on the box's edge, the temperature curve's
     // colour at the 850 hPa point.

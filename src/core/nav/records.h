@@ -180,6 +180,9 @@ struct LblCom {
     // "N", "S", "E", "W" once the label files are started; NULs before, so
     // that no hemisphere letter is recognised.
     std::array<char, 4> CMPLET{'\0', '\0', '\0', '\0'};
+    // The level and layer top of the picture's field as its first field
+    // label record has them ("-999": none, or no record), for the titles.
+    C4 field_level1{"-999"}, field_level2{"-999"};
 };
 
 inline NavBlk NAVBLK;
