@@ -14,6 +14,7 @@
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
+#include "gridfile/records.h"
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
