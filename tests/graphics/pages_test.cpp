@@ -166,6 +166,39 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     EXPECT_EQ(picture().pixel(320, 359), qRgb(0, 128, 0));
 }
 
+// A dashed colour (palette colour 3 dashed) is kept as its colour number
+// and comes back dashed.
+TEST_F(SavedPages, DashedColourComesBackDashed) {
+    DUMPMP();
+    DRWPAG("ABCD");
+    SETCOLR(19);
+    PLOT(0.1f, 0.25f, 3);
+    PLOT(0.9f, 0.25f, 2);
+    DRWSTP();
+    const Bytes colour19 = {0, 0, 0, 0, 0, 0, 0, 0, 19, 0, 5, 0, 0, 0, 0, 0};
+    const Bytes bytes = file_bytes("PRTFIL\\ABCD.SVG");
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 20), colour19);
+    const QImage drawn = picture();
+    SETCOLR(1);
+    CLRSCRN();
+    REWLBL();
+    int16_t status = -1;
+    SEEPAG("ABCD", status);
+    EXPECT_EQ(status, 0);
+    const QImage shown = picture();
+    int differing = 0, green = 0;
+    for (int y = 200; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != drawn.pixel(x, y);
+            green += shown.pixel(x, y) == qRgb(0, 128, 0);
+        }
+    EXPECT_EQ(differing, 0);
+    // Dashed: the line has gaps (it would be 80 % of the width solid).
+    EXPECT_GT(green, shown.width() / 4);
+    EXPECT_LT(green, shown.width() * 7 / 10);
+}
+
 TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {
     const auto count = [](const char* name) { return read_framed_file(resolve(name)).size(); };
     DRWPAG("ABCD");

@@ -60,11 +60,10 @@ TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
     run("ABCD;");
     const QImage shown = window_image(kMainWindow);
     ASSERT_EQ(shown.size(), drawn.size());
-    // The same picture, but for the colour bar's dashed colours along the
-    // bottom edge: the page holds palette colours only, which come back
-    // solid.
+    // The same picture, the colour bar's dashed colours along the bottom
+    // edge included.
     int differing = 0, inked = 0;
-    for (int y = 0; y < shown.height() - 8; ++y)
+    for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             differing += shown.pixel(x, y) != drawn.pixel(x, y);
             inked += shown.pixel(x, y) != qRgb(255, 255, 255);
