@@ -17,6 +17,7 @@
 #include "core/nav/records.h"
 #include "fields/grdget.h"
 #include "fields/routes.h"
+#include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
@@ -130,7 +131,7 @@ TEST_F(TimeWordsTest, ConstantsGivenAndAskedFor) {
 TEST_F(TimeWordsTest, ALabelWordAloneEndsTheSetup) {
     EXPECT_EQ(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n"), 2);
     EXPECT_EQ(drawn.size(), 1u);
-    EXPECT_FALSE(fs::exists(resolve("TIME.BMP")));
+    EXPECT_FALSE(image_file_exists("TIME.BMP"));
     EXPECT_FALSE(MODBLK.tsect);
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_EQ(MODBLK.tsect_size, 1);
