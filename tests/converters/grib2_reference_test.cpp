@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <eccodes.h>
+#include <span>
+#include <utility>
+#include <vector>
 
+#include "gempak/grib2/utilities.h"
 #include "gempak/grib2_support.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"
@@ -175,29 +180,35 @@ Bytes packed_by_eccodes(const char* packing, long bits, bool bitmap) {
     });
 }
 
-// The message with its data section cut to `keep` octets (and the section
-// and message lengths to match).
-Bytes cut_data_section(Bytes message, std::size_t keep) {
-    std::size_t at = 16;
-    for (;;) {
+// Offset and length of section `number` of a message; the length is 0 when
+// the message has none.
+std::pair<std::size_t, std::size_t> find_section(const Bytes& message, int number) {
+    for (std::size_t at = 16; at + 5 <= message.size();) {
         const std::size_t len = std::size_t{message[at]} << 24 |
                                 std::size_t{message[at + 1]} << 16 |
                                 std::size_t{message[at + 2]} << 8 | message[at + 3];
-        if (message[at + 4] == 7) {
-            const std::size_t cut = len - 5 - keep;
-            message.erase(message.begin() + static_cast<std::ptrdiff_t>(at + 5 + keep),
-                          message.begin() + static_cast<std::ptrdiff_t>(at + len));
-            const std::size_t section = len - cut, total = message.size();
-            for (int b = 0; b < 4; ++b)
-                message[at + static_cast<std::size_t>(b)] =
-                    static_cast<unsigned char>(section >> (24 - 8 * b));
-            for (int b = 0; b < 8; ++b)
-                message[8 + static_cast<std::size_t>(b)] =
-                    static_cast<unsigned char>(total >> (56 - 8 * b));
-            return message;
-        }
+        if (message[at + 4] == number) return {at, len};
+        if (len == 0) break;
         at += len;
     }
+    return {0, 0};
+}
+
+// The message with its data section cut to `keep` octets (and the section
+// and message lengths to match).
+Bytes cut_data_section(Bytes message, std::size_t keep) {
+    const auto [at, len] = find_section(message, 7);
+    const std::size_t cut = len - 5 - keep;
+    message.erase(message.begin() + static_cast<std::ptrdiff_t>(at + 5 + keep),
+                  message.begin() + static_cast<std::ptrdiff_t>(at + len));
+    const std::size_t section = len - cut, total = message.size();
+    for (int b = 0; b < 4; ++b)
+        message[at + static_cast<std::size_t>(b)] =
+            static_cast<unsigned char>(section >> (24 - 8 * b));
+    for (int b = 0; b < 8; ++b)
+        message[8 + static_cast<std::size_t>(b)] =
+            static_cast<unsigned char>(total >> (56 - 8 * b));
+    return message;
 }
 
 } // namespace
@@ -241,6 +252,98 @@ TEST_F(Grib2Reference, CutImageStreamsAreRefused) {
                 std::string(packing) == "grid_jpeg" ? "GRIB2 JPEG 2000 CODE STREAM NOT DECODED"
                                                     : "GRIB2 PNG IMAGE NOT DECODED"));
         }
+    }
+}
+
+// The utility set's JPCUNPACK, handed the data template and the code
+// stream of a message, gives ecCodes' values; a stream cut short gives 0.
+TEST_F(Grib2Reference, UtilityJpegUnpackDecodesTheCodeStream) {
+    const Bytes msg = packed_by_eccodes("grid_jpeg", 16, false);
+    const auto [s5, len5] = find_section(msg, 5);
+    const auto [s7, len7] = find_section(msg, 7);
+    ASSERT_GT(len5, 22u);
+    ASSERT_GT(len7, 5u);
+    const auto octet = [&msg](std::size_t at) { return int32_t{msg[at]}; };
+    const auto word = [&](std::size_t at) {
+        return static_cast<int32_t>(uint32_t(octet(at)) << 24 | uint32_t(octet(at + 1)) << 16 |
+                                    uint32_t(octet(at + 2)) << 8 | uint32_t(octet(at + 3)));
+    };
+    const auto signed16 = [&](std::size_t at) {
+        const int32_t v = (octet(at) & 0x7f) << 8 | octet(at + 1);
+        return octet(at) & 0x80 ? -v : v;
+    };
+    const int32_t ndpts = word(s5 + 5);
+    const std::vector<int32_t> drt{word(s5 + 11),  signed16(s5 + 15), signed16(s5 + 17),
+                                   octet(s5 + 19), octet(s5 + 20),    octet(s5 + 21),
+                                   octet(s5 + 22)};
+    const std::span<const unsigned char> stream(msg.data() + s7 + 5, len7 - 5);
+    const Decoded ref = eccodes_decode(msg);
+    ASSERT_EQ(ref.values.size(), static_cast<std::size_t>(ndpts));
+    std::vector<float> v(static_cast<std::size_t>(ndpts), -1);
+    JPCUNPACK(stream, static_cast<int32_t>(stream.size()), drt, ndpts, v);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        ASSERT_NEAR(v[i], ref.values[i], 1e-5 * std::fabs(ref.values[i])) << i;
+    JPCUNPACK(stream, 60, drt, ndpts, v);
+    EXPECT_EQ(std::count(v.begin(), v.end(), 0.0f), ndpts);
+}
+
+// Product templates outside the table, written by ecCodes with their lists
+// filled: the base read by its widths and the extension EXTPDSTEMPLATE adds
+// cover section 4 exactly.
+TEST_F(Grib2Reference, UnlistedProductTemplatesExtendToEcCodesLength) {
+    const std::vector<int32_t> process{1, 1, 1, 1, 1, 2, 1, 1, 4};
+    const auto with = [&process](std::vector<int32_t> tail) {
+        std::vector<int32_t> w = process;
+        w.insert(w.end(), tail.begin(), tail.end());
+        return w;
+    };
+    const std::vector<int32_t> through_ensemble =
+        with({1, -1, -4, 1, -1, -4, 1, 1, 1, 2, 1, 1, 1, 1, 1});
+    const struct {
+        long number;
+        const char* key; // the list's count
+        long count;
+        std::vector<int32_t> base;
+    } cases[] = {
+        {33, "NB", 2, with({1})},
+        {34, "NB", 2, with({1})},
+        {35, "NB", 3, {1, 1, 1, 1, 1, 1}},
+        {53, "numberOfPartitions", 2, {1, 1, 1, 1}},
+        {54, "numberOfPartitions", 3, {1, 1, 1, 1}},
+        {57, "numberOfDistributionFunctionParameters", 2, {1, 1, 2, 2, 2, 2, 1}},
+        {60, "perturbationNumber", 1, through_ensemble},
+        {61, "numberOfTimeRange", 3,
+         [&] {
+             std::vector<int32_t> w = through_ensemble;
+             for (const int32_t x : {2, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1, 4, 1, 4})
+                 w.push_back(x);
+             return w;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const Bytes msg = sample_message("regular_ll_sfc_grib2", [&c](codes_handle* h) {
+            codes_set_long(h, "productDefinitionTemplateNumber", c.number);
+            codes_set_long(h, c.key, c.count);
+        });
+        const auto [at, len] = find_section(msg, 4);
+        ASSERT_GT(len, 9u);
+        std::vector<int32_t> values;
+        std::size_t octet = at + 9;
+        for (const int32_t w : c.base) {
+            int32_t v = 0;
+            for (int32_t b = 0; b < std::abs(w); ++b)
+                v = v << 8 | msg[octet++];
+            values.push_back(v); // the counts are unsigned
+        }
+        std::vector<int32_t> widths = c.base;
+        auto count = static_cast<int32_t>(widths.size());
+        EXTPDSTEMPLATE(static_cast<int32_t>(c.number), values, count, widths);
+        EXPECT_EQ(count, static_cast<int32_t>(widths.size()));
+        int32_t octets = 9;
+        for (const int32_t w : widths)
+            octets += std::abs(w);
+        EXPECT_EQ(octets, static_cast<int32_t>(len));
     }
 }
 
