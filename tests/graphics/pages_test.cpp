@@ -65,6 +65,15 @@ class SavedPages : public testing::GraphicsTest {
         SVGLBL();
     }
     static QImage picture() { return window_image(kMainWindow); }
+    // The page shown on a cleared window.
+    static QImage replayed(const char* name) {
+        CLRSCRN();
+        REWLBL();
+        int16_t status = -1;
+        SEEPAG(name, status);
+        EXPECT_EQ(status, 0);
+        return picture();
+    }
     static Bytes file_bytes(const char* name) {
         const std::string s = testing::read_text(resolve(name));
         return {s.begin(), s.end()};
@@ -134,12 +143,7 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     const QImage drawn = picture();
     IGrSaveImage("DRAWN.PNG");
 
-    CLRSCRN();
-    REWLBL();
-    int16_t status = -1;
-    SEEPAG("ABCD", status);
-    EXPECT_EQ(status, 0);
-    const QImage shown = picture();
+    const QImage shown = replayed("ABCD");
     ASSERT_EQ(shown.size(), drawn.size());
     // Below the text rows the two pictures agree pixel for pixel; the lines
     // stand on the grey background.
@@ -157,6 +161,7 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     open_window(kMainWindow, 640, 480);
     SETGRAPHICSPARMS();
     CLRSCRN();
+    int16_t status = -1;
     SEEPAG("ABCD", status);
     EXPECT_EQ(status, 0);
     const auto pages = label_pages();
@@ -181,12 +186,7 @@ TEST_F(SavedPages, DashedColourComesBackDashed) {
     EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 20), colour19);
     const QImage drawn = picture();
     SETCOLR(1);
-    CLRSCRN();
-    REWLBL();
-    int16_t status = -1;
-    SEEPAG("ABCD", status);
-    EXPECT_EQ(status, 0);
-    const QImage shown = picture();
+    const QImage shown = replayed("ABCD");
     int differing = 0, green = 0;
     for (int y = 200; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
