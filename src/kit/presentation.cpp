@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "kit/hatch.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
@@ -305,24 +306,7 @@ void pg_grid_placement(float x0, float y0, float dx, float dy) {
 
 int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row) {
     if (s.style == kPgSolid) return s.colour;
-    static constexpr std::array<int32_t, 5> kSpacing = {4, 6, 8, 11, 14};
-    const int32_t sp = kSpacing[static_cast<std::size_t>(std::clamp(s.density, 1, 5) - 1)];
-    int32_t k = 0;
-    switch (std::clamp(s.angle, 1, 4)) {
-    case 1:
-        k = row;
-        break;
-    case 2:
-        k = col + row;
-        break;
-    case 3:
-        k = col;
-        break;
-    default:
-        k = col - row + sp * 100000;
-        break;
-    }
-    return k % sp == 0 ? s.colour : -1;
+    return hatch_inked(s.density, s.angle, col, row) ? s.colour : -1;
 }
 
 } // namespace nimbo

@@ -94,13 +94,17 @@ void IGrPenAttributes(int32_t width, int32_t = 0, int32_t = 0);
 // Line type: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot,
 // 5 long dashes, 6 long dash-dot, 7 long dash-dot-dot; any other type solid.
 void IGrLineType(int32_t type);
-// Fill pattern of IGrPolygon: style 4 is the solid fill; density and angle
-// (negative: the kit's default) shape hatched styles, which are drawn solid
-// here as well.
+// Fill pattern of IGrPolygon: style 0 draws the outline only, 4 fills
+// solid, any other style hatches the inside by the density (1 dense to 5
+// sparse) and angle (1 horizontal, 2 rising, 3 vertical, 4 falling); a
+// negative density or angle takes the kit's default (3, 1). IGrRectangle
+// draws its outline for style 0 and fills for any other.
 void IGrFillPattern(int32_t style, int32_t density = -1, int32_t angle = -1);
 // Fills the polygon through the world points (x[i], y[i]) in the current
-// colour, its boundary pixels included, so a filled shape and its outline
-// cover the same pixels. Points beyond the shorter span are ignored.
+// colour by the fill pattern: solid, its boundary pixels included, so a
+// filled shape and its outline cover the same pixels; hollow, the outline;
+// hatched, the hatch's pixels inside. Points beyond the shorter span are
+// ignored.
 void IGrPolygon(std::span<const float> x, std::span<const float> y);
 // Text font: family 101 (fixed), 102 (swiss) or 103 (roman), all drawn in
 // the project's monospaced font; character width and height in world units

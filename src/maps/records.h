@@ -58,6 +58,8 @@ struct WinBlk {
     // "WSFL" (speed), set back at the start of every command line.
     int32_t vector_kind = 1;
     std::array<int32_t, 2> direction_fill{0, 360}, speed_fill{0, 99999};
+    // A contouring switch that every pass of the event loop sets back to 0.
+    int32_t contour_switch = 0;
 };
 
 // The custom grid as last made current: centre latitude, centre longitude

@@ -90,8 +90,12 @@ bool EventLoop::pass() {
 }
 
 void EventLoop::begin_pass() {
-    status_ = 0;
-    PCLBLK.reset_line_words();
+    if (!keep_line_state_) {
+        status_ = 0;
+        WINBLK.contour_switch = 0;
+        PCLBLK.reset_line_words();
+    }
+    keep_line_state_ = false;
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();

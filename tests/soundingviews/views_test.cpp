@@ -13,6 +13,7 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -50,6 +51,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     nimbo::Recorder rec;
     ASSERT_EQ(skewt(kPoint), 0);
     EXPECT_EQ(SKWBLK.kind, 1);
+    EXPECT_EQ(nimbo::WRKNAM.parameter_code, 1000);
     expect_panel_box();
     // The panel's head and a few values; no tropopause on a model profile.
     EXPECT_EQ(drawn_with(rec, "MODEL DATA TSTA ").size(), 1u);
@@ -116,6 +118,7 @@ TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
         EXPECT_EQ(skewt(line), expected) << line;
         EXPECT_TRUE(rec.named("IGrPolyLine").empty() && rec.named("IGrLineTo").empty()) << line;
     }
+    EXPECT_EQ(nimbo::WRKNAM.parameter_code, 0); // no sounding was analysed
     nimbo::Recorder rec;
     EXPECT_EQ(hodograph("HODO"), -5);
     EXPECT_TRUE(rec.named("IGrLineTo").empty());

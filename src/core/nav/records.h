@@ -107,6 +107,8 @@ struct MscBlk {
     // USER\<map_list_word>.DAT instead of USER\MAPFILE.DAT.
     bool map_list_override = false;
     C4 map_list_word;
+    // The forecast hour the last flag word left (as PCLBLK's copy).
+    int16_t hour_copy = 0;
 };
 
 // The part of the grid that is drawn, and the stride.
