@@ -19,6 +19,15 @@
 
 using nimbo::grid_at;
 
+// The row loops of the staggered vorticity run in wider lanes where the
+// processor has them: a copy of each for AVX2 beside the base one, chosen
+// when the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define NIMBO_WIDE_LANES
+#endif
+
 namespace {
 
 constexpr float kAbsent = 1.0E29f; // DDX and DDY: a neighbour above this is absent
@@ -169,16 +178,18 @@ void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
         q[k] = a[k] / f[k];
 }
 
+constexpr int kLanes = 8; // lanes of the single-precision row sums
+
 // One row of VORTI from U/MU of the row below (`below`): U/MU of the row
 // above into `above`, the vorticity into `z`, and per point the bracket d
 // (Z = M^2 d, so that Z w = d) and the area weight w = 1/M^2 into `d` and
 // `w`. The quotients U/MU and V/MV at either end of the V difference and the
 // weight come from one division a point, 1/(MU MV MV' M^2).
-void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
-                   const float* __restrict v0, const float* __restrict mv0,
-                   const float* __restrict mm, const float* __restrict below, std::ptrdiff_t n,
-                   float rdx, float rdy, float* __restrict above, float* __restrict z,
-                   float* __restrict d, float* __restrict w) {
+NIMBO_WIDE_LANES void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
+                                    const float* __restrict v0, const float* __restrict mv0,
+                                    const float* __restrict mm, const float* __restrict below,
+                                    std::ptrdiff_t n, float rdx, float rdy, float* __restrict above,
+                                    float* __restrict z, float* __restrict d, float* __restrict w) {
     for (std::ptrdiff_t c = 0; c < n; ++c) {
         const float m2 = mm[c] * mm[c];
         const float ma = mv0[c], mb = mv0[c + 1], mab = ma * mb;
@@ -192,10 +203,63 @@ void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
     }
 }
 
+// The same row where MU, MV and M are each one value along it, as the
+// streamfunction solver passes them (all 1): U/MU and V/MV from one
+// reciprocal of the row, the brackets summed into `bracket_sum` as they are
+// formed (in the lanes of row_sum), the weight 1/M^2 of every point into
+// `weight`. The factors are checked as the row goes; false where one differs
+// along the row, and the general row must then write the row again.
+NIMBO_WIDE_LANES bool vorticity_row_uniform(const float* __restrict u1, const float* __restrict mu1,
+                                            const float* __restrict v0, const float* __restrict mv0,
+                                            const float* __restrict mm,
+                                            const float* __restrict below, std::ptrdiff_t n,
+                                            float rdx, float rdy, float* __restrict above,
+                                            float* __restrict z, double& bracket_sum,
+                                            float& weight) {
+    const float mu = mu1[0], mv = mv0[0], m = mm[0];
+    const float qu = 1.0f / mu, qv = 1.0f / mv, m2 = m * m;
+    float s[kLanes] = {};
+    int differs[kLanes] = {};
+    // The bracket of point c; `differ` set where a factor differs from the
+    // row's first (a NaN first one included).
+    const auto point = [&](std::ptrdiff_t c, int& differ) {
+        differ |= (mu1[c] != mu) | (mv0[c + 1] != mv) | (mm[c] != m);
+        const float uq = u1[c] * qu;
+        const float dv = (v0[c + 1] - v0[c]) * qv;
+        above[c] = uq;
+        const float d = dv * rdx - (uq - below[c]) * rdy;
+        z[c] = m2 * d;
+        return d;
+    };
+    // Whole lanes in blocks; a row whose factors differ is left at the end
+    // of the block where they do.
+    constexpr std::ptrdiff_t kBlock = 16 * kLanes;
+    const std::ptrdiff_t lanes_end = n - n % kLanes;
+    std::ptrdiff_t c = 0;
+    while (c < lanes_end) {
+        const std::ptrdiff_t block_end = std::min(lanes_end, c + kBlock);
+        for (; c < block_end; c += kLanes)
+            for (int l = 0; l < kLanes; ++l)
+                s[l] += point(c + l, differs[l]);
+        int any = 0;
+        for (int l = 0; l < kLanes; ++l)
+            any |= differs[l];
+        if (any) return false;
+    }
+    int differ = 0;
+    double r = 0.0;
+    for (; c < n; ++c)
+        r += point(c, differ);
+    for (int l = 0; l < kLanes; ++l)
+        r += s[l];
+    bracket_sum = r;
+    weight = 1.0f / m2;
+    return differ == 0;
+}
+
 // The sum of a row in eight lanes of single precision (a row's few thousand
 // points stay well within it), which vectorise.
-double row_sum(const float* __restrict x, std::ptrdiff_t n) {
-    constexpr int kLanes = 8;
+NIMBO_WIDE_LANES double row_sum(const float* __restrict x, std::ptrdiff_t n) {
     float s[kLanes] = {};
     std::ptrdiff_t c = 0;
     for (; c + kLanes <= n; c += kLanes)
@@ -231,12 +295,22 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
         for (int32_t j = 1; j <= n2 - 2; ++j) {
             // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
             // column 2 of row j+1.
-            vorticity_row(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1),
-                          v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), m + grid_at(lm, 2, j + 1),
-                          below.data(), nc, rdx, rdy, above.data(), z + grid_at(lu, 1, j),
-                          bracket.data(), weight.data());
-            sum += row_sum(bracket.data(), nc) * area;
-            total += row_sum(weight.data(), nc) * area;
+            const float *u1 = u + grid_at(lu, 1, j + 1), *mu1 = mu + grid_at(lu, 1, j + 1);
+            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
+            const float* mm = m + grid_at(lm, 2, j + 1);
+            float* zr = z + grid_at(lu, 1, j);
+            double bracket_sum = 0.0;
+            float w = 0.0f;
+            if (nc > 0 && vorticity_row_uniform(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy,
+                                                above.data(), zr, bracket_sum, w)) {
+                sum += bracket_sum * area;
+                total += static_cast<double>(nc) * w * area;
+            } else {
+                vorticity_row(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy, above.data(), zr,
+                              bracket.data(), weight.data());
+                sum += row_sum(bracket.data(), nc) * area;
+                total += row_sum(weight.data(), nc) * area;
+            }
             std::swap(below, above);
         }
         avg = area_mean(sum, total);
