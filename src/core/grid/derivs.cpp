@@ -203,12 +203,38 @@ NIMBO_WIDE_LANES void vorticity_row(const float* __restrict u1, const float* __r
     }
 }
 
-// The same row where MU, MV and M are each one value along it, as the
-// streamfunction solver passes them (all 1): U/MU and V/MV from one
+// W points from column c of a row whose map factors are each one value
+// along it (the first of the row: mu, mv, m; reciprocals qu, qv; m2 = m^2):
+// U/MU into `above`, the vorticity into `z`, each bracket added to its lane
+// of `sums`; a lane of `differs` set where a factor differs from the row's
+// first (a NaN first one differs too).
+struct UniformRow {
+    const float* __restrict u1, * __restrict mu1, * __restrict v0, * __restrict mv0, * __restrict mm, * __restrict below;
+    float* __restrict above, * __restrict z;
+    float mu, mv, m, qu, qv, m2, rdx, rdy;
+
+    template <int W, class Sum>
+    [[gnu::always_inline]] void points(std::ptrdiff_t c, Sum (&sums)[W], int (&differs)[W]) const {
+        for (int l = 0; l < W; ++l) {
+            const std::ptrdiff_t k = c + l;
+            differs[l] |= (mu1[k] != mu) | (mv0[k + 1] != mv) | (mm[k] != m);
+            const float uq = u1[k] * qu;
+            const float dv = (v0[k + 1] - v0[k]) * qv;
+            above[k] = uq;
+            const float d = dv * rdx - (uq - below[k]) * rdy;
+            sums[l] += d;
+            z[k] = m2 * d;
+        }
+    }
+};
+
+// The row of vorticity_row where MU, MV and M are each one value along it,
+// as the streamfunction solver passes them (all 1): U/MU and V/MV from one
 // reciprocal of the row, the brackets summed into `bracket_sum` as they are
-// formed (in the lanes of row_sum), the weight 1/M^2 of every point into
-// `weight`. The factors are checked as the row goes; false where one differs
-// along the row, and the general row must then write the row again.
+// formed (in the lanes and order of row_sum), the weight 1/M^2 of every point
+// into `weight`. False where a factor differs along the row: the general row
+// must then write the row again (a row whose factors differ in its first
+// lanes is left before it is formed).
 NIMBO_WIDE_LANES bool vorticity_row_uniform(const float* __restrict u1, const float* __restrict mu1,
                                             const float* __restrict v0, const float* __restrict mv0,
                                             const float* __restrict mm,
@@ -217,44 +243,29 @@ NIMBO_WIDE_LANES bool vorticity_row_uniform(const float* __restrict u1, const fl
                                             float* __restrict z, double& bracket_sum,
                                             float& weight) {
     const float mu = mu1[0], mv = mv0[0], m = mm[0];
-    const float qu = 1.0f / mu, qv = 1.0f / mv, m2 = m * m;
+    int head = 0;
+    for (std::ptrdiff_t c = 0; c < std::min<std::ptrdiff_t>(n, 4 * kLanes); ++c)
+        head |= (mu1[c] != mu) | (mv0[c + 1] != mv) | (mm[c] != m);
+    if (head) return false;
+    const UniformRow row{u1, mu1, v0, mv0,       mm,        below, above, z,
+                         mu, mv,  m,  1.0f / mu, 1.0f / mv, m * m, rdx,   rdy};
     float s[kLanes] = {};
     int differs[kLanes] = {};
-    // The bracket of point c; `differ` set where a factor differs from the
-    // row's first (a NaN first one included).
-    const auto point = [&](std::ptrdiff_t c, int& differ) {
-        differ |= (mu1[c] != mu) | (mv0[c + 1] != mv) | (mm[c] != m);
-        const float uq = u1[c] * qu;
-        const float dv = (v0[c + 1] - v0[c]) * qv;
-        above[c] = uq;
-        const float d = dv * rdx - (uq - below[c]) * rdy;
-        z[c] = m2 * d;
-        return d;
-    };
-    // Whole lanes in blocks; a row whose factors differ is left at the end
-    // of the block where they do.
-    constexpr std::ptrdiff_t kBlock = 16 * kLanes;
-    const std::ptrdiff_t lanes_end = n - n % kLanes;
     std::ptrdiff_t c = 0;
-    while (c < lanes_end) {
-        const std::ptrdiff_t block_end = std::min(lanes_end, c + kBlock);
-        for (; c < block_end; c += kLanes)
-            for (int l = 0; l < kLanes; ++l)
-                s[l] += point(c + l, differs[l]);
-        int any = 0;
-        for (int l = 0; l < kLanes; ++l)
-            any |= differs[l];
-        if (any) return false;
-    }
-    int differ = 0;
-    double r = 0.0;
+    for (; c + kLanes <= n; c += kLanes)
+        row.points<kLanes>(c, s, differs);
+    double tail[1] = {};
+    int differ[1] = {};
     for (; c < n; ++c)
-        r += point(c, differ);
-    for (int l = 0; l < kLanes; ++l)
+        row.points<1>(c, tail, differ);
+    double r = tail[0];
+    for (int l = 0; l < kLanes; ++l) {
         r += s[l];
+        differ[0] |= differs[l];
+    }
     bracket_sum = r;
-    weight = 1.0f / m2;
-    return differ == 0;
+    weight = 1.0f / row.m2;
+    return differ[0] == 0;
 }
 
 // The sum of a row in eight lanes of single precision (a row's few thousand
