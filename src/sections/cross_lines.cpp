@@ -249,7 +249,10 @@ void keep_picture(SectionKind kind) {
     PLOT(static_cast<float>(PNLBLK.width), 0, 2);
     PNLBLK.picture_kind = time ? 'T' : 'X';
     MODBLK.display_kind = time ? 3 : 2;
-    XFERMAP(1);
+    {
+        CapturesWithoutPause quiet; // the section is drawn over it at once
+        XFERMAP(1);
+    }
     if (time) {
         WMenuSetState(kHourDown, kItemEnabled, 0);
         WMenuSetState(kHourUp, kItemEnabled, 0);
@@ -326,6 +329,11 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
     std::vector<char> delims(50, ' ');
     int32_t count = 0;
     CONVSTRG2CMD(C555(text), words, delims, count);
+    if (const std::string why = too_many_words(count); !why.empty()) {
+        C78 message("SECTION SET-UP LINE " + why);
+        WTVLMMSG(message, "", 0, 0);
+        return {};
+    }
     int32_t last = 50;
     while (last > 0 && words[static_cast<std::size_t>(last - 1)].blank())
         --last;

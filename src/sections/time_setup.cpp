@@ -22,6 +22,7 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "planview/station_lookup.h"
@@ -266,7 +267,10 @@ class TimeSetup {
         // view's).
         m.tsect_size = static_cast<int16_t>(std::max(hours, 2));
         m.xsect_size = static_cast<int16_t>(levels);
-        reset_plan_contours(m.display_kind);
+        {
+            CapturesWithoutPause quiet; // the section comes over its map at once
+            reset_plan_contours(m.display_kind);
+        }
 
         TimeSectionRecord& r = record_;
         r = TimeSectionRecord{
