@@ -1,5 +1,6 @@
 #include "gridfile/gridnav.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "kit/paths.h"
@@ -92,11 +93,16 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
         break;
     case 1:
         if (rules == NavRules::Version1) return g;
+        // The Mercator navigation counts columns and rows from the first
+        // point as 1: no origin offset. Word 13 is the grid length in
+        // metres at the true latitude (word 9).
         g.IPJTYP = "MERC";
-        f.GLONVT = -deg(k(5));
-        f.GPOLEI = f.GPOLEJ = 1.0f;
-        f.GMESHL = static_cast<float>(k(13)) * kNinth;
-        f.TRULAT = deg(k(7));
+        f.GLONVT = -deg(wrap_longitude(k(5)));
+        f.GPOLEI = f.GPOLEJ = 0.0f;
+        f.GMESHL = static_cast<float>(k(13)) * 0.001f;
+        f.TRULAT = deg(k(9));
+        if (k(12) > 0 && k(13) != 0)
+            g.row_ratio = std::fabs(static_cast<float>(k(13)) / static_cast<float>(k(12)));
         g.first_point = true;
         break;
     case 3:
@@ -136,6 +142,7 @@ void apply_grid_navigation(const GridNavigation& g) {
     NAVBLK.IMAX = g.IMAX;
     NAVBLK.JMAX = g.JMAX;
     NAVBLK.file = g.nav;
+    NAVBLK.row_ratio = g.row_ratio;
     if (g.first_point) {
         NAVBLK.ALAT11 = g.ALAT11;
         NAVBLK.ALON11 = g.ALON11;

@@ -109,9 +109,10 @@ void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
         const int32_t npts = KGDBLK.KGDS[1] * KGDBLK.KGDS[2];
         MKLTLNGMPK(name, grid, nxs, nys, npts, status);
     } else {
-        const C4& proj = NAVBLK.IPJTYP;
+        // Only a latitude/longitude grid has one row spacing everywhere; on a
+        // Mercator grid it shrinks with the latitude like the column spacing.
         NAVBLK.fixed_interval =
-            proj == "MERC" || proj == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
+            NAVBLK.IPJTYP == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
         const int64_t points =
             static_cast<int64_t>(std::max(GRDHDR.nx, 0)) * std::max(GRDHDR.ny, 0);
         const auto n =

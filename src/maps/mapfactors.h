@@ -31,8 +31,8 @@ float coriolis_parameter(float lat);
 // Fills the grid with the named field: status 0 when delivered, 301 when not
 // (the grid is then left as it was, or holds what the fetch wrote). Never
 // writes past the span. Except for GEMPAK files every call first sets
-// NAVBLK's fixed grid interval: the stride times the spacing in metres for
-// "MERC" and "LTLN" grids, 0 for the others.
+// NAVBLK's fixed grid interval: the stride times the row spacing in metres
+// for "LTLN" grids, 0 for the others (their row spacing varies).
 void MPFLTN(std::span<float> grid, const nimbo::C8& name, int32_t& status);
 
 // The map fields of a GEMPAK grid, computed from KGDBLK's current

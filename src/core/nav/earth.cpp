@@ -86,8 +86,8 @@ void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& g
         if (lam < -180) lam += 360;
         alon = -lam;
     } else if (direction == -1) {
-        gx = 1 + m.hi * mod(m.hi * (-alon - 1.7f - m.rlon1) + 3600, 360.0f) / m.dlon;
-        gy = m.ye + std::log(std::tan((alat - 1.5f + 90) / 2 / kDpr)) / m.dlat;
+        gx = 1 + m.hi * mod(m.hi * (-alon - m.rlon1) + 3600, 360.0f) / m.dlon;
+        gy = m.ye + std::log(std::tan((alat + 90) / 2 / kDpr)) / m.dlat;
     }
 }
 

@@ -46,8 +46,8 @@ void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float ori
 
 // One Mercator point for a description whose word 1 is 1: direction 0 or +1
 // grid to earth, -1 earth to grid, anything else nothing. Longitude positive
-// west both ways. Earth to grid shifts the point 1.7 degrees west and 1.5
-// degrees south before projecting; grid to earth applies no shift.
+// west both ways; the two directions are each other's inverse. Grid
+// coordinates count from the first point as 1 (no origin offset).
 void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& gy, float& alat,
                  float& alon);
 
