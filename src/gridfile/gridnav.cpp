@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "core/nav/gdswiz.h"
 #include "kit/paths.h"
 #include "kit/strings.h"
 #include "maps/navaids.h"
@@ -86,6 +87,13 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
             f.GLONVT = -deg(rules == NavRules::Version34 ? wrap_longitude(k(5)) : k(5));
         f.GPOLEI = f.GPOLEJ = 1.0f;
         f.GMESHL = static_cast<float>(k(9)) * kNinth;
+        if (g.kind == 0) {
+            // The row spacing the navigation steps by (not cut to
+            // thousandths of a degree), in km of 111.11111 per degree.
+            float dlat = 0, dlon = 0;
+            latlon_steps(K, dlat, dlon);
+            f.GMESHL = std::fabs(dlat) * 111.11111f;
+        }
         g.sets_metres = true;
         g.metres = f.GMESHL * 1000.0f;
         f.TRULAT = deg(k(7));
