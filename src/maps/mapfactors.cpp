@@ -100,19 +100,26 @@ int32_t stored_field(const C8& name, std::span<float> g) {
 
 } // namespace
 
+float nimbo::coriolis_parameter(float lat) {
+    constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
+    float f = 1.45444E-4f * std::sin(lat * kDegree);
+    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
+    return f;
+}
+
 void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
     trace("MPFLTN start " + name.str());
     const int32_t s = std::max(SUBWIN.ISBSKP, 1);
+    // Only a latitude/longitude grid has one row spacing everywhere; on a
+    // Mercator grid it shrinks with the latitude like the column spacing.
+    NAVBLK.fixed_interval =
+        NAVBLK.IPJTYP == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
     if (NAVBLK.gempak) {
         const int32_t nxs = (SUBWIN.i2 - SUBWIN.i1) / s + 1;
         const int32_t nys = (SUBWIN.j2 - SUBWIN.j1) / s + 1;
         const int32_t npts = KGDBLK.KGDS[1] * KGDBLK.KGDS[2];
         MKLTLNGMPK(name, grid, nxs, nys, npts, status);
     } else {
-        // Only a latitude/longitude grid has one row spacing everywhere; on a
-        // Mercator grid it shrinks with the latitude like the column spacing.
-        NAVBLK.fixed_interval =
-            NAVBLK.IPJTYP == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
         const int64_t points =
             static_cast<int64_t>(std::max(GRDHDR.nx, 0)) * std::max(GRDHDR.ny, 0);
         const auto n =

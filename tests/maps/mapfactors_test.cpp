@@ -255,33 +255,38 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
 
 TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     // 5 x 5 points of 5 degrees on a latitude/longitude grid whose rows lie
-    // at 0 .. 20 N (the navigation counts from one step before word 7).
+    // at 0 .. 20 N, from word 7 (its southern row) up.
     NAVBLK.IPJTYP = "LTLN";
-    NAVBLK.GMESHL = 5; // degrees
+    NAVBLK.GMESHL = 5 * 111.11111f;
     NAVBLK.IXE = NAVBLK.JYE = 5;
-    KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, -5000, 20000, 5000, 5000, 64};
+    KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, 0, 20000, 5000, 5000, 64};
     show(1, 5, 1, 5, 1);
     int32_t st = -1;
     const std::vector<float> lat = field("ALAT", st);
     ASSERT_EQ(lat[0], 0.0f);
     ASSERT_EQ(lat[10], 10.0f);
+    EXPECT_EQ(field("ALON", st)[4], -20.0f); // 20 E, positive west
     const std::vector<float> f = field("FFFF", st);
     EXPECT_FLOAT_EQ(f[0], 2.5256088E-5f / 2);
     EXPECT_NEAR(f[10], 2.5256E-5, 1e-9);
     EXPECT_NEAR(f[20], 1.45444E-4 * std::sin(20 * 0.017453292), 1e-10);
+    // The way along the row: 5 degrees of a circle of latitude.
+    const double degree = 6371200 * 0.017453292519943295;
     const std::vector<float> dmap = field("DMAP", st);
-    EXPECT_NEAR(dmap[0], 5 * 111111.11, 1);
-    EXPECT_NEAR(dmap[10], 5 * 111111.11 * std::cos(10 * 0.017453292), 1);
+    EXPECT_NEAR(dmap[0], 5 * degree, 1);
+    EXPECT_NEAR(dmap[12], 5 * degree * std::cos(10 * 0.017453292519943295), 100);
     EXPECT_EQ(field("EDIR", st)[7], 0.0f);
     show(1, 5, 1, 5, 2);
     EXPECT_EQ(field("GRDX", st, 1), (std::vector<float>{1, 3, 5, 1, 3, 5, 1, 3, 5, kSentinel}));
     EXPECT_EQ(field("GRDY", st)[8], 5.0f);
     EXPECT_EQ(field("MSG0", st)[4], 1.0f);
+    EXPECT_NEAR(field("DMAP", st)[4], 10 * degree * std::cos(10 * 0.017453292519943295), 500);
 
     // The positions kept from the last description are not reused for
     // another one.
     show(1, 5, 1, 5, 1);
-    KGDBLK.KGDS[6] = 0;
+    KGDBLK.KGDS[6] = 5000;
+    KGDBLK.KGDS[3] = 25000;
     EXPECT_EQ(field("ALAT", st)[0], 5.0f);
 }
 

@@ -49,7 +49,6 @@ struct NavBlk {
     int16_t build_word = 0;
     float ALAT11 = 0, ALON11 = 0; // first grid point
     bool west_negative = false;   // longitude polarity of the settings (line 95 is 2)
-    bool lon_offset = false; // GEMPAK latitude/longitude navigation: longitudes one increment off
     // The display navigation thinned to the picture's stride (SUBSET).
     int16_t thin_nx = 0, thin_ny = 0;
     float thin_mesh = 0;                  // km
