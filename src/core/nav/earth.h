@@ -7,6 +7,9 @@
 // "MERC" (Mercator); any other word converts nothing and leaves the outputs
 // as they were.
 //
+// The LTLN branch also navigates Gaussian descriptions (word 1 = 4), in the
+// same offsets from the first point.
+//
 // The NPST and LTLN branches take their navigation from a private copy of the
 // grid description (KGDBLK's custom description while CGRFLG is set, else the
 // current one) and never alter KGDBLK's descriptions; MERC always uses the
