@@ -6,7 +6,9 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "fields/routes.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "kit/trace.h"
 
@@ -39,19 +41,29 @@ float global_shift(const Kgds& k, int16_t version) {
     return 0;
 }
 
+// A longitude brought into [-180, 180).
+float folded(float lon) {
+    if (is_missing(lon)) return lon;
+    lon = std::fmod(lon, 360.0f);
+    if (lon >= 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    return lon;
+}
+
 // "ALON" as stored: west-positive after the sign rule of the settings and
-// the reader word, shifted on the global grids.
+// the reader word, shifted on the global grids of the older converters,
+// and brought into -180..180 (a row is stored without a jump).
 void correct_longitudes(std::span<float> g) {
     const bool flag = NAVBLK.west_negative;
     const int32_t reader = KGDBLK.WAFSFLG;
+    const Kgds& k = KGDBLK.KGDS;
     if ((!flag && reader == 1) || (flag && reader == 0))
         for (float& v : g)
             v = -v;
-    if (reader != 0 || KGDBLK.KGDS[0] != 0) return;
-    const float shift = global_shift(KGDBLK.KGDS, NAVBLK.version);
-    if (shift != 0)
-        for (float& v : g)
-            v += shift;
+    const bool exact = k[kExactMapFieldsWord] == kExactMapFields;
+    const float shift = reader != 0 || k[0] != 0 || exact ? 0 : global_shift(k, NAVBLK.version);
+    for (float& v : g)
+        v = folded(v + shift);
 }
 
 // The processed grid data files' map fields.

@@ -11,6 +11,7 @@
 
 #include "command/records.h"
 #include "fields/routes.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "maps/mapfactors.h"
 #include "pgdwriter/sample.h"
@@ -108,14 +109,16 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         int16_t version;
         float sign, shift; // in increments of 2.5 degrees, plus degrees
         float extra;
+        bool exact = false; // written by our converters: no shift
     };
     const Case cases[] = {
-        {false, 0, 30, 20, 2, 1, 0, 0},   {true, 0, 30, 20, 2, -1, 0, 0},
-        {false, 1, 30, 20, 2, -1, 0, 0},  {true, 1, 30, 20, 2, 1, 0, 0},
-        {false, 0, 144, 73, 2, 1, -1, 0}, {true, 0, 144, 73, 2, -1, -1, 0},
-        {false, 1, 144, 73, 2, -1, 0, 0}, {false, 0, 144, 73, 3, 1, 0, 0},
-        {false, 0, 360, 181, 3, 1, 1, 0}, {false, 0, 360, 181, 2, 1, 0, 0},
-        {false, 0, 720, 361, 3, 1, 2, 0}, {false, 0, 1440, 721, 3, 1, 1, 0.75f},
+        {false, 0, 30, 20, 2, 1, 0, 0},        {true, 0, 30, 20, 2, -1, 0, 0},
+        {false, 1, 30, 20, 2, -1, 0, 0},       {true, 1, 30, 20, 2, 1, 0, 0},
+        {false, 0, 144, 73, 2, 1, -1, 0},      {true, 0, 144, 73, 2, -1, -1, 0},
+        {false, 1, 144, 73, 2, -1, 0, 0},      {false, 0, 144, 73, 3, 1, 0, 0},
+        {false, 0, 360, 181, 3, 1, 1, 0},      {false, 0, 360, 181, 2, 1, 0, 0},
+        {false, 0, 720, 361, 3, 1, 2, 0},      {false, 0, 1440, 721, 3, 1, 1, 0.75f},
+        {false, 0, 144, 73, 2, 1, 0, 0, true}, {false, 0, 1440, 721, 3, 1, 0, 0, true},
     };
     const Kgds file = nimbo::testing::latlon_test_grid();
     for (const Case& c : cases) {
@@ -125,6 +128,7 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS[1] = c.nx;
         KGDBLK.KGDS[2] = c.ny;
         KGDBLK.KGDS[8] = 2500;
+        KGDBLK.KGDS[kExactMapFieldsWord] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
         int32_t st = -1;
         const std::vector<float> lon = field("ALON", st);
@@ -133,6 +137,14 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
             EXPECT_FLOAT_EQ(lon[k], c.sign * stored_["ALON"][k] + c.shift * 2.5f + c.extra)
                 << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
     }
+    // Rows stored without a jump across the date line come back in
+    // -180..180.
+    stored_["ALON"] = {-336.25f, 200, 180, -180, 540, 9.9e31f};
+    KGDBLK.KGDS = file;
+    KGDBLK.WAFSFLG = 0;
+    NAVBLK.west_negative = false;
+    int32_t folded = -1;
+    EXPECT_EQ(field("ALON", folded), (std::vector<float>{23.75f, -160, -180, -180, -180, 9.9e31f}));
     // A latitude/longitude grid keeps one interval: the stride times the
     // spacing.
     SUBWIN.ISBSKP = 2;
