@@ -2,6 +2,7 @@
 // and the grid read from the file.
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "gempak/grid/dg_fetch.h"
@@ -138,6 +139,12 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
     int32_t igx = 0, igy = 0;
     std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
     DG_NRDT(DGTBLK.current, time, level, ivcord, parm, grid, igx, igy, header, iret);
+    // The grid of a time pair is listed at its first time: asked for at that
+    // time alone, it is found where no grid of the one time is.
+    GridTimes pair = time;
+    if (iret != 0 && time[1].find_first_not_of(' ') == std::string::npos &&
+        nimbo::gd::paired_time(DGTBLK.current, time, level, ivcord, parm, pair[1]))
+        DG_NRDT(DGTBLK.current, pair, level, ivcord, parm, grid, igx, igy, header, iret);
     if (iret != 0) iret = -7;
 }
 

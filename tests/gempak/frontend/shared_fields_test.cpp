@@ -135,4 +135,19 @@ TEST_F(GempakSharedFieldsTest, FilesThatCannotBeShownAreRefused) {
     }
 }
 
+// A grid stored for a pair of times is listed at its first time and found
+// there: the field of the packing samples, for hours 0 to 24.
+TEST_F(GempakSharedFieldsTest, GridOfATimePairIsFoundWhereItIsListed) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    ASSERT_LE(open_shared("metpy/gem_multi_time.grd").status, 0);
+    ASSERT_EQ(DIRSEL.NBRFHR, 1);
+    int32_t st = -1;
+    const std::vector<float> t = fetch("TMPK", " 850", 0, st);
+    ASSERT_EQ(st, 0);
+    const auto want = read_csv(gempak_data("metpy/gem_packing_grib.values.csv"));
+    ASSERT_EQ(t.size(), 53u * 45u);
+    for (std::size_t k = 0; k < t.size(); ++k)
+        ASSERT_NEAR(t[k], want[k / 53][k % 53], 0.0051) << k;
+}
+
 } // namespace
