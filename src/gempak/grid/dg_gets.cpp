@@ -2,6 +2,7 @@
 // and the grid read from the file.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -145,7 +146,23 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
     if (iret != 0 && time[1].find_first_not_of(' ') == std::string::npos &&
         nimbo::gd::paired_time(DGTBLK.current, time, level, ivcord, parm, pair[1]))
         DG_NRDT(DGTBLK.current, pair, level, ivcord, parm, grid, igx, igy, header, iret);
-    if (iret != 0) iret = -7;
+    if (iret != 0) {
+        iret = -7;
+        return;
+    }
+    // The grid must fill the file's navigation point for point: a size
+    // read from a damaged header would lay every row out shifted.
+    const nimbo::gd::GdFile& f = GDTBLK.file(DGTBLK.current);
+    const auto side = [](float v) -> int64_t {
+        return std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int64_t>(v) : -1;
+    };
+    const int64_t kx = side(f.navigation[4]), ky = side(f.navigation[5]);
+    if (igx != kx || igy != ky) {
+        nimbo::runlog::line("DG_GRDR: GRID OF " + std::to_string(igx) + " X " +
+                            std::to_string(igy) + " POINTS ON A NAVIGATION OF " +
+                            std::to_string(kx) + " X " + std::to_string(ky));
+        iret = -8;
+    }
 }
 
 void DG_NRDT(int32_t ifile, const GridTimes& time, const GridLevels& level, int32_t ivcord,
