@@ -17,9 +17,6 @@ using namespace nimbo;
 
 namespace {
 
-constexpr double kRadian = 0.017453292519943295;
-constexpr double kEarth = 6371200.0; // m, the navigation's sphere
-
 // A longitude brought into (-180, 180].
 float folded(float lon) {
     lon = std::fmod(lon, 360.0f);
@@ -85,15 +82,6 @@ const PointLists& point_lists(int32_t npts) {
     return cache;
 }
 
-// The great-circle distance in metres between two points of the lists.
-double distance(const PointLists& p, std::size_t a, std::size_t b) {
-    const double la = p.lat[a] * kRadian, lb = p.lat[b] * kRadian;
-    const double dlat = lb - la, dlon = (p.lon[b] - p.lon[a]) * kRadian;
-    const double h = std::pow(std::sin(dlat / 2), 2) +
-                     std::cos(la) * std::cos(lb) * std::pow(std::sin(dlon / 2), 2);
-    return 2 * kEarth * std::asin(std::min(1.0, std::sqrt(h)));
-}
-
 // The distance between neighbouring displayed points along the row at
 // column c: half the way between the points `stride` columns either side,
 // or the way to the one neighbour at the ends of a row.
@@ -103,7 +91,8 @@ float row_step(const PointLists& p, int32_t nxd, int32_t stride, int32_t c, std:
     const std::size_t a = idx - static_cast<std::size_t>(c - w);
     const std::size_t b = idx + static_cast<std::size_t>(e - c);
     if (is_missing(p.lat[a]) || is_missing(p.lat[b])) return GMISS;
-    return static_cast<float>(distance(p, a, b) * stride / (e - w));
+    const double d = great_circle_metres(p.lat[a], p.lon[a], p.lat[b], p.lon[b]);
+    return static_cast<float>(d * stride / (e - w));
 }
 
 enum class Field { Lat, Lon, Dmap, Coriolis, North, Mask, Column, Row, None };
