@@ -5,7 +5,6 @@
 // parameter.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,38 +84,9 @@ double row_step(const Kind& k, double a, double b, int n) {
     return 0;
 }
 
-// GRIB2 messages of the kinds no shared file has, made from ecCodes'
-// samples: a Gaussian grid (N32, 128 x 64) and a Lambert grid (NCEP's
-// 93 x 65 grid of 81.27 km).
-std::vector<unsigned char> sample_message(const char* sample,
-                                          const std::function<int(codes_handle*)>& set) {
-    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
-    if (!h) return {};
-    int err = set(h);
-    size_t n = 0;
-    codes_get_size(h, "values", &n);
-    long ni = 0, nj = 0;
-    codes_get_long(h, "Ni", &ni);
-    codes_get_long(h, "Nj", &nj);
-    std::vector<double> v(static_cast<std::size_t>(ni * nj), 280.0);
-    err |= codes_set_long(h, "bitsPerValue", 16);
-    err |= codes_set_double_array(h, "values", v.data(), v.size());
-    err |= codes_set_long(h, "discipline", 0);
-    err |= codes_set_long(h, "parameterCategory", 0);
-    err |= codes_set_long(h, "parameterNumber", 0);
-    err |= codes_set_long(h, "typeOfFirstFixedSurface", 100);
-    err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
-    err |= codes_set_long(h, "scaledValueOfFirstFixedSurface", 50000);
-    std::vector<unsigned char> out;
-    const void* msg = nullptr;
-    size_t size = 0;
-    if (err == 0 && codes_get_message(h, &msg, &size) == 0)
-        out.assign(static_cast<const unsigned char*>(msg),
-                   static_cast<const unsigned char*>(msg) + size);
-    codes_handle_delete(h);
-    return out;
-}
-
+// GRIB2 messages of the kinds no shared file has: the older global and
+// regional grids, and from ecCodes' samples a Gaussian grid (N32,
+// 128 x 64) and a Lambert grid (NCEP's 93 x 65 grid of 81.27 km).
 std::vector<unsigned char> made(const std::string& maker) {
     if (maker == "global") {
         // The 2.5-degree global grid of the older global runs.
@@ -137,8 +107,8 @@ std::vector<unsigned char> made(const std::string& maker) {
         return make_polar_message(p);
     }
     if (maker == "gaussian")
-        return sample_message("regular_gg_sfc_grib2", [](codes_handle*) { return 0; });
-    return sample_message("GRIB2", [](codes_handle* h) {
+        return make_sample_message("regular_gg_sfc_grib2", [](codes_handle*) { return 0; });
+    return make_sample_message("GRIB2", [](codes_handle* h) {
         int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
         err |= codes_set_long(h, "shapeOfTheEarth", 6);
         err |= codes_set_long(h, "Nx", 93);
