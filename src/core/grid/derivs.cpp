@@ -8,6 +8,7 @@
 #include "core/grid/derivs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -37,6 +38,13 @@ constexpr float kAbsent = 1.0E29f; // DDX and DDY: a neighbour above this is abs
 float fixed_interval() {
     const float f = nimbo::NAVBLK.fixed_interval;
     return f >= 1.0E-20f ? f : 0.0f;
+}
+
+// The row spacing as a multiple of the interval grid (the column spacing)
+// where no fixed interval applies.
+float row_ratio() {
+    const float r = nimbo::NAVBLK.row_ratio;
+    return r > 0.0f && std::isfinite(r) ? r : 1.0f;
 }
 
 // One run of n points with the same neighbour layout: b := (hi - lo) / h with
@@ -90,11 +98,12 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
     nimbo::trace("ddy start");
     if (i1 <= i2 && j1 <= j2) {
         const float fixed = fixed_interval();
+        const float ratio = fixed > 0.0f ? 1.0f : row_ratio();
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
         for (int32_t j = j1; j <= j2; ++j) {
             const int32_t jm = j == j1 ? j : j - 1;
             const int32_t jp = j == j2 ? j : j + 1;
-            const float factor = (j == j1 || j == j2) ? 1.0f : 2.0f;
+            const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
                        factor, c2 - c1 + 1, b + r + c1);
@@ -120,6 +129,7 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
         nimbo::trace((nimbo::ListLine("vddels start ") << i1 << i2 << j1 << j2).str());
     const bool fixed = fixed_interval() > 0.0f;
     const float spacing = nimbo::NAVBLK.file.GMESHL * 1000.0f;
+    const float ratio = row_ratio();
     if (i1 <= i2 && j1 <= j2) {
         for (int32_t j = j1; j <= j2; ++j) {
             // Neighbours clamped at the grid's edges (one-sided there).
@@ -135,7 +145,7 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
                     const std::ptrdiff_t k = r + c;
                     const float xm = s[k + dm], xp = s[k + dp], ym = sm[c], yp = sp[c];
                     const float e = dxg[k];
-                    const float d = fixed ? spacing : e;
+                    const float d = fixed ? spacing : e * ratio;
                     const bool bad = nimbo::is_missing(xm) | nimbo::is_missing(xp) |
                                      nimbo::is_missing(ym) | nimbo::is_missing(yp) | (d == 0.0f) |
                                      (e == 0.0f);
