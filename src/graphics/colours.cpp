@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/state/request.h"
+#include "core/state/run_flags.h"
 #include "core/state/settings.h"
 #include "graphics/page_file.h"
 #include "graphics/pen.h"

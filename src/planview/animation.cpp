@@ -246,7 +246,7 @@ void set_animation_buttons(bool enabled) {
     WindowSelect(kAnimationWindow);
     for (int32_t id = kAnimStop; id <= kAnimSlower; ++id)
         WMenuSetState(id, kItemEnabled, enabled ? 1 : 0);
-    WindowSelect(panel_window(1));
+    WindowSelect(picture_routes().panel_window(1));
 }
 
 } // namespace nimbo
