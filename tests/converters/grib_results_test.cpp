@@ -157,8 +157,10 @@ const SharedFile kSharedFiles[] = {
     {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
     {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, 0, 0.04},
-    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 2, -273.16},
-    {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 0, 1, 2, 0},
+    // The 2 m temperature is the surface air.
+    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", " SFC", 0, 1, 2, -273.16},
+    // Its precipitation rates jump by more than 179 steps of their 0.2.
+    {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 0, 1, 3, 0},
     // A local radar product, and a level of 7 Pa that has no level code.
     {"LocalRadarProduct", "grib-rs/MRMS_MergedRhoHV_19.00_20260219-042039.grib2", nullptr, "", 0, 0,
      0, 0},
