@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstack.h"
@@ -385,6 +386,7 @@ void report_refusal(const Request& rq, int16_t code) {
         else if (code == nimbo::kBottomPressureMissing)
             line = " NO ISENTROPIC DATA CALCULATED -                    BOTTOM PRESSURE MISSING ";
         WTVLMLN(0, line);
+        nimbo::outcome::reason(line);
         if (plan_view()) TWAIT(-1);
     }
     clear_operators();
@@ -400,6 +402,8 @@ void report_failure(const Request& rq, int32_t status, const C4& level, int16_t 
                                      (inventory ? " NOT FOUND - POSSIBLE INVENTORY ERROR  ----  "
                                                 : " NOT FOUND - TRY AGAIN  ----  ");
             WTVLMLN(2, line);
+            nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() +
+                                   " HOUR " + std::to_string(hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

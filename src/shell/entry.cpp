@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/not_yet.h"
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/io/posfil.h"
@@ -198,6 +200,7 @@ std::string command_failure(int32_t status) {
     switch (status) {
     case 0:
     case 1:
+    case kListingDone: // a listing ("LIST") ended the line
         return {};
     case -99:
         return "the data file has no latitude/longitude fields (status -99)";
@@ -225,8 +228,29 @@ void report_not_built() {
     std::fprintf(stderr, "nimboscan: not built yet: %s\n", list.c_str());
 }
 
+namespace {
+
+// What the user was told that is no failure (the hour a data file lacked),
+// repeated on stderr; then forgotten.
+void tell_notices() {
+    for (const std::string& n : outcome::notices())
+        std::fprintf(stderr, "nimboscan: %s\n", n.c_str());
+    outcome::clear();
+}
+
+// The reasons the user was shown, else the status's own.
+std::string failure_reason(int32_t status) {
+    std::string why;
+    for (const std::string& r : outcome::reasons())
+        why += (why.empty() ? "" : "; ") + r;
+    return why.empty() ? command_failure(status) : why;
+}
+
+} // namespace
+
 int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    outcome::clear();
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
         MSCBLK.auto_file = C44(args[k]);
         C555 line("OPEN");
@@ -238,6 +262,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
         }
+        tell_notices();
     }
     runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
@@ -245,8 +270,10 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t status = 0;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
-    reason = command_failure(status);
-    return reason.empty() ? kExitOk : kExitCommandFailed;
+    const bool failed = !command_failure(status).empty() || outcome::failed();
+    reason = failed ? failure_reason(status) : std::string();
+    tell_notices();
+    return failed ? kExitCommandFailed : kExitOk;
 }
 
 void shut_down() {

@@ -32,7 +32,10 @@ class MacroRun : public nimbo::testing::NimboTest {
 TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     folder_.write("MACROS\\AUTO.CMD", "DUMP TEMP\r\n# note\r\nPRNT\r\n");
     const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
-    ASSERT_EQ(r.exit_status, 0) << r.err;
+    // Unattended there is no printer: the run says so and fails, the
+    // picture kept.
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_NE(r.err.find("NOTHING PRINTED - NO PRINTER"), std::string::npos) << r.err;
 
     // The 500 hPa temperature of hour 12 (the initial request) in Celsius,
     // every other point of the window.

@@ -2,6 +2,7 @@
 // table names opens in nimboscan and dumps ecCodes' values; undefined
 // points stay undefined; every field of a message is kept; a damaged file
 // is named and the run goes on.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -489,4 +490,57 @@ TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
     EXPECT_TRUE(
         runlog::captured_contains("4 messages, 3 converted, 0 without a table entry, 1 skipped"));
+}
+
+// A run whose hours are 0 and 24 opened with the default set-up, which asks
+// for hour 12: the file's nearest hour is taken and the user told; an hour
+// word is obeyed; a line that fetches nothing fails with its reason.
+TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
+    LatLonMessage m;
+    m.category = 3;
+    m.number = 5; // geopotential height
+    std::vector<unsigned char> bytes;
+    for (const long hour : {0L, 24L}) {
+        m.step_hours = hour;
+        m.value = [hour](double lat, double) {
+            return 5500 + 10 * lat + static_cast<double>(hour);
+        };
+        const std::vector<unsigned char> one = make_latlon_message(m);
+        ASSERT_FALSE(one.empty());
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    write_bytes(folder_.path() / "run.grib2", bytes);
+    const ConvertResult r = convert({folder_.path() / "run.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    const std::string file = r.written.at(0).filename().string();
+    const auto run = [&](const std::string& line) {
+        return nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(),
+                                           {file, line});
+    };
+    const struct {
+        const char* line;
+        int16_t hour; // the hour dumped; -1: the line fails
+        const char* said;
+    } cases[] = {
+        {"DUMP HGHT", 0, "nimboscan: THE DATA FILE HAS NO HOUR 12 - HOUR 0 USED\n"},
+        {"DUMP HGHT F024", 24, nullptr},
+        {"DUMP TEMP", -1, "nimboscan: TEMP NOT FOUND AT LEVEL 500 HOUR 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const nimbo::testing::ProgramOutcome o = run(c.line);
+        if (c.said) EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        if (c.hour < 0) {
+            EXPECT_EQ(o.exit_status, 1) << o.err;
+            continue;
+        }
+        ASSERT_EQ(o.exit_status, 0) << o.err;
+        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        // The first value is the north-west corner's, at 90 N.
+        const std::vector<double>& v = grids[0].values;
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        EXPECT_NEAR(*hi, 5500 + 900 + c.hour, 0.5);
+        EXPECT_NEAR(*lo, 5500 + 10 * (90 - 1.25 * 30) + c.hour, 0.5);
+    }
 }

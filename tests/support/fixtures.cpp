@@ -14,6 +14,7 @@
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/not_yet.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/text/textconv.h"
 #include "diagnostics/dynamic/records.h"
@@ -183,6 +184,7 @@ fs::path shared_data(const std::string& sub) {
 NimboTest::NimboTest() {
     reset_records();
     not_yet_built().clear();
+    outcome::clear();
     runlog::clear_captured();
 }
 
