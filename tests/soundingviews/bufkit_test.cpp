@@ -216,7 +216,7 @@ TEST_F(Bufkit, FailuresLeaveNoPartialFile) {
              Case{"BUFK STID ..\\X", "", " ---- INVALID BUFKIT FILE NAME ----  "},
              Case{"BUFK LAT 35.5N LON 140.5W", "", "GRID POINT NOT FOUND - GRID LOCATION OFF GRID"},
              // Not in the station table: found missing after the file was opened.
-             Case{"BUFK STID KXYZ", "GFW_KXYZ.buf", "GRID POINT NOT FOUND", true},
+             Case{"BUFK STID KXYZ", "GFW_KXYZ.buf", "STATION NOT FOUND", true},
              Case{"BUFK STID KBWI", "GFW_KBWI.buf",
                   "BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT", false,
                   [this] { fs::remove_all(folder_.path() / "BUFKIT"); }},
@@ -245,6 +245,32 @@ TEST_F(Bufkit, TwoHoursAreNotEnough) {
     EXPECT_TRUE(logged("NOT ENOUGH TIMES TO CREATE BUFKIT FILE"));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf")));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf.tmp")));
+}
+
+// A converted run without an analysis has map fields alone at hour 0: the
+// export starts at its first hour of data, and its PMSL column is the
+// sea-level pressure stored at " MSL", not the surface pressure.
+TEST_F(Bufkit, AConvertedRunStartsAtItsFirstHourOfData) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    BufkitAtmosphere a;
+    a.hours = {3, 6, 9};
+    for (auto& [name, level, value] : a.surface)
+        if (name == "PMSL") {
+            level = " MSL";
+            value = 100850;
+        }
+    pgdwriter::FileSpec spec = a.spec();
+    // A map field at hour 0 brings the latitudes and longitudes there too.
+    spec.fields.push_back(
+        pgdwriter::formula_field("DMAP", " SFC", 0, [](const pgdwriter::Point&) { return 1e5f; }));
+    ASSERT_EQ(open_spec(spec, "GFS1.PGD"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    ASSERT_EQ(f.profiles.size(), 3u);
+    EXPECT_EQ(f.profiles[0].time, "261212/0300");
+    ASSERT_EQ(f.surface.size(), 3u);
+    for (const br::SurfaceRow& r : f.surface)
+        EXPECT_NEAR(r.values.at("PMSL"), 1008.5, 0.01) << r.time;
 }
 
 // The columns' range rules and substitutes, read back from the file.
