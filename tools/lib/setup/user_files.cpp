@@ -131,10 +131,11 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
         fills += std::to_string(25 * k) + " 0 " + std::to_string(255 - 25 * k) + "\r\n";
     // 500 hPa at hour 12, no layer or time range; the sample's levels and
     // hours (count, names or hours in fours from column 3, increment in
-    // columns 79-80).
+    // columns 79-80). The increment steps through the list: 1 takes every
+    // hour, so a time section shows all five.
     std::string hours = " 5   0   6  12  18  24";
     hours.resize(78, ' ');
-    hours += " 6";
+    hours += " 1";
     const std::string request = " 500 500 300  12   0  12   0   0\r\n"
                                 " 61000 850 700 500 300 250\r\n" +
                                 hours + "\r\n";
