@@ -280,6 +280,12 @@ void shut_down() {
     delete_files({"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
                   "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
                   "fort.946", kScratchStrokeFile});
+    // The run's working files that no later run reads: the history's
+    // working copy, the map's stroke files, the label files, the listing's
+    // scratch file and the map-factor cache. The history itself (CMDS.LST),
+    // the command log and the last choices stay.
+    delete_files({"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST", "NIMBL1.TMP",
+                  "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT"});
     delete_stored_grids();
     forget_kept_pictures();
     close_grid_dump();
