@@ -84,10 +84,15 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
     case '-':
         n = current - values[3];
         break;
-    default:
-        // The number in the third and fourth characters ("FI07"); text that
-        // is no number counts 0, so a bare "FI" gives file 1.
-        n = IStringToInteger(chars.view().substr(2, 2));
+    default: {
+        // The number in the third and fourth characters ("FI07"); blanks
+        // count 0, so a bare "FI" gives file 1. Letters make no file word
+        // (a field named like "FIRE" would otherwise change nothing, and
+        // silently).
+        const std::string_view digits = chars.view().substr(2, 2);
+        if (digits.find_first_not_of("0123456789 ") != std::string_view::npos) return std::nullopt;
+        n = IStringToInteger(digits);
+    }
     }
     return std::clamp(n, 1, 99);
 }
@@ -127,6 +132,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     if (!index) {
         status = 999;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
+        outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
         status = 999;

@@ -107,6 +107,7 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
         {"FI+9", "", 1, 1, false},
         {"FILA", "", 1, 1, false},
         {"XX12", "", 1, 1, false},
+        {"FIRE", "", 1, 1, false},
         // A step past the last or the first file keeps the file in use.
         {"FI+1", "", 2, 2, false},
         {"FI-1", "", 1, 1, false},
@@ -129,6 +130,7 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     }
     EXPECT_EQ(FILBLK.slot_name, "FIXT.PGD");
     EXPECT_TRUE(runlog::captured_contains(" ILLEGAL COMMAND TO CHANGE FORECAST FILE:  XX12"));
+    EXPECT_TRUE(runlog::captured_contains(" ILLEGAL COMMAND TO CHANGE FORECAST FILE:  FIRE"));
     EXPECT_TRUE(runlog::captured_contains("NO NEXT FORECAST FILE - FILE 2 STAYS IN USE"));
     EXPECT_TRUE(runlog::captured_contains("NO PREVIOUS FORECAST FILE - FILE 1 STAYS IN USE"));
     EXPECT_TRUE(runlog::captured_contains("NO FORECAST FILE 10 IS OPEN - FILE 1 STAYS IN USE"));
