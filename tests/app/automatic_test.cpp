@@ -125,7 +125,7 @@ TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
 }
 
 // A line that fails ends the run non-zero with what the user was told;
-// a listing is no failure.
+// a listing, or a station found by its WMO number, is no failure.
 TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
     fs::remove_all(folder_.path() / "PRTFIL"); // the print folder of the settings
     const struct {
@@ -136,6 +136,7 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
         {"LIST", 0, ""},
         {"DUMP HGHT F003", 1, "nimboscan: HGHT NOT FOUND AT LEVEL 500 HOUR 3\n"},
         {"SKEW STID KXYZ", 1, "STATION NOT FOUND"},
+        {"SKEW STID 72357", 0, ""}, // KOUN by its WMO number
         {"STWX", 1, "NO STATION PLOTS - THE OBSERVATION FILE"},
         {"SAVS HGHT500", 1, "PICTURE NOT SAVED - THE PRINT DIRECTORY"},
         {"FI+1", 1, "nimboscan: NO NEXT FORECAST FILE - FILE 1 STAYS IN USE\n"},
