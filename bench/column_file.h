@@ -36,16 +36,16 @@ inline float column_value(const std::string& param, float p, const pgdwriter::Po
     return 2.0f;
 }
 
-// Writes and opens the file once per run: the 40 levels with height,
-// temperature, dew point and wind, and the surface height.
+// Writes and opens the file once per visit of its folder: the 40 levels
+// with height, temperature, dew point and wind, and the surface height.
 inline bool open_column_file() {
-    static bool done = false;
+    static uint64_t opened_in = 0;
     static bool ok = false;
     use_sample_folder("thermo-fields");
     // Other benchmarks serve their fields from memory through the routes.
     field_routes() = FieldRoutes::standard();
-    if (done) return ok;
-    done = true;
+    if (opened_in == bench_folder_visit()) return ok;
+    opened_in = bench_folder_visit();
     pgdwriter::FileSpec s;
     s.kgds[1] = kNx;
     s.kgds[2] = kNy;

@@ -1,6 +1,7 @@
 // Grid operators on a 1000 by 1000 grid, as points per second, beside a
 // plain copy of the same grid: the memory bound the point-wise operators can
-// approach.
+// approach; the derivatives beside a plain centred-difference loop over the
+// same grid, the bound they can approach.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -63,6 +64,18 @@ void gpower(G a, G, float* out) {
     GPOWER(a, out, 2.0f, kN, kN, 1, kN, 1, kN);
 }
 
+// The bound of the derivatives: (a(i+1) - a(i-1)) / (2 dx) at the interior
+// points of every row.
+void centred_difference(G a, G, float* out) {
+    static const std::vector<float> dx(kPoints, 20000.0f);
+    for (std::size_t r = 0; r < kPoints; r += kN) {
+        const float *ar = a + r, *dr = dx.data() + r;
+        float* br = out + r;
+        for (int i = 1; i < kN - 1; ++i)
+            br[i] = (ar[i + 1] - ar[i - 1]) / (2.0f * dr[i]);
+    }
+}
+
 void ddx(G a, G, float* out) {
     static const std::vector<float> dx(kPoints, 20000.0f);
     DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
@@ -86,5 +99,6 @@ BENCHMARK_CAPTURE(grid_bench, GMGNTD, gmgntd);
 BENCHMARK_CAPTURE(grid_bench, GRPLAC, grplac);
 BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
 BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
+BENCHMARK_CAPTURE(grid_bench, CentredDifference, centred_difference);
 BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
 BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);

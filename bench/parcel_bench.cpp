@@ -6,6 +6,7 @@
 // a second on one core.
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <vector>
 
 #include "sounding/params/define.h"
@@ -25,6 +26,20 @@ void BM_SurfaceParcel(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SurfaceParcel);
+
+// Surface-based CAPE and CIN alone: the lift without its level searches,
+// as the grid words CPOS and CNEG take it.
+void BM_SurfaceCape(benchmark::State& state) {
+    nimbo::bench::over_profiles(state, [] {
+        DEFINE_PARCEL(1, 0.0f);
+        const nimbo::LplVals& l = nimbo::SNDBLK.lplvals;
+        float cape = 0, cin = 0;
+        nimbo::snd::lift_energies(l.pres, l.temp, l.dwpt, std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), cape, cin);
+        benchmark::DoNotOptimize(cape);
+    });
+}
+BENCHMARK(BM_SurfaceCape);
 
 } // namespace
 

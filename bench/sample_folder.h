@@ -17,12 +17,29 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
+#include "setup/fresh_records.h"
 
 namespace nimbo::bench {
 
+// The tag of the program folder in use (empty before the first).
+inline std::string& bench_folder_tag() {
+    static std::string tag;
+    return tag;
+}
+
+// Counts the moves from one folder to another: what a benchmark opened
+// during an earlier visit is gone once the count has changed.
+inline uint64_t& bench_folder_visit() {
+    static uint64_t visit = 0;
+    return visit;
+}
+
 // Starts the kit headless and makes the folder tagged `tag` (under the
 // temporary folder, one per process) the program folder, seeded when
-// `seed` is true. The folder.
+// `seed` is true. A benchmark that moves to another folder finds the
+// records as a new run of the program does, whatever the benchmarks before
+// it left: no file open, the standard field and draw routes.
+// The folder.
 inline std::filesystem::path start_bench_folder(const std::string& tag, bool seed) {
     static int argc = 1;
     static char name[] = "nimbo_bench";
@@ -40,6 +57,11 @@ inline std::filesystem::path start_bench_folder(const std::string& tag, bool see
         });
     if (!std::filesystem::exists(home)) folders.push_back(home);
     std::filesystem::create_directories(home);
+    if (bench_folder_tag() != tag) {
+        setup::reset_records();
+        bench_folder_tag() = tag;
+        ++bench_folder_visit();
+    }
     set_program_folder(home, seed);
     return home;
 }

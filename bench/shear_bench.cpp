@@ -1,7 +1,8 @@
 // The shear grids on the written 200 x 150 file of 40 pressure levels:
-//   RMSU (the storm motion, 0-6000 m), points per second with the column
-//   collection (the stored-field reads, timed alone too: shortest runs),
-//   and the per-point work alone on columns collected once;
+//   RMSU (the supercell motion of the lowest 6000 m), points per second with
+//   the column collection (the stored-field reads, timed alone too: shortest
+//   runs), and the per-point work alone on columns collected once (each
+//   point's sounding through the sounding library);
 //   UAVG over the isentropic layer 300-350 K: 11 surfaces, each one walk of
 //   the column for its pressure and wind and one for its height (the
 //   counters give the time of each).
@@ -14,11 +15,15 @@
 #include "column_file.h"
 #include "command/records.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/shear.h"
+#include "diagnostics/convective/shear_motion.h"
 #include "diagnostics/convective/shear_profile.h"
 #include "diagnostics/dynamic/isentropic.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
+#include "sounding/params/reuse.h"
+#include "sounding/records.h"
 
 namespace {
 
@@ -67,7 +72,7 @@ void BM_ShearRightMover(benchmark::State& state) {
         std::vector<float> column, zsfc;
         LevelColumn codes{};
         const auto start = std::chrono::steady_clock::now();
-        GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
+        GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
         collect = std::min(collect, elapsed_ms(start));
     }
     runlog::clear_captured();
@@ -78,21 +83,24 @@ void BM_ShearRightMover(benchmark::State& state) {
 BENCHMARK(BM_ShearRightMover)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The per-point work of the storm motion alone, on columns collected once:
-// each point's 0-6000 m profile and its motions.
+// each point's sounding from the ground up, held for the sounding library,
+// and its supercell motions.
 void BM_ShearStormMotionPoints(benchmark::State& state) {
     if (!bench::open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> column, zsfc;
     int32_t n = 0, ierr = 0;
     LevelColumn codes{};
-    GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
+    GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
     runlog::clear_captured();
     if (ierr != 0) return state.SkipWithError("the columns were not collected");
-    const ShearLayer layer{ShearLayerKind::kHeight, 0, 6000};
-    WindProfile prof;
+    ColumnSounding sounding;
     for (auto _ : state) {
         for (std::size_t q = 0; q < kPoints; ++q) {
-            select_profile(column, n, kPoints, q, layer, prof);
-            benchmark::DoNotOptimize(storm_motion(prof, 0, 6000, 6));
+            column_sounding(column, n, kPoints, q, PCLBLK.column_levels, SPCBLK.LVL, sounding);
+            shear_sounding(sounding.prof);
+            store_sounding(sounding.prof);
+            const snd::SoundingReuse reuse;
+            benchmark::DoNotOptimize(sounding_supercell_motion());
         }
     }
     state.counters["points_per_s"] =

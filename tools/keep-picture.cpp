@@ -1,6 +1,6 @@
 // Runs the program unattended, as nimboscan does with the same arguments,
 // and keeps the picture the command line left (the kept DA.BMP, which the
-// shutdown deletes) as an image file; the format comes from its extension.
+// shutdown forgets) as an image file; the format comes from its extension.
 //
 //   keep-picture OUT.PNG FILE... LINE
 //
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     // The program sees its own name and the arguments after OUT.
     argv[1] = argv[0];
     const int code = nimbo::program_entry(argc - 1, argv + 1, [&] {
-        const QImage picture(QString::fromStdString(nimbo::resolve("DA.BMP").string()));
+        const QImage picture = nimbo::read_image_file(nimbo::resolve("DA.BMP").string());
         kept = !picture.isNull() &&
                picture.save(QString::fromStdString(out), nimbo::image_format_for(out));
     });

@@ -5,8 +5,18 @@
 //                           the program folder
 //   pgdwrite dir FILE       builds the working directory of a version-2
 //                           file in the program folder and prints it
+//   pgdwrite field FILE NX NY RAW
+//                           writes 500 hPa heights at hours 0 and 12 (the
+//                           default initial request's) on an NX by NY
+//                           latitude/longitude grid over 20-56 N, 122-74 W
+//                           (ALAT and ALON beside them), and the same values
+//                           as RAW: little-endian 32-bit floats, west to
+//                           east fastest, south to north, as other programs
+//                           read a plain binary grid
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +39,8 @@ using namespace nimbo;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pgdwrite sample FILE | pgdwrite dir FILE\n");
+    std::fprintf(stderr, "usage: pgdwrite sample FILE | pgdwrite dir FILE | "
+                         "pgdwrite field FILE NX NY RAW\n");
     return 2;
 }
 
@@ -107,11 +118,69 @@ int show_directory(const fs::path& file) {
     return 0;
 }
 
+// Heights of ridges and troughs over a southward gradient: the same
+// pattern at every grid size, since they depend on the position only.
+float field_height(double lat, double lon) {
+    return static_cast<float>(5880.0 - 15.0 * (lat - 20.0) +
+                              90.0 * std::sin(lon / 4.0) * std::sin(lat / 6.0));
+}
+
+int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& raw) {
+    // 48 by 36 degrees: whole thousandths of a degree from 100 x 75 to
+    // 1600 x 1200 points.
+    if (nx < 2 || ny < 2 || nx > 4800 || ny > 3600 || 48000 % nx != 0 || 36000 % ny != 0) {
+        std::fprintf(stderr, "pgdwrite: NX must divide 48000 and NY 36000 (2 to 4800, 3600)\n");
+        return 2;
+    }
+    const int32_t dx = 48000 / nx, dy = 36000 / ny;
+    pgdwriter::FileSpec s;
+    s.model = pgdwriter::kSampleModel;
+    // The processed files' latitude/longitude words: the northern row's
+    // latitude in word 4, the southern row's (the first) in word 7.
+    s.kgds = {0,  nx, ny, 20000 + (ny - 1) * dy, -122000, 128, 20000, -122000 + (nx - 1) * dx,
+              dx, dy, 64};
+    std::vector<float> values(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i)
+            values[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                   static_cast<std::size_t>(i)] =
+                field_height(20.0 + j * dy / 1000.0, -122.0 + i * dx / 1000.0);
+    for (const int16_t hour : {0, 12}) {
+        pgdwriter::Field f;
+        f.param = "HGHT";
+        f.level = " 500";
+        f.hour = hour;
+        f.values = values;
+        s.fields.push_back(std::move(f));
+    }
+    const pgdwriter::WriteResult r = pgdwriter::write_pgd2(file, s);
+    if (!r.ok ||
+        !pgdwriter::add_grid_table_line(resolve("GRIB\\GRID.DAT"), pgdwriter::kSampleGridNumber,
+                                        pgdwriter::kSampleModel[3])) {
+        std::fprintf(stderr, "pgdwrite: %s\n",
+                     r.ok ? "cannot write GRIB\\GRID.DAT" : r.error.c_str());
+        return 1;
+    }
+    std::ofstream out(raw, std::ios::binary);
+    for (float v : values) {
+        unsigned char b[4];
+        nimbo::put_f32(b, v);
+        out.write(reinterpret_cast<const char*>(b), 4);
+    }
+    if (!out) {
+        std::fprintf(stderr, "pgdwrite: cannot write %s\n", raw.string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "field" && argc == 6)
+        return write_field(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (argc != 3) return usage();
-    const std::string cmd = argv[1];
     if (cmd == "sample") return write_sample(argv[2]);
     if (cmd == "dir") {
         // The directory builder may write a text row: the kit runs headless.

@@ -23,10 +23,10 @@ constexpr M kFnsp[] = {{"FNSP", 0, 1}};
 constexpr M kFnzn[] = {{"FNZN"}};
 constexpr M kCfdv[] = {{"CFDV", 1, 1}, {"CFDVU", 2}, {"CFDVV", 3}};
 constexpr M kFrtg[] = {{"FRTG"}};
-constexpr M kVct[] = {{"FVCT", 1},    {"QVCT", 2},    {"FVCTS", 3},   {"QVCTS", 4},
-                      {"FVCTN", 5},   {"QVCTN", 6},   {"FVCTU", 7},   {"FVCTV", 8},
-                      {"QVCTU", 9},   {"QVCTV", 10},  {"FVCTSU", 11}, {"FVCTSV", 12},
-                      {"QVCTSU", 13}, {"QVCTSV", 14}, {"FVCTNU", 15}, {"FVCTNV", 16},
+constexpr M kVct[] = {{"FVCT", 1},    {"QVCT", 2},    {"FVCTS", 3},          {"QVCTS", 4},
+                      {"FVCTN", 5},   {"QVCTN", 6},   {"FVCTU", 7},          {"FVCTV", 8},
+                      {"QVCTU", 9},   {"QVCTV", 10},  {"FVCTSU", 11},        {"FVCTSV", 12},
+                      {"QVCTSU", 13}, {"QVCTSV", 14}, {"FVCTNU", 15},        {"FVCTNV", 16},
                       {"QVCTNU", 17}, {"QVCTNV", 18}, {"PVCT", 19, 0, kMask}};
 constexpr M kVforce[] = {{"VFORCE"}};
 constexpr M kHelmholtz[] = {{"VELPOT", 1},
@@ -149,9 +149,10 @@ constexpr std::array kTable = {
     // The products need no wind; they go above the stack.
     DiagRow{W, "", kVchi, R::kVectorStream, F::kS, 0, true},
     DiagRow{W, "", kGstrm, R::kStrm, F::kS, 0, true},
-    DiagRow{DiagMatch::kPrefix, "RFG", kRfg, R::kRotFrntg, F::kP, 3, false, -1},
-    DiagRow{DiagMatch::kPrefix, "EFG", kEfg, R::kScalarFrntg, F::kP, 3, false, -1},
-    DiagRow{DiagMatch::kPrefix, "TURB", kTurb, R::kTurb, F::kP, 3, false, -1},
+    // The wind pair in, one grid out in its place.
+    DiagRow{DiagMatch::kPrefix, "RFG", kRfg, R::kRotFrntg, F::kP, 2, false, -1},
+    DiagRow{DiagMatch::kPrefix, "EFG", kEfg, R::kScalarFrntg, F::kP, 2, false, -1},
+    DiagRow{DiagMatch::kPrefix, "TURB", kTurb, R::kTurb, F::kP, 2, false, -1},
     DiagRow{W, "", kErpv, R::kErpv, F::kS, 0, true, 0, false, false},
     DiagRow{W, "", kBvf, R::kBvf, F::kS, 0, true},
     DiagRow{W, "", kPsym, R::kPsym, F::kS, 0, true},

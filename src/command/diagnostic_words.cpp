@@ -202,21 +202,20 @@ Out kinematics(Word& x) {
 }
 
 // The deformation of the pair: as a vector ("DFCP") in place of the pair,
-// or its size ("DFRM") in place of u.
+// or its size ("DFRM") in place of u. The stencil halves the difference of
+// the two neighbours, so its interval is the map spacing itself.
 Out deformation(Word& x) {
     GrdStk& s = x.s;
     std::vector<float> dmap;
     if (!spacing(s, dmap)) return Out::kFailed;
-    std::vector<float> dx(s.points()), dy(s.points());
-    CALGRIDINT(dmap.data(), dx.data(), dy.data(), s.nx, s.ny);
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
     std::vector<float> first(s.points(), kMissing), second(s.points(), kMissing);
     if (x.mode() == 10) {
-        G2G10(u, v, second.data(), dx.data(), dy.data(), s.nx, x.ny16(), first.data());
+        G2G10(u, v, second.data(), dmap.data(), dmap.data(), s.nx, x.ny16(), first.data());
         std::copy(second.begin(), second.end(), v);
     } else {
-        G2G9(u, v, second.data(), dx.data(), dy.data(), s.nx, x.ny16(), first.data());
+        G2G9(u, v, second.data(), dmap.data(), dmap.data(), s.nx, x.ny16(), first.data());
         --s.count;
     }
     std::copy(first.begin(), first.end(), u);

@@ -501,6 +501,13 @@ End start_line(LineRun& run) {
     runlog::line(" ");
     CURLIN = line;
     BLVLMLN(0);
+    // Words past the fiftieth have no slot: such a line would run cut short.
+    if (count > kLineWords + 1) {
+        C78 message("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS");
+        WTVLMMSG(message, std::to_string(count - 1), 0, 0);
+        run.status = kGroupTooLong;
+        return End::WithPrompt;
+    }
     if (run.entries == 2) {
         WTVLMLN(0, "INPUT 4 CHARACTER COMMANDS AND DELIMITERS,  MENU,  OR  EXIT ");
         BLVLMLN(0);

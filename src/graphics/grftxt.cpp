@@ -11,30 +11,25 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     using namespace nimbo;
     const PnlBlk& p = PNLBLK;
     const int32_t n = row == 0 ? 1 : row;
-    const int32_t RH = p.row_height;
 
-    // The row's band in pixels: from n rows to n + 1 rows.
-    int32_t ix = 0, ya = 0, yb = 0;
-    IGrUnitsToPixels(p.sx, static_cast<float>(n) * p.row_world, ix, ya);
-    IGrUnitsToPixels(p.sx, static_cast<float>(n + 1) * p.row_world, ix, yb);
+    // Row n's text stands n rows below the top row position; its band is
+    // the text's own cell, one row height from the text's top, so a row
+    // never wipes a neighbour. Row 2 clears everything above it as well.
+    const float y = (p.rows_fit - static_cast<float>(n)) * p.row_world;
+    int32_t ix = 0, iy = 0;
+    IGrUnitsToPixels(p.sx, y, ix, iy, true);
+    const int32_t text_top = std::max(0, iy - 1);
+    const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
+    WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top, 90 * p.char_width, bottom);
 
-    // The band to clear, in window pixels from the top.
-    int32_t top = ya + 3, bottom = RH <= 13 ? yb + 2 : yb + 5;
-    if (row == 0) {
-        top = RH == 13 ? 1 : ya;
-        bottom = RH == 13 ? yb - 3 : yb - 5;
-    } else if (row == 2) {
-        top = 1;
-        bottom = yb + 2;
-    }
-    WindowClear(SETBLK.background.value(), 1, top, 90 * p.char_width, bottom);
-
+    // The rows' font comes from the row height: its cell is one row.
+    WGrTextFont(103, 0, p.cell_width, p.row_world);
     IGrColourN(SETBLK.text.value());
     IGrPenWidth(0);
     const auto n_chars =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(0, length)), text.size());
     const std::string_view shown = text.substr(0, n_chars);
-    IGrCharOut(p.sx, (p.rows_fit - static_cast<float>(n)) * p.row_world, shown);
+    IGrCharOut(p.sx, y, shown);
 
     std::size_t keep = shown.size();
     while (keep > 0 && (shown[keep - 1] == ' ' || shown[keep - 1] == '\0'))

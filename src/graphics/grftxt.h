@@ -5,6 +5,7 @@
 #include <string_view>
 
 // Clears text row `row` (row 0 in row 1's place; row 2 clears everything
-// above it too), draws the first `length` characters of the text there and
-// copies them to the run log. a and b are not used.
+// above it too), draws the first `length` characters of the text there in
+// the rows' font (one row height tall) and copies them to the run log. a
+// and b are not used.
 void GRFTXT(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);

@@ -18,10 +18,21 @@ Clock::TimePoint SystemClock::now() {
     return std::chrono::system_clock::now();
 }
 
+static bool (*&sleep_hook())(std::chrono::milliseconds) {
+    static bool (*hook)(std::chrono::milliseconds) = nullptr;
+    return hook;
+}
+
 // Pauses are there for a person to read the screen: the headless face has
-// no one to wait for, so its pauses return at once.
+// no one to wait for, so its pauses return at once; a real window keeps
+// painting through them.
 void SystemClock::sleep(std::chrono::milliseconds ms) {
-    if (ms.count() > 0 && !is_headless()) std::this_thread::sleep_for(ms);
+    if (ms.count() <= 0 || is_headless()) return;
+    if (!sleep_hook() || !sleep_hook()(ms)) std::this_thread::sleep_for(ms);
+}
+
+void set_sleep_hook(bool (*hook)(std::chrono::milliseconds)) {
+    sleep_hook() = hook;
 }
 
 FakeClock::FakeClock(TimePoint start) : now_(start) {}

@@ -53,6 +53,9 @@ void set_clock(Clock* c);
 
 // Sleeps through the clock in use.
 void sleep_ms(int64_t ms);
+// How the real clock sleeps on a real window (the face keeps painting):
+// the hook sleeps and returns true, or returns false for a plain sleep.
+void set_sleep_hook(bool (*hook)(std::chrono::milliseconds));
 // The current UTC date and time from the clock in use.
 DateTime utc_now();
 DateTime to_datetime(Clock::TimePoint t);

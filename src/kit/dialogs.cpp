@@ -160,7 +160,7 @@ void put_field_text(int32_t dialog, int32_t field, std::string_view text) {
     const FieldLayout* f = it->second.layout->field(field);
     if (!f) return;
     FieldValue& v = it->second.values[field];
-    if (!v.enabled) return;
+    if (!v.enabled || f->read_only) return;
     if (f->kind == FieldKind::Spinner) {
         double number = 0;
         const std::string typed(text);

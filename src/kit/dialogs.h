@@ -65,6 +65,9 @@ struct FieldLayout {
     // characters they hold (0 no limit).
     double real_low = -1.0e30, real_high = 1.0e30;
     int16_t max_chars = 0;
+    // Text and multi-line fields that only show what the program puts:
+    // the user selects and copies but cannot edit.
+    bool read_only = false;
 };
 
 // A dialog, or a tab page of one. A dialog with pages shows them, in
@@ -131,7 +134,7 @@ std::vector<int32_t> shown_dialogs();
 // field takes the number its text gives (text that is no number leaves
 // the number alone); a spinner refuses text that is no number or lies
 // outside its range; an edit of limited length keeps its first characters;
-// a disabled field refuses both. While field-changed events are switched
+// a disabled or read-only field refuses both. While field-changed events are switched
 // on, both post one (kind 10, value1 and value2 the field, win the dialog
 // or page).
 void put_field_number(int32_t dialog, int32_t field, int32_t value);

@@ -4,6 +4,7 @@
 // script events by posting them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -45,7 +46,8 @@ void clear_events();
 int32_t pending_events();
 // Waits `ms` milliseconds on the kit clock. On a real window (and the real
 // clock) the window keeps painting meanwhile, but user input is not taken:
-// it reaches the queue at the next wait or check for events.
+// it reaches the queue at the next wait or check for events. Every pause
+// of the real clock on a real window waits so.
 void wait_painting(int64_t ms);
 // The reports of mouse releases (option 5) and moves (option 6) over child
 // windows, switched by ISetOption; both start off.
@@ -54,6 +56,17 @@ bool mouse_reported(int32_t option);
 // Runs before every wait or check for events on a real window (the face
 // brings the window up to date with the program's state); null for none.
 void set_wait_hook(void (*hook)());
+// Long work between two waits, called often by the kit (drawing, log
+// lines). After half a second of work the busy cursor shows and the
+// window is brought up to date and painted every tenth of a second; user
+// input stays queued for the next wait. Cheap when nothing is due; nothing
+// headless.
+void keep_window_alive();
+// True while the busy cursor shows (tests).
+bool window_busy();
+// The real clock's sleep on a real window: the window kept up to date and
+// painted meanwhile; false (nothing done) headless.
+bool paint_while_sleeping(std::chrono::milliseconds ms);
 
 } // namespace nimbo
 

@@ -14,8 +14,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyleHints>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -23,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/clock.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face_children.h"
@@ -30,6 +35,7 @@
 #include "kit/icons.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
+#include "kit/runlog.h"
 #include "kit/statusbar.h"
 #include "kit/surface.h"
 #include "kit/window_layouts.h"
@@ -55,9 +61,8 @@ class PanelView : public QWidget {
     QSize sizeHint() const override { return hint_; }
     QSize minimumSizeHint() const override { return {40, 30}; }
     int32_t handle() const { return handle_; }
-    void show_picture(QImage picture) {
-        picture_ = std::move(picture);
-        update();
+    void show_picture(const QImage& picture) {
+        if (hold_picture(picture_, picture)) update();
     }
 
   protected:
@@ -168,6 +173,15 @@ QWidget* make_command_pane(QWidget* parent) {
     auto* edit = new QLineEdit(pane);
     edit->setObjectName(QStringLiteral("field%1").arg(kPaneField));
     edit->setMaxLength(kPaneFieldLength);
+    // Typing or pasting past the longest line is cut there: the user is told.
+    QObject::connect(edit, &QLineEdit::inputRejected, [edit] {
+        if (edit->text().size() < kPaneFieldLength) return;
+        const QString note = QStringLiteral("A command line holds at most %1 characters; the "
+                                            "rest was not taken")
+                                 .arg(kPaneFieldLength);
+        runlog::line(note.toUpper().toStdString());
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), note, edit);
+    });
     QObject::connect(edit, &QLineEdit::textEdited, [](const QString& t) {
         put_field_text(kPaneDialog, kPaneField, t.toStdString());
     });
@@ -283,19 +297,42 @@ void close_window() {
     f.built_serial = 0;
 }
 
+// A child window of the main window placed beside it, top edges level: to
+// its right, else to its left where the screen has room; over the right
+// end of its status bar when it fills the screen.
+void place_beside(QWidget& child, QWidget* main) {
+    if (!main) return;
+    child.adjustSize();
+    const QRect frame = main->frameGeometry();
+    const QScreen* screen = main->screen();
+    const QRect room = screen ? screen->availableGeometry() : frame;
+    const QSize size = child.frameGeometry().size().expandedTo(child.sizeHint());
+    QPoint at(frame.right() + 1, frame.top());
+    if (at.x() + size.width() > room.right() + 1) at.setX(frame.left() - size.width());
+    if (at.x() < room.left())
+        at = QPoint(frame.right() + 1 - size.width(), frame.bottom() + 1 - size.height());
+    at.setX(
+        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    at.setY(
+        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    child.move(at);
+}
+
 void build_child(const MainWindowState& s) {
     Face& f = face();
     if (s.child_title.empty()) return;
-    if (!f.child) {
+    const bool fresh = !f.child;
+    if (fresh) {
         f.child = std::make_unique<QWidget>(f.window.get(), Qt::Tool);
         f.child->setObjectName(QStringLiteral("child"));
         auto* row = new QHBoxLayout(f.child.get());
         row->setContentsMargins(0, 0, 0, 0);
     }
     f.child->setWindowTitle(qtext(s.child_title));
-    f.child->move(s.child_x, s.child_y);
     if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
         f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
+    // Where the user moves it, it stays.
+    if (fresh) place_beside(*f.child, f.window.get());
     f.menu_seen = ~uint64_t{0};
     f.child->show();
 }
@@ -377,10 +414,49 @@ bool panel_size(int32_t panel_count, int32_t panel, int32_t& width, int32_t& hei
     return true;
 }
 
+// The text cursor blinks while the user works and rests (shown, steady)
+// after a few seconds without a key or a click, as desktops do: a blinking
+// cursor repaints its field twice a second, and an idle program should not
+// wake at all.
+class CursorRest : public QObject {
+  public:
+    static constexpr int kRestMs = 5000;
+    CursorRest() : flash_(QGuiApplication::styleHints()->cursorFlashTime()) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kRestMs);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+        timer_.start();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+            if (QGuiApplication::styleHints()->cursorFlashTime() != flash_)
+                QGuiApplication::styleHints()->setCursorFlashTime(flash_);
+            timer_.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    int flash_;
+    QTimer timer_;
+};
+
 } // namespace
 
 void install() {
+    static CursorRest* const rest = new CursorRest;
+    qApp->installEventFilter(rest);
     set_wait_hook(&refresh);
+    set_sleep_hook(&paint_while_sleeping);
     set_pane_size_source(&panel_size);
 }
 
@@ -393,8 +469,10 @@ void refresh() {
     sync_dialogs();
     if (!f.window) return;
     sync_items();
-    for (std::size_t k = 0; k < f.status.size(); ++k)
-        if (f.status[k]) f.status[k]->setText(qtext(status_bar_text(static_cast<int32_t>(k) + 1)));
+    for (std::size_t k = 0; k < f.status.size(); ++k) {
+        const QString text = qtext(status_bar_text(static_cast<int32_t>(k) + 1));
+        if (f.status[k] && f.status[k]->text() != text) f.status[k]->setText(text);
+    }
     if (f.command) {
         const std::string typed = field_text(kPaneDialog, kPaneField);
         if (f.command->text().toStdString() != typed) f.command->setText(qtext(typed));

@@ -1,6 +1,7 @@
 #include "kit/face_children.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -25,8 +26,7 @@ class ChildView : public QWidget {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void show_picture() {
-        picture_ = window_image(handle_);
-        update();
+        if (hold_picture(picture_, window_image(handle_))) update();
     }
 
   protected:
@@ -124,6 +124,14 @@ void follow_children(QWidget* parent) {
     }
     for (auto& [h, s] : m)
         s.view->show_picture();
+}
+
+bool hold_picture(QImage& held, const QImage& fresh) {
+    // A picture not drawn on since shares its pixels with the one held; a
+    // composed one is new each time and is compared by its pixels.
+    if (held.cacheKey() == fresh.cacheKey() || held == fresh) return false;
+    held = fresh;
+    return true;
 }
 
 QWidget* pane_host(int32_t dialog) {

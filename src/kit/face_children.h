@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QImage;
 class QWidget;
 
 namespace nimbo::face {
@@ -17,5 +18,9 @@ void follow_children(QWidget* parent);
 QWidget* pane_host(int32_t dialog);
 // Drops every child window's widgets.
 void close_children();
+// Takes `fresh` as the picture `held` that a widget shows; false when it is
+// the picture held already (nothing to repaint: an idle window must not
+// paint in a loop).
+bool hold_picture(QImage& held, const QImage& fresh);
 
 } // namespace nimbo::face

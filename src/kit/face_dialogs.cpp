@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,16 +44,51 @@ QString qtext(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A dialog of the model: closing it presses no button.
+// The button that Esc presses: the one labelled Cancel (or Close), else
+// the dialog's only button; 0 when there is no such button.
+int32_t escape_button(const DialogLayout& layout) {
+    int32_t only = 0, buttons = 0;
+    for (const FieldLayout& fl : layout.fields) {
+        if (fl.kind != FieldKind::Button) continue;
+        QString label = QString::fromStdString(fl.label).remove(QLatin1Char('&')).trimmed();
+        if (label.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 ||
+            label.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
+            return fl.id;
+        only = fl.id;
+        ++buttons;
+    }
+    return buttons == 1 ? only : 0;
+}
+
+// A dialog of the model. The widget never hides itself: the program hides
+// it when it is done with it. Esc presses the dialog's Cancel (or its one
+// button); closing the window, or Esc in a dialog without such a button,
+// is a close request, which the dialog's wait takes as Cancel.
 class FaceDialog : public QDialog {
   public:
-    using QDialog::QDialog;
+    FaceDialog(const DialogLayout& layout, QWidget* parent)
+        : QDialog(parent), id_(layout.id), escape_(escape_button(layout)) {}
+
+    // A pane of a child window is part of that window: Esc there is nothing.
+    bool embedded = false;
+
+    void reject() override {
+        if (embedded) return;
+        if (escape_ != 0)
+            post_event(kEventButton, {id_, escape_});
+        else
+            post_event(kEventCloseRequest, {id_});
+    }
 
   protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        post_event(kEventCloseRequest, {});
+        post_event(kEventCloseRequest, {id_});
     }
+
+  private:
+    int32_t id_;
+    int32_t escape_;
 };
 
 // A real spinner: the arrows step by the small step, page up and down by
@@ -107,19 +144,27 @@ void sync_field(const ShownField& sf) {
     switch (sf.kind) {
     case FieldKind::Spinner: {
         auto* sb = static_cast<RealSpinner*>(w);
-        sb->setSingleStep(st.small_step);
+        // Setting the step rewrites the text: only a new step is set, or
+        // the number being typed would be rewritten at every keystroke.
+        if (sb->singleStep() != st.small_step) sb->setSingleStep(st.small_step);
         sb->large = st.large_step;
         if (std::abs(sb->value() - st.real) > 0.004) sb->setValue(st.real);
         break;
     }
     case FieldKind::Text:
     case FieldKind::Real:
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text().toStdString() != st.text)
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text().toStdString() != st.text) {
             e->setText(qtext(st.text));
+            // A text the program puts is shown whole (up to a wide field).
+            const int wanted = std::min(640, e->fontMetrics().horizontalAdvance(e->text()) + 24);
+            if (sf.kind == FieldKind::Text && e->maxLength() >= 32767 && wanted > e->minimumWidth())
+                e->setMinimumWidth(wanted);
+        }
         break;
     case FieldKind::Label:
     case FieldKind::Heading:
-        static_cast<QLabel*>(w)->setText(qtext(st.text));
+        if (auto* l = static_cast<QLabel*>(w); l->text().toStdString() != st.text)
+            l->setText(qtext(st.text));
         break;
     case FieldKind::Colour:
         if (w->property("rgb").toInt() != st.number || w->styleSheet().isEmpty())
@@ -134,8 +179,8 @@ void sync_field(const ShownField& sf) {
         break;
     case FieldKind::Progress: {
         auto* p = static_cast<QProgressBar*>(w);
-        p->setRange(st.low, st.high);
-        p->setValue(st.number);
+        if (p->minimum() != st.low || p->maximum() != st.high) p->setRange(st.low, st.high);
+        if (p->value() != st.number) p->setValue(st.number);
         break;
     }
     case FieldKind::List: {
@@ -155,14 +200,22 @@ void sync_field(const ShownField& sf) {
         break;
     case FieldKind::Picture: {
         auto* l = static_cast<QLabel*>(w);
-        l->setPixmap(window_exists(st.number) ? QPixmap::fromImage(window_image(st.number))
-                                              : QPixmap());
+        QImage held = l->property("picture").value<QImage>();
+        if (hold_picture(held, window_exists(st.number) ? window_image(st.number) : QImage())) {
+            l->setProperty("picture", QVariant::fromValue(held));
+            l->setPixmap(QPixmap::fromImage(held));
+        }
         break;
     }
-    case FieldKind::MultiLine:
-        if (auto* e = static_cast<QPlainTextEdit*>(w); e->toPlainText().toStdString() != st.text)
-            e->setPlainText(qtext(st.text));
+    case FieldKind::MultiLine: {
+        // Lines of the program's text may end in CR LF; the widget keeps LF.
+        const QString shown = qtext(st.text)
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (auto* e = static_cast<QPlainTextEdit*>(w); e->toPlainText() != shown)
+            e->setPlainText(shown);
         break;
+    }
     }
 }
 
@@ -280,6 +333,13 @@ QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
     case FieldKind::MultiLine: {
         auto* e = new QPlainTextEdit(parent);
         e->setMinimumSize(480, 240);
+        if (fl.read_only) {
+            e->setReadOnly(true);
+            // Listings keep their columns.
+            e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            e->setMinimumSize(600, 400);
+        }
         QObject::connect(e, &QPlainTextEdit::textChanged, [id, field, e] {
             if (!syncing) put_field_text(id, field, e->toPlainText().toStdString());
         });
@@ -340,11 +400,12 @@ void show_dialog(const DialogLayout& layout, QWidget* parent) {
     ShownDialog& shown = shown_dialogs_map()[layout.id];
     shown = ShownDialog{};
     QWidget* host = pane_host(layout.id);
-    shown.dialog = std::make_unique<FaceDialog>(host ? host : parent);
+    shown.dialog = std::make_unique<FaceDialog>(layout, host ? host : parent);
     FaceDialog& d = *shown.dialog;
     if (host) {
         // A child window's pane: a part of that window.
         d.setWindowFlags(Qt::Widget);
+        d.embedded = true;
         host->layout()->addWidget(&d);
     }
     const int32_t id = layout.id;

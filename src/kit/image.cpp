@@ -5,10 +5,13 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <filesystem>
 #include <string>
 
+#include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/os.h"
+#include "kit/png.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -57,7 +60,14 @@ bool last_image_ok() {
 
 QImage area_image() {
     KitWindow& w = current_kit_window();
-    return window_image(current_window()).copy(w.area_rect());
+    const QImage whole = window_image(current_window());
+    // The whole window is shared, not copied: a copy is made only if the
+    // window is drawn on again.
+    return w.area_rect() == whole.rect() ? whole : whole.copy(w.area_rect());
+}
+
+QSize area_size() {
+    return current_kit_window().area_rect().size();
 }
 
 void put_area_image(const QImage& image) {
@@ -67,6 +77,37 @@ void put_area_image(const QImage& image) {
     p.setClipRect(w.area_rect());
     p.drawImage(w.area_rect().topLeft(), image);
     p.restore();
+}
+
+void keep_area_image(std::string_view name) {
+    record_call("keep_area_image", {}, name);
+    image_ok() = true;
+    const char* format = image_format_for(name);
+    if (!*format) {
+        fail("IMAGE TYPE NOT KNOWN:", name);
+        return;
+    }
+    keep_image_file(os_path(name), area_image(), format);
+}
+
+bool image_file_exists(std::string_view name) {
+    const std::filesystem::path file = os_path(name);
+    std::error_code ec;
+    return !kept_image_file(file).isNull() || std::filesystem::exists(file, ec);
+}
+
+QImage read_image_file(std::string_view name) {
+    const std::filesystem::path file = os_path(name);
+    QImage img = kept_image_file(file);
+    if (img.isNull()) img.load(QString::fromStdString(file.string()));
+    return img;
+}
+
+void discard_image_file(std::string_view name) {
+    const std::filesystem::path file = os_path(name);
+    forget_image_file(file);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
 }
 
 } // namespace nimbo
@@ -81,14 +122,18 @@ void IGrSaveImage(std::string_view name, QImage* picture) {
     }
     const QImage area = nimbo::area_image();
     if (picture) *picture = area;
-    if (!area.save(nimbo::qpath(name), format)) nimbo::fail("CANNOT WRITE IMAGE", name);
+    nimbo::forget_image_file(nimbo::os_path(name));
+    const bool written = std::string_view(format) == "PNG"
+                             ? nimbo::write_png(area, nimbo::os_path(name))
+                             : area.save(nimbo::qpath(name), format);
+    if (!written) nimbo::fail("CANNOT WRITE IMAGE", name);
 }
 
 void IGrLoadImage(std::string_view name) {
     nimbo::record_call("IGrLoadImage", {}, name);
     nimbo::image_ok() = true;
-    QImage img;
-    if (!img.load(nimbo::qpath(name))) {
+    const QImage img = nimbo::read_image_file(name);
+    if (img.isNull()) {
         nimbo::fail("CANNOT READ IMAGE", name);
         return;
     }
@@ -112,9 +157,8 @@ void draw_on_page(QPainter& p, const QImage& img) {
 void IGrPrintImage(std::string_view name, std::string_view pdf) {
     nimbo::record_call("IGrPrintImage", {}, name);
     nimbo::image_ok() = true;
-    const QString path = nimbo::qpath(name);
-    QImage img;
-    if (!img.load(path)) {
+    const QImage img = nimbo::read_image_file(name);
+    if (img.isNull()) {
         nimbo::fail("CANNOT READ IMAGE", name);
         return;
     }

@@ -24,6 +24,19 @@ QImage area_image();
 // Draws a picture into the graphics area of the current window, its top
 // left corner at the area's top left (what IGrLoadImage draws).
 void put_area_image(const QImage& image);
+// The size in pixels of the current window's graphics area.
+QSize area_size();
+// Keeps the graphics area of the current window as the picture of the
+// image file `name` without writing it (kit/kept_images.h): loads and
+// prints of the name take it, and the file is written only when something
+// outside the process may read it.
+void keep_area_image(std::string_view name);
+// True when a picture is kept for `name` or its file exists.
+bool image_file_exists(std::string_view name);
+// The picture kept for `name`, else its file read; null when neither.
+QImage read_image_file(std::string_view name);
+// Forgets the picture kept for `name` and deletes its file.
+void discard_image_file(std::string_view name);
 
 } // namespace nimbo
 
@@ -31,14 +44,16 @@ void put_area_image(const QImage& image);
 // with the panel windows in shell/picture_keeping.cpp.
 void WINSAVELOAD(int32_t mode);
 // Saves the graphics area of the current window (children composed in);
-// the picture saved is also given back in `picture` when one is named.
+// the picture saved is also given back in `picture` when one is named. A
+// picture kept for the name is forgotten: the file is newer.
 void IGrSaveImage(std::string_view name, QImage* picture = nullptr);
-// Loads an image file into the graphics area of the current window, its top
-// left corner at the area's top left; what does not fit is cut.
+// Loads an image file (or the picture kept for its name) into the graphics
+// area of the current window, its top left corner at the area's top left;
+// what does not fit is cut.
 void IGrLoadImage(std::string_view name);
-// Prints an image file: through the print dialog on a real window. Headless
-// nothing waits: the image is printed into the PDF file `pdf` when one is
-// named, and "PRINTED <file>" is logged with the file that holds the print;
-// with no file named there is no printer, and the print fails
-// (last_image_ok).
+// Prints an image file (or the picture kept for its name): through the
+// print dialog on a real window. Headless nothing waits: the image is
+// printed into the PDF file `pdf` when one is named, and "PRINTED <file>"
+// is logged with the file that holds the print; with no file named there
+// is no printer, and the print fails (last_image_ok).
 void IGrPrintImage(std::string_view name, std::string_view pdf = {});

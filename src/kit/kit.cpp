@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace nimbo {
 namespace {
@@ -24,6 +25,11 @@ bool display_reachable() {
 
 void kit_start(int& argc, char** argv, bool headless) {
     if (QCoreApplication::instance()) return;
+    // Whole-window pictures of several MB come and go at every command
+    // line: kept on the heap and reused rather than mapped afresh each
+    // time, which costs a page fault for every 4 KiB of each new picture.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;

@@ -107,6 +107,8 @@ int32_t window_answer(int32_t buttons, int32_t icon, int32_t default_button, std
         box.addButton(b);
     const auto count = static_cast<int32_t>(order.size());
     box.setDefaultButton(order[static_cast<std::size_t>(std::clamp(default_button, 1, count) - 1)]);
+    // Esc answers as closing the box does: the last button.
+    box.setEscapeButton(order.back());
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (int32_t i = 0; i < count; ++i)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kit/kept_images.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 
@@ -131,6 +132,7 @@ int32_t run_program(const std::vector<std::string>& argv, const fs::path& folder
         last_error() = kKitNotStarted;
         return -1;
     }
+    write_kept_image_files(); // the program may read the kept pictures
     if (const ProgramRunner& stand_in = program_runner()) {
         const int32_t code = stand_in(argv, folder);
         if (code < 0) last_error() = kKitNotStarted;

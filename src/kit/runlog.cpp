@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "kit/events.h"
+
 namespace nimbo::runlog {
 namespace {
 
@@ -71,8 +73,6 @@ void install_handlers() {
         std::signal(sig, crash_handler);
 }
 
-constexpr std::size_t kFlushAt = 1 << 16;
-
 } // namespace
 
 void open(const std::filesystem::path& file) {
@@ -103,7 +103,9 @@ void line(std::string_view text) {
     s.buffer.append(text);
     s.buffer.push_back('\n');
     if (s.capturing) s.lines.emplace_back(text);
-    if (s.fd >= 0 && s.buffer.size() >= kFlushAt) flush();
+    // Each line reaches the file at once, so the log can be followed.
+    if (s.fd >= 0) flush();
+    keep_window_alive();
     // Without a log file the lines wait in memory, bounded.
     if (s.fd < 0 && s.buffer.size() > (1u << 22)) s.buffer.erase(0, s.buffer.size() / 2);
 }

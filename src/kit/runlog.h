@@ -1,6 +1,6 @@
-// The run log NIMBOSCAN.LOG: one text file for the whole run, buffered and
-// flushed at exit and on a crash. Every line is written the list-directed
-// way, with one leading blank.
+// The run log NIMBOSCAN.LOG: one text file for the whole run, each line
+// written to it as it comes (it can be followed while the program runs).
+// Every line is written the list-directed way, with one leading blank.
 #pragma once
 
 #include <filesystem>

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "kit/events.h"
 #include "kit/recorder.h"
 #include "kit/surface_internal.h"
 
@@ -58,6 +59,24 @@ QString font_family() {
 // last column (the window's edges belong to it).
 int32_t edge_in(int32_t p, int32_t extent) {
     return p >= extent ? p - 1 : p;
+}
+
+// The largest pixel size of the font whose ascent and descent together fit
+// in `cell` pixels (at least 1), remembered by cell.
+int32_t pixel_size_for_cell(QFont f, int32_t cell) {
+    static std::map<int32_t, int32_t> known;
+    if (const auto it = known.find(cell); it != known.end()) return it->second;
+    const auto height = [&f](int32_t px) {
+        f.setPixelSize(px);
+        return QFontMetrics(f).height();
+    };
+    int32_t px = std::max(1, cell * 6 / 7);
+    while (height(px + 1) <= cell)
+        ++px;
+    while (px > 1 && height(px) > cell)
+        --px;
+    known[cell] = px;
+    return px;
 }
 
 } // namespace
@@ -188,7 +207,10 @@ QFont KitWindow::make_font() const {
     f.setStyleStrategy(QFont::NoAntialias);
     const double hp = font_height * area_h / std::max(1e-30, std::fabs(uy2 - uy1));
     const double wp = font_width * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
-    const int32_t px = std::max(1, round_pixel(hp));
+    // The height asked for is the character cell's: the largest font whose
+    // ascent and descent fit in it, so that lines one height apart do not
+    // overlap.
+    const int32_t px = pixel_size_for_cell(f, std::max(1, round_pixel(hp)));
     f.setPixelSize(px);
     if (wp > 0) {
         // The monospaced advance is 0.602 of the pixel size.
@@ -341,6 +363,7 @@ void IGrMoveTo(float x, float y) {
 
 void IGrLineTo(float x, float y) {
     record_call("IGrLineTo", {x, y});
+    nimbo::keep_window_alive();
     KitWindow& w = current_kit_window();
     const QPoint to = w.device_cached(x, y);
     if (w.xor_mode) {
@@ -440,6 +463,7 @@ void IGrFillPattern(int32_t style, int32_t density, int32_t angle) {
 void IGrPolygon(std::span<const float> x, std::span<const float> y) {
     const std::size_t n = std::min(x.size(), y.size());
     nimbo::record_points("IGrPolygon", x.data(), y.data(), n);
+    nimbo::keep_window_alive();
     if (n == 0) return;
     KitWindow& w = current_kit_window();
     QPolygon poly(static_cast<int>(n));
@@ -465,6 +489,7 @@ void WGrTextFont(int32_t family, int32_t style, float width, float height) {
 
 void IGrCharOut(float x, float y, std::string_view text) {
     record_call("IGrCharOut", {x, y}, text);
+    nimbo::keep_window_alive();
     KitWindow& w = current_kit_window();
     const QPoint at = w.device(x, y);
     QPainter& p = w.paint();
@@ -476,6 +501,7 @@ void IGrCharOut(float x, float y, std::string_view text) {
 
 void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     record_call("WindowClear", {double(rgb), double(x1), double(y1), double(x2), double(y2)});
+    nimbo::keep_window_alive();
     KitWindow& w = current_kit_window();
     QRect r = w.image.rect();
     if (!(x1 < 0 && y1 < 0 && x2 < 0 && y2 < 0))

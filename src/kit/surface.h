@@ -104,7 +104,8 @@ void IGrFillPattern(int32_t style, int32_t density = -1, int32_t angle = -1);
 void IGrPolygon(std::span<const float> x, std::span<const float> y);
 // Text font: family 101 (fixed), 102 (swiss) or 103 (roman), all drawn in
 // the project's monospaced font; character width and height in world units
-// (0 keeps the current size).
+// (0 keeps the current size). The height is the character cell's: ascent
+// and descent fit in it, so lines one height apart do not overlap.
 void WGrTextFont(int32_t family, int32_t style, float width, float height);
 // Draws text with its top left corner at the world position, in the
 // current colour and font.

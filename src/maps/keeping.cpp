@@ -71,14 +71,15 @@ void XFERMAP(int32_t mode) {
     trace("XFERMAP start");
     const ClrSta& c = CLRSTA;
     SETCOLR(0);
-    WindowSelect(kMainWindow);
+    // The drawing window: the current panel's in the four-panel layout.
+    WindowSelect(PNLBLK.panels == 4 ? PNLBLK.panel : kMainWindow);
     if (mode == 1) {
         if (MODBLK.display_kind == 1 && MODBLK.recording_state > 2)
             replay(2, c.section_rgb, c.section_type);
         choose_image();
         IGrArea(0, 0, 1, 1);
         IGrUnitsToPixels(1, 1, PNLBLK.width, PNLBLK.height);
-        IGrSaveImage(BGIMAGE.trimmed());
+        keep_area_image(BGIMAGE.trimmed());
         if (!AUTFLG && CAPTURE_PAUSE && !is_headless()) TWAIT(-2);
     } else if (mode == 2) {
         PLOTPX(0, 0, 18);

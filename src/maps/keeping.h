@@ -1,6 +1,6 @@
 // The kept map background: the picture of the drawing area taken when the
-// map was drawn (PLAN.BMP, CROS.BMP or TIME.BMP by display kind), which
-// every later picture of the display starts from, and the stroke files
+// map was drawn (PLAN.BMP, CROS.BMP or TIME.BMP by display kind, kept in
+// memory by the kit), which every later picture of the display starts from, and the stroke files
 // recorded while it was drawn, replayed over colour fills.
 #pragma once
 
@@ -14,7 +14,7 @@ void DMPXYMAP();
 // Mode 1 keeps the drawing area as the display's picture (with the section
 // line of a plan view); mode 2 redraws the outlines, the grid and the
 // section line from their stroke files; any mode selects colour number 0
-// and the main window first.
+// and the drawing window (the current panel's) first.
 void XFERMAP(int32_t mode);
 // Replays one stroke file in an RGB colour: mode 0 the latitude/longitude
 // grid, 1 the outlines, 2 the section line and point, 3 the cross-section

@@ -14,6 +14,7 @@
 #include "graphics/records.h"
 #include "graphics/strokes.h"
 #include "gridfile/records.h"
+#include "kit/image.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -261,8 +262,7 @@ void keep_picture(SectionKind kind) {
 int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
     if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
     // The lines draw on a clear area, not on the last section's picture.
-    std::error_code ec;
-    std::filesystem::remove(resolve(kind == SectionKind::kTime ? "TIME.BMP" : "CROS.BMP"), ec);
+    discard_image_file(resolve(kind == SectionKind::kTime ? "TIME.BMP" : "CROS.BMP").string());
     // However the set-up ends, the section's stroke series ends with it:
     // XSCTN.OUT or TSCTN.OUT holds every line of both passes and its end
     // record, and the next picture part's strokes start a file of their own

@@ -157,7 +157,9 @@ std::map<int32_t, DialogLayout> make_layouts() {
                        "Command",
                        {text(kCommandField, "Command >"), button(kGoButton, "GO"),
                         button(kStopButton, "STOP"), button(1102, "<"), button(1636, ">")}};
-    m[102] = {102, "Grid File Contents", {text(1122), button(1003, "OK")}};
+    FieldLayout contents{1122, FieldKind::MultiLine};
+    contents.read_only = true;
+    m[102] = {102, "Grid File Contents", {contents, button(1003, "OK")}};
     m[120] = {120, "About NIMBOSCAN", {text(1201, "Version"), button(1, "OK")}};
     DialogLayout wafs{107, "WAFS Area Selection Menu", {}};
     wafs.fields.push_back({1025, FieldKind::List, "", 0, wafs_lines()});

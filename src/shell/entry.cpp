@@ -23,6 +23,7 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
+#include "kit/image.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
 #include "kit/os.h"
@@ -47,12 +48,11 @@ namespace nimbo {
 
 namespace {
 
-// Deletes files of the program folder by name, ignoring failures.
+// Deletes files of the program folder by name, with the pictures kept for
+// them, ignoring failures.
 void delete_files(std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names) {
-        std::error_code ec;
-        fs::remove(resolve(name), ec);
-    }
+    for (std::string_view name : names)
+        discard_image_file(resolve(name).string());
 }
 
 // The stored grids STOS00 to STOS99 and STOV00 to STOV99.
@@ -148,7 +148,6 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
                   "fort.97", "fort.69", "fort.25", "fort.27"});
     IOsDeleteFile("*.bat");
     reset_current_directory(); // a run starts in the program folder
-    forget_kept_pictures();
     SETBLK.start_dir = FixedText<256>(IOsDirName());
     log_system();
     reset_shell_state();
@@ -287,7 +286,6 @@ void shut_down() {
     delete_files({"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST", "NIMBL1.TMP",
                   "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT"});
     delete_stored_grids();
-    forget_kept_pictures();
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");
     runlog::flush();

@@ -112,10 +112,20 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
         break;
     case kEventResized:
     case kEventExposed:
-        panel_geometry();
+        // The kept map background was drawn for the old size: drawn anew
+        // before any picture goes over it (the kept picture comes back
+        // scaled at the next pass).
+        if (panel_geometry()) recentre_map();
         break;
     case kEventCloseRequest:
-        ending_ = true;
+        // A dialog left open (the file contents) closes alone; the main
+        // window's request ends the run.
+        if (m.win != kMainWindow) {
+            WDialogSelect(m.win);
+            WDialogUnload();
+        } else {
+            ending_ = true;
+        }
         break;
     default:
         break;

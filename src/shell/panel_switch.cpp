@@ -31,13 +31,6 @@ void check(int32_t item, bool on = true) {
     WMenuSetState(item, kItemChecked, on ? 1 : 0);
 }
 
-// The map centred again on the current centre (with a data file open).
-void recentre_map() {
-    if (!WRKNAM.data_open) return;
-    int32_t status = 0;
-    SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
-}
-
 // The display-mode buttons and menu entries of the one-panel layout.
 void display_mode_states() {
     if (MODBLK.xsect) {
@@ -59,6 +52,12 @@ void display_mode_states() {
 }
 
 } // namespace
+
+void recentre_map() {
+    if (!WRKNAM.data_open) return;
+    int32_t status = 0;
+    SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
+}
 
 void four_panel_layout() {
     if (PNLBLK.panels == 4) return;

@@ -20,5 +20,9 @@ void one_panel_layout();
 // Panel k (1 to 4) made the current panel and drawing window, its button
 // chosen; nothing in the one-panel layout or when k is current already.
 void choose_panel(int32_t k);
+// The map centred again on the current centre, so that its kept
+// background is drawn anew at the panels' present size (with a data file
+// open; nothing without one).
+void recentre_map();
 
 } // namespace nimbo

@@ -1,7 +1,6 @@
 #include "shell/picture_keeping.h"
 
 #include <QImage>
-#include <array>
 #include <string>
 
 #include "core/format/fortran_format.h"
@@ -13,29 +12,12 @@
 
 using namespace nimbo;
 
-namespace {
-
-// The pictures kept in memory: index 0 the one-panel picture, 1 to 4 the
-// panels of the four-panel layout. A load takes the copy, so a picture
-// comes back without reading its file; the file is read only when there is
-// no copy.
-std::array<QImage, 5>& kept() {
-    static std::array<QImage, 5> pictures;
-    return pictures;
-}
-
-} // namespace
-
 int32_t nimbo::panel_window(int32_t panel) {
     return PNLBLK.panels == 4 ? panel : kMainWindow;
 }
 
 void nimbo::select_panel_window() {
     WindowSelect(panel_window(PNLBLK.panel));
-}
-
-void nimbo::forget_kept_pictures() {
-    kept() = {};
 }
 
 void WINSAVELOAD(int32_t mode) {
@@ -47,14 +29,18 @@ void WINSAVELOAD(int32_t mode) {
     for (int32_t panel = 1; panel <= (four ? 4 : 1); ++panel) {
         WindowSelect(panel_window(panel));
         const std::string name = four ? "DA" + std::to_string(panel) + ".BMP" : "DA.BMP";
-        QImage& copy = kept()[four ? static_cast<std::size_t>(panel) : 0];
         if (mode == 1) {
-            IGrSaveImage(name, &copy);
-        } else if (!copy.isNull()) {
-            put_area_image(copy);
-        } else {
-            IGrLoadImage(name);
+            keep_area_image(name);
+            continue;
         }
+        // A panel resized since shows its picture scaled to the new size
+        // until the next picture is drawn.
+        const QImage kept = read_image_file(name);
+        const QSize area = area_size();
+        if (kept.isNull() || kept.size() == area || area.isEmpty())
+            IGrLoadImage(name);
+        else
+            put_area_image(kept.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     WindowSelect(current);
     trace("*****WINSAVELOAD END ");

@@ -148,7 +148,6 @@ void rebuild_one_panel() {
         close_window(panel);
     WindowCloseMain();
     close_window(kMainWindow);
-    forget_kept_pictures();
     build_main_window(1000);
 }
 
@@ -162,14 +161,18 @@ int32_t row_height_for(int32_t width, int32_t height) {
     return aspect == 1.3f || aspect == 1.976816f ? 14 : 13;
 }
 
-void panel_geometry() {
+bool panel_geometry() {
     const int32_t current = current_window();
     const bool four = PNLBLK.panels == 4;
+    bool resized = false;
     for (int32_t panel = 1; panel <= (four ? 4 : 1); ++panel) {
+        const QSize before =
+            window_exists(panel_window(panel)) ? window_image(panel_window(panel)).size() : QSize();
         if (four)
             place_quarter(panel);
         else
             place_single();
+        resized = resized || window_image(panel_window(panel)).size() != before;
         WindowSelect(panel_window(panel));
         WindowClear(CLRSTA.background_rgb);
         IGrUnits(0, 0, 1, 1);
@@ -199,6 +202,7 @@ void panel_geometry() {
         WGrTextFont(103, 0, p.cell_width, p.row_world);
     }
     WindowSelect(current);
+    return resized;
 }
 
 } // namespace nimbo

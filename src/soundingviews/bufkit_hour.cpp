@@ -190,7 +190,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
         s.DIR[k] = s.SPD[k] = kMissing;
         if (std::fabs(u) <= 500 && std::fabs(w) <= 500) {
             float ue = u, ve = w;
-            turn_wind_to_earth(NAVBLK, lon, ue, ve);
+            turn_wind_to_earth(KGDBLK.KGDS, lon, ue, ve);
             const float dir = std::atan2(ue, ve) * 57.29578f + 180;
             const float spd = std::sqrt(ue * ue + ve * ve) * kKnots;
             s.DIR[k] = std::isfinite(dir) ? dir : kMissing;
@@ -228,12 +228,12 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
 // analysis' storm motion (m/s), helicity and condensation pressure for the
 // surface columns the grid left missing.
 void analyse(HourProfile& s, int32_t h, HourTables& t) {
-    // The sounding record holds the air temperature; the analyses take the
-    // virtual temperature.
-    fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});
+    // The sounding record and the analyses hold the air temperature, as the
+    // sounding views' do: one point, hour and parcel give one answer.
+    const SNDPROF analysed{s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n};
+    fill_sounding_record(analysed);
     PCLBLK.parcel = 0;
     ViewAnalysis a;
-    const SNDPROF analysed{s.P, s.Z, s.Tv, s.Td2, s.DIR, s.SPD, s.n};
     convect_profile(analysed, 0, a);
     profile_parameters(analysed, a);
     const auto scaled = [](float v, float factor, float offset) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -110,6 +111,57 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     codes = std::move(out_codes);
 }
 
+// The profile starts at the ground, as a model's profile file does: where
+// the file has the surface pressure, height, temperature, dew point and
+// wind (the 2 m and 10 m fields standing in), they become the first level;
+// with the surface pressure alone, the levels below the ground are left
+// out. The reordering then drops what lies below the first level.
+template <class At>
+void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
+                   std::vector<LevelCode>& codes) {
+    const C4 kept = SPCBLK.LVL;
+    const auto first_of = [&](std::string_view name, std::initializer_list<const char*> levels,
+                              float& v) {
+        for (const char* level : levels) {
+            SPCBLK.LVL = C4(level);
+            if (at_point(name, v) && present(v)) return true;
+        }
+        return false;
+    };
+    float p = 0, z = 0, t = 0, td = 0, u = 0, v = 0;
+    if (!first_of("PRES", {" SFC"}, p) || !(p > 0 && p < 1100)) {
+        SPCBLK.LVL = kept;
+        return;
+    }
+    const std::initializer_list<const char*> winds = {" SFC", "  2M", " 10M", "B015"};
+    const bool whole = first_of("HGHT", {" SFC"}, z) && first_of("TEMP", {" SFC", "  2M"}, t) &&
+                       first_of("DWPT", {" SFC", "  2M"}, td) && first_of("UGRD", winds, u) &&
+                       first_of("VGRD", winds, v) && std::fabs(t) < 150 && std::fabs(td) < 150 &&
+                       std::fabs(u) < 100 && std::fabs(v) < 100 && s.n < kProfileLevels;
+    SPCBLK.LVL = kept;
+    if (!whole) {
+        for (int32_t k = 0; k < s.n; ++k)
+            if (s.pres[static_cast<std::size_t>(k)] > p)
+                s.pres[static_cast<std::size_t>(k)] = -9999;
+        return;
+    }
+    for (const PointSounding::Column c : PointSounding::kColumns) {
+        std::vector<float>& col = s.*c;
+        col.insert(col.begin(), -9999.0f);
+        col.pop_back();
+    }
+    s.pres[0] = p;
+    s.hght[0] = z;
+    s.temp[0] = t;
+    s.dwpt[0] = s.dwpt2[0] = td;
+    s.tvir[0] = TMKC(TVRK(t, td, p));
+    s.sped[0] = std::sqrt(u * u + v * v) * 1.9425f;
+    turn_wind_to_earth(nav, lon, u, v);
+    s.drct[0] = std::atan2(u, v) * 57.29578f + 180;
+    ++s.n;
+    codes.insert(codes.begin(), LevelCode{C4(" SFC"), p});
+}
+
 } // namespace
 
 std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace& place,
@@ -205,12 +257,13 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
             if (std::fabs(u) < 100 && std::fabs(v) < 100)
                 s.sped[k] = std::sqrt(u * u + v * v) * 1.9425f;
             float ue = u, ve = v;
-            turn_wind_to_earth(nav, r.lon, ue, ve);
+            turn_wind_to_earth(KGDBLK.KGDS, r.lon, ue, ve);
             s.drct[k] = std::atan2(ue, ve) * 57.29578f + 180;
         }
-        if (present(p) && present(t) && present(td)) s.tvir[k] = TMKC(TVRK(t, td, p));
+        if (present(p) && present(t)) s.tvir[k] = present(td) ? TMKC(TVRK(t, td, p)) : t;
         s.dwpt2[k] = td;
     }
+    if (o.reorder) surface_first(at_point, nav, r.lon, s, codes);
     if (o.reorder) reorder(s, codes);
     for (int32_t k = 0; k < s.n; ++k) {
         const auto m = static_cast<std::size_t>(k);

@@ -46,9 +46,9 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
         lines.push_back({PanelLine().labelled(label, 23, v).text()});
     };
 
-    title("-- PARCEL --");
-    value("CAPE:", c[kRCape]);
-    value("CIN:", c[kRCin]);
+    title(parcel_title());
+    value("CAPE:", a.status == 1 ? 0.0f : c[kRCape]);
+    value("CIN:", a.status == 1 ? 0.0f : c[kRCin]);
     value("LIFTED:", p[kLFTDX]);
     value("KINDEX:", p[kKINX]);
     value("TOTAL:", p[kTOTL]);

@@ -84,8 +84,11 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
     IGrCharOptions(0);
     const SndSlots& p = a.params;
-    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], p[kRightSpd], p[kLeftDir], p[kLeftSpd],
-              p[kCorfidiDir], p[kCorfidiSpd], range);
+    // The markers on the trace's scale: the analysis gives m/s, the trace
+    // is in knots.
+    const auto knots = [](float spd) { return snd_valid(spd) ? spd * 1.9425f : spd; };
+    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], knots(p[kRightSpd]), p[kLeftDir],
+              knots(p[kLeftSpd]), p[kCorfidiDir], knots(p[kCorfidiSpd]), range);
     draw_hodograph_panel(hodograph_panel_lines(place, date, a));
     status = 0;
     trace("HODOGRAPH ENDING ");

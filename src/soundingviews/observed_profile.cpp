@@ -240,15 +240,18 @@ void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
     m.report();
 }
 
-// Virtual temperature and the analysis dew point, then their gaps filled
-// in ln p from the level below and the first valid of the three above, or
-// the value below plus 1.
+// Virtual temperature (the temperature itself where the dew point is
+// missing) and the analysis dew point, then their gaps filled in ln p from
+// the level below and the first valid of the three above. A gap that no
+// valid value closes stays missing: a dew point missing aloft is not made
+// up.
 void fill_analysis_columns(PointSounding& s) {
     const auto n = static_cast<std::size_t>(s.n);
     for (std::size_t k = 0; k < n; ++k) {
-        s.tvir[k] = present(s.temp[k]) && present(s.pres[k])
-                        ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
-                        : kMissing;
+        const bool t = present(s.temp[k]) && present(s.pres[k]);
+        s.tvir[k] = !t                   ? kMissing
+                    : present(s.dwpt[k]) ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
+                                         : s.temp[k];
         s.dwpt2[k] = s.dwpt[k];
     }
     for (auto* v : {&s.tvir, &s.dwpt2}) {
@@ -262,8 +265,6 @@ void fill_analysis_columns(PointSounding& s) {
                 const float lk = std::log(s.pres[k]), l1 = std::log(s.pres[k + 1]),
                             lj = std::log(s.pres[j]);
                 a[k + 1] = a[j] + (a[k] - a[j]) * (l1 - lj) / (lk - lj);
-            } else {
-                a[k + 1] = a[k] + 1.0f;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/format/fortran_format.h"
+#include "sounding/records.h"
 
 namespace nimbo {
 
@@ -36,6 +37,19 @@ std::string f10_left(float v) {
     std::string s = f10(v);
     std::erase(s, ' ');
     return s;
+}
+
+std::string_view parcel_title() {
+    switch (PCLBLK.parcel) {
+    case 1:
+        return "-- SB PARCEL --";
+    case 2:
+        return "-- ML PARCEL --";
+    case 3:
+        return "-- USER PARCEL --";
+    default:
+        return "-- MU PARCEL --";
+    }
 }
 
 } // namespace nimbo

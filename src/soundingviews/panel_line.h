@@ -30,4 +30,9 @@ std::string f10(float v);
 // F10.2 of a value with its blanks taken out (the left-justified form).
 std::string f10_left(float v);
 
+// The title of the panels' parcel block, naming the parcel the analysis
+// lifted by PCLBLK's setting: "-- MU PARCEL --", "-- SB PARCEL --", "-- ML
+// PARCEL --", "-- USER PARCEL --".
+std::string_view parcel_title();
+
 } // namespace nimbo

@@ -69,9 +69,10 @@ struct PointSounding {
     static constexpr Column kColumns[] = {
         &PointSounding::pres, &PointSounding::hght, &PointSounding::temp, &PointSounding::dwpt,
         &PointSounding::drct, &PointSounding::sped, &PointSounding::tvir, &PointSounding::dwpt2};
-    // The profile as the analysis takes it: virtual temperature and
-    // analysis dew point.
-    SNDPROF analysis_view() const { return {pres, hght, tvir, dwpt2, drct, sped, n}; }
+    // The profile as the analysis takes it: the air temperature and the
+    // analysis dew point (the analysis forms the virtual temperatures of
+    // the buoyancy itself).
+    SNDPROF analysis_view() const { return {pres, hght, temp, dwpt2, drct, sped, n}; }
 };
 
 } // namespace nimbo

@@ -6,6 +6,7 @@
 #include "kit/surface.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
+#include "sounding/library/wobus.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/skewt_geometry.h"
 #include "soundingviews/sounding_colours.h"
@@ -32,16 +33,18 @@ void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<
     if (usable(P0) && P0 > 0 && usable(T0) && usable(Td0)) {
         nimbo::DiagramPath path;
         path.move(TEMP_TO_PIX(T0, P0), PRES_TO_PIX(P0));
-        float pL = 0, tL = 0, dz = 0;
-        DRYLIFT(P0, T0, Td0, -1, pL, tL, dz);
+        // The parcel of the analysis: dry to its condensation level, then
+        // the saturated adiabat its energies follow.
+        float pL = 0, tL = 0;
+        nimbo::thermo::depression_lcl(P0, T0, Td0, pL, tL);
         path.line(TEMP_TO_PIX(tL, pL), PRES_TO_PIX(pL));
-        if (std::isfinite(pL) && std::isfinite(tL)) {
+        if (pL > 0 && std::isfinite(tL)) {
             const int32_t m = static_cast<int32_t>(std::clamp((pL - 100) / 50, -1.0f, 100.0f));
             for (int32_t j = 1; j <= m; ++j) {
                 const float p = pL - 50.0f * static_cast<float>(j);
-                path.line(TEMP_TO_PIX(WETLIFT(pL, tL, p), p), PRES_TO_PIX(p));
+                path.line(TEMP_TO_PIX(nimbo::thermo::wobus_lift(pL, tL, p), p), PRES_TO_PIX(p));
             }
-            path.line(TEMP_TO_PIX(WETLIFT(pL, tL, 100), 100), PRES_TO_PIX(100));
+            path.line(TEMP_TO_PIX(nimbo::thermo::wobus_lift(pL, tL, 100), 100), PRES_TO_PIX(100));
         }
     }
     IGrLineType(0);

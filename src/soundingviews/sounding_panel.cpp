@@ -71,9 +71,14 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     own("CONVT:", kCONVT);
     own("HSIZE:", kHAILSZ);
     own("DENBUOY:", kDENBUOY);
-    title("-- PARCEL --");
-    parcel("CAPE:", kRCape);
-    parcel("CIN:", kRCin);
+    title(parcel_title());
+    // A parcel without free convection has no energy: 0, not the
+    // analysis' markers.
+    const auto energy = [&](std::string_view label, ConvectOut out) {
+        rows.push_back({value_line(label, a.status == 1 ? 0.0f : c[out]), {}});
+    };
+    energy("CAPE:", kRCape);
+    energy("CIN:", kRCin);
     parcel("DCAPE:", kRDcape);
     parcel("CAPE3Km:", kRCape3km);
     parcel("CAPE6Km:", kRCape6km);

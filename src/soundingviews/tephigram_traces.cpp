@@ -11,6 +11,7 @@
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
+#include "sounding/library/wobus.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
@@ -101,19 +102,21 @@ void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
     if (valid_pressure(P0) && std::isfinite(T0) && T0 != -9999.0f && std::isfinite(Td0) &&
         Td0 != -9999.0f) {
         TephigramPath path;
-        path.to(TVRK(T0, Td0, P0), P0);
-        float pL = 0, tL = 0, dz = 0;
-        DRYLIFT(P0, T0, Td0, -1, pL, tL, dz);
+        path.to(T0 + kKelvin, P0);
+        // The parcel of the analysis: dry to its condensation level, then
+        // the saturated adiabat its energies follow.
+        float pL = 0, tL = 0;
+        nimbo::thermo::depression_lcl(P0, T0, Td0, pL, tL);
         path.to(tL + kKelvin, pL);
-        if (std::isfinite(pL) && std::isfinite(tL)) {
+        if (pL > 0 && std::isfinite(tL)) {
             // The diagram ends at 200 hPa: the steps stop there.
             const int32_t m = static_cast<int32_t>(std::clamp((pL - 100) / 50, -1.0f, 100.0f));
             for (int32_t j = 1; j <= m; ++j) {
                 const float p = pL - 50.0f * static_cast<float>(j);
                 if (!(p > 200)) break;
-                path.to(WETLIFT(pL, tL, p) + kKelvin, p);
+                path.to(nimbo::thermo::wobus_lift(pL, tL, p) + kKelvin, p);
             }
-            path.to(WETLIFT(pL, tL, 200) + kKelvin, 200);
+            path.to(nimbo::thermo::wobus_lift(pL, tL, 200) + kKelvin, 200);
         }
     }
     IGrLineType(0);

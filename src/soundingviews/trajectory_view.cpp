@@ -133,7 +133,7 @@ class FileWind {
             return w;
         }
         if (isentropic_) w.p *= 0.01f;
-        turn_wind_to_earth(nav, lon, w.u, w.v);
+        turn_wind_to_earth(KGDBLK.KGDS, lon, w.u, w.v);
         return w;
     }
 

@@ -31,9 +31,9 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
     const int32_t n = s.n;
     convect_profile(p, user_level, a);
     float zwbz = 0, twbz = 0;
-    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.tvir, s.dwpt2, n, a.wet_bulb_zero,
+    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.temp, s.dwpt2, n, a.wet_bulb_zero,
            zwbz, twbz);
-    PRECIPTYPE(n, s.pres, s.hght, s.tvir, s.dwpt2, a.ptype);
+    PRECIPTYPE(n, s.pres, s.hght, s.temp, s.dwpt2, a.ptype);
     profile_parameters(p, a);
     return a;
 }

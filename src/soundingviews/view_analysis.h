@@ -20,13 +20,13 @@ struct ViewAnalysis {
 };
 
 // Writes the profile into SNDBLK (n above 0) and runs the analyses on its
-// virtual temperature and analysis dew point, the wet-bulb zero from the
+// air temperature and analysis dew point, the wet-bulb zero from the
 // lowest level's height. `user_level` is the position (from 1; 0 none) of
 // the user parcel's level (parcel setting 3).
 ViewAnalysis analyse_view_profile(const PointSounding& sounding, int32_t user_level = 0);
 
-// The two analyses on a profile of virtual temperature and analysis dew
-// point, whose copy SNDBLK holds: the convective analysis of the parcel
+// The two analyses on a profile of air temperature and analysis dew point,
+// whose copy SNDBLK holds: the convective analysis of the parcel
 // PCLBLK's setting chooses (code 31), then SOUNDINGPARMS with that parcel
 // in slots 9-41.
 void convect_profile(const SNDPROF& profile, int32_t user_level, ViewAnalysis& a);

@@ -37,7 +37,6 @@ std::string level_code(int hpa) {
 struct OaxColumn {
     SndProf col;
     std::vector<std::array<float, 4>> winds;
-    float ground = 0;
 };
 
 OaxColumn write_oax_file(const fs::path& folder) {
@@ -63,7 +62,6 @@ OaxColumn write_oax_file(const fs::path& folder) {
         }
     };
     add(oax.pres[0], oax.hght[0], oax.temp[0], oax.dwpt[0]);
-    out.ground = oax.hght[0];
     put("PRES", " SFC", 100.0f * oax.pres[0]);
     put("HGHT", " SFC", oax.hght[0]);
     put("TEMP", " SFC", oax.temp[0] + 273.16f);
@@ -118,11 +116,13 @@ namespace {
 
 // The bulk Richardson shear term of 0-6000 m of the pressure levels, by
 // hand: pressure-weighted means of the layer and of its pairs up to the
-// first level 500 m above the ground.
-double shear_term(const std::vector<std::array<float, 4>>& levels, float ground) {
+// first level 500 m above the ground. The file has no surface wind, so the
+// lowest level with a wind stands for the ground.
+double shear_term(const std::vector<std::array<float, 4>>& levels) {
+    const float ground = levels[0][1];
     double su = 0, sv = 0, sp = 0, lu = 0, lv = 0, lp = 0;
     bool low = true;
-    for (std::size_t k = 1; k < levels.size() && levels[k][1] <= 6000; ++k) {
+    for (std::size_t k = 1; k < levels.size() && levels[k][1] - ground <= 6000; ++k) {
         const auto &a = levels[k - 1], &b = levels[k];
         const double dp = a[0] - b[0];
         su += 0.5 * (a[2] + b[2]) * dp, sv += 0.5 * (a[3] + b[3]) * dp, sp += dp;
@@ -150,8 +150,7 @@ TEST_F(ConvectiveRunTest, BulkRichardsonNumberOfFileColumns) {
     ASSERT_EQ(brch.size(), cape.size());
     ASSERT_EQ(brch.size(), static_cast<std::size_t>(atm::kPoints));
 
-    // The first level above the surface is a pressure level.
-    const double term = shear_term(oax.winds, oax.ground);
+    const double term = shear_term(oax.winds);
     ASSERT_GT(term, 1.0);
     for (std::size_t q = 0; q < brch.size(); ++q) {
         const double want = std::min(cape[q] / term, 200.1);

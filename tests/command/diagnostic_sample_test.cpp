@@ -55,7 +55,7 @@ TEST_F(DiagnosticSampleTest, RefusalsAndFailuresOfTheGroup) {
     EXPECT_EQ(EXCBLK.previous_count, 1);
     EXPECT_TRUE(runlog::captured_contains(
         "UNABLE TO CALCULATE ISENTROPIC POTENTIAL VORTICITY ON  NON-ISENTROPIC LAYERS"));
-    EXPECT_EQ(run("RFGN WIND"), kGroupDrewNothing);
+    EXPECT_EQ(run("RFGN HGHT"), kGroupDrewNothing);
     EXPECT_EQ(run("XREL WIND"), kGroupDrewNothing);
     EXPECT_EQ(EXCBLK.previous_count, 0);
 }
@@ -136,11 +136,68 @@ TEST_F(DiagnosticSampleTest, MapFieldsThicknessAndDirection) {
     EXPECT_GT(checked, 500);
 }
 
+// What each diagnostic word takes from the stack and leaves on it, as the
+// routines' own descriptions have it.
+struct StackEffect {
+    int takes, gives;
+    std::vector<std::string> words;
+};
+const StackEffect kStackEffects[] = {
+    {0, 1, {"IPVO",       "IPVA",      "IPVU",       "PVTA",       "PVTE",       "PVTS",
+            "PVAA",       "PVEA",      "PVSA",       "FNADVTA",    "FNADVTW",    "FNTW",
+            "FNZN",       "CFDVU",     "CFDVV",      "FVCTU",      "FVCTV",      "QVCTU",
+            "QVCTV",      "FVCTSU",    "FVCTSV",     "QVCTSU",     "QVCTSV",     "FVCTNU",
+            "FVCTNV",     "QVCTNU",    "QVCTNV",     "VCHI",       "PSIU",       "PSIV",
+            "PSIXDX",     "PSIXDY",    "PSIYDX",     "PSIYDY",     "GSTRM",      "ERPV",
+            "BVFS",       "BVFQ",      "BVFP",       "PSYM",       "UAVG",       "VAVG",
+            "USHR",       "VSHR",      "RMSU",       "RMSV",       "RMSP",       "RMDR",
+            "LMSU",       "LMSV",      "LMSP",       "LMDR",       "SHER",       "SHEL",
+            "SHOR",       "SHOL",      "TCSH",       "BLKS",       "DBRSH",      "BRSH",
+            "SHRVCT03U",  "SHRVCT03V", "SHRVCT36U",  "SHRVCT36V",  "SHRVCT612U", "SHRVCT612V",
+            "MCSPROB",    "MAXSHR",    "THTE",       "EPOT",       "THTS",       "THTM",
+            "THTW",       "THTEWB",    "STAB",       "IMAS",       "VTMK",       "TTHE",
+            "PWAT",       "PMSL",      "LFTB",       "CZRN",       "CPEL",       "CRAN",
+            "CPC0",       "PSFC",      "TPC6",       "CPC6",       "LPC6",       "THCK",
+            "CFA",        "WFA",       "SCAPE",      "SCIN",       "SCAPEP",     "SCPTP",
+            "CSI",        "PSI",       "MAUL",       "WKMAUL",     "LIDS",       "LIDSDT",
+            "LIDSLOW",    "LIDSDTLOW", "LIDSHIGH",   "LIDSDTHIGH", "SWBPTMAX",   "SWBPTMAXLO",
+            "SWBPTMAXHI", "LIDVALUE",  "LIDVALUELO", "LIDVALUEHI", "EDIR",       "ALAT",
+            "ALON",       "MSG0",      "MSG1",       "FFFF",       "DMAP",       "GRDX",
+            "GRDY",       "DIST",      "SMV3075U",   "SMV3075V",   "SMV1585U",   "SMV1585V"}},
+    {0, 2, {"ISAL",     "INAD",      "FNSP",  "CFDV",   "FVCT",  "QVCT",    "FVCTS",
+            "QVCTS",    "FVCTN",     "QVCTN", "PSIVCT", "PSIXD", "PSIYD",   "GEOS",
+            "WAVG",     "RMSS",      "LMSS",  "TSHR",   "SRWR",  "SRWL",    "SHRVCT03",
+            "SHRVCT36", "SHRVCT612", "WIND",  "TRVC",   "TWND",  "SMV3075", "SMV1585"}},
+    {1, 1, {"DSDX", "DSDY"}},
+    {1, 2, {"WGEO", "GRAD"}},
+    {2, 1, {"JCBN",    "FRTG",    "VFORCE",  "VELPOT",  "STRMFNC",  "VELPOTHW", "STRMFNCHW",
+            "UNDI",    "VNDI",    "UIRR",    "VIRR",    "UHAR",     "VHAR",     "UHVP",
+            "VHVP",    "USUMVP",  "VSUMVP",  "USUMSF",  "VSUMSF",   "UDIFF",    "VDIFF",
+            "UDIFFVP", "VDIFFVP", "UDIFFSF", "VDIFFSF", "UDD",      "VDD",      "UROT",
+            "VROT",    "RFGN",    "RFGD",    "RFGT",    "RFGV",     "EFGN",     "EFGD",
+            "EFGT",    "EFGG",    "TURBH",   "TURBV",   "TURBT",    "DDFF",     "DRCT",
+            "DDDD",    "DVRG",    "STDF",    "RVRT",    "SHDF",     "CNVG",     "DFRM",
+            "SHRRVRT", "SHRAVRT", "CRVRVRT", "CRVAVRT", "TROFAXIS", "JETAXIS",  "JETANGLE",
+            "TANG",    "NORM"}},
+    {2,
+     2,
+     {"WINDNDI", "WINDIRR", "WINDHAR", "WINDINV", "WINDINS", "WINDDIFF", "WINDDIFFV", "WINDDIFFS",
+      "WINDDD", "WINDROT", "DFCP", "DVDX", "DVDY", "XREL", "EREL", "VTNG", "VCR6", "OCR6", "VNRM"}},
+    {3, 1, {"ADVT"}},
+    {3, 2, {"FLUX"}},
+};
+
+const StackEffect* effect_of(const std::string& word) {
+    for (const StackEffect& e : kStackEffects)
+        if (std::find(e.words.begin(), e.words.end(), word) != e.words.end()) return &e;
+    return nullptr;
+}
+
 // Every word of the table once on a writer-made file: the sample with the
-// surface and map fields it lacks, each grid stacked that a word needs
-// after it. No routine is missing; only the storm-motion vectors the shear
-// routine refuses fail.
-TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
+// surface and map fields it lacks, on a stack of exactly the grids the word
+// takes, leaves exactly the grids it gives. Only the storm-motion vectors
+// the shear routine refuses fail.
+TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
     pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     for (int16_t hour = 0; hour <= 24; hour += 6)
         for (const char* name : {"CAPE", "MSG0", "MSG1", "GRDX", "GRDY", "LFTB", "CZRN", "CPEL",
@@ -165,24 +222,23 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableRuns) {
             if (m.scope != DiagScope::kMaskOnly) words.emplace_back(m.word);
         if (row.members.empty()) words.push_back(std::string(row.key) + "6");
         for (const std::string& w : words) {
-            const bool pair = row.form == DiagForm::kP || row.routine == DiagRoutine::kHelmholtz;
+            SCOPED_TRACE(w);
+            const StackEffect* effect = effect_of(w);
+            ASSERT_NE(effect, nullptr);
             const bool isentropic = row.routine == DiagRoutine::kIpv;
-            const char* inputs = isentropic                        ? " LAYR I300 I310"
-                                 : row.routine == DiagRoutine::kPv ? " LAYR 850 500"
-                                 : row.needs >= 3                  ? " TEMP WIND"
-                                 : row.needs == 2 || pair          ? " WIND"
-                                 : row.needs == 1                  ? " HGHT"
-                                                                   : "";
+            const char* inputs[] = {"", " HGHT", " WIND", " TEMP WIND"};
+            std::string line = w + inputs[effect->takes];
+            if (isentropic) line += " LAYR I300 I310";
+            if (row.routine == DiagRoutine::kPv) line += " LAYR 850 500";
             const C4 level = isentropic ? "I300" : " 500";
             SPCBLK.LVL = level;
             EXCBLK.previous_count = 0;
-            if (run((w + inputs).c_str()) != 0) {
+            if (run(line.c_str()) != 0) {
                 failed.push_back(w);
                 continue;
             }
-            // Drawn, and not taken by an earlier word test of the chain.
-            EXPECT_GT(EXCBLK.previous_count, 0) << w;
-            EXPECT_EQ(SPCBLK.LVL, level) << w;
+            EXPECT_EQ(EXCBLK.previous_count, effect->gives);
+            EXPECT_EQ(SPCBLK.LVL, level);
         }
     }
     // Outside masks "PVCT" is no word of the table, and no level either.

@@ -11,11 +11,28 @@ namespace {
 using nimbo::PNLBLK;
 using nimbo::testing::GraphicsTest;
 
+constexpr int32_t kBackground = 64 * 65536;
+constexpr int32_t kText = 255 + 255 * 256;
+
 class TextRowTest : public GraphicsTest {
   protected:
-    TextRowTest() : GraphicsTest(1200, 700) { // RH 13, CW 8, F 53
+    explicit TextRowTest(int32_t width = 1200, int32_t height = 700) : GraphicsTest(width, height) {
         nimbo::SETBLK.background = {0, 0, 64};
         nimbo::SETBLK.text = {255, 255, 0};
+        WindowClear(kBackground);
+    }
+    // The first and last pixel rows (from the top) holding text-coloured
+    // pixels in columns 0 to 400; -1, -1 when there are none.
+    static std::pair<int32_t, int32_t> inked_rows(int32_t from = 0, int32_t to = 200) {
+        int32_t first = -1, last = -1;
+        for (int32_t y = from; y < to; ++y)
+            for (int32_t x = 0; x < 400; ++x)
+                if (nimbo::window_pixel(nimbo::kMainWindow, x, y) == kText) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        return {first, last};
     }
 };
 
@@ -32,41 +49,66 @@ TEST_F(TextRowTest, RowsCountFromTheTopAndGoToTheLog) {
     EXPECT_EQ(text[1].text, "THIRD");
     EXPECT_LT(text[1].args[1], text[0].args[1]); // row 3 lies below row 1
 
-    // Row 1's band: pixels 13+3 .. 26+2 from the top, 90 columns wide.
+    // Each band is one row tall, 90 columns wide, and two rows apart here.
     const auto clear = rec.named("WindowClear");
     ASSERT_EQ(clear.size(), 2u);
-    EXPECT_EQ(clear[0].args, (std::vector<double>{64 * 65536, 1, 16, 720, 28}));
-    EXPECT_EQ(rec.named("IGrColourN")[0].args[0], 255 + 255 * 256);
+    for (const auto& c : clear) {
+        EXPECT_EQ(c.args[0], kBackground);
+        EXPECT_EQ(c.args[3], 720);
+        EXPECT_EQ(c.args[4] - c.args[2] + 1, 13);
+    }
+    EXPECT_EQ(clear[1].args[2] - clear[0].args[2], 26);
+    EXPECT_EQ(rec.named("IGrColourN")[0].args[0], kText);
 
     const auto& log = nimbo::runlog::captured();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "FIRST ROW");
     EXPECT_EQ(log.back(), "THIRD");
 
-    // The text is drawn on the panel, inside the band it cleared.
-    EXPECT_EQ(nimbo::window_pixel(nimbo::kMainWindow, 2, 20), 64 * 65536);
+    // The text lies inside the band its row cleared.
+    const auto [top, bottom] = inked_rows();
+    EXPECT_GE(top, clear[0].args[2]);
+    EXPECT_LE(bottom, clear[1].args[4]);
 }
 
 TEST_F(TextRowTest, RowZeroTakesRowOnesPlaceAndRowTwoClearsAbove) {
     nimbo::Recorder rec;
     GRFTXT(0, 1, 2, "PROMPT", 6);
+    GRFTXT(1, 1, 2, "ROW ONE", 7);
     GRFTXT(2, 1, 2, "", 0);
     const auto text = rec.named("IGrCharOut");
-    EXPECT_FLOAT_EQ(text[0].args[1], (PNLBLK.rows_fit - 1) * PNLBLK.row_world);
+    EXPECT_FLOAT_EQ(text[0].args[1], text[1].args[1]);
     const auto clear = rec.named("WindowClear");
-    EXPECT_EQ(clear[0].args, (std::vector<double>{64 * 65536, 1, 1, 720, 23}));
-    EXPECT_EQ(clear[1].args, (std::vector<double>{64 * 65536, 1, 1, 720, 41}));
+    EXPECT_EQ(clear[0].args, clear[1].args);
+    EXPECT_EQ(clear[2].args[2], 0);
+    EXPECT_EQ(clear[2].args[4], clear[1].args[4] + 13);
+    EXPECT_EQ(inked_rows().first, -1);               // rows 0 and 1 wiped with row 2
     EXPECT_EQ(nimbo::runlog::captured().back(), ""); // a blank row is an empty log line
 }
 
-TEST_F(GraphicsTest, TallRowsUseTheWiderBands) {
-    ASSERT_EQ(PNLBLK.row_height, 14); // 1000 x 800
-    nimbo::Recorder rec;
-    GRFTXT(0, 1, 2, "A", 1);
-    GRFTXT(4, 1, 2, "B", 1);
-    const auto clear = rec.named("WindowClear");
-    EXPECT_EQ(clear[0].args, (std::vector<double>{0, 1, 14, 720, 23}));
-    EXPECT_EQ(clear[1].args, (std::vector<double>{0, 1, 59, 720, 75}));
+// Rows written one under another keep each other whole, whatever font a
+// picture left selected: the rows take their own, one row tall.
+class RowPitchTest : public TextRowTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+  protected:
+    RowPitchTest() : TextRowTest(GetParam().first, GetParam().second) {}
+};
+
+TEST_P(RowPitchTest, NeighbourRowsDoNotWipeEachOther) {
+    const int32_t rh = PNLBLK.row_height;
+    WGrTextFont(103, 0, PNLBLK.cell_width * 2, PNLBLK.row_world * 3);
+    GRFTXT(3, 1, 2, "QUAGGY JQ|(", 11);
+    const auto alone = inked_rows();
+    ASSERT_GE(alone.first, 0);
+    EXPECT_LE(alone.second - alone.first + 1, rh);
+    GRFTXT(2, 1, 2, "ROW TWO", 7);
+    GRFTXT(4, 1, 2, "HHHH", 4);
+    EXPECT_EQ(inked_rows(alone.first, alone.second + 1), alone) << "row 3 kept whole";
+    // Row 4's ink starts below row 3's.
+    EXPECT_GT(inked_rows(alone.second + 1).first, alone.second);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, RowPitchTest,
+                         ::testing::Values(std::pair{1200, 700}, std::pair{1000, 800},
+                                           std::pair{1276, 890}, std::pair{640, 480}));
 
 } // namespace

@@ -18,14 +18,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face.h"
 #include "kit/kit.h"
+#include "kit/paths.h"
 #include "shell/display_dialogs.h"
 #include "support/fixtures.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +184,59 @@ TEST_F(DisplayDialogsWindow, SectionAndPointDialogs) {
          },
          check(133, "Sounding/Hodograph/Bufkit/Trajectory Point Setup", "Grid Location X",
                {1440, 1441}, 1452)});
+}
+
+// Esc is the dialog's Cancel: the handler returns. A dialog that only hid
+// itself would leave the handler waiting; after three seconds Cancel is
+// pressed for it and the test fails.
+TEST_F(DisplayDialogsWindow, EscCancelsTheDialog) {
+    bool stuck = false;
+    QTimer::singleShot(3000, &timers_, [&] {
+        stuck = true;
+        post_event(kEventButton, {109, 1040});
+    });
+    run(MENUDISPLAYPLANENTRY, {[&] {
+            QWidget* d = shown(109);
+            ASSERT_NE(d, nullptr);
+            QTest::keyClick(d, Qt::Key_Escape);
+        }});
+    EXPECT_FALSE(stuck) << "Esc did not end the dialog";
+    face::refresh();
+    EXPECT_EQ(shown(109), nullptr);
+}
+
+// Decimals typed into a position field reach the macro, the window brought
+// up to date between the keystrokes as the program's waits do.
+TEST_F(DisplayDialogsWindow, TypedDecimalsReachTheMacro) {
+    fs::create_directories(folder_.path() / "MACROS");
+    steps_ = {[&] {
+        QWidget* d = shown(109);
+        ASSERT_NE(d, nullptr);
+        auto* lat = d->findChild<QDoubleSpinBox*>("field1031");
+        ASSERT_NE(lat, nullptr);
+        lat->setFocus();
+        lat->selectAll();
+        for (const char* key : {"4", "0", ".", "2", "5"}) {
+            QTest::keyClicks(lat, key);
+            face::refresh();
+        }
+        EXPECT_EQ(lat->text(), "40.25");
+        for (const auto& [field, letter] : {std::pair{"field1032", "N"}, {"field1034", "W"}}) {
+            auto* edit = d->findChild<QLineEdit*>(field);
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, letter);
+        }
+        click(d, 1039);
+    }};
+    next_ = 0;
+    schedule();
+    C555 line;
+    int32_t iret = 0;
+    MENUDISPLAYPLANENTRY(line, iret);
+    EXPECT_EQ(iret, 0);
+    const std::string macro = testing::read_text(resolve("MACROS\\0000.CMD"));
+    EXPECT_NE(macro.find("40.25"), std::string::npos) << macro;
 }
 
 } // namespace

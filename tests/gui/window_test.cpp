@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -50,6 +52,7 @@
 #include "shell/event_loop.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
+#include "shell/textrows.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 #include "support/real_window.h"
@@ -60,8 +63,8 @@ namespace nimbo {
 namespace {
 
 // Settings lines 100 to 102: not maximised (or maximised), a drawing pane
-// of 1000 x 750.
-void window_settings(const fs::path& folder, bool maximised = false) {
+// of 1000 x 750 (or w x h).
+void window_settings(const fs::path& folder, bool maximised = false, int w = 1000, int h = 750) {
     const fs::path file = folder / "USER" / "NIMBCFG.DAT";
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -70,8 +73,8 @@ void window_settings(const fs::path& folder, bool maximised = false) {
     in.close();
     lines.resize(std::max<std::size_t>(lines.size(), 104));
     lines[99] = maximised ? "1" : "0";
-    lines[100] = "  1000";
-    lines[101] = "   750";
+    lines[100] = std::to_string(w);
+    lines[101] = std::to_string(h);
     std::ofstream out(file, std::ios::trunc);
     for (const std::string& l : lines)
         out << l << '\n';
@@ -131,6 +134,27 @@ class RealWindow : public testing::NimboTest {
         QTest::qWait(50);
     }
     QMainWindow& window() { return *face::widget(); }
+    // A line typed into the command field and sent with Enter.
+    void type(const char* line) {
+        auto* edit = find<QLineEdit>("field1001");
+        QTest::keyClicks(edit, line);
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+    }
+    // The real processor, and the sample opened with the converted map
+    // outlines; false without them (the opener's box would wait for a click).
+    bool open_sample() {
+        const fs::path outlines = generated_folder() / "MAPFIL";
+        if (!fs::exists(outlines / "WORLD.MAP")) return false;
+        fs::copy(outlines, folder_.path() / "MAPFIL",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing);
+        loop_ = EventLoop();
+        // The file's listing stops at its first page.
+        for (int k = 0; k < 4; ++k)
+            script_followup_answer("X");
+        type("open sample.pgd");
+        return true;
+    }
     template <class T> T* find(const char* name) {
         return window().findChild<T*>(QString::fromLatin1(name));
     }
@@ -244,19 +268,7 @@ TEST_F(RealWindow, TypedLineReachesTheProcessor) {
 // sample's hour, which the status bar shows; File > Exit ends the run with
 // the farewell.
 TEST_F(RealWindow, HourButtonClickAndFileExit) {
-    // Without map outlines the opener's box would wait for a click.
-    const fs::path outlines = generated_folder() / "MAPFIL";
-    if (!fs::exists(outlines / "WORLD.MAP")) GTEST_SKIP() << "no map outlines";
-    fs::copy(outlines, folder_.path() / "MAPFIL",
-             fs::copy_options::recursive | fs::copy_options::skip_existing);
-    loop_ = EventLoop();
-    // The file's listing stops at its first page.
-    for (int k = 0; k < 4; ++k)
-        script_followup_answer("X");
-    auto* edit = find<QLineEdit>("field1001");
-    QTest::keyClicks(edit, "open sample.pgd");
-    QTest::keyClick(edit, Qt::Key_Return);
-    settle();
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
     ASSERT_EQ(FILBLK.open_count, 1);
     const QList<QLabel*> parts = window().statusBar()->findChildren<QLabel*>();
     ASSERT_FALSE(parts.isEmpty());
@@ -308,7 +320,7 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     const auto same_as_kept = [&](const char* when) {
-        const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage kept = read_image_file("DA.BMP");
         const QImage seen = testing::screen_grab(panels()[0]);
         ASSERT_EQ(kept.size(), seen.size()) << when;
         for (int k = 0; k < 20; ++k) {
@@ -343,6 +355,80 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     }
 }
 
+// The non-background pixels of `reference` that `picture` shows alike, as a
+// fraction of them, from pixel row `top` down; both pictures the same size.
+double likeness(const QImage& picture, const QImage& reference, QRgb background, int top) {
+    const QImage a = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size()) return 0;
+    long inked = 0, same = 0;
+    for (int y = top; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            if (b.pixel(x, y) == background) continue;
+            ++inked;
+            if (a.pixel(x, y) == b.pixel(x, y)) ++same;
+        }
+    return inked == 0 ? 0 : static_cast<double>(same) / static_cast<double>(inked);
+}
+
+// With the real processor on the sample: the window resized as a window
+// manager maximises it and back. After each size change the map background
+// is drawn for the new size, so "ALAT" lies on the map as a fresh run of
+// that size draws it: graticule, outlines and contours in the same pixels.
+TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
+    const fs::path tool = testing::built_program().parent_path() / "keep-picture";
+    if (!fs::exists(tool)) GTEST_SKIP() << "keep-picture is not built";
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    ASSERT_EQ(FILBLK.open_count, 1);
+    clear_followup_script();
+
+    // What an unattended run with a drawing pane of w x h keeps of "ALAT".
+    const auto reference = [&](int w, int h) {
+        testing::ProgramFolder ref;
+        EXPECT_TRUE(setup::write_sample_folder(ref.path()));
+        window_settings(ref.path(), false, w, h);
+        fs::copy(generated_folder() / "MAPFIL", ref.path() / "MAPFIL", fs::copy_options::recursive);
+        const fs::path png = ref.path() / "REF.PNG";
+        const testing::ProgramOutcome run =
+            testing::run_program(tool, ref.path(), {png.string(), "SAMPLE.PGD", "ALAT"});
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        return QImage(QString::fromStdString(png.string()));
+    };
+    const QRgb background = rgb_of(CLRSTA.background_rgb);
+    const auto drawn_alike = [&](const char* when) {
+        type("alat");
+        const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage ref = reference(kept.width(), kept.height());
+        ASSERT_FALSE(ref.isNull()) << when;
+        if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) {
+            kept.save(QString(dir) + "/alat-" + when + ".png");
+            ref.save(QString(dir) + "/alat-" + when + "-ref.png");
+        }
+        // The text rows on top are left out: the window's and the unattended
+        // run's fonts are rendered by different platforms.
+        EXPECT_GT(likeness(kept, ref, background, 7 * PNLBLK.row_height), 0.97) << when;
+    };
+
+    const QRect normal = window().geometry();
+    drawn_alike("first");
+    window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    settle();
+    ASSERT_GT(panels()[0]->width(), 1100);
+    drawn_alike("maximised");
+    window().setGeometry(normal);
+    settle();
+    ASSERT_EQ(panels()[0]->width(), 1000);
+    // Before the next line the screen shows the last picture, scaled: map
+    // and contours over the whole pane, not a blank one.
+    const QImage shown = testing::screen_grab(panels()[0]);
+    int inked = 0;
+    for (int y = 150; y < 700; y += 5)
+        for (int x = 0; x < 1000; x += 5)
+            inked += shown.pixel(x, y) != background;
+    EXPECT_GT(inked, 200);
+    drawn_alike("restored");
+}
+
 class MaximisedWindow : public RealWindow {
   protected:
     MaximisedWindow() { maximised_ = true; }
@@ -372,6 +458,39 @@ TEST_F(MaximisedWindow, PanelFollowsTheWindowToTheScreen) {
     EXPECT_EQ(seen.pixel(seen.width() / 2, seen.height() / 2), qRgb(220, 20, 30));
 }
 
+// Text rows of the grown pane: each row's ink fits in one row height and
+// rows written one under another leave each other whole.
+TEST_F(MaximisedWindow, TextRowsDoNotOverlap) {
+    window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    settle();
+    const int rh = PNLBLK.row_height;
+    ASSERT_GT(PNLBLK.height, 800);
+    WTVLMLN(2, ""); // rows 0 to 2 blank
+    for (int row = 3; row <= 6; ++row)
+        WTVLMLN(row, "QUAGGY JUMPS (|) gjpqy " + std::to_string(row));
+    face::refresh();
+    QApplication::processEvents();
+    QTest::qWait(100);
+    const QImage shot = testing::screen_grab(panels().at(0));
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) shot.save(QString(dir) + "/rows.png");
+    // The runs of pixel rows holding text ink, down to row 8.
+    const QRgb text = rgb_of(SETBLK.text.value());
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < 9 * rh; ++y) {
+        bool inked = false;
+        for (int x = 0; x < 600 && !inked; ++x)
+            inked = shot.pixel(x, y) == text;
+        if (!inked) continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    ASSERT_EQ(runs.size(), 4u) << "rows run into each other";
+    for (const auto& [top, bottom] : runs)
+        EXPECT_LE(bottom - top + 1, rh);
+}
+
 // Runs a program with an argument vector and waits for it (at most
 // `seconds`); its exit status, or -1 when it had to be killed.
 int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nullptr) {
@@ -399,26 +518,45 @@ int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nu
     return -1;
 }
 
-TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
-    if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
-    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
-        GTEST_SKIP() << "xdotool is missing";
-    const fs::path program = testing::built_program();
-    ASSERT_FALSE(program.empty());
-    testing::ProgramFolder folder;
-    ASSERT_TRUE(setup::write_sample_folder(folder.path()));
-    window_settings(folder.path());
+// The built program started in `folder` (on the sample, a pane of
+// 1000 x 750); its process id.
+pid_t start_program(const fs::path& folder) {
     const std::string home = std::getenv("NIMBOSCAN_HOME") ? std::getenv("NIMBOSCAN_HOME") : "";
-    setenv("NIMBOSCAN_HOME", folder.path().c_str(), 1);
+    setenv("NIMBOSCAN_HOME", folder.c_str(), 1);
     // The exit status is what counts here: what the X and widget libraries
     // keep at exit is not the program's (its own leaks are checked by the
     // unattended runs).
     const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
     pid_t pid = 0;
-    run_and_wait({program.string()}, 0, &pid);
+    run_and_wait({testing::built_program().string()}, 0, &pid);
     setenv("NIMBOSCAN_HOME", home.c_str(), 1);
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    return pid;
+}
+
+// The program's exit status once it ended (within ten seconds), or -1 when
+// it had to be killed.
+int exit_status(pid_t pid) {
+    for (int k = 0; k < 200; ++k) {
+        int s = 0;
+        if (waitpid(pid, &s, WNOHANG) == pid) return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
+    if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
+        GTEST_SKIP() << "xdotool is missing";
+    ASSERT_FALSE(testing::built_program().empty());
+    testing::ProgramFolder folder;
+    ASSERT_TRUE(setup::write_sample_folder(folder.path()));
+    window_settings(folder.path());
+    const pid_t pid = start_program(folder.path());
     EXPECT_EQ(
         run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -426,24 +564,85 @@ TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
                   "xdotool windowfocus --sync $(xdotool search --name '^ NIMBOSCAN  ' | head -1) "
                   "&& xdotool type q && xdotool key Return"},
                  10);
-    int status = -1;
-    for (int k = 0; k < 200; ++k) {
-        int s = 0;
-        if (waitpid(pid, &s, WNOHANG) == pid) {
-            status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exit_status(pid), 0);
     EXPECT_NE(
         testing::read_text(folder.path() / "NIMBOSCAN.LOG").find("NIMBOSCAN ENDING - GOODBYE"),
         std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "DA.BMP"));
+}
+
+// The CPU time (user and system, in clock ticks) a process has used.
+long cpu_ticks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields 14 and 15 follow the command name in parentheses.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int k = 3; k <= 15 && rest >> field; ++k) {
+        if (k == 14) utime = std::stol(field);
+        if (k == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// The program on its own, as a forecaster meets it under a window manager:
+// the window idles without using the processor, and Esc closes the message
+// box of a line typed before a file is open, the About box and a Display
+// dialog, each as its Cancel (or only) button: "Q" then ends the run.
+TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
+    if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
+        GTEST_SKIP() << "xdotool is missing";
+    if (run_and_wait({"sh", "-c", "command -v openbox >/dev/null"}, 5) != 0)
+        GTEST_SKIP() << "openbox is missing (tools/install-deps installs it)";
+    ASSERT_FALSE(testing::built_program().empty());
+    testing::ProgramFolder folder;
+    ASSERT_TRUE(setup::write_sample_folder(folder.path()));
+    window_settings(folder.path());
+    pid_t manager = 0;
+    run_and_wait({"openbox"}, 0, &manager);
+    const pid_t pid = start_program(folder.path());
+    const auto xdo = [](const std::string& script) {
+        return run_and_wait({"sh", "-c", script}, 15);
+    };
+    const std::string main = "$(xdotool search --name '^ NIMBOSCAN  ' | head -1)";
+    EXPECT_EQ(xdo("xdotool search --sync --name '^ NIMBOSCAN  0\\.1\\.0 '"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // Idle: a tenth of a second of processor time over ten seconds at most.
+    const long ticks = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double idle = static_cast<double>(cpu_ticks(pid) - ticks) / sysconf(_SC_CLK_TCK);
+    EXPECT_LT(idle, 0.1) << "seconds of processor time while idle";
+
+    // Each box closed by Esc, found by its title.
+    const auto escape = [&](const std::string& title) {
+        EXPECT_EQ(xdo("xdotool search --sync --name '^" + title + "$' >/dev/null"), 0) << title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(xdo("xdotool windowactivate --sync $(xdotool search --name '^" + title +
+                      "$' | head -1) key Escape"),
+                  0)
+            << title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    xdo("xdotool windowactivate --sync " + main + " && xdotool type hght && xdotool key Return");
+    escape("Error");
+    // About is the Help menu's last entry, Plan View the Display menu's first.
+    xdo("xdotool windowactivate --sync " + main + " && xdotool key alt+h Up Return");
+    escape("About NIMBOSCAN");
+    xdo("xdotool windowactivate --sync " + main + " && xdotool key alt+d Return");
+    escape("Plan Area Setup");
+    xdo("xdotool windowactivate --sync " + main + " && xdotool type q && xdotool key Return");
+
+    const int status = exit_status(pid);
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+    EXPECT_EQ(status, 0) << "the run did not end on Q";
+    const std::string log = testing::read_text(folder.path() / "NIMBOSCAN.LOG");
+    EXPECT_NE(log.find("About NIMBOSCAN"), std::string::npos);
+    EXPECT_NE(log.find("Plan Area Setup"), std::string::npos);
+    EXPECT_NE(log.find("NIMBOSCAN ENDING - GOODBYE"), std::string::npos);
 }
 
 } // namespace

@@ -60,6 +60,27 @@ TEST_F(SurfaceTest, DrawsLineAndTextSavesAndLoadsEveryFormat) {
     EXPECT_EQ(rec.named("IGrColourN")[0].args[0], kRed);
 }
 
+// The kit writes PNG itself: every pixel comes back as drawn, whatever the
+// colour runs and an odd width.
+TEST_F(SurfaceTest, PngKeepsEveryPixel) {
+    nimbo::close_all_windows();
+    nimbo::open_window(nimbo::kMainWindow, 201, 37);
+    IGrUnits(0, 0, 1, 1);
+    const int32_t colours[] = {WRGB(255, 0, 0), WRGB(1, 2, 3), WRGB(0, 200, 255),
+                               WRGB(254, 255, 0)};
+    for (int k = 0; k < 4; ++k) {
+        IGrColourN(colours[k]);
+        const float x0 = 0.1f + 0.2f * static_cast<float>(k);
+        const float x[] = {x0, x0 + 0.15f, x0 + 0.05f}, y[] = {0.1f, 0.2f, 0.9f};
+        IGrPolygon(x, y);
+    }
+    IGrSaveImage("EXACT.PNG");
+    ASSERT_TRUE(nimbo::last_image_ok());
+    const QImage back(QString::fromStdString(nimbo::resolve("EXACT.PNG").string()));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+              nimbo::window_image(nimbo::kMainWindow).convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(SurfaceTest, ColoursByNameArePurePrimaries) {
     IGrUnits(0, 0, 1, 1);
     const struct {

@@ -11,6 +11,7 @@
 
 #include "core/io/binio.h"
 #include "graphics/framed_file.h"
+#include "kit/image.h"
 #include "kit/recorder.h"
 #include "maps/background.h"
 #include "maps/degree_labels.h"
@@ -68,7 +69,7 @@ TEST_F(Background, OutlinesStandAtTheirProjectedPixels) {
     EXPECT_FALSE(colour_near(40, 100, kMapBlue));
     EXPECT_TRUE(captured_contains("QCNMP1: MAPFILE MAPFIL\\RECT.MAP"));
     // The picture was kept and the drawing area cleared for the fields.
-    EXPECT_TRUE(fs::exists(resolve("PLAN.BMP")));
+    EXPECT_TRUE(image_file_exists("PLAN.BMP"));
     EXPECT_EQ(PNLBLK.picture_kind, 'M');
 }
 

@@ -10,6 +10,7 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/gdswiz.h"
 #include "graphics/colours.h"
+#include "kit/image.h"
 #include "kit/menu_state.h"
 #include "maps/map_fixture.h"
 #include "setup/user_files.h"
@@ -64,7 +65,7 @@ TEST_F(CustomGridRun, PolarGridCoversTheMapAndTheFields) {
     IGrUnitsToPixels((x - w.XLLFT) / (w.XURHT - w.XLLFT), (y - w.YLLFT) / (w.YURHT - w.YLLFT), ix,
                      iy);
     iy = PNLBLK.height - 1 - iy;
-    const QImage plan(QString::fromStdString(resolve("PLAN.BMP").string()));
+    const QImage plan = read_image_file("PLAN.BMP");
     ASSERT_FALSE(plan.isNull());
     if (const char* keep = std::getenv("NIMBO_KEEP_PICTURES"))
         plan.save(QString::fromStdString(std::string(keep) + "/custom_npst_plan.png"));

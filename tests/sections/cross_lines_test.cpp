@@ -19,6 +19,7 @@
 #include "fields/routes.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
+#include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -82,7 +83,7 @@ class CrossLinesTest : public nimbo::testing::SampleLineTest {
 };
 
 bool exists(const char* name) {
-    return fs::exists(resolve(name));
+    return image_file_exists(name);
 }
 
 } // namespace
@@ -133,7 +134,7 @@ TEST_F(CrossLinesTest, SetupFiles) {
     };
     for (const Case& c : cases) {
         drawn.clear();
-        fs::remove(resolve("CROS.BMP"));
+        discard_image_file("CROS.BMP");
         folder_.write("USER/CROSSSECTION.DAT", c.file);
         LBLCOM.LBLNRQ = 3; // label requests left from before
         EXPECT_EQ(run("XSCT 40 100 35 80"), 0) << c.file;

@@ -20,6 +20,7 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "gridfile/records.h"
+#include "kit/image.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -348,7 +349,7 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
     EXPECT_NEAR(at(drawn[1], 1, 6), 1000.0f, 0.5f);
     EXPECT_NEAR(at(drawn[1], 12, 6), 250.0f, 0.5f);
 
-    EXPECT_TRUE(fs::exists(resolve("TIME.BMP")));
+    EXPECT_TRUE(image_file_exists("TIME.BMP"));
     const fs::path strokes = resolve("TSCTN.OUT");
     ASSERT_TRUE(fs::exists(strokes));
     // The last record (payload between its two length words) ends the file.

@@ -15,6 +15,7 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "fields/routes.h"
+#include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
@@ -128,7 +129,7 @@ TEST_F(TimeWordsTest, ConstantsGivenAndAskedFor) {
 TEST_F(TimeWordsTest, ALabelWordAloneEndsTheSetup) {
     EXPECT_EQ(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n"), 2);
     EXPECT_EQ(drawn.size(), 1u);
-    EXPECT_FALSE(fs::exists(resolve("TIME.BMP")));
+    EXPECT_FALSE(image_file_exists("TIME.BMP"));
     EXPECT_FALSE(MODBLK.tsect);
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_EQ(MODBLK.tsect_size, 1);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "command/processor.h"
@@ -12,6 +10,7 @@
 #include "core/nav/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/image.h"
 #include "kit/messagebox.h"
 #include "kit/surface.h"
 #include "maps/records.h"
@@ -53,19 +52,14 @@ class DisplayRunTest : public testing::NimboTest {
         VELMORAN32(GRDSTK, nx, ny, l, status);
         return status;
     }
-    std::string picture() const {
-        std::ifstream in(folder_.path() / "DA.BMP", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static QImage picture() { return read_image_file("DA.BMP"); }
     EventLoop loop_;
 };
 
 TEST_F(DisplayRunTest, PlanViewMenuMovesTheMap) {
     ASSERT_EQ(line("HGHT"), 0);
-    const std::string before = picture();
-    ASSERT_FALSE(before.empty());
+    const QImage before = picture();
+    ASSERT_FALSE(before.isNull());
     post_event(kEventMenu, {0, 40011});
     script_user_step([] {
         for (auto [field, text] :

@@ -14,6 +14,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -120,8 +121,8 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     int32_t st = 0;
     SETQCN(999.0f, 999.0f, 999.0f, st);
     ASSERT_EQ(line("MAP"), 0);
-    const QImage plan(QString::fromStdString(resolve("PLAN.BMP").string()));
-    const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+    const QImage plan = read_image_file("PLAN.BMP");
+    const QImage da = read_image_file("DA.BMP");
     ASSERT_FALSE(plan.isNull());
     ASSERT_EQ(da.size(), plan.size());
     int drawn = 0;
@@ -136,11 +137,11 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     PNLBLK.panels = 4;
     ASSERT_EQ(line("MAP"), 0);
     for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
-        EXPECT_TRUE(fs::exists(resolve(name))) << name;
+        EXPECT_TRUE(image_file_exists(name)) << name;
     PNLBLK.panels = 1;
     shut_down();
     for (const char* name : {"DA.BMP", "DA1.BMP", "PLAN.BMP"})
-        EXPECT_FALSE(fs::exists(resolve(name))) << name;
+        EXPECT_FALSE(image_file_exists(name)) << name;
 }
 
 // "HGHT" run as an unattended run runs it: the start-up set the panel up
@@ -150,12 +151,12 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
 TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
     EXPECT_EQ(PNLBLK.width, 1300);
     EXPECT_EQ(PNLBLK.height, 800);
-    EXPECT_TRUE(fs::exists(resolve("DA.BMP")));
+    EXPECT_TRUE(image_file_exists("DA.BMP"));
     ASSERT_EQ(open("SAMPLE.PGD"), 0);
     constexpr int32_t kRed = 0x0000FF;
     CLRSTA.palette[0] = kRed;
     ASSERT_EQ(line("HGHT"), 0);
-    const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+    const QImage da = read_image_file("DA.BMP");
     ASSERT_EQ(da.size(), QSize(1300, 800));
     // The plot's interval, as the tracer logs it.
     float interval = 0;
@@ -176,8 +177,8 @@ TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
     int32_t st = 0;
     SETQCN(999.0f, 999.0f, 999.0f, st);
     const auto differing = [](const char* text) {
-        const QImage plan(QString::fromStdString(resolve("PLAN.BMP").string()));
-        const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage plan = read_image_file("PLAN.BMP");
+        const QImage da = read_image_file("DA.BMP");
         EXPECT_EQ(da.size(), plan.size()) << text;
         int n = 0;
         // The map area, below the title rows.
@@ -193,7 +194,7 @@ TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
 }
 
 TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
-    fs::remove(resolve("DA.BMP")); // start-up's blank picture
+    discard_image_file("DA.BMP"); // start-up's blank picture
     PNLBLK.panels = 4;
     for (int32_t panel = 1; panel <= 4; ++panel)
         open_window(panel, 320, 200);
@@ -201,9 +202,9 @@ TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
     for (int32_t mode : {0, 3, 1, 2}) {
         WINSAVELOAD(mode);
         EXPECT_EQ(current_window(), 3) << mode;
-        EXPECT_EQ(fs::exists(resolve("DA1.BMP")), mode == 1 || mode == 2) << mode;
+        EXPECT_EQ(image_file_exists("DA1.BMP"), mode == 1 || mode == 2) << mode;
     }
-    EXPECT_FALSE(fs::exists(resolve("DA.BMP")));
+    EXPECT_FALSE(image_file_exists("DA.BMP"));
     PNLBLK.panels = 1;
 }
 

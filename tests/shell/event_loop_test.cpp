@@ -18,6 +18,7 @@
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/image.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
@@ -61,7 +62,9 @@ class EventLoopTest : public testing::SampleWindowTest {
             s[id] = {WMenuGetState(id, kItemEnabled), WMenuGetState(id, kItemChecked)};
         return s;
     }
-    bool exists(const char* name) const { return fs::exists(folder_.path() / name); }
+    bool exists(const char* name) const {
+        return image_file_exists((folder_.path() / name).string());
+    }
 
     // A loop whose processor records the lines and answers `answer_`.
     EventLoop recording_loop() {
@@ -216,7 +219,7 @@ TEST_F(EventLoopTest, ReminderWhileNoFileIsOpen) {
 
 TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
     const std::size_t products = inserted_entries(kProductsBase).size();
-    fs::remove(resolve("DA.BMP"));
+    discard_image_file("DA.BMP");
     ASSERT_TRUE(type("4pnl"));
     EXPECT_EQ(PNLBLK.panels, 4);
     EXPECT_EQ(main_window_state().panels, 4);
@@ -234,7 +237,7 @@ TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
         Recorder rec;
         ASSERT_TRUE(type("4PNL"));
         EXPECT_EQ(rec.count("show_panels"), 0u);
-        EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+        EXPECT_EQ(rec.count("keep_area_image"), 0u);
     }
     EXPECT_EQ(logged("NIMBOSCAN: SELECT 4PNL"), 2u);
     EXPECT_TRUE(ran_.empty());

@@ -9,6 +9,7 @@
 
 #include "graphics/pen.h"
 #include "graphics/records.h"
+#include "kit/image.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
@@ -39,7 +40,7 @@ class PageWordsRun : public testing::NimboTest {
         C555 line(text);
         return run_command_line(line);
     }
-    static bool exists(const char* name) { return fs::exists(resolve(name)); }
+    static bool exists(const char* name) { return image_file_exists(name); }
     static int32_t checked(int32_t item) { return WMenuGetState(item, kItemChecked); }
 };
 
@@ -75,7 +76,7 @@ TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
     EXPECT_EQ(PNLBLK.panel, 1);
     EXPECT_EQ(checked(40147), 0);
 
-    fs::remove(resolve("DA.BMP"));
+    discard_image_file("DA.BMP");
     run("4PNL");
     EXPECT_EQ(PNLBLK.panels, 4);
     EXPECT_EQ(main_window_state().panels, 4);
@@ -90,7 +91,7 @@ TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
         EXPECT_EQ(checked(item), item == 40147 ? 1 : 0) << item;
     EXPECT_EQ(WMenuGetState(40144, kItemEnabled), 1);
 
-    fs::remove(resolve("DA.BMP"));
+    discard_image_file("DA.BMP");
     run("1PNL");
     EXPECT_EQ(PNLBLK.panels, 1);
     EXPECT_FALSE(window_exists(4));

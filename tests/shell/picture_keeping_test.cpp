@@ -1,13 +1,16 @@
-// The kept pictures: which files a save writes, the window left current,
-// and a picture that comes back as it was drawn.
+// The kept pictures: which pictures a save keeps, the window left current,
+// a picture that comes back as it was drawn, and its file written only when
+// an outside program may read it.
 #include "shell/picture_keeping.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kit/image.h"
+#include "kit/kept_images.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/recorder.h"
@@ -37,7 +40,7 @@ class PictureKeeping : public testing::NimboTest {
         for (int32_t panel = 1; panel <= 4; ++panel)
             open_window(panel, 100, 60, kMainWindow, (panel - 1) % 2 * 100, (panel - 1) / 2 * 60);
     }
-    static bool exists(const char* name) { return fs::exists(resolve(name)); }
+    static bool exists(const char* name) { return image_file_exists(name); }
     // A diagonal line and a filled corner in the current window.
     static void draw() {
         IGrColourN(WRGB(200, 30, 40));
@@ -57,7 +60,7 @@ TEST_F(PictureKeeping, FilesOfEachLayout) {
                  {true, {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"}, "DA.BMP"}};
     for (const auto& c : cases) {
         for (const char* n : {"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
-            fs::remove(resolve(n));
+            discard_image_file(n);
         if (c.four) four_panels();
         WindowSelect(kMainWindow);
         WINSAVELOAD(1);
@@ -74,7 +77,7 @@ TEST_F(PictureKeeping, OtherModesSelectNothingAndTheCurrentWindowStays) {
         Recorder rec;
         WINSAVELOAD(mode);
         EXPECT_EQ(rec.count("WindowSelect"), 0u) << mode;
-        EXPECT_EQ(rec.count("IGrSaveImage") + rec.count("IGrLoadImage"), 0u) << mode;
+        EXPECT_EQ(rec.count("keep_area_image") + rec.count("IGrLoadImage"), 0u) << mode;
     }
     for (int32_t mode : {1, 2}) {
         WINSAVELOAD(mode);
@@ -89,15 +92,16 @@ TEST_F(PictureKeeping, DrawSaveClearLoadGivesThePictureBack) {
         WindowSelect(window);
         draw();
         const QImage drawn = window_image(window);
+        const fs::path file = resolve(four ? "DA3.BMP" : "DA.BMP");
         WINSAVELOAD(1);
         WindowClear(0xFFFFFF);
-        // The copy in memory comes back, even with its file gone.
-        fs::remove(resolve(four ? "DA3.BMP" : "DA.BMP"));
+        // The picture comes back from memory; no file was written.
         WINSAVELOAD(2);
         EXPECT_EQ(window_image(window), drawn) << four;
-        // Without a copy the file is read.
-        WINSAVELOAD(1);
-        forget_kept_pictures();
+        EXPECT_FALSE(fs::exists(file)) << four;
+        // Written when asked, and read back when nothing is kept.
+        ASSERT_TRUE(write_kept_image_files());
+        forget_image_files();
         WindowClear(0xFFFFFF);
         WINSAVELOAD(2);
         EXPECT_EQ(window_image(window), drawn) << four;
@@ -107,12 +111,27 @@ TEST_F(PictureKeeping, DrawSaveClearLoadGivesThePictureBack) {
 TEST_F(PictureKeeping, MissingFileLeavesThePanelAndLogsOnce) {
     draw();
     const QImage drawn = window_image(kMainWindow);
-    fs::remove(resolve("DA.BMP"));
+    discard_image_file("DA.BMP");
     runlog::clear_captured();
     WINSAVELOAD(2);
     EXPECT_EQ(window_image(kMainWindow), drawn);
     EXPECT_EQ(runlog::captured().size(), 1u);
     EXPECT_TRUE(runlog::captured_contains("DA.BMP"));
+}
+
+// An outside program started after a line finds the picture's file, as the
+// line left it.
+TEST_F(PictureKeeping, OutsideProgramsFindTheKeptPicture) {
+    draw();
+    WINSAVELOAD(1);
+    const QImage drawn = window_image(kMainWindow).convertToFormat(QImage::Format_RGB32);
+    QImage seen;
+    set_program_runner([&](const std::vector<std::string>&, const fs::path&) {
+        seen.load(QString::fromStdString(resolve("DA.BMP").string()));
+        return 0;
+    });
+    EXPECT_EQ(run_program({"VIEWER", "DA.BMP"}), 0);
+    EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32), drawn);
 }
 
 } // namespace

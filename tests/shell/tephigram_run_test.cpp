@@ -11,6 +11,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/surface.h"
 #include "pgdwriter/writer.h"
@@ -66,7 +67,7 @@ TEST_F(TephigramRun, TheKeptPictureShowsTheDiagram) {
     ASSERT_EQ(line(kLine), 0);
     EXPECT_EQ(SKWBLK.kind, 0);
 
-    const QImage da(QString::fromStdString(resolve("DA.BMP").string()));
+    const QImage da = read_image_file("DA.BMP");
     ASSERT_FALSE(da.isNull());
     const auto colour = [&](int32_t col, int32_t row_up) {
         const QRgb c = da.pixel(col, da.height() - 1 - row_up);

@@ -104,14 +104,14 @@ TEST_F(Composites, TestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     struct Case {
         const char* file;
-        float fixed; // MetPy's fixed-layer composite
+        float fixed; // the second peer's fixed-layer composite (its parcel lift)
         float scp;   // the second peer's supercell composite (-1: not compared)
     };
     const Case cases[] = {
-        {"sharppy/14061619.OAX", 12.54f, -1},
-        {"metpy/may22_sounding.table.txt", 2.47f, 15.67f},
-        {"metpy/may4_sounding.table.txt", 2.67f, -1},
-        {"metpy/20110522_OUN_12Z.table.txt", 4.71f, 30.24f},
+        {"sharppy/14061619.OAX", 13.11f, 60.91f},
+        {"metpy/may22_sounding.table.txt", 2.82f, 15.67f},
+        {"metpy/may4_sounding.table.txt", 3.12f, -1},
+        {"metpy/20110522_OUN_12Z.table.txt", 6.10f, 30.24f},
         {"metpy/jan20_sounding.table.txt", 0, -1},
     };
     for (const Case& c : cases) {
@@ -167,24 +167,27 @@ TEST_F(Composites, EffectiveLayerCompositesOnMay22) {
     ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/may22_sounding.table.txt"));
     float u, v, dir, spd;
     BUNKERS_STORM_MOTION(u, v, dir, spd);
-    // The surface parcel's CIN of -88 J/kg weighs (-88 + 200) / 150.
-    const nimbo::PclRec sb = lift(1, 0);
-    ASSERT_NEAR(sb[kPclCin], -88, 10);
-    const float stp = SIGTORN(dir, spd);
+    // The effective-layer composites take the 100 hPa mixed-layer parcel:
+    // its CIN of -188 J/kg weighs (-188 + 200) / 150.
+    const nimbo::PclRec ml = lift(2, 100);
+    ASSERT_NEAR(ml[kPclCin], -188, 10);
     DEFINE_PARCEL(1, 0.0f);
+    const float stp = SIGTORN(dir, spd);
     nimbo::SNDDBG = true;
     const float with_cin = SIGTORN_CIN(dir, spd);
     EXPECT_FALSE(nimbo::SNDDBG);
     EXPECT_GT(stp, 0);
-    EXPECT_NEAR(with_cin, stp * cin_term(sb[kPclCin]), 1E-4 * stp);
+    EXPECT_NEAR(with_cin, stp * cin_term(ml[kPclCin]), 1E-4 * stp);
+    float h;
+    const float scp = FSCP(dir, spd, h);
 
-    // No parcel in force: no CAPE, no composite.
+    // Whatever parcel is in force, none included, the composites are the same.
     SNDBLK.lplvals.flag = -9999;
     SNDBLK.lplvals.pres = SNDBLK.lplvals.temp = SNDBLK.lplvals.dwpt = M;
-    float h;
-    EXPECT_EQ(FSCP(dir, spd, h), M);
-    EXPECT_EQ(SIGTORN(dir, spd), M);
-    EXPECT_EQ(SIGTORN_CIN(dir, spd), M);
+    EXPECT_EQ(FSCP(dir, spd, h), scp);
+    EXPECT_EQ(SIGTORN(dir, spd), stp);
+    EXPECT_EQ(SIGTORN_CIN(dir, spd), with_cin);
+    EXPECT_EQ(SNDBLK.lplvals.flag, -9999);
 
     // The downdraft composite's line under the sounding debug switch.
     nimbo::TRCFLG = true;

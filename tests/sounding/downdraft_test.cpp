@@ -27,18 +27,19 @@ class Downdraft : public nimbo::testing::NimboTest {};
 
 TEST_F(Downdraft, TestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
-    // Source pressure; DCAPE by make_severe_reference.py (the same source
-    // rule, an RK4 descent); the peer's value with its tolerance.
+    // Source pressure; the second peer's DCAPE (its downdraft follows the
+    // same Wobus adiabat) with the tolerance it is met to. OAX: the peer
+    // takes another source layer.
     struct Case {
         const char* file;
-        float source, script, peer, tolerance;
+        float source, peer, tolerance;
     };
     const Case cases[] = {
-        {"sharppy/14061619.OAX", 573.0f, 1570.3f, 1590, 0.05f * 1590},
-        {"metpy/may22_sounding.table.txt", 537.3f, 1590.4f, M, 0},
-        {"metpy/may4_sounding.table.txt", 740.0f, 735.8f, M, 0},
-        {"metpy/20110522_OUN_12Z.table.txt", 532.0f, 1361.1f, M, 0},
-        {"metpy/jan20_sounding.table.txt", 921.0f, 56.1f, 53, 10},
+        {"sharppy/14061619.OAX", 573.0f, 1590, 0.05f * 1590},
+        {"metpy/may22_sounding.table.txt", 537.3f, 1425.29f, 0.5f},
+        {"metpy/may4_sounding.table.txt", 650.0f, 1038.98f, 0.5f},
+        {"metpy/20110522_OUN_12Z.table.txt", 603.3f, 1191.78f, 0.5f},
+        {"metpy/jan20_sounding.table.txt", 921.0f, 53.36f, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -46,10 +47,7 @@ TEST_F(Downdraft, TestSoundings) {
         float source, t_down;
         const float d = DCAPE(source, t_down);
         EXPECT_NEAR(source, c.source, 0.05);
-        EXPECT_NEAR(d, c.script, 0.03 * std::fabs(c.script));
-        if (c.peer != M) {
-            EXPECT_NEAR(d, c.peer, c.tolerance);
-        }
+        EXPECT_NEAR(d, c.peer, c.tolerance);
         // The downdraft reaches the surface at about the wet-bulb
         // temperature of the source's air brought down.
         EXPECT_TRUE(QC(t_down));
@@ -104,12 +102,12 @@ TEST_F(DowndraftMadeUp, SourceAndDescent) {
     // then level by level down to the surface.
     float pl, tl;
     FDRYLIFT(s, I_TEMP(s, 0), I_DWPT(s, 0), pl, tl);
-    float tp = WETLIFT(pl, tl, s), te = I_TEMP(s, 0), z = I_HGHT(s, 0), pe = s;
+    float tp = FWETLIFT(pl, tl, s), te = I_TEMP(s, 0), z = I_HGHT(s, 0), pe = s;
     double e = 0;
     for (int k = 8; k >= 0; --k) {
         const nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(k)];
         if (!(l[0] > s)) continue;
-        const float tp2 = WETLIFT(pe, tp, l[0]);
+        const float tp2 = FWETLIFT(pe, tp, l[0]);
         e -= 4.9 * (z - l[1]) * ((tp - te) / (te + 273.15) + (tp2 - l[2]) / (l[2] + 273.15));
         tp = tp2, te = l[2], z = l[1], pe = l[0];
     }

@@ -27,8 +27,9 @@ TEST(StabilityIndices, HandValues) {
     EXPECT_FLOAT_EQ(T_TOTALS(tt, ct, vt), 58.0f);
     EXPECT_FLOAT_EQ(ct, 26.0f);
     EXPECT_FLOAT_EQ(vt, 32.0f);
-    // 12 Td850 + 20 (TT - 49) + 2 V850 + V500 + 125 (sin 60 + 0.2).
-    EXPECT_NEAR(SWEAT_INDEX(sweat), 168 + 180 + 30 + 133.25f, 0.05f);
+    // 12 Td850 + 20 (TT - 49) + 2 V850 + V500; the veering (sin 60) adds
+    // nothing with winds under 15 knots.
+    EXPECT_NEAR(SWEAT_INDEX(sweat), 168 + 180 + 30, 0.05f);
     EXPECT_FLOAT_EQ(DELTA_T(dt), 20.0f);
     EXPECT_GT(VERT_TOT(vtot), 32.0f); // the moister 850 level is virtually warmer
     EXPECT_FLOAT_EQ(THALVL(15, 15), 1000.0f);

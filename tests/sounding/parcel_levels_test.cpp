@@ -19,6 +19,7 @@
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
+#include "sounding/params/thermo.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
 
@@ -319,18 +320,17 @@ TEST_F(ParcelLevels, ParcelSettings) {
     EXPECT_LE(q, 650.0f);
     EXPECT_GT(q, 400.0f);
 
-    // Mixed layer: where the environment's potential temperature first
-    // reaches the layer mean.
+    // Mixed layer: the pair means of the potential temperature and of the
+    // dew point and pressure over the lowest 100 hPa (its ends and the
+    // levels inside it), brought to the first level.
     nimbo::PCLBLK.parcel = 2;
     LIFTST(s.pres, s.temp, s.dwpt, s.n, 0, p, t, td, x);
-    EXPECT_NEAR(O(t, p), x, 1E-5f);
-    double sum = 0;
-    for (int i = 0; i < 3; ++i)
-        sum += O(s.temp[i], s.pres[i]);
-    const float t900 = 19.0f, thm = static_cast<float>((sum + O(t900, 900)) / 4);
-    EXPECT_GE(x, thm);
-    EXPECT_LT(O(t, p + 1), x);
-    EXPECT_LT(td, t);
+    const auto th = [](float pp, float tt) { return FTHETA(pp, tt, 1000); };
+    const float thm = ((th(1000, 25) + th(950, 22)) / 2 + (th(950, 22) + th(900, 19)) / 2) / 2;
+    EXPECT_EQ(p, 1000.0f);
+    EXPECT_NEAR(x, thm, 1E-4f);
+    EXPECT_NEAR(t, thm, 1E-4f); // at 1000 hPa: the potential temperature itself
+    EXPECT_NEAR(td, TEMP_AT_MIXRAT(MIXRATIO(950, 15.75f), 1000), 1E-4f);
     // A profile that ends inside the lowest 100 hPa gives no mixed parcel.
     LIFTST(s.pres, s.temp, s.dwpt, 2, 0, p, t, td, x);
     EXPECT_EQ(p, M);

@@ -66,33 +66,27 @@ void unstable_profile(float ptop = 150, float at = 0, float bump = 0, float wind
 
 // The published values of the test soundings' parcels (surface: CAPE, CIN,
 // LCL, LFC, EL in m above ground, the 500 hPa value; mixed layer: CAPE,
-// CIN), and this library's own values of the same parcels.
+// CIN).
 struct Published {
     const char* file;
     float cape, cin, lcl, lfc, el, li, ml_cape, ml_cin;
-    float own_cape, own_ml_cape;
 };
 
 TEST_F(ParcelLifting, TestSoundingsAgainstPublishedValues) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const Published table[] = {
-        {"sharppy/14061619.OAX", 5769, -0.6f, 513, 613, 13883, -13.81f, 4206, -59, 5553, 3826},
-        {"metpy/may22_sounding.table.txt", 2947, -87.6f, 887, 2357, 12651, -6.77f, 1709, -189, 2599,
-         1409},
-        {"metpy/may4_sounding.table.txt", 2571, -44.2f, 423, 2093, M, -9.69f, 2327, -60, 2397,
-         2147},
-        {"metpy/20110522_OUN_12Z.table.txt", 3413, -138.1f, 153, 2093, 12060, -7.89f, 3563, -110,
-         3120, 3252},
+        {"sharppy/14061619.OAX", 5769, -0.6f, 513, 613, 13883, -13.81f, 4206, -59},
+        {"metpy/may22_sounding.table.txt", 2947, -87.6f, 887, 2357, 12651, -6.77f, 1709, -189},
+        {"metpy/may4_sounding.table.txt", 2571, -44.2f, 423, 2093, M, -9.69f, 2327, -60},
+        {"metpy/20110522_OUN_12Z.table.txt", 3413, -138.1f, 153, 2093, 12060, -7.89f, 3563, -110},
     };
     for (const Published& s : table) {
         SCOPED_TRACE(s.file);
         ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
-        // The skew-T adiabat runs cooler aloft than the published lift: up to
-        // 20 % less CAPE.
+        // The published lift: within 0.2 % of the CAPE (the energies take
+        // g as 9.8, the published 9.80665).
         const float cape = lift(1, 0);
-        EXPECT_LE(cape, s.cape);
-        EXPECT_GE(cape, 0.8f * s.cape);
-        EXPECT_NEAR(cape, s.own_cape, 0.005f * s.own_cape);
+        EXPECT_NEAR(cape, s.cape, 0.002f * s.cape);
         EXPECT_NEAR(rec()[kPclCin], s.cin, 10);
         EXPECT_NEAR(agl(rec()[kPclLclPres]), s.lcl, 25);
         EXPECT_NEAR(agl(rec()[kPclLfcPres]), s.lfc, 100);
@@ -103,17 +97,13 @@ TEST_F(ParcelLifting, TestSoundingsAgainstPublishedValues) {
         EXPECT_NEAR(rec()[kPclLi500], s.li, 1);
 
         const float ml = lift(2, 100);
-        EXPECT_LE(ml, s.ml_cape);
-        EXPECT_GE(ml, 0.8f * s.ml_cape);
-        EXPECT_NEAR(ml, s.own_ml_cape, 0.005f * s.own_ml_cape);
+        EXPECT_NEAR(ml, s.ml_cape, 0.002f * s.ml_cape);
         EXPECT_NEAR(rec()[kPclCin], s.ml_cin, 10);
     }
     // The elevated most-unstable parcel above the capping inversion.
     const float mu = lift(0, 300);
     EXPECT_EQ(SNDBLK.lplvals.pres, 886);
-    EXPECT_LE(mu, 4860);
-    EXPECT_GE(mu, 0.8f * 4860);
-    EXPECT_NEAR(mu, 4584, 0.005f * 4584);
+    EXPECT_NEAR(mu, 4860, 0.002f * 4860);
 
     // A stable winter sounding: no CAPE, no CIN, no LFC; the ascent stops
     // being buoyant at once, at the condensation level.
@@ -153,12 +143,11 @@ TEST_F(ParcelLifting, AgreesWithAnIndependentPseudoAdiabat) {
         const float expected = std::stof(value);
         ASSERT_TRUE(nimbo::testing::load_test_sounding(files.at(name)));
         const float cape = kind == "sb" ? lift(1, 0) : kind == "ml" ? lift(2, 100) : lift(0, 300);
-        // The OUN surface parcel passes 69 levels: the saturated lift chained
-        // level by level on the 120/4096 K steps of its search ends 0.2-0.5 K
-        // cool aloft (2.4 % of the CAPE), and the saturated adiabat of the
-        // skew-T set itself runs 1.2 % below the reference's.
-        const float tolerance = name == "oun" && kind == "sb" ? 0.04f : 0.03f;
-        EXPECT_NEAR(cape, expected, tolerance * expected) << name << " " << kind;
+        // The published lift's Wobus adiabat runs warmer aloft than the
+        // integrated pseudo-adiabat (by up to 1 K): 3 to 19 % more CAPE,
+        // never less.
+        EXPECT_GE(cape, expected) << name << " " << kind;
+        EXPECT_LE(cape, 1.2f * expected + 1) << name << " " << kind;
         ++rows;
     }
     EXPECT_EQ(rows, 15);

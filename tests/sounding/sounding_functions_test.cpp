@@ -5,6 +5,7 @@
 
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
+#include "sounding/params/indices.h"
 #include "sounding/params/thermo.h"
 #include "sounding/params/units.h"
 #include "support/fixtures.h"
@@ -17,16 +18,17 @@ TEST(SoundingFunctions, PublishedValues) {
     EXPECT_NEAR(MIXRATIO(1000, 20), 14.955f, 5E-4f);
     EXPECT_NEAR(VAPPRES(0), 6.1078f / std::pow(0.99999684f, 8.0f), 1E-5f);
     float pl, tl;
+    // The condensation temperature of the depression polynomial and the
+    // pressure where the dry adiabat meets it.
     FDRYLIFT(1000, 20, 10, pl, tl);
-    EXPECT_NEAR(pl, 864.6f, 0.05f);
-    EXPECT_NEAR(tl, 7.83f, 0.005f);
-    // The closed form is within 5 hPa and 0.1 K of the iterated condensation
-    // level (864.21 hPa, 17.66 C).
+    EXPECT_NEAR(tl, FLCLTEMP(20, 10), 1E-5f);
+    EXPECT_NEAR(pl, THALVL(20, tl), 0.01f);
+    EXPECT_NEAR(pl, 861.52f, 0.05f);
+    // Within 0.5 hPa and 0.01 K of the iterated condensation level (864.21
+    // hPa, 17.66 C).
     FDRYLIFT(1000, 30, 20, pl, tl);
-    EXPECT_NEAR(pl, 867.5f, 0.05f);
-    EXPECT_NEAR(tl, 17.70f, 0.005f);
-    EXPECT_NEAR(pl, 864.21f, 5.0f);
-    EXPECT_NEAR(tl, 17.66f, 0.1f);
+    EXPECT_NEAR(pl, 864.21f, 0.5f);
+    EXPECT_NEAR(tl, 17.66f, 0.01f);
     // Saturated: the condensation level is the start.
     FDRYLIFT(850, 12, 12, pl, tl);
     EXPECT_EQ(pl, 850);
@@ -66,8 +68,8 @@ TEST(SoundingFunctions, LiftsAndUnits) {
     float pl, tl;
     FDRYLIFT(1000, 25, 20, pl, tl);
     EXPECT_NEAR(FTHETAE(1000, 25, 20),
-                (WETLIFT(pl, tl, 100) + 273.15) * std::pow(10.0, 0.28571428) - 273.15, 1E-3);
-    EXPECT_EQ(LIFTED(1000, 25, 20, 500), WETLIFT(pl, tl, 500));
+                (FWETLIFT(pl, tl, 100) + 273.15) * std::pow(10.0, 0.28571428) - 273.15, 1E-3);
+    EXPECT_NEAR(LIFTED(1000, 25, 20, 500), FWETLIFT(pl, tl, 500), 1E-4);
     EXPECT_NEAR(FLCLTEMP(20, 10), LCLTEMP(20, 10), 1.0f);
     // The Wobus lift stays within a kelvin of the skew-T adiabat.
     EXPECT_EQ(FSATLFT(1000.0005f, 18), 18);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -121,19 +120,10 @@ TEST_F(StormInflow, TestSoundingsAgainstPeers) {
         const int top = level_of(l.pt);
         ASSERT_GT(top, 0);
         EXPECT_EQ(l.ht, level_agl(top));
-        if (std::strstr(s.file, "OAX")) {
-            // Its 844 hPa parcel has -250.4 J/kg of CIN, just past the
-            // threshold: the layer ends at the level below, 1110 m up (the
-            // peer goes on to 2118 m).
-            EXPECT_EQ(SNDBLK.levels[static_cast<std::size_t>(top + 1)][0], 844);
-            EXPECT_NEAR(SNDBLK.pclrec[kPclCin], -250.4, 0.1);
-            EXPECT_EQ(SNDBLK.pclrec[kPclStartPres], 844); // the last parcel lifted
-            EXPECT_NEAR(l.ht, 1110, 1);
-        } else {
-            // Within one level of the peer's top.
-            EXPECT_LE(level_agl(top - 1), s.inflow_top);
-            EXPECT_GE(level_agl(top + 1), s.inflow_top);
-        }
+        // The peer's top (its parcels lift as ours do: OAX's 844 hPa parcel
+        // keeps 228 J/kg of CIN, inside the layer), within one level.
+        EXPECT_LE(level_agl(top - 1), s.inflow_top);
+        EXPECT_GE(level_agl(top + 1), s.inflow_top);
     }
 }
 
@@ -150,11 +140,19 @@ TEST_F(StormInflow, Thresholds) {
         PARCEL(b, t, l[0], l[2], l[3], r);
         return r;
     };
-    // The parcel that ends the layer, with its CIN as the threshold: it
-    // still ends it; a hair below, the layer goes on.
-    const float cin = lifted(top + 1)[kPclCin];
-    EXPECT_EQ(inflow(100, cin).pt, oax.pt);
-    EXPECT_LT(inflow(100, std::nextafter(cin, -1E9f)).pt, oax.pt);
+    // The parcel that ends the layer, with its CAPE (or CIN) as the
+    // threshold: it still ends it; a hair past, the layer goes on.
+    const nimbo::PclRec end = lifted(top + 1);
+    if (end[kPclCin] <= -250) {
+        const float cin = end[kPclCin];
+        EXPECT_EQ(inflow(100, cin).pt, oax.pt);
+        EXPECT_LT(inflow(100, std::nextafter(cin, -1E9f)).pt, oax.pt);
+    } else {
+        const float cape = end[kPclCape];
+        ASSERT_LE(cape, 100);
+        EXPECT_EQ(inflow(cape, -250).pt, oax.pt);
+        EXPECT_LT(inflow(std::nextafter(cape, -1E9f), -250).pt, oax.pt);
+    }
     // The surface parcel exactly on both thresholds is the bottom, and the
     // whole layer.
     const nimbo::PclRec base = lifted(level_of(oax.pb));

@@ -384,18 +384,19 @@ TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
         PointFetch fetch("TEST", g.x, g.y, fetch_window(g.x, g.y));
         ASSERT_TRUE(bufkit::gather_hour(fetch, *levels, 76.68f, 1, tables, s, message));
     }
+    // The air temperature, as the views analyse it.
     fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});
     PCLBLK.parcel = 0;
     ConvectResults r{};
     int32_t st = 0;
-    CALCCONVECT(31, PCLBLK.surface_height, s.P, s.Tv, s.Td2, s.Z, s.n, 0, r, st);
+    CALCCONVECT(31, PCLBLK.surface_height, s.P, s.T, s.Td2, s.Z, s.n, 0, r, st);
     SndSlots q{};
     q.fill(-9999);
     for (int k = kRPlpl; k <= kRCin; ++k)
         q[static_cast<std::size_t>(kPLPL + k - kRPlpl)] = r[static_cast<std::size_t>(k)];
     q[kMPCL] = r[kRMpl];
     std::vector<float> bounds(200, -9999);
-    SOUNDINGPARMS(31, s.P, s.Tv, s.Td2, s.DIR, s.SPD, s.Z, s.n, q, bounds);
+    SOUNDINGPARMS(31, s.P, s.T, s.Td2, s.DIR, s.SPD, s.Z, s.n, q, bounds);
 
     const std::map<std::string, float> expected{
         {"CAPE", r[kRCape]},    {"CINS", r[kRCin]},

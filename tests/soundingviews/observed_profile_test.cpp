@@ -170,9 +170,10 @@ TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
     const float d700 = -30 + (d850 - -30) * (l(700) - l(500)) / (l(850) - l(500));
     EXPECT_NEAR(s_.dwpt2[1], d850, 1e-3);
     EXPECT_NEAR(s_.dwpt2[2], d700, 1e-3);
-    EXPECT_NEAR(s_.dwpt2[4], -29, 1e-4); // nothing above: the value below plus 1
-    EXPECT_EQ(s_.dwpt[1], -9999);        // the dew point itself is not filled
-    EXPECT_EQ(s_.pres[0], 1000);         // kind 2: no surface reports read
+    EXPECT_EQ(s_.dwpt2[4], -9999); // nothing above closes the gap: it stays missing
+    EXPECT_EQ(s_.tvir[4], -40);    // and the virtual temperature is the temperature
+    EXPECT_EQ(s_.dwpt[1], -9999);  // the dew point itself is not filled
+    EXPECT_EQ(s_.pres[0], 1000);   // kind 2: no surface reports read
 
     // Kind 3: the station's report replaces level 1, its dew point stays.
     nimbo::OBSFLG = 3;

@@ -94,7 +94,8 @@ class PointProfile : public nimbo::testing::KitTest {
         EXPECT_EQ(nimbo::SUBWIN.i2, 30);
         return status;
     }
-    void expect_analytic(bool polar);
+    enum class Grid { kLatLon, kPolar, kLambert };
+    void expect_analytic(Grid grid);
     PointPlace place_;
     PointSounding sounding_;
     nimbo::C90 message_;
@@ -109,52 +110,59 @@ nimbo::Kgds polar_grid() {
     return k;
 }
 
-// The profile on a latitude/longitude or a polar-stereographic grid.
-void PointProfile::expect_analytic(bool polar) {
-    {
-        if (polar) {
-            // The earth's wind stored along the grid's axes by the
-            // navigation's own rotation (the writer's GDSWIZ terms); the
-            // point lies 19 degrees west of the orientation meridian.
-            open(polar_grid(), "", 10, [](const pw::Point& q) {
-                return std::array<float, 2>{10 * q.crot - 5 * q.srot, 10 * q.srot + 5 * q.crot};
-            });
-        } else {
-            open(nimbo::testing::latlon_test_grid());
-        }
-        ASSERT_EQ(collect(polar ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"), 0)
-            << polar;
-        if (!polar) {
-            EXPECT_FLOAT_EQ(place_.grid_x, 20.5f);
-            EXPECT_FLOAT_EQ(place_.grid_y, 11.5f);
-        }
-        ASSERT_EQ(sounding_.n, 10) << polar;
-        EXPECT_EQ(nx_, 8) << polar;
-        EXPECT_EQ(nimbo::PCLBLK.surface_height, 1);
-        for (int32_t k = 0; k < 10; ++k) {
-            const float p = std::stof(kLevels[k]);
-            const float t = kelvin_of(p, place_.grid_x, place_.grid_y) - 273.15f;
-            EXPECT_NEAR(sounding_.pres[k], p, 0.05) << polar << " " << k;
-            EXPECT_NEAR(sounding_.hght[k], height_of(p), 1.0) << polar << " " << k;
-            EXPECT_NEAR(sounding_.temp[k], t, 0.1) << polar << " " << k;
-            EXPECT_NEAR(sounding_.dwpt[k], t - 5, 0.1) << polar << " " << k;
-            EXPECT_EQ(sounding_.dwpt2[k], sounding_.dwpt[k]);
-            EXPECT_GT(sounding_.tvir[k], sounding_.temp[k]);
-            EXPECT_NEAR(sounding_.sped[k], std::sqrt(125.0f) * 1.9425f, 0.05) << polar << k;
-            // Earth-relative on either grid: from 243.4 degrees.
-            EXPECT_NEAR(sounding_.drct[k], 243.43f, 0.3) << polar << " " << k;
-        }
-        EXPECT_EQ(sounding_.pres[10], -9999);
-        EXPECT_EQ(place_.name, "STATION NOT FOUND");
+// The profile on a latitude/longitude, a polar-stereographic or a Lambert
+// grid.
+void PointProfile::expect_analytic(Grid grid) {
+    const bool turned = grid != Grid::kLatLon;
+    SCOPED_TRACE(static_cast<int>(grid));
+    if (turned) {
+        // The earth's wind stored along the grid's axes by the navigation's
+        // own rotation (the writer's GDSWIZ terms); the point lies 29
+        // degrees west of the orientation meridian of the Lambert grid, 19
+        // of the polar one: turns of 12.3 and 19 degrees.
+        open(grid == Grid::kPolar ? polar_grid() : nimbo::testing::lambert_test_grid(), "", 10,
+             [](const pw::Point& q) {
+                 return std::array<float, 2>{10 * q.crot - 5 * q.srot, 10 * q.srot + 5 * q.crot};
+             });
+    } else {
+        open(nimbo::testing::latlon_test_grid());
     }
+    ASSERT_EQ(collect(turned ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"), 0);
+    if (!turned) {
+        EXPECT_FLOAT_EQ(place_.grid_x, 20.5f);
+        EXPECT_FLOAT_EQ(place_.grid_y, 11.5f);
+    }
+    ASSERT_EQ(sounding_.n, 10);
+    EXPECT_EQ(nimbo::PCLBLK.surface_height, 1);
+    for (int32_t k = 0; k < 10; ++k) {
+        const float p = std::stof(kLevels[k]);
+        const float t = kelvin_of(p, place_.grid_x, place_.grid_y) - 273.15f;
+        EXPECT_NEAR(sounding_.pres[k], p, 0.05) << k;
+        EXPECT_NEAR(sounding_.hght[k], height_of(p), 1.0) << k;
+        EXPECT_NEAR(sounding_.temp[k], t, 0.1) << k;
+        EXPECT_NEAR(sounding_.dwpt[k], t - 5, 0.1) << k;
+        EXPECT_EQ(sounding_.dwpt2[k], sounding_.dwpt[k]);
+        EXPECT_GT(sounding_.tvir[k], sounding_.temp[k]);
+        EXPECT_NEAR(sounding_.sped[k], std::sqrt(125.0f) * 1.9425f, 0.05) << k;
+        // Earth-relative on every grid: from 243.4 degrees.
+        EXPECT_NEAR(sounding_.drct[k], 243.43f, 0.3) << k;
+    }
+    EXPECT_EQ(sounding_.pres[10], -9999);
+    EXPECT_EQ(place_.name, "STATION NOT FOUND");
 }
 
 TEST_F(PointProfile, GriddedProfileIsTheAnalyticAtmosphere) {
-    expect_analytic(false);
+    expect_analytic(Grid::kLatLon);
+    EXPECT_EQ(nx_, 8);
 }
 
 TEST_F(PointProfile, GriddedProfileOnAPolarGridHasEarthRelativeWinds) {
-    expect_analytic(true);
+    expect_analytic(Grid::kPolar);
+    EXPECT_EQ(nx_, 8);
+}
+
+TEST_F(PointProfile, GriddedProfileOnALambertGridHasEarthRelativeWinds) {
+    expect_analytic(Grid::kLambert);
 }
 
 TEST_F(PointProfile, WindowAtTheEdgeOffTheGridAndTheLevelList) {

@@ -9,6 +9,7 @@
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
 #include "sounding/library/virtual.h"
+#include "sounding/library/wobus.h"
 #include "soundingviews/tephigram_background.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
@@ -180,13 +181,15 @@ TEST_F(Tephigram, ParcelEndsAt200) {
     nimbo::Recorder rec;
     PLOT_TEPHIPARCEL(1000, T0, 15);
     EXPECT_FLOAT_EQ(T0, 20);
-    float pL = 0, tL = 0, dz = 0;
-    DRYLIFT(1000, 20, 15, -1, pL, tL, dz);
+    // The analysis' parcel: from its own temperature dry to its
+    // condensation level, then the Wobus adiabat.
+    float pL = 0, tL = 0;
+    nimbo::thermo::depression_lcl(1000, 20, 15, pL, tL);
     float wx = 0, wy = 0;
-    const float tv = TVRK(20, 15, 1000);
-    ASSERT_TRUE(nimbo::tephigram_world(XTEPH(tv, 1000), YTEPH(tv, 1000), wx, wy));
+    const float t0 = 20 + 273.16f;
+    ASSERT_TRUE(nimbo::tephigram_world(XTEPH(t0, 1000), YTEPH(t0, 1000), wx, wy));
     EXPECT_FLOAT_EQ(rec.named("IGrMoveTo")[0].args[0], wx);
-    const float top = WETLIFT(pL, tL, 200) + 273.16f;
+    const float top = nimbo::thermo::wobus_lift(pL, tL, 200) + 273.16f;
     ASSERT_TRUE(nimbo::tephigram_world(XTEPH(top, 200), YTEPH(top, 200), wx, wy));
     const auto lines = rec.named("IGrLineTo");
     // The condensation level, the 50 hPa steps above 200 hPa, then 200.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -148,12 +149,64 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
             EXPECT_EQ(r, expected) << maximum;
             expected += step;
         }
-        EXPECT_TRUE(drew(rec, "-- PARCEL --"));
+        EXPECT_TRUE(drew(rec, "-- MU PARCEL --"));
         EXPECT_GE(rec.named("IGrMarker").size(), 6u);
     }
     EXPECT_EQ(HODBLK.X0, 50);
     EXPECT_EQ(HODBLK.Y1, 550);
     EXPECT_EQ(HODBLK.X1, 500);
+
+    // The right mover's marker lies at the panel's storm motion, its m/s
+    // put on the trace's knots.
+    nimbo::Recorder rec;
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    float dir = -1, spd = -1;
+    for (const std::string& t : texts(rec)) {
+        const std::string label = "BUNKERS RM STORM MOTION (DIR/SPD):";
+        if (t.rfind(label, 0) != 0) continue;
+        const std::string rest = t.substr(label.size());
+        ASSERT_EQ(std::sscanf(rest.c_str(), "%f /%f", &dir, &spd), 2) << t;
+    }
+    ASSERT_GT(spd, 0);
+    // Pixels to the markers' world units, from the markers of the
+    // hodograph's own motions (mean wind 40, 15/85 motion 27, 30/75 motion
+    // 28), each axis from the pair farthest apart on it.
+    std::map<int, std::pair<double, double>> drawn;
+    for (const auto& m : rec.named("IGrMarker")) // the hodograph's, before the panel's
+        drawn.emplace(static_cast<int>(m.args[2]), std::pair{m.args[0], m.args[1]});
+    ASSERT_TRUE(drawn.count(40) && drawn.count(27) && drawn.count(28) && drawn.count(31));
+    const auto pixel = [](float d, float sp) {
+        int32_t ix = 0, iy = 0;
+        HODO_TO_PIX(d > 360 ? d - 360 : d, sp, ix, iy);
+        return std::pair<double, double>{ix, iy};
+    };
+    const nimbo::HodStm& h = nimbo::HODSTM;
+    const std::map<int, std::pair<double, double>> at = {
+        {40, pixel(h.mean_direction, h.mean_speed)},
+        {27, pixel(h.direction_15_85, h.speed_15_85)},
+        {28, pixel(h.direction_30_75, h.speed_30_75)}};
+    const auto axis = [&](auto coordinate) {
+        int i = 40, j = 27;
+        for (const auto& [m, p] : at)
+            for (const auto& [n, q] : at)
+                if (std::fabs(coordinate(p) - coordinate(q)) >
+                    std::fabs(coordinate(at.at(i)) - coordinate(at.at(j))))
+                    i = m, j = n;
+        const double scale = (coordinate(drawn[j]) - coordinate(drawn[i])) /
+                             (coordinate(at.at(j)) - coordinate(at.at(i)));
+        return std::pair<double, double>{scale,
+                                         coordinate(drawn[i]) - scale * coordinate(at.at(i))};
+    };
+    const auto x_of = [](const std::pair<double, double>& p) { return p.first; };
+    const auto y_of = [](const std::pair<double, double>& p) { return p.second; };
+    const auto [sx, ox] = axis(x_of);
+    const auto [sy, oy] = axis(y_of);
+    const auto world = [&](std::pair<double, double> p) {
+        return std::pair<double, double>{ox + sx * p.first, oy + sy * p.second};
+    };
+    const auto expected = world(pixel(dir, spd * 1.9425f));
+    EXPECT_NEAR(drawn[31].first, expected.first, 0.005);
+    EXPECT_NEAR(drawn[31].second, expected.second, 0.005);
     // The ring colour where the 10-knot ring crosses the east axis.
     int32_t x = 0, y = 0;
     ASSERT_TRUE(HODO_TO_PIX(270, 10, x, y));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "setup/fresh_records.h"
+
 namespace nimbo::testing {
 
 // Creates a fresh temporary program folder, seeded with the installed
@@ -24,7 +26,7 @@ class ProgramFolder {
 };
 
 // Every global record back to its start-up value.
-void reset_records();
+using setup::reset_records;
 
 // The number of captured log lines holding the text.
 std::size_t logged(const std::string& text);

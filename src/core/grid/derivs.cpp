@@ -31,42 +31,25 @@ float fixed_interval() {
 }
 
 // One run of n points with the same neighbour layout: b := (hi - lo) / h with
-// h = factor * interval, or 0 where the difference cannot be formed; `zero`
-// marks the points whose difference is exactly 0 (carried afterwards).
+// h = factor * interval, or 0 where the difference cannot be formed.
 template <bool Fixed>
 void difference_run(const float* hi, const float* lo, const float* d, float fixed, float factor,
-                    std::ptrdiff_t n, float* b, unsigned char* zero) {
+                    std::ptrdiff_t n, float* b) {
     for (std::ptrdiff_t k = 0; k < n; ++k) {
         const float dd = Fixed ? fixed : d[k];
         const float h = factor * dd;
         const float xh = hi[k], xl = lo[k];
-        const float g = (xh - xl) / h;
         const bool ok = xh <= kAbsent && xl <= kAbsent && dd >= 1.0f && h > 1.0E-10f;
-        b[k] = ok ? g : 0.0f;
-        zero[k] = ok && g == 0.0f;
+        b[k] = ok ? (xh - xl) / h : 0.0f;
     }
 }
 
 void difference(const float* hi, const float* lo, const float* d, float fixed, float factor,
-                std::ptrdiff_t n, float* b, unsigned char* zero) {
+                std::ptrdiff_t n, float* b) {
     if (fixed > 0.0f)
-        difference_run<true>(hi, lo, d, fixed, factor, n, b, zero);
+        difference_run<true>(hi, lo, d, fixed, factor, n, b);
     else
-        difference_run<false>(hi, lo, d, fixed, factor, n, b, zero);
-}
-
-// An exact zero difference repeats the value to its left in the row (0 in
-// the grid's first column). `row` is the row's first point, c1..c2 the
-// window's 0-based columns.
-void carry_zeros(float* row, int32_t c1, int32_t c2, const unsigned char* zero) {
-    for (int32_t c = c1; c <= c2; ++c)
-        if (zero[c - c1]) row[c] = c > 0 ? row[c - 1] : 0.0f;
-}
-
-std::vector<unsigned char>& zero_marks(std::size_t n) {
-    thread_local std::vector<unsigned char> marks;
-    if (marks.size() < n) marks.resize(n);
-    return marks;
+        difference_run<false>(hi, lo, d, fixed, factor, n, b);
 }
 
 } // namespace
@@ -76,21 +59,18 @@ void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int1
     nimbo::trace("ddx start");
     if (i1 <= i2 && j1 <= j2) {
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
-        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
         for (int32_t j = j1; j <= j2; ++j) {
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             const float *ar = a + r, *dr = dx + r;
             float* br = b + r;
             if (c1 == c2) {
-                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
+                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
             } else {
                 // One-sided at the window's edge columns, centred between.
-                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1, zero);
-                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1,
-                           zero + 1);
-                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2, zero + (c2 - c1));
+                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
+                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1);
+                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2);
             }
-            carry_zeros(br, c1, c2, zero);
         }
     }
     nimbo::trace("ddx end");
@@ -102,15 +82,13 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
     if (i1 <= i2 && j1 <= j2) {
         const float fixed = fixed_interval();
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
-        unsigned char* zero = zero_marks(static_cast<std::size_t>(c2 - c1 + 1)).data();
         for (int32_t j = j1; j <= j2; ++j) {
             const int32_t jm = j == j1 ? j : j - 1;
             const int32_t jp = j == j2 ? j : j + 1;
             const float factor = (j == j1 || j == j2) ? 1.0f : 2.0f;
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
-                       factor, c2 - c1 + 1, b + r + c1, zero);
-            carry_zeros(b + r, c1, c2, zero);
+                       factor, c2 - c1 + 1, b + r + c1);
         }
     }
     nimbo::trace("ddy end");
@@ -185,6 +163,52 @@ float area_mean(double sum, double weight) {
                          : std::numeric_limits<float>::quiet_NaN();
 }
 
+// q := a / f over n points.
+void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        q[k] = a[k] / f[k];
+}
+
+// One row of VORTI from U/MU of the row below (`below`): U/MU of the row
+// above into `above`, the vorticity into `z`, and per point the bracket d
+// (Z = M^2 d, so that Z w = d) and the area weight w = 1/M^2 into `d` and
+// `w`. The quotients U/MU and V/MV at either end of the V difference and the
+// weight come from one division a point, 1/(MU MV MV' M^2).
+void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
+                   const float* __restrict v0, const float* __restrict mv0,
+                   const float* __restrict mm, const float* __restrict below, std::ptrdiff_t n,
+                   float rdx, float rdy, float* __restrict above, float* __restrict z,
+                   float* __restrict d, float* __restrict w) {
+    for (std::ptrdiff_t c = 0; c < n; ++c) {
+        const float m2 = mm[c] * mm[c];
+        const float ma = mv0[c], mb = mv0[c + 1], mab = ma * mb;
+        const float r = 1.0f / (mu1[c] * mab * m2);
+        const float uq = u1[c] * mab * m2 * r;
+        const float dv = (v0[c + 1] * ma - v0[c] * mb) * mu1[c] * m2 * r;
+        above[c] = uq;
+        d[c] = dv * rdx - (uq - below[c]) * rdy;
+        z[c] = m2 * d[c];
+        w[c] = mu1[c] * mab * r;
+    }
+}
+
+// The sum of a row in eight lanes of single precision (a row's few thousand
+// points stay well within it), which vectorise.
+double row_sum(const float* __restrict x, std::ptrdiff_t n) {
+    constexpr int kLanes = 8;
+    float s[kLanes] = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes)
+        for (int l = 0; l < kLanes; ++l)
+            s[l] += x[c + l];
+    double r = 0.0;
+    for (; c < n; ++c)
+        r += x[c];
+    for (int l = 0; l < kLanes; ++l)
+        r += s[l];
+    return r;
+}
+
 } // namespace
 
 void VORTI(const float* u, const float* v, float* z, float& avg, const float* m, const float* mu,
@@ -194,23 +218,28 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
         avg = std::numeric_limits<float>::quiet_NaN();
     } else {
         const int32_t lu = n1 - 2, lv = n1 - 1, lm = n1; // leading dimensions
-        double sum = 0.0, weight = 0.0;
+        const std::ptrdiff_t nc = std::max(n1 - 2, 0);
+        // U/MU of two neighbouring rows, each formed once; the row's
+        // brackets and weights.
+        thread_local std::vector<float> below, above, bracket, weight;
+        for (auto* r : {&below, &above, &bracket, &weight})
+            r->resize(static_cast<std::size_t>(nc));
+        ratio(u + grid_at(lu, 1, 1), mu + grid_at(lu, 1, 1), nc, below.data());
+        const float rdx = 1.0f / dx, rdy = 1.0f / dy;
+        const double area = static_cast<double>(dx) * dy;
+        double sum = 0.0, total = 0.0;
         for (int32_t j = 1; j <= n2 - 2; ++j) {
-            // Row j of U, MU, V, MV and Z; row j+1 of U, MU; the mass
-            // factors from column 2 of row j+1.
-            const float *u0 = u + grid_at(lu, 1, j), *u1 = u + grid_at(lu, 1, j + 1);
-            const float *mu0 = mu + grid_at(lu, 1, j), *mu1 = mu + grid_at(lu, 1, j + 1);
-            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
-            const float* mm = m + grid_at(lm, 2, j + 1);
-            float* zr = z + grid_at(lu, 1, j);
-            for (int32_t c = 0; c < n1 - 2; ++c) {
-                const float dvdx = (v0[c + 1] / mv0[c + 1] - v0[c] / mv0[c]) / dx;
-                const float dudy = (u1[c] / mu1[c] - u0[c] / mu0[c]) / dy;
-                zr[c] = mm[c] * mm[c] * (dvdx - dudy);
-            }
-            accumulate_row(zr, mm, n1 - 2, static_cast<double>(dx) * dy, sum, weight);
+            // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
+            // column 2 of row j+1.
+            vorticity_row(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1),
+                          v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), m + grid_at(lm, 2, j + 1),
+                          below.data(), nc, rdx, rdy, above.data(), z + grid_at(lu, 1, j),
+                          bracket.data(), weight.data());
+            sum += row_sum(bracket.data(), nc) * area;
+            total += row_sum(weight.data(), nc) * area;
+            std::swap(below, above);
         }
-        avg = area_mean(sum, weight);
+        avg = area_mean(sum, total);
     }
     nimbo::trace("vorti END ");
 }

@@ -12,12 +12,12 @@
 // B := dA/dx over the window, centred inside it and one-sided at the
 // window's own edge columns; DX is the x-interval grid. A neighbour above
 // 1E29, an interval below 1 m or a divisor not above 1E-10 give 0 (never a
-// missing value). A difference of exactly 0 repeats B of the column to the
-// left (0 in the grid's first column), so a plateau carries the last slope.
+// missing value). Equal neighbours give 0: winds stored in whole m/s tie
+// often, and a tie is no slope.
 void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int16_t i1, int16_t i2,
          int16_t j1, int16_t j2);
 // B := dA/dy, likewise with rows; DY is read only when there is no fixed
-// interval. The zero carry also takes B of the column to the left.
+// interval.
 void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int16_t i1, int16_t i2,
          int16_t j1, int16_t j2);
 // DX := 2G and DY := 2G (both from G on entry; DX may be G).

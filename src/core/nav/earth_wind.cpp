@@ -2,12 +2,39 @@
 
 #include <cmath>
 
-void nimbo::turn_wind_to_earth(const NavBlk& nav, float lon, float& u, float& v) {
-    if (nav.IPJTYP != "NPST") return;
-    // Both longitudes are positive west: the angle east of the orientation
-    // is the orientation less the point's.
-    const float a = (nav.GLONVT - lon) * 0.017453292f;
+namespace {
+
+constexpr double kRadian = 0.017453292519943295;
+
+} // namespace
+
+void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
+    crot = 1.0f;
+    srot = 0.0f;
+    const int32_t projection = k[0];
+    if ((projection != 3 && projection != 5) || (k[5] & 8) == 0) return;
+    const double h = (k[9] & 128) != 0 ? -1.0 : 1.0;
+    double cone = 1.0;
+    if (projection == 3) {
+        // The constant of the tangent or secant cone.
+        const double a = k[11] * 0.001 * kRadian, b = k[12] * 0.001 * kRadian;
+        cone =
+            a == b
+                ? std::sin(h * a)
+                : std::log(std::cos(a) / std::cos(b)) /
+                      std::log(std::tan((h * M_PI / 2 - a) / 2) / std::tan((h * M_PI / 2 - b) / 2));
+    }
+    // Longitude east of the orientation meridian, within -180..180.
+    const double east = std::remainder(-lon - k[6] * 0.001, 360.0);
+    const double turn = cone * east * kRadian;
+    crot = static_cast<float>(h * std::cos(turn));
+    srot = static_cast<float>(std::sin(turn));
+}
+
+void nimbo::turn_wind_to_earth(const Kgds& k, float lon, float& u, float& v) {
+    float c = 1, s = 0;
+    grid_wind_axes(k, lon, c, s);
     const float gu = u, gv = v;
-    u = gu * std::cos(a) + gv * std::sin(a);
-    v = gv * std::cos(a) - gu * std::sin(a);
+    u = c * gu + s * gv;
+    v = c * gv - s * gu;
 }

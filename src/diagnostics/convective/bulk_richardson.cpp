@@ -7,6 +7,7 @@
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/shear.h"
 #include "diagnostics/convective/shear_profile.h"
+#include "sounding/records.h"
 
 namespace nimbo {
 
@@ -34,10 +35,15 @@ void CALCBRSH(float* grid, std::span<const float> column, int32_t nlev, std::spa
     float* out = grid + static_cast<std::size_t>(nslot - 1) * points;
     const ShearLayer layer{ShearLayerKind::kHeight, static_cast<float>(SHRBLK.bottom),
                            static_cast<float>(SHRBLK.top)};
-    WindProfile prof;
+    ColumnSounding sounding;
+    WindProfile all, prof;
     for (std::size_t q = 0; q < points; ++q) {
-        select_profile(column, nlev, points, q, layer, prof);
-        const float ground = profile_ground(q < zsfc.size() ? zsfc[q] : GMISS, prof);
+        column_sounding(column, nlev, points, q, PCLBLK.column_levels, SPCBLK.LVL, sounding);
+        shear_sounding(sounding.prof);
+        sounding_winds(sounding.prof, all);
+        float ground = sounding_ground(sounding.prof);
+        if (is_missing(ground) && q < zsfc.size()) ground = zsfc[q];
+        select_profile(all, ground, layer, prof);
         float lu = 0, lv = 0, u = 0, v = 0;
         const bool ok = layer_mean_wind(prof, levels_through(prof, ground, kLowLayer), lu, lv) &&
                         layer_mean_wind(prof, prof.size(), u, v);

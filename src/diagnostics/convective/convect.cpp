@@ -1,5 +1,8 @@
 #include "diagnostics/convective/convect.h"
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/format/fortran_format.h"
@@ -13,6 +16,7 @@
 #include "sounding/library/saturated.h"
 #include "sounding/library/units.h"
 #include "sounding/params/composites.h"
+#include "sounding/params/dcape.h"
 #include "sounding/params/define.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
@@ -67,16 +71,62 @@ float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, Prof
     return t;
 }
 
-// The library's parcel of the parcel setting lifted through SNDBLK: CAPE,
-// CIN, the partial CAPEs and the isotherm levels.
-void library_parcel(ConvectResults& r) {
-    const int16_t kind = static_cast<int16_t>(PCLBLK.parcel);
-    DEFINE_PARCEL(kind, kind == 2 ? 100.0f : 400.0f);
-    LplVals& l = SNDBLK.lplvals;
-    float bottom = -1, top = -1;
-    PclRec& rec = SNDBLK.pclrec;
-    r[kRCape] = PARCEL(bottom, top, l.pres, l.temp, l.dwpt, rec);
-    r[kRCin] = rec[snd::kPclCin];
+// A profile column's value at a level the ascent found, linear in ln p
+// between the levels about it; -9999 when it is missing there.
+float at_level(ProfSpan P, ProfSpan Y, int32_t n, float p) {
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        if (!(P[k] >= p && p >= P[k + 1])) continue;
+        if (!snd_valid(Y[k]) || !snd_valid(Y[k + 1])) return kSndMissing;
+        return static_cast<float>(Y[k] + (Y[k + 1] - Y[k]) * std::log(P[k] / p) /
+                                             std::log(P[k] / P[k + 1]));
+    }
+    return kSndMissing;
+}
+
+// SNDBLK holding the sounding of the analysis' arrays while the library
+// lifts through it: the callers store the same sounding there (the views,
+// the grids, the export); for any other, the arrays' pressure, height,
+// temperature and dew point stand in for the lift's time.
+class HeldSounding {
+  public:
+    HeldSounding(ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n) {
+        bool same = SNDBLK.count == n && n <= kSndLevels;
+        for (int32_t k = 0; same && k < n; ++k) {
+            const SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(k)];
+            same = l[0] == P[k] && l[1] == Z[k] && l[2] == T[k] && l[3] == TD[k];
+        }
+        if (same || n > kSndLevels) return;
+        kept_levels_ = SNDBLK.levels;
+        kept_count_ = SNDBLK.count;
+        held_ = true;
+        for (int32_t k = 0; k < n; ++k)
+            SNDBLK.levels[static_cast<std::size_t>(k)] = {P[k],        Z[k],        T[k], TD[k],
+                                                          kSndMissing, kSndMissing, 0,    0};
+        SNDBLK.count = n;
+    }
+    ~HeldSounding() {
+        if (!held_) return;
+        SNDBLK.levels = kept_levels_;
+        SNDBLK.count = kept_count_;
+    }
+    HeldSounding(const HeldSounding&) = delete;
+    HeldSounding& operator=(const HeldSounding&) = delete;
+
+  private:
+    bool held_ = false;
+    std::array<SndLevel, kSndLevels> kept_levels_{};
+    int32_t kept_count_ = 0;
+};
+
+// The sounding's downdraft CAPE, which the views show with the parcel.
+float downdraft_cape() {
+    float source = 0, t_down = 0;
+    return DCAPE(source, t_down);
+}
+
+// The parcel record's values the analysis hands on: the partial CAPEs and
+// the isotherm levels.
+void record_values(const PclRec& rec, ConvectResults& r) {
     r[kRCape3km] = rec[snd::kPclCape3km];
     r[kRCape6km] = rec[snd::kPclCape6km];
     for (int k = 0; k < 4; ++k) {
@@ -122,16 +172,32 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
             level_thetas(r[kRTccl], r[kRPccl], r[kRThcc], r[kRTecc]);
         }
         if (stop == ConvectStop::kCcl) return;
-
-        // The level of free convection.
-        FREECL(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRDlcl], r[kRPlfc], r[kRTlfc], r[kRDlfc], code);
-        // Only for an LFC above the LCL's whole hPa: the search steps by
-        // whole hPa, so an LFC at the LCL lies up to 1 hPa above it.
-        if (needs.fcst_temp && found(r[kRPlfc]) && whole_hpa(r[kRPlfc]) < whole_hpa(r[kRPlcl]))
-            r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
     }
 
-    if (!found(r[kRPlfc])) {
+    // The ascent: the sounding library lifts the start through SNDBLK (the
+    // air temperature, the buoyancy of virtual temperatures): the level of
+    // free convection, the top of the buoyant layer and the energies are
+    // one lift's, whatever asks for them. A grid's CAPE and CIN alone take
+    // the lift without its level searches.
+    const HeldSounding held(P, T, TD, Z, n);
+    const bool energies_only = (code == 1 || code == -1) && !needs.fcst_temp;
+    PclRec& rec = SNDBLK.pclrec;
+    float cape = kSndMissing, cin = kSndMissing;
+    if (start && snd_valid(r[kRDlpl])) {
+        if (energies_only) {
+            snd::lift_energies(r[kRPlpl], r[kRTlpl], r[kRDlpl],
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), cape, cin);
+        } else {
+            float bottom = -1, top = -1, p0 = r[kRPlpl], t0 = r[kRTlpl], td0 = r[kRDlpl];
+            cape = PARCEL(bottom, top, p0, t0, td0, rec);
+            cin = rec[snd::kPclCin];
+            r[kRPlfc] = rec[snd::kPclLfcPres];
+        }
+    }
+    // No free convection: no buoyant layer (or an LFC the steps lose above
+    // the top while the layer carries no energy).
+    if (!(cape > 0.0f)) {
         for (int k :
              {kRPlfc, kRTlfc, kRDlfc, kRPeql, kRTeql, kRFcstConvT, kRTdifLclLfc, kRTdifCclLfc})
             r[k] = kMissing;
@@ -139,23 +205,48 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
         r[kRCin] = 1.0f;
         r[kRDcape] = 1.0f;
         status = 1;
+        if (!energies_only && code >= 31 && code <= 75) record_values(rec, r);
+        if (code == 31) r[kRDcape] = downdraft_cape();
         return;
     }
-    r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
-    r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];
-    r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
-    level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
+    if (energies_only) {
+        r[kRCape] = cape;
+        r[kRCin] = cin;
+        return;
+    }
+
+    // The level of free convection.
+    if (found(r[kRPlfc])) {
+        r[kRTlfc] = at_level(P, T, n, r[kRPlfc]);
+        r[kRDlfc] = at_level(P, TD, n, r[kRPlfc]);
+        r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
+        level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
+        r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
+        r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];
+        // Only for an LFC above the LCL's whole hPa.
+        if (needs.fcst_temp && found(r[kRPlcl]) && whole_hpa(r[kRPlfc]) < whole_hpa(r[kRPlcl]))
+            r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
+    } else {
+        r[kRPlfc] = kMissing;
+    }
     if (stop == ConvectStop::kLfc) return;
 
-    // The equilibrium level, then the areas.
-    EQLEV(P, T, TD, n, r[kRPlcl], r[kRTlcl], r[kRPlfc], r[kRTlfc], r[kRPeql], r[kRTeql], r[kRDeql]);
-    r[kRHeql] = found(r[kRPeql]) ? HCOUNT(P, Z, n, r[kRPeql]) : kSndMissing;
+    // The equilibrium level: the top of the buoyant layer.
+    r[kRPeql] = found(rec[snd::kPclElPres]) ? rec[snd::kPclElPres] : kSndMissing;
+    if (found(r[kRPeql])) {
+        r[kRTeql] = at_level(P, T, n, r[kRPeql]);
+        r[kRDeql] = at_level(P, TD, n, r[kRPeql]);
+        r[kRHeql] = HCOUNT(P, Z, n, r[kRPeql]);
+    } else {
+        r[kRHeql] = kSndMissing;
+    }
     if (stop == ConvectStop::kEl) return;
-    energy_parts(r[kRPlpl], r[kRTlpl], r[kRHlpl], r[kRPlcl], r[kRTlcl], r[kRHlcl], r[kRPlfc],
-                 r[kRPeql], r[kRTlfc], r[kRTeql], r[kRHlfc], r[kRHeql], P, T, Z, n, r[kRCape],
-                 r[kRCin], r[kRMpl], needs.energy);
+    r[kRCape] = cape;
+    r[kRCin] = cin;
+    if (found(rec[snd::kPclMplPres])) r[kRMpl] = HCOUNT(P, Z, n, rec[snd::kPclMplPres]);
 
-    if (code >= 31 && code <= 75) library_parcel(r);
+    if (code >= 31 && code <= 75) record_values(rec, r);
+    if (code == 31) r[kRDcape] = downdraft_cape();
     if (code == 32) {
         CB_SIGTOR();
         r[kRDcape] = SNDBLK.pclrec[snd::kPclDcape];

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kProgressDialog = 118;
 constexpr int32_t kProgressBar = 1091;
-constexpr float kKnots = 1.9425f;
 constexpr float kFeet = 3.28f;
 
 // A collected value as the sounding takes it.
@@ -116,18 +115,6 @@ class ColumnAnalysis {
     std::vector<float> temp_, dwpt_;
 };
 
-// The sounding into SNDBLK, as the library reads it.
-void store_sounding(const SndProf& s) {
-    const int32_t n = std::min(s.n, kSndLevels);
-    for (int32_t k = 0; k < n; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        auto& l = SNDBLK.levels[i];
-        l[0] = s.pres[i], l[1] = s.hght[i], l[2] = s.temp[i], l[3] = s.dwpt[i];
-        l[4] = s.drct[i], l[5] = s.sped[i];
-    }
-    SNDBLK.count = n;
-}
-
 // The progress dialog over the kept picture.
 class Progress {
   public:
@@ -166,6 +153,17 @@ class Progress {
 };
 
 } // namespace
+
+void store_sounding(const SndProf& s) {
+    const int32_t n = std::min(s.n, kSndLevels);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        auto& l = SNDBLK.levels[i];
+        l[0] = s.pres[i], l[1] = s.hght[i], l[2] = s.temp[i], l[3] = s.dwpt[i];
+        l[4] = s.drct[i], l[5] = s.sped[i];
+    }
+    SNDBLK.count = n;
+}
 
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
@@ -218,7 +216,7 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
         const float u = screened(at(k, kColUgrd)), v = screened(at(k, kColVgrd));
         if (u != kSndMissing && v != kSndMissing) {
             DDFF(u, v, s.drct[i], s.sped[i]);
-            s.sped[i] *= kKnots;
+            s.sped[i] *= kSoundingKnots;
         }
     }
     for (int32_t m = 0; m < n; ++m)

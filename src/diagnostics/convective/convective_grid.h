@@ -12,6 +12,9 @@
 
 namespace nimbo {
 
+// Knots per m/s of the columns' soundings.
+inline constexpr float kSoundingKnots = 1.9425f;
+
 // One point's sounding as the analyses take it: pressure (hPa), height (m),
 // temperature and dew point (C), wind direction (degrees) and speed (knots),
 // -9999 where missing; `current` is the level (1..n) whose code is the
@@ -32,6 +35,9 @@ struct ColumnSounding {
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
                      ColumnSounding& out, bool winds = true);
+
+// The sounding into SNDBLK, as the sounding parameter library reads it.
+void store_sounding(const SndProf& s);
 
 // CAPE over the shear term, held to 0..200 (200.1 above, and for a zero
 // shear term); 0 without CAPE (-1: no free convection); 9.9E31 when either

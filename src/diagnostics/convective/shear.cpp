@@ -15,6 +15,8 @@
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/grid/winddef.h"
+#include "diagnostics/convective/convective_grid.h"
+#include "diagnostics/convective/shear_motion.h"
 #include "diagnostics/convective/shear_profile.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/isentropic.h"
@@ -25,6 +27,8 @@
 #include "maps/mapfactors.h"
 #include "shell/textrows.h"
 #include "sounding/analysis/column_collector.h"
+#include "sounding/params/reuse.h"
+#include "sounding/records.h"
 
 using nimbo::C10;
 using nimbo::C4;
@@ -192,14 +196,66 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
     return n;
 }
 
-// The helicity depth in km of a layer top.
-int32_t helicity_depth(float top) {
-    return top == 0.0f || top == 99999.0f ? 8 : static_cast<int32_t>(top / 1000.0f);
+// The helicity depth in metres of a layer top: whole kilometres, 8 for
+// a top of 0 or 99999.
+float helicity_depth(float top) {
+    return top == 0.0f || top == 99999.0f
+               ? 8000.0f
+               : 1000.0f * static_cast<float>(static_cast<int32_t>(top / 1000.0f));
 }
 
-// The value pair (u, v, or one value in u) of a word at one point.
-std::array<float, 2> point_value(const ShearWord& word, const WindProfile& prof, float ground,
-                                 const ShearLayer& layer) {
+// Whether a word's value comes from the sounding parameter library (on the
+// point's sounding in SNDBLK): the storm motions and helicities, and the
+// wind difference across a height layer.
+bool from_library(const ShearWord& word, const ShearLayer& layer) {
+    if (word.storm()) return true;
+    const bool difference = word.family == Family::kDifference || word.family == Family::kBulk ||
+                            word.family == Family::kVector;
+    return difference && layer.kind == ShearLayerKind::kHeight;
+}
+
+// The value pair (u, v, or one value in u) of a library word at one point.
+std::array<float, 2> library_value(const ShearWord& word, const ShearLayer& layer) {
+    std::array<float, 2> r{GMISS, GMISS};
+    if (!word.storm()) {
+        float du = 0, dv = 0;
+        if (!sounding_wind_difference(layer.bottom, layer.top, du, dv)) return r;
+        if (word.family == Family::kDifference) return {du, dv};
+        if (word.family == Family::kBulk) return {std::hypot(du, dv), GMISS};
+        return {std::fabs(du), std::fabs(dv)};
+    }
+    // The supercell motions take their own layer, the lowest 6 km.
+    const SupercellMotion s = sounding_supercell_motion();
+    if (!s.valid) return r;
+    const float mu = word.left ? s.left_u : s.right_u;
+    const float mv = word.left ? s.left_v : s.right_v;
+    switch (word.family) {
+    case Family::kMotion:
+    case Family::kDirection:
+        return {mu, mv};
+    case Family::kSpeed:
+        return {std::hypot(mu, mv) / kKnot, GMISS};
+    case Family::kHelicity: {
+        float total = 0, positive = 0;
+        if (sounding_helicity(helicity_depth(layer.top), mu, mv, total, positive))
+            r[0] = word.positive ? positive : total;
+        return r;
+    }
+    case Family::kRelative: {
+        float lu = 0, lv = 0;
+        if (layer.kind == ShearLayerKind::kHeight &&
+            sounding_mean_wind(layer.bottom, layer.top, lu, lv))
+            r = {lu - mu, lv - mv};
+        return r;
+    }
+    default:
+        return r;
+    }
+}
+
+// The value pair of a word formed from the layer's own levels.
+std::array<float, 2> profile_value(const ShearWord& word, const WindProfile& prof, float ground,
+                                   const ShearLayer& layer) {
     std::array<float, 2> r{GMISS, GMISS};
     const std::size_t m = prof.size();
     switch (word.family) {
@@ -217,22 +273,9 @@ std::array<float, 2> point_value(const ShearWord& word, const WindProfile& prof,
     case Family::kCumulative:
         r[0] = cumulative_shear(prof, ground, layer.top);
         break;
-    default: {
-        const StormMotion s =
-            storm_motion(prof, layer.bottom, layer.top, helicity_depth(layer.top));
-        if (!s.valid) break;
-        const float mu = word.left ? s.left_u : s.right_u;
-        const float mv = word.left ? s.left_v : s.right_v;
-        if (word.family == Family::kMotion || word.family == Family::kDirection) r = {mu, mv};
-        if (word.family == Family::kSpeed) r[0] = std::hypot(mu, mv) / kKnot;
-        if (word.family == Family::kHelicity)
-            r[0] =
-                word.left ? (word.positive ? s.shol : s.shel) : (word.positive ? s.shor : s.sher);
-        if (word.family == Family::kRelative && s.layer_valid) r = {s.layer_u - mu, s.layer_v - mv};
+    default:
+        break;
     }
-    }
-    for (float& v : r)
-        if (!std::isfinite(v)) v = GMISS;
     return r;
 }
 
@@ -292,6 +335,8 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         return finish();
     }
 
+    // The columns from the ground up, the surface level first (the
+    // surface wind is the 10 m wind where the file has no other).
     std::vector<float> column, zsfc;
     int32_t nlev = 0;
     if (layer.kind == ShearLayerKind::kIsentropic) {
@@ -299,7 +344,7 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         zsfc.assign(points, GMISS);
     } else {
         LevelColumn codes{};
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 2, iret);
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, iret);
         if (iret != 0) {
             runlog::line(std::string(kUnable) +
                          (iret == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));
@@ -314,13 +359,36 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
     float* first = grid + static_cast<std::size_t>(nslot - 1) * points;
     const bool pair = word.part == Part::kBoth || word.family == Family::kDirection;
     std::vector<float> second(pair ? points : 0);
-    WindProfile prof;
+    const bool library = from_library(word, layer);
+    const SndBlk kept = library ? SNDBLK : SndBlk{};
+    WindProfile all, prof;
+    ColumnSounding sounding;
     for (std::size_t q = 0; q < points; ++q) {
-        select_profile(column, nlev, points, q, layer, prof);
-        const auto r = point_value(word, prof, profile_ground(zsfc[q], prof), layer);
+        std::array<float, 2> r{GMISS, GMISS};
+        float ground = GMISS;
+        if (layer.kind == ShearLayerKind::kIsentropic) {
+            column_winds(column, nlev, points, q, all);
+            if (all.size() > 0) ground = all.z[0];
+        } else {
+            column_sounding(column, nlev, points, q, PCLBLK.column_levels, SPCBLK.LVL, sounding);
+            shear_sounding(sounding.prof);
+            sounding_winds(sounding.prof, all);
+            ground = sounding_ground(sounding.prof);
+        }
+        if (library) {
+            store_sounding(sounding.prof);
+            const snd::SoundingReuse reuse;
+            r = library_value(word, layer);
+        } else {
+            select_profile(all, ground, layer, prof);
+            r = profile_value(word, prof, ground, layer);
+        }
+        for (float& v : r)
+            if (!std::isfinite(v)) v = GMISS;
         first[q] = word.part == Part::kV ? r[1] : r[0];
         if (pair) second[q] = r[1];
     }
+    if (library) SNDBLK = kept;
     if (word.family == Family::kDirection)
         directions(first, second.data(), nx, ny);
     else if (pair)

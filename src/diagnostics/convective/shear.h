@@ -12,18 +12,30 @@
 // grid NSLOT of GRID (NX by NY values a grid), a vector into NSLOT and
 // NSLOT+1:
 //   UAVG VAVG WAVG    pressure-weighted layer-mean wind
-//   USHR VSHR TSHR    wind at the top level less the wind at the bottom one
+//   USHR VSHR TSHR    wind at the top of the layer less the wind at its
+//                     bottom (m/s)
 //   BLKS              the magnitude of that difference
 //   SHRVCT03/36/612   |du|, |dv| over 0-3, 3-6, 6-12 km (a last U or V:
 //                     that component only)
 //   TCSH              cumulative shear
 //   RMSU RMSV RMSS    right-mover motion (m/s); RMSP speed (knots), RMDR
 //                     direction; LM... the left mover
-//   SHER SHEL         storm-relative helicity with the right / left mover;
+//   SHER SHEL         storm-relative helicity (m2/s2) from the ground up to
+//                     the layer top's whole kilometres (8 km for a top of 0)
+//                     with the right / left mover;
 //   SHOR SHOL         the sum of its positive terms
-//   SRWR SRWL         layer-mean wind less the right / left mover
+//   SRWR SRWL         plain mean wind of the layer less the right / left mover
 //   BRSH DBRSH        the bulk Richardson shear term
-// Words beginning RM, LM, SR or BL take 0-6000 m when no layer is preset.
+// Each point's column runs from the ground up: the surface level (its wind
+// the 10 m wind where the file has no surface wind) and the levels above
+// it; levels under the surface pressure never enter. Height layers are
+// metres above the ground. Words beginning RM, LM, SR or BL take 0-6000 m
+// when no layer is preset; the supercell motions always take their own
+// lowest 6 km: the plain mean wind 7.5 m/s to the side of the 0-6 km wind
+// difference. The motions, the helicities and the wind difference across a
+// height layer are the sounding parameter library's on the point's sounding
+// (so that the grid and the sounding of one column agree; SNDBLK is as it
+// was afterwards); the other words are formed from the layer's levels.
 // Pressure layers come from the file's pressure levels, isentropic layers
 // (two "I" words) from the surfaces every 5 K between them. Points whose
 // profile gives no value are 9.9E31. IRET: 0; 1 the level list cannot be
@@ -37,9 +49,10 @@ void GETSHEAR(const nimbo::C10& name, float* grid, int16_t nslot, const nimbo::C
 
 // The shear term of the bulk Richardson number into grid NSLOT of GRID:
 // half the squared difference between the pressure-weighted mean wind over
-// SHRBLK's height layer and over its lowest 500 m above the ground (`zsfc`;
-// the profile's lowest level where it is missing), m2/s2. FLAG 1 ("BRSH")
-// or 2 ("DBRSH"); any other flag stores nothing. The columns are the
-// collector's (`nlev` levels).
+// SHRBLK's height layer (above the ground: the column's lowest level, or
+// `zsfc` where it has no height) and over its lowest 500 m, m2/s2. FLAG 1
+// ("BRSH") or 2 ("DBRSH"); any other flag stores nothing. The columns are
+// the collector's (`nlev` levels, PCLBLK's level list), each taken from the
+// ground up.
 void CALCBRSH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int16_t nslot, int32_t nx, int32_t ny, int32_t flag);

@@ -311,11 +311,8 @@ void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& l
     c.hour = hour;
     std::vector<float> omega;
     status = supply(level, hour, c, omega);
-    if (status == 0) {
-        // An exact 0 repeats the value stored before it.
-        float* out = grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points_of(nx, ny);
-        for (std::size_t q = 0; q < omega.size(); ++q)
-            out[q] = omega[q] == 0.0f && q > 0 ? out[q - 1] : omega[q];
-    }
+    if (status == 0)
+        std::copy(omega.begin(), omega.end(),
+                  grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points_of(nx, ny));
     trace("GETOMEGAVVEL END");
 }

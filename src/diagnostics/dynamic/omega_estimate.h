@@ -1,9 +1,12 @@
 // The vertical motion the system hands out as omega ("OMEG", "OMGA") or,
 // negated, as vertical velocity ("VVEL") when the data file holds none.
 //
-// It is an index in the sign of omega (negative where air rises), of the
-// order of omega in hPa/s: a composite of kinematic terms, not the solution
-// of an omega equation. Nothing is iterated. At a pressure level,
+// It is an estimate in the sign of omega (negative where air rises) and in
+// its unit as the files' omega is handed out, hPa/s: a composite of
+// kinematic terms, not the solution of an omega equation. Its leading term
+// 100 ds is the omega that the level's divergence makes over a layer 100
+// hPa deep (from the ground below 500 hPa, from the top above), the others
+// are weighted corrections. Nothing is iterated. At a pressure level,
 //
 //   R = ds + Cg + F + 0.25 Ca,     omega = 100 R,
 //
@@ -79,8 +82,7 @@ int32_t OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
 // Vertical motion at LEVEL (a pressure level of the column or " SFC") and
 // HOUR into slot SLOT of GRID: the level list, "PRES" at " SFC", "FFFF" and
 // "DMAP", the surface wind (" SFC", "  2M", " 10M", "B015") and the
-// level's wind, then the estimate. An exact 0 takes the value stored just
-// before it (the grid's first point keeps 0). MODE is not read. STATUS 0,
-// or 1 with a line in the log and the grid untouched.
+// level's wind, then the estimate (an exact 0 stays 0). MODE is not read.
+// STATUS 0, or 1 with a line in the log and the grid untouched.
 void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
                   int16_t hour, int32_t mode, int32_t& status);

@@ -27,10 +27,11 @@ float horizontal(const float* u, const float* v, const float* dmap, std::ptrdiff
     if (is_absent(u[q]) || is_absent(u[e]) || is_absent(u[n]) || is_absent(v[q]) ||
         is_absent(v[e]) || is_absent(v[n]) || is_absent(dmap[q]) || !(dmap[q] > 0.0f))
         return GMISS;
-    const float g = 2.0f * dmap[q]; // GX = GY
-    const float f = (u[e] - u[q]) * 0.5f / g;
-    const float i = (v[n] - v[q]) * 0.5f / g;
-    const float s = (v[e] - v[q]) * 0.5f / g + (u[n] - u[q]) * 0.5f / g;
+    // Forward differences over one map spacing.
+    const float g = dmap[q];
+    const float f = (u[e] - u[q]) / g;
+    const float i = (v[n] - v[q]) / g;
+    const float s = (v[e] - v[q]) / g + (u[n] - u[q]) / g;
     const float def = std::sqrt((f - i) * (f - i) + s * s);
     return (def + std::fabs(f + i)) * kHorizontalScale;
 }

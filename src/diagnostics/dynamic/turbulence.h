@@ -2,15 +2,14 @@
 // horizontal index from the deformation and divergence of the wind, a
 // vertical one from the shear to the next level up, and their sum.
 //
-// With forward differences over the interval grid GX = GY = 2 DMAP,
+// With forward differences over one map spacing D = "DMAP",
 //
-//   F = (U(i+1,j) - U(i,j)) 0.5/GX    I = (V(i,j+1) - V(i,j)) 0.5/GY
-//   S = (V(i+1,j) - V(i,j)) 0.5/GX + (U(i,j+1) - U(i,j)) 0.5/GY
+//   F = (U(i+1,j) - U(i,j)) / D       I = (V(i,j+1) - V(i,j)) / D
+//   S = (V(i+1,j) - V(i,j)) / D + (U(i,j+1) - U(i,j)) / D
 //   DEF = sqrt((F - I)^2 + S^2)       DIVH = F + I
 //
-// (a quarter of the derivatives: the indices are empirical and their
-// weights rest on this scale), and with U2, V2 the wind of the level above
-// and f = 0.5 / (HGHT above - HGHT at the level)
+// (the total deformation and the divergence, s-1), and with U2, V2 the
+// wind of the level above and f = 0.5 / (HGHT above - HGHT at the level)
 //
 //   DU = (U2(i,j) + U2(i+1,j) - U(i,j) - U(i+1,j)) f
 //   DV = (V2(i,j) + V2(i,j+1) - V(i,j) - V(i,j+1)) f
@@ -18,8 +17,8 @@
 //
 // the indices are
 //
-//   1 "TURBH"  (DEF + |DIVH|) 1E5
-//   2 "TURBV"  SHR 100
+//   1 "TURBH"  (DEF + |DIVH|) 1E5    (1E-5 s-1)
+//   2 "TURBV"  SHR 100               (1E-2 s-1)
 //   3 "TURBT"  the sum of both.
 //
 // The last row and column repeat row NY-1 and column NX-1. A point that

@@ -167,26 +167,34 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
     BUNKERS_STORM_MOTION(bunk_u, bunk_v, c_dir, c_spd);
     BUNKERS_LEFT_MOTION(left_u, left_v, ldir, lspd);
 
+    // The storm motions shown are the library's, as the method is
+    // published (the mean wind and shear of the lowest 6 km, 7.5 m/s off
+    // it); the table's own movers stay for the table's helicity.
+    if (nimbo::snd_valid(c_spd) && nimbo::snd_valid(lspd)) {
+        right_dir = c_dir;
+        right_spd = c_spd * kKnot;
+        left_dir = ldir;
+        left_spd = lspd * kKnot;
+        moving = true;
+    }
     hel_right = table.helicity(ru, rv);
     hel_left = table.helicity(lu, lv);
-    float srh1 = kSndMissing;
     if (moving) {
         hel_right2 = library_helicity(3000, right_dir, right_spd);
         hel_left2 = library_helicity(3000, left_dir, left_spd);
-        srh1 = library_helicity(1000, right_dir, right_spd);
     }
 
-    if (code >= 107 && code <= 118 && cape != kSndMissing) {
+    // The composites, also for the views (code 31), whose panels show them:
+    // the supercell composite and the significant tornado parameter as
+    // they are published (the effective-layer composite of the most
+    // unstable parcel, the fixed-layer parameter of the surface parcel).
+    if ((code == 31 || (code >= 107 && code <= 118)) && cape != kSndMissing) {
         if (bulk_mag != 0) cape_shear = cape / bulk_mag;
         const float srh3 = hel_right2;
-        if (nimbo::snd_valid(srh3)) {
-            ehindx = srh3 * cape / 160000;
-            scp = (cape / 1000) * (srh3 / 100) * (bulk_mag / 40);
-        }
-        if (nimbo::snd_valid(srh1) && sh06 < 99999.0f && nimbo::snd_valid(hlcl) &&
-            nimbo::snd_valid(cin)) {
-            stp = nimbo::fixed_layer_stp(cape, hlcl, cin, sh06, srh1);
-        }
+        if (nimbo::snd_valid(srh3)) ehindx = srh3 * cape / 160000;
+        float effective = 0;
+        scp = FSCP(c_dir, c_spd, effective);
+        stp = SIGTORN_FIXED(c_dir, c_spd);
         switch (code) {
         case 112: {
             float effective = 0; // the effective helicity, not slot 85

@@ -26,7 +26,9 @@ void TPZLCL(ProfSpan /*P*/, ProfSpan /*T*/, ProfSpan /*TD*/, int32_t /*N*/, floa
     sign = 1;
     PL = DZ = TL = TDL = ML = kSndMissing;
     if (!snd_valid(tp) || !snd_valid(tdp) || !(pp > 0)) return;
-    DRYLIFT(pp, tp, tdp, 0, PL, TL, DZ);
+    nimbo::thermo::depression_lcl(pp, tp, tdp, PL, TL);
+    if (!snd_valid(PL)) return;
+    DZ = static_cast<float>((static_cast<double>(tp) - TL) * 1005.7 / 9.80665);
     TDL = TL;
     sign = TDL < 0 ? -1 : 1;
     const float e = VP(TDL, sign) * (1 + 5E-7f * PL);

@@ -7,11 +7,11 @@
 
 #include "sounding/analysis/sndprof.h"
 
-// LCL of the parcel (tp, tdp C at pp hPa) by the closed-form dry ascent:
-// pressure, rise (m), temperature; its dew point is the LCL temperature,
-// `sign` -1 when that is below 0 C (ice), else 1, and the mixing ratio
-// (g/kg) of saturation there. T and TD are not read. -9999 when the start
-// is missing.
+// LCL of the parcel (tp, tdp C at pp hPa), where its dry adiabat reaches the
+// condensation temperature of the depression polynomial (as the parcel
+// energies take it): pressure, rise (m) of the dry ascent, temperature; its dew point is the LCL
+// temperature, `sign` -1 when that is below 0 C (ice), else 1, and the mixing ratio (g/kg) of
+// saturation there. T and TD are not read. -9999 when the start is missing.
 void TPZLCL(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, float tp,
             float tdp, float pp, int32_t& sign, float& PL, float& DZ, float& TL, float& TDL,
             float& ML);

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sounding/analysis/column_interp.h"
-#include "sounding/library/humidity.h"
-#include "sounding/library/potential.h"
 #include "sounding/library/wetbulb.h"
+#include "sounding/params/thermo.h"
 #include "sounding/records.h"
 
 using nimbo::kSndMissing;
@@ -26,8 +24,22 @@ void level_start(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, int32_t k, floa
     if (snd_valid(temp) && snd_valid(dwpt)) fourth = OW(temp, dwpt, pres);
 }
 
-float relative_humidity(float t, float td) {
-    return HUM(t, td);
+// Y at p in ln p between the nearest levels on each side that have it;
+// -9999 outside them.
+float at_logp(ProfSpan P, ProfSpan Y, int32_t N, float p) {
+    int32_t below = -1;
+    for (int32_t k = 0; k < N; ++k) {
+        if (!snd_valid(Y[k]) || !snd_valid(P[k])) continue;
+        if (P[k] == p) return Y[k];
+        if (P[k] > p) {
+            below = k;
+        } else {
+            if (below < 0) return kSndMissing;
+            return static_cast<float>(Y[below] + (Y[k] - Y[below]) * std::log(P[below] / p) /
+                                                     std::log(P[below] / P[k]));
+        }
+    }
+    return kSndMissing;
 }
 
 } // namespace
@@ -94,42 +106,30 @@ void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& te
 void MEAN(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& pres, float& temp, float& dwpt,
           float& theta) {
     pres = temp = dwpt = theta = kSndMissing;
-    if (N < 2) return;
-    const float ptop = P[0] - 100;
-    int32_t K = 0;
-    while (K < N && P[K] >= ptop)
-        ++K;
-    if (K >= N) return; // the profile ends inside the layer
-    const auto in_logp = [&](ProfSpan Y, int32_t j, float p) {
-        return INTERP(Y[j], Y[j + 1], std::log(P[j]), std::log(p), std::log(P[j + 1]));
-    };
-    if (!snd_valid(T[K - 1]) || !snd_valid(T[K]) || !snd_valid(TD[K - 1]) || !snd_valid(TD[K]))
-        return;
-    const float ttop = in_logp(T, K - 1, ptop);
-    const float tdtop = in_logp(TD, K - 1, ptop);
-    double sum_th = O(ttop, ptop), sum_rh = relative_humidity(ttop, tdtop);
-    int32_t count = 1;
-    for (int32_t k = 0; k < K; ++k) {
-        if (!snd_valid(T[k]) || !snd_valid(TD[k])) continue;
-        sum_th += O(T[k], P[k]);
-        sum_rh += relative_humidity(T[k], TD[k]);
-        ++count;
-    }
-    const float thm = static_cast<float>(sum_th / count);
-    const float rhm = static_cast<float>(sum_rh / count);
-    for (int32_t j = 0; j < K; ++j) {
-        if (!snd_valid(T[j]) || !snd_valid(T[j + 1])) continue;
-        if (!(O(T[j], P[j]) <= thm && thm < O(T[j + 1], P[j + 1]))) continue;
-        for (int s = 0; s < 100; ++s) {
-            const float p = P[j] - static_cast<float>(s);
-            float t = in_logp(T, j, p);
-            const float th = O(t, p);
-            if (th < thm) continue;
-            pres = p;
-            temp = t;
-            dwpt = DWPT(t, rhm) - 273.16f;
-            theta = th;
-            return;
+    if (N < 2 || !snd_valid(P[0]) || !snd_valid(T[0])) return;
+    const float pb = P[0], pt = pb - 100;
+    // The pair means of a quantity over the layer's ends (interpolated in
+    // ln p) and the levels strictly inside it that have it.
+    const auto pair_mean = [&](ProfSpan Y, auto value) {
+        const float yb = at_logp(P, Y, N, pb), yt = at_logp(P, Y, N, pt);
+        if (!snd_valid(yb) || !snd_valid(yt)) return static_cast<double>(kSndMissing);
+        double sum = 0, last = value(pb, yb);
+        int pairs = 0;
+        for (int32_t k = 0; k < N; ++k) {
+            if (!(P[k] < pb && P[k] > pt) || !snd_valid(Y[k])) continue;
+            const double v = value(P[k], Y[k]);
+            sum += (last + v) / 2;
+            last = v;
+            ++pairs;
         }
-    }
+        return (sum + (last + value(pt, yt)) / 2) / (pairs + 1);
+    };
+    const double thm = pair_mean(T, [](float p, float t) { return FTHETA(p, t, 1000.0f); });
+    const double tdm = pair_mean(TD, [](float, float td) { return td; });
+    const double pm = pair_mean(TD, [](float p, float) { return p; });
+    if (thm == kSndMissing || tdm == kSndMissing) return;
+    pres = pb;
+    theta = static_cast<float>(thm);
+    temp = static_cast<float>((thm + 273.15) * std::pow(pb / 1000.0, 0.28571428) - 273.15);
+    dwpt = TEMP_AT_MIXRAT(MIXRATIO(static_cast<float>(pm), static_cast<float>(tdm)), pb);
 }

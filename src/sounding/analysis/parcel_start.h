@@ -19,9 +19,10 @@ void LIFTST(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
 // TD linear in pressure; the outputs are unchanged when no layer is usable.
 void PMAX(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int16_t N, float& pres,
           float& temp, float& dwpt, float& thetaw);
-// The mixed parcel of the lowest 100 hPa: where the environment's potential
-// temperature first reaches the layer mean, with the layer's mean relative
-// humidity; -9999 when the profile does not reach the layer top or no such
-// point exists.
+// The mixed parcel of the lowest 100 hPa, at the first level: the mean
+// potential temperature (the fourth value, C) brought to it, and the dew
+// point of the mixing ratio of the layer's mean dew point at its mean
+// pressure (pair means over the layer's ends and the levels inside it);
+// -9999 when the profile does not reach the layer top.
 void MEAN(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, float& pres,
           float& temp, float& dwpt, float& theta);

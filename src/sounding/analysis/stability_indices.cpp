@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "sounding/analysis/column_interp.h"
+#include "sounding/analysis/pseudo_adiabat.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/potential.h"
-#include "sounding/library/saturated.h"
 #include "sounding/library/wind.h"
 
 using nimbo::at_pressure;
@@ -69,9 +69,14 @@ void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW)
 }
 
 float nimbo::lifted_parcel(float p, float t, float td, float p2) {
-    float pl = 0, tlcl = 0, dz = 0;
-    DRYLIFT(p, t, td, 0, pl, tlcl, dz);
-    if (pl > p2) return WETLIFT(pl, tlcl, p2);
+    // Dry to the condensation level, then the pseudo-adiabat integrated in
+    // steps of at most 10 hPa: the lift the published indices take.
+    float pl = 0, tlcl = 0;
+    nimbo::thermo::depression_lcl(p, t, td, pl, tlcl);
+    if (pl > p2) {
+        const auto steps = static_cast<int32_t>(std::ceil((pl - p2) / 10.0f));
+        return PSEUDOLIFT(pl, tlcl + 273.15f, p2, steps) - 273.15f;
+    }
     // still unsaturated at p2: the dry adiabat
     float theta = O(t, p);
     return TDA(theta, p2);

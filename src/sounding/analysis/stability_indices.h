@@ -26,7 +26,7 @@ void SOUNDINGSWEAT(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int
 namespace nimbo {
 
 // Temperature (C) at p2 of the parcel (p, t, td) lifted dry to its
-// condensation level and saturated on from there; dry all the way when the
+// condensation level and on the integrated pseudo-adiabat from there; dry all the way when the
 // condensation level lies above p2.
 float lifted_parcel(float p, float t, float td, float p2);
 

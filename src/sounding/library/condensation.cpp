@@ -59,6 +59,17 @@ float depression_lcl_temperature(float t, float td) {
         t - s * (1.2185 + 0.001278 * t + s * (-0.00219 + 1.173E-5 * s - 5.2E-6 * t)));
 }
 
+void depression_lcl(float P, float T, float TD, float& PL, float& TL) {
+    PL = TL = -9999.0f;
+    if (!(P > 0.0f)) return;
+    const double tl = depression_lcl_temperature(T, TD);
+    const double theta = (T + 273.15) * std::pow(1000.0 / P, 0.28571428);
+    const double pl = 1000.0 / std::pow(theta / (tl + 273.15), 3.5);
+    if (!std::isfinite(pl) || !std::isfinite(tl)) return;
+    PL = static_cast<float>(pl);
+    TL = static_cast<float>(tl);
+}
+
 } // namespace nimbo::thermo
 
 void DRYLIFT(float P, float T, float TD, float, float& PL, float& TL, float& DZ) {

@@ -33,5 +33,9 @@ namespace nimbo::thermo {
 void closed_form_lcl(float P, float T, float TD, float& PL, float& TL);
 // The condensation temperature of the depression polynomial, untruncated.
 float depression_lcl_temperature(float t, float td);
+// The condensation level of the parcel energies: that temperature, and the
+// pressure where the parcel's dry adiabat (exponent 2/7) reaches it. PL
+// (hPa) and TL (C); missing (-9999) for a start that has none.
+void depression_lcl(float P, float T, float TD, float& PL, float& TL);
 
 } // namespace nimbo::thermo

@@ -43,10 +43,10 @@ float SATLFT(float P, float& thetam) {
     return nimbo::thermo::saturated_lift_search(P, thetam);
 }
 
-float nimbo::thermo::saturated_lift_search(float P, float thetam) {
+float nimbo::thermo::saturated_lift_search(float P, float thetam, double kappa) {
     constexpr double c = 273.15;
     const double thm = thetam;
-    const double pwrp = std::pow(P / 1000.0, 0.28541);
+    const double pwrp = std::pow(P / 1000.0, kappa);
     // Residual of a temperature t at P: the Wobus value of its adiabat less
     // thetam.
     const auto residual = [&](double t) {
@@ -65,9 +65,19 @@ float nimbo::thermo::saturated_lift_search(float P, float thetam) {
         const double e2 = residual(t2);
         const double correction = e2 * rate;
         if (std::fabs(correction) <= 0.1) return static_cast<float>(t2 - correction);
+        // Residuals the secant cannot tell apart: t2 is as close as it gets.
+        if (e2 == e1) return static_cast<float>(t2);
         rate = (t2 - t1) / (e2 - e1);
         t1 = t2;
         e1 = e2;
     }
     return static_cast<float>(t2);
+}
+
+float nimbo::thermo::wobus_lift(float P, float t, float P2) {
+    constexpr double kKappa = 0.28571428, c = 273.15;
+    const double theta = (t + c) * std::pow(1000.0 / P, kKappa) - c;
+    const double thetam = theta - wobus(theta) + wobus(t);
+    if (std::fabs(P2 - 1000.0f) < 0.001f) return static_cast<float>(thetam);
+    return saturated_lift_search(P2, static_cast<float>(thetam), kKappa);
 }

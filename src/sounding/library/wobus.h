@@ -16,6 +16,11 @@ float SATLFT(float P, float& thetam);
 
 namespace nimbo::thermo {
 double wobus(double t);
-// SATLFT's secant search for thetam (C) at P (not at 1000 hPa).
-float saturated_lift_search(float P, float thetam);
+// SATLFT's secant search for thetam (C) at P (not at 1000 hPa), with the
+// Poisson exponent `kappa` of the first guess and the residual.
+float saturated_lift_search(float P, float thetam, double kappa = 0.28541);
+// The sounding analysis' saturated lift: the parcel at (P, t C) lifted to P2
+// on the saturated adiabat of its Wobus value, potential temperatures with
+// the exponent 2/7 (C). This is the moist adiabat of the parcel energies.
+float wobus_lift(float P, float t, float P2);
 } // namespace nimbo::thermo

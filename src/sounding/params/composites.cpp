@@ -9,6 +9,7 @@
 #include "sounding/params/access.h"
 #include "sounding/params/composite_terms.h"
 #include "sounding/params/dcape.h"
+#include "sounding/params/define.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/storm.h"
@@ -85,8 +86,11 @@ Effective effective(float storm_dir, float storm_spd) {
     return e;
 }
 
-// The effective-layer tornado composite, with the CIN term or without.
+// The effective-layer tornado composite, with the CIN term or without: of
+// the 100 hPa mixed-layer parcel, as the composite is published, whatever
+// parcel is in force.
 float effective_tornado(float storm_dir, float storm_spd, bool with_cin) {
+    DEFINE_PARCEL(2, 100.0f);
     const Effective e = effective(storm_dir, storm_spd);
     if (!QC(e.cape)) return kMissing;
     if (with_cin) nimbo::SNDDBG = false;
@@ -113,6 +117,8 @@ float composite(std::string_view name, float storm_dir, float storm_spd, Body bo
 
 float FSCP(float storm_dir, float storm_spd, float& helicity) {
     return composite("scp", storm_dir, storm_spd, [&] {
+        // The most unstable parcel's CAPE, as the composite is published.
+        DEFINE_PARCEL(0, 300.0f);
         const Effective e = effective(storm_dir, storm_spd);
         helicity = e.helicity >= -998.0f ? e.helicity : 0.0f;
         return supercell_composite(e.cape, e.shear, helicity);

@@ -5,12 +5,14 @@
 // parcel definition in force on entry back unchanged.
 #pragma once
 
-// Supercell composite of the current parcel: CAPE / 1000 x effective shear
+// Supercell composite of the most unstable parcel (lowest 300 hPa): CAPE /
+// 1000 x effective shear
 // term (0 below 20 knots, shear / 40 up to 40, 1 above) x effective
 // helicity / 50. `helicity` receives the effective helicity (0 where it is
 // missing). -9999 without a CAPE.
 float FSCP(float storm_dir, float storm_spd, float& helicity);
-// Effective-layer tornado composite of the current parcel: CAPE / 1500 x
+// Effective-layer tornado composite of the 100 hPa mixed-layer parcel:
+// CAPE / 1500 x
 // LCL term (1 up to 1000 m, 0 from 2000 m) x shear term (0 below 25 knots,
 // shear / 40, 1.5 from 60) x effective helicity / 150, at least 0; -9999
 // without a CAPE.

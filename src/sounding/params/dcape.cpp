@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "kit/trace.h"
-#include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
 #include "sounding/params/layer_mean.h"
 #include "sounding/params/profile.h"
@@ -76,7 +75,7 @@ float DCAPE(float& source, float& t_down) {
         if (QC(ps) && QC(start.t) && QC(start.td)) {
             float pl, tl;
             FDRYLIFT(ps, start.t, start.td, pl, tl);
-            float tp = WETLIFT(pl, tl, ps);
+            float tp = FWETLIFT(pl, tl, ps);
             float te = start.t, z = start.z, pe = ps;
             const float rate = SNDBLK.dcape_entrain;
             int k = profile.count() - 1;
@@ -87,7 +86,7 @@ float DCAPE(float& source, float& t_down) {
                 const float pe2 = profile.level_pres(k);
                 if (!QC(pe2)) continue;
                 const float te2 = profile.level_temp(k), z2 = profile.level_hght(k);
-                float tp2 = WETLIFT(pe, tp, pe2);
+                float tp2 = FWETLIFT(pe, tp, pe2);
                 if (QC(te2) && QC(z) && QC(z2)) tp2 += (te2 - tp2) * rate * (z - z2) / 1000.0f;
                 if (QC(te) && QC(te2) && QC(z) && QC(z2))
                     sum += -4.9 * (static_cast<double>(z) - z2) *

@@ -8,7 +8,6 @@
 #include "core/format/fortran_format.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "sounding/library/saturated.h"
 #include "sounding/params/access.h"
 #include "sounding/params/layer_mean.h"
 #include "sounding/params/profile.h"
@@ -173,7 +172,7 @@ float UNSTBL_LVL(float& out, float& bottom, float& top) {
                     float pl, tl;
                     FDRYLIFT(x.p, x.t, x.td, pl, tl);
                     // NaN: no condensation level
-                    return QC(pl) && pl > 0.0f ? WETLIFT(pl, tl, 1000.0f)
+                    return QC(pl) && pl > 0.0f ? FWETLIFT(pl, tl, 1000.0f)
                                                : std::numeric_limits<float>::quiet_NaN();
                 });
                 if (std::isnan(thw)) continue;

@@ -81,8 +81,10 @@ float SWEAT_INDEX(float& out) {
             if (tt > 49.0f) sweat += 20.0 * (tt - 49.0);
             sweat += 2.0 * v850 + v500;
             const double sine = std::sin((d500 - d850) * std::numbers::pi / 180.0);
+            // The shear term only for winds of 15 knots or more at both
+            // levels, as the index is defined.
             if (d850 >= 130.0f && d850 <= 250.0f && d500 >= 210.0f && d500 <= 310.0f &&
-                d500 > d850 && sine > 0.0)
+                d500 > d850 && sine > 0.0 && v850 >= 15.0f && v500 >= 15.0f)
                 sweat += 125.0 * (sine + 0.2);
             out = static_cast<float>(sweat);
         }

@@ -12,7 +12,7 @@ float K_INDEX(float& out);
 float T_TOTALS(float& tt, float& ct, float& vt);
 // Tv(850) - Tv(500).
 float VERT_TOT(float& out);
-// The SWEAT index; its shear term takes no account of the wind speeds.
+// The SWEAT index; its shear term only where both winds reach 15 knots.
 float SWEAT_INDEX(float& out);
 // T700 - T500.
 float DELTA_T(float& out);

@@ -8,7 +8,7 @@
 
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "sounding/library/saturated.h"
+#include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
 #include "sounding/params/layer_wind.h"
 #include "sounding/params/profile.h"
@@ -27,6 +27,12 @@ float layer_energy(float z1, float tp1, float te1, float z2, float tp2, float te
     return static_cast<float>(4.9 * (static_cast<double>(z2) - z1) *
                               ((static_cast<double>(tp1) - te1) / (te1 + 273.15) +
                                (static_cast<double>(tp2) - te2) / (te2 + 273.15)));
+}
+
+// The saturated parcel at (p, t) lifted to p2: the Wobus adiabat, as the
+// published parcel energies take it.
+float wet(float p, float t, float p2) {
+    return nimbo::thermo::wobus_lift(p, t, p2);
 }
 
 // Virtual temperature of the saturated parcel.
@@ -189,8 +195,8 @@ float Ascent::below_lcl() const {
 }
 
 float Ascent::partial(const Point& from, float p2, float t2, float p, float z, float& te) const {
-    const float tf = WETLIFT(p2, t2, from.p);
-    const float tp = nimbo::thermo::moist_lift(from.p, tf, p);
+    const float tf = wet(p2, t2, from.p);
+    const float tp = wet(from.p, tf, p);
     const EnvPoint env = prof_.at(p);
     te = env.tv;
     if (missing(z)) z = env.z;
@@ -202,7 +208,7 @@ float Ascent::partial(const Point& from, float p2, float t2, float p, float z, f
 
 template <class Met> float Ascent::search(float from, float p2, float t2, Met met) const {
     for (float z = from; z >= pt_; z -= 5.0f) {
-        const float tp = nimbo::thermo::moist_lift(p2, t2, z);
+        const float tp = wet(p2, t2, z);
         const float te = prof_.vtmp(z);
         if (QC(te) && met(parcel_vtmp(z, tp), te)) return z;
     }
@@ -210,12 +216,11 @@ template <class Met> float Ascent::search(float from, float p2, float t2, Met me
 }
 
 float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
-    float pa = from.p, za = from.z,
-          tva = parcel_vtmp(from.p, nimbo::thermo::moist_lift(p2, t2, from.p)), tea = from.te;
+    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, wet(p2, t2, from.p)), tea = from.te;
     while (s > 0.0f) {
         const float pc = pa - 1.0f;
         if (pc < pt_) return kMissing;
-        const float tp = nimbo::thermo::moist_lift(p2, t2, pc);
+        const float tp = wet(p2, t2, pc);
         const EnvPoint env = prof_.at(pc);
         te = env.tv;
         if (missing(env.z) || missing(env.tv)) return kMissing;
@@ -234,7 +239,7 @@ float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, f
 void Ascent::upper_limit(const Point& cur, float q, float n, float& te) {
     r_[kPclCape] = q;
     r_[kPclCin] = n;
-    const float tp = nimbo::thermo::moist_lift(cur.p, cur.t, pt_);
+    const float tp = wet(cur.p, cur.t, pt_);
     const EnvPoint env = prof_.at(pt_);
     te = env.tv;
     if (QC(env.z) && QC(env.tv)) {
@@ -296,14 +301,14 @@ void Ascent::moist_ascent(float n) {
     const float h_lcl = prof_.hght(pl_);
     lcl_agl_ = prof_.agl(h_lcl);
     const EnvPoint eb = prof_.at(pb_);
-    const float tb = WETLIFT(pl_, tl_, pb_);
+    const float tb = wet(pl_, tl_, pb_);
     Point prev{pb_, eb.z, tb, parcel_vtmp(pb_, tb), eb.tv};
     float q = 0.0f, x = 0.0f, e = 0.0f;
     float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
     for (int i = i0; i < count; ++i) {
         float p2, z2, te2;
         if (!ascent_level(i, p2, z2, te2)) continue;
-        const float t2 = WETLIFT(prev.p, prev.t, p2);
+        const float t2 = wet(prev.p, prev.t, p2);
         const float tv2 = parcel_vtmp(p2, t2);
         const Point cur{p2, z2, t2, tv2, te2};
         const float elast = e;
@@ -336,6 +341,9 @@ void Ascent::moist_ascent(float n) {
         if (e >= 0.0f && elast <= 0.0f) { // turns buoyant: the LFC
             r_[kPclLfcPres] =
                 search(prev.p, p2, cur.t, [](float tp, float tv) { return tp >= tv; });
+            // The steps begin below the layer's top: an LFC they place
+            // under the condensation level lies at it.
+            if (QC(r_[kPclLfcPres]) && r_[kPclLfcPres] >= pl_) r_[kPclLfcPres] = pl_;
             r_[kPclElPres] = kMissing;
             cmax = std::max(cmax, 0.0f);
             r_[kPclMaxNegBuoy] = cmax;
@@ -356,8 +364,7 @@ void Ascent::moist_ascent(float n) {
              {std::pair{500.0f, kPclLi500}, std::pair{300.0f, kPclLi300}}) {
             if (!(p2 <= pli) || QC(r_[field])) continue;
             const float tve = prof_.vtmp(pli);
-            if (QC(tve))
-                r_[field] = tve - parcel_vtmp(pli, nimbo::thermo::moist_lift(p2, cur.t, pli));
+            if (QC(tve)) r_[field] = tve - parcel_vtmp(pli, wet(p2, cur.t, pli));
         }
         isotherms(prev, cur, q, e, te);
         prev = cur;

@@ -55,19 +55,14 @@ float FTHETA(float p, float t, float pref) {
 void FDRYLIFT(float p, float t, float td, float& pl, float& tl) {
     pl = tl = kMissing;
     if (!QC(p) || !QC(t) || !QC(td)) return;
-    float ppl, ttl;
-    nimbo::thermo::closed_form_lcl(p, t, td, ppl, ttl);
-    if (!std::isfinite(ppl) || !std::isfinite(ttl)) return;
-    if (ttl > 120.0f) ttl = ttl - 273.16f;
-    pl = ppl;
-    tl = ttl;
+    nimbo::thermo::depression_lcl(p, t, td, pl, tl);
 }
 
 float FTHETAE(float p, float t, float td) {
     float pl, tl;
     FDRYLIFT(p, t, td, pl, tl);
     if (!QC(pl) || !(pl > 0.0f)) return kMissing;
-    const float t100 = WETLIFT(pl, tl, 100.0f);
+    const float t100 = nimbo::thermo::wobus_lift(pl, tl, 100.0f);
     if (!QC(t100)) return kMissing;
     return static_cast<float>((t100 + 273.15) * std::pow(10.0, 0.28571428) - 273.15);
 }
@@ -81,7 +76,7 @@ float LIFTED(float p, float t, float td, float p2) {
     float pl, tl;
     FDRYLIFT(p, t, td, pl, tl);
     if (!QC(pl) || !(pl > 0.0f) || !QC(p2) || !(p2 > 0.0f)) return kMissing;
-    return WETLIFT(pl, tl, p2);
+    return nimbo::thermo::wobus_lift(pl, tl, p2);
 }
 
 float FWOBF(float t) {
@@ -92,7 +87,7 @@ float FWOBF(float t) {
 float FSATLFT(float p, float thetam) {
     if (!QC(p) || !QC(thetam) || !(p > 0.0f)) return kMissing;
     if (std::fabs(p - 1000.0f) < 0.001f) return thetam;
-    return finite_or_missing(nimbo::thermo::saturated_lift_search(p, thetam));
+    return finite_or_missing(nimbo::thermo::saturated_lift_search(p, thetam, 0.28571428));
 }
 
 float FWETLIFT(float p, float t, float p2) {

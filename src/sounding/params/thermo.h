@@ -15,7 +15,9 @@ float VIRTEMP(float p, float t, float td);
 float TEMP_AT_MIXRAT(float w, float p);
 // Potential temperature (C) of t at p for the reference pressure pref.
 float FTHETA(float p, float t, float pref);
-// Lifting condensation level of (p, t, td) in closed form: pl (hPa), tl (C).
+// Lifting condensation level of (p, t, td): the depression-polynomial
+// temperature and the pressure where the dry adiabat reaches it; pl (hPa),
+// tl (C).
 void FDRYLIFT(float p, float t, float td, float& pl, float& tl);
 // Equivalent potential temperature (C): the potential temperature of the
 // parcel lifted to 100 hPa.

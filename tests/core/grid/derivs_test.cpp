@@ -34,7 +34,7 @@ TEST_F(DerivsTest, DdxIsExactAtInteriorAndWindowEdgeColumns) {
     }
 }
 
-TEST_F(DerivsTest, DdxZeroCarryAndRefusals) {
+TEST_F(DerivsTest, DdxTiesAndRefusals) {
     struct Case {
         const char* label;
         Grid a; // one row
@@ -44,11 +44,11 @@ TEST_F(DerivsTest, DdxZeroCarryAndRefusals) {
     };
     const float big = 2.0E29f;
     const Case cases[] = {
-        // The plateau repeats the last slope, edge column included.
-        {"plateau", {0, 1, 2, 2, 2, 2}, 1, 1, 6, {1, 1, 0.5f, 0.5f, 0.5f, 0.5f}},
-        // A one-column window takes the column to its left (0 in column 1).
-        {"one column", {0, 1, 2, 3, 4, 5}, 1, 3, 3, {9, 9, 9, 9, 9, 9}},
-        {"one column at the grid edge", {0, 1, 2, 3, 4, 5}, 1, 1, 1, {0, 9, 9, 9, 9, 9}},
+        // Equal neighbours are no slope: a plateau is flat, edge column
+        // included, whatever lies to its left.
+        {"plateau", {0, 1, 2, 2, 2, 2}, 1, 1, 6, {1, 1, 0.5f, 0, 0, 0}},
+        // A one-column window has no difference to form.
+        {"one column", {0, 1, 2, 3, 4, 5}, 1, 3, 3, {9, 9, 0, 9, 9, 9}},
         // A missing neighbour gives 0 (not carried); a missing centre does not matter.
         {"missing neighbour", {0, big, 2, 3, 4, 5}, 1, 1, 6, {0, 1, 0, 1, 1, 1}},
         {"interval below 1 m", {0, 1, 2, 3, 4, 5}, 0.5f, 1, 6, {0, 0, 0, 0, 0, 0}},
@@ -60,6 +60,25 @@ TEST_F(DerivsTest, DdxZeroCarryAndRefusals) {
         DDX(c.a.data(), b.data(), d.data(), 6, 1, c.i1, c.i2, 1, 1);
         EXPECT_EQ(b, c.expected);
     }
+}
+
+// A gentle slope stored in whole units ties between neighbours at most
+// points; the derivative keeps the slope on average (the ties are no
+// slope, not a repeat of the last step).
+TEST_F(DerivsTest, RoundedGentleSlopeKeepsItsMeanGradient) {
+    const int nx = 400;
+    const Grid a = make(nx, 1, [](int i, int) { return std::round(0.2f * i + 0.3f); });
+    const Grid d(nx, 1.0f);
+    Grid b(nx);
+    DDX(a.data(), b.data(), d.data(), nx, 1, 1, nx, 1, 1);
+    double sum = 0;
+    int ties = 0;
+    for (int i = 1; i < nx - 1; ++i) {
+        sum += b[i];
+        ties += b[i] == 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(ties, nx / 2);
+    EXPECT_NEAR(sum / (nx - 2), 0.2, 0.005);
 }
 
 TEST_F(DerivsTest, DdyUsesTheFixedIntervalWhenThereIsOne) {
@@ -76,11 +95,11 @@ TEST_F(DerivsTest, DdyUsesTheFixedIntervalWhenThereIsOne) {
     EXPECT_FLOAT_EQ(b[1], 160.0f / 40000.0f);
     EXPECT_FLOAT_EQ(b[0], 80.0f / 20000.0f);
 
-    // Flat in y: the zero carries from the column to the left in each row.
+    // Flat in y: 0 over the window, the column to its left untouched.
     const Grid c = make(3, 2, [](int i, int) { return float(i); });
     Grid out{7, 8, 9, 7, 8, 9};
     DDY(c.data(), out.data(), zero.data(), 3, 2, 2, 3, 1, 2);
-    EXPECT_EQ(out, (Grid{7, 7, 7, 7, 7, 7}));
+    EXPECT_EQ(out, (Grid{7, 0, 0, 7, 0, 0}));
 }
 
 TEST_F(DerivsTest, GridIntervalsFromTheSameArray) {

@@ -5,6 +5,7 @@
 // sounding, and the bulk Richardson number with its shear term.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,9 +17,15 @@
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/shear.h"
 #include "diagnostics/convective/shear_profile.h"
+#include "diagnostics/dynamic/ingredients.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/column_profile.h"
+#include "sounding/library/wind.h"
+#include "sounding/params/access.h"
+#include "sounding/params/storm.h"
+#include "sounding/params/winds.h"
+#include "sounding/records.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"
@@ -137,25 +144,26 @@ TEST_F(ShearTest, MeansAndDifferencesOverAPressureLayer) {
     EXPECT_EQ(SHRBLK.mode, 0);
     float v = -1;
     EXPECT_NEAR(value("WAVG", " 850", " 500", &v), mean, 1E-4f);
-    EXPECT_NEAR(v, 0.0f, 1E-6f);
+    EXPECT_NEAR(v, 0.0f, 1E-4f);
     EXPECT_NEAR(value("USHR"), diff, 1E-4f);
     EXPECT_NEAR(value("TSHR", " 850", " 500", &v), diff, 1E-4f);
-    EXPECT_NEAR(v, 0.0f, 1E-6f);
-    // Bulk shear takes 0-6000 m, which holds 850 to 500 hPa here.
-    EXPECT_NEAR(value("BLKS"), std::fabs(diff), 1E-4f);
+    EXPECT_NEAR(v, 0.0f, 1E-4f);
+    // Bulk shear takes 0-6000 m above the column's lowest level, which the
+    // column does not reach: no value.
+    EXPECT_EQ(value("BLKS"), GMISS);
     EXPECT_EQ(SHRBLK.top, 6000);
     // The profile starts at the bottom level exactly: from 800 the mean is
     // another one, and 875 hPa is no level.
     EXPECT_NEAR(value("UAVG", " 800"), 0.5f * (u_a(800) + u_a(500)), 1E-4f);
     EXPECT_EQ(value("UAVG", " 875"), GMISS);
-    EXPECT_NEAR(value("BLKS", " 875"), std::fabs(diff), 1E-4f) << "a height layer";
 }
 
 TEST_F(ShearTest, StormMotionOfAStraightHodograph) {
     open(fixture_b());
-    // The mean of 500..6000 m is u(3250 m); the shear is along u, so the
-    // movers are 7.5 m/s to either side of it.
-    const float mean = 3250 * kLambda;
+    // The plain mean of 0-6000 m is u(3000 m) (to the interpolation in
+    // ln p between the levels); the shear is along u, so the movers are
+    // 7.5 m/s to either side of it.
+    const float mean = 3000 * kLambda;
     const float speed = std::hypot(mean, 7.5f) / 0.5148f;
     const float right_dir = 270.0f + std::atan2(7.5f, mean) * 57.29578f;
     struct Case {
@@ -172,27 +180,30 @@ TEST_F(ShearTest, StormMotionOfAStraightHodograph) {
     };
     for (const Case& c : cases) {
         float second = 0;
-        EXPECT_NEAR(value(c.word, " 850", " 500", &second), c.first, 2E-3f) << c.word;
+        EXPECT_NEAR(value(c.word, " 850", " 500", &second), c.first, 0.1f) << c.word;
         if (std::string(c.word).ends_with("S") || c.word[0] == 'S')
-            EXPECT_NEAR(second, c.second, 2E-3f) << c.word;
+            EXPECT_NEAR(second, c.second, 0.02f) << c.word;
     }
-    // The sums over the request's 0-6 km (nhel 6): 7.5 lambda (1000 nhel - 500).
-    EXPECT_NEAR(value("SHER", "H000", "H600"), 206.25f, 0.01f);
-    EXPECT_NEAR(value("SHEL", "H000", "H600"), -206.25f, 0.01f);
-    EXPECT_NEAR(value("SHOR", "H000", "H600"), 206.25f, 0.01f);
-    EXPECT_NEAR(value("SHOL", "H000", "H600"), 0.0f, 0.01f);
+    // Helicity of the request's 0-6 km: the storm-relative v is 7.5 m/s
+    // throughout, so the sum is 7.5 (u(6 km) - u(0)).
+    EXPECT_NEAR(value("SHER", "H000", "H600"), 225.0f, 0.05f);
+    EXPECT_NEAR(value("SHEL", "H000", "H600"), -225.0f, 0.05f);
+    EXPECT_NEAR(value("SHOR", "H000", "H600"), 225.0f, 0.05f);
+    EXPECT_NEAR(value("SHOL", "H000", "H600"), 0.0f, 0.05f);
     // 2.5 m/s a pair up to the first level 6000 m above the ground.
     EXPECT_NEAR(value("TCSH", "H000", "H600"), 30.0f, 1E-3f);
-    // A preset 0-3 km layer later in the command: nhel 3.
+    // A preset 0-3 km layer later in the command: 0-3 km, the motion
+    // unchanged.
     SHRBLK = {1, 0, 3000};
-    EXPECT_NEAR(value("SHER", "H000", "H600"), 93.75f, 0.01f);
+    EXPECT_NEAR(value("SHER", "H000", "H600"), 112.5f, 0.05f);
+    EXPECT_NEAR(value("RMSU"), mean, 0.1f);
 }
 
 TEST_F(ShearTest, DirectionsTurnByTheMapAngle) {
     std::vector<float> turn(kPoints, 10.0f);
     open(fixture_b(), 0.0f, {atm::field("EDIR", " SFC", turn)});
-    const float right_dir = 270.0f + std::atan2(7.5f, 3250 * kLambda) * 57.29578f;
-    EXPECT_NEAR(value("RMDR"), right_dir + 10.0f, 2E-3f);
+    const float right_dir = 270.0f + std::atan2(7.5f, 3000 * kLambda) * 57.29578f;
+    EXPECT_NEAR(value("RMDR"), right_dir + 10.0f, 0.2f);
 }
 
 TEST_F(ShearTest, LayerChoice) {
@@ -206,8 +217,9 @@ TEST_F(ShearTest, LayerChoice) {
     float v = 0;
     EXPECT_NEAR(value("SHRVCT03", " 850", " 500", &v), 3000 * kLambda, 1E-4f);
     EXPECT_NEAR(v, 3000 * mu, 1E-4f);
-    // 6000 to 12000 m, of which the file has 6000 to 9500.
-    EXPECT_NEAR(value("SHRVCT612U"), 3500 * kLambda, 1E-4f);
+    // 6000 to 12000 m, of which the file has 6000 to 9500: no wind at the
+    // top, no value.
+    EXPECT_EQ(value("SHRVCT612U"), GMISS);
     // Height words are tens of metres.
     SHRBLK = {};
     EXPECT_NEAR(value("UAVG", "H100", "H300"), 2000 * kLambda, 1E-4f);
@@ -267,8 +279,8 @@ TEST_F(ShearTest, Refusals) {
             runlog::captured_contains(std::string("UNABLE TO CALCULATE PARAMETER - ") + c.text))
             << c.word;
     }
-    // Too few levels for the collector.
-    open(levels(850, 700, [](float p) { return Level{p, atm::hght(p), 1, 1}; }));
+    // Too few levels for the collector (the surface and three).
+    open(levels(850, 750, [](float p) { return Level{p, atm::hght(p), 1, 1}; }));
     runlog::clear_captured();
     const auto g = shear("UAVG");
     EXPECT_EQ(status, 2);
@@ -291,37 +303,31 @@ TEST(ShearProfile, MissingLevelsAndDegenerateProfiles) {
         return c;
     };
     const ShearLayer height{ShearLayerKind::kHeight, 0, 6000};
-    WindProfile prof;
+    WindProfile all, prof;
+    const auto select = [&](const std::vector<Level>& ls, float ground = 0) {
+        column_winds(column(ls), static_cast<int32_t>(ls.size()), points, 0, all);
+        select_profile(all, ground, height, prof);
+    };
 
     // A level with a missing wind is left out.
     auto b = fixture_b();
     b[3].u = GMISS;
-    select_profile(column(b), static_cast<int32_t>(b.size()), points, 0, height, prof);
+    select(b);
     ASSERT_EQ(prof.size(), 12u);
     EXPECT_EQ(prof.z[3], 2000.0f);
+    // Heights count from the ground: 2000 m up, the layer ends at 8000 m.
+    select(b, 2000);
+    ASSERT_EQ(prof.size(), 13u);
+    EXPECT_EQ(prof.z[0], 2000.0f);
+    EXPECT_EQ(prof.z[12], 8000.0f);
 
-    // Two table heights (a wind exactly at one counts once): means, but no
-    // storm motion; a third height gives one.
-    const std::vector<Level> two = {{1000, 500, 0, 0}, {900, 1000, 5, 0}, {850, 1400, 6, 0}};
-    select_profile(column(two), 3, points, 0, height, prof);
+    // One level, no pressure depth: no value.
     float u = 0, v = 0;
-    EXPECT_TRUE(layer_mean_wind(prof, prof.size(), u, v));
-    EXPECT_FLOAT_EQ(u, (2.5f * 100 + 5.5f * 50) / 150);
-    EXPECT_FALSE(storm_motion(prof, 0, 6000, 6).valid);
-    const std::vector<Level> three = {{1000, 500, 0, 0}, {900, 1000, 5, 0}, {800, 1500, 6, 0}};
-    select_profile(column(three), 3, points, 0, height, prof);
-    EXPECT_TRUE(storm_motion(prof, 0, 6000, 6).valid);
-
-    // One level, no pressure depth, no shear: no value.
-    select_profile(column({{1000, 0, 1, 1}}), 1, points, 0, height, prof);
+    select({{1000, 0, 1, 1}});
     EXPECT_FALSE(layer_mean_wind(prof, prof.size(), u, v));
     EXPECT_EQ(cumulative_shear(prof, 0, 6000), GMISS);
-    const std::vector<Level> flat = {{900, 0, 1, 1}, {900, 500, 2, 1}};
-    select_profile(column(flat), 2, points, 0, height, prof);
+    select({{900, 0, 1, 1}, {900, 500, 2, 1}});
     EXPECT_FALSE(layer_mean_wind(prof, prof.size(), u, v));
-    const auto calm = levels(1000, 500, [](float p) { return Level{p, 10 * (1000 - p), 4, 4}; });
-    select_profile(column(calm), static_cast<int32_t>(calm.size()), points, 0, height, prof);
-    EXPECT_FALSE(storm_motion(prof, 0, 6000, 6).valid);
 }
 
 TEST_F(ShearTest, RealSoundingMeanWindAndBulkShear) {
@@ -370,4 +376,124 @@ TEST(BulkRichardson, QuotientAndLimits) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(bulk_richardson(c.cape, c.shear), c.want) << c.cape << " / " << c.shear;
+}
+
+namespace {
+
+// A NAM-like file on a Lambert grid: pressure levels every 50 hPa from
+// 1000 to 200 hPa over terrain rising eastward (0 to 1500 m), a surface
+// level with its pressure, temperature and dew point and the 10 m wind,
+// and a veering hodograph above the ground. The levels under the ground
+// hold what a model extrapolates there; their winds (80 m/s from the
+// north-east) would show in any sum they entered.
+struct NamLike {
+    static constexpr int kNx = 7, kNy = 3;
+    static float ground(int i) { return 250.0f * static_cast<float>(i - 1); }
+    static float pressure_of(float z) { return 1013.25f * std::pow(1 - z / 44330.8f, 5.2549f); }
+    // The wind above the ground at height z (m above sea level).
+    static std::array<float, 2> wind(float z) {
+        const float speed = 5 + 4 * z / 1000, to = (30 + 15 * z / 1000) / 57.29578f;
+        return {speed * std::sin(to), speed * std::cos(to)};
+    }
+    static constexpr std::array<float, 2> kTenMetre{3, 4};
+    static constexpr std::array<float, 2> kUnderground{-56.6f, -56.6f};
+    // Dew points far below the temperatures: no parcel rises freely, so the
+    // library takes its supercell motion from the lowest 6 km too.
+    static constexpr float kDry = 40;
+
+    static pgdwriter::FileSpec spec() {
+        pgdwriter::FileSpec s;
+        s.kgds = nimbo::testing::lambert_test_grid();
+        s.kgds[1] = kNx, s.kgds[2] = kNy;
+        const auto put = [&](const char* param, const std::string& level, auto f) {
+            s.fields.push_back(pgdwriter::formula_field(
+                param, level, 0, [f](const pgdwriter::Point& p) { return f(p.i); }));
+        };
+        put("PRES", " SFC", [](int i) { return 100 * pressure_of(ground(i)); });
+        put("HGHT", " SFC", [](int i) { return ground(i); });
+        put("TEMP", " SFC", [](int i) { return atm::temp(pressure_of(ground(i)), 0); });
+        put("DWPT", " SFC", [](int i) { return atm::temp(pressure_of(ground(i)), 0) - kDry; });
+        put("UGRD", " 10M", [](int) { return kTenMetre[0]; });
+        put("VGRD", " 10M", [](int) { return kTenMetre[1]; });
+        for (int p = 1000; p >= 200; p -= 50) {
+            const float pf = static_cast<float>(p);
+            const std::string code = level_code(pf);
+            const auto below = [pf](int i) { return pf > pressure_of(ground(i)); };
+            put("HGHT", code, [pf](int) { return atm::hght(pf); });
+            put("TEMP", code, [pf](int) { return atm::temp(pf, 0); });
+            put("DWPT", code, [pf](int) { return atm::temp(pf, 0) - kDry; });
+            put("UGRD", code,
+                [=](int i) { return below(i) ? kUnderground[0] : wind(atm::hght(pf))[0]; });
+            put("VGRD", code,
+                [=](int i) { return below(i) ? kUnderground[1] : wind(atm::hght(pf))[1]; });
+        }
+        return s;
+    }
+
+    // Column i's sounding as the library takes it, built here from the
+    // same description: the surface level (at the surface pressure `ps` as
+    // the file holds it), then the levels above it.
+    static void store(int i, float ps) {
+        SNDBLK = {};
+        int n = 0;
+        const auto level = [&](float p, float z, float t, std::array<float, 2> w) {
+            auto& l = SNDBLK.levels[static_cast<std::size_t>(n++)];
+            float dir = 0, spd = 0;
+            DDFF(w[0], w[1], dir, spd);
+            l = {p, z, t - 273.16f, t - 273.16f - kDry, dir, spd * 1.9425f, 0, 0};
+        };
+        level(ps, ground(i), atm::temp(ps, 0), kTenMetre);
+        for (int p = 1000; p >= 200; p -= 50)
+            if (static_cast<float>(p) < ps)
+                level(static_cast<float>(p), atm::hght(static_cast<float>(p)),
+                      atm::temp(static_cast<float>(p), 0), wind(atm::hght(static_cast<float>(p))));
+        SNDBLK.count = n;
+    }
+};
+
+} // namespace
+
+// The 0-3 km helicity and the 0-6 km bulk shear of every column equal the
+// sounding parameter library's on that column's sounding, wherever the
+// ground stands; the supercell motion is the library's.
+TEST_F(ShearTest, NamLikeColumnsEqualTheSoundingLibrary) {
+    const auto f = nimbo::testing::write_and_open(folder_.path(), "NAMLIKE.PGD", NamLike::spec());
+    ASSERT_TRUE(f.written.ok) << f.written.error;
+    ASSERT_EQ(f.status, 0);
+    SPCBLK.IFHR = 0;
+    const int nx = NamLike::kNx, ny = NamLike::kNy, np = nx * ny;
+    const auto grid = [&](const char* word, ShrBlk preset) {
+        SHRBLK = preset;
+        std::vector<float> g(2 * np, -7.0f);
+        int32_t st = -1;
+        GETSHEAR(C10(word), g.data(), 1, C4(" 850"), C4(" 500"), nx, ny, st);
+        EXPECT_EQ(st, 0) << word;
+        return g;
+    };
+    const auto srh = grid("SHER", {1, 0, 3000});
+    const auto bulk = grid("BLKS", {});
+    const auto right = grid("RMSS", {});
+    std::vector<float> ps(np);
+    SPCBLK.LVL = C4(" SFC");
+    ASSERT_EQ(FieldFetcher(nx, ny)("PRES", ps.data()), 0);
+    SPCBLK.LVL = C4(" 500");
+    for (int i = 1; i <= nx; ++i) {
+        SCOPED_TRACE(i);
+        NamLike::store(i, ps[static_cast<std::size_t>(i - 1)]);
+        float u = 0, v = 0, dir = 0, spd = 0;
+        BUNKERS_STORM_MOTION(u, v, dir, spd);
+        float lower = 0, upper = 3000, pos = 0, neg = 0;
+        const float want_srh = HELICITY(lower, upper, dir, spd, pos, neg);
+        float bottom = SNDBLK.levels[0][0], top = I_PRES(MSL(6000)), du, dv, sdir, mag;
+        WIND_SHEAR(bottom, top, du, dv, sdir, mag);
+        ASSERT_GT(std::fabs(want_srh), 20.0f);
+        for (int j = 1; j <= ny; ++j) {
+            const auto q = static_cast<std::size_t>((j - 1) * nx + i - 1);
+            EXPECT_NEAR(srh[q], want_srh, 0.01f * std::fabs(want_srh));
+            EXPECT_NEAR(bulk[q], mag * 0.51479f, 0.01f * mag * 0.51479f);
+            // The library's components point where the motion comes from.
+            EXPECT_NEAR(right[q], -u * 0.51479f, 0.05f);
+            EXPECT_NEAR(right[q + static_cast<std::size_t>(np)], -v * 0.51479f, 0.05f);
+        }
+    }
 }

@@ -273,11 +273,10 @@ TEST_F(OmegaSupplyTest, Refusals) {
     EXPECT_TRUE(runlog::captured_contains("OMEGANIMB: NO HEIGHTS AT  850"));
 }
 
-// An exact 0 takes the value stored before it: v falling to 0 at row 4
-// and calm above gives no divergence on rows 5 and 6 (a zero difference
-// carries the column to the left, 0 in the first), which then repeat the
-// last point of row 4.
-TEST_F(OmegaSupplyTest, ZeroTakesThePreviousValue) {
+// An exact 0 is no vertical motion: v falling to 0 at row 4 and calm
+// above gives no divergence on rows 5 and 6, which keep 0 rather than the
+// last value of row 4.
+TEST_F(OmegaSupplyTest, ZeroStaysZero) {
     store("UGRD", " 700", 0.0f);
     store("VGRD", " 700",
           [](int, int j) { return static_cast<float>(j <= 4 ? kDiv * (4 - j) * kD : 0.0); });
@@ -286,7 +285,7 @@ TEST_F(OmegaSupplyTest, ZeroTakesThePreviousValue) {
     ASSERT_EQ(status, 0);
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= n; ++i) {
-            const double expected = 100 * (j <= 3 ? -kDiv : -kDiv / 2);
+            const double expected = 100 * (j <= 3 ? -kDiv : j == 4 ? -kDiv / 2 : 0.0);
             ASSERT_NEAR(g[static_cast<std::size_t>((j - 1) * n + i - 1)], expected, 1e-8)
                 << i << "," << j;
         }

@@ -60,9 +60,7 @@ class QVectorTest : public nimbo::testing::ColumnTest {
         SPCBLK.layer_word = LEVL;
     }
     ~QVectorTest() override { GRDSTK.release(); }
-    // Metres from the first point: no centred difference of the parabolas
-    // below is exactly 0 (DDX and DDY would carry the slope of the column
-    // to the left there).
+    // Metres from the first point.
     static double x(int i) { return (i - 1) * kD; }
     static double y(int j) { return (j - 1) * kD; }
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * nx + i - 1); }

@@ -70,13 +70,14 @@ TEST_F(TurbulenceTest, AnalyticWinds) {
     const Field stretch_u = [&](double x, double) { return a * x; };
     const Field stretch_v = [&](double, double y) { return -a * y; };
     const Case cases[] = {
-        {"deformation", stretch_u, stretch_v, 1, 0.5},
+        // The total deformation 2a and the divergence 2a, in 1E-5 s-1.
+        {"deformation", stretch_u, stretch_v, 1, 2.0},
         {"solid rotation", [&](double, double y) { return -a * y; },
          [&](double x, double) { return a * x; }, 1, 0.0},
         {"divergence", [&](double x, double) { return a * x; },
-         [&](double, double y) { return a * y; }, 1, 0.5},
+         [&](double, double y) { return a * y; }, 1, 2.0},
         {"10 m/s more 1000 m up", stretch_u, stretch_v, 2, 1.0},
-        {"both", stretch_u, stretch_v, 3, 1.5},
+        {"both", stretch_u, stretch_v, 3, 3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -172,7 +173,7 @@ TEST_F(TurbulenceTest, Refusals) {
     const Grid h = run(plane([](double x, double) { return 1.0E-5 * x; }),
                        plane([](double, double y) { return -1.0E-5 * y; }), 1, ierr);
     EXPECT_EQ(ierr, 0);
-    EXPECT_NEAR(h[at(3, 3)], 0.5, 1e-5);
+    EXPECT_NEAR(h[at(3, 3)], 2.0, 1e-5);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 An independent transcription of the estimate, written from its description
 with numpy in double precision: the derivative operators (window-edge
-one-sided differences and the carry of an exact zero difference), the
+one-sided differences; an exact zero difference is no slope), the
 advection operator (neighbours clamped at the grid's edges, row 1 a copy of
 row 2), the edge fill of the surface term, and the terms themselves.
 
@@ -43,8 +43,7 @@ def ddx(a, d):
             if not (a[j, im] <= 1e29 and a[j, ip] <= 1e29 and dd >= 1 and h > 1e-10):
                 b[j, i] = 0.0
                 continue
-            g = (float(a[j, ip]) - float(a[j, im])) / h
-            b[j, i] = b[j, i - 1] if g == 0.0 and i > 0 else g
+            b[j, i] = (float(a[j, ip]) - float(a[j, im])) / h
     return b
 
 
@@ -59,8 +58,7 @@ def ddy(a, d):
             if not (a[jm, i] <= 1e29 and a[jp, i] <= 1e29 and dd >= 1 and h > 1e-10):
                 b[j, i] = 0.0
                 continue
-            g = (float(a[jp, i]) - float(a[jm, i])) / h
-            b[j, i] = (b[j, i - 1] if i > 0 else 0.0) if g == 0.0 else g
+            b[j, i] = (float(a[jp, i]) - float(a[jm, i])) / h
     return b
 
 

@@ -1,0 +1,78 @@
+#include "diagnostics/convective/shear_motion.h"
+
+#include <cmath>
+
+#include "diagnostics/convective/convective_grid.h"
+#include "sounding/library/wind.h"
+#include "sounding/params/access.h"
+#include "sounding/params/layer_wind.h"
+#include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
+#include "sounding/params/winds.h"
+#include "sounding/records.h"
+
+namespace nimbo {
+
+namespace {
+
+constexpr double kDeviation = 7.5;      // m/s off the mean wind
+constexpr float kSupercellDepth = 6000; // m
+
+bool valid(float x) {
+    return x > -998.0f && x < 1.0E30f;
+}
+
+// The pressure of a height above ground: the ground level's own at 0.
+float pressure_at(float height) {
+    if (height == 0.0f) return SNDBLK.levels[static_cast<std::size_t>(SFC())][snd::kPres];
+    return I_PRES(MSL(height));
+}
+
+} // namespace
+
+bool sounding_wind_difference(float bottom, float top, float& du, float& dv) {
+    float b = pressure_at(bottom), t = pressure_at(top), dir = 0, mag = 0;
+    if (!valid(b) || !valid(t)) return false;
+    WIND_SHEAR(b, t, du, dv, dir, mag);
+    if (!valid(du) || !valid(dv)) return false;
+    // The library's components point where the wind comes from.
+    du /= -kSoundingKnots;
+    dv /= -kSoundingKnots;
+    return true;
+}
+
+bool sounding_mean_wind(float bottom, float top, float& u, float& v) {
+    const float b = pressure_at(bottom), t = pressure_at(top);
+    if (!valid(b) || !valid(t)) return false;
+    const snd::ProfileView view;
+    snd::mean_wind_npw(*view, b, t, u, v);
+    if (!valid(u) || !valid(v)) return false;
+    u /= -kSoundingKnots;
+    v /= -kSoundingKnots;
+    return true;
+}
+
+SupercellMotion sounding_supercell_motion() {
+    SupercellMotion m;
+    float mu = 0, mv = 0, su = 0, sv = 0;
+    if (!sounding_mean_wind(0, kSupercellDepth, mu, mv) ||
+        !sounding_wind_difference(0, kSupercellDepth, su, sv))
+        return m;
+    const double s = std::hypot(static_cast<double>(su), static_cast<double>(sv));
+    if (!(s > 0.0)) return m;
+    const double du = kDeviation * sv / s, dv = -kDeviation * su / s;
+    m.valid = true;
+    m.right_u = static_cast<float>(mu + du), m.right_v = static_cast<float>(mv + dv);
+    m.left_u = static_cast<float>(mu - du), m.left_v = static_cast<float>(mv - dv);
+    return m;
+}
+
+bool sounding_helicity(float depth, float cu, float cv, float& total, float& positive) {
+    float dir = 0, spd = 0;
+    DDFF(cu, cv, dir, spd);
+    float lower = 0, upper = depth, negative = 0;
+    total = HELICITY(lower, upper, dir, spd * kSoundingKnots, positive, negative);
+    return valid(total) && valid(positive);
+}
+
+} // namespace nimbo

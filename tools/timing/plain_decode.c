@@ -1,0 +1,39 @@
+/* The converter's yardstick in tools/paired-timing: decodes every message of
+ * the GRIB files named with ecCodes alone, each field's values into memory
+ * as any program that reads GRIB does, and prints the message count and the
+ * sum of the values (so that the decoding cannot be skipped). */
+#include <eccodes.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+int main(int argc, char** argv) {
+    long messages = 0;
+    double sum = 0;
+    for (int a = 1; a < argc; ++a) {
+        FILE* in = fopen(argv[a], "rb");
+        if (!in) {
+            fprintf(stderr, "plain_decode: cannot open %s\n", argv[a]);
+            return 1;
+        }
+        int err = 0;
+        codes_handle* h = NULL;
+        while ((h = codes_handle_new_from_file(NULL, in, PRODUCT_GRIB, &err)) != NULL) {
+            size_t n = 0;
+            if (codes_get_size(h, "values", &n) == 0 && n > 0) {
+                double* v = malloc(n * sizeof(double));
+                if (v && codes_get_double_array(h, "values", v, &n) == 0)
+                    for (size_t k = 0; k < n; k += 997) sum += v[k];
+                free(v);
+            }
+            codes_handle_delete(h);
+            ++messages;
+        }
+        fclose(in);
+        if (err != 0) {
+            fprintf(stderr, "plain_decode: %s: %s\n", argv[a], codes_get_error_message(err));
+            return 1;
+        }
+    }
+    printf("%ld messages, sample sum %g\n", messages, sum);
+    return 0;
+}
