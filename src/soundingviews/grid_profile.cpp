@@ -156,7 +156,7 @@ void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
     s.dwpt[0] = s.dwpt2[0] = td;
     s.tvir[0] = TMKC(TVRK(t, td, p));
     s.sped[0] = std::sqrt(u * u + v * v) * 1.9425f;
-    turn_wind_to_earth(nav, lon, u, v);
+    turn_wind_to_earth(KGDBLK.KGDS, lon, u, v);
     s.drct[0] = std::atan2(u, v) * 57.29578f + 180;
     ++s.n;
     codes.insert(codes.begin(), LevelCode{C4(" SFC"), p});
