@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
@@ -196,11 +195,8 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
 }
 
 std::string command_failure(int32_t status) {
+    if (!line_failed(status)) return {};
     switch (status) {
-    case 0:
-    case 1:
-    case kListingDone: // a listing ("LIST") ended the line
-        return {};
     case -99:
         return "the data file has no latitude/longitude fields (status -99)";
     case 9999:

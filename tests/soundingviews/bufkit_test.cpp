@@ -152,22 +152,70 @@ TEST_F(Bufkit, OurFileReadsBackAsTheProfile) {
         EXPECT_EQ(p.stnm, "724060");
         EXPECT_EQ(p.time, times[h]);
         EXPECT_EQ(p.values.at("STIM"), a.hours[h]);
-        ASSERT_EQ(p.levels, 16);
+        // The ground first: its pressure and height, the 2 m air, the 10 m
+        // wind; then the pressure levels.
+        ASSERT_EQ(p.levels, 17);
+        EXPECT_NEAR(p.columns.at("PRES")[0], 1005, 0.01);
+        EXPECT_NEAR(p.columns.at("HGHT")[0], 50, 0.01);
+        EXPECT_NEAR(p.values.at("SELV"), 50, 0.01);
+        EXPECT_NEAR(p.columns.at("TMPC")[0], 299 - 273.16f, 0.01);
+        EXPECT_NEAR(p.columns.at("DWPC")[0], 292 - 273.16f, 0.01);
+        EXPECT_NEAR(p.columns.at("SKNT")[0], 5 * 1.9425f, 0.01);
+        EXPECT_NEAR(p.columns.at("DRCT")[0], 323.13f, 0.01); // from the north-west
         for (int k = 0; k < 16; ++k) {
             const float pres = std::stof(a.levels[static_cast<std::size_t>(k)]);
             const float t = fixture_celsius(pres, a.hours[h]);
             const float kt = std::hypot(a.u(pres), a.v(pres)) * 1.9425f;
-            EXPECT_NEAR(p.columns.at("PRES")[k], pres, 0.01) << k;
-            EXPECT_NEAR(p.columns.at("HGHT")[k], standard_height(pres), 0.01) << k;
-            EXPECT_NEAR(p.columns.at("TMPC")[k], t, 0.01) << k;
-            EXPECT_NEAR(p.columns.at("DWPC")[k], t - a.depression(pres), 0.01) << k;
-            EXPECT_NEAR(p.columns.at("SKNT")[k], kt, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("PRES")[k + 1], pres, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("HGHT")[k + 1], standard_height(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("TMPC")[k + 1], t, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("DWPC")[k + 1], t - a.depression(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("SKNT")[k + 1], kt, 0.01) << k;
         }
     }
     ASSERT_EQ(f.surface.size(), 3u);
     EXPECT_EQ(f.surface[2].time, "261212/0600");
     const float q = f.surface[0].values.at("Q2MS"); // g/kg (the small value packs coarsely)
     EXPECT_TRUE(q > 13 && q < 15) << q;
+}
+
+// Above a station's ground the levels below it are left out: the profile
+// starts at the ground where the file has all of its values, else at the
+// first level above it.
+TEST_F(Bufkit, TheProfileStartsAtTheGround) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    struct Case {
+        float surface_pa;
+        bool ground_height;  // "HGHT" at " SFC" stored
+        float first, second; // the first two pressures of the profile
+        int levels;
+        float elevation; // SELV
+    };
+    int file = 0; // each case its own data file
+    for (const Case& c : {Case{90000, true, 900, 850, 15, 1000},
+                          Case{90000, false, 850, 700, 14, standard_height(850)},
+                          Case{100000, true, 1000, 925, 16, 1000}}) {
+        SCOPED_TRACE(std::to_string(c.surface_pa) + (c.ground_height ? "" : " without height"));
+        BufkitAtmosphere a;
+        for (auto& [name, level, value] : a.surface)
+            if (name == "PRES")
+                value = c.surface_pa;
+            else if (name == "HGHT")
+                value = 1000;
+        if (!c.ground_height) a.without = {"HGHT| SFC|-1"};
+        reset_records(); // the case's file alone open
+        SETBLK.bufkit_dir = C55("BUFKIT\\");
+        ASSERT_EQ(open(a, "GFS" + std::to_string(++file) + ".PGD"), 0);
+        ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+        const br::File f = br::read(out("GFW_KBWI.buf").string());
+        ASSERT_EQ(f.profiles.size(), 3u);
+        const br::Profile& p = f.profiles[0];
+        ASSERT_EQ(p.levels, c.levels);
+        EXPECT_NEAR(p.columns.at("PRES")[0], c.first, 0.01);
+        EXPECT_NEAR(p.columns.at("PRES")[1], c.second, 0.01);
+        EXPECT_NEAR(p.values.at("SELV"), c.elevation, 0.01);
+        EXPECT_NEAR(p.columns.at("HGHT")[0], c.elevation, 0.01);
+    }
 }
 
 TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
@@ -286,7 +334,8 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     a.u = [](float p) { return p == 400 ? 600.0f : 5.0f; };
     // Hour 6 has no mean-sea-level pressure (field evaluation would take the
     // surface pressure for it).
-    a.without = {"TEMP|1000|3", "PMSL| SFC|6", "PRES| SFC|6"};
+    // Hour 3 has no ground height either: its profile starts at 1000 hPa.
+    a.without = {"TEMP|1000|3", "HGHT| SFC|3", "PMSL| SFC|6", "PRES| SFC|6"};
     ASSERT_EQ(open(a), 0);
     ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
@@ -304,6 +353,7 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     EXPECT_EQ(at("SKNT", 400), -9999.0f);
     EXPECT_NEAR(at("SKNT", 500), std::hypot(5.0f, a.v(500)) * 1.9425f, 0.01);
     // Hour 3 lacks the 1000 hPa temperature: the 2-m temperature stands in.
+    EXPECT_EQ(f.profiles[1].columns.at("PRES")[0], 1000.0f);
     EXPECT_NEAR(f.profiles[1].columns.at("TMPC")[0], 299 - 273.16f, 0.01);
 
     ASSERT_EQ(f.surface.size(), 3u);
