@@ -72,6 +72,13 @@ QSize area_size() {
 
 void put_area_image(const QImage& image) {
     KitWindow& w = current_kit_window();
+    if (w.area_rect() == w.image.rect() && image.size() == w.image.size() &&
+        image.format() == w.image.format()) {
+        // The picture fills the window: shared, copied only if drawn on.
+        w.finish();
+        w.image = image;
+        return;
+    }
     QPainter& p = w.paint();
     p.save();
     p.setClipRect(w.area_rect());

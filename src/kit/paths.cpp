@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #ifndef NIMBO_RESOURCE_DIR
 #define NIMBO_RESOURCE_DIR ""
@@ -128,6 +129,17 @@ fs::path resolve_under(const fs::path& base, std::string_view name) {
     const std::string s = slashes(name);
     if (!s.empty() && s.front() == '/') return walk(fs::path("/"), s.substr(1));
     return walk(base, s);
+}
+
+std::vector<fs::path> existing_files(std::span<const std::string> names) {
+    std::unordered_set<std::string> wanted;
+    for (const std::string& name : names)
+        wanted.insert(lower(name));
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(program_folder(), ec), end; !ec && it != end; it.increment(ec))
+        if (wanted.count(lower(it->path().filename().string()))) found.push_back(it->path());
+    return found;
 }
 
 fs::path resolve(std::string_view name) { return resolve_under(program_folder(), name); }

@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace nimbo {
 
@@ -31,6 +34,10 @@ const std::filesystem::path& generated_folder();
 std::filesystem::path resolve(std::string_view name);
 // The same relative to another folder.
 std::filesystem::path resolve_under(const std::filesystem::path& base, std::string_view name);
+// The files of the program folder itself that `names` (plain file names)
+// give without regard to case, every spelling found: the folder is read
+// once, however many names.
+std::vector<std::filesystem::path> existing_files(std::span<const std::string> names);
 
 // For names that come from outside (commands, dialogs, files): the name must
 // stay inside `folder` (a folder of the program, itself resolved with

@@ -36,10 +36,11 @@ bool write_png(const QImage& picture, const std::filesystem::path& file) {
     const uint32_t w = static_cast<uint32_t>(src.width()), h = static_cast<uint32_t>(src.height());
     if (w == 0 || h == 0) return false;
     z_stream z{};
-    if (deflateInit(&z, 3) != Z_OK) return false;
     // Row by row, each with the filter byte "Sub" (1): long runs of one
-    // colour become runs of zeros, which deflate packs at its fastest
-    // levels. Only the packed rows are held.
+    // colour become runs of zeros, which deflate's run-length strategy packs
+    // faster and smaller than its general levels. Only the packed rows are
+    // held.
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
     const std::size_t row = 3 * static_cast<std::size_t>(w);
     std::vector<unsigned char> line(row + 1), packed, buffer(1 << 16);
     bool ok = true;

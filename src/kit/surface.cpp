@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "kit/events.h"
+#include "kit/picture_memory.h"
 #include "kit/recorder.h"
 #include "kit/surface_internal.h"
 
@@ -81,8 +82,14 @@ int32_t pixel_size_for_cell(QFont f, int32_t cell) {
 
 } // namespace
 
+QRgb* KitWindow::pixels() {
+    if (!image.isDetached()) image = copy_picture(image);
+    return reinterpret_cast<QRgb*>(image.bits());
+}
+
 QPainter& KitWindow::raw_painter() {
     if (!painter) {
+        pixels();
         painter = std::make_unique<QPainter>(&image);
         apply_pen();
     }
@@ -104,7 +111,7 @@ void KitWindow::flush_pending() {
     // with (still the painter's: a new pen comes after the flush). Other
     // lines go to the painter.
     const QRgb rgb = painter->pen().color().rgb();
-    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    QRgb* bits = pixels();
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     std::size_t slanted = 0;
     for (const QLine& l : pending_lines) {
@@ -253,7 +260,7 @@ void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent, 
     w.parent = parent;
     w.offset = QPoint(left, top);
     if (w.image.width() != width || w.image.height() != height) {
-        w.image = QImage(width, height, QImage::Format_RGB32);
+        w.image = new_picture(width, height, QImage::Format_RGB32);
         w.image.fill(Qt::white);
     }
     w.width = width;
@@ -509,5 +516,13 @@ void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
                   QPoint(std::max(x1, x2), std::max(y1, y2)))
                 .intersected(w.image.rect());
     if (r.isEmpty()) return;
+    if (r == w.image.rect()) {
+        // The whole window: nothing of a picture that shares it is copied.
+        w.finish();
+        if (!w.image.isDetached())
+            w.image = nimbo::new_picture(w.image.width(), w.image.height(), w.image.format());
+        w.image.fill(nimbo::colour_of(rgb));
+        return;
+    }
     w.paint().fillRect(r, nimbo::colour_of(rgb));
 }

@@ -46,6 +46,9 @@ struct KitWindow {
     QPainter& paint();
     // The painter, pending lines and points left as they are.
     QPainter& raw_painter();
+    // The image's pixels for writing: a picture that shares them (a kept
+    // one) keeps its own.
+    QRgb* pixels();
     void flush_pending();
     // Ends drawing so that the image can be read or replaced.
     void finish();

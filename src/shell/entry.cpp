@@ -23,6 +23,7 @@
 #include "gridfile/records.h"
 #include "kit/face.h"
 #include "kit/image.h"
+#include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
 #include "kit/os.h"
@@ -47,18 +48,23 @@ namespace nimbo {
 
 namespace {
 
-// Deletes files of the program folder by name, with the pictures kept for
-// them, ignoring failures.
-void delete_files(std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-        discard_image_file(resolve(name).string());
+// Deletes files of the program folder by name (in any case), with the
+// pictures kept for them, ignoring failures.
+void delete_files(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        forget_image_file(program_folder() / name);
+    std::error_code ec;
+    for (const fs::path& file : existing_files(names))
+        fs::remove(file, ec);
 }
 
 // The stored grids STOS00 to STOS99 and STOV00 to STOV99.
-void delete_stored_grids() {
+std::vector<std::string> stored_grids() {
+    std::vector<std::string> names;
     for (const char* kind : {"STOS", "STOV"})
         for (int n = 0; n <= 99; ++n)
-            delete_files({kind + fmt_i(n, 2, 2)});
+            names.push_back(kind + fmt_i(n, 2, 2));
+    return names;
 }
 
 // The first record of USER\INITGRID.SPC: three four-character words and
@@ -272,16 +278,19 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
 }
 
 void shut_down() {
-    delete_files({"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
+    std::vector<std::string> names = stored_grids();
+    names.insert(names.end(),
+                 {"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
                   "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
-                  "fort.946", kScratchStrokeFile});
+                  "fort.946", std::string(kScratchStrokeFile)});
     // The run's working files that no later run reads: the history's
     // working copy, the map's stroke files, the label files, the listing's
     // scratch file and the map-factor cache. The history itself (CMDS.LST),
     // the command log and the last choices stay.
-    delete_files({"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST", "NIMBL1.TMP",
-                  "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT"});
-    delete_stored_grids();
+    names.insert(names.end(), {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST",
+                               "NIMBL1.TMP", "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT",
+                               "MPFLTN.DAT"});
+    delete_files(names);
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");
     runlog::flush();

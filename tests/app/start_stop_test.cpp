@@ -39,7 +39,7 @@ class StartStop : public nimbo::testing::ProgramRunTest {
 
 TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
     for (const char* name : {"DA.BMP", "XSCTN.OUT", "fort.97", "OLD.BAT", "old2.Bat", "KEEP.BATX",
-                             "STOS01", "STOV12", "STORM.TXT", "STOSXY"})
+                             "STOS01", "STOV12", "stov13", "Plan.bmp", "STORM.TXT", "STOSXY"})
         folder_.write(name, "left over\n");
     const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -57,8 +57,8 @@ TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
     }
     // Leftovers of an earlier run and the run's own scratch files are gone;
     // files only named alike stay.
-    for (const char* gone :
-         {"DA.BMP", "XSCTN.OUT", "fort.97", "OLD.BAT", "old2.Bat", "STOS01", "STOV12"})
+    for (const char* gone : {"DA.BMP", "XSCTN.OUT", "fort.97", "OLD.BAT", "old2.Bat", "STOS01",
+                             "STOV12", "stov13", "Plan.bmp"})
         EXPECT_FALSE(exists(gone)) << gone;
     for (const char* kept : {"KEEP.BATX", "STORM.TXT", "STOSXY"})
         EXPECT_TRUE(exists(kept)) << kept;

@@ -397,7 +397,7 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     const QRgb background = rgb_of(CLRSTA.background_rgb);
     const auto drawn_alike = [&](const char* when) {
         type("alat");
-        const QImage kept(QString::fromStdString(resolve("DA.BMP").string()));
+        const QImage kept = read_image_file("DA.BMP");
         const QImage ref = reference(kept.width(), kept.height());
         ASSERT_FALSE(ref.isNull()) << when;
         if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) {

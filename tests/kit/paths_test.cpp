@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,17 @@ TEST_F(PathsTest, FindsFilesWithoutRegardToCaseAndSlashes) {
     // A new file keeps the spelling it was written with.
     EXPECT_EQ(nimbo::resolve("USER\\New.Dat"), folder_.path() / "USER" / "New.Dat");
     EXPECT_EQ(nimbo::resolve("NIMBCFG.DAT   "), folder_.path() / "NIMBCFG.DAT");
+}
+
+TEST_F(PathsTest, ExistingFilesFindsEverySpellingOfTheNames) {
+    for (const char* name : {"Stos01", "STOS02", "stos02", "STOV03", "OTHER"})
+        folder_.write(name, "x\n");
+    const std::vector<std::string> names = {"STOS01", "STOS02", "STOV03", "STOV04"};
+    std::vector<fs::path> found = nimbo::existing_files(names);
+    std::sort(found.begin(), found.end());
+    const std::vector<fs::path> expected = {folder_.path() / "STOS02", folder_.path() / "STOV03",
+                                            folder_.path() / "Stos01", folder_.path() / "stos02"};
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(PathsTest, RefusesNamesThatLeaveTheirFolder) {

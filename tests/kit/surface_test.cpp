@@ -1,6 +1,8 @@
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 #include "kit/image.h"
 #include "kit/markers.h"
@@ -165,6 +167,40 @@ TEST_F(SurfaceTest, WindowClearFillsBandOrWholeWindow) {
     EXPECT_EQ(nimbo::window_pixel(0, 30, 26), 0xFFFFFF);
     WindowClear(WRGB(1, 2, 3));
     EXPECT_EQ(nimbo::window_pixel(0, 639, 479), WRGB(1, 2, 3));
+}
+
+// A picture kept from the window shares its pixels until the window is
+// drawn on: whatever the window does next, the kept picture stays as it was
+// and, loaded back, shows it again.
+TEST_F(SurfaceTest, AKeptPictureStaysAsItWasWhateverTheWindowDoesNext) {
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"whole window cleared", [] { WindowClear(WRGB(0, 255, 0)); }},
+        {"band cleared", [] { WindowClear(WRGB(0, 255, 0), 10, 10, 100, 20); }},
+        {"line drawn",
+         [] {
+             IGrMoveTo(0.f, 0.f);
+             IGrLineTo(1.f, 1.f);
+         }},
+        {"loaded back and drawn on",
+         [] {
+             IGrLoadImage("KEPT.BMP");
+             IGrMoveTo(0.f, 1.f);
+             IGrLineTo(1.f, 0.f);
+         }},
+    };
+    IGrUnits(0, 0, 1, 1);
+    for (const auto& [what, step] : steps) {
+        IGrColourN(WRGB(255, 0, 0));
+        IGrMoveTo(0.1f, 0.5f);
+        IGrLineTo(0.9f, 0.5f);
+        nimbo::keep_area_image("KEPT.BMP");
+        const QImage kept = nimbo::read_image_file("KEPT.BMP").copy();
+        step();
+        EXPECT_NE(nimbo::window_image(nimbo::kMainWindow), kept) << what;
+        EXPECT_EQ(nimbo::read_image_file("KEPT.BMP"), kept) << what;
+        IGrLoadImage("KEPT.BMP");
+        EXPECT_EQ(nimbo::window_image(nimbo::kMainWindow), kept) << what;
+    }
 }
 
 TEST_F(SurfaceTest, WholeWindowComposesPanelsAndSelectsByHandle) {

@@ -114,7 +114,9 @@ class HeldSounding {
 
   private:
     bool held_ = false;
-    std::array<SndLevel, kSndLevels> kept_levels_{};
+    // Filled only when held: a column whose sounding SNDBLK holds already
+    // (every grid column) does not clear these 16 KB.
+    std::array<SndLevel, kSndLevels> kept_levels_;
     int32_t kept_count_ = 0;
 };
 

@@ -4,22 +4,20 @@
 
 namespace nimbo::thermo {
 
+// The polynomials are evaluated in Estrin's scheme (terms in pairs, then in
+// powers of x) for a short chain: the secant below waits on each value.
 double wobus(double t) {
     const double x = t - 20.0;
+    const double x2 = x * x, x4 = x2 * x2;
     if (x <= 0.0) {
-        const double q =
-            1.0 +
-            x * (-0.008841661 +
-                 x * (1.4714143E-4 + x * (-9.671988E-7 + x * (-3.260722E-8 + x * -3.8598072E-10))));
+        const double q = (1.0 + x * -0.008841661) + x2 * (1.4714143E-4 + x * -9.671988E-7) +
+                         x4 * (-3.260722E-8 + x * -3.8598072E-10);
         const double q2 = q * q;
         return 15.13 / (q2 * q2);
     }
     const double r =
-        1.0 + x * (0.0036182988 +
-                   x * (-1.3603273E-5 +
-                        x * (4.961892E-7 +
-                             x * (-6.1059366E-9 +
-                                  x * (3.940155E-11 + x * (-1.258813E-13 + x * 1.668828E-16))))));
+        ((1.0 + x * 0.0036182988) + x2 * (-1.3603273E-5 + x * 4.961892E-7)) +
+        x4 * ((-6.1059366E-9 + x * 3.940155E-11) + x2 * (-1.258813E-13 + x * 1.668828E-16));
     const double r2 = r * r;
     return 29.93 / (r2 * r2) + 0.96 * x - 14.8;
 }
@@ -27,6 +25,13 @@ double wobus(double t) {
 } // namespace nimbo::thermo
 
 using nimbo::thermo::wobus;
+
+namespace {
+
+// The Poisson exponent of the analysis' lift.
+constexpr double kLiftKappa = 0.28571428;
+
+} // namespace
 
 float WOBUS(float t) {
     return static_cast<float>(wobus(t));
@@ -47,10 +52,11 @@ float nimbo::thermo::saturated_lift_search(float P, float thetam, double kappa) 
     constexpr double c = 273.15;
     const double thm = thetam;
     const double pwrp = std::pow(P / 1000.0, kappa);
+    const double to_theta = 1.0 / pwrp;
     // Residual of a temperature t at P: the Wobus value of its adiabat less
     // thetam.
     const auto residual = [&](double t) {
-        const double theta = (t + c) / pwrp - c;
+        const double theta = (t + c) * to_theta - c;
         return theta - wobus(theta) + wobus(t) - thm;
     };
     // First guess: thetam brought down its dry adiabat to P.
@@ -74,10 +80,17 @@ float nimbo::thermo::saturated_lift_search(float P, float thetam, double kappa) 
     return static_cast<float>(t2);
 }
 
+float nimbo::thermo::wobus_value(float P, float t) {
+    constexpr double c = 273.15;
+    const double theta = (t + c) * std::pow(1000.0 / P, kLiftKappa) - c;
+    return static_cast<float>(theta - wobus(theta) + wobus(t));
+}
+
+float nimbo::thermo::wobus_at(float thetam, float P2) {
+    if (std::fabs(P2 - 1000.0f) < 0.001f) return thetam;
+    return saturated_lift_search(P2, thetam, kLiftKappa);
+}
+
 float nimbo::thermo::wobus_lift(float P, float t, float P2) {
-    constexpr double kKappa = 0.28571428, c = 273.15;
-    const double theta = (t + c) * std::pow(1000.0 / P, kKappa) - c;
-    const double thetam = theta - wobus(theta) + wobus(t);
-    if (std::fabs(P2 - 1000.0f) < 0.001f) return static_cast<float>(thetam);
-    return saturated_lift_search(P2, static_cast<float>(thetam), kKappa);
+    return wobus_at(wobus_value(P, t), P2);
 }

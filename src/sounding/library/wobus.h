@@ -23,4 +23,9 @@ float saturated_lift_search(float P, float thetam, double kappa = 0.28541);
 // on the saturated adiabat of its Wobus value, potential temperatures with
 // the exponent 2/7 (C). This is the moist adiabat of the parcel energies.
 float wobus_lift(float P, float t, float P2);
+// The same lift in two steps, for one parcel brought to many pressures: the
+// Wobus value of the saturated parcel at (P, t C), then its temperature at
+// P2. wobus_at(wobus_value(P, t), P2) equals wobus_lift(P, t, P2).
+float wobus_value(float P, float t);
+float wobus_at(float thetam, float P2);
 } // namespace nimbo::thermo

@@ -207,8 +207,9 @@ float Ascent::partial(const Point& from, float p2, float t2, float p, float z, f
 }
 
 template <class Met> float Ascent::search(float from, float p2, float t2, Met met) const {
+    const float thetam = nimbo::thermo::wobus_value(p2, t2);
     for (float z = from; z >= pt_; z -= 5.0f) {
-        const float tp = wet(p2, t2, z);
+        const float tp = nimbo::thermo::wobus_at(thetam, z);
         const float te = prof_.vtmp(z);
         if (QC(te) && met(parcel_vtmp(z, tp), te)) return z;
     }
@@ -216,11 +217,13 @@ template <class Met> float Ascent::search(float from, float p2, float t2, Met me
 }
 
 float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
-    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, wet(p2, t2, from.p)), tea = from.te;
+    const float thetam = nimbo::thermo::wobus_value(p2, t2);
+    float pa = from.p, za = from.z,
+          tva = parcel_vtmp(from.p, nimbo::thermo::wobus_at(thetam, from.p)), tea = from.te;
     while (s > 0.0f) {
         const float pc = pa - 1.0f;
         if (pc < pt_) return kMissing;
-        const float tp = wet(p2, t2, pc);
+        const float tp = nimbo::thermo::wobus_at(thetam, pc);
         const EnvPoint env = prof_.at(pc);
         te = env.tv;
         if (missing(env.z) || missing(env.tv)) return kMissing;

@@ -1,0 +1,114 @@
+#include "kit/picture_memory.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <vector>
+
+namespace nimbo {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Blocks below this size are left to the heap.
+constexpr std::size_t kSmallest = std::size_t(1) << 20;
+// Free blocks kept for reuse; more are given back to the system.
+constexpr std::size_t kKeptFree = 4;
+
+struct Block {
+    void* data;
+    std::size_t size;
+};
+
+struct Pool {
+    std::mutex lock;
+    std::vector<Block> free;
+};
+
+Pool& pool() {
+    static Pool* p = new Pool; // lives past the pictures freed at exit
+    return *p;
+}
+
+// A block of `size` bytes (a multiple of the huge page) aligned to the huge
+// page; null when the system has none.
+void* map_block(std::size_t size) {
+    const std::size_t span = size + kHugePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const std::uintptr_t end = start + span, used = aligned + size;
+    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+Block take_block(std::size_t bytes) {
+    const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    Pool& p = pool();
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        for (auto it = p.free.begin(); it != p.free.end(); ++it)
+            if (it->size == size) {
+                const Block b = *it;
+                p.free.erase(it);
+                return b;
+            }
+    }
+    return {map_block(size), size};
+}
+
+void give_back(void* info) {
+    auto* block = static_cast<Block*>(info);
+    Pool& p = pool();
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (p.free.size() < kKeptFree) {
+            p.free.push_back(*block);
+            delete block;
+            return;
+        }
+    }
+    munmap(block->data, block->size);
+    delete block;
+}
+
+} // namespace
+
+QImage new_picture(int32_t width, int32_t height, QImage::Format format) {
+    const int32_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype line = ((qsizetype(width) * bits + 31) >> 5) << 2; // Qt's own alignment
+    const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(height);
+    if (width <= 0 || height <= 0 || bits <= 8 || bytes < kSmallest)
+        return QImage(width, height, format);
+    const Block b = take_block(bytes);
+    if (!b.data) return QImage(width, height, format);
+    return QImage(static_cast<uchar*>(b.data), width, height, line, format, give_back,
+                  new Block(b));
+}
+
+QImage copy_picture(const QImage& picture) {
+    if (picture.isNull()) return picture;
+    QImage out = new_picture(picture.width(), picture.height(), picture.format());
+    if (out.bytesPerLine() == picture.bytesPerLine())
+        std::memcpy(out.bits(), picture.constBits(),
+                    static_cast<std::size_t>(picture.sizeInBytes()));
+    else
+        for (int32_t y = 0; y < picture.height(); ++y)
+            std::memcpy(
+                out.scanLine(y), picture.constScanLine(y),
+                static_cast<std::size_t>(std::min(out.bytesPerLine(), picture.bytesPerLine())));
+    out.setColorTable(picture.colorTable());
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    return out;
+}
+
+} // namespace nimbo
