@@ -16,6 +16,7 @@
 
 #include "command/records.h"
 #include "core/format/fixed_text.h"
+#include "core/nav/records.h"
 #include "fields/gridread.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
@@ -85,6 +86,8 @@ void list_contents() {
 int print_field(const std::string& param, const std::string& level, int16_t hour,
                 const std::vector<std::string>& points) {
     const int32_t nx = NAVBLK.IXE - NAVBLK.IXS + 1, ny = NAVBLK.JYE - NAVBLK.JYS + 1;
+    // Every stored point: the opener thins a large grid for the picture.
+    SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     C4 lv(level);
     int32_t status = 0;

@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "gridfile/grddir.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/kit.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "pgdwriter/dirdump.h"
@@ -58,7 +60,32 @@ int write_sample(const fs::path& file) {
     return 0;
 }
 
+// Why a file is no version-2 data file the directory builder can take
+// (empty when it is one): too short for a header record, or a header whose
+// window, grid size or slot count no data file has.
+std::string not_a_data_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> lead(kPgdHeaderLead);
+    if (!in || !in.read(reinterpret_cast<char*>(lead.data()), kPgdHeaderLead))
+        return "too short for a data file's header";
+    PgdHeader h;
+    pgd_get_header(lead, h);
+    if (h.IXS < 1 || h.IXS >= h.IXE || h.JYS < 1 || h.JYS >= h.JYE || h.IGDSIZ < 1 ||
+        h.IGDSIZ > 999999 || h.NRECFL < 2 || h.LSTREC < 1)
+        return "its first record is no data file's header";
+    // Version 2 by the opener's rules: a GRIB file, or an observation file.
+    const int32_t v = h.kgds[98], w = h.kgds[99];
+    if (!(v == 0 || (v == 1 && w != 0) || (v >= 1 && v <= 3 && w == 0)))
+        return "it is not of version 2";
+    return {};
+}
+
 int show_directory(const fs::path& file) {
+    if (const std::string why = not_a_data_file(file); !why.empty()) {
+        std::fprintf(stderr, "pgdwrite: %s is not a processed grid data file: %s\n",
+                     file.string().c_str(), why.c_str());
+        return 1;
+    }
     // A file inside the program folder is named relative to it; any other
     // by its folder as the data directory.
     const fs::path abs = fs::weakly_canonical(fs::absolute(file));
@@ -155,6 +182,11 @@ int main(int argc, char** argv) {
         return write_field(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (argc != 3) return usage();
     if (cmd == "sample") return write_sample(argv[2]);
-    if (cmd == "dir") return show_directory(argv[2]);
+    if (cmd == "dir") {
+        // The directory builder may write a text row: the kit runs headless.
+        int qt_argc = 1;
+        kit_start(qt_argc, argv, true);
+        return show_directory(argv[2]);
+    }
     return usage();
 }

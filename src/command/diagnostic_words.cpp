@@ -8,6 +8,7 @@
 #include "command/diagnostic_routines.h"
 #include "command/operand_words.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/stackops.h"
@@ -57,6 +58,9 @@ Out status_out(int32_t st) {
 void error_box(std::string_view box, std::string_view log) {
     runlog::line(std::string(log));
     WMessageBox(kButtonsOk, kIconExclamation, 1, box, "Error");
+    std::string said(box);
+    std::replace(said.begin(), said.end(), '\r', ' ');
+    outcome::reason(said);
 }
 
 // A potential-vorticity word refused on the wrong kind of layer: its box,

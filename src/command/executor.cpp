@@ -17,6 +17,7 @@
 #include "command/operand_words.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/stackops.h"
@@ -207,7 +208,12 @@ Flow generic_operator(Group& g, const C10& w) {
         g.call.status = kListingDone;
         return Flow::EndGroup;
     }
-    if (st == kOperatorFailed) return Flow::Failure;
+    if (st == kOperatorFailed) {
+        // The operator writes no message; an unattended run names it.
+        outcome::reason(w.trimmed() + " CANNOT BE CARRIED OUT ON THE " + std::to_string(s.count) +
+                        " GRID(S) OF THE STACK");
+        return Flow::Failure;
+    }
     return Flow::Unhandled;
 }
 
@@ -274,6 +280,7 @@ Flow chain(Group& g, int32_t i) {
         if (s.count >= 2) return Flow::Next;
         C78 message("---  TOO FEW ARRAY FOR VECR ---");
         WTVLMMSG(message, "", 0, 0);
+        outcome::reason(message.trimmed());
         return Flow::Failure;
     }
     if (w == "WAIT") return Flow::Return;

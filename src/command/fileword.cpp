@@ -10,6 +10,7 @@
 #include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -20,6 +21,7 @@
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -82,13 +84,37 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
     case '-':
         n = current - values[3];
         break;
-    default:
-        // The number in the third and fourth characters ("FI07"); text that
-        // is no number counts 0, so a bare "FI" gives file 1.
-        n = IStringToInteger(chars.view().substr(2, 2));
+    default: {
+        // The number in the third and fourth characters ("FI07"); blanks
+        // count 0, so a bare "FI" gives file 1. Letters make no file word
+        // (a field named like "FIRE" would otherwise change nothing, and
+        // silently).
+        const std::string_view digits = chars.view().substr(2, 2);
+        if (digits.find_first_not_of("0123456789 ") != std::string_view::npos) return std::nullopt;
+        n = IStringToInteger(digits);
+    }
     }
     return std::clamp(n, 1, 99);
 }
+
+namespace {
+
+// Why file word `w` cannot change to file n: no file is open in that slot,
+// or a step ("FI+1", "FI-1") leads past the first or last open file. Empty
+// when it can.
+std::string no_such_file(const C8& w, int32_t n, int32_t current) {
+    const bool step = w[2] == '+' || w[2] == '-';
+    SlotRecord slot;
+    const bool open = n == current || (read_slot(n, slot) && !slot.name.blank());
+    // A step from the first file back is held at that file.
+    const bool stuck = step && n == current && w.view().substr(3, 1) != "0";
+    if (open && !stuck) return {};
+    const std::string kept = " - FILE " + std::to_string(current) + " STAYS IN USE";
+    if (step) return (w[2] == '+' ? "NO NEXT FORECAST FILE" : "NO PREVIOUS FORECAST FILE") + kept;
+    return "NO FORECAST FILE " + std::to_string(n) + " IS OPEN" + kept;
+}
+
+} // namespace
 
 void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     trace("reopen start ");
@@ -106,6 +132,12 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     if (!index) {
         status = 999;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
+        outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed());
+    } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
+        // The file in use stays in use.
+        status = 999;
+        WTVLMLN(1, " " + why);
+        outcome::reason(why);
     } else {
         const int32_t n = *index;
         if (n != current) {
@@ -118,6 +150,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
                 status = s;
             } else {
                 status = s == -1 ? 99 : s;
+                fit_request_to_file();
                 shell_routes().wtspecln();
                 int32_t listed = 0;
                 MGRDLST(listed);

@@ -26,7 +26,8 @@ void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
 
 namespace nimbo {
 // The file a change word selects from file `current` (1..99), or nothing
-// for a word that does not begin "FI".
+// for a word that does not begin "FI" or has letters where its number
+// would stand ("FIRE").
 std::optional<int32_t> file_word_index(const C8& word, int32_t current);
 } // namespace nimbo
 

@@ -48,7 +48,8 @@ int32_t level_or_hour_word(FlagCall& c);
 // Writes the working level and hour back to the request and its copies.
 void write_back(const FlagCall& c);
 // Loads the open file's level list when it has changed; false when it is
-// missing or empty.
+// missing or empty ("????", the list of an hour without data, is neither:
+// it leaves no level codes).
 bool level_list_ready();
 
 // Logs "NUMBER NOT READ: <word> - -9999 USED": a number that does not

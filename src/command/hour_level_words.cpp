@@ -255,12 +255,16 @@ void log_unread_number(std::string_view word) {
 
 bool level_list_ready() {
     const int64_t written = list_files_written();
-    if (FLGBLK.levels.empty() || FLGBLK.levels_read_at != written) {
-        FLGBLK.levels = read_list_file("CURRLEV.DSP");
+    if (FLGBLK.levels_read_at != written || FLGBLK.levels.empty()) {
+        const std::vector<C4> records = read_list_file("CURRLEV.DSP");
+        // "????" is the list of an hour that the file does not hold: no
+        // level codes, yet the hour and level words of the line still count.
+        if (records.empty()) return false;
+        FLGBLK.levels = records;
         std::erase(FLGBLK.levels, C4("????"));
         FLGBLK.levels_read_at = written;
     }
-    return !FLGBLK.levels.empty();
+    return true;
 }
 
 int32_t hour_level_words(FlagCall& c) {

@@ -11,12 +11,15 @@
 #include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/fileword.h"
+#include "command/followup.h"
+#include "command/generic_ops.h"
 #include "command/history.h"
 #include "command/macro.h"
 #include "command/mask_executor.h"
 #include "command/records.h"
 #include "command/shell_routes.h"
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -302,7 +305,14 @@ struct LineRun {
     C555 macro_text;     // the macro's current line (likewise)
     int32_t entries = 0; // the starts of the call
 
-    bool pause(int32_t pass) { return macro_pause(macro, pass, status); }
+    bool pause(int32_t pass) {
+        // The pause forgets a failed line's status: the run remembers it,
+        // so that an unattended macro whose middle line fails does not end
+        // as a success.
+        if (macro.open && line_failed(status))
+            outcome::failure("THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED");
+        return macro_pause(macro, pass, status);
+    }
 
     // Hands the line, or the whole macro, to the animation.
     End animate(int16_t kind) {
@@ -579,6 +589,10 @@ void nimbo::open_command_log() {
     std::ofstream& out = command_log();
     if (out.is_open()) out.close();
     out.open(resolve("CMDS.OUT"), std::ios::trunc);
+}
+
+bool nimbo::line_failed(int32_t status) {
+    return status != 0 && status != 1 && status != kListingDone;
 }
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {

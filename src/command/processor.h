@@ -39,6 +39,10 @@ void run_group(GroupCall& call);
 // `work` (when a data file is open). False when the line holds neither.
 bool cut_mask_part(C555& text, LineWork& work, int32_t& status);
 
+// The processor's status says the line failed: it is neither done (0) nor a
+// listing (1 the history, 998 the data file).
+bool line_failed(int32_t status);
+
 // Start of a run: CMDS.OUT anew in the program folder.
 void open_command_log();
 

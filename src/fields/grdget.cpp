@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
@@ -385,12 +386,14 @@ void report_refusal(const Request& rq, int16_t code) {
         else if (code == nimbo::kBottomPressureMissing)
             line = " NO ISENTROPIC DATA CALCULATED -                    BOTTOM PRESSURE MISSING ";
         WTVLMLN(0, line);
+        nimbo::outcome::reason(line);
         if (plan_view()) TWAIT(-1);
     }
     clear_operators();
 }
 
-void report_failure(const Request& rq, int32_t status, const C4& level, int16_t hour) {
+// `told`: the fetch already noted why it failed (an ingredient's own line).
+void report_failure(const Request& rq, int32_t status, const C4& level, int16_t hour, bool told) {
     if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
         if (status == nimbo::kFieldNotFound || inventory) {
@@ -400,11 +403,19 @@ void report_failure(const Request& rq, int32_t status, const C4& level, int16_t 
                                      (inventory ? " NOT FOUND - POSSIBLE INVENTORY ERROR  ----  "
                                                 : " NOT FOUND - TRY AGAIN  ----  ");
             WTVLMLN(2, line);
+            nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() +
+                                   " HOUR " + std::to_string(hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "
                             "DETAILS",
                             "Error");
+        } else if (!told) {
+            // A stored grid that could not be read, a derivation without its
+            // own message: an unattended run names the field.
+            nimbo::outcome::reason(rq.name.trimmed() + " COULD NOT BE READ OR FORMED AT LEVEL " +
+                                   level.trimmed() + " HOUR " + std::to_string(hour) + " (STATUS " +
+                                   std::to_string(status) + ")");
         }
         if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
     }
@@ -438,6 +449,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
 
     // One field into slot t; false when the call ends with it.
     auto run = [&](int t, const C4& level, int16_t hour, Outcome& outcome) {
+        const std::size_t reasons_before = nimbo::outcome::reasons().size();
         const FieldResult r = dispatch(rq, slot(t), level, hour);
         outcome = r.outcome;
         switch (r.outcome) {
@@ -445,7 +457,8 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         case Outcome::kDoneNoLayer:
             return true;
         case Outcome::kFailed:
-            report_failure(rq, r.status, level, hour);
+            report_failure(rq, r.status, level, hour,
+                           nimbo::outcome::reasons().size() > reasons_before);
             break;
         case Outcome::kRefused:
             report_refusal(rq, r.refusal);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/format/fixed_text.h"
 #include "core/state/panels.h"
 #include "graphics/records.h"
@@ -44,6 +45,7 @@ void SAVEBMP(std::string_view name) {
     if (!IOsExists(dir)) {
         WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - PRINT DIRTECTORY NOT FOUND ",
                     "Error");
+        outcome::failure("PICTURE NOT SAVED - THE PRINT DIRECTORY " + dir + " IS NOT FOUND");
         return;
     }
     // The name comes from a command: it names a file of the print directory
@@ -52,10 +54,13 @@ void SAVEBMP(std::string_view name) {
     if (file.find_first_of("/\\") != std::string::npos || file.find("..") != std::string::npos) {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "ERROR - PICTURE NAME MUST NOT LEAVE THE PRINT DIRECTORY ", "Error");
+        outcome::failure("PICTURE NOT SAVED - THE NAME " + file + " LEAVES THE PRINT DIRECTORY");
         return;
     }
     IGrArea(0, 0, 1, 1);
-    IGrSaveImage(dir + file + std::string(SETBLK.picture_type.view()));
+    const std::string path = dir + file + stripped(SETBLK.picture_type.view());
+    IGrSaveImage(path);
+    if (!last_image_ok()) outcome::failure("PICTURE NOT SAVED AS " + path);
 }
 
 void PRINTSCREEN() {
@@ -66,4 +71,6 @@ void PRINTSCREEN() {
     IGrSaveImage(screen);
     // With the page device "POST" the print goes to a file beside it.
     IGrPrintImage(screen, PAGOPT.device == "POST" ? resolve("Screen.pdf").string() : "");
+    if (!last_image_ok())
+        outcome::failure("NOTHING PRINTED - NO PRINTER; THE PICTURE IS KEPT IN " + screen);
 }

@@ -12,6 +12,7 @@
 #include "core/io/binio.h"
 #include "core/state/request.h"
 #include "core/text/textconv.h"
+#include "gridfile/data_hours.h"
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"
 #include "gridfile/tables.h"
@@ -111,8 +112,15 @@ void SAVLVTM(char& status) {
     } else {
         // Two blank characters read as a number end a list that was padded.
         if (hours[static_cast<std::size_t>(nh - 1)] == 8224) --nh;
+        // An hour of nothing but the map fields is no forecast hour, unless
+        // no hour has more.
+        std::vector<bool> keep(static_cast<std::size_t>(nh));
         for (int16_t n = 0; n < nh; ++n)
-            times.emplace_back(fmt_i(hours[static_cast<std::size_t>(n)], 4));
+            keep[static_cast<std::size_t>(n)] = !map_fields_only(n + 1);
+        const bool any = std::find(keep.begin(), keep.end(), true) != keep.end();
+        for (int16_t n = 0; n < nh; ++n)
+            if (!any || keep[static_cast<std::size_t>(n)])
+                times.emplace_back(fmt_i(hours[static_cast<std::size_t>(n)], 4));
     }
     bool ok = write_list("CURRTIM.DSP", times);
     if (ok) {

@@ -1,9 +1,10 @@
 // The level and hour lists that most of the program reads instead of the
 // open file's tables (gridfile/tables.h).
 //
-// SAVLVTM writes CURRTIM.DSP (every hour of the file) and CURRLEV.DSP (the
-// levels holding data at SPCBLK's forecast hour), 4-byte records each, in
-// the program folder; "????" stands for an empty list.
+// SAVLVTM writes CURRTIM.DSP (every hour of the file that holds more than
+// the map fields, gridfile/data_hours.h) and CURRLEV.DSP (the levels
+// holding data at SPCBLK's forecast hour), 4-byte records each, in the
+// program folder; "????" stands for an empty list.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "gridfile/levellists.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
@@ -417,6 +418,7 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     if (read_slot(FILBLK.current_file, current)) {
         char lists = '0';
         SAVLVTM(lists);
+        if (new_file) fit_request_to_file();
     }
     return Exit::Done;
 }

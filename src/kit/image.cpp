@@ -190,5 +190,6 @@ void IGrPrintImage(std::string_view name, std::string_view pdf) {
         nimbo::runlog::line("PRINTED " + std::string(pdf));
         return;
     }
-    nimbo::runlog::line("PRINTED " + std::string(name));
+    // Without a window there is no printer to choose.
+    nimbo::fail("NO PRINTER - NOT PRINTED:", name);
 }

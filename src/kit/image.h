@@ -50,5 +50,6 @@ void IGrLoadImage(std::string_view name);
 // Prints an image file (or the picture kept for its name): through the
 // print dialog on a real window. Headless nothing waits: the image is
 // printed into the PDF file `pdf` when one is named, and "PRINTED <file>"
-// is logged with the file that holds the print.
+// is logged with the file that holds the print; with no file named there
+// is no printer, and the print fails (last_image_ok).
 void IGrPrintImage(std::string_view name, std::string_view pdf = {});

@@ -69,12 +69,15 @@ fs::path walk(fs::path base, const std::string& rel) {
 namespace {
 
 // Copies the files of `from` into `dir`, leaving files that exist alone.
+// A README.md describes its folder to the developers: the program has no
+// use for it.
 void copy_missing(const fs::path& from, const fs::path& dir) {
     std::error_code ec;
     if (from.empty() || !fs::is_directory(from, ec)) return;
     for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path rel = fs::relative(it->path(), from, ec);
         const fs::path target = dir / rel;
+        if (it->path().filename() == "README.md") continue;
         if (it->is_directory()) {
             fs::create_directories(target, ec);
         } else if (!fs::exists(target, ec)) {

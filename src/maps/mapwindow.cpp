@@ -1,5 +1,6 @@
 #include "maps/mapwindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
@@ -50,9 +53,25 @@ bool inside_window(GridPos p, bool strictly) {
     return p.x >= fx && p.x <= lx && p.y >= fy && p.y <= ly;
 }
 
+// Whether at least half of the picture about a kept centre shows the grid
+// window (a distance of 0 or less is the whole grid).
+bool shows_the_grid(float flat, float blowup, GridPos c) {
+    if (blowup <= 0.01f) return true;
+    const PlotWindow w = window_about(flat, blowup, c);
+    const NavBlk& n = NAVBLK;
+    const auto overlap = [](float a0, float a1, float b0, float b1) {
+        return std::max(0.0f, std::min(std::max(a0, a1), b1) - std::max(std::min(a0, a1), b0));
+    };
+    const float width = std::fabs(w.xu - w.xl), height = std::fabs(w.yu - w.yl);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width * height)) return false;
+    const float inside = overlap(w.xl, w.xu, static_cast<float>(n.IXS), static_cast<float>(n.IXE)) *
+                         overlap(w.yl, w.yu, static_cast<float>(n.JYS), static_cast<float>(n.JYE));
+    return inside >= 0.5f * width * height;
+}
+
 // The centre kept in INITMAP.CRD; zeros when the file is missing or does
-// not hold three finite numbers, the grid centre with the whole grid when
-// its centre lies off the grid.
+// not hold three finite numbers, the grid centre with the whole grid (and
+// the user told) when its picture would lie mostly off the grid.
 Centre kept_centre() {
     std::ifstream in(resolve(kKeptCentre));
     if (!in) return {};
@@ -67,7 +86,13 @@ Centre kept_centre() {
     log_reals("STQCN1: LAT/LON = ", {v[0], v[1]});
     const GridPos p = to_grid(v[0], v[1]);
     log_reals("STQCN1: X,Y = ", {p.x, p.y});
-    if (inside_window(p, true)) return {v[0], v[1], v[2]};
+    if (inside_window(p, true) && shows_the_grid(v[0], v[2], p)) return {v[0], v[1], v[2]};
+    // A map kept from another file's area (or zoomed far out) would show
+    // this file's data squeezed into a corner, or none of it.
+    const std::string told = "THE SAVED MAP LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN";
+    runlog::line("STQCN1: " + told);
+    WTVLMLN(2, told);
+    outcome::notice(told);
     const Centre g = grid_centre();
     return {g.FLAT, g.FLON, 0};
 }

@@ -34,11 +34,23 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
         return;
     }
     FixedText<5> search = STNID;
+    // A five-digit WMO number is the six-digit station number ending in 0.
+    const std::string_view typed = STNUM.view();
+    const bool wmo = typed.substr(5) == " " &&
+                     typed.substr(0, 5).find_first_not_of("0123456789") == std::string_view::npos;
+    const FixedText<6> wmo_number(std::string(typed.substr(0, 5)) + "0");
     IRET = 999;
-    for (int pass = 1; pass <= 2 && IRET != 0; ++pass) {
-        if (pass == 2) {
-            if (MODE != 2 || search[0] != 'K') break;
-            search[0] = ' ';
+    // An identifier is tried as given, then a leading K as a blank (KDEN as
+    // DEN), then a leading blank as K (the three letters BWI as KBWI).
+    for (int pass = 1; pass <= 3 && IRET != 0; ++pass) {
+        if (pass > 1) {
+            if (MODE != 2) break;
+            if (pass == 2 && search[0] == 'K')
+                search[0] = ' ';
+            else if (pass == 3 && STNID[0] == ' ')
+                search[0] = 'K';
+            else
+                continue;
             table.rewind();
         }
         std::string line;
@@ -48,7 +60,7 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
             if (r.id.blank()) continue;
             const bool match = MODE == 1   ? r.lat == RLAT && -r.lon == RLON
                                : MODE == 2 ? r.id == search
-                               : MODE == 3 ? r.number == STNUM
+                               : MODE == 3 ? r.number == STNUM || (wmo && r.number == wmo_number)
                                            : false;
             if (!match) continue;
             STNID = search;

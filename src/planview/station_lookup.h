@@ -10,8 +10,10 @@
 
 // The record of one station: MODE 1 by exact position (RLAT, RLON in), 2
 // by identifier STNID (when no record has it, a key beginning with "K" is
-// tried once more with a blank in its place, left in STNID), 3 by station
-// number STNUM. Found (IRET 0): the identifier (the key in mode 2), number,
+// tried once more with a blank in its place, and a key beginning with a
+// blank with "K" in its place; the key found is left in STNID), 3 by
+// station number STNUM (a five-digit WMO number also as the six-digit
+// number ending in 0). Found (IRET 0): the identifier (the key in mode 2), number,
 // name, state, country and elevation (m), and in modes 2 and 3 the
 // position. Not found: IRET 999 with every argument as it came. A table
 // that cannot be opened: IRET 1 and a line in the log and text row 2.

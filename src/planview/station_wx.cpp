@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "core/text/strings.h"
@@ -310,6 +311,8 @@ void STATIONWX() {
     ObsReader f(path.value_or(std::filesystem::path()));
     if (!path || !f.is_open()) {
         runlog::line("STATIONWX: OBSERVATION FILE NOT FOUND " + obs::observation_name());
+        outcome::failure("NO STATION PLOTS - THE OBSERVATION FILE " + obs::observation_name() +
+                         " IS NOT FOUND");
     } else {
         const bool surface = SPCBLK.LVL == " SFC";
         if (surface && (OBSFLG == 1 || OBSFLG == 3)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
@@ -252,20 +253,29 @@ class TimeSetup {
         case SectionLevels::kTooFew: {
             C78 message("TIME SECTION NEEDS TWO OR MORE LEVELS");
             WTVLMMSG(message, "", 0, 0);
+            outcome::failure(message.trimmed());
             return leave();
         }
         }
         const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
         if (m.all_hours) FHRBLK.HRSSRC = 2;
         if (build_section_hours(hour_word, levels) != SectionHours::kBuilt) return leave();
-        const int32_t hours = std::max<int32_t>(FHRBLK.NTIM, 1);
+        if (FHRBLK.NTIM < 2) {
+            // A section over one hour has nothing to draw.
+            const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST "
+                                    "GIVES " +
+                                    std::to_string(std::max<int32_t>(FHRBLK.NTIM, 0));
+            C78 message(why);
+            WTVLMMSG(message, "", 0, 0);
+            outcome::failure(why);
+            return leave();
+        }
+        const int32_t hours = FHRBLK.NTIM;
 
         m.tsect_lat = p.lat;
         m.tsect_lon = p.lon;
         CNTBLK.TSTNID = p.station;
-        // A one-hour section stays a time section (size word 1 is the plan
-        // view's).
-        m.tsect_size = static_cast<int16_t>(std::max(hours, 2));
+        m.tsect_size = static_cast<int16_t>(hours);
         m.xsect_size = static_cast<int16_t>(levels);
         {
             CapturesWithoutPause quiet; // the section comes over its map at once

@@ -10,6 +10,7 @@
 #include "command/processor.h"
 #include "command/words.h"
 #include "core/console/not_yet.h"
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/io/posfil.h"
@@ -201,10 +202,8 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
 }
 
 std::string command_failure(int32_t status) {
+    if (!line_failed(status)) return {};
     switch (status) {
-    case 0:
-    case 1:
-        return {};
     case -99:
         return "the data file has no latitude/longitude fields (status -99)";
     case 9999:
@@ -231,8 +230,29 @@ void report_not_built() {
     std::fprintf(stderr, "nimboscan: not built yet: %s\n", list.c_str());
 }
 
+namespace {
+
+// What the user was told that is no failure (the hour a data file lacked),
+// repeated on stderr; then forgotten.
+void tell_notices() {
+    for (const std::string& n : outcome::notices())
+        std::fprintf(stderr, "nimboscan: %s\n", n.c_str());
+    outcome::clear();
+}
+
+// The reasons the user was shown, else the status's own.
+std::string failure_reason(int32_t status) {
+    std::string why;
+    for (const std::string& r : outcome::reasons())
+        why += (why.empty() ? "" : "; ") + r;
+    return why.empty() ? command_failure(status) : why;
+}
+
+} // namespace
+
 int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    outcome::clear();
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
         MSCBLK.auto_file = C44(args[k]);
         C555 line("OPEN");
@@ -244,6 +264,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
         }
+        tell_notices();
     }
     runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
@@ -251,8 +272,10 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t status = 0;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
-    reason = command_failure(status);
-    return reason.empty() ? kExitOk : kExitCommandFailed;
+    const bool failed = !command_failure(status).empty() || outcome::failed();
+    reason = failed ? failure_reason(status) : std::string();
+    tell_notices();
+    return failed ? kExitCommandFailed : kExitOk;
 }
 
 void shut_down() {
@@ -261,6 +284,13 @@ void shut_down() {
                  {"DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP", "PLAN.BMP", "CROS.BMP",
                   "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT", "fort.97", "fort.69", "fort.98",
                   "fort.946", std::string(kScratchStrokeFile)});
+    // The run's working files that no later run reads: the history's
+    // working copy, the map's stroke files, the label files, the listing's
+    // scratch file and the map-factor cache. The history itself (CMDS.LST),
+    // the command log and the last choices stay.
+    names.insert(names.end(), {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST",
+                               "NIMBL1.TMP", "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT",
+                               "MPFLTN.DAT"});
     delete_files(names);
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");

@@ -113,7 +113,8 @@ bool station_of_hour(ExportPoint& pt, C90& message) {
         }
     } else if (!r.grid_point) {
         if (!name_station(r.kind, pt.place)) {
-            show_off_grid(message);
+            runlog::line("BUFKIT: " + std::string(kStationNotFound));
+            show_failure(message, kStationNotFound);
             return false;
         }
         st.id = pt.place.stid;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
@@ -158,15 +160,36 @@ float equivalent_theta(float p, float t, float td) {
     return std::isfinite(theta) && theta <= 600 ? theta : GMISS;
 }
 
-// The profile of the hour on the level list.
-void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float lon,
+// The profile of the hour: the ground first where the file has all of its
+// values, then the levels of the list above it (with the surface pressure
+// alone, the levels above the ground).
+void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float lon,
                    const HourTables& t, int32_t h, HourProfile& s) {
     const auto hour = static_cast<std::size_t>(h);
+    const std::optional<GroundLevel> ground = ground_level(fetch, lon);
+    const bool ground_first = ground && ground->whole;
+    std::vector<LevelCode> levels;
+    if (ground_first)
+        levels.push_back(
+            {C4(fmt_i(static_cast<int32_t>(std::lround(ground->pres)), 4)), ground->pres});
+    for (const LevelCode& l : listed)
+        if (!ground || l.value < ground->pres || (!ground_first && l.value == ground->pres))
+            levels.push_back(l);
+    levels.resize(std::min<std::size_t>(levels.size(), kProfileLevels));
     s.n = static_cast<int32_t>(levels.size());
     for (std::size_t k = 0; k < levels.size(); ++k) {
-        SPCBLK.LVL = levels[k].code;
         const float p = levels[k].value;
         s.P[k] = p;
+        if (k == 0 && ground_first) {
+            s.Z[k] = ground->hght;
+            s.T[k] = ground->temp;
+            s.Td[k] = ground->dwpt;
+            s.DIR[k] = ground->drct;
+            s.SPD[k] = ground->sped;
+            s.OMEG[k] = GMISS;
+            continue;
+        }
+        SPCBLK.LVL = levels[k].code;
         float z = 0;
         bool have = fetch.at("HGHT", z) || (p == 1000 && fetch.at("HGTA", z)) ||
                     (p == 500 && fetch.at("HGT5", z));
@@ -181,7 +204,6 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
         have = fetch.at("DWPT", v);
         s.Td[k] = level_temperature(have, v);
         if (!have && k == 0 && t.values[TD2M][hour] != kMissing) s.Td[k] = t.values[TD2M][hour];
-        s.Tw[k] = wet_bulb(p, s.T[k], s.Td[k]);
         s.OMEG[k] = fetch.at("OMGA", v) ? v : GMISS;
 
         float u = 0, w = 0;
@@ -196,6 +218,10 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
             s.DIR[k] = std::isfinite(dir) ? dir : kMissing;
             s.SPD[k] = std::isfinite(spd) ? spd : kMissing;
         }
+    }
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const float p = s.P[k];
+        s.Tw[k] = wet_bulb(p, s.T[k], s.Td[k]);
         const bool both = valid(s.T[k]) && valid(s.Td[k]);
         s.Tv[k] = both ? TMKC(TVRK(s.T[k], s.Td[k], p)) : GMISS;
         s.Td2[k] = both ? s.Td[k] : GMISS;
@@ -205,7 +231,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> levels, float l
     // Gaps between valid levels filled in ln p, the ends left missing.
     LvlBlk& lv = LVLBLK;
     lv.NPLVL = static_cast<int16_t>(s.n);
-    for (int32_t k = 0; k < s.n; ++k)
+    for (int32_t k = 0; k < s.n; ++k) // the ground by its pressure, for the ln p filling
         lv.PLVL[static_cast<std::size_t>(k)] = levels[static_cast<std::size_t>(k)].code;
     for (std::vector<float>* c :
          {&s.Z, &s.T, &s.Tv, &s.Td, &s.Td2, &s.DIR, &s.OMEG, &s.THTE, &s.Tw}) {

@@ -92,8 +92,9 @@ struct HourProfile {
     HourProfile();
 };
 
-// Gathers hour h (from 0) at the point of `fetch` on the levels (bottom
-// first), `lon` the point's longitude (positive west) for turning a
+// Gathers hour h (from 0) at the point of `fetch`: the ground (where the
+// file has its pressure, height, air and wind) and the levels above it
+// (bottom first), `lon` the point's longitude (positive west) for turning a
 // polar-stereographic grid's winds to the earth. False when the hour is
 // abandoned (no mean-sea-level or surface pressure) after its message;
 // the values stored before stay in the tables. SPCBLK's level word comes

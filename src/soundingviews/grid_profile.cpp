@@ -38,6 +38,36 @@ bool present(float v) {
 
 } // namespace
 
+std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon) {
+    const C4 kept = SPCBLK.LVL;
+    const auto first_of = [&](std::string_view name, std::initializer_list<const char*> levels,
+                              float& v) {
+        for (const char* level : levels) {
+            SPCBLK.LVL = C4(level);
+            if (fetch.at(name, v) && present(v)) return true;
+        }
+        return false;
+    };
+    GroundLevel g;
+    if (!first_of("PRES", {" SFC"}, g.pres) || !(g.pres > 0 && g.pres < 1100)) {
+        SPCBLK.LVL = kept;
+        return std::nullopt;
+    }
+    const std::initializer_list<const char*> winds = {" SFC", "  2M", " 10M", "B015"};
+    float u = 0, v = 0;
+    g.whole = first_of("HGHT", {" SFC"}, g.hght) && first_of("TEMP", {" SFC", "  2M"}, g.temp) &&
+              first_of("DWPT", {" SFC", "  2M"}, g.dwpt) && first_of("UGRD", winds, u) &&
+              first_of("VGRD", winds, v) && std::fabs(g.temp) < 150 && std::fabs(g.dwpt) < 150 &&
+              std::fabs(u) < 100 && std::fabs(v) < 100;
+    SPCBLK.LVL = kept;
+    if (g.whole) {
+        g.sped = std::sqrt(u * u + v * v) * 1.9425f;
+        turn_wind_to_earth(KGDBLK.KGDS, lon, u, v);
+        g.drct = std::atan2(u, v) * 57.29578f + 180;
+    }
+    return g;
+}
+
 std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message) {
     std::ifstream in(resolve("CURRLEV.DSP"), std::ios::binary);
     if (!in) {
@@ -111,37 +141,16 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     codes = std::move(out_codes);
 }
 
-// The profile starts at the ground, as a model's profile file does: where
-// the file has the surface pressure, height, temperature, dew point and
-// wind (the 2 m and 10 m fields standing in), they become the first level;
-// with the surface pressure alone, the levels below the ground are left
-// out. The reordering then drops what lies below the first level.
-template <class At>
-void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
-                   std::vector<LevelCode>& codes) {
-    const C4 kept = SPCBLK.LVL;
-    const auto first_of = [&](std::string_view name, std::initializer_list<const char*> levels,
-                              float& v) {
-        for (const char* level : levels) {
-            SPCBLK.LVL = C4(level);
-            if (at_point(name, v) && present(v)) return true;
-        }
-        return false;
-    };
-    float p = 0, z = 0, t = 0, td = 0, u = 0, v = 0;
-    if (!first_of("PRES", {" SFC"}, p) || !(p > 0 && p < 1100)) {
-        SPCBLK.LVL = kept;
-        return;
-    }
-    const std::initializer_list<const char*> winds = {" SFC", "  2M", " 10M", "B015"};
-    const bool whole = first_of("HGHT", {" SFC"}, z) && first_of("TEMP", {" SFC", "  2M"}, t) &&
-                       first_of("DWPT", {" SFC", "  2M"}, td) && first_of("UGRD", winds, u) &&
-                       first_of("VGRD", winds, v) && std::fabs(t) < 150 && std::fabs(td) < 150 &&
-                       std::fabs(u) < 100 && std::fabs(v) < 100 && s.n < kProfileLevels;
-    SPCBLK.LVL = kept;
-    if (!whole) {
+// The profile starts at the ground (ground_level): with all of the
+// ground's values they become the first level; with the surface pressure
+// alone, the levels below the ground are left out. The reordering then
+// drops what lies below the first level.
+void surface_first(PointFetch& fetch, float lon, PointSounding& s, std::vector<LevelCode>& codes) {
+    const std::optional<GroundLevel> g = ground_level(fetch, lon);
+    if (!g) return;
+    if (!g->whole || s.n >= kProfileLevels) {
         for (int32_t k = 0; k < s.n; ++k)
-            if (s.pres[static_cast<std::size_t>(k)] > p)
+            if (s.pres[static_cast<std::size_t>(k)] > g->pres)
                 s.pres[static_cast<std::size_t>(k)] = -9999;
         return;
     }
@@ -150,16 +159,15 @@ void surface_first(At at_point, const NavBlk& nav, float lon, PointSounding& s,
         col.insert(col.begin(), -9999.0f);
         col.pop_back();
     }
-    s.pres[0] = p;
-    s.hght[0] = z;
-    s.temp[0] = t;
-    s.dwpt[0] = s.dwpt2[0] = td;
-    s.tvir[0] = TMKC(TVRK(t, td, p));
-    s.sped[0] = std::sqrt(u * u + v * v) * 1.9425f;
-    turn_wind_to_earth(KGDBLK.KGDS, lon, u, v);
-    s.drct[0] = std::atan2(u, v) * 57.29578f + 180;
+    s.pres[0] = g->pres;
+    s.hght[0] = g->hght;
+    s.temp[0] = g->temp;
+    s.dwpt[0] = s.dwpt2[0] = g->dwpt;
+    s.tvir[0] = TMKC(TVRK(g->temp, g->dwpt, g->pres));
+    s.sped[0] = g->sped;
+    s.drct[0] = g->drct;
     ++s.n;
-    codes.insert(codes.begin(), LevelCode{C4(" SFC"), p});
+    codes.insert(codes.begin(), LevelCode{C4(" SFC"), g->pres});
 }
 
 } // namespace
@@ -184,7 +192,6 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         // A grid point of an observation file is named by its position.
         name_station(1, place);
     }
-    const NavBlk& nav = NAVBLK;
     if (!inside_display_grid(x, y)) {
         runlog::line(o.prefix + ": .. POINT IS OFF THE GRID");
         show_row_message(kOffGrid, message);
@@ -211,7 +218,6 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     ny = fetch.ny;
     const std::size_t points = fetch.points();
     float* const block = fetch.block();
-    const auto at_point = [&](std::string_view name, float& v) { return fetch.at(name, v); };
 
     if (o.surface_height) {
         int32_t st = 0;
@@ -236,20 +242,20 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (o.progress_lines) WTVLMLN(2, "COLLECTING DATA FOR PRESSURE LEVEL " + code.str());
         SPCBLK.LVL = code;
         float p = codes[k].value, z = 0, t = 0, td = 0, u = 0, v = 0;
-        if (o.fetch_pressure && !at_point("PRES", p))
+        if (o.fetch_pressure && !fetch.at("PRES", p))
             p = failed("GETPARCEL: ******ERROR GETTING PRESSURE  0");
-        if (!at_point("HGHT", z)) z = failed("");
-        const bool have_t = at_point("TEMP", t);
+        if (!fetch.at("HGHT", z)) z = failed("");
+        const bool have_t = fetch.at("TEMP", t);
         if (!have_t) {
             t = failed("GETPARCEL: ******ERROR GETTING TEMP " + code.str());
             if (o.failed_as_grid_missing)
                 runlog::line((ListLine("GETPARCEL: TEMP MISS NX,NY = ") << nx << ny).str());
         }
-        const bool have_td = at_point("DWPT", td);
+        const bool have_td = fetch.at("DWPT", td);
         if (!have_td) td = failed("SKEWT: ******ERROR GETTING DWPT  0");
-        const bool have_u = at_point("UGRD", u);
+        const bool have_u = fetch.at("UGRD", u);
         if (!have_u) u = failed("GETPARCEL: ******ERROR GETTING UGRD  0");
-        const bool have_v = at_point("VGRD", v);
+        const bool have_v = fetch.at("VGRD", v);
         if (!have_v) v = failed("GETPARCEL: ******ERROR GETTING VGRD  0");
         if (!o.failed_as_grid_missing) {
             if (!(std::fabs(t) < 150)) t = -9999;
@@ -269,7 +275,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (present(p) && present(t)) s.tvir[k] = present(td) ? TMKC(TVRK(t, td, p)) : t;
         s.dwpt2[k] = td;
     }
-    if (o.reorder) surface_first(at_point, nav, r.lon, s, codes);
+    if (o.reorder) surface_first(fetch, r.lon, s, codes);
     if (o.reorder) reorder(s, codes);
     for (int32_t k = 0; k < s.n; ++k) {
         const auto m = static_cast<std::size_t>(k);

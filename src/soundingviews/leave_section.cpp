@@ -15,13 +15,16 @@ void leave_section_display(int32_t& status) {
     ModBlk& m = MODBLK;
     if (!m.xsect && !m.tsect) return;
     const int32_t xs = m.xsect_size, ts = m.tsect_size;
+    // The level and hour in force before the section: the copies that the
+    // level and hour words keep (a point view saves its own only after
+    // this).
     if (xs != 1 || ts != 1) {
-        SPCBLK.LVL = FHRBLK.saved_level;
+        SPCBLK.LVL = FHRBLK.display_level;
         SPCBLK.layer_word = LEVL;
         STSBLK.statistics = false;
     }
     if (ts != 1) {
-        SPCBLK.IFHR = PCLBLK.saved_hour;
+        SPCBLK.IFHR = PCLBLK.display_hour;
         SPCBLK.HR1 = SPCBLK.HR2 = 0;
     } else if (xs == 1) {
         OVLCNT = 0;

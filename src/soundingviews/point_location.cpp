@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
@@ -188,6 +189,7 @@ void show_point_message(C90& message, std::string_view text, std::string_view lo
     message = C90(text);
     runlog::line(log_text.empty() ? text : log_text);
     WTVLMLN(2, text);
+    outcome::failure(text);
     TWAIT(-1);
 }
 

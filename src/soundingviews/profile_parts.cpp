@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "kit/runlog.h"
 #include "planview/station_lookup.h"
@@ -47,6 +48,7 @@ void show_row_message(std::string_view text, C90& message) {
     message = C90(text);
     runlog::line(text);
     WTVLMLN(2, text);
+    outcome::failure(text);
 }
 
 } // namespace nimbo

@@ -33,6 +33,21 @@ struct LevelCode {
 // value, bottom first, at most the options' cap; none after a message.
 std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message);
 
+// The ground under the point, where a model's profile file starts: the
+// surface pressure and, where the file has them all, the ground's height,
+// its air temperature and dew point (the 2 m fields standing in) and its
+// wind (the 10 m one standing in), turned to the earth at longitude `lon`
+// (positive west). None without a surface pressure. SPCBLK's level word
+// comes back as it was.
+struct GroundLevel {
+    float pres = 0;                     // hPa
+    bool whole = false;                 // the values below were all delivered
+    float hght = 0, temp = 0, dwpt = 0; // m, C, C
+    float drct = 0, sped = 0;           // degrees, knots
+};
+class PointFetch;
+std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon);
+
 // The gridded profile; POINTPROFILE's status (none, the status kept as
 // passed, after a message about the level list).
 std::optional<int32_t> gridded_profile(const PointProfileOptions& options, PointPlace& place,

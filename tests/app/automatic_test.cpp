@@ -66,9 +66,11 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
 }
 
 TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
+    // An unknown word is taken for a field name: the reason is the field's.
     auto r = run({"SAMPLE.PGD", "XYZQ"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.err.find("status 11"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nimboscan: XYZQ NOT FOUND AT LEVEL 500 HOUR 12"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
 
     r = run({"SAMPLE.PGD", "DUMP PMSL"});
@@ -134,6 +136,33 @@ TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     const auto at = log.find(start);
     EXPECT_NE(at, std::string::npos);
     EXPECT_NE(log.find(request, at), std::string::npos) << log;
+}
+
+// A line that fails ends the run non-zero with what the user was told;
+// a listing, or a station found by its WMO number, is no failure.
+TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
+    fs::remove_all(folder_.path() / "PRTFIL"); // the print folder of the settings
+    const struct {
+        const char* line;
+        int exit_status;
+        const char* reason;
+    } cases[] = {
+        {"LIST", 0, ""},
+        {"DUMP HGHT F003", 1, "nimboscan: HGHT NOT FOUND AT LEVEL 500 HOUR 3\n"},
+        {"SKEW STID KXYZ", 1, "STATION NOT FOUND"},
+        {"SKEW STID 72357", 0, ""}, // KOUN by its WMO number
+        {"STWX", 1, "NO STATION PLOTS - THE OBSERVATION FILE"},
+        {"SAVS HGHT500", 1, "PICTURE NOT SAVED - THE PRINT DIRECTORY"},
+        {"FI+1", 1, "nimboscan: NO NEXT FORECAST FILE - FILE 1 STAYS IN USE\n"},
+        // An operator short of grids writes no message: the run names it.
+        {"DUMP SSUM TEMP", 1, "nimboscan: SSUM CANNOT BE CARRIED OUT ON THE 1 GRID(S)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto r = run({"SAMPLE.PGD", c.line});
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+        if (*c.reason) EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(AutomaticModeTest, AMissingDataFileEndsTheRunWithItsReason) {

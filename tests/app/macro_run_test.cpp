@@ -32,7 +32,10 @@ class MacroRun : public nimbo::testing::NimboTest {
 TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     folder_.write("MACROS\\AUTO.CMD", "DUMP TEMP\r\n# note\r\nPRNT\r\n");
     const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
-    ASSERT_EQ(r.exit_status, 0) << r.err;
+    // Unattended there is no printer: the run says so and fails, the
+    // picture kept.
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_NE(r.err.find("NOTHING PRINTED - NO PRINTER"), std::string::npos) << r.err;
 
     // The 500 hPa temperature of hour 12 (the initial request) in Celsius,
     // every other point of the window.
@@ -65,6 +68,20 @@ TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     const std::size_t first = log.find(pause);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(pause, first + 1), std::string::npos);
+}
+
+// A line that fails in the middle of a macro does not end it, but the run
+// fails with the reasons of every failed line.
+TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
+    folder_.write("MACROS\\AUTO.CMD", "EMAC\r\nXYZQ\r\nSSUM TEMP\r\nDUMP TEMP\r\n");
+    const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    for (const char* reason :
+         {"XYZQ NOT FOUND AT LEVEL 500 HOUR 12", "THE MACRO LINE \"XYZQ\" FAILED",
+          "SSUM CANNOT BE CARRIED OUT", "THE MACRO LINE \"SSUM TEMP\" FAILED"})
+        EXPECT_NE(r.err.find(reason), std::string::npos) << reason << "\n" << r.err;
+    // The last line still ran.
+    EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 45u * 30u);
 }
 
 } // namespace

@@ -62,6 +62,15 @@ TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
         EXPECT_FALSE(exists(gone)) << gone;
     for (const char* kept : {"KEEP.BATX", "STORM.TXT", "STOSXY"})
         EXPECT_TRUE(exists(kept)) << kept;
+    // The folder holds what the program uses: its working files end with
+    // the run, the history and the logs stay; no developer's file was
+    // seeded into it.
+    for (const char* gone : {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "NIMBL1.TMP",
+                             "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT", "README.md",
+                             "stroke_font_glyphs.cpp"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* kept : {"CMDS.LST", "CMDS.OUT", "NIMBOSCAN.LOG", "GRIDS.OUT"})
+        EXPECT_TRUE(exists(kept)) << kept;
 
     // Start-up alone (no argument, a display named but the window
     // headless, so the loop ends at once) leaves the history of 22 blank
@@ -75,8 +84,6 @@ TEST_F(StartStop, LogStepsInOrderAndTheFilesOfARun) {
     ASSERT_EQ(records.size(), 22u);
     for (const std::string& record : records)
         EXPECT_EQ(record, std::string(549, ' '));
-    EXPECT_TRUE(exists("NIMBLBL.DAT"));
-    EXPECT_TRUE(exists("NIMBL1.TMP"));
 }
 
 TEST_F(StartStop, NoArgumentsAndNoDisplayIsRefusedBeforeAnyFileIsTouched) {
@@ -101,6 +108,12 @@ TEST_F(StartStop, ArgumentsAreTakenWholeOrRefused) {
     EXPECT_NE(r.exit_status, 0);
     EXPECT_NE(r.err.find("longer than 555 characters"), std::string::npos) << r.err;
     EXPECT_FALSE(exists("GRIDS.OUT"));
+
+    // The usage is printed and nothing started.
+    fs::remove(folder_.path() / "NIMBOSCAN.LOG");
+    r = run({"--help"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_FALSE(exists("NIMBOSCAN.LOG"));
 
     // Cut at 44 characters this line would run "DUMP TE".
     r = run({"SAMPLE.PGD", std::string(37, ' ') + "DUMP TEMP"});

@@ -31,4 +31,45 @@ TEST_F(TimeSectionRun, DefinesTheSectionAndDrawsItsBackground) {
     EXPECT_EQ(log.find("TIME SECTION SET-UP: LAST LINE STATUS"), std::string::npos);
 }
 
+// The default user files: the section runs over the sample's five hours;
+// a preset list that steps past all but one hour says so and fails.
+TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    auto r = run_program(program, folder_.path(), {"SAMPLE.PGD", "TSCT 40 100"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    EXPECT_NE(log.find("NTIM,TINC,TIM=  5  1    0    6   12   18   24"), std::string::npos);
+    EXPECT_NE(log.find("  PROCESSING LEVEL  250 -- FOR TIME  24"), std::string::npos);
+
+    folder_.write("USER/INITGRID.SPC", hourly_preset(every(0, 24, 6), 6));
+    r = run_program(program, folder_.path(), {"SAMPLE.PGD", "TSCT 40 100"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES 1"),
+              std::string::npos)
+        << r.err;
+}
+
+// A section, then a sounding, then the plan view: the level and hour in
+// force before the section are the plan view's again.
+TEST_F(TimeSectionRun, ASoundingAfterASectionLeavesTheRequestAsItWas) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    for (const char* section : {"TSCT 40 100", "XSCT 40 100 30 90"}) {
+        SCOPED_TRACE(section);
+        folder_.write("MACROS/SECT.CMD", std::string("EMAC\r\n") + section +
+                                             "\r\nSKEW LAT 40N LON 100W\r\nPLAN\r\nDUMP HGHT\r\n");
+        const auto r = run_program(program, folder_.path(), {"SAMPLE.PGD", "SECT."});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        const std::string header = read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(header.find("HGHT  500        12"), std::string::npos) << header.substr(0, 300);
+    }
+}
+
 } // namespace

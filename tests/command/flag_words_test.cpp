@@ -373,10 +373,13 @@ TEST_F(FlagWordsTest, WithoutALevelListEveryWordEndsTheGroup) {
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     EXPECT_EQ(flag("C025", 1).result, 999);
     EXPECT_EQ(WINBLK.interval, 0.0f);
-    write_levels({"????"});
-    EXPECT_EQ(flag("C025", 1).result, 999);
     write_levels({" 850"});
     EXPECT_EQ(flag("C025", 1).result, 1000);
+    // "????" is the list of an hour the file lacks: the words of the line
+    // still count, an hour word above all.
+    write_levels({"????"});
+    EXPECT_EQ(flag("F024", 1).result, 1000);
+    EXPECT_EQ(SPCBLK.IFHR, 24);
 }
 
 } // namespace

@@ -220,3 +220,89 @@ TEST_F(GribConverter, TableLevelCodesAndBadLines) {
     EXPECT_FALSE(t.load(file, error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
+
+TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
+    GribTable t;
+    std::string error;
+    ASSERT_TRUE(t.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
+    const struct {
+        int edition;
+        const char* key;
+        long type;
+        double value;
+        const char* name; // nullptr: no field
+        const char* level;
+    } cases[] = {
+        {2, "0.0.0", 103, 2, "TEMP", " SFC"}, // the air at 2 m is the surface's
+        {2, "0.0.0", 1, 0, "TSOL", " SFC"},   // the ground or water surface itself
+        {2, "0.1.1", 103, 2, "RELH", " SFC"},  {2, "0.0.6", 103, 2, "DWPT", " SFC"},
+        {2, "0.0.0", 103, 80, "TEMP", "H008"}, {2, "0.0.0", 100, 85000, "TEMP", " 850"},
+        {2, "0.2.2", 103, 10, "UGRD", " 10M"}, {2, "0.1.198", 103, 2, "MNRH", "  2M"},
+        {1, "2.11", 105, 2, "TEMP", " SFC"},   {1, "2.11", 1, 0, "TSOL", " SFC"},
+        {1, "128.167", 1, 0, "TEMP", " SFC"},  {1, "2.11", 100, 500, "TEMP", " 500"},
+        {2, "0.0.250", 1, 0, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.type));
+        const auto got = t.naming(c.edition, c.key, false, true, c.type, c.value);
+        if (!c.name) {
+            EXPECT_FALSE(got);
+            continue;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->param.name, c.name);
+        EXPECT_EQ(got->level, c.level);
+    }
+    // A layer between two surfaces has no level.
+    EXPECT_FALSE(t.naming(2, "0.0.0", false, false, 103, 2));
+
+    const fs::path file = folder_.path() / "bad.dat";
+    std::ofstream(file) << "FIELD 2 0.0.0 103 2 TEMP \" SFC\"\nFIELD 2 0.0.0 x 2 TEMP \" SFC\"\n";
+    EXPECT_FALSE(t.load(file, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
+// CAPE as NCEP packs it: multiples of 10 J/kg (decimal scale -1), 0 over
+// a third of the grid. Where 179 steps of 10 span its differences the file
+// is packed and gives every value back as the message holds it (no
+// negative CAPE where the message says 0); wider, the file goes to
+// version 3.
+TEST_F(GribConverter, PackedFieldsKeepTheDecimalPrecisionOfTheirMessage) {
+    const struct {
+        const char* name;
+        double scale; // of the CAPE, J/kg per degree
+        int version;
+    } cases[] = {{"narrow", 10, 2}, {"wide", 40, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LatLonMessage m;
+        m.category = 7;
+        m.number = 6;
+        m.level_type = 1;
+        m.level = 0;
+        m.decimal_scale = -1;
+        m.value = [&](double lat, double lon) {
+            return lon < 8 ? 0.0 : c.scale * std::round((lat + lon) / 10) * 10;
+        };
+        const fs::path in = folder_.path() / (std::string(c.name) + ".grib2");
+        write_bytes(in, make_latlon_message(m));
+        const Message msg = eccodes_message(in, 1);
+        ASSERT_TRUE(msg.ok);
+        const ConvertResult r = convert({in});
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        ASSERT_EQ(r.versions.at(0), c.version);
+        if (c.version == 3) {
+            EXPECT_TRUE(runlog::captured_contains(
+                "version 3: the version-2 packing is coarser than the GRIB values of CAPE  SFC "
+                "hour 0"));
+            continue;
+        }
+        const std::vector<float> cape = DataFile(r.written[0]).field("CAPE", " SFC", 0);
+        ASSERT_EQ(cape.size(), msg.value.size());
+        for (long j = 0; j < msg.nj; ++j)
+            for (long i = 0; i < msg.ni; ++i)
+                ASSERT_NEAR(cape[static_cast<std::size_t>(j * msg.ni + i)], msg.value[msg.at(i, j)],
+                            1e-3)
+                    << i << " " << j;
+    }
+}

@@ -1,7 +1,8 @@
 // Converted files as the program sees them: every shared GRIB2 file the
-// table names opens in nimboscan and dumps ecCodes' values; undefined
-// points stay undefined; every field of a message is kept; a damaged file
-// is named and the run goes on.
+// table names opens in nimboscan with the default user files, draws and
+// dumps ecCodes' values; undefined points stay undefined; every field of a
+// message is kept; a damaged file is named and the run goes on.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,9 @@
 #include "setup/user_files.h"
 #include "support/program_run.h"
 
+// After the program headers: Qt's keywords are macros.
+#include <QImage>
+
 namespace fs = std::filesystem;
 using namespace nimbo;
 using namespace nimbo::converters;
@@ -31,12 +35,16 @@ double printed(double v) {
 
 // A run of nimboscan that dumped a field, its latitudes and its longitudes
 // (the program shows a large grid at a stride), each dumped point placed
-// in the file's full grid.
+// in the file's full grid; the level and hour the field was dumped at, and
+// how many pixels of its picture differ from the map drawn alone.
 struct Dumped {
     std::vector<double> field;
     std::vector<std::size_t> at; // full-grid point (rows from the south) of each
     int32_t nx = 0, ny = 0;      // of the full grid
     std::vector<float> lat, lon; // of the full grid (longitudes positive west)
+    std::string level;           // as the dump's header writes it ("500", "SFC")
+    int hour = -1;
+    long drawn = 0; // pixels below the title lines
 };
 
 class ConvertedFile : public GribConverter {
@@ -46,38 +54,58 @@ class ConvertedFile : public GribConverter {
         ASSERT_TRUE(setup::write_user_files(folder_.path()));
     }
 
-    // Runs nimboscan on a data file with the request at `level` and `hour`
-    // and the line "DUMP <words>", and again at the surface with "DUMP ALAT
-    // & DUMP ALON"; then reads the file's positions at full resolution
-    // through the program's reader and places the dumped points by their
-    // dumped positions.
-    Dumped dump(const fs::path& file, const std::string& words, const std::string& level,
-                int16_t hour) {
-        const auto run = [&](const std::string& lv, const std::string& line) {
-            char first[64];
-            std::snprintf(first, sizeof first, "%-4.4s%-4.4s%-4.4s%4d%4d%4d   0   0\r\n",
-                          lv.c_str(), lv.c_str(), lv.c_str(), hour, hour, hour);
-            std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
-                << first << " 61000 850 700 500 300 250\r\n"
-                << " 1   0" << std::string(72, ' ') << " 6\r\n";
+    // Runs the program as a new user would, with the default user files,
+    // through keep-picture: "DUMP <words>" draws and dumps the field at the
+    // request the program settles on; then "MAP & DUMP ALAT SFC & DUMP
+    // ALON SFC" draws the map alone and dumps the positions. The file's
+    // positions are then read at full resolution through the program's
+    // reader and the dumped points placed by their dumped positions.
+    Dumped dump(const fs::path& file, const std::string& words) {
+        const fs::path keep = nimbo::testing::built_program().parent_path() / "keep-picture";
+        const auto run = [&](const std::string& line, const char* png) {
+            const fs::path picture = folder_.path() / png;
             const nimbo::testing::ProgramOutcome r = nimbo::testing::run_program(
-                nimbo::testing::built_program(), folder_.path(), {file.filename().string(), line});
+                keep, folder_.path(), {picture.string(), file.filename().string(), line});
             EXPECT_EQ(r.exit_status, 0) << line << ": " << r.err;
-            return nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+            return QImage(QString::fromStdString(picture.string()));
         };
-        const auto field = run(level, "DUMP " + words);
-        // Overlay groups run from the last: longitudes, then latitudes.
-        const auto where = run(" SFC", "DUMP ALAT & DUMP ALON");
         Dumped d;
+        const QImage drawn = run("DUMP " + words, "FIELD.PNG");
+        const auto field = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        header(folder_.path() / "GRIDS.OUT", d.level, d.hour);
+        // Overlay groups run from the last: longitudes, latitudes, the map.
+        const QImage map = run("MAP & DUMP ALAT SFC & DUMP ALON SFC", "MAP.PNG");
+        const auto where = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
         if (field.size() != 1 || where.size() != 2 || where[0].param != "ALON" ||
             where[1].param != "ALAT" || where[0].values.size() != field[0].values.size()) {
             ADD_FAILURE() << field.size() << " and " << where.size() << " grids dumped";
             return d;
         }
+        if (!drawn.isNull() && drawn.size() == map.size()) {
+            constexpr int kTitleRows = 80;
+            for (int y = kTitleRows; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    d.drawn += drawn.pixel(x, y) != map.pixel(x, y);
+        }
         if (!positions(file, d.lat, d.lon, d.nx, d.ny)) return d;
         d.at = placed(where[1], where[0], d.lat, d.lon, d.nx);
         d.field = field[0].values;
         return d;
+    }
+
+    // The level and hour of the first grid of a dump: its third line.
+    static void header(const fs::path& dump, std::string& level, int& hour) {
+        std::ifstream in(dump);
+        std::string line;
+        for (int k = 0; k < 3; ++k)
+            std::getline(in, line);
+        std::istringstream words(line.substr(line.find('=') + 1));
+        std::vector<std::string> w;
+        for (std::string t; words >> t;)
+            w.push_back(t);
+        if (w.size() < 5) return;
+        level = w[3];
+        hour = std::stoi(w.back());
     }
 
     // The latitudes and longitudes (positive west) of a data file, through
@@ -153,12 +181,15 @@ const SharedFile kSharedFiles[] = {
     {"GdasWave", "g2c/gdaswave.t00z.wcoast.0p16.f000.grib2", "WVHT", " SFC", 0, 5, 3, 0},
     {"Cmc", "grib-rs/CMC_glb_TMP_ISBL_1_latlon.24x.24_2021051800_P000.grib2", "TEMP", "   1", 0, 1,
      2, -273.16},
-    {"NdfdFireOutlook", "grib-rs/ds.critfireo.bin", "FIRE", " SFC", 24, 1, 3, 0},
+    {"NdfdFireOutlook", "grib-rs/ds.critfireo.bin", "CFWX", " SFC", 24, 1, 3, 0},
     {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
     {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, 0, 0.04},
-    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 2, -273.16},
-    {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 0, 1, 2, 0},
+    // The 2 m temperature is the surface air.
+    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", " SFC", 0, 1, 2, -273.16},
+    // Its precipitation rates jump by more than 179 steps of their 0.2. It
+    // has the set-up's hour 12 (message 13).
+    {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 12, 13, 3, 0},
     // A local radar product, and a level of 7 Pa that has no level code.
     {"LocalRadarProduct", "grib-rs/MRMS_MergedRhoHV_19.00_20260219-042039.grib2", nullptr, "", 0, 0,
      0, 0},
@@ -188,7 +219,14 @@ TEST_P(SharedGribFile, OpensAndDumpsTheValuesOfEccodes) {
     EXPECT_EQ(r.versions[0], c.version);
     const fs::path file = r.written[0];
 
-    const Dumped d = dump(file, c.param, c.level, c.hour);
+    // With the default set-up the program settles on the field's own level
+    // and hour, and draws it.
+    const Dumped d = dump(file, c.param);
+    std::string level = c.level;
+    level.erase(0, level.find_first_not_of(' '));
+    EXPECT_EQ(d.level, level);
+    EXPECT_EQ(d.hour, c.hour);
+    EXPECT_GT(d.drawn, 500) << "pixels of the field's picture beside the map's";
     ASSERT_FALSE(d.at.empty());
     ASSERT_EQ(d.field.size(), d.at.size());
     const Message m = eccodes_message(data / c.file, c.message);
@@ -231,7 +269,7 @@ TEST_F(ConvertedFile, WaveHeightsStayUndefinedOverLand) {
     ASSERT_EQ(r.versions.at(0), 3);
     EXPECT_TRUE(runlog::captured_contains("WVHT  SFC hour 0: 25350 undefined points"));
 
-    const Dumped d = dump(r.written[0], "WVHT", " SFC", 0);
+    const Dumped d = dump(r.written[0], "WVHT");
     ASSERT_FALSE(d.at.empty());
     const Message m = eccodes_message(in, 5); // significant wave height
     ASSERT_TRUE(m.ok);
@@ -409,7 +447,7 @@ TEST_F(ConvertedFile, MapFieldsLetTheDiagnosticsRun) {
     }
     // Advection, which divides by the grid step, comes out everywhere
     // between the poles.
-    const Dumped d = dump(r.written[0], "ADVT TEMP WIND", " 500", 0);
+    const Dumped d = dump(r.written[0], "ADVT TEMP WIND");
     ASSERT_FALSE(d.at.empty());
     for (std::size_t k = 0; k < d.at.size(); ++k)
         if (std::fabs(d.lat[d.at[k]]) < 85) {
@@ -487,4 +525,57 @@ TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
     EXPECT_TRUE(
         runlog::captured_contains("4 messages, 3 converted, 0 without a table entry, 1 skipped"));
+}
+
+// A run whose hours are 0 and 24 opened with the default set-up, which asks
+// for hour 12: the file's nearest hour is taken and the user told; an hour
+// word is obeyed; a line that fetches nothing fails with its reason.
+TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
+    LatLonMessage m;
+    m.category = 3;
+    m.number = 5; // geopotential height
+    std::vector<unsigned char> bytes;
+    for (const long hour : {0L, 24L}) {
+        m.step_hours = hour;
+        m.value = [hour](double lat, double) {
+            return 5500 + 10 * lat + static_cast<double>(hour);
+        };
+        const std::vector<unsigned char> one = make_latlon_message(m);
+        ASSERT_FALSE(one.empty());
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    write_bytes(folder_.path() / "run.grib2", bytes);
+    const ConvertResult r = convert({folder_.path() / "run.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    const std::string file = r.written.at(0).filename().string();
+    const auto run = [&](const std::string& line) {
+        return nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(),
+                                           {file, line});
+    };
+    const struct {
+        const char* line;
+        int16_t hour; // the hour dumped; -1: the line fails
+        const char* said;
+    } cases[] = {
+        {"DUMP HGHT", 0, "nimboscan: THE DATA FILE HAS NO HOUR 12 - HOUR 0 USED\n"},
+        {"DUMP HGHT F024", 24, nullptr},
+        {"DUMP TEMP", -1, "nimboscan: TEMP NOT FOUND AT LEVEL 500 HOUR 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const nimbo::testing::ProgramOutcome o = run(c.line);
+        if (c.said) EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        if (c.hour < 0) {
+            EXPECT_EQ(o.exit_status, 1) << o.err;
+            continue;
+        }
+        ASSERT_EQ(o.exit_status, 0) << o.err;
+        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        // The first value is the north-west corner's, at 90 N.
+        const std::vector<double>& v = grids[0].values;
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        EXPECT_NEAR(*hi, 5500 + 900 + c.hour, 0.5);
+        EXPECT_NEAR(*lo, 5500 + 10 * (90 - 1.25 * 30) + c.hour, 0.5);
+    }
 }

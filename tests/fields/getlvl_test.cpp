@@ -132,6 +132,22 @@ TEST_F(GetlvlTest, PressureUnitsAndAlternates) {
     EXPECT_EQ(slot(1)[0], 101000.0f);
 }
 
+// Asked at a pressure level, PMSL is the sea-level field under its own
+// name, and without one it is not found: never a grid of the level's
+// pressure.
+TEST_F(GetlvlTest, SeaLevelPressureAtAPressureLevel) {
+    std::string name = "PMSL";
+    std::fill_n(GRDSTK.slot(1), kPoints, -7.0f);
+    EXPECT_EQ(getlvl(name, " 500"), 301);
+    EXPECT_EQ(slot(1)[0], -7.0f);
+
+    store("PMSL", " MSL", 0, {100850.0f});
+    name = "PMSL";
+    ASSERT_EQ(getlvl(name, " 500"), 0);
+    EXPECT_EQ(name, "PMSL");
+    EXPECT_NEAR(slot(1)[0], 1008.5f, 1e-3f);
+}
+
 TEST_F(GetlvlTest, MoistureFloorAndCinNames) {
     store("RELH", " 500", 0, {0.0f, 50.0f, GMISS, 1.0E-6f, 1.0E-5f, 100.0f});
     std::string name = "RELH";

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "core/console/run_outcome.h"
 #include "graphics/picture.h"
 #include "graphics/records.h"
 #include "graphics_fixture.h"
@@ -44,6 +45,9 @@ TEST_F(PictureTest, MissingDirectoryOrEscapingNameSavesNothing) {
     SETBLK.print_dir.assign("NOWHERE\\");
     SAVEBMP("!AAB");
     EXPECT_TRUE(nimbo::runlog::captured_contains("Error: ERROR - PRINT DIRTECTORY NOT FOUND"));
+    // An unattended run ends with the reason.
+    EXPECT_TRUE(nimbo::outcome::failed());
+    EXPECT_NE(nimbo::outcome::reasons().at(0).find("PRINT DIRECTORY"), std::string::npos);
 
     SETBLK.print_dir.assign("PICTURES\\");
     for (const char* name : {"..\\X", "SUB/X", "A\\B", ".."}) {
@@ -71,16 +75,21 @@ TEST_F(PictureTest, FourPanelsSaveThePanelOrTheWholeWindow) {
 }
 
 TEST_F(PictureTest, PrintWritesScreenBmpHeadless) {
+    // Headless there is no printer: the picture is kept, the print fails.
     PRINTSCREEN();
     const fs::path screen = nimbo::resolve("Screen.bmp");
     EXPECT_EQ(image_size(screen), QSize(1000, 800));
-    EXPECT_TRUE(nimbo::runlog::captured_contains("PRINTED "));
-    EXPECT_TRUE(nimbo::runlog::captured_contains("Screen.bmp"));
+    EXPECT_FALSE(nimbo::runlog::captured_contains("PRINTED "));
+    EXPECT_TRUE(nimbo::outcome::failed());
+    ASSERT_EQ(nimbo::outcome::reasons().size(), 1u);
+    EXPECT_NE(nimbo::outcome::reasons()[0].find("NO PRINTER"), std::string::npos);
+    nimbo::outcome::clear();
 
     // Printed to a file with the page device "POST"; the picture is renewed.
     nimbo::PAGOPT.device.assign("POST");
     WindowClear(WRGB(0, 0, 255));
     PRINTSCREEN();
+    EXPECT_FALSE(nimbo::outcome::failed());
     EXPECT_GT(fs::file_size(nimbo::resolve("Screen.pdf")), 0u);
     EXPECT_TRUE(nimbo::runlog::captured_contains("Screen.pdf"));
     const QImage again(QString::fromStdString(screen.string()));

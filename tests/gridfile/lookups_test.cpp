@@ -151,6 +151,17 @@ TEST_F(DirectoryTest, LevelAndHourListsFollowTheCurrentHour) {
         EXPECT_EQ(read_list_file("CURRLEV.DSP"), (std::vector<C4>{"????"})) << hour;
     }
 
+    // A converted run without an analysis: hour 0 holds only the map
+    // fields, which is no forecast hour; a file of nothing else keeps it.
+    const std::vector<C8> fields{"ALAT", "ALON", "HGHT"};
+    make({0, 24}, {" SFC", " 500"}, fields,
+         [](int h, int l, int p) { return int16_t(l == 0 ? p < 2 : h == 1 && p == 2); });
+    SAVLVTM(status);
+    EXPECT_EQ(read_list_file("CURRTIM.DSP"), (std::vector<C4>{"  24"}));
+    make({0, 24}, {" SFC"}, fields, [](int, int, int p) { return int16_t(p < 2); });
+    SAVLVTM(status);
+    EXPECT_EQ(read_list_file("CURRTIM.DSP"), (std::vector<C4>{"   0", "  24"}));
+
     // A file whose only hour reads as two blanks has an empty hour list.
     make({8224}, {" SFC"}, {"TEMP"}, [](int, int, int) { return int16_t(2); });
     SAVLVTM(status);

@@ -98,9 +98,19 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
         bool ok;
     };
     const Case cases[] = {
-        {"FIL1", "", 2, 1, true},  {"FI+1", "", 1, 2, true},     {"FI-1", "", 2, 1, true},
-        {"FI02", "", 1, 2, true},  {"SFIL", "fil1", 2, 1, true}, {"FIL1", "", 1, 1, true},
-        {"FI+9", "", 1, 1, false}, {"FILA", "", 1, 1, false},    {"XX12", "", 1, 1, false},
+        {"FIL1", "", 2, 1, true},
+        {"FI+1", "", 1, 2, true},
+        {"FI-1", "", 2, 1, true},
+        {"FI02", "", 1, 2, true},
+        {"SFIL", "fil1", 2, 1, true},
+        {"FIL1", "", 1, 1, true},
+        {"FI+9", "", 1, 1, false},
+        {"FILA", "", 1, 1, false},
+        {"XX12", "", 1, 1, false},
+        {"FIRE", "", 1, 1, false},
+        // A step past the last or the first file keeps the file in use.
+        {"FI+1", "", 2, 2, false},
+        {"FI-1", "", 1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " from " + std::to_string(c.from));
@@ -120,6 +130,16 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     }
     EXPECT_EQ(FILBLK.slot_name, "FIXT.PGD");
     EXPECT_TRUE(runlog::captured_contains(" ILLEGAL COMMAND TO CHANGE FORECAST FILE:  XX12"));
+    EXPECT_TRUE(runlog::captured_contains(" ILLEGAL COMMAND TO CHANGE FORECAST FILE:  FIRE"));
+    EXPECT_TRUE(runlog::captured_contains("NO NEXT FORECAST FILE - FILE 2 STAYS IN USE"));
+    EXPECT_TRUE(runlog::captured_contains("NO PREVIOUS FORECAST FILE - FILE 1 STAYS IN USE"));
+    EXPECT_TRUE(runlog::captured_contains("NO FORECAST FILE 10 IS OPEN - FILE 1 STAYS IN USE"));
+    EXPECT_FALSE(runlog::captured_contains("ERROR OPENING FORECAST FILE"));
+    // The file in use still reads.
+    std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
+    int32_t found = -1;
+    CHEKIT(C8("ALAT"), grid, GRDHDR.nx, GRDHDR.ny, C4(" SFC"), 0, found);
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {

@@ -171,6 +171,18 @@ TEST_F(MapWindow, UnusableKeptCentresShowTheWholeGrid) {
         EXPECT_NEAR(MAPCTR.FLON, glon, 0.01) << text;
         EXPECT_EQ(window(), (std::vector<int32_t>{1, 90, 1, 60})) << text;
     }
+    // A kept map of a far larger area (zoomed out about a centre inside this
+    // grid, or another file's) would squeeze the grid into a corner: the
+    // whole grid, and the user told. A kept zoom inside the grid stays.
+    keep("40 100 60");
+    show(999, 999, 999);
+    EXPECT_NEAR(MAPCTR.FLAT, glat, 0.01);
+    EXPECT_EQ(window(), (std::vector<int32_t>{1, 90, 1, 60}));
+    EXPECT_TRUE(captured_contains("THE SAVED MAP LIES OFF THIS FILE'S GRID"));
+    keep("40 100 10");
+    show(999, 999, 999);
+    expect_centre(40, 100, 10, "a zoom");
+
     // A file that cannot be written is reported in the log.
     fs::remove(kept());
     fs::create_directory(kept());

@@ -96,6 +96,20 @@ TEST_F(StationLookup, StationRecordByIdentifierNumberOrExactPosition) {
     EXPECT_EQ(f.id, " DEN");
     EXPECT_FLOAT_EQ(f.lon, 104.87f);
 
+    // Three letters after a blank find the K identifier on the third pass,
+    // which the caller takes (the profile file's STID KTOP).
+    f = info(2, " TOP ", "");
+    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.key, "KTOP");
+    EXPECT_EQ(f.id, "KTOP");
+    EXPECT_FLOAT_EQ(f.lat, 39.07f);
+
+    // A five-digit WMO number is the station number ending in 0.
+    f = info(3, "", "72357");
+    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.id, "KABC");
+    EXPECT_EQ(f.number, "723570");
+
     // By number: the record's identifier.
     f = info(3, "", "037720");
     EXPECT_EQ(f.iret, 0);

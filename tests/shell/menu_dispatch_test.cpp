@@ -144,9 +144,9 @@ TEST_F(MenuDispatchTest, FileWordsSelectTheirFileWithinOneToNinetyNine) {
         int32_t current;
         int32_t file; // 0: not a file word
     } cases[] = {
-        {"FIL3", 1, 3},  {"FILA", 1, 10}, {"FI05", 1, 5}, {"FI+9", 95, 99},
-        {"FI-5", 2, 1},  {"FI+1", 4, 5},  {"FI", 7, 1},   {"FIX3", 7, 1},
-        {"FI+*", 3, 99}, {"FI-*", 3, 1},  {"XX01", 1, 0}, {"FI99", 1, 99},
+        {"FIL3", 1, 3}, {"FILA", 1, 10}, {"FI05", 1, 5},  {"FI+9", 95, 99}, {"FI-5", 2, 1},
+        {"FI+1", 4, 5}, {"FI", 7, 1},    {"FIX3", 7, 0},  {"FIRE", 7, 0},   {"FI+*", 3, 99},
+        {"FI-*", 3, 1}, {"XX01", 1, 0},  {"FI99", 1, 99},
     };
     for (const auto& c : cases) {
         const auto n = file_word_index(C8(c.word), c.current);

@@ -152,22 +152,70 @@ TEST_F(Bufkit, OurFileReadsBackAsTheProfile) {
         EXPECT_EQ(p.stnm, "724060");
         EXPECT_EQ(p.time, times[h]);
         EXPECT_EQ(p.values.at("STIM"), a.hours[h]);
-        ASSERT_EQ(p.levels, 16);
+        // The ground first: its pressure and height, the 2 m air, the 10 m
+        // wind; then the pressure levels.
+        ASSERT_EQ(p.levels, 17);
+        EXPECT_NEAR(p.columns.at("PRES")[0], 1005, 0.01);
+        EXPECT_NEAR(p.columns.at("HGHT")[0], 50, 0.01);
+        EXPECT_NEAR(p.values.at("SELV"), 50, 0.01);
+        EXPECT_NEAR(p.columns.at("TMPC")[0], 299 - 273.16f, 0.01);
+        EXPECT_NEAR(p.columns.at("DWPC")[0], 292 - 273.16f, 0.01);
+        EXPECT_NEAR(p.columns.at("SKNT")[0], 5 * 1.9425f, 0.01);
+        EXPECT_NEAR(p.columns.at("DRCT")[0], 323.13f, 0.01); // from the north-west
         for (int k = 0; k < 16; ++k) {
             const float pres = std::stof(a.levels[static_cast<std::size_t>(k)]);
             const float t = fixture_celsius(pres, a.hours[h]);
             const float kt = std::hypot(a.u(pres), a.v(pres)) * 1.9425f;
-            EXPECT_NEAR(p.columns.at("PRES")[k], pres, 0.01) << k;
-            EXPECT_NEAR(p.columns.at("HGHT")[k], standard_height(pres), 0.01) << k;
-            EXPECT_NEAR(p.columns.at("TMPC")[k], t, 0.01) << k;
-            EXPECT_NEAR(p.columns.at("DWPC")[k], t - a.depression(pres), 0.01) << k;
-            EXPECT_NEAR(p.columns.at("SKNT")[k], kt, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("PRES")[k + 1], pres, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("HGHT")[k + 1], standard_height(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("TMPC")[k + 1], t, 0.01) << k;
+            EXPECT_NEAR(p.columns.at("DWPC")[k + 1], t - a.depression(pres), 0.01) << k;
+            EXPECT_NEAR(p.columns.at("SKNT")[k + 1], kt, 0.01) << k;
         }
     }
     ASSERT_EQ(f.surface.size(), 3u);
     EXPECT_EQ(f.surface[2].time, "261212/0600");
     const float q = f.surface[0].values.at("Q2MS"); // g/kg (the small value packs coarsely)
     EXPECT_TRUE(q > 13 && q < 15) << q;
+}
+
+// Above a station's ground the levels below it are left out: the profile
+// starts at the ground where the file has all of its values, else at the
+// first level above it.
+TEST_F(Bufkit, TheProfileStartsAtTheGround) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    struct Case {
+        float surface_pa;
+        bool ground_height;  // "HGHT" at " SFC" stored
+        float first, second; // the first two pressures of the profile
+        int levels;
+        float elevation; // SELV
+    };
+    int file = 0; // each case its own data file
+    for (const Case& c : {Case{90000, true, 900, 850, 15, 1000},
+                          Case{90000, false, 850, 700, 14, standard_height(850)},
+                          Case{100000, true, 1000, 925, 16, 1000}}) {
+        SCOPED_TRACE(std::to_string(c.surface_pa) + (c.ground_height ? "" : " without height"));
+        BufkitAtmosphere a;
+        for (auto& [name, level, value] : a.surface)
+            if (name == "PRES")
+                value = c.surface_pa;
+            else if (name == "HGHT")
+                value = 1000;
+        if (!c.ground_height) a.without = {"HGHT| SFC|-1"};
+        reset_records(); // the case's file alone open
+        SETBLK.bufkit_dir = C55("BUFKIT\\");
+        ASSERT_EQ(open(a, "GFS" + std::to_string(++file) + ".PGD"), 0);
+        ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+        const br::File f = br::read(out("GFW_KBWI.buf").string());
+        ASSERT_EQ(f.profiles.size(), 3u);
+        const br::Profile& p = f.profiles[0];
+        ASSERT_EQ(p.levels, c.levels);
+        EXPECT_NEAR(p.columns.at("PRES")[0], c.first, 0.01);
+        EXPECT_NEAR(p.columns.at("PRES")[1], c.second, 0.01);
+        EXPECT_NEAR(p.values.at("SELV"), c.elevation, 0.01);
+        EXPECT_NEAR(p.columns.at("HGHT")[0], c.elevation, 0.01);
+    }
 }
 
 TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
@@ -216,7 +264,7 @@ TEST_F(Bufkit, FailuresLeaveNoPartialFile) {
              Case{"BUFK STID ..\\X", "", " ---- INVALID BUFKIT FILE NAME ----  "},
              Case{"BUFK LAT 35.5N LON 140.5W", "", "GRID POINT NOT FOUND - GRID LOCATION OFF GRID"},
              // Not in the station table: found missing after the file was opened.
-             Case{"BUFK STID KXYZ", "GFW_KXYZ.buf", "GRID POINT NOT FOUND", true},
+             Case{"BUFK STID KXYZ", "GFW_KXYZ.buf", "STATION NOT FOUND", true},
              Case{"BUFK STID KBWI", "GFW_KBWI.buf",
                   "BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT", false,
                   [this] { fs::remove_all(folder_.path() / "BUFKIT"); }},
@@ -247,6 +295,32 @@ TEST_F(Bufkit, TwoHoursAreNotEnough) {
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf.tmp")));
 }
 
+// A converted run without an analysis has map fields alone at hour 0: the
+// export starts at its first hour of data, and its PMSL column is the
+// sea-level pressure stored at " MSL", not the surface pressure.
+TEST_F(Bufkit, AConvertedRunStartsAtItsFirstHourOfData) {
+    NIMBO_REQUIRE_SHARED_DATA("stations");
+    BufkitAtmosphere a;
+    a.hours = {3, 6, 9};
+    for (auto& [name, level, value] : a.surface)
+        if (name == "PMSL") {
+            level = " MSL";
+            value = 100850;
+        }
+    pgdwriter::FileSpec spec = a.spec();
+    // A map field at hour 0 brings the latitudes and longitudes there too.
+    spec.fields.push_back(
+        pgdwriter::formula_field("DMAP", " SFC", 0, [](const pgdwriter::Point&) { return 1e5f; }));
+    ASSERT_EQ(open_spec(spec, "GFS1.PGD"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    const br::File f = br::read(out("GFW_KBWI.buf").string());
+    ASSERT_EQ(f.profiles.size(), 3u);
+    EXPECT_EQ(f.profiles[0].time, "261212/0300");
+    ASSERT_EQ(f.surface.size(), 3u);
+    for (const br::SurfaceRow& r : f.surface)
+        EXPECT_NEAR(r.values.at("PMSL"), 1008.5, 0.01) << r.time;
+}
+
 // The columns' range rules and substitutes, read back from the file.
 TEST_F(Bufkit, LevelAndSurfaceValues) {
     NIMBO_REQUIRE_SHARED_DATA("stations");
@@ -260,7 +334,8 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     a.u = [](float p) { return p == 400 ? 600.0f : 5.0f; };
     // Hour 6 has no mean-sea-level pressure (field evaluation would take the
     // surface pressure for it).
-    a.without = {"TEMP|1000|3", "PMSL| SFC|6", "PRES| SFC|6"};
+    // Hour 3 has no ground height either: its profile starts at 1000 hPa.
+    a.without = {"TEMP|1000|3", "HGHT| SFC|3", "PMSL| SFC|6", "PRES| SFC|6"};
     ASSERT_EQ(open(a), 0);
     ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
@@ -278,6 +353,7 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     EXPECT_EQ(at("SKNT", 400), -9999.0f);
     EXPECT_NEAR(at("SKNT", 500), std::hypot(5.0f, a.v(500)) * 1.9425f, 0.01);
     // Hour 3 lacks the 1000 hPa temperature: the 2-m temperature stands in.
+    EXPECT_EQ(f.profiles[1].columns.at("PRES")[0], 1000.0f);
     EXPECT_NEAR(f.profiles[1].columns.at("TMPC")[0], 299 - 273.16f, 0.01);
 
     ASSERT_EQ(f.surface.size(), 3u);

@@ -35,8 +35,12 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
         m.display_kind = c.ts != 1 ? 3 : 2;
         m.xsect_size = c.xs;
         m.tsect_size = c.ts;
-        nimbo::FHRBLK.saved_level = nimbo::C4(" 850");
-        nimbo::PCLBLK.saved_hour = 12;
+        // The level and hour before the section, as the words keep them; a
+        // point view's own copies are not yet written.
+        nimbo::FHRBLK.display_level = nimbo::C4(" 850");
+        nimbo::PCLBLK.display_hour = 12;
+        nimbo::FHRBLK.saved_level = nimbo::C4("    ");
+        nimbo::PCLBLK.saved_hour = 99;
         nimbo::SPCBLK.LVL = nimbo::C4("PV20");
         nimbo::SPCBLK.IFHR = 36;
         nimbo::SPCBLK.HR1 = 6;

@@ -186,7 +186,8 @@ TEST_F(TephigramView, LeavesASectionDisplayFirst) {
     m.plan = false;
     m.display_kind = 2;
     m.xsect_size = 19;
-    nimbo::FHRBLK.saved_level = nimbo::C4(" 500");
+    // The level before the section, as the level words keep it.
+    nimbo::FHRBLK.display_level = nimbo::C4(" 500");
     nimbo::SPCBLK.LVL = nimbo::C4("PV20");
     nimbo::PNLBLK.view = 'X';
     WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);

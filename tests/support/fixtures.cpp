@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/console/not_yet.h"
+#include "core/console/run_outcome.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -55,6 +56,7 @@ fs::path shared_data(const std::string& sub) {
 NimboTest::NimboTest() {
     reset_records();
     not_yet_built().clear();
+    outcome::clear();
     runlog::clear_captured();
 }
 

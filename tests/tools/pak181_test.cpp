@@ -140,3 +140,30 @@ TEST(Pak181Test, MissingPointsAmongOrdinaryOnesAreRefused) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("UGRD"), std::string::npos) << r.error;
 }
+
+// Heights over land beside a sea at 0: the steps over the mountains are
+// coarse, yet every run of equal values comes back as one value (no noise
+// over the sea, no false zero lines), and with the precision of the
+// source the values come back as the source holds them.
+TEST(Pak181Test, RunsStayFlatAndTheSourcePrecisionIsKept) {
+    const int nx = 40, ny = 12;
+    std::vector<float> v(nx * ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            v[j * nx + i] = i < 15 ? 0.0f : 10.0f * static_cast<float>((i * 37 + j * 11) % 90);
+    std::vector<unsigned char> rec(12 + nx * ny + 2);
+    const Pak181Grid coarse = pak181_encode(v, nx, ny);
+    ASSERT_GT(coarse.step(), 1.0f);
+    pak181_store(coarse, rec);
+    const std::vector<float> back = pak181_decode(rec, static_cast<int32_t>(rec.size()), nx, ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 1; i < 15; ++i)
+            ASSERT_EQ(back[j * nx + i], back[j * nx]) << i << " " << j;
+
+    const Pak181Differences d = pak181_differences(v, nx, ny);
+    EXPECT_TRUE(pak181_keeps(d, 10.0f));
+    EXPECT_FALSE(pak181_keeps(d, 1.0f)); // 890 m of differences in 179 steps
+    EXPECT_TRUE(pak181_keeps(d, 0.0f));  // no precision stated
+    pak181_store(pak181_encode(v, nx, ny, 10.0f), rec);
+    EXPECT_EQ(pak181_decode(rec, static_cast<int32_t>(rec.size()), nx, ny), v);
+}

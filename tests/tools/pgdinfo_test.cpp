@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +9,9 @@
 
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
 #include "support/fixtures.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -53,4 +56,40 @@ TEST_F(PgdInfoTest, PrintsAFieldOfTheSample) {
         << field;
     EXPECT_GT(value, 230.0f); // a mid-tropospheric temperature in kelvin
     EXPECT_LT(value, 275.0f);
+
+    // The corners and the centre of a grid the opener thins for the
+    // picture: each value is the stored one of the point named.
+    const FileSpec spec_fields = sample_spec();
+    Formula temp;
+    for (const Field& f : spec_fields.fields)
+        if (f.param == "TEMP" && f.level == " 500" && f.hour == 12) temp = f.formula;
+    ASSERT_TRUE(temp);
+    const std::vector<Point> pts = window_points(spec_fields);
+    const std::string corners = run({file, "TEMP", "500", "12"});
+    std::size_t at = corners.find('\n') + 1, lines = 0;
+    for (; at < corners.size(); at = corners.find('\n', at) + 1, ++lines) {
+        int i = 0, j = 0;
+        float v = 0;
+        ASSERT_EQ(std::sscanf(corners.c_str() + at, "%d %d %f", &i, &j, &v), 3) << corners;
+        const auto p = std::find_if(pts.begin(), pts.end(),
+                                    [&](const Point& q) { return q.i == i && q.j == j; });
+        ASSERT_NE(p, pts.end()) << i << " " << j;
+        EXPECT_NEAR(v, temp(*p), 0.05) << i << " " << j;
+    }
+    EXPECT_EQ(lines, 5u) << corners;
+}
+
+// The directory dump refuses what is no data file, by its reason, rather
+// than building a directory of text.
+TEST_F(PgdInfoTest, DirectoryDumpRefusesATextFile) {
+    const char* bin = std::getenv("NIMBO_BIN_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "pgdwrite")) GTEST_SKIP() << "pgdwrite is not built";
+    for (const std::string& text : {std::string("AREA\r\n"), std::string(600, 'x')}) {
+        folder_.write("DATA\\NOTDATA.DSP", text);
+        const nimbo::testing::ProgramOutcome r = nimbo::testing::run_program(
+            fs::path(bin) / "pgdwrite", folder_.path(),
+            {"dir", (folder_.path() / "DATA" / "NOTDATA.DSP").string()});
+        EXPECT_EQ(r.exit_status, 1) << r.err;
+        EXPECT_NE(r.err.find("is not a processed grid data file"), std::string::npos) << r.err;
+    }
 }

@@ -34,6 +34,36 @@ namespace {
 
 constexpr const char* kName = NIMBO_CONVERTER;
 
+// The usage, for --help.
+void usage() {
+    const std::string name = kName;
+    if (name == "GRIB2VLM32")
+        std::printf("usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]\n"
+                    "Converts WAFS GRIB files (GRIB1 or GRIB2), keeping the octants of the area "
+                    "code ABC\n(WFG the whole globe, WNE the northern hemisphere, WI1 octant I, "
+                    "...).\n");
+    else
+        std::printf("usage: %s [-o DIR] [FILE...]\n"
+                    "Converts %s files (GRIB1 or GRIB2) into processed grid data files.\n",
+                    kName, name == "NMOSGRB2VLM32" ? "MOS GRIB" : "GRIB");
+    std::printf(
+        "\n"
+        "One data file is written per model run and grid, named after the model (three\n"
+        "letters), the grid letter and the run time (for example GFSL2026030100.GRB, or\n"
+        "RUN.GFSL2026030100 with its fields below MODEL\\ when a field needs version 3);\n"
+        "every file written is named on stderr.\n"
+        "  -o DIR  write the data files into DIR; without it, into the data folder of\n"
+        "          line 5 of USER\\NIMBCFG.DAT (DATA\\ of the program folder, where\n"
+        "          nimboscan looks for them)\n"
+        "  FILE    the GRIB files; without any, every file of the download folder (line\n"
+        "          %d of USER\\NIMBCFG.DAT)\n"
+        "Which GRIB parameters and levels are taken, and their names, is DATA\\GRIBPARM.DAT\n"
+        "of the program folder ($NIMBOSCAN_HOME, else ~/.nimboscan).\n"
+        "Exit status: 0 all converted, 1 a file or message could not be, 2 bad set-up,\n"
+        "3 nothing to convert.\n",
+        name == "GRIB2VLM32" ? 1 : name == "NGRB2VLM32" ? 2 : 3);
+}
+
 int stop(int code, const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", kName, reason.c_str());
     return code;
@@ -73,6 +103,10 @@ int main(int argc, char** argv) {
     o.kind = name == "GRIB2VLM32"      ? Converter::Wafs
              : name == "NMOSGRB2VLM32" ? Converter::Mos
                                        : Converter::Grib;
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        usage();
+        return 0;
+    }
     int a = 1;
     if (o.kind == Converter::Wafs) {
         const std::string arg = a < argc ? argv[a] : "";

@@ -94,6 +94,8 @@ struct FieldRef {
     int16_t hour = 0;
     int64_t values_at = 0;
     int64_t undefined = 0;
+    double precision = 0; // of the GRIB message
+    bool packs = true;    // the version-2 packing keeps that precision
 };
 
 // All fields of one model run on one grid.
@@ -279,7 +281,8 @@ class Run {
         }
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back({f.param, f.level, f.step, f.values_at, f.undefined});
+        g->fields.push_back(
+            {f.param, f.level, f.step, f.values_at, f.undefined, f.precision, f.packs});
         return true;
     }
 
@@ -334,6 +337,7 @@ class Run {
             fd.param = f.param;
             fd.level = f.level;
             fd.hour = f.hour;
+            fd.precision = static_cast<float>(f.precision);
             fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
                 v.resize(points);
                 if (spool_.read(at, v)) return true;
@@ -364,14 +368,21 @@ class Run {
     void write(const Group& g) {
         const GribGrid& grid = *g.grid;
         int64_t undefined = 0;
-        for (const FieldRef& f : g.fields)
+        std::string coarse; // a field the version-2 packing would coarsen
+        for (const FieldRef& f : g.fields) {
             undefined += f.undefined;
+            if (!f.packs && coarse.empty())
+                coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
+        }
         const auto maps = std::make_shared<const MapFields>(grid);
         int version = 2;
         std::string why;
         if (undefined > 0) {
             version = 3;
             why = "fields with undefined points";
+        } else if (!coarse.empty()) {
+            version = 3;
+            why = "the version-2 packing is coarser than the GRIB values of " + coarse;
         } else if (!positions_fit_packing(*maps, grid.nx, grid.ny)) {
             version = 3;
             why = "latitudes and longitudes beyond the version-2 packing";

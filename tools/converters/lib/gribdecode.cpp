@@ -1,15 +1,20 @@
 #include "gribdecode.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include <eccodes.h>
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "gribframe.h"
+#include "pgdwriter/pak181.h"
 #include "wafs.h"
 
 namespace nimbo::converters {
@@ -22,6 +27,23 @@ constexpr double kNoValue = 1.0e38;
 long get_long(codes_handle* h, const char* key, long fallback = 0) {
     long v = fallback;
     return codes_get_long(h, key, &v) == 0 ? v : fallback;
+}
+
+// The precision of a message's values: the decimal one its producer chose
+// (10^-D), or the coarser step 2^E x 10^-D of its packing where E > 0 (the
+// values are then whole multiples of it); 0 for values stored as reals.
+double decimal_precision(codes_handle* h) {
+    const long bits = get_long(h, "bitsPerValue", 0);
+    const long E = get_long(h, "binaryScaleFactor", GRIB_MISSING_LONG);
+    const long D = get_long(h, "decimalScaleFactor", GRIB_MISSING_LONG);
+    char packing[64] = {};
+    size_t len = sizeof packing;
+    codes_get_string(h, "packingType", packing, &len);
+    if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
+        E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
+        return 0;
+    return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
+           std::pow(10.0, -static_cast<double>(D));
 }
 
 std::string get_string(codes_handle* h, const char* key) {
@@ -136,6 +158,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(f.step);
         w.i64(f.values_at);
         w.i64(f.undefined);
+        w.i64(std::bit_cast<int64_t>(f.precision));
+        w.i64(f.packs ? 1 : 0);
     }
     w.i64(static_cast<int64_t>(s.notes.size()));
     for (const ScanNote& n : s.notes) {
@@ -164,7 +188,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 11));
+    s.found.resize(r.count(8 * 13));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -177,6 +201,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.step = static_cast<int16_t>(r.i64());
         f.values_at = r.i64();
         f.undefined = r.i64();
+        f.precision = std::bit_cast<double>(r.i64());
+        f.packs = r.i64() != 0;
+        if (!(f.precision >= 0)) r.ok = false;
         if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
     }
     s.notes.resize(r.count(16));
@@ -281,7 +308,9 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     codes_handle* h = hd.h;
     const int edition = static_cast<int>(get_long(h, "editionNumber"));
     std::string key;
-    std::optional<std::string> level;
+    long type = 0;
+    double value = 0;
+    bool one_level = true;
     if (edition == 2) {
         key = std::to_string(get_long(h, "discipline")) + "." +
               std::to_string(get_long(h, "parameterCategory")) + "." +
@@ -291,25 +320,27 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         const long second = get_long(h, "typeOfSecondFixedSurface", 255);
         const long scaled = get_long(h, "scaledValueOfFirstFixedSurface", 0);
         const long factor = get_long(h, "scaleFactorOfFirstFixedSurface", 0);
-        const double value =
-            scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
-                ? 0.0
-                : static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
-        if (second == 255 || second == GRIB_MISSING_LONG)
-            level = table_.level(2, get_long(h, "typeOfFirstFixedSurface"), value);
+        value = scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
+                    ? 0.0
+                    : static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
+        one_level = second == 255 || second == GRIB_MISSING_LONG;
+        type = get_long(h, "typeOfFirstFixedSurface");
     } else {
         key = std::to_string(get_long(h, "table2Version")) + "." +
               std::to_string(get_long(h, "indicatorOfParameter"));
-        level = table_.level(1, get_long(h, "indicatorOfTypeOfLevel"),
-                             static_cast<double>(get_long(h, "level")));
+        type = get_long(h, "indicatorOfTypeOfLevel");
+        value = static_cast<double>(get_long(h, "level"));
     }
-    const ParamRule* rule = table_.param(edition, key, kind_ == Converter::Mos);
+    const std::optional<Naming> naming =
+        table_.naming(edition, key, kind_ == Converter::Mos, one_level, type, value);
     codes_set_long(h, "stepUnits", 1);
     const long step = get_long(h, "endStep", -1);
-    if (!rule || !level || step < 0 || step > 32767) {
+    if (!naming || step < 0 || step > 32767) {
         ++scan_.unmapped;
         return;
     }
+    const ParamRule* rule = &naming->param;
+    const std::string* level = &naming->level;
     const std::vector<int32_t>& grids = grids_of(h, where);
     if (grids.empty()) {
         ++scan_.skipped;
@@ -347,8 +378,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
                            get_string(h, "centre"));
     std::vector<float>& values = values_;
+    const double precision = decimal_precision(h) * std::fabs(rule->scale);
     for (const int32_t g : grids) {
-        const std::vector<std::size_t>& order = full_[static_cast<std::size_t>(g)].order;
+        const GribGrid& full = full_[static_cast<std::size_t>(g)];
+        const std::vector<std::size_t>& order = full.order;
         ScannedField f;
         values.resize(order.size());
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -369,6 +402,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.param = rule->name;
         f.level = *level;
         f.step = static_cast<int16_t>(step);
+        f.precision = precision;
+        f.packs = f.undefined == 0 &&
+                  pgdwriter::pak181_keeps(pgdwriter::pak181_differences(values, full.nx, full.ny),
+                                          static_cast<float>(precision));
         f.values_at = sink_(values);
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)

@@ -36,6 +36,10 @@ struct ScannedField {
     int16_t step = 0;      // forecast hour
     int64_t values_at = 0; // in the sink
     int64_t undefined = 0; // points without a value
+    // The precision of the message's values (0: stored as reals), and
+    // whether the version-2 packing keeps the values to it.
+    double precision = 0;
+    bool packs = true;
 };
 
 enum class NoteKind {

@@ -86,6 +86,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
             break;
         }
     err |= codes_set_double_array(h, "values", values.data(), values.size());
+    if (m.decimal_scale) err |= codes_set_long(h, "changeDecimalPrecision", *m.decimal_scale);
     return message_of(h, err);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct LatLonMessage {
     long template_number = 0; // product definition template (9: probability)
     long date = 20261212, time = 1200, step_hours = 0;
     std::string packing = "grid_simple";
+    // Values packed to this decimal scale factor D (multiples of 10^-D, no
+    // binary scaling) as NCEP packs them; unset: 16 bits a value.
+    std::optional<long> decimal_scale;
     // A value of kUndefined marks a point without a value (a bitmap then
     // carries the defined points).
     std::function<double(double lat, double lon)> value;

@@ -89,6 +89,19 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
                  (r.any_value || number(w[3], r.value)) &&
                  (w.size() < 6 || (number(w[5], r.divisor) && r.divisor != 0));
             if (ok) levels_.push_back(r);
+        } else if (kind == "FIELD" && w.size() >= 7 && w.size() <= 9 && w[5].size() >= 1 &&
+                   w[5].size() <= 4 && w[6].size() == 4) {
+            FieldRule r;
+            r.param.edition = r.level.edition = w[1] == "1" ? 1 : 2;
+            r.param.key = w[2];
+            r.param.name = (w[5] + "    ").substr(0, 4);
+            r.level.any_value = w[4] == "*";
+            r.level.code = w[6];
+            ok = (w[1] == "1" || w[1] == "2") && integer(w[3], r.level.type) &&
+                 (r.level.any_value || number(w[4], r.level.value)) &&
+                 (w.size() < 8 || number(w[7], r.param.scale)) &&
+                 (w.size() < 9 || number(w[8], r.param.offset));
+            if (ok) fields_.push_back(r);
         } else if (kind == "MODEL" && w.size() == 4 && w[3].size() == 3) {
             ModelRule r;
             r.name = upper(w[3]);
@@ -123,14 +136,34 @@ const ParamRule* GribTable::param(int edition, const std::string& key, bool mos)
     return nullptr;
 }
 
+namespace {
+bool level_matches(const LevelRule& r, int edition, long type, double value) {
+    return r.edition == edition && r.type == type &&
+           (r.any_value || std::fabs(r.value - value) <= 1e-6 * std::max(1.0, std::fabs(value)));
+}
+} // namespace
+
 std::optional<std::string> GribTable::level(int edition, long type, double value) const {
-    for (const LevelRule& r : levels_) {
-        if (r.edition != edition || r.type != type) continue;
-        if (!r.any_value && std::fabs(r.value - value) > 1e-6 * std::max(1.0, std::fabs(value)))
-            continue;
-        return format_level(r.code, value / r.divisor);
-    }
+    for (const LevelRule& r : levels_)
+        if (level_matches(r, edition, type, value)) return format_level(r.code, value / r.divisor);
     return std::nullopt;
+}
+
+std::optional<Naming> GribTable::naming(int edition, const std::string& key, bool mos,
+                                        bool has_level, long type, double value) const {
+    if (!has_level) return std::nullopt;
+    // A MOS product's own line comes first.
+    const ParamRule* p = param(edition, key, mos);
+    for (const FieldRule& r : fields_)
+        if (!(p && p->mos) && r.param.edition == edition && key_matches(r.param.key, key) &&
+            level_matches(r.level, edition, type, value)) {
+            const auto code = format_level(r.level.code, value);
+            if (!code) return std::nullopt;
+            return Naming{r.param, *code};
+        }
+    const auto code = level(edition, type, value);
+    if (!p || !code) return std::nullopt;
+    return Naming{*p, *code};
 }
 
 std::string GribTable::model(long centre, long process, const std::string& abbreviation) const {

@@ -6,7 +6,11 @@
 //   PARM    edition key NAME [scale [offset]]
 //   MOSPARM edition key NAME [scale [offset]]
 //   LEVEL   edition type value|* "CODE" [divisor]
+//   FIELD   edition key type value|* NAME "CODE" [scale [offset]]
 //   MODEL   centre process|* ABC
+// A FIELD line names one parameter at one kind of level (the 2 m
+// temperature as the surface's, the ground's own temperature apart); FIELD
+// lines are looked at before the PARM and LEVEL lines.
 // Parameter keys: GRIB2 "discipline.category.number", with ":p" appended for
 // probability products; GRIB1 "table.parameter", the table may be "*".
 // MOSPARM lines are read only by the MOS converter, before the PARM lines.
@@ -40,6 +44,17 @@ struct LevelRule {
     double divisor = 1;
 };
 
+struct FieldRule {
+    ParamRule param;
+    LevelRule level;
+};
+
+// What a field becomes: its name and scaling, and its level code.
+struct Naming {
+    ParamRule param;
+    std::string level;
+};
+
 struct ModelRule {
     long centre = 0;
     long process = -1; // -1: any generating process
@@ -53,6 +68,11 @@ class GribTable {
 
     const ParamRule* param(int edition, const std::string& key, bool mos) const;
     std::optional<std::string> level(int edition, long type, double value) const;
+    // The FIELD line for a parameter at a level, else the PARM line and the
+    // LEVEL line; nothing when either is missing. `has_level`: the message
+    // gives one level (not a layer).
+    std::optional<Naming> naming(int edition, const std::string& key, bool mos, bool has_level,
+                                 long type, double value) const;
     // Three letters for a centre and generating process; without a line, the
     // first three letters of the centre's abbreviation, upper-cased.
     std::string model(long centre, long process, const std::string& abbreviation) const;
@@ -62,6 +82,7 @@ class GribTable {
   private:
     std::vector<ParamRule> params_;
     std::vector<LevelRule> levels_;
+    std::vector<FieldRule> fields_;
     std::vector<ModelRule> models_;
 };
 

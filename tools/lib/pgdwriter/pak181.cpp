@@ -43,29 +43,73 @@ float Pak181Grid::step() const {
     return scale_of(A, B).step;
 }
 
-Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny) {
-    Pak181Grid g;
-    const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    if (n == 0) return g;
-    auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
-
-    // The range of the differences of the true values.
-    g.V0 = at(0, 0);
-    float lo = 0, hi = 0;
+Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, int32_t ny) {
+    Pak181Differences d;
     bool any = false;
-    auto note = [&](float d) {
-        if (d == 0.0f) return; // digit 180
-        lo = any ? std::min(lo, d) : d;
-        hi = any ? std::max(hi, d) : d;
+    auto note = [&](float diff) {
+        if (diff == 0.0f) return; // digit 180
+        d.lo = any ? std::min(d.lo, diff) : diff;
+        d.hi = any ? std::max(d.hi, diff) : diff;
         any = true;
     };
+    if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > values.size()) return d;
+    auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
     for (int32_t j = 0; j < ny; ++j) {
         if (j > 0) note(at(0, j) - at(0, j - 1));
         for (int32_t i = 1; i < nx; ++i)
             note(at(i, j) - at(i - 1, j));
     }
+    return d;
+}
+
+namespace {
+
+// The lattice point of `precision` nearest to x.
+double on_lattice(double x, double precision) {
+    return precision * std::round(x / precision);
+}
+
+// Whether 179 steps of `precision` from the lattice point at the smallest
+// difference reach the largest (a thousandth of a step spare for the
+// rounding of the values to single precision).
+bool lattice_spans(const Pak181Differences& d, double precision) {
+    return on_lattice(d.hi, precision) - on_lattice(d.lo, precision) <= 179.0 * precision &&
+           std::fabs(d.hi - on_lattice(d.hi, precision)) <=
+               1e-3 * precision + 1e-6 * std::fabs(d.hi) &&
+           std::fabs(d.lo - on_lattice(d.lo, precision)) <=
+               1e-3 * precision + 1e-6 * std::fabs(d.lo);
+}
+
+} // namespace
+
+bool pak181_keeps(const Pak181Differences& d, float precision) {
+    if (!(precision > 0) || d.lo > d.hi) return true;
+    if (lattice_spans(d, precision)) return true;
+    // Differences off the lattice (a source with no such precision) are
+    // kept when the packing's own step is no wider.
+    return (d.hi - d.lo) / 179.0f <= precision;
+}
+
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, float precision) {
+    Pak181Grid g;
+    const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    if (n == 0) return g;
+    auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
+
+    g.V0 = at(0, 0);
+    const Pak181Differences range = pak181_differences(values, nx, ny);
+    const float lo = range.lo, hi = range.hi;
+    const bool any = lo <= hi;
     Scale s{100, 0, 0};
-    if (hi > lo) {
+    if (any && precision > 0 && lattice_spans(range, precision)) {
+        // Steps of the source's precision from a lattice point: every
+        // difference of the source is a whole number of steps.
+        g.B = static_cast<float>(on_lattice(lo, precision));
+        g.A = static_cast<float>(static_cast<double>(g.B) + 179.0 * precision);
+        if (low_byte(g.B) == 0x61 && low_byte(g.A) == 0x41)
+            g.A = std::nextafter(g.A, std::numeric_limits<float>::infinity());
+        s = scale_of(g.A, g.B);
+    } else if (hi > lo) {
         // The reader takes 178 as divisor for one pair of low bytes; move the
         // maximum one unit so that 179 holds.
         g.A = hi;
@@ -87,11 +131,12 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny) 
 
     std::vector<int32_t> digits;
     digits.reserve(n);
-    auto quantise = [&](float target, float prev) {
+    // `same`: the point equals the point before it, and so does its copy.
+    auto quantise = [&](float target, float prev, bool same) {
         const float diff = target - prev;
         int32_t d;
         if (s.base == 181) {
-            if (diff == 0.0f) {
+            if (same || diff == 0.0f) {
                 d = 180;
             } else {
                 const float x = std::round((diff - s.min) / s.step);
@@ -112,10 +157,10 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny) 
     };
     float row_start = g.V0;
     for (int32_t j = 0; j < ny; ++j) {
-        row_start = quantise(at(0, j), row_start);
+        row_start = quantise(at(0, j), row_start, j == 0 || at(0, j) == at(0, j - 1));
         float v = row_start;
         for (int32_t i = 1; i < nx; ++i)
-            v = quantise(at(i, j), v);
+            v = quantise(at(i, j), v, at(i, j) == at(i - 1, j));
     }
     g.words.resize((digits.size() + 1) / 2);
     for (std::size_t w = 0; w < g.words.size(); ++w) {

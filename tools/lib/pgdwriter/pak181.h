@@ -9,7 +9,14 @@
 // The encoder quantises each difference against the value the reader will
 // have reconstructed for the point before (closed loop), so every value
 // comes back within half a step and errors do not build up along rows or
-// across row starts.
+// across row starts. A point equal to the point before it takes the
+// no-change digit: a run of equal values (a sea-level height of 0, a CAPE
+// of 0) comes back as one value, without noise.
+//
+// Given the precision of the values' source (a GRIB message stores its
+// values as multiples of one step), the encoder takes that step as its own
+// where 179 of them span the differences: the values then come back as
+// their source holds them.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +43,23 @@ struct Pak181Grid {
 // grid missing throughout can: it is one constant).
 bool pak181_packable(std::span<const float> values);
 
-// Packs nx x ny values (i fastest).
-Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny);
+// The smallest and largest nonzero difference that the packing codes
+// (along the rows and between row starts); lo > hi when every difference
+// is zero.
+struct Pak181Differences {
+    float lo = 1, hi = 0;
+};
+Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, int32_t ny);
+
+// True when steps of `precision` span the differences, so that the packing
+// gives every value back to that precision (always for a precision of 0,
+// which stands for none stated).
+bool pak181_keeps(const Pak181Differences& d, float precision);
+
+// Packs nx x ny values (i fastest); with the precision of their source
+// where the packing keeps it (see pak181_keeps).
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny,
+                         float precision = 0);
 
 // Writes the packed grid into `records` (records of `reclen` bytes one
 // after another): V0, A, B in the first 12 bytes, then the words.

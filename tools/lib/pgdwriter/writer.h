@@ -38,6 +38,9 @@ struct Field {
     Loader load;               // ...or a loader of them
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
+    // The step of the values' source (0: none stated), which the packing
+    // keeps where it can (pgdwriter/pak181.h).
+    float precision = 0;
 };
 
 // A field given by its formula.

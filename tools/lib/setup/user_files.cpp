@@ -130,8 +130,9 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
     for (int k = 0; k < 10; ++k)
         fills += std::to_string(25 * k) + " 0 " + std::to_string(255 - 25 * k) + "\r\n";
     // 500 hPa at hour 12, no layer or time range; the sample's levels and
-    // hours (count, names or hours in fours from column 3, and in columns
-    // 79-80 the step through the hours a time section takes: every one).
+    // hours (count, names or hours in fours from column 3, increment in
+    // columns 79-80). The increment steps through the list: 1 takes every
+    // hour, so a time section shows all five.
     std::string hours = " 5   0   6  12  18  24";
     hours.resize(78, ' ');
     hours += " 1";

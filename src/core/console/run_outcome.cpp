@@ -1,0 +1,73 @@
+#include "core/console/run_outcome.h"
+
+#include <algorithm>
+
+namespace nimbo::outcome {
+
+namespace {
+
+struct Noted {
+    std::vector<std::string> reasons, notices;
+    bool failed = false;
+};
+
+Noted& noted() {
+    static Noted n;
+    return n;
+}
+
+// The text without its framing ("---- HGHT  500   0  NOT FOUND ----")
+// and with single blanks.
+std::string tidy(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    const auto frame = [](char c) { return c == ' ' || c == '-' || c == '*'; };
+    while (!out.empty() && frame(out.back()))
+        out.pop_back();
+    std::size_t k = 0;
+    while (k < out.size() && frame(out[k]))
+        ++k;
+    return out.substr(k);
+}
+
+void add(std::vector<std::string>& list, std::string_view text) {
+    std::string t = tidy(text);
+    if (!t.empty() && std::find(list.begin(), list.end(), t) == list.end())
+        list.push_back(std::move(t));
+}
+
+} // namespace
+
+void reason(std::string_view text) {
+    add(noted().reasons, text);
+}
+
+void failure(std::string_view text) {
+    add(noted().reasons, text);
+    noted().failed = true;
+}
+
+void notice(std::string_view text) {
+    add(noted().notices, text);
+}
+
+void clear() {
+    noted() = Noted{};
+}
+
+std::vector<std::string> reasons() {
+    return noted().reasons;
+}
+
+std::vector<std::string> notices() {
+    return noted().notices;
+}
+
+bool failed() {
+    return noted().failed;
+}
+
+} // namespace nimbo::outcome

@@ -1,0 +1,29 @@
+// The map fields and the hours and levels that hold data.
+//
+// The converters store the map fields (latitudes and longitudes, the grid
+// step and the Coriolis parameter) at every hour of a file, hour 0
+// included, where the opener looks for the latitudes; a run without an
+// analysis then has an hour 0 that holds nothing else. Such an hour is no
+// forecast hour: the hour list leaves it out, so that no view shows it and
+// stepping, animations, sections and the profile export pass it by.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+// "ALAT", "ALON", "DMAP" or "FFFF".
+bool is_map_field(const C8& name);
+
+// For hour index h (from 1) of the open file's hour table: for each level
+// of its level table, in table order, whether it holds a field other than
+// the map fields. Empty when the directory cannot be read.
+std::vector<bool> data_levels(int32_t h);
+
+// True when hour index h holds map fields and nothing else.
+bool map_fields_only(int32_t h);
+
+} // namespace nimbo

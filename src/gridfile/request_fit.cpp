@@ -1,0 +1,118 @@
+#include "gridfile/request_fit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/console/run_outcome.h"
+#include "core/console/textrows.h"
+#include "core/state/request.h"
+#include "core/text/strings.h"
+#include "gridfile/data_hours.h"
+#include "gridfile/levellists.h"
+#include "gridfile/records.h"
+#include "gridfile/tables.h"
+#include "sounding/records.h"
+
+namespace nimbo {
+
+namespace {
+
+// A record of a level or hour list as a whole number.
+std::optional<int32_t> number_of(const C4& record) {
+    int32_t value = 0, status = 0;
+    const std::string text = record.left_justified().trimmed();
+    if (text.empty() || text.find_first_not_of("0123456789-") != std::string::npos)
+        return std::nullopt;
+    ST_NUMB(text, value, status);
+    if (status != 0) return std::nullopt;
+    return value;
+}
+
+// The entry of `values` nearest to `wanted`; the first of equally near ones.
+template <class T> std::size_t nearest(const std::vector<T>& values, T wanted) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < values.size(); ++k)
+        if (std::abs(values[k] - wanted) < std::abs(values[best] - wanted)) best = k;
+    return best;
+}
+
+// The levels of the list that hold more than the map fields at the current
+// hour, in list order; the whole list when that cannot be told.
+std::vector<C4> levels_with_data(const std::vector<C4>& listed) {
+    const std::vector<bool> data = data_levels(DIRSEL.IFH);
+    std::vector<C4> table(static_cast<std::size_t>(std::max(DIRSEL.NBRLVL, 0)));
+    int16_t status = 9999;
+    if (!table.empty()) GDLVLS(table, DIRSEL.NBRLVL, status);
+    if (status != 0 || data.size() != table.size()) return listed;
+    std::vector<C4> out;
+    for (const C4& code : listed)
+        for (std::size_t k = 0; k < table.size(); ++k)
+            if (table[k] == code && data[k]) out.push_back(code);
+    return out.empty() ? listed : out;
+}
+
+// The level to use for `wanted` when the list lacks it: the nearest
+// pressure level for a pressure, else the list's first level. Only
+// pressures and the surface and sea level are moved: the other kinds
+// (heights, isentropic and potential-vorticity surfaces) are derived.
+std::optional<C4> level_instead(const C4& wanted, const std::vector<C4>& listed) {
+    const C4 code = wanted.right_justified();
+    const std::optional<int32_t> pressure = number_of(code);
+    if (!pressure && code != " SFC" && code != " MSL") return std::nullopt;
+    if (std::find(listed.begin(), listed.end(), code) != listed.end()) return std::nullopt;
+    const std::vector<C4> candidates = levels_with_data(listed);
+    if (pressure) {
+        std::vector<int32_t> values;
+        std::vector<C4> codes;
+        for (const C4& c : candidates)
+            if (const auto v = number_of(c); v && *v > 0) {
+                values.push_back(*v);
+                codes.push_back(c);
+            }
+        if (!values.empty()) return codes[nearest(values, *pressure)];
+    }
+    return candidates.front();
+}
+
+std::vector<C4> list_of(std::string_view name) {
+    std::vector<C4> out = read_list_file(name);
+    std::erase(out, C4("????"));
+    return out;
+}
+
+} // namespace
+
+void fit_request_to_file() {
+    std::vector<int32_t> hours;
+    for (const C4& record : list_of("CURRTIM.DSP"))
+        if (const auto h = number_of(record)) hours.push_back(*h);
+    if (hours.empty()) return;
+    std::string lacked, used; // "HOUR 12", "HOUR 0"
+    const int32_t wanted_hour = SPCBLK.IFHR;
+    if (std::find(hours.begin(), hours.end(), wanted_hour) == hours.end()) {
+        SPCBLK.IFHR = static_cast<int16_t>(hours[nearest(hours, wanted_hour)]);
+        PCLBLK.display_hour = SPCBLK.IFHR;
+        char lists = '0';
+        SAVLVTM(lists);
+        lacked = "HOUR " + std::to_string(wanted_hour);
+        used = "HOUR " + std::to_string(SPCBLK.IFHR);
+    }
+    const std::vector<C4> levels = list_of("CURRLEV.DSP");
+    if (!levels.empty())
+        if (const auto level = level_instead(SPCBLK.LVL, levels)) {
+            lacked += (lacked.empty() ? "LEVEL " : " AND NO LEVEL ") +
+                      SPCBLK.LVL.left_justified().trimmed();
+            used += (used.empty() ? "LEVEL " : ", LEVEL ") + level->left_justified().trimmed();
+            SPCBLK.LVL = *level;
+            FHRBLK.display_level = SPCBLK.LVL;
+        }
+    if (lacked.empty()) return;
+    const std::string told = "THE DATA FILE HAS NO " + lacked + " - " + used + " USED";
+    WTVLMLN(2, told);
+    outcome::notice(told);
+}
+
+} // namespace nimbo
