@@ -14,7 +14,6 @@
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
 #include "gridfile/tables.h"
-#include "sounding/records.h"
 
 namespace nimbo {
 
