@@ -81,11 +81,20 @@ void ddx(G a, G, float* out) {
     DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
 }
 
-void vorti(G u, G v, float* out) {
-    static const std::vector<float> m(kPoints, 1.0f);
+// VORTI of a staggered wind with unit map factors, as the streamfunction
+// solver passes them, and with factors that differ from point to point.
+void vorti_with(G u, G v, float* out, const std::vector<float>& m) {
     float avg = 0;
     VORTI(u, v, out, avg, m.data(), m.data(), m.data(), 20000.0f, 20000.0f, kN, kN);
     benchmark::DoNotOptimize(avg);
+}
+void vorti(G u, G v, float* out) {
+    static const std::vector<float> m(kPoints, 1.0f);
+    vorti_with(u, v, out, m);
+}
+void vorti_map_factors(G u, G v, float* out) {
+    static const std::vector<float> m = field(1.0E-4f); // 1 to 1.1
+    vorti_with(u, v, out, m);
 }
 
 } // namespace
@@ -102,3 +111,4 @@ BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
 BENCHMARK_CAPTURE(grid_bench, CentredDifference, centred_difference);
 BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
 BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);
+BENCHMARK_CAPTURE(grid_bench, VORTI_MapFactors, vorti_map_factors);

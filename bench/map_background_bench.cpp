@@ -40,13 +40,8 @@ double points_in(std::initializer_list<std::pair<const char*, const OutlineForm*
 // map list; false when the maps are absent or the sample did not open.
 bool prepare(bool list) {
     bench::use_sample_folder("background");
-    const fs::path from = generated_folder() / "MAPFIL";
+    if (!bench::copy_map_outlines()) return false;
     std::error_code ec;
-    if (!fs::exists(from / "WORLD.MAP", ec)) return false;
-    fs::create_directories(resolve("MAPFIL"), ec);
-    fs::copy(from, resolve("MAPFIL"),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
     fs::create_directories(resolve("USER"), ec);
     std::ofstream(resolve("USER\\MAPFILE.DAT"))
         << "COAST50.MAP blue 1 0\nBORDER50.MAP red 1 0\nSTATES10.MAP\n";

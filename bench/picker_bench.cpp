@@ -22,13 +22,7 @@ namespace fs = std::filesystem;
 
 bool prepare() {
     bench::use_sample_folder("pickers");
-    const fs::path from = generated_folder() / "MAPFIL";
-    std::error_code ec;
-    if (!fs::exists(from / "WRLD1.MAP", ec)) return false;
-    fs::create_directories(resolve("MAPFIL"), ec);
-    fs::copy(from, resolve("MAPFIL"),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
+    if (!bench::copy_map_outlines()) return false;
     close_all_windows();
     open_window(kMainWindow, 1300, 800);
     int32_t nx = 0, ny = 0;

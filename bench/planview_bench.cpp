@@ -63,13 +63,7 @@ bool open_file(const char* name, int32_t& nx, int32_t& ny) {
 
 void BM_PlanView200x150(benchmark::State& state) {
     bench::use_sample_folder("planview");
-    std::error_code ec;
-    const fs::path maps = generated_folder() / "MAPFIL";
-    if (fs::exists(maps / "WORLD.MAP", ec)) {
-        fs::create_directories(resolve("MAPFIL"), ec);
-        fs::copy(maps, resolve("MAPFIL"),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    }
+    bench::copy_map_outlines(); // drawn without outlines when the build has none
     if (!write_plan_file()) {
         state.SkipWithError("the plan-view file was not written");
         return;

@@ -90,6 +90,20 @@ inline pgdwriter::FileSpec fine_sample_spec() {
     return s;
 }
 
+// Copies the converted map outlines of the build into MAPFIL of the
+// program folder; false when the build has none (no build/npm) or the copy
+// failed.
+inline bool copy_map_outlines() {
+    namespace fs = std::filesystem;
+    const fs::path from = generated_folder() / "MAPFIL";
+    std::error_code ec;
+    if (!fs::exists(from / "WORLD.MAP", ec)) return false;
+    fs::create_directories(resolve("MAPFIL"), ec);
+    fs::copy(from, resolve("MAPFIL"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
 // Opens SAMPLE.PGD as in a fresh run; false when it did not open.
 inline bool open_sample(int32_t& nx, int32_t& ny) {
     DIRBUILD = {};

@@ -35,7 +35,11 @@ using namespace nimbo;
 void type_line(EventLoop& loop, const char* text) {
     put_field_text(kPaneDialog, kPaneField, text);
     post_event(kEventButton, {kPaneDialog, kPaneGo});
-    loop.pass();
+    // A size or paint event of the window may come first: passes until GO
+    // has been served.
+    do
+        loop.pass();
+    while (pending_events() > 0);
     if (!is_headless()) {
         face::refresh();
         QApplication::processEvents();
@@ -48,17 +52,17 @@ void BM_SectionTypedIn(benchmark::State& state) {
     static char name[] = "nimbo_bench";
     static char* argv[] = {name, nullptr};
     kit_start(argc, argv, false);
+    set_headless(!window); // the headless variant forces it; the window's lifts it again
     if (window && is_headless()) {
         state.SkipWithError("no real window: run this benchmark alone under xvfb-run");
         return;
     }
-    set_headless(!window);
     const auto home = bench::start_bench_folder(window ? "xsct-window" : "xsct-headless", true);
     close_all_windows();
     clear_events();
     std::string reason;
-    if (!setup::write_sample_folder(home) || !start_up(reason)) {
-        state.SkipWithError("the run did not start");
+    if (!setup::write_sample_folder(home) || !bench::copy_map_outlines() || !start_up(reason)) {
+        state.SkipWithError("the run did not start (or the build has no map outlines)");
         return;
     }
     EventLoop loop;
@@ -72,6 +76,8 @@ void BM_SectionTypedIn(benchmark::State& state) {
         shut_down();
         return;
     }
+    // The window's first size and paint events are served before timing.
+    type_line(loop, "PLAN");
     for (auto _ : state) {
         type_line(loop, "XSCT 40 100 35 80");
         state.PauseTiming();

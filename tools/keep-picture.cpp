@@ -1,11 +1,14 @@
 // Runs the program unattended, as nimboscan does with the same arguments,
 // and keeps the picture the command line left (the kept DA.BMP, which the
-// shutdown forgets) as an image file; the format comes from its extension.
+// shutdown forgets; in the four-panel layout DA1.BMP to DA4.BMP, side by
+// side as the panels stand) as an image file; the format comes from its
+// extension.
 //
 //   keep-picture OUT.PNG FILE... LINE
 //
 // The exit status is the program's; a picture that cannot be kept adds a
 // line on stderr and exit status 4.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,9 +16,39 @@
 #include "kit/image.h"
 #include "kit/paths.h"
 #include "shell/entry.h"
+#include "shell/records.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QImage>
+#include <QPainter>
+
+namespace {
+
+QImage kept_file(const std::string& name) {
+    return nimbo::read_image_file(nimbo::resolve(name).string());
+}
+
+// The picture of the layout: DA.BMP, or the four panels two by two
+// (panel 1 top left, 2 top right, 3 bottom left, 4 bottom right).
+QImage kept_picture() {
+    if (nimbo::PNLBLK.panels != 4) return kept_file("DA.BMP");
+    QImage panels[4];
+    int w = 0, h = 0;
+    for (int k = 0; k < 4; ++k) {
+        panels[k] = kept_file("DA" + std::to_string(k + 1) + ".BMP");
+        if (panels[k].isNull()) return {};
+        w = std::max(w, panels[k].width());
+        h = std::max(h, panels[k].height());
+    }
+    QImage out(2 * w, 2 * h, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    for (int k = 0; k < 4; ++k)
+        p.drawImage((k % 2) * w, (k / 2) * h, panels[k]);
+    return out;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -27,7 +60,7 @@ int main(int argc, char** argv) {
     // The program sees its own name and the arguments after OUT.
     argv[1] = argv[0];
     const int code = nimbo::program_entry(argc - 1, argv + 1, [&] {
-        const QImage picture = nimbo::read_image_file(nimbo::resolve("DA.BMP").string());
+        const QImage picture = kept_picture();
         kept = !picture.isNull() &&
                picture.save(QString::fromStdString(out), nimbo::image_format_for(out));
     });

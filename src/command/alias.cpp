@@ -59,6 +59,9 @@ bool read_aliases(const fs::path& p, std::unordered_map<std::string, Definition>
         int32_t count = 0;
         CONVSTRG2CMD(C555(line.view().substr(eq + 1)), l.words, l.delims, count);
         UPRCAS(l.words.data(), kLineWords - 1);
+        if (count > kLineWords) // more than the 49 a definition keeps
+            runlog::line("ALIAS " + name.trimmed() + " HAS " + std::to_string(count - 1) +
+                         " WORDS; ONLY ITS FIRST " + std::to_string(kLineWords - 1) + " ARE USED");
         int32_t n = kLineWords - 1;
         while (n > 0 && l.words[n - 1].blank())
             --n;

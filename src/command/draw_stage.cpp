@@ -112,9 +112,19 @@ Flow draw_section(Group& g) {
     }
     SPCBLK.IFHR = g.hour_at_entry;
     SPCBLK.LVL = g.level_at_entry;
+    // A cross section is titled by its two ends, a time section by its
+    // point and its first and last hours.
     const ModBlk& m = MODBLK;
-    r.wrtlbl(g.title, words_of(g), delims_of(g), 13, m.xsect_left_lat, m.xsect_left_lon,
-             m.xsect_right_lat, m.xsect_right_lon);
+    if (MODBLK.tsect_size > 1) {
+        const FhrBlk& h = FHRBLK;
+        const int32_t n = std::clamp<int32_t>(h.NTIM, 1, FhrBlk::kMaxHours);
+        r.wrtlbl(g.title, words_of(g), delims_of(g), 13, m.tsect_lat, m.tsect_lon,
+                 static_cast<float>(h.TIM[0]),
+                 static_cast<float>(h.TIM[static_cast<std::size_t>(n - 1)]));
+    } else {
+        r.wrtlbl(g.title, words_of(g), delims_of(g), 13, m.xsect_left_lat, m.xsect_left_lon,
+                 m.xsect_right_lat, m.xsect_right_lon);
+    }
     return Flow::EndGroup;
 }
 

@@ -295,7 +295,7 @@ int32_t level_or_hour_word(FlagCall& c) {
 void write_back(const FlagCall& c) {
     // The copies are what a section display comes back to: a word that
     // left the level or hour as the pass set it does not overwrite them.
-    if (c.hour != c.entry_hour) PCLBLK.display_hour = c.hour;
+    if (c.hour != c.entry_hour) PCLBLK.display_hour = MSCBLK.hour_copy = c.hour;
     if (c.level != c.entry_level) FHRBLK.display_level = c.level;
     const bool time_section = MODBLK.tsect || MODBLK.tsect_size != 1;
     const bool cross_section = MODBLK.xsect || MODBLK.xsect_size != 1;

@@ -38,8 +38,8 @@ bool search() {
     name.resize(4, ' ');
     const std::string file = name + ".HLP";
     const std::vector<std::string> names = IOsDirInfo("HELP", "*.hlp", kMaxNames);
-    if (names.empty()) return true;
-    // Only a listed name is opened: the typed text never names a path.
+    // Only a listed name is opened: the typed text never names a path. An
+    // empty folder answers as a missing name does, not with silence.
     if (std::find(names.begin(), names.end(), file) == names.end()) {
         WDialogPutString(kText, "No Macro Help file found");
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "command/alias.h"
@@ -98,6 +99,11 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
     CMPLIN = m.groups[static_cast<std::size_t>(k - 1)];
     int32_t count = 0;
     CONVSTRG2CMD(CMPLIN, l.words, l.delims, count);
+    if (const std::string why = too_many_words(count); !why.empty()) {
+        C78 message("MASK GROUP " + why);
+        WTVLMMSG(message, "", 0, 0);
+        return failed(status);
+    }
     int32_t n = kLineWords;
     while (n > 0 && l.words[static_cast<std::size_t>(n - 1)].blank())
         --n;

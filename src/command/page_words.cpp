@@ -152,11 +152,17 @@ std::string_view shown_name(const FlagCall& c) {
     return {};
 }
 
-int32_t panel_word(const C10& w) {
+// The panel words; 4PNL gives back the last panel as the word index when
+// it builds the layout.
+int32_t panel_word(FlagCall& c) {
+    const C10& w = c.word();
     if (w == "WIN1" || w == "WIN2" || w == "WIN3" || w == "WIN4") {
         choose_panel(w[3] - '0');
     } else if (w == "4PNL") {
-        four_panel_layout();
+        if (PNLBLK.panels != 4) {
+            four_panel_layout();
+            c.index = 4;
+        }
     } else if (w == "1PNL") {
         one_panel_layout();
     } else {
@@ -211,7 +217,7 @@ int32_t page_words(FlagCall& c) {
         BLKWHT();
         return kFlagStop;
     }
-    return panel_word(w);
+    return panel_word(c);
 }
 
 } // namespace nimbo

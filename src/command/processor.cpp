@@ -339,6 +339,23 @@ std::size_t mask_word_at(const C555& text) {
     return at;
 }
 
+// Words past a list's fiftieth have no slot: a line with more of them
+// before its mask part (whose groups the mask executor cuts on their own)
+// would run cut short, so it is refused and its row and the run log say why.
+bool refused_as_too_long(const C555& text, int32_t& status) {
+    const std::size_t at = mask_word_at(text);
+    WordList l;
+    int32_t count = 0;
+    CONVSTRG2CMD(at == std::string_view::npos ? text : C555(text.view().substr(0, at)), l.words,
+                 l.delims, count);
+    const std::string why = too_many_words(count);
+    if (why.empty()) return false;
+    C78 message("COMMAND LINE " + why);
+    WTVLMMSG(message, "", 0, 0);
+    status = kGroupTooLong;
+    return true;
+}
+
 // A mask word in the typed line or, while a macro runs, in the macro's
 // line: the part from it on becomes the mask grid, the line keeps the part
 // before it. False when neither line holds one.
@@ -365,6 +382,9 @@ End LineRun::pass_steps(int32_t pass) {
         const MacroLine next = next_macro_line(macro, l, macro_text);
         if (next == MacroLine::Skip) return End::Next;
         if (next == MacroLine::End) return End::WithPrompt;
+        // A refused line fails as any other: the pause after it is longer.
+        if (refused_as_too_long(macro_text, status))
+            return pause(pass) ? End::Next : End::WithPrompt;
         MSKBLK.positive = MSKBLK.negative = false;
     }
     for (;;) {
@@ -510,13 +530,7 @@ End start_line(LineRun& run) {
     runlog::line(" ");
     CURLIN = line;
     BLVLMLN(0);
-    // Words past the fiftieth have no slot: such a line would run cut short.
-    if (count > kLineWords + 1) {
-        C78 message("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS");
-        WTVLMMSG(message, std::to_string(count - 1), 0, 0);
-        run.status = kGroupTooLong;
-        return End::WithPrompt;
-    }
+    if (refused_as_too_long(line, run.status)) return End::WithPrompt;
     if (run.entries == 2) {
         WTVLMLN(0, "INPUT 4 CHARACTER COMMANDS AND DELIMITERS,  MENU,  OR  EXIT ");
         BLVLMLN(0);
@@ -595,15 +609,16 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
         end = start_line(run);
     WordList& l = run.l;
 
-    if (end == End::WithPrompt) {
-        BLVLMLN(0);
-        WTVLMLN(0, kCommandPrompt);
-    }
-    // End without prompt.
+    // The picture is kept before the prompt is shown, so the prompt is not
+    // part of it.
     open_macro_file().close();
     line.clear();
     WINSAVELOAD(1);
     select_panel_window();
+    if (end == End::WithPrompt) {
+        BLVLMLN(0);
+        WTVLMLN(0, kCommandPrompt);
+    }
     WTSPECLN();
     if (OVLFLG) {
         OVLFLG = false;

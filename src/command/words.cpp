@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace nimbo;
@@ -119,6 +120,12 @@ FixedText<549> nimbo::word_list_image(std::span<const C10> words, std::span<cons
         if (k < kLineWords - 1) image[11 * k + 10] = delims[k];
     }
     return image;
+}
+
+std::string nimbo::too_many_words(int32_t count) {
+    if (count <= kLineWords + 1) return {};
+    return "TOO LONG - AT MOST " + std::to_string(kLineWords) + " WORDS; IT HAS " +
+           std::to_string(count - 1);
 }
 
 void CLRCMD(std::span<C10> words, std::span<char> delims, int32_t n) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -49,6 +50,11 @@ inline bool word_starts(const C10& w, std::string_view prefix) {
 
 // The 549-character image of a 50-slot list (also the history record).
 FixedText<549> word_list_image(std::span<const C10> words, std::span<const char> delims);
+
+// A line cut into more words than a list holds is refused, never run short:
+// the reason, "TOO LONG - AT MOST 50 WORDS; IT HAS n", for the count
+// CONVSTRG2CMD gave; empty when the words fit.
+std::string too_many_words(int32_t count);
 
 } // namespace nimbo
 

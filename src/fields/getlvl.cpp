@@ -198,12 +198,20 @@ int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const
     if (name == "PMSL" && !(nimbo::SPCBLK.LVL == msl)) {
         // A sea-level field is fetched at its own level whatever level is
         // current: under its own name first, as the converters store it.
-        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == 0) return 0;
-        if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == 0) {
-            name = C8("PRES");
+        // Found at sea level, the titles show that level.
+        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == 0) {
+            nimbo::CNTBLK.label_level1 = msl;
             return 0;
         }
-        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) return 0;
+        if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == 0) {
+            name = C8("PRES");
+            nimbo::CNTBLK.label_level1 = msl;
+            return 0;
+        }
+        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) {
+            nimbo::CNTBLK.label_level1 = msl;
+            return 0;
+        }
     }
     // The pressure of the level is no sea-level pressure: PMSL is not found
     // (the reader's status for a field not in the directory).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/records.h"
+#include "graphics/page_file.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -69,7 +70,14 @@ void SETCOLR(int16_t colour) {
     IGrColourN(st.palette[static_cast<std::size_t>(k - 1)]);
 
     // Codes above 9 would replay as other records (10 is a label block).
-    PLOTPX(0, 0, st.pattern >= 0 ? std::min(5 + st.pattern, 9) : 5);
+    // The page keeps the colour number as selected, not its palette index,
+    // so that a dashed colour (17 to 32) is shown dashed again.
+    if (PAGUNT == 1) {
+        DRWBLK.record_colour = static_cast<int16_t>(k);
+        write_pen_record(0, 0, static_cast<int16_t>(c),
+                         st.pattern >= 0 ? std::min(5 + st.pattern, 9) : 5,
+                         static_cast<int16_t>(OVLCNT));
+    }
 }
 
 void BLKWHT() {
@@ -80,4 +88,11 @@ void BLKWHT() {
 int32_t nimbo::overlay_rgb(int32_t overlay) {
     const int32_t k = overlay < 0 ? 0 : overlay % 16;
     return CLRSTA.palette[static_cast<std::size_t>(k)];
+}
+
+int32_t nimbo::contrasting_rgb(int32_t background) {
+    const int32_t r = background & 0xFF, g = (background >> 8) & 0xFF,
+                  b = (background >> 16) & 0xFF;
+    const int32_t luma = 299 * r + 587 * g + 114 * b; // 0 to 255000
+    return luma >= 128000 ? 0 : 0xFFFFFF;
 }

@@ -20,4 +20,7 @@ namespace nimbo {
 // The colour of an overlay number in the overlay colour table (RGB): the
 // palette colour that SETCOLR(overlay + 1) selects.
 int32_t overlay_rgb(int32_t overlay);
+// White on a dark background, black on a light one (RGB as WRGB packs it),
+// for marks that must stand out whatever the background.
+int32_t contrasting_rgb(int32_t background);
 } // namespace nimbo

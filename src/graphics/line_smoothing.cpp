@@ -134,7 +134,7 @@ void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float d
     DESPLN(kx, ky, s, dx, dy, xo, yo, status);
 }
 
-void DMATRX(int32_t, std::span<const float> x, std::span<const float> y, float density,
+void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y, float density,
             SplineSystem& s, int32_t& m, int32_t& status) {
     status = 0;
     const std::size_t k = std::min(x.size(), y.size());
@@ -184,6 +184,16 @@ void DMATRX(int32_t, std::span<const float> x, std::span<const float> y, float d
     s.diag[k - 1] = 4;
     s.rx[k - 1] = 6 * (double(x[k - 1]) - x[k - 2]) / t[k - 2];
     s.ry[k - 1] = 6 * (double(y[k - 1]) - y[k - 2]) / t[k - 2];
+    if (end_kind != 2 || k < 3) return;
+    // Parabolic ends: the first and last segments are quadratics, the
+    // slopes at their two ends averaging the chord's direction.
+    s.upper[0] = 1;
+    s.rx[0] = 2 * (double(x[1]) - x[0]) / t[0];
+    s.ry[0] = 2 * (double(y[1]) - y[0]) / t[0];
+    s.lower[k - 1] = 1;
+    s.diag[k - 1] = 1;
+    s.rx[k - 1] = 2 * (double(x[k - 1]) - x[k - 2]) / t[k - 2];
+    s.ry[k - 1] = 2 * (double(y[k - 1]) - y[k - 2]) / t[k - 2];
 }
 
 void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy, int32_t& status) {

@@ -22,8 +22,10 @@ void DSPLIN(int32_t reserved, std::span<const float> x, std::span<const float> y
             std::vector<float>& xo, std::vector<float>& yo, int32_t& status);
 
 // The spline's parts on k points p (repeats already dropped): the
-// tridiagonal system of the slopes (end kind 1 natural, 2 the variant of the
-// first and last rows), its solution, and the evaluation.
+// tridiagonal system of the slopes, its solution, and the evaluation. End
+// kind 1 gives natural ends (no curvature at the first and last points);
+// kind 2, with three points or more, parabolic ends (the first and last
+// segments quadratics: D1 + D2 = 2 (P2 - P1) / t1, likewise at the end).
 struct SplineSystem {
     std::vector<double> lower, diag, upper, rx, ry; // rows of the system
     std::vector<double> chord;                      // k - 1 chords

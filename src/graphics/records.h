@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "core/format/fixed_text.h"
 
@@ -109,6 +110,10 @@ struct SkwBlk {
     int32_t skew = 0;      // shift from the reference row to the 100 hPa row
     int32_t reference = 0; // temperature at the reference point
     int32_t kind = 0;      // 1 skew-T, 2 Stuve, 0 tephigram
+    // The coldest and warmest temperature (Celsius) of the sounding on
+    // display, which the Stuve scale is fitted to hold; NaN for none.
+    float coldest = std::numeric_limits<float>::quiet_NaN();
+    float warmest = std::numeric_limits<float>::quiet_NaN();
 };
 
 // Colours the drawing layers take from their callers (RGB): the hodograph

@@ -141,6 +141,7 @@ bool grid_from_maptype(Kgds& K) {
         if (!m || !(m->code == GRDHDR.IMODEL)) continue;
         runlog::line("GRDDRX1: WAFS GRID");
         NAVBLK.file = {m->GLONVT, m->GPOLEI, m->GPOLEJ, m->GMESHL, m->TRULAT};
+        NAVBLK.row_ratio = 1;
         NAVBLK.IMAX = static_cast<int16_t>(m->IMAX);
         NAVBLK.JMAX = static_cast<int16_t>(m->JMAX);
         NAVBLK.IPJTYP = m->IPJTYP;

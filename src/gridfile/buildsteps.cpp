@@ -257,6 +257,7 @@ void custom_navigation() {
     }
     NAVBLK.IMAX = static_cast<int16_t>(k(2));
     NAVBLK.JMAX = static_cast<int16_t>(k(3));
+    NAVBLK.row_ratio = 1;
     if (k(1) != 0) {
         NAVBLK.ALAT11 = deg(k(4));
         NAVBLK.GLONVT = -deg(fold_lon(k(7)));

@@ -1,7 +1,9 @@
 #include "gridfile/gridnav.h"
 
+#include <cmath>
 #include <fstream>
 
+#include "core/nav/gdswiz.h"
 #include "kit/paths.h"
 #include "kit/strings.h"
 #include "maps/navaids.h"
@@ -85,6 +87,13 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
             f.GLONVT = -deg(rules == NavRules::Version34 ? wrap_longitude(k(5)) : k(5));
         f.GPOLEI = f.GPOLEJ = 1.0f;
         f.GMESHL = static_cast<float>(k(9)) * kNinth;
+        if (g.kind == 0) {
+            // The row spacing the navigation steps by (not cut to
+            // thousandths of a degree), in km of 111.11111 per degree.
+            float dlat = 0, dlon = 0;
+            latlon_steps(K, dlat, dlon);
+            f.GMESHL = std::fabs(dlat) * 111.11111f;
+        }
         g.sets_metres = true;
         g.metres = f.GMESHL * 1000.0f;
         f.TRULAT = deg(k(7));
@@ -92,11 +101,16 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
         break;
     case 1:
         if (rules == NavRules::Version1) return g;
+        // The Mercator navigation counts columns and rows from the first
+        // point as 1: no origin offset. Word 13 is the grid length in
+        // metres at the true latitude (word 9).
         g.IPJTYP = "MERC";
-        f.GLONVT = -deg(k(5));
-        f.GPOLEI = f.GPOLEJ = 1.0f;
-        f.GMESHL = static_cast<float>(k(13)) * kNinth;
-        f.TRULAT = deg(k(7));
+        f.GLONVT = -deg(wrap_longitude(k(5)));
+        f.GPOLEI = f.GPOLEJ = 0.0f;
+        f.GMESHL = static_cast<float>(k(13)) * 0.001f;
+        f.TRULAT = deg(k(9));
+        if (k(12) > 0 && k(13) != 0)
+            g.row_ratio = std::fabs(static_cast<float>(k(13)) / static_cast<float>(k(12)));
         g.first_point = true;
         break;
     case 3:
@@ -136,6 +150,7 @@ void apply_grid_navigation(const GridNavigation& g) {
     NAVBLK.IMAX = g.IMAX;
     NAVBLK.JMAX = g.JMAX;
     NAVBLK.file = g.nav;
+    NAVBLK.row_ratio = g.row_ratio;
     if (g.first_point) {
         NAVBLK.ALAT11 = g.ALAT11;
         NAVBLK.ALON11 = g.ALON11;

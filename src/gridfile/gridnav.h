@@ -29,6 +29,7 @@ struct GridNavigation {
     float ALAT11 = 0, ALON11 = 0; // first point, longitude west positive
     bool sets_metres = false;     // the fixed grid interval in metres is set
     float metres = 0;
+    float row_ratio = 1; // row over column spacing (a Mercator grid's may differ)
 };
 
 // A longitude in thousandths of a degree brought into -180000..180000.

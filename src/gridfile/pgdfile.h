@@ -32,6 +32,13 @@ inline constexpr int32_t kPgdHeaderLead = 442;
 // Bytes of record 1 the builder reads before it knows the record length.
 inline constexpr int32_t kPgdFirstRead = 750;
 
+// Word 98 of the description of a file our converters write: its map
+// fields "ALAT" and "ALON" hold the positions of the stored points as they
+// are, so the reader corrects none of them (older converters stored some
+// global grids' longitudes a column off).
+inline constexpr int32_t kExactMapFieldsWord = 97; // index of word 98
+inline constexpr int32_t kExactMapFields = 1;
+
 // The lead and description of a header record.
 struct PgdHeader {
     C4 IMODEL;          // model name; its 4th character is the grid-type letter

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
@@ -69,7 +70,8 @@ void SETFHR(char direction, int32_t step, int16_t& hour, int32_t& status, int32_
     if (!list_exists("CURRTIM.DSP")) return;
     const std::vector<C4> records = read_list_file("CURRTIM.DSP");
     const int32_t n = static_cast<int32_t>(records.size());
-    FHRBLK.NTIM = static_cast<int16_t>(n);
+    // A time section on display keeps its own hour count.
+    if (!MODBLK.tsect && MODBLK.tsect_size == 1) FHRBLK.NTIM = static_cast<int16_t>(n);
     std::vector<int32_t> hours;
     for (const C4& r : records) {
         bool ok = false;

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "kit/kit.h"
+#include "kit/messagebox.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -46,35 +47,41 @@ void clear_chooser_script() {
 
 } // namespace nimbo
 
-bool WSelectColour(int32_t& rgb) {
+namespace {
+
+std::optional<int32_t> colour_choice(int32_t rgb) {
     using namespace nimbo;
-    runlog::line("COLOUR DIALOG");
-    if (is_headless()) {
-        const std::optional<int32_t> chosen = take(script().colours).value_or(std::nullopt);
-        if (chosen) rgb = *chosen;
-        return chosen.has_value();
-    }
+    if (is_headless()) return take(script().colours).value_or(std::nullopt);
     const QColor start(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
     const QColor c = QColorDialog::getColor(start, QApplication::activeWindow(), QString(),
                                             QColorDialog::DontUseNativeDialog);
-    if (!c.isValid()) return false;
-    rgb = c.red() + 256 * c.green() + 65536 * c.blue();
-    return true;
+    if (!c.isValid()) return std::nullopt;
+    return c.red() + 256 * c.green() + 65536 * c.blue();
+}
+
+std::string directory_choice(const std::string& directory, std::string_view title) {
+    using namespace nimbo;
+    if (is_headless()) return take(script().directories).value_or(std::string());
+    return QFileDialog::getExistingDirectory(
+               QApplication::activeWindow(), QString::fromStdString(std::string(title)),
+               QString::fromStdString(directory), QFileDialog::DontUseNativeDialog)
+        .toStdString();
+}
+
+} // namespace
+
+bool WSelectColour(int32_t& rgb) {
+    nimbo::runlog::line("COLOUR DIALOG");
+    const std::optional<int32_t> chosen = colour_choice(rgb);
+    if (chosen) rgb = *chosen;
+    nimbo::note_chooser_answer(chosen.has_value());
+    return chosen.has_value();
 }
 
 bool WSelectDir(int32_t, std::string& directory, std::string_view title) {
-    using namespace nimbo;
-    runlog::line("DIRECTORY DIALOG " + std::string(title));
-    if (is_headless()) {
-        const std::string chosen = take(script().directories).value_or(std::string());
-        if (chosen.empty()) return false;
-        directory = chosen;
-        return true;
-    }
-    const QString chosen = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), QString::fromStdString(std::string(title)),
-        QString::fromStdString(directory), QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return false;
-    directory = chosen.toStdString();
-    return true;
+    nimbo::runlog::line("DIRECTORY DIALOG " + std::string(title));
+    const std::string chosen = directory_choice(directory, title);
+    if (!chosen.empty()) directory = chosen;
+    nimbo::note_chooser_answer(!chosen.empty());
+    return !chosen.empty();
 }

@@ -13,6 +13,7 @@
 #include "kit/choosers.h"
 #include "kit/events.h"
 #include "kit/kit.h"
+#include "kit/messagebox.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -530,12 +531,14 @@ bool choose_file(bool save, std::string_view folder, std::string_view filter,
 
 bool WSelectFile(std::string_view folder, std::string_view filter, std::string_view title,
                  std::string& name, int32_t& error) {
-    return choose_file(false, folder, filter, title, name, error);
+    return WSelectFileCall(0, folder, filter, title, name, error);
 }
 
 bool WSelectFileCall(int32_t flags, std::string_view folder, std::string_view filter,
                      std::string_view title, std::string& name, int32_t& error) {
-    return choose_file((flags & 1) != 0, folder, filter, title, name, error);
+    const bool chosen = choose_file((flags & 1) != 0, folder, filter, title, name, error);
+    note_chooser_answer(chosen);
+    return chosen;
 }
 
 std::string WSelectFileErrorText(int32_t error) {

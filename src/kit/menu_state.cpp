@@ -73,6 +73,7 @@ void WMenuItemInsert(int32_t base, int32_t kind, int32_t item, std::string_view 
 }
 
 void WMenuSetState(int32_t item, int32_t kind, int32_t value) {
+    nimbo::record_call("WMenuSetState", {double(item), double(kind), double(value)});
     if (kind == nimbo::kItemEnabled)
         items()[item].enabled = value != 0;
     else if (kind == nimbo::kItemChecked)

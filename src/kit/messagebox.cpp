@@ -123,9 +123,13 @@ void script_message_box_answer(int32_t answer) {
 }
 void clear_message_box_script() {
     script().clear();
+    last_answer() = 0;
 }
 int32_t last_message_box_answer() {
     return last_answer();
+}
+void note_chooser_answer(bool confirmed) {
+    last_answer() = confirmed ? kAnswerFirst : kAnswerSecond;
 }
 
 } // namespace nimbo
@@ -139,4 +143,8 @@ int32_t WMessageBox(int32_t buttons, int32_t icon, int32_t default_button, std::
                                : window_answer(buttons, icon, default_button, text, title);
     last_answer() = answer;
     return answer;
+}
+
+int32_t InfoScreen(int32_t item) {
+    return item == 4 ? nimbo::last_message_box_answer() : 0;
 }

@@ -34,10 +34,12 @@ enum MessageAnswer : int32_t {
 
 // Queues an answer for the next headless message box (tests).
 void script_message_box_answer(int32_t answer);
-// Drops queued answers.
+// Drops queued answers and forgets the last one.
 void clear_message_box_script();
 // The answer of the last message box (0 before the first).
 int32_t last_message_box_answer();
+// Records how the last chooser ended for InfoScreen: 1 confirmed, 2 not.
+void note_chooser_answer(bool confirmed);
 
 } // namespace nimbo
 
@@ -46,3 +48,8 @@ int32_t last_message_box_answer();
 // line.
 int32_t WMessageBox(int32_t buttons, int32_t icon, int32_t default_button, std::string_view text,
                     std::string_view title);
+// The kit's screen information. Item 4: how the last message box or
+// chooser (colour, directory, file) was left: 1 for its first button (OK,
+// Yes) or a confirmed choice, 2 or 3 otherwise, 0 before the first. Any
+// other item is 0.
+int32_t InfoScreen(int32_t item);

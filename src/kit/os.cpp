@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "kit/kept_images.h"
 #include "kit/paths.h"
@@ -304,7 +305,8 @@ int64_t IOsFileSize(std::string_view name) {
 }
 
 int32_t InfoError(int32_t item) {
-    return item == 1 ? last_error() : 0;
+    if (item != 1) return 0;
+    return std::exchange(last_error(), kKitOk);
 }
 
 int32_t InfoDrive(int32_t item) {

@@ -89,7 +89,7 @@ bool IOsFileDate(std::string_view name, nimbo::DateTime& date);
 // The size of the file in bytes; -1 when it does not exist.
 int64_t IOsFileSize(std::string_view name);
 // The kit's error state: item 1 is the error number of the last file
-// operation.
+// operation, cleared by reading it.
 int32_t InfoError(int32_t item);
 // Facts of the machine for the run log: item 18 the processor (8 on x86-64,
 // else 0); items 3 (a Windows version number) and 25 are 0 here.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "kit/hatch.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
@@ -305,24 +306,7 @@ void pg_grid_placement(float x0, float y0, float dx, float dy) {
 
 int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row) {
     if (s.style == kPgSolid) return s.colour;
-    static constexpr std::array<int32_t, 5> kSpacing = {4, 6, 8, 11, 14};
-    const int32_t sp = kSpacing[static_cast<std::size_t>(std::clamp(s.density, 1, 5) - 1)];
-    int32_t k = 0;
-    switch (std::clamp(s.angle, 1, 4)) {
-    case 1:
-        k = row;
-        break;
-    case 2:
-        k = col + row;
-        break;
-    case 3:
-        k = col;
-        break;
-    default:
-        k = col - row + sp * 100000;
-        break;
-    }
-    return k % sp == 0 ? s.colour : -1;
+    return hatch_inked(s.density, s.angle, col, row) ? s.colour : -1;
 }
 
 } // namespace nimbo
@@ -425,9 +409,11 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
     const PgState& s = state();
     const std::size_t n = std::min(levels.size(), s.set.size());
     const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
+    // Values below the first level take the first band's style, so that no
+    // hole is left where the field is lowest.
     fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
-        const std::size_t band = band_of(used, v);
-        if (band == 0) return -1;
+        if (used.empty()) return -1;
+        const std::size_t band = std::max<std::size_t>(band_of(used, v), 1);
         return pg_band_pixel(s.set[band - 1], c, r);
     });
 }
@@ -458,14 +444,34 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     const PgState& s = state();
     KitWindow& w = current_kit_window();
     const float* fr = s.frame;
-    // Box column: from 0.01 right of the frame, 0.02 wide; height percent of
-    // the frame from its bottom.
-    const double bx1 = std::max(fr[0], fr[2]) + 0.01, bx2 = bx1 + 0.02;
-    const double by1 = std::min(fr[1], fr[3]);
-    const double by2 = by1 + std::fabs(fr[3] - fr[1]) * std::clamp(height, 1, 100) / 100.0;
     const bool gradient = s.option == kPgGradient;
     const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
     if (boxes == 0) return;
+    // The labels as drawn: cut to `chars`, trailing blanks dropped.
+    std::vector<std::string> texts;
+    int32_t widest = 0, text_h = 0;
+    for (std::size_t k = 0; k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes);
+         ++k) {
+        std::string text = labels[k].substr(0, static_cast<std::size_t>(std::max(0, chars)));
+        text.erase(text.find_last_not_of(' ') + 1);
+        int32_t tw = 0;
+        nimbo::text_extent_pixels(text, tw, text_h);
+        widest = std::max(widest, tw);
+        texts.push_back(std::move(text));
+    }
+    // Box column: from 0.01 right of the frame, 0.02 wide, the labels 0.005
+    // right of it; moved left as far as the widest label needs to stay in
+    // the window. Height percent of the frame from its bottom, raised so
+    // that the lowest label, centred on the bottom edge, is not cut.
+    const double px_x = 1.0 / std::max(1, w.area_w), px_y = 1.0 / std::max(1, w.area_h);
+    const double right_end = (w.width - 1 - w.area_x) * px_x;
+    double bx1 = std::max(fr[0], fr[2]) + 0.01;
+    bx1 = std::min(bx1, right_end - (widest + 2) * px_x - 0.025);
+    const double bx2 = bx1 + 0.02;
+    const double bottom_end = -w.area_y * px_y;
+    const double by1 =
+        std::max<double>(std::min(fr[1], fr[3]), bottom_end + (text_h / 2 + 1) * px_y);
+    const double by2 = by1 + std::fabs(fr[3] - fr[1]) * std::clamp(height, 1, 100) / 100.0;
     const auto col = [&](double fx) {
         return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
     };
@@ -503,17 +509,16 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     const auto world_y = [&](double fy) {
         return static_cast<float>(w.uy1 + fy * (w.uy2 - w.uy1));
     };
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        double fy = gradient ? (k == 0 ? by1 : by2) : by1 + static_cast<double>(k) * step;
-        if (!gradient && k >= static_cast<std::size_t>(boxes)) break;
-        if (gradient && k > 1) break;
-        std::string text = labels[k];
-        text.resize(static_cast<std::size_t>(std::max(0, chars)), ' ');
-        // Centred on its edge, but inside the window.
-        const float top = std::max(world_y(fy) + static_cast<float>(w.font_height / 2),
-                                   world_y(-w.area_y / double(std::max(1, w.area_h))) +
-                                       static_cast<float>(w.font_height));
-        IGrCharOut(world_x(tx), top, text);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const double fy = gradient ? (k == 0 ? by1 : by2) : by1 + static_cast<double>(k) * step;
+        // Centred on its edge, but inside the window, on a white ground so
+        // that it reads over a fill.
+        const double top = std::max(fy + (text_h / 2) * px_y, bottom_end + text_h * px_y);
+        int32_t tw = 0, th = 0;
+        nimbo::text_extent_pixels(texts[k], tw, th);
+        const int32_t left = col(tx), upper = row(top);
+        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
+        IGrCharOut(world_x(tx), world_y(top), texts[k]);
     }
     IGrColourN(keep);
 }

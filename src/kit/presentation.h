@@ -84,7 +84,8 @@ void IPgSetValue(int32_t value);
 // range, coloured along the gradient of sets 1 and 2.
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels = {});
-// Filled bands between the levels (ascending), one data set per band.
+// Filled bands between the levels (ascending), one data set per band;
+// values below the first level are filled as the first band.
 void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels);
 // The gradient fill of the grid.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QRegion>
 #include <QVector>
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "kit/events.h"
+#include "kit/hatch.h"
 #include "kit/picture_memory.h"
 #include "kit/recorder.h"
 #include "kit/surface_internal.h"
@@ -464,7 +466,10 @@ void IGrLineType(int32_t type) {
 
 void IGrFillPattern(int32_t style, int32_t density, int32_t angle) {
     record_call("IGrFillPattern", {double(style), double(density), double(angle)});
-    current_kit_window().fill_style = style;
+    KitWindow& w = current_kit_window();
+    w.fill_style = style;
+    w.fill_density = density < 0 ? nimbo::kDefaultHatchDensity : density;
+    w.fill_angle = angle < 0 ? nimbo::kDefaultHatchAngle : angle;
 }
 
 void IGrPolygon(std::span<const float> x, std::span<const float> y) {
@@ -477,12 +482,23 @@ void IGrPolygon(std::span<const float> x, std::span<const float> y) {
     for (std::size_t i = 0; i < n; ++i)
         poly[static_cast<int>(i)] = w.device(x[i], y[i]);
     QPainter& p = w.paint();
-    // Qt's aliased fill can leave edge pixels out: the one-pixel outline
-    // brings them in.
     p.setPen(QPen(w.colour, 0));
-    p.setBrush(w.colour);
-    p.drawPolygon(poly);
-    p.setBrush(Qt::NoBrush);
+    if (w.fill_style == nimbo::kFillSolid) {
+        // Qt's aliased fill can leave edge pixels out: the one-pixel
+        // outline brings them in.
+        p.setBrush(w.colour);
+        p.drawPolygon(poly);
+        p.setBrush(Qt::NoBrush);
+    } else if (w.fill_style == nimbo::kFillHollow) {
+        p.drawPolygon(poly);
+    } else {
+        // The hatch's pixels inside the polygon.
+        const QRegion inside(poly, Qt::OddEvenFill);
+        for (const QRect& r : inside)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (nimbo::hatch_inked(w.fill_density, w.fill_angle, x, y)) p.drawPoint(x, y);
+    }
     w.apply_pen();
 }
 
@@ -504,6 +520,14 @@ void IGrCharOut(float x, float y, std::string_view text) {
     p.setFont(w.font);
     p.drawText(QPoint(at.x(), at.y() + fm.ascent()),
                QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void nimbo::text_extent_pixels(std::string_view text, int32_t& width, int32_t& height) {
+    KitWindow& w = current_kit_window();
+    const QFontMetrics fm(w.text_font());
+    width =
+        fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    height = fm.height();
 }
 
 void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

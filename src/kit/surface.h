@@ -94,13 +94,17 @@ void IGrPenAttributes(int32_t width, int32_t = 0, int32_t = 0);
 // Line type: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot,
 // 5 long dashes, 6 long dash-dot, 7 long dash-dot-dot; any other type solid.
 void IGrLineType(int32_t type);
-// Fill pattern of IGrPolygon: style 4 is the solid fill; density and angle
-// (negative: the kit's default) shape hatched styles, which are drawn solid
-// here as well.
+// Fill pattern of IGrPolygon: style 0 draws the outline only, 4 fills
+// solid, any other style hatches the inside by the density (1 dense to 5
+// sparse) and angle (1 horizontal, 2 rising, 3 vertical, 4 falling); a
+// negative density or angle takes the kit's default (3, 1). IGrRectangle
+// draws its outline for style 0 and fills for any other.
 void IGrFillPattern(int32_t style, int32_t density = -1, int32_t angle = -1);
 // Fills the polygon through the world points (x[i], y[i]) in the current
-// colour, its boundary pixels included, so a filled shape and its outline
-// cover the same pixels. Points beyond the shorter span are ignored.
+// colour by the fill pattern: solid, its boundary pixels included, so a
+// filled shape and its outline cover the same pixels; hollow, the outline;
+// hatched, the hatch's pixels inside. Points beyond the shorter span are
+// ignored.
 void IGrPolygon(std::span<const float> x, std::span<const float> y);
 // Text font: family 101 (fixed), 102 (swiss) or 103 (roman), all drawn in
 // the project's monospaced font; character width and height in world units
@@ -110,6 +114,12 @@ void WGrTextFont(int32_t family, int32_t style, float width, float height);
 // Draws text with its top left corner at the world position, in the
 // current colour and font.
 void IGrCharOut(float x, float y, std::string_view text);
+
+namespace nimbo {
+// The pixel width and height that IGrCharOut gives the text in the current
+// font, so callers can keep texts apart and inside the window.
+void text_extent_pixels(std::string_view text, int32_t& width, int32_t& height);
+} // namespace nimbo
 // Fills the whole current window, or the band of window pixels x1..x2,
 // y1..y2 (inclusive, counted from the top left), with an RGB colour.
 void WindowClear(int32_t rgb = 0xFFFFFF, int32_t x1 = -1, int32_t y1 = -1, int32_t x2 = -1,

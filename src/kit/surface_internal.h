@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/hatch.h"
+
 namespace nimbo {
 
 struct KitWindow {
@@ -29,7 +31,8 @@ struct KitWindow {
     QPoint pos;                                // current position, image pixels
     QColor colour = Qt::black;
     int32_t line_type = 0;
-    int32_t fill_style = 4;
+    int32_t fill_style = kFillSolid;
+    int32_t fill_density = kDefaultHatchDensity, fill_angle = kDefaultHatchAngle;
     float pen_width = 0;
     double font_width = 0, font_height = 0.03; // world units
     QFont font;

@@ -210,6 +210,7 @@ void custom_grid_navigation() {
     n.JYS = 1;
     n.JYE = k[2];
     n.GPOLEI = n.GPOLEJ = 0;
+    n.row_ratio = 1;
     if (k[0] == 0) {
         n.IPJTYP = "LTLN";
         n.GLONVT = deg(k[4]);

@@ -90,6 +90,14 @@ void XFERMAP(int32_t mode) {
     trace("XFERMAP end");
 }
 
+nimbo::CapturesWithoutPause::CapturesWithoutPause() : was_(CAPTURE_PAUSE) {
+    CAPTURE_PAUSE = false;
+}
+
+nimbo::CapturesWithoutPause::~CapturesWithoutPause() {
+    CAPTURE_PAUSE = was_;
+}
+
 void DMPMAP(int32_t mode, int32_t colour) {
     // A series still being recorded is read as far as it has come.
     flush_stroke_recording();

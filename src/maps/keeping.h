@@ -16,6 +16,23 @@ void DMPXYMAP();
 // section line from their stroke files; any mode selects colour number 0
 // and the drawing window (the current panel's) first.
 void XFERMAP(int32_t mode);
+
+namespace nimbo {
+// While one lives, a capture is not followed by the capture pause: the
+// pictures a section keeps on the way to its own (the plan view's
+// background, then the section's) are not there to be looked at.
+class CapturesWithoutPause {
+  public:
+    CapturesWithoutPause();
+    ~CapturesWithoutPause();
+    CapturesWithoutPause(const CapturesWithoutPause&) = delete;
+    CapturesWithoutPause& operator=(const CapturesWithoutPause&) = delete;
+
+  private:
+    bool was_;
+};
+} // namespace nimbo
+
 // Replays one stroke file in an RGB colour: mode 0 the latitude/longitude
 // grid, 1 the outlines, 2 the section line and point, 3 the cross-section
 // picture, 4 the time-section picture. A replay stops at an end record,

@@ -6,7 +6,9 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "fields/routes.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "kit/trace.h"
 
@@ -39,19 +41,29 @@ float global_shift(const Kgds& k, int16_t version) {
     return 0;
 }
 
+// A longitude brought into [-180, 180).
+float folded(float lon) {
+    if (is_missing(lon)) return lon;
+    lon = std::fmod(lon, 360.0f);
+    if (lon >= 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    return lon;
+}
+
 // "ALON" as stored: west-positive after the sign rule of the settings and
-// the reader word, shifted on the global grids.
+// the reader word, shifted on the global grids of the older converters,
+// and brought into -180..180 (a row is stored without a jump).
 void correct_longitudes(std::span<float> g) {
     const bool flag = NAVBLK.west_negative;
     const int32_t reader = KGDBLK.WAFSFLG;
+    const Kgds& k = KGDBLK.KGDS;
     if ((!flag && reader == 1) || (flag && reader == 0))
         for (float& v : g)
             v = -v;
-    if (reader != 0 || KGDBLK.KGDS[0] != 0) return;
-    const float shift = global_shift(KGDBLK.KGDS, NAVBLK.version);
-    if (shift != 0)
-        for (float& v : g)
-            v += shift;
+    const bool exact = k[kExactMapFieldsWord] == kExactMapFields;
+    const float shift = reader != 0 || k[0] != 0 || exact ? 0 : global_shift(k, NAVBLK.version);
+    for (float& v : g)
+        v = folded(v + shift);
 }
 
 // The processed grid data files' map fields.
@@ -100,18 +112,26 @@ int32_t stored_field(const C8& name, std::span<float> g) {
 
 } // namespace
 
+float nimbo::coriolis_parameter(float lat) {
+    constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
+    float f = 1.45444E-4f * std::sin(lat * kDegree);
+    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
+    return f;
+}
+
 void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
     trace("MPFLTN start " + name.str());
     const int32_t s = std::max(SUBWIN.ISBSKP, 1);
+    // Only a latitude/longitude grid has one row spacing everywhere; on a
+    // Mercator grid it shrinks with the latitude like the column spacing.
+    NAVBLK.fixed_interval =
+        NAVBLK.IPJTYP == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
     if (NAVBLK.gempak) {
         const int32_t nxs = (SUBWIN.i2 - SUBWIN.i1) / s + 1;
         const int32_t nys = (SUBWIN.j2 - SUBWIN.j1) / s + 1;
         const int32_t npts = KGDBLK.KGDS[1] * KGDBLK.KGDS[2];
         MKLTLNGMPK(name, grid, nxs, nys, npts, status);
     } else {
-        const C4& proj = NAVBLK.IPJTYP;
-        NAVBLK.fixed_interval =
-            proj == "MERC" || proj == "LTLN" ? static_cast<float>(s) * NAVBLK.GMESHL * 1000.0f : 0;
         const int64_t points =
             static_cast<int64_t>(std::max(GRDHDR.nx, 0)) * std::max(GRDHDR.ny, 0);
         const auto n =

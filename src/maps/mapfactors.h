@@ -30,17 +30,18 @@ float coriolis_parameter(float lat);
 
 // Fills the grid with the named field: status 0 when delivered, 301 when not
 // (the grid is then left as it was, or holds what the fetch wrote). Never
-// writes past the span. Except for GEMPAK files every call first sets
-// NAVBLK's fixed grid interval: the stride times the spacing in metres for
-// "MERC" and "LTLN" grids, 0 for the others.
+// writes past the span. Every call first sets NAVBLK's fixed grid interval:
+// the stride times the row spacing in metres for "LTLN" grids, 0 for the
+// others (their row spacing varies).
 void MPFLTN(std::span<float> grid, const nimbo::C8& name, int32_t& status);
 
 // The map fields of a GEMPAK grid, computed from KGDBLK's current
 // description: nxs x nys points of the sub-window at SUBWIN's stride; npts
-// is the number of points of the whole description. The grid's spacing is
-// the stride times NAVBLK's GMESHL, in degrees for "MERC" and "LTLN" grids
-// and in km for the others. Status 0, or 301 for "CSLT", "MSG1" and names
-// not computed here. The point positions of the whole description are kept
+// is the number of points of the whole description. Every point is placed
+// by the description's navigation; "ALON" is positive west in -180..180,
+// "DMAP" the great-circle distance between neighbouring displayed points
+// along the row. Status 0, or 301 for "CSLT", "MSG1" and names not
+// computed here. The point positions of the whole description are kept
 // for the next call on the same description.
 void MKLTLNGMPK(const nimbo::C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
                 int32_t npts, int32_t& status);

@@ -11,26 +11,44 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapfactors.h"
+#include "maps/navaids.h"
 
 using namespace nimbo;
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;       // radians per degree
-constexpr float kEquatorBand = 2.5256088E-5f; // Coriolis parameter near 10 degrees
+// A longitude brought into (-180, 180].
+float folded(float lon) {
+    lon = std::fmod(lon, 360.0f);
+    if (lon > 180) lon -= 360;
+    if (lon <= -180) lon += 360;
+    return lon;
+}
 
-// Latitude and longitude of every point of a description, as the
-// navigation lists them, kept for the next call on the same description.
+// Where the navigation of a description counts grid coordinates from: the
+// first point of a latitude/longitude grid (offsets from it), the pole of
+// a polar-stereographic grid on the sphere while no custom grid is active,
+// else nothing (column 1 is 1).
+std::pair<float, float> coordinate_origin(const Kgds& k) {
+    if (k[0] == 0) return {1.0f, 1.0f};
+    if (k[0] == 5 && (k[5] & 64) == 0 && !KGDBLK.CGRFLG) {
+        float pi = 0, pj = 0;
+        description_pole(k, pi, pj);
+        return {pi, pj};
+    }
+    return {0.0f, 0.0f};
+}
+
+// Latitude and longitude (degrees, east, in (-180, 180]) of every point of a
+// description, kept for the next call on the same description.
 struct PointLists {
     Kgds kgds{};
     int32_t npts = -1;
-    bool grib_word = false, lambert_pair = false;
-    int32_t reader = 0;
+    bool custom = false;
     std::vector<float> lat, lon;
 
     bool holds(const Kgds& k, int32_t n) const {
-        return npts == n && kgds == k && grib_word == MSCBLK.grib_word && lambert_pair == LAMBPR &&
-               reader == KGDBLK.WAFSFLG;
+        return npts == n && kgds == k && custom == KGDBLK.CGRFLG;
     }
 };
 
@@ -39,51 +57,42 @@ const PointLists& point_lists(int32_t npts) {
     const Kgds& k = KGDBLK.KGDS;
     if (cache.holds(k, npts)) return cache;
     const auto n = static_cast<std::size_t>(std::max(npts, 0));
+    const int32_t nx = std::max(k[1], 1);
+    const auto [oi, oj] = coordinate_origin(k);
     std::vector<float> x(n), y(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        x[p] = static_cast<float>(static_cast<int32_t>(p) % nx + 1) - oi;
+        y[p] = static_cast<float>(static_cast<int32_t>(p) / nx + 1) - oj;
+    }
     cache.lat.assign(n, GMISS);
     cache.lon.assign(n, GMISS);
-    Kgds copy = k; // the navigation may rewrite words of its description
+    // The navigation may rewrite words of its description and flags of
+    // its records; the Lambert navigation hands longitudes out west-
+    // positive (turned by the output-grid word and the Lambert-pair flag),
+    // as does the latitude/longitude navigation of the WAFS-style files.
+    Kgds copy = k;
     int32_t nret = 0;
-    GDSWIZ(copy, 0, npts, GMISS, x, y, cache.lon, cache.lat, nret);
+    GDSWIZ(copy, 1, npts, GMISS, x, y, cache.lon, cache.lat, nret);
+    const bool west = k[0] == 3 ? MSCBLK.grib_word == LAMBPR : k[0] == 0 && KGDBLK.WAFSFLG != 0;
+    for (float& v : cache.lon)
+        if (!is_missing(v)) v = folded(west ? -v : v);
     cache.kgds = k;
     cache.npts = npts;
-    cache.grib_word = MSCBLK.grib_word;
-    cache.lambert_pair = LAMBPR;
-    cache.reader = KGDBLK.WAFSFLG; // as the navigation left it
+    cache.custom = KGDBLK.CGRFLG;
     return cache;
 }
 
-// The difference of two longitudes, taken the short way round.
-float lon_difference(float a, float b) {
-    float d = a - b;
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
-}
-
-// Sizes and spacing of the description and the sub-window walk.
-struct Layout {
-    int32_t nxd = 0, nyd = 0; // columns and rows of the description
-    int32_t stride = 1;
-    float metres = 0; // spacing of the displayed points
-};
-
-// Map scale on a Lambert grid from the positions of the neighbouring
-// points in the row (one-sided at the first and last column).
-float lambert_dmap(const PointLists& p, const Layout& l, int32_t c, std::size_t idx) {
-    std::size_t a = idx + 1, b = idx - 1;
-    const bool edge = c == 1 || c == l.nxd;
-    if (edge) {
-        a = c == 1 ? idx + 1 : idx;
-        b = c == 1 ? idx : idx - 1;
-    }
-    if (l.nxd < 2 || a >= p.lat.size() || b >= p.lat.size()) return GMISS;
-    const float dlat = p.lat[a] - p.lat[b];
-    const float dlon = lon_difference(p.lon[a], p.lon[b]);
-    const float mean = edge ? 0.5f * (p.lat[a] + p.lat[b]) : p.lat[idx];
-    const float cx = dlon * std::cos(mean * kDegree);
-    const float factor = edge ? 111111.11f : 55555.555f;
-    return factor * std::sqrt(dlat * dlat + 1.0E-20f + cx * cx) * static_cast<float>(l.stride);
+// The distance between neighbouring displayed points along the row at
+// column c: half the way between the points `stride` columns either side,
+// or the way to the one neighbour at the ends of a row.
+float row_step(const PointLists& p, int32_t nxd, int32_t stride, int32_t c, std::size_t idx) {
+    const int32_t w = std::max(c - stride, 1), e = std::min(c + stride, nxd);
+    if (e == w) return GMISS;
+    const std::size_t a = idx - static_cast<std::size_t>(c - w);
+    const std::size_t b = idx + static_cast<std::size_t>(e - c);
+    if (is_missing(p.lat[a]) || is_missing(p.lat[b])) return GMISS;
+    const double d = great_circle_metres(p.lat[a], p.lon[a], p.lat[b], p.lon[b]);
+    return static_cast<float>(d * stride / (e - w));
 }
 
 enum class Field { Lat, Lon, Dmap, Coriolis, North, Mask, Column, Row, None };
@@ -101,12 +110,6 @@ Field field_of(const C8& name) {
 
 } // namespace
 
-float nimbo::coriolis_parameter(float lat) {
-    float f = 1.45444E-4f * std::sin(lat * kDegree);
-    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
-    return f;
-}
-
 void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys, int32_t npts,
                 int32_t& status) {
     trace("MKLTLNGMPK start " + name.str());
@@ -116,22 +119,13 @@ void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
         trace("MKLTLNGMPK end ");
         return;
     }
-    const C4& proj = NAVBLK.IPJTYP;
-    Layout l;
-    l.nxd = KGDBLK.KGDS[1];
-    l.nyd = KGDBLK.KGDS[2];
-    l.stride = std::max(SUBWIN.ISBSKP, 1);
-    const bool degrees = proj == "MERC" || proj == "LTLN";
-    const bool polar = proj == "NPST", lambert = proj == "NLCC";
-    // The conversion from degrees stays here: NAVBLK keeps the grid's own unit.
-    const float km = static_cast<float>(l.stride) * NAVBLK.GMESHL * (degrees ? 111.11111f : 1.0f);
-    l.metres = km * 1000.0f;
-    const float true_sine = std::sin(NAVBLK.TRULAT * kDegree);
-    const float offset = static_cast<float>(KGDBLK.KGDS[8]) / 1000.0f;
+    const int32_t nxd = KGDBLK.KGDS[1], nyd = KGDBLK.KGDS[2];
+    const int32_t stride = std::max(SUBWIN.ISBSKP, 1);
+    const bool grid_north = NAVBLK.IPJTYP == "MERC" || NAVBLK.IPJTYP == "LTLN";
 
     static const PointLists none;
     const bool positions = f == Field::Lat || f == Field::Lon || f == Field::Dmap ||
-                           f == Field::Coriolis || (f == Field::North && !degrees);
+                           f == Field::Coriolis || (f == Field::North && !grid_north);
     const PointLists& p = positions ? point_lists(npts) : none;
     switch (f) {
     case Field::Lat:
@@ -166,37 +160,34 @@ void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
         default:
             break;
         }
-        if (f == Field::North && degrees) return 0.0f;
-        if (c < 1 || r < 1 || c > l.nxd || r > l.nyd) return GMISS;
-        const auto idx = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(l.nxd) +
+        if (f == Field::North && grid_north) return 0.0f;
+        if (c < 1 || r < 1 || c > nxd || r > nyd) return GMISS;
+        const auto idx = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nxd) +
                          static_cast<std::size_t>(c - 1);
-        if (idx >= p.lat.size()) return GMISS;
-        const float lat = p.lat[idx], lon = p.lon[idx];
+        if (idx >= p.lat.size() || is_missing(p.lat[idx])) return GMISS;
+        const float lat = p.lat[idx], east = p.lon[idx];
         switch (f) {
         case Field::Lat:
-            return NAVBLK.lon_offset ? lat - offset : lat;
+            return lat;
         case Field::Lon:
-            return NAVBLK.lon_offset ? -(lon - offset) : lon;
+            return -east; // positive west
         case Field::North:
-            return NAVBLK.GLONVT - lon;
+            return folded(NAVBLK.GLONVT + east);
         case Field::Coriolis:
             return coriolis_parameter(lat);
         default:
-            break;
+            return row_step(p, nxd, stride, c, idx);
         }
-        if (polar) return (1 + std::sin(lat * kDegree)) * l.metres / (1 + true_sine);
-        if (lambert) return lambert_dmap(p, l, c, idx);
-        return l.metres * std::cos(lat * kDegree);
     };
 
     const std::size_t room = grid.size();
     for (int32_t j = 0; j < nys; ++j) {
-        const int32_t r = SUBWIN.j1 + j * l.stride;
+        const int32_t r = SUBWIN.j1 + j * stride;
         for (int32_t i = 0; i < nxs; ++i) {
             const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nxs) +
                            static_cast<std::size_t>(i);
             if (k >= room) break;
-            grid[k] = value(SUBWIN.i1 + i * l.stride, r);
+            grid[k] = value(SUBWIN.i1 + i * stride, r);
         }
     }
     if (f == Field::Coriolis) runlog::line(" WRITE FFFF");

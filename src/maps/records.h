@@ -49,11 +49,17 @@ struct WinBlk {
     int32_t NMAX = 0;
     float AMIN = 0, AMAX = 0, AMEAN = 0, ASTD = 0;
     int32_t label_scaling = 0;
+    // The power of ten the drawn labels or values leave out (a label L
+    // stands for L x 10^label_power): set by each scalar plot, shown and
+    // cleared by its title.
+    int32_t label_power = 0;
     // The wind drawing: vector kind (0 arrows "AROW", 1 barbs "BARB", 2
     // streamlines "STRM") and the wind-fill pairs of "WDFL" (direction) and
     // "WSFL" (speed), set back at the start of every command line.
     int32_t vector_kind = 1;
     std::array<int32_t, 2> direction_fill{0, 360}, speed_fill{0, 99999};
+    // A contouring switch that every pass of the event loop sets back to 0.
+    int32_t contour_switch = 0;
 };
 
 // The custom grid as last made current: centre latitude, centre longitude

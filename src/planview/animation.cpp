@@ -3,6 +3,7 @@
 // test, the playback, and the end steps that every animation runs.
 #include "planview/animation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "kit/events.h"
 #include "kit/image.h"
 #include "kit/kit.h"
+#include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
@@ -45,17 +47,25 @@ void error_box(const char* text) {
 }
 
 // The hours of CURRTIM.DSP, one 4-character record each, at most 2000;
-// none when the file is missing.
+// none when the file is missing or a record that begins in it is cut
+// short (then " ****ERROR READING PARMETERS FROM LVTM" in text row 0).
 std::optional<std::vector<C4>> listed_hours() {
     std::error_code ec;
     const std::filesystem::path path = resolve("CURRTIM.DSP");
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) return std::nullopt;
+    const auto count = static_cast<int32_t>(std::min<std::uintmax_t>(kMostHours, (size + 3) / 4));
     std::vector<C4> hours;
     char record[4];
-    while (static_cast<int32_t>(hours.size()) < kMostHours && in.read(record, 4))
+    for (int32_t k = 0; k < count; ++k) {
+        if (!in.read(record, 4)) {
+            WTVLMLN(0, " ****ERROR READING PARMETERS FROM LVTM");
+            return std::nullopt;
+        }
         hours.emplace_back(std::string_view(record, 4));
+    }
     return hours;
 }
 
@@ -112,7 +122,6 @@ Built Animation::run(std::span<const C10> words, std::span<const char> delims) {
 
     clear_frame_folder(folder_ok);
     set_animation_buttons(true);
-    select_panel_window();
     open_macro_file().rewind();
     if (MODBLK.tsect_size > 1) {
         TXTBUF = C90(kTimeSection);
@@ -232,8 +241,10 @@ std::string frame_file(int32_t frame, int32_t panel) {
 }
 
 void set_animation_buttons(bool enabled) {
+    WindowSelect(kAnimationWindow);
     for (int32_t id = kAnimStop; id <= kAnimSlower; ++id)
         WMenuSetState(id, kItemEnabled, enabled ? 1 : 0);
+    WindowSelect(panel_window(1));
 }
 
 } // namespace nimbo
@@ -265,7 +276,6 @@ void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32
     PNLBLK.anim_redraw = 0;
     SPCBLK.IFHR = entry_hour;
     set_animation_buttons(false);
-    select_panel_window();
     if (TRCFLG) runlog::line("animation end");
     a.build.work.release();
 }

@@ -33,7 +33,8 @@ inline constexpr const char* kPlaybackSkipped = "ANIMATION: PLAYBACK SKIPPED - N
 // ".BMP" ("ANIMATE\    1.BMP", "ANIMATE\   12c.BMP").
 std::string frame_file(int32_t frame, int32_t panel = 0);
 
-// The seven animation buttons enabled or greyed.
+// The seven animation buttons enabled or greyed: the "Animation Control"
+// window selected for them, then panel 1's window.
 void set_animation_buttons(bool enabled);
 
 // Plays the saved frames until Stop, or while paused any action of the

@@ -236,4 +236,12 @@ std::vector<ContourLevel> contour_levels(const ContourPlan& p) {
     return out;
 }
 
+int32_t left_out_power(const std::vector<ContourLevel>& levels) {
+    if (WINBLK.label_scaling != 0) return 0; // the user's own scaling
+    for (const ContourLevel& lv : levels)
+        if (lv.shown != 0 && lv.V != 0)
+            return static_cast<int32_t>(std::lround(std::log10(std::fabs(lv.V / lv.shown))));
+    return 0;
+}
+
 } // namespace nimbo

@@ -51,4 +51,9 @@ struct ContourLevel {
 // is not below the maximum).
 std::vector<ContourLevel> contour_levels(const ContourPlan& plan);
 
+// The power of ten the labels leave out (a label L stands for the level
+// L x 10^power), from the first level with a label; 0 when none does or
+// when the label-scaling word asks for a scaling of the user's own.
+int32_t left_out_power(const std::vector<ContourLevel>& levels);
+
 } // namespace nimbo

@@ -81,7 +81,9 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     const ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
     const ContourGrid prepared(grid, nx, ny);
-    for (const ContourLevel& level : contour_levels(plan)) {
+    const std::vector<ContourLevel> levels = contour_levels(plan);
+    w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
+    for (const ContourLevel& level : levels) {
         const LevelLines lines = prepared.lines(level.V, plan.X, missing);
         for (const ContourLine& line : lines.lines)
             draw_contour_line(line, nx, ny, level, style);

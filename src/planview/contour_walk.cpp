@@ -105,10 +105,12 @@ class Walk {
         return flag_[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx_) +
                      static_cast<std::size_t>(c - 1)];
     }
+    // A value equal to the level counts as above it, so every cell is cut
+    // on an even number of edges and a plateau on the level gives only its
+    // outline.
     bool crosses(float a, float b) const {
         if (is_missing(b)) return false;
-        const double lo = std::min(a, b), hi = std::max(a, b);
-        return lo <= v_ && v_ <= hi;
+        return (a >= v_) != (b >= v_);
     }
     bool has(const Edge& e) {
         if (e.r < 1 || e.r > ny_ || e.c < 1 || e.c > nx_) return false;

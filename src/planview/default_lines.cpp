@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "command/records.h"
 #include "command/words.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "gridfile/listing.h"
 #include "gridfile/records.h"
 #include "maps/records.h"
@@ -33,6 +36,27 @@ std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
            std::string(file_name);
 }
 
+// " x1E-11" when the labels or values leave out a power of ten, else
+// nothing; the power is taken (cleared) for the next plot.
+std::string scale_note() {
+    const int32_t p = std::exchange(WINBLK.label_power, 0);
+    if (p == 0) return {};
+    return " x1E" + std::string(p > 0 ? "+" : "-") + std::to_string(std::abs(p));
+}
+
+// " EVERY 2ND POINT" while the display thins the grid, else nothing.
+std::string thinning_note() {
+    const int32_t n = SUBWIN.ISBSKP;
+    if (n <= 1) return {};
+    const int32_t tens = n % 100, units = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "TH"
+                         : units == 1             ? "ST"
+                         : units == 2             ? "ND"
+                         : units == 3             ? "RD"
+                                                  : "TH";
+    return " EVERY " + std::to_string(n) + suffix + " POINT";
+}
+
 // The first and last hours of a time section, "  0/ 24".
 std::string section_hours(float first, float last) {
     return fmt_i(std::lround(first), 3) + "/" + fmt_i(std::lround(last), 3);
@@ -48,9 +72,16 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
     const std::string model = GRDHDR.IMODEL.str();
     const CntBlk& c = CNTBLK;
     const SpcBlk& s = SPCBLK;
-    if (mode == 1)
-        return model + ":LVL=" + s.LVL.str() + ":LYR=" + s.LVL1.str() + "/" + s.LVL2.str() +
-               hours_tail(4, file_name);
+    if (mode == 1) {
+        // The field's own level, or its layer, as its label record has them.
+        const LblCom& l = LBLCOM;
+        const bool known = !(l.field_level1 == "-999");
+        const std::string where = !known ? ":LVL=" + s.LVL.str()
+                                  : l.field_level2 == "-999"
+                                      ? ":LVL=" + l.field_level1.str()
+                                      : ":LYR=" + l.field_level1.str() + "/" + l.field_level2.str();
+        return model + where + scale_note() + thinning_note() + hours_tail(4, file_name);
+    }
     if (mode == 2) {
         const std::string ends = point_text(lat1, lon1) + "=>";
         if (!c.left_station.blank())

@@ -32,11 +32,13 @@ Marks marks_of(std::string_view w) {
 }
 
 // The mark of a local extreme at column i, row j (rows from the south), or
-// 0: every existing neighbour present, none on the point's own value along
-// its row or column (a plateau), all not below it (a minimum) or all not
-// above it (a maximum).
+// 0: an inner point (an extreme on the edge of the drawn grid is only where
+// the grid was cut), its eight neighbours present, none on the point's own
+// value along its row or column (a plateau), all not below it (a minimum)
+// or all not above it (a maximum).
 char extreme_mark(std::span<const float> g, int32_t nx, int32_t ny, int32_t i, int32_t j,
                   const Marks& m) {
+    if (i <= 1 || i >= nx || j <= 1 || j >= ny) return 0;
     const auto at = [&](int32_t c, int32_t r) {
         return g[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx) +
                  static_cast<std::size_t>(c - 1)];
@@ -112,6 +114,8 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
         if (q != 0) P = std::pow(10.0, q);
     }
 
+    // Written values leave out the power of P (the title says so).
+    if (dat && word == 0) w.label_power = static_cast<int32_t>(std::lround(std::log10(P)));
     const float lo = PNLBLK.contour_low, hi = PNLBLK.contour_high;
     std::vector<float> px(static_cast<std::size_t>(nx)), py(static_cast<std::size_t>(nx));
     for (int32_t j = ny; j >= 1; --j) {

@@ -83,9 +83,30 @@ void finish() {
     PNLBLK.colour_key = true;
 }
 
-// A level as the key writes it: 9 characters, 2 decimals from 100 up.
-std::string key_label(float v) {
-    return fmt_f(v, 9, std::fabs(v) >= 100 ? 2 : 5);
+// The levels as the key writes them: at most 9 characters, with the
+// decimals the levels need (none for whole numbers, one for levels 2.5
+// apart; at most 2 from 100 up and 5 below), left-justified.
+std::vector<std::string> key_labels(std::span<const float> values) {
+    int32_t decimals = 0;
+    for (const float v : values) {
+        const int32_t most = std::fabs(v) >= 100 ? 2 : 5;
+        const double tolerance = 1e-4 * std::max(1.0, std::fabs(static_cast<double>(v)));
+        int32_t d = 0;
+        while (d < most &&
+               std::fabs(v - std::round(v * std::pow(10.0, d)) / std::pow(10.0, d)) > tolerance)
+            ++d;
+        decimals = std::max(decimals, d);
+    }
+    std::vector<std::string> labels;
+    labels.reserve(values.size());
+    for (const float v : values) {
+        const int32_t d = std::min(decimals, std::fabs(v) >= 100 ? 2 : 5);
+        std::string text = fmt_f(v, 9, d);
+        text.erase(0, text.find_first_not_of(' '));
+        if (d == 0 && !text.empty() && text.back() == '.') text.pop_back();
+        labels.push_back(text);
+    }
+    return labels;
 }
 
 } // namespace
@@ -226,10 +247,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgOptions(kMissing);
     }
 
-    std::vector<std::string> labels;
-    labels.reserve(values.size());
-    for (float v : values)
-        labels.push_back(key_label(v));
+    const std::vector<std::string> labels = key_labels(values);
     IPgSetValue(50);
     IPgConFill2(grid, nx, ny, values);
     REDRAWBG();

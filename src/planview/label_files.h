@@ -61,6 +61,12 @@ void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CL
 void GETLBL(int32_t& MODE, int32_t& ROWTAG, bool& LASTPG, bool& PAGEND, bool& GOT, int16_t& HDR,
             nimbo::C132& TEXT);
 
+namespace nimbo {
+// The last text row the closed pages of the picture take (row tag plus
+// line count of the lowest), 0 while no page is closed.
+int32_t last_label_row();
+} // namespace nimbo
+
 // Copies the lines of the most recently closed page into the page file
 // being recorded: a marker (pen code 10 with the page's line count and row
 // tag), then one record per line (LEN int16, 132 characters). The page is

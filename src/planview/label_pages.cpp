@@ -168,6 +168,21 @@ void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CL
         fail("63", kBroken);
 }
 
+int32_t nimbo::last_label_row() {
+    LabelFile f;
+    Header top;
+    if (!f.open() || !f.read_header(1, top)) return 0;
+    int32_t last = 0;
+    // The closed pages lie before the open one, each chained to the next.
+    for (int32_t h = 2; h > 0 && h < top.a;) {
+        Header p;
+        if (!f.read_header(h, p) || p.a <= h) break;
+        if (p.b > 0) last = std::max(last, std::max(p.c, 0) + p.b);
+        h = p.a;
+    }
+    return last;
+}
+
 void GETLBL(int32_t& MODE, int32_t& ROWTAG, bool& LASTPG, bool& PAGEND, bool& GOT, int16_t& HDR,
             C132& TEXT) {
     const int32_t mode = MODE;

@@ -97,6 +97,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     using namespace nimbo;
     trace("******** doqcon start ");
     MSCBLK.contour_labels = true;
+    WINBLK.label_power = 0; // set by the labels this plot draws
     // The colour current on entry (the colour bar of a new picture leaves
     // its own last colour behind).
     const int32_t entry_colour = CLRSTA.colour;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "command/records.h"
+#include "graphics/colours.h"
+#include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -129,7 +131,9 @@ void STATIONID(int32_t mode) {
     Labeller l;
     l.test = !PNLBLK.full_resolution;
     l.list.clear(kLabelBox);
-    IGrColourN(WRGB(255, 255, 255));
+    // White, as the identifiers have always been, unless the picture is
+    // light: then black, so they show.
+    IGrColourN(contrasting_rgb(CLRSTA.background_rgb));
     if (OBSFLG == 0) {
         if (mode == 1) {
             if (table_labels(kPrimeTable, true, l)) table_labels(kStationTable, false, l);

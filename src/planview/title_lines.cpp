@@ -115,8 +115,12 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
     const RecordsRead got = read_field_records();
     in.read_ok = got.read_ok;
     in.same = got.same;
+    l.field_level1 = got.read_ok ? unpack_level(PRVREC[2]) : C4("-999");
+    l.field_level2 = got.read_ok ? unpack_level(PRVREC[3]) : C4("-999");
 
-    int32_t tag = 1;
+    // An overlay's lines go below those of the picture it is drawn over,
+    // unless LWT places them.
+    int32_t tag = overlay ? std::max(1, last_label_row()) : 1;
     if (labels != 0) {
         bool positional = false;
         for (int32_t i = 0; i < std::clamp<int32_t>(l.LBLNRQ, 0, 12); ++i) {

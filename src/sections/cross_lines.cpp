@@ -37,8 +37,11 @@ constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
 constexpr int32_t kHourDown = 40106, kHourUp = 40121;
 constexpr int32_t kGroupDrewNothing = 11;
 
+// The coordinate lines and the level lines, unlabelled so that they close
+// the frame (their values are printed at the edges), the level values at
+// the left edge, the latitudes and longitudes under the bottom.
 constexpr const char* kCrossLines[] = {
-    "NLBL XLTN&",           "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
+    "NCLB NLBL XLTN&",      "NCLB NLBL PRES&",           "XLBL SCL0 NLBL LAST&",
     "XLBB SCL0 NLBL ALAT&", "XLBB SCL0 NLBL DATT ALON&",
 };
 // The level lines, the level and hour values at the edges, the hour lines.
@@ -46,7 +49,7 @@ constexpr const char* kTimeLines[] = {
     "NCLB NLBL PRES&",
     "XLBL SCL0 NLBL LAST&",
     "XLBB SCL0 NLBL HOUR&",
-    "NLBL HOUR&",
+    "NCLB NLBL HOUR&",
 };
 
 enum class LineEnd { kDrawn, kNothing, kEndSetup };
@@ -245,7 +248,10 @@ void keep_picture(SectionKind kind) {
     PLOT(static_cast<float>(PNLBLK.width), 0, 2);
     PNLBLK.picture_kind = time ? 'T' : 'X';
     MODBLK.display_kind = time ? 3 : 2;
-    XFERMAP(1);
+    {
+        CapturesWithoutPause quiet; // the section is drawn over it at once
+        XFERMAP(1);
+    }
     if (time) {
         WMenuSetState(kHourDown, kItemEnabled, 0);
         WMenuSetState(kHourUp, kItemEnabled, 0);
@@ -322,6 +328,11 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
     std::vector<char> delims(50, ' ');
     int32_t count = 0;
     CONVSTRG2CMD(C555(text), words, delims, count);
+    if (const std::string why = too_many_words(count); !why.empty()) {
+        C78 message("SECTION SET-UP LINE " + why);
+        WTVLMMSG(message, "", 0, 0);
+        return {};
+    }
     int32_t last = 50;
     while (last > 0 && words[static_cast<std::size_t>(last - 1)].blank())
         --last;

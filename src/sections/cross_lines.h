@@ -26,7 +26,8 @@ enum class SectionKind { kCross, kTime };
 std::vector<std::string> section_setup_lines(SectionKind kind = SectionKind::kCross);
 
 // Cuts a set-up line into words and delimiters; an "&" inside the line
-// splits it into consecutive lines, each ending with its "&".
+// splits it into consecutive lines, each ending with its "&". A line of more
+// than 50 words gives none: its row and the run log say why.
 struct SetupLine {
     std::vector<C10> words;
     std::vector<char> delims;

@@ -15,6 +15,7 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/keeping.h"
 #include "maps/mapgeometry.h"
 #include "maps/mapwindow.h"
 #include "sections/cross_lines.h"
@@ -176,7 +177,10 @@ class CrossSetup {
         }
         const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
         m.xsect_size = static_cast<int16_t>(levels);
-        reset_plan_contours(m.display_kind);
+        {
+            CapturesWithoutPause quiet; // the section comes over its map at once
+            reset_plan_contours(m.display_kind);
+        }
 
         SectionRecord& r = XSCTREC;
         r.lat1 = ends.lat1, r.lon1 = ends.lon1, r.lat2 = ends.lat2, r.lon2 = ends.lon2;

@@ -19,6 +19,7 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "planview/station_lookup.h"
@@ -274,7 +275,10 @@ class TimeSetup {
         CNTBLK.TSTNID = p.station;
         m.tsect_size = static_cast<int16_t>(hours);
         m.xsect_size = static_cast<int16_t>(levels);
-        reset_plan_contours(m.display_kind);
+        {
+            CapturesWithoutPause quiet; // the section comes over its map at once
+            reset_plan_contours(m.display_kind);
+        }
 
         TimeSectionRecord& r = record_;
         r = TimeSectionRecord{

@@ -355,14 +355,19 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
             GMULTC(s.slot(s.count), s.slot(s.count), -1.0f, s.nx, s.ny, 1, win.i2, 1, win.j2);
             ok = push_field(s, "THTA");
         }
-        if (ok) SMLTDV(s, 1, st);
+        // The static stability: the layer's theta difference over its
+        // pressure thickness, -d(theta)/dp in K/hPa.
+        if (ok) SMLTDV(s, -1, st);
         SPCBLK.layer_word = layer;
         if (!ok || st != 0) return kFailed;
         if (w == "IMAS") {
+            // The isentropic mass -dp/d(theta) in hPa/K: the inverse of the
+            // stability held at 0.01 K/hPa or more (at most 100 hPa/K where
+            // the layer is near neutral or unstable).
             const Extent win(s);
             float* a = s.slot(s.count);
             GADDC(a, a, -0.01f, s.nx, s.ny, 1, win.i2, 1, win.j2);
-            ZEROPM(a, s.nx, s.ny, 1, win.i2, 1, win.j2, 1);
+            ZEROPM(a, s.nx, s.ny, 1, win.i2, 1, win.j2, -1);
             GADDC(a, a, 0.01f, s.nx, s.ny, 1, win.i2, 1, win.j2);
             GMATH(a, a, "INVS    ", s.nx, s.ny, 1, win.i2, 1, win.j2);
         }

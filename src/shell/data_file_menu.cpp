@@ -92,7 +92,10 @@ bool choose(const FileEntry& e, std::string& name) {
 bool run_on_chosen(LoopControl& loop, const FileEntry& e, int32_t& status) {
     loop.reload_settings();
     std::string name;
-    if (!choose(e, name)) return false;
+    if (!choose(e, name)) {
+        loop.keep_line_state();
+        return false;
+    }
     if (e.button) {
         runlog::line(std::string("STRING = ") + e.word + " ");
         runlog::line("DIRFILEDATA = " + name);

@@ -212,8 +212,8 @@ std::string command_failure(int32_t status) {
     case 10:
         return "the macro file cannot be found (status 10)";
     case 11:
-        return "the command drew nothing: a word was not understood or a field was not found "
-               "(status 11)";
+        return "the command drew nothing: a word was not understood, a field was not found or "
+               "the line was too long; the run log says which (status 11)";
     default:
         return "the command line failed (status " + std::to_string(status) + ")";
     }

@@ -21,6 +21,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+#include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "planview/colour_bar.h"
@@ -90,8 +91,12 @@ bool EventLoop::pass() {
 }
 
 void EventLoop::begin_pass() {
-    status_ = 0;
-    PCLBLK.reset_line_words();
+    if (!keep_line_state_) {
+        status_ = 0;
+        WINBLK.contour_switch = 0;
+        PCLBLK.reset_line_words();
+    }
+    keep_line_state_ = false;
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();
@@ -114,8 +119,11 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
     case kEventExposed:
         // The kept map background was drawn for the old size: drawn anew
         // before any picture goes over it (the kept picture comes back
-        // scaled at the next pass).
-        if (panel_geometry()) recentre_map();
+        // scaled at the next pass), with no pause to hold up the resize.
+        if (panel_geometry()) {
+            CapturesWithoutPause quiet;
+            recentre_map();
+        }
         break;
     case kEventCloseRequest:
         // A dialog left open (the file contents) closes alone; the main

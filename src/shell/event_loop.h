@@ -24,8 +24,10 @@ class EventLoop : public LoopControl {
     // One pass: its start, the wait for one event and the event handled;
     // false when the run ends.
     bool pass();
-    // The start of a pass, up to the wait: the kept pictures back, the
-    // settings read again, the reminder to open a data file.
+    // The start of a pass, up to the wait: the processor status and the
+    // per-line switches reset (unless the last pass asked to keep them),
+    // the kept pictures back, the settings read again, the reminder to open
+    // a data file.
     void begin_pass();
     // The event of a pass handled; false when the run ends.
     bool handle(int32_t kind, const EventMessage& message);
@@ -36,6 +38,7 @@ class EventLoop : public LoopControl {
     void switch_to_one(bool typed) override;
     void end_run() override { ending_ = true; }
     void reload_settings() override;
+    void keep_line_state() override { keep_line_state_ = true; }
     void succeeded(bool mode_buttons) override { after_success(mode_buttons); }
 
     int32_t status() const { return status_; }
@@ -53,6 +56,7 @@ class EventLoop : public LoopControl {
     int32_t history_ = 0;
     bool ending_ = false;
     bool settings_warned_ = false;
+    bool keep_line_state_ = false;
 };
 
 // Compares the first ten characters of an upper-cased typed line with the

@@ -24,6 +24,10 @@ class LoopControl {
     virtual void end_run() = 0;
     // Reads the settings again; a file that fails keeps the last good ones.
     virtual void reload_settings() = 0;
+    // The next pass starts at its picture restore: the processor status
+    // and the per-line switches stay as they are (after the box of a file
+    // choice that failed).
+    virtual void keep_line_state() = 0;
     // What a successful command line enables and writes; the display-mode
     // buttons are set only with `mode_buttons`.
     virtual void succeeded(bool mode_buttons) = 0;

@@ -359,7 +359,8 @@ void PropertiesDialog::choose_colour(std::size_t k) {
     const ColourRow& r = colour_rows()[k];
     WDialogSelect(r.page);
     int32_t rgb = rgb_[k];
-    if (!WSelectColour(rgb)) return;
+    WSelectColour(rgb);
+    if (InfoScreen(4) != 1) return;
     rgb_[k] = rgb;
     WDialogColour(r.swatch, rgb);
     WDialogPutInteger(r.red, rgb & 0xff);
@@ -373,7 +374,8 @@ void PropertiesDialog::choose_directory(const DirectoryRow& d) {
     WDialogSelect(kPageDirectories);
     const std::string held = directory_of(work_, d.line);
     std::string dir = held.empty() ? program_folder().string() : resolve(held).string();
-    if (!WSelectDir(72, dir, std::string("Select ") + d.name + " Directory")) return;
+    WSelectDir(72, dir, std::string("Select ") + d.name + " Directory");
+    if (InfoScreen(4) != 1) return;
     dir = dir.substr(0, dir.find_last_not_of(' ') + 1) + "\\";
     set_directory(work_, d.line, dir);
     WDialogPutString(d.field, dir);
@@ -385,8 +387,9 @@ void PropertiesDialog::load_custom_grid() {
     const fs::path user = resolve("USER");
     std::string name = work_.custom_grid_file.trimmed();
     int32_t error = 0;
-    if (!WSelectFile(user.string(), "Data Files (*.grd)|*.grd|", "Select Custom Grid Description",
-                     name, error)) {
+    WSelectFile(user.string(), "Data Files (*.grd)|*.grd|", "Select Custom Grid Description", name,
+                error);
+    if (InfoScreen(4) != 1) {
         runlog::line((ListLine("ERROR..., IERROR6 = ") << error).str());
         runlog::line("IERROR6 MSG = " + WSelectFileErrorText(error));
         return;

@@ -177,7 +177,8 @@ void store_line(int k, std::string_view line, SetBlk& s, std::optional<int32_t>&
 
 void unable_to_open(const char* text) {
     WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
-    runlog::line(text);
+    // The line follows the box once the user closed it with OK.
+    if (InfoScreen(4) == 1) runlog::line(text);
 }
 
 // The contour-fill defaults: 0 when read, 2 when the file cannot be opened.

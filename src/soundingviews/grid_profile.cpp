@@ -230,6 +230,12 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (o.failed_as_grid_missing && !text.empty()) runlog::line(text);
         return o.failed_as_grid_missing ? GMISS : -9999.0f;
     };
+    // While the levels are collected the list is the section level list,
+    // its count the cross-section size word (set back to 1 below).
+    LVLBLK.NPLVL = static_cast<int16_t>(std::min(codes.size(), LVLBLK.PLVL.size()));
+    for (std::size_t k = 0; k < static_cast<std::size_t>(LVLBLK.NPLVL); ++k)
+        LVLBLK.PLVL[k] = codes[k].code;
+    MODBLK.xsect_size = LVLBLK.NPLVL;
     s.n = static_cast<int32_t>(codes.size());
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const C4& code = codes[k].code;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/format/fortran_format.h"
 #include "graphics/records.h"
@@ -43,14 +44,35 @@ void DRAW_SKEWT() {
     IGrLineType(0);
 }
 
+namespace {
+
+// The text height of the labels in pixels, and the width of a text.
+int32_t label_height() {
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels("0", w, h);
+    return h;
+}
+int32_t label_width(std::string_view text) {
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels(text, w, h);
+    return w;
+}
+
+} // namespace
+
 void ISOBAR() {
     static constexpr std::array<int32_t, 10> kIsobars{1050, 1000, 850, 700, 600,
                                                       500,  400,  300, 200, 100};
     const nimbo::SkwBlk& s = nimbo::SKWBLK;
+    const int32_t h = label_height();
     for (const int32_t p : kIsobars) {
         const float y = PRES_TO_PIX(static_cast<float>(p));
         nimbo::diagram_line(static_cast<float>(s.right), y, static_cast<float>(s.left), y);
         IGrCharOptions(0);
+        // Each label hangs below its line; 1050, so close above 1000, keeps
+        // its line but not its label, which would print over 1000's and
+        // fall below the box.
+        if (p == 1050 && y - PRES_TO_PIX(1000) > -static_cast<float>(h)) continue;
         nimbo::diagram_text(static_cast<float>(s.left), y, nimbo::fmt_i(p, p >= 1000 ? 4 : 3));
     }
 }
@@ -58,6 +80,10 @@ void ISOBAR() {
 void ISOTHERM() {
     const nimbo::SkwBlk& s = nimbo::SKWBLK;
     const int32_t lowest_label = s.kind == 1 ? -49 : -69;
+    // The labels stand inside the box on its bottom edge, clear of the
+    // isobar labels at its left and of its right edge.
+    const auto h = static_cast<float>(label_height());
+    const auto clear_left = static_cast<float>(s.left + label_width("1000") + 4);
     for (int32_t t = 50; t >= -130; t -= 10) {
         const float T = static_cast<float>(t);
         if (t == 0)
@@ -68,7 +94,11 @@ void ISOTHERM() {
         nimbo::diagram_line(x1, y1, TEMP_TO_PIX(T, 80), static_cast<float>(s.top));
         nimbo::use_sounding_colour(SoundingColour::information_text);
         IGrCharOptions(0);
-        if (t >= lowest_label) nimbo::diagram_text(x1, y1, std::to_string(t));
+        const std::string text = std::to_string(t);
+        if (t < lowest_label || !(x1 >= clear_left) ||
+            x1 + static_cast<float>(label_width(text)) > static_cast<float>(s.right))
+            continue;
+        nimbo::diagram_text(x1, static_cast<float>(s.bottom) + h, text);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "soundingviews/skewt_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,6 +35,26 @@ void set_skewt_scale() {
         s.span = 100;
         s.reference = c + 10;
     }
+    if (s.kind == 2) fit_stuve_scale();
+}
+
+void fit_stuve_scale() {
+    SkwBlk& s = SKWBLK;
+    const float lo = s.coldest - 5, hi = s.warmest + 5;
+    const float width = static_cast<float>(s.right - s.left);
+    if (!(lo <= hi) || !(width > 0) || s.span <= 0) return;
+    // Temperature of the right edge: the reference lies at column
+    // YT + XL - k YT, each span degrees one box width to the left.
+    const float reference_column =
+        static_cast<float>(s.top + s.left) - kSkewK * static_cast<float>(s.top);
+    const float behind = (reference_column - static_cast<float>(s.right)) / width;
+    const float right_edge = static_cast<float>(s.reference) - static_cast<float>(s.span) * behind;
+    if (right_edge >= hi && right_edge - static_cast<float>(s.span) <= lo) return;
+    // Wide enough in tens of degrees, the right edge moved the least.
+    const int32_t span = std::max(s.span, 10 * static_cast<int32_t>(std::ceil((hi - lo) / 10)));
+    const float edge = std::clamp(right_edge, hi, lo + static_cast<float>(span));
+    s.span = span;
+    s.reference = static_cast<int32_t>(std::ceil(edge + static_cast<float>(span) * behind));
 }
 
 } // namespace nimbo

@@ -11,8 +11,13 @@ inline constexpr float kLn1050 = 6.9565454f; // ln 1050
 inline constexpr float kLn10_5 = 2.351375f;  // ln 10.5
 
 // Sets the temperature span, skew and reference temperature of SKWBLK
-// from its right edge, left edge and kind.
+// from its right edge, left edge and kind; a Stuve scale is then fitted to
+// the sounding on display.
 void set_skewt_scale();
+// The Stuve scale moved (and widened in tens of degrees when the sounding
+// needs it) so that SKWBLK's coldest and warmest temperatures lie at least
+// 5 degrees inside the box; unchanged when they do already or are unset.
+void fit_stuve_scale();
 
 } // namespace nimbo
 

@@ -1,6 +1,7 @@
 // SKEW and STUV: the thermodynamic diagram of the profile at a point, with
 // the lifted parcel, the level marks, the wind column and the text panel;
 // the picture is saved when the display completes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -57,6 +58,18 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     std::string date;
     FMTDAT(0, SPCBLK.IFHR, date);
 
+    // The temperatures of the sounding within the diagram, which the Stuve
+    // scale is fitted to.
+    SKWBLK.coldest = SKWBLK.warmest = std::nanf("");
+    for (int32_t i = 0; i < s.n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!(s.pres[k] >= 100 && s.pres[k] <= 1050)) continue;
+        for (const float t : {s.temp[k], s.dwpt[k]})
+            if (t > -150 && t < 80) {
+                SKWBLK.coldest = std::isnan(SKWBLK.coldest) ? t : std::min(SKWBLK.coldest, t);
+                SKWBLK.warmest = std::isnan(SKWBLK.warmest) ? t : std::max(SKWBLK.warmest, t);
+            }
+    }
     const ViewBox box = open_diagram_frame();
     WGrTextFont(103, 0, 0.013333f, 0.04f);
     DRAW_SKEWT();

@@ -170,8 +170,10 @@ void draw_head(const TrajectoryStep& s, bool isentropic, int32_t& status) {
     GSSPCL(3.0f, 2, status);
     const HeadLabels labels = head_labels(s, isentropic, SPCBLK.LVL);
     int32_t st = 0;
+    // Each label starts half a character right of its arm's end, centred
+    // on it, so that it reads as that arrowhead's.
     const auto label = [&](const std::string& text, int32_t at) {
-        ITXSY(3, 0, -1, -3, -10, 0, static_cast<float>(h.x[at]), static_cast<float>(h.y[at]), text,
+        ITXSY(3, 0, -1, 1, 0, 0, static_cast<float>(h.x[at]), static_cast<float>(h.y[at]), text,
               static_cast<int32_t>(text.size()), st);
     };
     label(labels.hour, 0);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/grid/gridstack.h"
 #include "sounding/analysis/precip_type.h"
 #include "sounding/records.h"
 
@@ -27,7 +28,10 @@ void profile_parameters(const SNDPROF& p, ViewAnalysis& a) {
 ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
     ViewAnalysis a;
     const SNDPROF p = s.analysis_view();
-    if (s.n > 0) fill_sounding_record(p);
+    if (s.n > 0) {
+        fill_sounding_record(p);
+        WRKNAM.parameter_code = 1000;
+    }
     const int32_t n = s.n;
     convect_profile(p, user_level, a);
     float zwbz = 0, twbz = 0;

@@ -1,9 +1,12 @@
 #include "soundingviews/view_marks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -44,26 +47,68 @@ float pressure_at_height(const PointSounding& s, float z) {
     return -9999.0f;
 }
 
+std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top) {
+    const std::size_t n = rows.size();
+    if (n == 0) return rows;
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rows[a] < rows[b]; });
+    // Up from the lowest: each mark at least a text height above the one
+    // below it and not below the bottom; then down from the highest, so
+    // that none passes the top.
+    float floor = bottom + height;
+    for (const std::size_t k : order) {
+        rows[k] = std::max(rows[k], floor);
+        floor = rows[k] + height;
+    }
+    float ceiling = top;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        rows[*it] = std::min(rows[*it], ceiling);
+        ceiling = rows[*it] - height;
+    }
+    return rows;
+}
+
 void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of) {
     use_sounding_colour(SoundingColour::convective_labels);
     IGrCharOptions(2);
-    const auto x = static_cast<float>(SKWBLK.right - 30);
-    const auto mark = [&](std::string_view text, float p) {
-        float row = 0;
-        if (placeable(p) && row_of(p, row)) diagram_text(x, row, text);
-    };
     static constexpr std::array<std::string_view, 4> kTag{"MU", "SL", "ML", "UL"};
     const int32_t k = PCLBLK.parcel >= 0 && PCLBLK.parcel <= 3 ? PCLBLK.parcel : 0;
     const std::string pre = "--" + std::string(kTag[static_cast<std::size_t>(k)]);
     const ConvectResults& r = a.convect;
-    mark(pre + "LPL ", r[kRPlpl]);
-    mark(pre + "LCL ", r[kRPlcl]);
-    mark(pre + "LFC ", r[kRPlfc]);
-    mark(pre + "EQL ", r[kRPeql]);
-    mark(pre + "CTOP", pressure_at_height(s, r[kRMpl]));
-    mark("--TROP", s.tropopause); // only an observed report has one
-    mark("--WBZ", a.wet_bulb_zero);
-    mark("--FRZLVL", a.params[kFrzPres]);
+    const std::array<std::pair<std::string, float>, 8> all{{
+        {pre + "LPL ", r[kRPlpl]},
+        {pre + "LCL ", r[kRPlcl]},
+        {pre + "LFC ", r[kRPlfc]},
+        {pre + "EQL ", r[kRPeql]},
+        {pre + "CTOP", pressure_at_height(s, r[kRMpl])},
+        {"--TROP", s.tropopause}, // only an observed report has one
+        {"--WBZ", a.wet_bulb_zero},
+        {"--FRZLVL", a.params[kFrzPres]},
+    }};
+    std::vector<std::string> texts;
+    std::vector<float> rows;
+    for (const auto& [text, p] : all) {
+        float row = 0;
+        if (!placeable(p) || !row_of(p, row)) continue;
+        texts.push_back(text);
+        rows.push_back(row);
+    }
+    // Each text ends 30 pixels left of the box's right edge, its top at the
+    // row of its level; texts that would overprint each other are moved
+    // apart, all inside the box and above the row of temperature labels
+    // on its bottom edge.
+    int32_t w = 0, h = 0;
+    text_extent_pixels("--FRZLVL", w, h);
+    const SkwBlk& b = SKWBLK;
+    rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
+                        static_cast<float>(b.top));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        text_extent_pixels(texts[i], w, h);
+        diagram_text(static_cast<float>(b.right - 30 - w), rows[i], texts[i]);
+    }
 }
 
 } // namespace nimbo

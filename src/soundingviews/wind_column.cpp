@@ -27,6 +27,13 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     const bool barbs = kind == "BARB" || kind == "barb";
     const std::size_t levels = std::min(
         {P.size(), Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
+    // The column is thinned to what fits: from the bottom up, a level closer
+    // than the spacing to the last one drawn is left out, so that symbols do
+    // not run together. The spacing is the column's size or, for longer
+    // symbols, two fifths of their length.
+    const float length = barbs ? d.BRBBAS * 2.2f : d.ARWBAS * 0.7f;
+    const float spacing = std::max(size, 0.4f * length);
+    float last_row = -1.0e9f;
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];
@@ -34,6 +41,8 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
         if (!(dir >= 0 && dir <= 360) || !(spd >= 0 && spd <= 1.0e25f)) continue;
         int32_t row = 0;
         if (!row_of(p, row)) continue;
+        if (std::fabs(static_cast<float>(row) - last_row) < spacing) continue;
+        last_row = static_cast<float>(row);
         const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
         int32_t status = 0;
         set_size();

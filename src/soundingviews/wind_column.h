@@ -16,8 +16,10 @@ using PressureRow = std::function<bool(float pressure, int32_t& row)>;
 // 15 or 20 by the box's top row and leaves it set; then draws the levels
 // with a wind: a level whose pressure, direction or speed is missing
 // (-9999 or above 1E25), whose speed is negative or whose direction lies
-// outside 0..360 only selects its band colour. The wind symbol colour is
-// put back at the end.
+// outside 0..360 only selects its band colour. From the bottom up, a level
+// less than the spacing (the size factor in pixels, or two fifths of the
+// symbol's length when that is more) above the last one drawn is left out.
+// The wind symbol colour is put back at the end.
 void draw_wind_column(std::span<const float> P, std::span<const float> Z,
                       std::span<const float> DIR, std::span<const float> SPD, int32_t n,
                       const PressureRow& row_of, bool size_arrows);

@@ -88,6 +88,20 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// A line of more words than a line holds is refused with its reason in the
+// run log, before it fetches anything.
+TEST_F(AutomaticModeTest, ALineOfMoreThanFiftyWordsIsRefusedWithItsReason) {
+    std::string line;
+    for (int k = 0; k < 51; ++k)
+        line += "DUMP ";
+    const auto r = run({"SAMPLE.PGD", line + "TEMP"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("the line was too long"), std::string::npos) << r.err;
+    EXPECT_NE(run_log().find("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 52"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
+}
+
 // The run ends by naming the routines it called that are not built yet:
 // exactly those the log reports, each once.
 TEST_F(AutomaticModeTest, TheRunNamesWhatIsNotBuiltYet) {

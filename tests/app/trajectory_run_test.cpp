@@ -83,13 +83,17 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
         }
     ASSERT_GE(mx, 0) << "no start marker";
     // The path: in every column from the marker 250 pixels east a drawn
-    // pixel at or above the marker's row (but where it crosses a line of the
-    // map in its colour), reaching at least 100 rows higher.
+    // pixel at or above the marker's row (where it crosses a line of the
+    // map in its colour, the map's pixel; a column or two may be hidden by
+    // other map lines), reaching at least 100 rows higher.
+    const auto on_path = [&](int x, int y) {
+        return drawn(x, y) || (y >= kPromptRows && map.pixel(x, y) == colour);
+    };
     int top = my, hidden = 0;
     for (int x = mx + 12; x <= mx + 250; ++x) {
         int highest = -1;
         for (int y = 0; y <= my && highest < 0; ++y)
-            if (drawn(x, y)) highest = y;
+            if (on_path(x, y)) highest = y;
         if (highest < 0) {
             ASSERT_LT(++hidden, 3) << "no path in column " << x;
             continue;

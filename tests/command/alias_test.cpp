@@ -100,6 +100,17 @@ TEST_F(AliasTest, AGroupIsNotGrownPastItsCapacity) {
     EXPECT_EQ(messages("Command line too long"), 1);
 }
 
+TEST_F(AliasTest, ALongDefinitionKeepsItsFirst49WordsAndSaysSo) {
+    std::string definition;
+    for (int k = 1; k <= 52; ++k)
+        definition += " W" + std::to_string(k);
+    folder_.write("USER\\ALIAS.USR", "LONG=" + definition + "\n");
+    const std::string g = expand("LONG");
+    EXPECT_EQ(slots, 49);
+    EXPECT_TRUE(g.ends_with("W49| ")) << g;
+    EXPECT_EQ(messages("ALIAS LONG HAS 52 WORDS; ONLY ITS FIRST 49 ARE USED"), 1);
+}
+
 TEST_F(AliasTest, TheTableFollowsTheFilesAndNeedsTheShippedOne) {
     EXPECT_EQ(expand("SFCT"), "TEMP|&,DWPT| ");
     folder_.write("USER\\ALIAS.USR", "SFCT=PMSL\n");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "command/draw_routes.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
@@ -123,6 +125,25 @@ TEST_F(ExecutorTest, AnimationWordsHandedToTheExecutorOnlyLowerTheOverlayNumber)
         EXPECT_EQ(OVLCNT, 2) << w;
         EXPECT_EQ(EXCBLK.previous_count, 0) << w; // "TEMP" was never fetched
     }
+}
+
+// A point view acts alone: it is handed the whole line, its group ends
+// there (the words after it are its location, never fetched) and the line
+// goes on with its other groups.
+TEST_F(ExecutorTest, APointViewEndsItsGroupAndTheLineGoesOn) {
+    std::vector<std::string> seen;
+    draw_routes().tephigram = [&seen](int32_t&, int32_t&, C555& text, int32_t&) {
+        seen.push_back(text.trimmed());
+    };
+    // Status 0: "LAT35.50N" fetched as a field would fail the group.
+    EXPECT_EQ(run("TEPH LAT35.50N LON97.50W"), 0);
+    // Groups run from the last: the tephigram, then the height field.
+    EXPECT_EQ(run("HGHT & TEPH LAT35.50N LON97.50W"), 0);
+    EXPECT_EQ(WRKNAM.name(1), "HGHT");
+    EXPECT_EQ(EXCBLK.previous_count, 1);
+    draw_routes() = DrawRoutes::standard();
+    EXPECT_EQ(seen, (std::vector<std::string>{"TEPH LAT35.50N LON97.50W",
+                                              "HGHT & TEPH LAT35.50N LON97.50W"}));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "recording_processor.h"
 #include "sample_line_test.h"
 #include "setup/user_files.h"
+#include "shell/records.h"
 
 using namespace nimbo;
 
@@ -28,6 +29,10 @@ class BaseMapTest : public nimbo::testing::SampleLineTest {
   protected:
     void SetUp() override {
         nimbo::testing::SampleLineTest::SetUp();
+        // The single map file that BSMP chooses is drawn while the settings
+        // name one (the default settings name the map list).
+        SETBLK.standard_map = true;
+        SETBLK.hires_map = false;
         set_clock(&clock_);
         folder_.write("MAPFIL\\ABCDEFGH.MAP", "");
         folder_.write("MAPFIL\\A\\B.MAP", "");

@@ -180,8 +180,9 @@ TEST_F(FlagWordsTest, WordsAndTheirSettings) {
         {"P+05", 1, 1000, 0, [] { return SPCBLK.LVL == "P+05"; }},
         {"I300", 1, 1000, 0, [] { return SPCBLK.LVL == "I300"; }},
         {"F012", 1, 1000, 0, [] { return SPCBLK.IFHR == 12 && SPCBLK.LVL == " 500"; }},
-        {"F036", 1, 1000, 0, [] { return SPCBLK.IFHR == 36 && PCLBLK.display_hour == 36; }},
-        {"PVTA", 1, 0, 0, [] { return SPCBLK.LVL == " 500"; }},
+        {"F036", 1, 1000, 0,
+         [] { return SPCBLK.IFHR == 36 && PCLBLK.display_hour == 36 && MSCBLK.hour_copy == 36; }},
+        {"PVTA", 1, 0, 0, [] { return SPCBLK.LVL == " 500" && MSCBLK.hour_copy == 0; }},
         {"LDIF", 1, 1000, 0, [] { return SPCBLK.layer_word == LDIF; }},
         {"FHR2", 1, 1000, 0, [] { return SPCBLK.time_word == FHR2; }},
         {"TEMP FHRS 12 24", 4, 1000, 2, [] { return SPCBLK.HR1 == 12 && SPCBLK.HR2 == 24; }},
@@ -290,6 +291,7 @@ TEST_F(FlagWordsTest, ALevelInASectionChangesTheCopiesOnly) {
     EXPECT_EQ(flag("F036", 1).result, 1000);
     EXPECT_EQ(SPCBLK.IFHR, 24);
     EXPECT_EQ(PCLBLK.display_hour, 36);
+    EXPECT_EQ(MSCBLK.hour_copy, 36);
 }
 
 TEST_F(FlagWordsTest, SavedLevelAndLayerComeBack) {

@@ -70,9 +70,10 @@ TEST_F(MacroHelp, FindsListedNamesExactlyAndCutsTheText) {
     EXPECT_TRUE(shown_dialogs().empty());
 }
 
-TEST_F(MacroHelp, AnEmptyFolderShowsNothing) {
+TEST_F(MacroHelp, AnEmptyOrMissingFolderSaysNoFileIsFound) {
+    EXPECT_EQ(searches({"TEMP"}), std::vector<std::string>{"No Macro Help file found"});
     std::filesystem::create_directories(resolve("HELP"));
-    EXPECT_EQ(searches({"TEMP"}), std::vector<std::string>{""});
+    EXPECT_EQ(searches({"TEMP"}), std::vector<std::string>{"No Macro Help file found"});
 }
 
 } // namespace

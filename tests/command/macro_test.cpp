@@ -9,8 +9,8 @@
 #include "command/custom_grid.h"
 #include "command/draw_routes.h"
 #include "command/followup.h"
-#include "core/nav/records.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "kit/clock.h"
 #include "kit/events.h"
 #include "kit/runlog.h"
@@ -153,6 +153,19 @@ TEST_F(MacroTest, AFailingLineWaitsAndTheMacroGoesOn) {
     EXPECT_EQ(clock_.slept(), std::chrono::seconds(3)); // before the first pause only
 }
 
+// A macro line of more than 50 words is refused, says why and fails as
+// any other line: a longer pause after it, the last line's status.
+TEST_F(MacroTest, ALineOfMoreThanFiftyWordsIsRefusedAndTheMacroGoesOn) {
+    std::string long_line;
+    for (int k = 0; k < 51; ++k)
+        long_line += "DWPT ";
+    macro("LONG", {"TEMP", long_line, "HGHT", long_line});
+    EXPECT_EQ(run("LONG."), 11);
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
+    EXPECT_TRUE(runlog::captured_contains("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
+    EXPECT_EQ(clock_.slept(), std::chrono::seconds(3));
+}
+
 TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {
     folder_.write("MACROS\\A\\B.CMD", "TEMP\n");
     folder_.write("MACROS\\X*Y.CMD", "TEMP\n");
@@ -197,8 +210,8 @@ TEST_F(MacroTest, LinesEndAtCrOrLfAndTheMacroReadsAtMostItsLimit) {
 
 TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     // Custom-grid lines at the top set the grid; further down they are passed over.
-    macro("GRID", {"# top", "CSTMGRID NPST 60 -100 30", "TEMP", "CSTMGRID LTLN 40 -100 20",
-                   "HGHT"});
+    macro("GRID",
+          {"# top", "CSTMGRID NPST 60 -100 30", "TEMP", "CSTMGRID LTLN 40 -100 20", "HGHT"});
     EXPECT_EQ(run("GRID."), 0);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
     EXPECT_TRUE(KGDBLK.CGRFLG);

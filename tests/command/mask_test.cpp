@@ -17,6 +17,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "recording_processor.h"
@@ -190,6 +191,23 @@ TEST_F(MaskLineTest, AMacroLineIsCutAgainAndItsMaskEndsWithIt) {
     EXPECT_EQ(run("MSK."), 0);
     EXPECT_EQ(groups, (std::vector<std::string>{"MAP", "TEMP", "HGHT"}));
     EXPECT_EQ(masked, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(MaskLineTest, AMaskGroupOfMoreThanFiftyWordsSaysWhyAndBuildsNothing) {
+    FakeClock clock;
+    set_clock(&clock);
+    set_group_executor([&](GroupCall& call) {
+        groups.push_back(call.words[0].trimmed());
+        call.status = 0;
+    });
+    GRDHDR.nx = GRDHDR.ny = 2;
+    std::string line = "TEMP POSMASK (";
+    for (int k = 0; k < 51; ++k)
+        line += "HGHT ";
+    run((line + ")").c_str());
+    EXPECT_TRUE(runlog::captured_contains("MASK GROUP TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
+    EXPECT_EQ(groups, std::vector<std::string>{"TEMP"});
+    set_clock(nullptr);
 }
 
 // Mask lines on the sample: the grid the scalar driver drew, masked in

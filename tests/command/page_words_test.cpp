@@ -23,6 +23,7 @@
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/records.h"
+#include "maps/savedmaps.h"
 #include "shell/records.h"
 #include "support/kit_state.h"
 
@@ -226,6 +227,15 @@ TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 20.0f);
     EXPECT_TRUE(runlog::captured_contains("FLGSET: FLAT,FLON,BLOWUP =  40.0 100.0 20.0"));
+    // The toolbar's zoom macro, whose "AREA" line has the blanks of its
+    // fixed-width fields, moves it the same way.
+    C555 line;
+    ADJMAP(line, 2);
+    ASSERT_EQ(line.trimmed(), "0000.");
+    run(line.trimmed().c_str());
+    EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
+    EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
+    EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 10.0f);
 }
 
 } // namespace

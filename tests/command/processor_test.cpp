@@ -10,6 +10,7 @@
 #include "command/history.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -152,6 +153,43 @@ TEST_F(ProcessorTest, ALineBeginningClrKeepsItsColourForTheContours) {
     run("CLR3 HGHT");
     EXPECT_TRUE(CNTBLK.colour_restore);
     EXPECT_TRUE(CLRWRD);
+}
+
+// A line has 50 word slots: a longer one is refused with its reason
+// rather than run cut short. The words of a mask part are the mask
+// executor's and do not count.
+TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
+    const auto words = [](int n) {
+        std::string line;
+        for (int k = 0; k < n; ++k)
+            line += "TEMP ";
+        return line;
+    };
+    struct Case {
+        std::string line;
+        int32_t status;
+        const char* message; // nullptr when the line runs
+    };
+    const Case cases[] = {
+        {words(50), 0, nullptr},
+        {words(51), 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
+        {words(49) + "NEGMASK ()", 0, nullptr},
+        {words(51) + "NEGMASK ()", 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
+        {"SEQ. " + words(60), 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 61"},
+    };
+    GRDHDR.nx = GRDHDR.ny = 2;
+    folder_.write("MACROS\\SEQ.CMD", "HGHT\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        groups.clear();
+        runlog::clear_captured();
+        EXPECT_EQ(run(c.line.c_str()), c.status);
+        EXPECT_EQ(groups.size(), c.message ? 0u : 1u);
+        if (c.message) {
+            EXPECT_TRUE(runlog::captured_contains(c.message));
+        }
+        EXPECT_TRUE(runlog::captured_contains(prompt));
+    }
 }
 
 TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {

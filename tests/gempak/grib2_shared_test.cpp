@@ -68,6 +68,8 @@ TEST_F(Grib2Shared, MatchesFullFieldDumpsPointByPoint) {
         {"ds.minrh.bin", 0, "ds.minrh.bin.0.xz", 3, 1479351},
         {"ds.critfireo.bin", 0, "ds.critfireo.bin.0.xz", 2, 1556786},
         {"ds.critfireo.bin", 1, "ds.critfireo.bin.1.xz", 2, 1479351},
+        {"CMC_glb_TMP_ISBL_1_latlon.24x.24_2021051800_P000.grib2", 0, "cmc-glb-wgrib2-le.bin.xz",
+         40, 0},
     };
     const float undef = 9.999e20f;
     for (const Case& c : cases) {
@@ -97,35 +99,6 @@ TEST_F(Grib2Shared, MatchesFullFieldDumpsPointByPoint) {
         if (c.undefined >= 0) {
             EXPECT_EQ(undefined, c.undefined);
         }
-    }
-}
-
-TEST_F(Grib2Shared, JpegAndPngFieldsAreRefusedAndNothingStored) {
-    NIMBO_REQUIRE_SHARED_DATA("grib2");
-    const fs::path dir = shared_data("grib2");
-    struct Case {
-        fs::path file;
-        const char* line;
-    };
-    const Case cases[] = {
-        {dir / "grib-rs" / "CMC_glb_TMP_ISBL_1_latlon.24x.24_2021051800_P000.grib2",
-         "GRIB2 DATA REPRESENTATION TEMPLATE 5.40 NOT SUPPORTED"},
-        {dir / "grib-rs" / "MRMS_MergedRhoHV_19.00_20260219-042039.grib2",
-         "GRIB2 DATA REPRESENTATION TEMPLATE 5.41 NOT SUPPORTED"},
-        {dir / "g2c" / "gdaswave.t00z.wcoast.0p16.f000.grib2",
-         "GRIB2 DATA REPRESENTATION TEMPLATE 5.40 NOT SUPPORTED"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.filename().string());
-        nimbo::runlog::clear_captured();
-        const Bytes framed = message_of(c.file, 0);
-        const auto info = framed_info(framed);
-        const auto u = unpack_record(framed, info.ni, info.nj);
-        EXPECT_EQ(u.status, -31);
-        EXPECT_EQ(u.npoints, 0);
-        EXPECT_TRUE(nimbo::runlog::captured_contains(c.line));
-        EXPECT_TRUE(
-            std::all_of(u.grid.begin(), u.grid.end(), [](float v) { return v == 12345.0f; }));
     }
 }
 

@@ -19,7 +19,8 @@ class ColourTest : public GraphicsTest {
         for (int k = 0; k < 16; ++k)
             CLRSTA.palette[static_cast<std::size_t>(k)] = 1000 + k + 1;
     }
-    // Selects a colour; gives the palette index, line type and page record code.
+    // Selects a colour; gives the palette index, line type and page record
+    // code. The record keeps the colour number as selected.
     struct Chosen {
         int32_t index, type, code;
     };
@@ -30,7 +31,7 @@ class ColourTest : public GraphicsTest {
         const auto recs = records(page);
         EXPECT_EQ(recs.size(), 1u);
         EXPECT_EQ(rec.named("IGrColourN").at(0).args[0], 1000 + CLRSTA.index);
-        EXPECT_EQ(nimbo::get_i16(&recs.at(0)[8]), CLRSTA.index);
+        EXPECT_EQ(nimbo::get_i16(&recs.at(0)[8]), CLRSTA.colour);
         return {CLRSTA.index, static_cast<int32_t>(rec.named("IGrLineType").at(0).args[0]),
                 nimbo::get_i32(&recs.at(0)[10])};
     }

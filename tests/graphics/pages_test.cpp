@@ -65,6 +65,15 @@ class SavedPages : public testing::GraphicsTest {
         SVGLBL();
     }
     static QImage picture() { return window_image(kMainWindow); }
+    // The page shown on a cleared window.
+    static QImage replayed(const char* name) {
+        CLRSCRN();
+        REWLBL();
+        int16_t status = -1;
+        SEEPAG(name, status);
+        EXPECT_EQ(status, 0);
+        return picture();
+    }
     static Bytes file_bytes(const char* name) {
         const std::string s = testing::read_text(resolve(name));
         return {s.begin(), s.end()};
@@ -134,12 +143,7 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     const QImage drawn = picture();
     IGrSaveImage("DRAWN.PNG");
 
-    CLRSCRN();
-    REWLBL();
-    int16_t status = -1;
-    SEEPAG("ABCD", status);
-    EXPECT_EQ(status, 0);
-    const QImage shown = picture();
+    const QImage shown = replayed("ABCD");
     ASSERT_EQ(shown.size(), drawn.size());
     // Below the text rows the two pictures agree pixel for pixel; the lines
     // stand on the grey background.
@@ -157,6 +161,7 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     open_window(kMainWindow, 640, 480);
     SETGRAPHICSPARMS();
     CLRSCRN();
+    int16_t status = -1;
     SEEPAG("ABCD", status);
     EXPECT_EQ(status, 0);
     const auto pages = label_pages();
@@ -164,6 +169,34 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     EXPECT_EQ(pages.front().first, 4);
     EXPECT_EQ(pages.front().second, std::vector<std::string>{" TITLE"});
     EXPECT_EQ(picture().pixel(320, 359), qRgb(0, 128, 0));
+}
+
+// A dashed colour (palette colour 3 dashed) is kept as its colour number
+// and comes back dashed.
+TEST_F(SavedPages, DashedColourComesBackDashed) {
+    DUMPMP();
+    DRWPAG("ABCD");
+    SETCOLR(19);
+    PLOT(0.1f, 0.25f, 3);
+    PLOT(0.9f, 0.25f, 2);
+    DRWSTP();
+    const Bytes colour19 = {0, 0, 0, 0, 0, 0, 0, 0, 19, 0, 5, 0, 0, 0, 0, 0};
+    const Bytes bytes = file_bytes("PRTFIL\\ABCD.SVG");
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 20), colour19);
+    const QImage drawn = picture();
+    SETCOLR(1);
+    const QImage shown = replayed("ABCD");
+    int differing = 0, green = 0;
+    for (int y = 200; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != drawn.pixel(x, y);
+            green += shown.pixel(x, y) == qRgb(0, 128, 0);
+        }
+    EXPECT_EQ(differing, 0);
+    // Dashed: the line has gaps (it would be 80 % of the width solid).
+    EXPECT_GT(green, shown.width() / 4);
+    EXPECT_LT(green, shown.width() * 7 / 10);
 }
 
 TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {

@@ -119,6 +119,43 @@ TEST_F(Smoothing, SplineMatchesTheNaturalSplineInTheChordLength) {
     }
 }
 
+// The end rows of the slope system: kind 1 leaves no curvature at the end
+// points, kind 2 makes the first and last segments quadratics.
+TEST_F(Smoothing, SplineEndKinds) {
+    const Line x{0, 30, 60, 90}, y{0, 10, 0, 20};
+    DRWBLK.SMOSTP = 30;
+    for (const int32_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        SplineSystem s;
+        int32_t m = 0, st = 9;
+        DMATRX(kind, x, y, 1.0f, s, m, st);
+        ASSERT_EQ(st, 0);
+        std::vector<double> dx, dy;
+        DGAUSS(s, dx, dy, st);
+        ASSERT_EQ(st, 0);
+        for (const auto& [p, d] : {std::pair{&x, &dx}, std::pair{&y, &dy}}) {
+            // Segment i as P(i) + D(i) s + c2 s^2 + c3 s^3 over its chord t.
+            const auto c2 = [&](std::size_t i) {
+                const double t = s.chord[i], g = ((*p)[i + 1] - (*p)[i]) / t;
+                return (3 * g - (*d)[i + 1] - 2 * (*d)[i]) / t;
+            };
+            const auto c3 = [&](std::size_t i) {
+                const double t = s.chord[i], g = ((*p)[i + 1] - (*p)[i]) / t;
+                return ((*d)[i + 1] + (*d)[i] - 2 * g) / (t * t);
+            };
+            const double t2 = s.chord[2];
+            if (kind == 1) {
+                EXPECT_NEAR(c2(0), 0, 1e-9);                  // no curvature at the start
+                EXPECT_NEAR(c2(2) + 3 * c3(2) * t2, 0, 1e-9); // nor at the end
+            } else {
+                EXPECT_NEAR(c3(0), 0, 1e-9);
+                EXPECT_NEAR(c3(2), 0, 1e-9);
+                if (p == &y) EXPECT_GT(std::fabs(c2(0)), 1e-4); // curved, not straight
+            }
+        }
+    }
+}
+
 TEST_F(Smoothing, DlineDrawsTheSmoothedLine) {
     DRWBLK.SMOKND = 2;
     DRWBLK.SMODNS = 1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/records.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
 #include "kit/runlog.h"
@@ -59,6 +60,14 @@ TEST_F(Stepping, Hours) {
     SETFHR('-', 2, hour, status);
     EXPECT_EQ(hour, 0);
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(nimbo::FHRBLK.NTIM, 5);
+
+    // A time section on display keeps the hour count it was set up with.
+    nimbo::MODBLK.tsect_size = 3;
+    nimbo::FHRBLK.NTIM = 3;
+    SETFHR('+', 1, hour, status);
+    EXPECT_EQ(hour, 6);
+    EXPECT_EQ(nimbo::FHRBLK.NTIM, 3);
 }
 
 TEST_F(Stepping, HourListsThatCannotBeUsed) {

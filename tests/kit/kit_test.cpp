@@ -1,6 +1,8 @@
 // The kit's headless face: message boxes and the event source.
 #include <gtest/gtest.h>
 
+#include "kit/choosers.h"
+#include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
@@ -49,6 +51,30 @@ TEST_F(KitFace, MessageBoxTakesScriptedAnswersInOrder) {
     // The script is used up: the default again.
     EXPECT_EQ(WMessageBox(kButtonsYesNo, kIconQuestion, 1, "DELETE?", "File Open Error"),
               kAnswerSecond);
+}
+
+TEST_F(KitFace, InfoScreenTellsHowTheLastBoxOrChooserWasLeft) {
+    EXPECT_EQ(InfoScreen(4), 0); // nothing shown yet
+    script_message_box_answer(kAnswerFirst);
+    WMessageBox(kButtonsYesNo, kIconQuestion, 1, "DELETE?", "Error");
+    EXPECT_EQ(InfoScreen(4), 1);
+    int32_t rgb = 0x123456;
+    script_colour_choice(std::nullopt);
+    EXPECT_FALSE(WSelectColour(rgb));
+    EXPECT_EQ(InfoScreen(4), 2);
+    EXPECT_EQ(rgb, 0x123456);
+    script_colour_choice(0xff);
+    WSelectColour(rgb);
+    EXPECT_EQ(InfoScreen(4), 1);
+    std::string dir = "/old";
+    WSelectDir(72, dir, "Select"); // nothing queued: left without a choice
+    EXPECT_EQ(InfoScreen(4), 2);
+    EXPECT_EQ(dir, "/old");
+    std::string name;
+    int32_t error = 0;
+    WSelectFile(".", "All files|*.*|", "Open", name, error);
+    EXPECT_EQ(InfoScreen(4), 2);
+    EXPECT_EQ(InfoScreen(1), 0); // items other than 4 say nothing
 }
 
 TEST_F(KitFace, MessageBoxLinesJoinInTheLog) {

@@ -91,6 +91,7 @@ TEST_F(KitOs, DeletesFilesByNameAndPattern) {
     EXPECT_EQ(InfoError(1), kKitDeleteFailed);
     IOsDeleteFile("sub"); // a folder is not a file
     EXPECT_EQ(InfoError(1), kKitDeleteFailed);
+    EXPECT_EQ(InfoError(1), kKitOk); // reading it cleared it
 }
 
 TEST_F(KitOs, ListsFilesSortedByName) {

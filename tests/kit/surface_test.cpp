@@ -280,4 +280,48 @@ TEST_F(SurfaceTest, PolylinesMarkersPenWidthAndScreenColour) {
     EXPECT_EQ(nimbo::window_pixel(0, 500 + h + 2, 479 - 300), 0xFFFFFF);
 }
 
+// A square of 100 pixels in each fill style: solid covers it, hollow only
+// its edge, a hatch a share of its inside by the density.
+TEST_F(SurfaceTest, PolygonsFollowTheFillStyle) {
+    IGrUnits(0, 0, 640, 480);
+    IGrColourN(kRed);
+    const auto square = [](float left) {
+        const float x[] = {left, left + 100, left + 100, left};
+        const float y[] = {100, 100, 200, 200};
+        IGrPolygon(x, y);
+    };
+    // The share of the square's inside (its edge left out) in red.
+    const auto inked = [](int32_t left) {
+        int32_t n = 0;
+        for (int32_t i = left + 2; i < left + 99; ++i)
+            for (int32_t j = 102; j < 199; ++j)
+                n += nimbo::window_pixel(0, i, 479 - j) == kRed;
+        return n / (97.0 * 97.0);
+    };
+    struct Case {
+        int32_t style, density, angle;
+        double low, high;
+    };
+    const Case cases[] = {
+        {4, -1, -1, 1.0, 1.0}, // solid
+        {0, -1, -1, 0.0, 0.0}, // hollow
+        {1, 1, 1, 0.24, 0.27}, // every fourth row
+        {2, 5, 3, 0.06, 0.09}, // every fourteenth column
+    };
+    float left = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        IGrFillPattern(c.style, c.density, c.angle);
+        square(left);
+        const double share = inked(static_cast<int32_t>(left));
+        EXPECT_GE(share, c.low);
+        EXPECT_LE(share, c.high);
+        // The outline is drawn solid and hollow, not hatched.
+        const bool edge =
+            nimbo::window_pixel(0, static_cast<int32_t>(left) + 50, 479 - 100) == kRed;
+        EXPECT_EQ(edge, c.style == 4 || c.style == 0);
+        left += 150;
+    }
+}
+
 } // namespace

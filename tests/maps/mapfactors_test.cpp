@@ -11,6 +11,7 @@
 
 #include "command/records.h"
 #include "fields/routes.h"
+#include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "maps/mapfactors.h"
 #include "pgdwriter/sample.h"
@@ -108,14 +109,16 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         int16_t version;
         float sign, shift; // in increments of 2.5 degrees, plus degrees
         float extra;
+        bool exact = false; // written by our converters: no shift
     };
     const Case cases[] = {
-        {false, 0, 30, 20, 2, 1, 0, 0},   {true, 0, 30, 20, 2, -1, 0, 0},
-        {false, 1, 30, 20, 2, -1, 0, 0},  {true, 1, 30, 20, 2, 1, 0, 0},
-        {false, 0, 144, 73, 2, 1, -1, 0}, {true, 0, 144, 73, 2, -1, -1, 0},
-        {false, 1, 144, 73, 2, -1, 0, 0}, {false, 0, 144, 73, 3, 1, 0, 0},
-        {false, 0, 360, 181, 3, 1, 1, 0}, {false, 0, 360, 181, 2, 1, 0, 0},
-        {false, 0, 720, 361, 3, 1, 2, 0}, {false, 0, 1440, 721, 3, 1, 1, 0.75f},
+        {false, 0, 30, 20, 2, 1, 0, 0},        {true, 0, 30, 20, 2, -1, 0, 0},
+        {false, 1, 30, 20, 2, -1, 0, 0},       {true, 1, 30, 20, 2, 1, 0, 0},
+        {false, 0, 144, 73, 2, 1, -1, 0},      {true, 0, 144, 73, 2, -1, -1, 0},
+        {false, 1, 144, 73, 2, -1, 0, 0},      {false, 0, 144, 73, 3, 1, 0, 0},
+        {false, 0, 360, 181, 3, 1, 1, 0},      {false, 0, 360, 181, 2, 1, 0, 0},
+        {false, 0, 720, 361, 3, 1, 2, 0},      {false, 0, 1440, 721, 3, 1, 1, 0.75f},
+        {false, 0, 144, 73, 2, 1, 0, 0, true}, {false, 0, 1440, 721, 3, 1, 0, 0, true},
     };
     const Kgds file = nimbo::testing::latlon_test_grid();
     for (const Case& c : cases) {
@@ -125,6 +128,7 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS[1] = c.nx;
         KGDBLK.KGDS[2] = c.ny;
         KGDBLK.KGDS[8] = 2500;
+        KGDBLK.KGDS[kExactMapFieldsWord] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
         int32_t st = -1;
         const std::vector<float> lon = field("ALON", st);
@@ -133,6 +137,14 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
             EXPECT_FLOAT_EQ(lon[k], c.sign * stored_["ALON"][k] + c.shift * 2.5f + c.extra)
                 << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
     }
+    // Rows stored without a jump across the date line come back in
+    // -180..180.
+    stored_["ALON"] = {-336.25f, 200, 180, -180, 540, 9.9e31f};
+    KGDBLK.KGDS = file;
+    KGDBLK.WAFSFLG = 0;
+    NAVBLK.west_negative = false;
+    int32_t folded = -1;
+    EXPECT_EQ(field("ALON", folded), (std::vector<float>{23.75f, -160, -180, -180, -180, 9.9e31f}));
     // A latitude/longitude grid keeps one interval: the stride times the
     // spacing.
     SUBWIN.ISBSKP = 2;
@@ -255,33 +267,38 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
 
 TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     // 5 x 5 points of 5 degrees on a latitude/longitude grid whose rows lie
-    // at 0 .. 20 N (the navigation counts from one step before word 7).
+    // at 0 .. 20 N, from word 7 (its southern row) up.
     NAVBLK.IPJTYP = "LTLN";
-    NAVBLK.GMESHL = 5; // degrees
+    NAVBLK.GMESHL = 5 * 111.11111f;
     NAVBLK.IXE = NAVBLK.JYE = 5;
-    KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, -5000, 20000, 5000, 5000, 64};
+    KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, 0, 20000, 5000, 5000, 64};
     show(1, 5, 1, 5, 1);
     int32_t st = -1;
     const std::vector<float> lat = field("ALAT", st);
     ASSERT_EQ(lat[0], 0.0f);
     ASSERT_EQ(lat[10], 10.0f);
+    EXPECT_EQ(field("ALON", st)[4], -20.0f); // 20 E, positive west
     const std::vector<float> f = field("FFFF", st);
     EXPECT_FLOAT_EQ(f[0], 2.5256088E-5f / 2);
     EXPECT_NEAR(f[10], 2.5256E-5, 1e-9);
     EXPECT_NEAR(f[20], 1.45444E-4 * std::sin(20 * 0.017453292), 1e-10);
+    // The way along the row: 5 degrees of a circle of latitude.
+    const double degree = 6371200 * 0.017453292519943295;
     const std::vector<float> dmap = field("DMAP", st);
-    EXPECT_NEAR(dmap[0], 5 * 111111.11, 1);
-    EXPECT_NEAR(dmap[10], 5 * 111111.11 * std::cos(10 * 0.017453292), 1);
+    EXPECT_NEAR(dmap[0], 5 * degree, 1);
+    EXPECT_NEAR(dmap[12], 5 * degree * std::cos(10 * 0.017453292519943295), 100);
     EXPECT_EQ(field("EDIR", st)[7], 0.0f);
     show(1, 5, 1, 5, 2);
     EXPECT_EQ(field("GRDX", st, 1), (std::vector<float>{1, 3, 5, 1, 3, 5, 1, 3, 5, kSentinel}));
     EXPECT_EQ(field("GRDY", st)[8], 5.0f);
     EXPECT_EQ(field("MSG0", st)[4], 1.0f);
+    EXPECT_NEAR(field("DMAP", st)[4], 10 * degree * std::cos(10 * 0.017453292519943295), 500);
 
     // The positions kept from the last description are not reused for
     // another one.
     show(1, 5, 1, 5, 1);
-    KGDBLK.KGDS[6] = 0;
+    KGDBLK.KGDS[6] = 5000;
+    KGDBLK.KGDS[3] = 25000;
     EXPECT_EQ(field("ALAT", st)[0], 5.0f);
 }
 

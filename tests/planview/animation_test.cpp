@@ -19,12 +19,14 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "kit/events.h"
+#include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/animation.h"
+#include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "support/kit_state.h"
 
@@ -242,6 +244,35 @@ TEST_F(AnimationTest, EndsEarlyOrWithoutFrames) {
     animate(kLoopMacro, 1);
     EXPECT_TRUE(logged(kNoAnimation));
     EXPECT_TRUE(groups.empty());
+
+    // A last hour cut short cannot be read: the message, nothing built.
+    runlog::clear_captured();
+    folder_.write("CURRTIM.DSP", "   0   6  1");
+    animate(kLoopMacro, 1);
+    EXPECT_TRUE(logged(" ****ERROR READING PARMETERS FROM LVTM"));
+    EXPECT_FALSE(logged(kNoAnimation));
+    EXPECT_TRUE(groups.empty());
+    EXPECT_TRUE(frames().empty());
+}
+
+TEST_F(AnimationTest, ButtonStatesGoToTheControlWindowThenPanelOne) {
+    Recorder rec;
+    animate(kLoopMacro, 1);
+    std::vector<std::string> order; // "W<handle>" and "M<state>" in call order
+    for (const KitCall& c : rec.calls()) {
+        if (c.name == "WindowSelect") order.push_back("W" + std::to_string(int(c.args[0])));
+        if (c.name == "WMenuSetState" && c.args[0] == kAnimStop)
+            order.push_back("M" + std::to_string(int(c.args[2])));
+    }
+    const std::string control = "W" + std::to_string(kAnimationWindow);
+    const std::string panel1 = "W" + std::to_string(panel_window(1));
+    for (const char* state : {"M1", "M0"}) {
+        const auto at = std::find(order.begin(), order.end(), state);
+        ASSERT_NE(at, order.end()) << state;
+        ASSERT_TRUE(at != order.begin() && at + 1 != order.end()) << state;
+        EXPECT_EQ(*(at - 1), control) << state;
+        EXPECT_EQ(*(at + 1), panel1) << state;
+    }
 }
 
 TEST_F(AnimationTest, DropsAFrameWhoseFileCannotBeWritten) {

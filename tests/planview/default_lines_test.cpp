@@ -5,6 +5,7 @@
 #include "command/records.h"
 #include "core/nav/records.h"
 #include "gridfile/records.h"
+#include "maps/records.h"
 #include "planview/default_lines.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
@@ -34,7 +35,7 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
     };
     const Case cases[] = {
         {"plan view of file 11", 1, 1, "", "", "", 11, 0, 0,
-         "GFS4:LVL= 500:LYR=1000/ 500 :FHR=  24:FHRS=   0/  24::FILB=NAME"},
+         "GFS4:LVL= 500 :FHR=  24:FHRS=   0/  24::FILB=NAME"},
         {"cross section by points", 9, 1, "", "", "", 2, 40, 90,
          "GFS4:Lat/Lon 35N/100W=> 40N/ 90W :FHR=  24:FHRS=   0/  24::FIL2=NAME"},
         {"cross section by stations", 9, 1, "KOUN", "KDEN", "", 2, 40, 90,
@@ -53,6 +54,38 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
         CNTBLK.TSTNID = c.tstation;
         FILBLK.current_file = c.file;
         EXPECT_EQ(definition_line(35, 100, c.lat2, c.lon2, "NAME"), c.line);
+    }
+}
+
+// A plan view names the field's own level or layer (from its label
+// record), the power of ten its labels leave out and the thinning.
+TEST_F(DefaultLines, PlanViewLineShowsTheFieldsLevelScaleAndThinning) {
+    GRDHDR.IMODEL = "GFS4";
+    SPCBLK = {};
+    SPCBLK.LVL = " 500";
+    SPCBLK.IFHR = 24;
+    SPCBLK.HR2 = 24;
+    FILBLK.current_file = 1;
+    struct Case {
+        const char *level1, *level2;
+        int32_t power, thinning;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"-999", "-999", 0, 1, "GFS4:LVL= 500 :FHR="}, // no record: the request
+        {" MSL", "-999", 0, 1, "GFS4:LVL= MSL :FHR="},
+        {"1000", " 500", 0, 1, "GFS4:LYR=1000/ 500 :FHR="},
+        {" 500", "-999", -11, 2, "GFS4:LVL= 500 x1E-11 EVERY 2ND POINT :FHR="},
+        {" 850", "-999", 1, 32, "GFS4:LVL= 850 x1E+1 EVERY 32ND POINT :FHR="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        LBLCOM.field_level1 = c.level1;
+        LBLCOM.field_level2 = c.level2;
+        WINBLK.label_power = c.power;
+        SUBWIN.ISBSKP = c.thinning;
+        EXPECT_EQ(definition_line(0, 0, 0, 0, "NAME").substr(0, c.head.size()), c.head);
+        EXPECT_EQ(WINBLK.label_power, 0); // taken by the title
     }
 }
 

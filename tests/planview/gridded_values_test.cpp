@@ -89,22 +89,26 @@ TEST_F(GriddedValues, ExtremeMarks) {
     const auto count = [](const std::vector<Shape>& g, const Shape& s) {
         return std::count(g.begin(), g.end(), s);
     };
-    // A plane: its corners are the extremes, against the neighbours they
-    // have; "DAT" writes the value at every other point.
-    testing::Field plane = testing::make_field(5, 5, [](double i, double j) { return i + 10 * j; });
-    auto g = glyphs([&] { PRTVAL(plane.v, 5, 5, 0, 0.01f, 0, 0, "DAT", "HILO"); });
-    EXPECT_EQ(g.size(), 25u);
+    // A plane's extremes lie on the edge, where the drawn grid was cut: no
+    // mark there, not even at a corner. An inner hill and hollow are
+    // marked; "DAT" writes the value at every other point.
+    testing::Field plane = testing::make_field(7, 7, [](double i, double j) { return i + 10 * j; });
+    auto g = glyphs([&] { PRTVAL(plane.v, 7, 7, 0, 0.01f, 0, 0, "MXN", "HILO"); });
+    EXPECT_TRUE(g.empty());
+    plane.at(3, 3) = 100;
+    plane.at(5, 5) = -100;
+    g = glyphs([&] { PRTVAL(plane.v, 7, 7, 0, 0.01f, 0, 0, "DAT", "HILO"); });
+    EXPECT_EQ(g.size(), 49u);
     EXPECT_EQ(count(g, H), 1);
     EXPECT_EQ(count(g, L), 1);
-    EXPECT_EQ(count(g, digits(3300)), 1); // 33 of at most 55
+    EXPECT_EQ(count(g, digits(770)), 1); // 77 of at most 100
 
     // A missing neighbour spoils the mark; "MXMN" without "DAT" draws only marks.
-    plane.at(2, 1) = GMISS;
-    g = glyphs([&] { PRTVAL(plane.v, 5, 5, 0, 0.01f, 0, 0, "MXN", "HILO"); });
-    EXPECT_EQ(g.size(), 1u);
-    EXPECT_EQ(count(g, H), 1);
-    g = glyphs([&] { PRTVAL(plane.v, 5, 5, 0, 0.01f, 0, 0, "MXN", "MXMN"); });
-    EXPECT_EQ(g, std::vector<Shape>{letter('X')});
+    plane.at(3, 2) = GMISS;
+    g = glyphs([&] { PRTVAL(plane.v, 7, 7, 0, 0.01f, 0, 0, "MXN", "HILO"); });
+    EXPECT_EQ(g, std::vector<Shape>{L});
+    g = glyphs([&] { PRTVAL(plane.v, 7, 7, 0, 0.01f, 0, 0, "MXN", "MXMN"); });
+    EXPECT_EQ(g, std::vector<Shape>{letter('N')});
 
     // A 3 by 3 plateau in a bowl gets no mark; a single lowest point does.
     testing::Field bowl =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -217,7 +218,9 @@ TEST_F(ScalarDriver, KitLinesAtTheirLevels) {
 }
 
 // The colour fill of a configured kind-3 file: bands of the plane's
-// values in the file's colours, a missing block left as it was.
+// values in the file's colours (values below the first level in the
+// first, no hole), a missing block left as it was; the key's labels with
+// the decimals the levels need, inside the picture.
 TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
     folder_.write("USER/CFCTEST.DAT", "3\n5\n5\n-30\n-15\n0\n15\n30\n!\n"
                                       "0 0 255\n0 255 255\n0 255 0\n255 255 0\n255 0 0\n!\n");
@@ -245,21 +248,25 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
         for (int32_t k = 0; k < 5; ++k)
             if (v >= edges[k]) band = k;
         for (double gy : {5.0, 20.0, 30.0}) {
-            const int32_t px = at(v + 44.3, gy);
-            if (band < 0)
-                EXPECT_NE(px, colours[0]) << v;
-            else
-                EXPECT_EQ(px, colours[band]) << v << " " << gy;
+            EXPECT_EQ(at(v + 44.3, gy), colours[std::max(band, 0)]) << v << " " << gy;
         }
     }
     EXPECT_NE(at(74, 44), colours[4]); // the missing block
-    const auto texts = r.named("IGrCharOut");
+    EXPECT_EQ(r.named("IPgColourKey").at(0).text, "-30|-15|0|15|30");
     int32_t key_texts = 0;
-    for (const KitCall& c : texts)
-        key_texts += c.text.size() == 9 && c.text.find('.') != std::string::npos;
+    for (const KitCall& c : r.named("IGrCharOut")) {
+        if (c.text != "-30" && c.text != "-15" && c.text != "0" && c.text != "15" && c.text != "30")
+            continue;
+        ++key_texts;
+        int32_t px = 0, py = 0, w = 0, h = 0;
+        IGrUnitsToPixels(c.args[0], c.args[1], px, py, true);
+        text_extent_pixels(c.text, w, h);
+        EXPECT_GE(px, 0) << c.text;
+        EXPECT_LE(px + w, PNLBLK.width) << c.text;
+        EXPECT_GE(py, 0) << c.text;
+        EXPECT_LE(py + h, PNLBLK.height) << c.text;
+    }
     EXPECT_EQ(key_texts, 5);
-    EXPECT_EQ(r.named("IPgColourKey").at(0).text,
-              "-30.00000|-15.00000|  0.00000| 15.00000| 30.00000");
     EXPECT_LE(PNLBLK.frame[2], 0.9f);
     EXPECT_EQ(PNLBLK.contour_config, C10("CFCTEST"));
 

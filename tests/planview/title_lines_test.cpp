@@ -170,7 +170,9 @@ TEST_F(TitleLines, RowTagAloneMovesTheDefaultLines) {
         EXPECT_EQ(line.find("NOT ALLOWED"), std::string::npos);
 }
 
-TEST_F(TitleLines, AnOverlayOfTheSameFieldRecordWritesNoLabels) {
+// An overlay's lines go below the picture's own (rows 2 to 4 here): it
+// needs no LWT. Its positional labels are written only for another field.
+TEST_F(TitleLines, AnOverlaysLinesGoBelowThePicturesOwn) {
     for (const bool same : {true, false}) {
         SCOPED_TRACE(same);
         REWLBL();
@@ -183,10 +185,15 @@ TEST_F(TitleLines, AnOverlayOfTheSameFieldRecordWritesNoLabels) {
         request("LPL", 1);
         fetched(12, -999, same ? " 850" : " 500", "-999");
         const auto overlay = picture(1, '&');
-        // Equal row tags: the overlay's page is drawn over the first one's.
-        EXPECT_EQ(trimmed(overlay.at(2)),
-                  same ? " SMPA:LVL= 850:LYR= 500/ 300 :FHR=  12:FHRS=   0/  12::FIL1="
-                       : " LEVEL=500");
+        EXPECT_EQ(trimmed(overlay.at(2)), " LEVEL=850");
+        EXPECT_EQ(trimmed(overlay.at(5)),
+                  same ? " SMPA:LVL= 850 :FHR=  12:FHRS=   0/  12::FIL1=" : " LEVEL=500");
+        EXPECT_EQ(trimmed(overlay.at(6)), " 2026/12/12/ 0--TEMP &");
+
+        // An LWT of its own still places it.
+        request("LWT", 1);
+        fetched(12, -999, " 700", "-999");
+        EXPECT_EQ(picture(1, '&').at(2).substr(0, 14), " SMPA:LVL= 700");
     }
 }
 

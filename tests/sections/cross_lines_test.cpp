@@ -223,6 +223,13 @@ TEST_F(CrossLinesTest, CuttingLines) {
     EXPECT_EQ(lines[1].words[0], "XLBL");
     EXPECT_EQ(lines[1].count, 2);
     EXPECT_EQ(cut_setup_line("").size(), 0u);
+    // More than 50 words: none, and the reason.
+    std::string words;
+    for (int k = 0; k < 51; ++k)
+        words += "PRES& ";
+    EXPECT_EQ(cut_setup_line(words).size(), 0u);
+    EXPECT_TRUE(
+        runlog::captured_contains("SECTION SET-UP LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
     // A line is cut at 555 characters.
     folder_.write("USER/CROSSSECTION.DAT", std::string(600, 'A') + "\nPRES\n");
     const auto file = section_setup_lines();

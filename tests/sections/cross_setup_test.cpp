@@ -207,6 +207,17 @@ TEST_F(CrossSetupTest, EndsOffTheGrid) {
     EXPECT_NEAR(MODBLK.xsect_left_lon, 120.01f, 1e-4);
 }
 
+// The latitude/longitude grid's rows start at 39 N: 25 N is row -13,
+// fourteen rows south of the first, and 30 N row -8; both ends are off.
+TEST_F(CrossSetupTest, LatitudeLongitudeRowsCountFrom39North) {
+    open_linear_file(nimbo::testing::latlon_test_grid());
+    EXPECT_FLOAT_EQ(maps::to_grid(25, 125).y, -13.0f);
+    EXPECT_FLOAT_EQ(maps::to_grid(25, 125).x, 6.0f);
+    EXPECT_FLOAT_EQ(maps::to_grid(58, 101).y, 20.0f);
+    script_followup_answer("");
+    EXPECT_EQ(setup("XSCT 25 125 30 120"), 2);
+}
+
 TEST_F(CrossSetupTest, UnusableInput) {
     open_linear_file();
     struct Case {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "command/sample_line_test.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "fields/grdget.h"
 #include "fields/routes.h"
 #include "kit/image.h"
 #include "kit/paths.h"
@@ -173,4 +175,42 @@ TEST_F(TimeWordsTest, ThetaEOfALayerIsRefusedOnceALine) {
     };
     EXPECT_EQ(count("Error: CANNOT CALCULATE LAYER/MULTIPLE-TIME THETA-E"), 1);
     EXPECT_EQ(count("CANNOT CALCULATE LAYER/MULTIPLE-TIME THETA-E"), 3);
+}
+
+// STAB is the layer's static stability, its theta difference over its
+// pressure thickness (K/hPa); IMAS its inverse, held at 100 hPa/K where the
+// stability is 0.01 or less.
+TEST_F(TimeWordsTest, StabilityIsTheThetaDifferenceOverThePressureThickness) {
+    GRDSTK.allocate(8, 8);
+    const auto layer = [](const char* name) {
+        GRDSTK.count = 0;
+        int32_t nx = 8, ny = 8, st = 0;
+        C10 word(name);
+        GRDGET(word, GRDSTK.slot(1), nx, ny, st);
+        EXPECT_EQ(st, 0) << name;
+        return GRDSTK.slot(1)[27];
+    };
+    SPCBLK.LVL1 = " 850";
+    SPCBLK.LVL2 = " 700";
+    SPCBLK.layer_word = LDIF;
+    const float dtheta = layer("THTA"), dp = layer("PRES");
+    ASSERT_NE(dp, 0.0f);
+    const float stab = dtheta / -dp;
+    SPCBLK.layer_word = LEVL;
+    std::vector<C10> words(50);
+    std::vector<char> delims(50, ' ');
+    CrossSetupState state;
+    CrossLine line{words, delims, 1, &GRDSTK, &state};
+    for (const char* w : {"STAB", "IMAS"}) {
+        SCOPED_TRACE(w);
+        GRDSTK.count = 0;
+        words[0] = C10(w);
+        EXPECT_EQ(time_word(line, 1, words[0]), WordOutcome::kNext);
+        ASSERT_EQ(GRDSTK.count, 1);
+        const float got = GRDSTK.slot(1)[27];
+        const float want =
+            std::string(w) == "STAB" ? stab : 1.0f / (std::max(stab - 0.01f, 0.0f) + 0.01f);
+        EXPECT_NEAR(got, want, 1e-4f * std::fabs(want));
+        EXPECT_EQ(SPCBLK.layer_word, LEVL); // put back
+    }
 }

@@ -26,6 +26,7 @@
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+#include "maps/records.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
 #include "shell/picture_keeping.h"
@@ -202,6 +203,21 @@ TEST_F(EventLoopTest, EveryPassStartsWithTheSurfaceParcel) {
     ASSERT_TRUE(type("CAPE MUSI VTMP"));
     ASSERT_TRUE(type("CAPE"));
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, bool>>{{1, false}, {1, false}}));
+}
+
+// After the box of a file choice that failed the next pass keeps the line
+// state; the pass after it resets it again.
+TEST_F(EventLoopTest, AFailedFileChoiceKeepsTheLineStateForOnePass) {
+    ASSERT_TRUE(press(40006)); // nothing chosen: the box
+    EXPECT_TRUE(logged("MENU - File Open Error"));
+    PCLBLK.parcel = 3;
+    WINBLK.contour_switch = 1;
+    loop_.begin_pass();
+    EXPECT_EQ(PCLBLK.parcel, 3);
+    EXPECT_EQ(WINBLK.contour_switch, 1);
+    loop_.begin_pass();
+    EXPECT_EQ(PCLBLK.parcel, 1);
+    EXPECT_EQ(WINBLK.contour_switch, 0);
 }
 
 TEST_F(EventLoopTest, ReminderWhileNoFileIsOpen) {

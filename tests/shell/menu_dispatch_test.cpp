@@ -33,11 +33,12 @@ class RecordingLoop : public LoopControl {
     void end_run() override { ended = true; }
     void reload_settings() override { ++reloads; }
     void succeeded(bool) override { ++successes; }
+    void keep_line_state() override { ++kept; }
 
     std::vector<std::string> lines;
     std::function<void()> during_run;
     int32_t answer = 0;
-    int32_t reloads = 0, successes = 0;
+    int32_t reloads = 0, successes = 0, kept = 0;
     bool ended = false;
 };
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <filesystem>
 #include <string>
 
+#include "command/flag_words.h"
+#include "core/grid/gridstack.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/image.h"
@@ -58,11 +61,10 @@ TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
     run("ABCD;");
     const QImage shown = window_image(kMainWindow);
     ASSERT_EQ(shown.size(), drawn.size());
-    // The same picture, but for the colour bar's dashed colours along the
-    // bottom edge: the page holds palette colours only, which come back
-    // solid.
+    // The same picture, the colour bar's dashed colours along the bottom
+    // edge included.
     int differing = 0, inked = 0;
-    for (int y = 0; y < shown.height() - 8; ++y)
+    for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             differing += shown.pixel(x, y) != drawn.pixel(x, y);
             inked += shown.pixel(x, y) != qRgb(255, 255, 255);
@@ -99,6 +101,24 @@ TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
     EXPECT_EQ(checked(40144), 0);
     EXPECT_EQ(checked(40145), 1);
     EXPECT_EQ(WMenuGetState(40146, kItemEnabled), 0);
+}
+
+TEST_F(PageWordsRun, FourPanelWordGivesTheLastPanelAsItsIndex) {
+    std::array<C10, 2> words{C10("TEMP"), C10("4PNL")};
+    std::array<char, 2> delims{' ', ' '};
+    const auto flag = [&](int32_t& index) {
+        int16_t ngrid = 0;
+        int32_t consumed = 0, result = 0;
+        FLGSET(GRDSTK, 4, 3, ngrid, words, delims, index, consumed, result, 10);
+        return result;
+    };
+    int32_t index = 2;
+    EXPECT_EQ(flag(index), 1000);
+    EXPECT_EQ(PNLBLK.panels, 4);
+    EXPECT_EQ(index, 4);
+    index = 2; // the layout is on already: nothing, the index kept
+    EXPECT_EQ(flag(index), 1000);
+    EXPECT_EQ(index, 2);
 }
 
 } // namespace

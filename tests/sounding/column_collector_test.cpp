@@ -11,6 +11,7 @@
 #include "command/records.h"
 #include "core/grid/missing.h"
 #include "fields/routes.h"
+#include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
@@ -194,7 +195,17 @@ TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
     const auto list = folder_.path() / "CURRLEV.DSP", times = folder_.path() / "CURRTIM.DSP";
     std::filesystem::remove(list);
     std::filesystem::create_directories(list / "x");
-    EXPECT_EQ(collect(), 1);
+    // Shown in the message row as well as logged.
+    const auto shown = [](const nimbo::Recorder& rec, const std::string& text) {
+        for (const nimbo::KitCall& c : rec.named("IGrCharOut"))
+            if (c.text.find(text) != std::string::npos) return true;
+        return false;
+    };
+    {
+        nimbo::Recorder rec;
+        EXPECT_EQ(collect(), 1);
+        EXPECT_TRUE(shown(rec, "****ERROR OPENING CURRLEV.DSP"));
+    }
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
     std::filesystem::remove_all(list);
     std::filesystem::remove(times);

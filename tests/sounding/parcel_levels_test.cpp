@@ -4,6 +4,7 @@
 // settings, the sentinels and the refinement.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "column_profile.h"
@@ -337,6 +338,14 @@ TEST_F(ParcelLevels, ParcelSettings) {
 }
 
 TEST_F(ParcelLevels, CondensationLevels) {
+    // The mixing-ratio line's two forms agree (g/kg and kg/kg) from the
+    // upper air to the tropics.
+    float tk = 0;
+    for (const auto& [w, p] : {std::pair{2.0f, 500.0f}, std::pair{5.0f, 700.0f},
+                               std::pair{10.0f, 800.0f}, std::pair{18.0f, 850.0f}}) {
+        MIXRATIO_TEMP(p, w / 1000, tk);
+        EXPECT_NEAR(tk - 273.15f, TMR(w, p), 0.05f) << w << " " << p;
+    }
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const SndProf s = test_profile(kSoundings[0]);
     int32_t sign = 0;
@@ -350,7 +359,11 @@ TEST_F(ParcelLevels, CondensationLevels) {
     float pc = 0, tc = 0, hc = 0;
     CCLPAR(s.pres[0], s.pres, s.hght, s.temp, s.dwpt, s.n, pc, tc, hc);
     td = s.dwpt[0];
-    EXPECT_NEAR(TMR(W(td, s.pres[0]), pc), tc, 0.05f);
+    // The temperature is the mixing-ratio line's (kelvin from MIXRATIO_TEMP,
+    // within 0.07 K of TMR's form).
+    EXPECT_NEAR(TMR(W(td, s.pres[0]), pc), tc, 0.1f);
+    MIXRATIO_TEMP(pc, W(td, s.pres[0]) / 1000, tk);
+    EXPECT_FLOAT_EQ(tc, tk - 273.16f);
     EXPECT_NEAR(hc, agl(s, pc), 1.0f);
     // Above the first level: the ln p mean mixing ratio of the layer below.
     CCLPAR(s.pres[0] - 50, s.pres, s.hght, s.temp, s.dwpt, s.n, pc, tc, hc);

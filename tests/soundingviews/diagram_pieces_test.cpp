@@ -19,6 +19,8 @@
 #include "soundingviews/tephigram_background.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
+#include "soundingviews/view_marks.h"
+#include "soundingviews/wind_column.h"
 
 namespace {
 
@@ -267,3 +269,71 @@ TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {
 }
 
 } // namespace
+
+// Level marks that would overprint are moved apart by a text height, kept
+// in their order and inside the box (rows of the text tops, upward).
+TEST(LevelMarks, StackedRowsKeepApartInsideTheBox) {
+    struct Case {
+        std::vector<float> in, out;
+    };
+    const Case cases[] = {
+        {{100, 300}, {100, 300}},           // apart already
+        {{100, 105, 110}, {100, 120, 140}}, // pushed up from the lowest
+        {{110, 100}, {120, 100}},           // the given order stays
+        {{60}, {70}},                       // the text above the bottom
+        {{545, 540}, {550, 530}},           // pushed down from the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nimbo::stacked_rows(c.in, 20, 50, 550), c.out);
+}
+
+// A column of 86 levels is thinned to what fits: each drawn symbol is the
+// one DBARB draws alone at its row, no two closer than the spacing (two
+// fifths of the barb's length here), the lowest level drawn.
+TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
+    SKWBLK.top = 550;
+    std::vector<float> p, z, d, s;
+    for (int k = 0; k < 86; ++k) {
+        p.push_back(1000.0f - 10.5f * static_cast<float>(k));
+        z.push_back(100.0f * static_cast<float>(k));
+        d.push_back(270);
+        s.push_back(40);
+    }
+    const auto row_of = [](float pres, int32_t& row) {
+        row = static_cast<int32_t>(PRES_TO_PIX(pres));
+        return true;
+    };
+    const auto column =
+        lines_drawn([&] { nimbo::draw_wind_column(p, z, d, s, 86, row_of, false); });
+    const auto one_barb = [&](int32_t row) {
+        return lines_drawn([&] {
+            const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+            int32_t st = 0;
+            DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);
+        });
+    };
+    const std::size_t per_barb = one_barb(300).size();
+    ASSERT_GT(per_barb, 0u);
+    ASSERT_EQ(column.size() % per_barb, 0u);
+    const std::size_t drawn = column.size() / per_barb;
+    EXPECT_GE(drawn, 8u);
+    EXPECT_LT(drawn, 40u);
+    // Walk the levels as the column does and find each drawn one in turn.
+    const float spacing = 0.4f * nimbo::DRWBLK.BRBBAS * 2.2f;
+    std::size_t at = 0, found = 0;
+    int32_t last = -100000;
+    for (int k = 0; k < 86 && at < column.size(); ++k) {
+        int32_t row = 0;
+        row_of(p[static_cast<std::size_t>(k)], row);
+        const auto expected = one_barb(row);
+        if (at + expected.size() > column.size()) break;
+        if (!std::equal(expected.begin(), expected.end(), column.begin() + static_cast<long>(at)))
+            continue;
+        if (found == 0) EXPECT_EQ(k, 0);
+        EXPECT_GE(static_cast<float>(row - last), std::max(15.0f, spacing)) << k;
+        last = row;
+        at += per_barb;
+        ++found;
+    }
+    EXPECT_EQ(found, drawn);
+}

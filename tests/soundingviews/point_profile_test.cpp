@@ -14,6 +14,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/records.h"
+#include "sections/records.h"
 #include "sounding/records.h"
 #include "soundingviews/point_profile.h"
 #include "support/datafiles.h"
@@ -149,6 +150,10 @@ void PointProfile::expect_analytic(Grid grid) {
     }
     EXPECT_EQ(sounding_.pres[10], -9999);
     EXPECT_EQ(place_.name, "STATION NOT FOUND");
+    // The levels stay the section level list; the size word is back.
+    EXPECT_EQ(nimbo::LVLBLK.NPLVL, 10);
+    EXPECT_EQ(nimbo::LVLBLK.PLVL[9], " 150");
+    EXPECT_EQ(nimbo::MODBLK.xsect_size, 1);
 }
 
 TEST_F(PointProfile, GriddedProfileIsTheAnalyticAtmosphere) {

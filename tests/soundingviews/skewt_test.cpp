@@ -104,12 +104,15 @@ TEST_F(SkewT, BackgroundFamiliesLabelsColoursAndLineTypes) {
         nimbo::Recorder rec;
         DRAW_SKEWT();
         const auto t = texts(rec);
-        const std::vector<std::string> isobars(t.begin(), t.begin() + 10);
-        EXPECT_EQ(isobars, (std::vector<std::string>{"1050", "1000", "850", "700", "600", "500",
-                                                     "400", "300", "200", "100"}));
-        for (std::size_t i = 0; i < 10; ++i)
+        // 1050 lies less than a text height below 1000: its line stays, its
+        // label would print over 1000's.
+        const std::vector<std::string> isobars(t.begin(), t.begin() + 9);
+        EXPECT_EQ(isobars, (std::vector<std::string>{"1000", "850", "700", "600", "500", "400",
+                                                     "300", "200", "100"}));
+        for (std::size_t i = 0; i < 9; ++i)
             EXPECT_EQ(px(rec.named("IGrCharOut")[i].args[0]), SKWBLK.left);
         const auto has = [&](const char* s) { return std::count(t.begin(), t.end(), s) == 1; };
+        EXPECT_FALSE(has("1050"));
         EXPECT_TRUE(has("0"));
         EXPECT_TRUE(has("-40"));
         EXPECT_EQ(has("-50"), kind == 2) << kind;

@@ -60,22 +60,24 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
     EXPECT_FLOAT_EQ(TPHBLK.xmin, XTEPH(233.16f, 1000));
     EXPECT_EQ(nimbo::SNDBLK.count, 10);
 
-    // The marks in order, 30 pixels left of the box's right edge; no
-    // tropopause on a model profile.
+    // The marks in order, ending 30 pixels left of the box's right edge
+    // and apart; no tropopause on a model profile.
     std::vector<std::string> names;
-    for (const auto& [text, column] : marks(rec)) {
+    for (const auto& [text, column] : marks(rec))
         names.push_back(text);
-        EXPECT_EQ(column, 470) << text;
-    }
     const std::vector<std::string> expected{"--MULPL ", "--MULCL ", "--MULFC ", "--MUEQL ",
                                             "--MUCTOP", "--WBZ",    "--FRZLVL"};
     EXPECT_EQ(names, expected);
-    // The lifted level's mark on the row of its isobar at the right edge.
+    expect_marks_apart(rec);
+    // The lifted level's mark on the row of its isobar at the right edge,
+    // or above it where the box's bottom and the row of temperature labels
+    // on it leave no room.
     for (const auto& c : rec.named("IGrCharOut"))
         if (c.text == "--MULPL ") {
             int32_t row = 0;
             ASSERT_TRUE(nimbo::tephigram_edge_row(nimbo::SNDBLK.levels[0][0], row));
-            EXPECT_EQ(py(c.args[1]), row);
+            EXPECT_GE(py(c.args[1]), row);
+            EXPECT_LE(py(c.args[1]), std::max(row, 50 + 2 * 30));
         }
     // One barb per level.
     EXPECT_GE(rec.named("IGrLineTo").size(), 10u);

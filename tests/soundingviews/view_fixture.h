@@ -86,6 +86,40 @@ class SoundingViews : public DiagramTest {
             if (t.rfind(prefix, 0) == 0) out.push_back(t);
         return out;
     }
+    // The level marks ("--" and a name) as drawn: each ends 30 pixels left
+    // of the box's right edge (500), none overprints another (rows at
+    // least the diagram text's pixel size, 0.04 of the box, apart) and all
+    // lie inside the box. The font is monospaced: the advance per
+    // character follows from two marks of different lengths.
+    static void expect_marks_apart(const Recorder& rec) {
+        struct Mark {
+            std::string text;
+            int32_t x, y;
+        };
+        std::vector<Mark> m;
+        for (const auto& c : rec.named("IGrCharOut"))
+            if (c.text.size() > 2 && c.text.rfind("--", 0) == 0 && c.text[2] != ' ' &&
+                c.text[2] != '-')
+                m.push_back({c.text, px(c.args[0]), py(c.args[1])});
+        ASSERT_GE(m.size(), 3u);
+        const auto longest = std::max_element(
+            m.begin(), m.end(), [](auto& a, auto& b) { return a.text.size() < b.text.size(); });
+        const auto shortest = std::min_element(
+            m.begin(), m.end(), [](auto& a, auto& b) { return a.text.size() < b.text.size(); });
+        ASSERT_GT(longest->text.size(), shortest->text.size());
+        const double advance =
+            double(shortest->x - longest->x) / double(longest->text.size() - shortest->text.size());
+        std::vector<int32_t> rows;
+        for (const Mark& k : m) {
+            EXPECT_NEAR(k.x + advance * double(k.text.size()), 470, 1.5) << k.text;
+            EXPECT_LE(k.y, 550) << k.text;
+            EXPECT_GE(k.y, 50 + 2 * 20) << k.text; // above the temperature labels
+            rows.push_back(k.y);
+        }
+        std::sort(rows.begin(), rows.end());
+        for (std::size_t k = 1; k < rows.size(); ++k)
+            EXPECT_GE(rows[k] - rows[k - 1], 20) << k; // 0.04 x 500 pixels
+    }
     // The box of the 800 x 600 panel: margins 50, the right edge the box's
     // height.
     static void expect_panel_box() {

@@ -13,6 +13,7 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -50,6 +51,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     nimbo::Recorder rec;
     ASSERT_EQ(skewt(kPoint), 0);
     EXPECT_EQ(SKWBLK.kind, 1);
+    EXPECT_EQ(nimbo::WRKNAM.parameter_code, 1000);
     expect_panel_box();
     // The panel's head and a few values; no tropopause on a model profile.
     EXPECT_EQ(drawn_with(rec, "MODEL DATA TSTA ").size(), 1u);
@@ -61,14 +63,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     EXPECT_EQ(drawn_with(rec, "--MULCL").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--WBZ").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--FRZLVL").size(), 1u);
-    for (const auto& c : rec.named("IGrCharOut")) {
-        if (c.text.size() < 3 || c.text.rfind("--", 0) != 0 || c.text[2] == ' ' || c.text[2] == '-')
-            continue;
-        // Marks 30 pixels left of the right edge, at rows of the diagram.
-        EXPECT_EQ(px(c.args[0]), 470) << c.text;
-        EXPECT_GT(py(c.args[1]), 50) << c.text;
-        EXPECT_LT(py(c.args[1]), 550) << c.text;
-    }
+    expect_marks_apart(rec);
 
     // Pixels: the frame colour on the box's edge, the temperature curve's
     // colour at the 850 hPa point.
@@ -123,6 +118,7 @@ TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
         EXPECT_EQ(skewt(line), expected) << line;
         EXPECT_TRUE(rec.named("IGrPolyLine").empty() && rec.named("IGrLineTo").empty()) << line;
     }
+    EXPECT_EQ(nimbo::WRKNAM.parameter_code, 0); // no sounding was analysed
     nimbo::Recorder rec;
     EXPECT_EQ(hodograph("HODO"), -5);
     EXPECT_TRUE(rec.named("IGrLineTo").empty());

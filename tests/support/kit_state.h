@@ -1,6 +1,6 @@
 // A test case that also starts the kit's state afresh: a fake clock, no
-// queued keys, events or message-box answers, the kit's current directory
-// back at the program folder and the message file closed.
+// queued keys, events, message-box, dialog or chooser answers, the kit's
+// current directory back at the program folder and the message file closed.
 #pragma once
 
 #include <chrono>
@@ -9,6 +9,7 @@
 
 #include "core/console/messages.h"
 #include "kit/clock.h"
+#include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
@@ -42,6 +43,7 @@ class KitTest : public NimboTest {
         clear_keys();
         clear_events();
         clear_message_box_script();
+        clear_dialog_script();
         reset_current_directory();
         close_message_file();
     }

@@ -8,6 +8,7 @@
 #include "core/grid/derivs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -19,6 +20,15 @@
 
 using nimbo::grid_at;
 
+// The row loops of the staggered vorticity run in wider lanes where the
+// processor has them: a copy of each for AVX2 beside the base one, chosen
+// when the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define NIMBO_WIDE_LANES
+#endif
+
 namespace {
 
 constexpr float kAbsent = 1.0E29f; // DDX and DDY: a neighbour above this is absent
@@ -28,6 +38,13 @@ constexpr float kAbsent = 1.0E29f; // DDX and DDY: a neighbour above this is abs
 float fixed_interval() {
     const float f = nimbo::NAVBLK.fixed_interval;
     return f >= 1.0E-20f ? f : 0.0f;
+}
+
+// The row spacing as a multiple of the interval grid (the column spacing)
+// where no fixed interval applies.
+float row_ratio() {
+    const float r = nimbo::NAVBLK.row_ratio;
+    return r > 0.0f && std::isfinite(r) ? r : 1.0f;
 }
 
 // One run of n points with the same neighbour layout: b := (hi - lo) / h with
@@ -81,11 +98,12 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
     nimbo::trace("ddy start");
     if (i1 <= i2 && j1 <= j2) {
         const float fixed = fixed_interval();
+        const float ratio = fixed > 0.0f ? 1.0f : row_ratio();
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
         for (int32_t j = j1; j <= j2; ++j) {
             const int32_t jm = j == j1 ? j : j - 1;
             const int32_t jp = j == j2 ? j : j + 1;
-            const float factor = (j == j1 || j == j2) ? 1.0f : 2.0f;
+            const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
                        factor, c2 - c1 + 1, b + r + c1);
@@ -111,6 +129,7 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
         nimbo::trace((nimbo::ListLine("vddels start ") << i1 << i2 << j1 << j2).str());
     const bool fixed = fixed_interval() > 0.0f;
     const float spacing = nimbo::NAVBLK.file.GMESHL * 1000.0f;
+    const float ratio = row_ratio();
     if (i1 <= i2 && j1 <= j2) {
         for (int32_t j = j1; j <= j2; ++j) {
             // Neighbours clamped at the grid's edges (one-sided there).
@@ -126,7 +145,7 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
                     const std::ptrdiff_t k = r + c;
                     const float xm = s[k + dm], xp = s[k + dp], ym = sm[c], yp = sp[c];
                     const float e = dxg[k];
-                    const float d = fixed ? spacing : e;
+                    const float d = fixed ? spacing : e * ratio;
                     const bool bad = nimbo::is_missing(xm) | nimbo::is_missing(xp) |
                                      nimbo::is_missing(ym) | nimbo::is_missing(yp) | (d == 0.0f) |
                                      (e == 0.0f);
@@ -169,16 +188,18 @@ void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
         q[k] = a[k] / f[k];
 }
 
+constexpr int kLanes = 8; // lanes of the single-precision row sums
+
 // One row of VORTI from U/MU of the row below (`below`): U/MU of the row
 // above into `above`, the vorticity into `z`, and per point the bracket d
 // (Z = M^2 d, so that Z w = d) and the area weight w = 1/M^2 into `d` and
 // `w`. The quotients U/MU and V/MV at either end of the V difference and the
 // weight come from one division a point, 1/(MU MV MV' M^2).
-void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
-                   const float* __restrict v0, const float* __restrict mv0,
-                   const float* __restrict mm, const float* __restrict below, std::ptrdiff_t n,
-                   float rdx, float rdy, float* __restrict above, float* __restrict z,
-                   float* __restrict d, float* __restrict w) {
+NIMBO_WIDE_LANES void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
+                                    const float* __restrict v0, const float* __restrict mv0,
+                                    const float* __restrict mm, const float* __restrict below,
+                                    std::ptrdiff_t n, float rdx, float rdy, float* __restrict above,
+                                    float* __restrict z, float* __restrict d, float* __restrict w) {
     for (std::ptrdiff_t c = 0; c < n; ++c) {
         const float m2 = mm[c] * mm[c];
         const float ma = mv0[c], mb = mv0[c + 1], mab = ma * mb;
@@ -192,10 +213,74 @@ void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
     }
 }
 
+// W points from column c of a row whose map factors are each one value
+// along it (the first of the row: mu, mv, m; reciprocals qu, qv; m2 = m^2):
+// U/MU into `above`, the vorticity into `z`, each bracket added to its lane
+// of `sums`; a lane of `differs` set where a factor differs from the row's
+// first (a NaN first one differs too).
+struct UniformRow {
+    const float* __restrict u1, * __restrict mu1, * __restrict v0, * __restrict mv0, * __restrict mm, * __restrict below;
+    float* __restrict above, * __restrict z;
+    float mu, mv, m, qu, qv, m2, rdx, rdy;
+
+    template <int W, class Sum>
+    [[gnu::always_inline]] void points(std::ptrdiff_t c, Sum (&sums)[W], int (&differs)[W]) const {
+        for (int l = 0; l < W; ++l) {
+            const std::ptrdiff_t k = c + l;
+            differs[l] |= (mu1[k] != mu) | (mv0[k + 1] != mv) | (mm[k] != m);
+            const float uq = u1[k] * qu;
+            const float dv = (v0[k + 1] - v0[k]) * qv;
+            above[k] = uq;
+            const float d = dv * rdx - (uq - below[k]) * rdy;
+            sums[l] += d;
+            z[k] = m2 * d;
+        }
+    }
+};
+
+// The row of vorticity_row where MU, MV and M are each one value along it,
+// as the streamfunction solver passes them (all 1): U/MU and V/MV from one
+// reciprocal of the row, the brackets summed into `bracket_sum` as they are
+// formed (in the lanes and order of row_sum), the weight 1/M^2 of every point
+// into `weight`. False where a factor differs along the row: the general row
+// must then write the row again (a row whose factors differ in its first
+// lanes is left before it is formed).
+NIMBO_WIDE_LANES bool vorticity_row_uniform(const float* __restrict u1, const float* __restrict mu1,
+                                            const float* __restrict v0, const float* __restrict mv0,
+                                            const float* __restrict mm,
+                                            const float* __restrict below, std::ptrdiff_t n,
+                                            float rdx, float rdy, float* __restrict above,
+                                            float* __restrict z, double& bracket_sum,
+                                            float& weight) {
+    const float mu = mu1[0], mv = mv0[0], m = mm[0];
+    int head = 0;
+    for (std::ptrdiff_t c = 0; c < std::min<std::ptrdiff_t>(n, 4 * kLanes); ++c)
+        head |= (mu1[c] != mu) | (mv0[c + 1] != mv) | (mm[c] != m);
+    if (head) return false;
+    const UniformRow row{u1, mu1, v0, mv0,       mm,        below, above, z,
+                         mu, mv,  m,  1.0f / mu, 1.0f / mv, m * m, rdx,   rdy};
+    float s[kLanes] = {};
+    int differs[kLanes] = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes)
+        row.points<kLanes>(c, s, differs);
+    double tail[1] = {};
+    int differ[1] = {};
+    for (; c < n; ++c)
+        row.points<1>(c, tail, differ);
+    double r = tail[0];
+    for (int l = 0; l < kLanes; ++l) {
+        r += s[l];
+        differ[0] |= differs[l];
+    }
+    bracket_sum = r;
+    weight = 1.0f / row.m2;
+    return differ[0] == 0;
+}
+
 // The sum of a row in eight lanes of single precision (a row's few thousand
 // points stay well within it), which vectorise.
-double row_sum(const float* __restrict x, std::ptrdiff_t n) {
-    constexpr int kLanes = 8;
+NIMBO_WIDE_LANES double row_sum(const float* __restrict x, std::ptrdiff_t n) {
     float s[kLanes] = {};
     std::ptrdiff_t c = 0;
     for (; c + kLanes <= n; c += kLanes)
@@ -231,12 +316,22 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
         for (int32_t j = 1; j <= n2 - 2; ++j) {
             // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
             // column 2 of row j+1.
-            vorticity_row(u + grid_at(lu, 1, j + 1), mu + grid_at(lu, 1, j + 1),
-                          v + grid_at(lv, 1, j), mv + grid_at(lv, 1, j), m + grid_at(lm, 2, j + 1),
-                          below.data(), nc, rdx, rdy, above.data(), z + grid_at(lu, 1, j),
-                          bracket.data(), weight.data());
-            sum += row_sum(bracket.data(), nc) * area;
-            total += row_sum(weight.data(), nc) * area;
+            const float *u1 = u + grid_at(lu, 1, j + 1), *mu1 = mu + grid_at(lu, 1, j + 1);
+            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
+            const float* mm = m + grid_at(lm, 2, j + 1);
+            float* zr = z + grid_at(lu, 1, j);
+            double bracket_sum = 0.0;
+            float w = 0.0f;
+            if (nc > 0 && vorticity_row_uniform(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy,
+                                                above.data(), zr, bracket_sum, w)) {
+                sum += bracket_sum * area;
+                total += static_cast<double>(nc) * w * area;
+            } else {
+                vorticity_row(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy, above.data(), zr,
+                              bracket.data(), weight.data());
+                sum += row_sum(bracket.data(), nc) * area;
+                total += row_sum(weight.data(), nc) * area;
+            }
             std::swap(below, above);
         }
         avg = area_mean(sum, total);

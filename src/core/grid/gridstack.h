@@ -73,6 +73,9 @@ struct WrkNam {
     int32_t result_status = 0;      // 1: the last diagnostic failed
     int32_t climo = 0;              // request mode: 1 or 2 selects a climatology period
     bool data_open = false;         // a data file has been opened
+    // The parameter code the stability routines share: 1000 while a point
+    // view's sounding is analysed (the helicity step traces it).
+    int32_t parameter_code = 0;
 
     // The name of slot k (blank beyond the named slots).
     C4 name(int k) const { return k >= 1 && k <= kNames ? names[k - 1] : C4(); }

@@ -20,10 +20,14 @@ nimbo::Kgds branch_description() {
     return KGDBLK.CGRFLG ? KGDBLK.custom_KGDS : KGDBLK.KGDS;
 }
 
-void one_point(nimbo::NavRoutine* nav, int32_t iopt, float& x, float& y, float& lon, float& lat) {
-    nimbo::Kgds kgds = branch_description();
+void one_point_of(nimbo::Kgds kgds, nimbo::NavRoutine* nav, int32_t iopt, float& x, float& y,
+                  float& lon, float& lat) {
     int32_t nret = 0;
     nav(kgds, iopt, 1, kFill, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, nret, 0, {}, {});
+}
+
+void one_point(nimbo::NavRoutine* nav, int32_t iopt, float& x, float& y, float& lon, float& lat) {
+    one_point_of(branch_description(), nav, iopt, x, y, lon, lat);
 }
 
 void npst_to_grid(float alat, float alon, float& gx, float& gy) {
@@ -45,15 +49,62 @@ void npst_to_earth(float gx, float gy, float& alat, float& alon) {
     if (alon < -180) alon += 360;
 }
 
+// A Gaussian description (word 1 = 4) navigates as a latitude/longitude
+// grid: through its own routine, in the same offsets from the first point;
+// beyond its first and last rows (where the picture's window may reach) as
+// the evenly spaced grid between them.
+bool gaussian() {
+    return branch_description()[0] == 4;
+}
+
+nimbo::Kgds evenly_spaced(const nimbo::Kgds& g) {
+    nimbo::Kgds k = g;
+    k[0] = 0;
+    k[3] = g[6]; // the last row's latitude
+    k[6] = g[3]; // the first row's
+    k[8] = g[2] > 1 ? (g[6] - g[3]) / (g[2] - 1) : 0;
+    k[9] = g[8]; // the longitude increment
+    k[99] = 0;
+    return k;
+}
+
 void ltln_to_grid(float alat, float alon, float& gx, float& gy) {
     float x = 0, y = 0, lon = -alon, lat = alat;
-    one_point(GDSWIZ00, -1, x, y, lon, lat);
+    if (gaussian()) {
+        const nimbo::Kgds k = branch_description();
+        one_point_of(k, GDSWIZ04, -1, x, y, lon, lat);
+        if (x != kFill && y != kFill) {
+            gx = x - 1;
+            gy = y - 1;
+            return;
+        }
+        lon = -alon;
+        one_point_of(evenly_spaced(k), GDSWIZ00, -1, x, y, lon, lat);
+    } else {
+        one_point(GDSWIZ00, -1, x, y, lon, lat);
+    }
     gx = x;
     gy = y;
 }
 
 void ltln_to_earth(float gx, float gy, float& alat, float& alon) {
     float x = gx, y = gy, lon = 0, lat = 0;
+    if (gaussian()) {
+        const nimbo::Kgds k = branch_description();
+        x = gx + 1;
+        y = gy + 1;
+        one_point_of(k, GDSWIZ04, 1, x, y, lon, lat);
+        if (lon == kFill) {
+            x = gx;
+            y = gy;
+            one_point_of(evenly_spaced(k), GDSWIZ00, 1, x, y, lon, lat);
+        }
+        alat = lat;
+        alon = -lon;
+        if (alon < -180) alon += 360;
+        if (alon > 180) alon -= 360;
+        return;
+    }
     one_point(GDSWIZ00, 1, x, y, lon, lat);
     alat = lat;
     alon = KGDBLK.WAFSFLG == 0 ? -lon : lon;
@@ -86,8 +137,8 @@ void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& g
         if (lam < -180) lam += 360;
         alon = -lam;
     } else if (direction == -1) {
-        gx = 1 + m.hi * mod(m.hi * (-alon - 1.7f - m.rlon1) + 3600, 360.0f) / m.dlon;
-        gy = m.ye + std::log(std::tan((alat - 1.5f + 90) / 2 / kDpr)) / m.dlat;
+        gx = 1 + m.hi * mod(m.hi * (-alon - m.rlon1) + 3600, 360.0f) / m.dlon;
+        gy = m.ye + std::log(std::tan((alat + 90) / 2 / kDpr)) / m.dlat;
     }
 }
 

@@ -7,6 +7,9 @@
 // "MERC" (Mercator); any other word converts nothing and leaves the outputs
 // as they were.
 //
+// The LTLN branch also navigates Gaussian descriptions (word 1 = 4), in the
+// same offsets from the first point.
+//
 // The NPST and LTLN branches take their navigation from a private copy of the
 // grid description (KGDBLK's custom description while CGRFLG is set, else the
 // current one) and never alter KGDBLK's descriptions; MERC always uses the
@@ -46,8 +49,8 @@ void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float ori
 
 // One Mercator point for a description whose word 1 is 1: direction 0 or +1
 // grid to earth, -1 earth to grid, anything else nothing. Longitude positive
-// west both ways. Earth to grid shifts the point 1.7 degrees west and 1.5
-// degrees south before projecting; grid to earth applies no shift.
+// west both ways; the two directions are each other's inverse. Grid
+// coordinates count from the first point as 1 (no origin offset).
 void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& gy, float& alat,
                  float& alon);
 

@@ -58,6 +58,14 @@ nimbo::NavRoutine GDSWIZ03; // Lambert conformal
 nimbo::NavRoutine GDSWIZ04; // Gaussian
 nimbo::NavRoutine GDSWIZ05; // polar stereographic, sphere or ellipsoid
 
+namespace nimbo {
+// The latitude and longitude increments (degrees) by which GDSWIZ00 steps an
+// ordinary latitude/longitude description (words 9 and 10): exact from the
+// first and last points where those agree with the increments cut to
+// thousandths of a degree, else the stored increments.
+void latlon_steps(const Kgds& kgds, float& dlat, float& dlon);
+} // namespace nimbo
+
 // Wrap-around parameters of a description.
 void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds);
 // Field index (1-based) of grid point (i, j), wrapping across the date line

@@ -23,6 +23,19 @@ struct LatLonNav {
     float fxmax = 0;
 };
 
+// The increment in degrees. A description holds it cut to thousandths of
+// a degree; where the first and last points (span thousandths over n
+// points) agree with it to that precision, the corners give it exactly, so
+// that a fine grid does not drift a row per thousand from its last point.
+float refined_step(int32_t step, int32_t span, int32_t n) {
+    const float stored = static_cast<float>(step) * 0.001f;
+    if (n < 2) return stored;
+    const double exact = std::fabs(static_cast<double>(span)) / (n - 1) * 0.001;
+    return std::fabs(exact - std::fabs(stored)) <= 0.0011 && exact > 0
+               ? static_cast<float>(stored < 0 ? -exact : exact)
+               : stored;
+}
+
 int32_t reader_word(const nimbo::Kgds& kgds) {
     const int32_t w = kgds[99];
     const bool ecm = nimbo::GRDHDR.IMODEL.view().substr(0, 3) == "ECM";
@@ -46,8 +59,12 @@ LatLonNav settings(const nimbo::Kgds& kgds) {
         s.rlon1 = -kgds[4] * 0.001f;
         s.swlon = s.rlon1;
     }
-    s.dlat = kgds[8] * 0.001f;
-    s.dlon = kgds[9] * 0.001f;
+    if (s.wafs == 0) {
+        nimbo::latlon_steps(kgds, s.dlat, s.dlon);
+    } else {
+        s.dlat = kgds[8] * 0.001f;
+        s.dlon = kgds[9] * 0.001f;
+    }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
     return s;
 }
@@ -112,6 +129,11 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
 }
 
 } // namespace
+
+void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
+    dlat = refined_step(kgds[8], kgds[3] - kgds[6], kgds[2]);
+    dlon = refined_step(kgds[9], mod(kgds[7] - kgds[4] + 360000, 360000), kgds[1]);
+}
 
 void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,
               std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,

@@ -1,4 +1,5 @@
-// Gaussian grids: rows at the Gaussian latitudes, recomputed on every call.
+// Gaussian grids: rows at the Gaussian latitudes, computed once for each
+// number of latitudes.
 #include <array>
 #include <cmath>
 
@@ -33,14 +34,20 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     const float dlon =
         hi * (mod(hi * (rlon2 - rlon1) - 1 + 3600, 360.0f) + 1) / static_cast<float>(im - 1);
 
-    // Latitudes north to south, with mirror values beyond the poles.
+    // Latitudes north to south, with mirror values beyond the poles; kept
+    // for the next call on as many latitudes (the single-point conversions
+    // call once a point).
     static std::array<float, kMaxLatitudes + 2> alat;
     static std::array<float, kMaxLatitudes> slat, wlat;
-    SPLAT(4, ng, slat, wlat);
-    for (int32_t j = 1; j <= ng; ++j)
-        alat[j] = kDpr * std::asin(slat[j - 1]);
-    alat[0] = 180 - alat[1];
-    alat[ng + 1] = -alat[0];
+    static int32_t listed = 0;
+    if (ng != listed) {
+        SPLAT(4, ng, slat, wlat);
+        for (int32_t j = 1; j <= ng; ++j)
+            alat[j] = kDpr * std::asin(slat[j - 1]);
+        alat[0] = 180 - alat[1];
+        alat[ng + 1] = -alat[0];
+        listed = ng;
+    }
     int32_t j0 = 1;
     while (j0 < ng && rlat1 < (alat[j0] + alat[j0 + 1]) / 2)
         ++j0;

@@ -39,14 +39,16 @@ struct NavBlk {
     int32_t display_nx = 0, display_ny = 0;
     GridNav file; // navigation of the file's own grid
     C4 projection_copy;
-    float fixed_interval = 0;                   // metres, or 0 when the interval varies
+    float fixed_interval = 0; // metres, or 0 when the interval varies
+    // Row spacing over column spacing where the interval varies: 1 but on a
+    // Mercator grid whose cells are not square.
+    float row_ratio = 1;
     int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0; // stored window in full-grid indices
     C4 model;
     C4 IPJTYP; // "LTLN", "MERC", "NLCC" or "NPST"
     int16_t build_word = 0;
     float ALAT11 = 0, ALON11 = 0; // first grid point
     bool west_negative = false;   // longitude polarity of the settings (line 95 is 2)
-    bool lon_offset = false; // GEMPAK latitude/longitude navigation: longitudes one increment off
     // The display navigation thinned to the picture's stride (SUBSET).
     int16_t thin_nx = 0, thin_ny = 0;
     float thin_mesh = 0;                  // km
@@ -107,6 +109,8 @@ struct MscBlk {
     // USER\<map_list_word>.DAT instead of USER\MAPFILE.DAT.
     bool map_list_override = false;
     C4 map_list_word;
+    // The forecast hour the last flag word left (as PCLBLK's copy).
+    int16_t hour_copy = 0;
 };
 
 // The part of the grid that is drawn, and the stride.
@@ -180,6 +184,9 @@ struct LblCom {
     // "N", "S", "E", "W" once the label files are started; NULs before, so
     // that no hemisphere letter is recognised.
     std::array<char, 4> CMPLET{'\0', '\0', '\0', '\0'};
+    // The level and layer top of the picture's field as its first field
+    // label record has them ("-999": none, or no record), for the titles.
+    C4 field_level1{"-999"}, field_level2{"-999"};
 };
 
 inline NavBlk NAVBLK;

@@ -76,6 +76,17 @@ void turbulence_index(const float* u, const float* v, const float* dmap, const S
     std::copy(r.begin(), r.end(), out);
 }
 
+int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                              float* out) {
+    request_single_level(code);
+    const int32_t st = fetch(name, out);
+    if (st == 0 || (code != "0000" && code != " SFC")) return st;
+    request_single_level(C4(" 10M"));
+    const int32_t again = fetch(name, out);
+    request_single_level(C4(" SFC"));
+    return again;
+}
+
 } // namespace nimbo
 
 void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
@@ -103,8 +114,10 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
         }
         FieldFetcher fetch(nx, ny);
         const auto at = [&](int32_t m, const char* name, std::vector<float>& g) {
-            request_single_level(column.codes[static_cast<std::size_t>(m - 1)]);
+            const C4& code = column.codes[static_cast<std::size_t>(m - 1)];
             g.resize(np);
+            if (name[0] != 'H') return turbulence_wind_above(fetch, code, name, g.data());
+            request_single_level(code);
             return fetch(name, g.data());
         };
         for (const auto& [m, name, g] :

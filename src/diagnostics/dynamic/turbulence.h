@@ -27,6 +27,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "core/format/fixed_text.h"
+#include "diagnostics/dynamic/ingredients.h"
 
 namespace nimbo {
 
@@ -43,6 +47,13 @@ struct ShearLayer {
 // may be U or V); `layer` is read for flags 2 and 3 only.
 void turbulence_index(const float* u, const float* v, const float* dmap, const ShearLayer& layer,
                       int32_t nx, int32_t ny, int32_t flag, float* out);
+
+// A wind component (`name`) of the level above, `code`, into `out`: at
+// "0000" or " SFC" a component that is not there is taken at " 10M", and
+// the request's level word is then left " SFC". The status of the last
+// fetch.
+int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                              float* out);
 
 // Status for a level with no level above it in the column.
 inline constexpr int32_t kNoLevelAbove = 3;

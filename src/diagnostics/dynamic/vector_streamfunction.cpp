@@ -25,27 +25,42 @@ bool usable_spacing(float d) {
 // The vector -grad(A) over rows 2..NY-1 and columns 2..NX-1 (0 elsewhere).
 void vector_of(const std::vector<float>& a, const std::vector<float>& g, CentreSpacing s,
                int32_t nx, int32_t ny, std::vector<float>& px, std::vector<float>& py) {
-    const std::ptrdiff_t row = nx;
-    for (int32_t j = 2; j <= ny - 1; ++j)
+    for (int32_t j = 2; j <= ny - 1; ++j) {
+        int32_t jp = 0, jm = 0;
+        float fy = 0;
+        BCGRID(j, 1, ny, jp, jm, fy);
         for (int32_t i = 2; i <= nx - 1; ++i) {
+            int32_t ip = 0, im = 0;
+            float fx = 0;
+            BCGRID(i, 1, nx, ip, im, fx);
             const std::ptrdiff_t q = grid_at(nx, i, j);
-            px[q] = -(a[q + 1] - a[q - 1]) * 0.5f * g[q] / s.dx;
-            py[q] = -(a[q + row] - a[q - row]) * 0.5f * g[q] / s.dy;
+            px[q] = -(a[grid_at(nx, ip, j)] - a[grid_at(nx, im, j)]) * fx * g[q] / s.dx;
+            py[q] = -(a[grid_at(nx, i, jp)] - a[grid_at(nx, i, jm)]) * fy * g[q] / s.dy;
         }
+    }
 }
 
 // d(P/G) in x (into dx) and in y (into dy) times G^2 / 2, over rows
 // 3..NY-2 and columns 3..NX-2.
 void derivatives_of(const std::vector<float>& p, const std::vector<float>& g, CentreSpacing s,
                     int32_t nx, int32_t ny, float* dx, float* dy) {
-    const std::ptrdiff_t row = nx;
-    for (int32_t j = 3; j <= ny - 2; ++j)
+    const auto ratio = [&](int32_t i, int32_t j) {
+        const std::ptrdiff_t q = grid_at(nx, i, j);
+        return p[q] / g[q];
+    };
+    for (int32_t j = 3; j <= ny - 2; ++j) {
+        int32_t jp = 0, jm = 0;
+        float fy = 0;
+        BCGRID(j, 1, ny, jp, jm, fy);
         for (int32_t i = 3; i <= nx - 2; ++i) {
+            int32_t ip = 0, im = 0;
+            float fx = 0;
+            BCGRID(i, 1, nx, ip, im, fx);
             const std::ptrdiff_t q = grid_at(nx, i, j);
-            const float g2 = 0.5f * g[q] * g[q];
-            if (dx) dx[q] = (p[q + 1] / g[q + 1] - p[q - 1] / g[q - 1]) * g2 / s.dx;
-            if (dy) dy[q] = (p[q + row] / g[q + row] - p[q - row] / g[q - row]) * g2 / s.dy;
+            if (dx) dx[q] = (ratio(ip, j) - ratio(im, j)) * (fx * g[q] * g[q]) / s.dx;
+            if (dy) dy[q] = (ratio(i, jp) - ratio(i, jm)) * (fy * g[q] * g[q]) / s.dy;
         }
+    }
 }
 
 } // namespace
@@ -168,4 +183,21 @@ void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int
     vector_streamfunction(omega.data(), dmap.data(), distance, nx, ny, iflag, s1, s2);
     if (vector_streamfunction_is_pair(iflag)) ++ngrid;
     end(0);
+}
+
+void BCGRID(int32_t K, int32_t LO, int32_t HI, int32_t& KP, int32_t& KM, float& FAC) {
+    if (K + 1 > HI) {
+        KP = K;
+        KM = K - 1;
+        FAC = 1.0f;
+        return;
+    }
+    KP = K + 1;
+    if (K - 1 < LO) {
+        KM = K;
+        FAC = 1.0f;
+    } else {
+        KM = K - 1;
+        FAC = 0.5f;
+    }
 }

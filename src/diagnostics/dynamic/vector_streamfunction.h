@@ -75,3 +75,8 @@ RelaxReport vector_streamfunction(const float* omega, const float* dmap, CentreS
 // log). On a failure both slots stay 9.9E31 and NGRID is unchanged.
 void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int32_t nx, int32_t ny,
                         int32_t& status);
+
+// The neighbours and factor of a difference at index K within LO..HI: the
+// centred one (K+1, K-1, 0.5) inside, one-sided at the ends (factor 1):
+// backward (K, K-1) beyond HI, forward (K+1, K) below LO.
+void BCGRID(int32_t K, int32_t LO, int32_t HI, int32_t& KP, int32_t& KM, float& FAC);

@@ -42,6 +42,9 @@ struct Snapshot {
     }
 };
 
+// The most columns or rows a grid can have.
+constexpr int32_t kMaxGridSide = 32767;
+
 // A parameter name that takes part in the directory.
 bool valid_name(const C8& p) {
     static constexpr char zeros[8] = {};
@@ -115,6 +118,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     // A GEMPAK grid has no processed-file version or kind.
     K[98] = K[99] = 0;
     const int32_t NX = K[1], NY = K[2];
+    // Columns and rows are 16-bit words of the directory and the display.
+    if (NX < 2 || NY < 2 || NX > kMaxGridSide || NY > kMaxGridSide)
+        return why = "GRID OF " + std::to_string(NX) + " X " + std::to_string(NY) +
+                     " POINTS CANNOT BE DISPLAYED",
+               999;
 
     // The directory's lists; ordinals count the header entry as 1.
     const C4 model(name_part(name, 12, 3) + " ");

@@ -112,8 +112,6 @@ void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& 
 
     int32_t kx = 0, ky = 0;
     GR_RNAV(rnvblk, inv.projection, 4, kx, ky, inv.navigation_status);
-    // The latitude/longitude switch belongs to the grid converted last.
-    nimbo::NAVBLK.lon_offset = false;
     if (const auto convert = nimbo::gempak::converter_for(inv.projection)) {
         convert(rnvblk, kgds, ier);
         inv.converted = true;

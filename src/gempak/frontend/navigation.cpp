@@ -130,7 +130,6 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     d.set(12, 0);
     d.set(13, 0);
     d.common();
-    nimbo::NAVBLK.lon_offset = true;
     iret = d.status();
 }
 

@@ -1,8 +1,8 @@
 // Section 7, the data: decoding by the data representation template that
 // section 5 named. Simple (5.0), complex and complex with spatial
-// differencing (5.2, 5.3), spectral simple and complex (5.50, 5.51); the
-// JPEG 2000 and PNG templates (5.40, 5.40000, 5.41, 5.40010) only for a
-// constant field (0 bits per value). Template values t1, t2 ... of the
+// differencing (5.2, 5.3), spectral simple and complex (5.50, 5.51), JPEG
+// 2000 (5.40, 5.40000, by OpenJPEG) and PNG (5.41, 5.40010, by libpng).
+// Template values t1, t2 ... of the
 // documents are drt[0], drt[1] ... here; the data octets handed to the
 // decoders start after the 5-octet section header.
 #pragma once
@@ -45,9 +45,15 @@ int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrs
 int32_t specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
                    int32_t J, int32_t K, int32_t M, std::span<float> values);
 
-// JPEG 2000 templates: a constant field of 0 bits is R at every point
-// (status 0); a code stream is not decoded (status 4).
-int32_t jpcunpack(G2Bytes data, int32_t octets, std::span<const int32_t> drt, int32_t ndpts,
+// JPEG 2000 (jpcunpack) and PNG (pngunpack) templates: a constant field of
+// 0 bits is R at every point; otherwise the code stream or image must hold
+// exactly ndpts samples, each scaled as (X bscale + R) dscale. Status 0;
+// kG2Damaged for a code stream or image that is damaged, cut short or of
+// another size (its reason in the trace, a line in the run log); 6 when the
+// decoder cannot be had. On failure the values are not to be used.
+int32_t jpcunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                  std::span<float> values);
+int32_t pngunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
                   std::span<float> values);
 
 namespace nimbo::grib2 {
@@ -67,6 +73,14 @@ Scaling scaling_of(std::span<const int32_t> drt);
 int32_t spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
                         int32_t J, int32_t K, int32_t M, std::span<float> values,
                         float (*ieee)(int32_t));
+
+// Decodes ndpts packed integers of an image packing; 0 or a status.
+using IntegerDecoder = int32_t (*)(G2Trace& trace, G2Bytes data, int32_t ndpts,
+                                   std::vector<uint32_t>& ints);
+// The image packings: R for 0 bits, else the decoder's integers scaled; a
+// failed decode writes `refusal` to the run log and returns its status.
+int32_t decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                       std::span<float> values, IntegerDecoder decode, const char* refusal);
 
 // Scales packed integers: (X bscale + R) dscale in single precision.
 inline float scaled(const Scaling& s, float x) {

@@ -1,5 +1,5 @@
 // RDIEEE and JPCUNPACK: the utility set's IEEE conversion and its JPEG 2000
-// stand-in.
+// decoding.
 #include <algorithm>
 #include <limits>
 
@@ -27,12 +27,14 @@ void RDIEEE(std::span<const int32_t> words, std::span<float> reals, int32_t coun
 
 void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,
                int32_t ndpts, std::span<float> values) {
-    using nimbo::grib2::tv;
-    const float R = nimbo::grib2::rdieee_word(tv(drt, 0));
-    const auto dscale = static_cast<float>(g2_intpow(10.0, -tv(drt, 2)));
-    const float v = tv(drt, 3) == 0 ? R : R * dscale;
+    // The decoder of the data section; a code stream it refuses leaves 0
+    // everywhere (its reason in the run log).
+    G2Trace none;
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
-    std::fill_n(values.begin(), n, v);
+    const auto data =
+        packed.first(std::min(static_cast<std::size_t>(std::max(octets, 0)), packed.size()));
+    if (jpcunpack(none, data, drt, static_cast<int32_t>(n), values.first(n)) != 0)
+        std::fill_n(values.begin(), n, 0.0f);
 }
 
 void SPECUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,

@@ -1,4 +1,4 @@
-// Simple packing, and the constant field of the JPEG 2000 templates.
+// Simple packing, and the scaling of integers that an image decoder gives.
 #include <algorithm>
 #include <new>
 
@@ -44,10 +44,25 @@ int32_t simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
     return 0;
 }
 
-int32_t jpcunpack(G2Bytes data, int32_t octets, std::span<const int32_t> drt, int32_t ndpts,
-                  std::span<float> values) {
-    if (tv(drt, 3) != 0) return 4;
+namespace nimbo::grib2 {
+
+int32_t decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                       std::span<float> values, IntegerDecoder decode, const char* refusal) {
+    const Scaling s = scaling_of(drt);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
-    std::fill_n(values.begin(), n, scaling_of(drt).R);
+    if (tv(drt, 3) == 0 || n == 0) {
+        // A constant field is R itself, without the decimal scale.
+        std::fill_n(values.begin(), n, s.R);
+        return 0;
+    }
+    std::vector<uint32_t> ints;
+    if (const int32_t st = decode(trace, data, static_cast<int32_t>(n), ints)) {
+        g2_console("%s", refusal);
+        return st;
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        values[k] = scaled(s, static_cast<float>(ints[k]));
     return 0;
 }
+
+} // namespace nimbo::grib2

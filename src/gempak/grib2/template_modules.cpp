@@ -1,8 +1,11 @@
 // The template modules of the utility set: slot orders over the one table of
 // template widths.
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "gempak/grib2/templates.h"
 #include "gempak/grib2/utilities.h"
@@ -75,6 +78,12 @@ const TemplateRow* row_of(const Module& m, int32_t slot) {
     return i < 0 ? nullptr : &nimbo::grib2::template_table(m.kind)[static_cast<std::size_t>(i)];
 }
 
+// The table row of a template number the module holds (none otherwise).
+const TemplateRow* row_of_number(const Module& m, int32_t number) {
+    const int32_t slot = index_of(m, number);
+    return slot < 0 ? nullptr : row_of(m, slot);
+}
+
 int32_t length_of(const Module& m, int32_t number) {
     const int32_t slot = index_of(m, number);
     if (slot < 0) return 0;
@@ -118,6 +127,63 @@ void extend(const Module& m, int32_t number, std::span<const int32_t> values, in
     count += static_cast<int32_t>(ext->ext_widths.size());
 }
 
+// The product templates the table does not hold (four of them sit in the
+// module as placeholders of number 0): each read up to the count its list
+// hangs on, the list and the entries after it forming the extension, as the
+// WMO layouts give them. Templates with a time-range block carry one in
+// their base and repeat it as the table's statistical templates do, except
+// 4.34, whose count of ranges follows its band list: one range is read.
+std::optional<std::vector<int32_t>> unlisted_extension(int32_t number,
+                                                       std::span<const int32_t> list) {
+    static const std::vector<int32_t> kBand{2, 2, 2, 1, 4}, kEnsemble{1, 1, 1},
+        kGenerating{1, 1, 1}, kForecast{2, 1, 1, 4}, kSurfaces{1, -1, -4, 1, -1, -4},
+        kStatistics{2, 1, 1, 1, 1, 1, 1, 4}, kRange{1, 1, 1, 4, 1, 4};
+    const auto count = [&list](std::size_t k) {
+        return k < list.size() ? std::max(list[k], 0) : 0;
+    };
+    std::vector<int32_t> ext;
+    const auto add = [&ext](const std::vector<int32_t>& block, int32_t times = 1) {
+        for (int32_t t = 0; t < times; ++t)
+            ext.insert(ext.end(), block.begin(), block.end());
+    };
+    switch (number) {
+    case 33: // base: parameter, process, forecast time, band count (10)
+    case 34:
+        add(kBand, count(9));
+        add(kEnsemble);
+        if (number == 34) {
+            add(kStatistics);
+            add(kRange);
+        }
+        return ext;
+    case 35: // base: parameter, process, observation process, quality, band count (6)
+        add(kBand, count(5));
+        return ext;
+    case 53: // base: parameter, partition table, partition count (4)
+    case 54:
+        add({2}, count(3));
+        add({2});
+        add(kGenerating);
+        add(kForecast);
+        add(kSurfaces);
+        if (number == 54) add(kEnsemble);
+        return ext;
+    case 57: // base: parameter, constituent, mode count and number, function, parameter count (7)
+        add({-1, 4}, count(6));
+        add(kGenerating);
+        add(kForecast);
+        add(kSurfaces);
+        return ext;
+    case 60: // one fixed layout: nothing follows the base
+        return ext;
+    case 61: // base through the first time range (38); the range count is list(30)
+        add(kRange, count(30) - 1);
+        return ext;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int32_t GETGRIDINDEX(int32_t number) {
@@ -144,7 +210,14 @@ void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths
 }
 void EXTPDSTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                     std::vector<int32_t>& widths) {
-    extend(pds_module(), number, values, count, widths);
+    if (row_of_number(pds_module(), number)) {
+        extend(pds_module(), number, values, count, widths);
+        return;
+    }
+    if (const auto ext = unlisted_extension(number, values)) {
+        widths.insert(widths.end(), ext->begin(), ext->end());
+        count += static_cast<int32_t>(ext->size());
+    }
 }
 int32_t GETPDTLEN(int32_t number) {
     return length_of(pds_module(), number);

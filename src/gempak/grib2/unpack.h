@@ -7,10 +7,10 @@
 // preceded by its length as a 32-bit big-endian word (a length of 0 or less
 // marks the section absent; only section 2 may be).
 //
-// Decoded: simple, complex, complex with spatial differencing and spectral
-// packing, and constant fields of any template. JPEG 2000 and PNG packed
-// fields (5.40, 5.40000, 5.41, 5.40010) with a code stream, and every other
-// template, are refused: status -31 and a run-log line naming the template.
+// Decoded: simple, complex, complex with spatial differencing, spectral,
+// JPEG 2000 (5.40, 5.40000) and PNG (5.41, 5.40010) packing. Every other
+// template, and a damaged code stream or image, is refused: status -31, the
+// reason in the trace file and, for the image packings, a run-log line.
 //
 // Every call rewrites the trace file NIMBOSCAN-C.TXT in the program folder
 // with the lines of this field (a failed check is named there).

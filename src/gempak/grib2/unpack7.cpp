@@ -50,14 +50,10 @@ int32_t decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
         return specunpack(trace, data, drt, ndpts, tv(gdt, 0), tv(gdt, 1), tv(gdt, 2), values);
     case 40:
     case 40000:
+        return jpcunpack(trace, data, drt, ndpts, values);
     case 41:
     case 40010:
-        // No JPEG 2000 or PNG decoder: only a constant field can be had.
-        if (nbits == 0)
-            return jpcunpack(data, static_cast<int32_t>(data.size()), drt, ndpts, values) == 0 ? 0
-                                                                                               : 4;
-        g2_console("GRIB2 DATA REPRESENTATION TEMPLATE 5.%d NOT SUPPORTED", idrsnum);
-        return refuse(trace, idrsnum);
+        return pngunpack(trace, data, drt, ndpts, values);
     default:
         return refuse(trace, idrsnum);
     }

@@ -18,7 +18,8 @@ void RDIEEE(std::span<const int32_t> words, std::span<float> reals, int32_t coun
 // that do not fit) writes its message to the run log and gives zeros.
 void SPECUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,
                 int32_t ndpts, int32_t J, int32_t K, int32_t M, std::span<float> values);
-// No code stream is decoded: R for 0 bits, otherwise R x 10^-D everywhere.
+// The JPEG 2000 field as the data section's decoder gives it: R everywhere
+// for 0 bits; 0 everywhere for a code stream it refuses.
 void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,
                int32_t ndpts, std::span<float> values);
 
@@ -33,6 +34,10 @@ int32_t GETGDTLEN(int32_t number);
 int32_t GETPDSINDEX(int32_t number);
 void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
                     int32_t& status);
+// EXTPDSTEMPLATE lengthens the table's templates as the section readers do,
+// and 4.33, 4.34, 4.35, 4.53, 4.54, 4.57, 4.60 and 4.61, which the table
+// does not hold, by their WMO layouts (template_modules.cpp); other numbers
+// are left as they are.
 void EXTPDSTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                     std::vector<int32_t>& widths);
 int32_t GETPDTLEN(int32_t number);

@@ -2,6 +2,8 @@
 // and the grid read from the file.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "gempak/grid/dg_fetch.h"
@@ -138,7 +140,29 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
     int32_t igx = 0, igy = 0;
     std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
     DG_NRDT(DGTBLK.current, time, level, ivcord, parm, grid, igx, igy, header, iret);
-    if (iret != 0) iret = -7;
+    // The grid of a time pair is listed at its first time: asked for at that
+    // time alone, it is found where no grid of the one time is.
+    GridTimes pair = time;
+    if (iret != 0 && time[1].find_first_not_of(' ') == std::string::npos &&
+        nimbo::gd::paired_time(DGTBLK.current, time, level, ivcord, parm, pair[1]))
+        DG_NRDT(DGTBLK.current, pair, level, ivcord, parm, grid, igx, igy, header, iret);
+    if (iret != 0) {
+        iret = -7;
+        return;
+    }
+    // The grid must fill the file's navigation point for point: a size
+    // read from a damaged header would lay every row out shifted.
+    const nimbo::gd::GdFile& f = GDTBLK.file(DGTBLK.current);
+    const auto side = [](float v) -> int64_t {
+        return std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int64_t>(v) : -1;
+    };
+    const int64_t kx = side(f.navigation[4]), ky = side(f.navigation[5]);
+    if (igx != kx || igy != ky) {
+        nimbo::runlog::line("DG_GRDR: GRID OF " + std::to_string(igx) + " X " +
+                            std::to_string(igy) + " POINTS ON A NAVIGATION OF " +
+                            std::to_string(kx) + " X " + std::to_string(ky));
+        iret = -8;
+    }
 }
 
 void DG_NRDT(int32_t ifile, const GridTimes& time, const GridLevels& level, int32_t ivcord,

@@ -73,3 +73,11 @@ void GD_ITOH(const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& le
 void GD_RDAT(int32_t iacss, const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& level,
              int32_t ivcord, std::string_view parm, std::span<float> grid, int32_t& igx,
              int32_t& igy, std::span<int32_t> ighdr, int32_t& iret);
+
+namespace nimbo::gd {
+// The second time of the grid of a time pair with this first time, levels,
+// coordinate and parameter in the file of file number `iflno`; false when
+// the file holds none.
+bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
+                 std::string_view parm, std::string& second);
+} // namespace nimbo::gd

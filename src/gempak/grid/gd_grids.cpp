@@ -25,6 +25,14 @@ GridNameKeys name_keys(const GridKeys& k) {
     return {k[0], k[1], k[2], k[3], k[7], k[8], k[9]};
 }
 
+// The second-time words of a grid of one time.
+std::array<int32_t, 2> one_time() {
+    std::array<int32_t, 2> words{};
+    int32_t ier = 0;
+    TG_ITOF(Grdtim{0, 0, 0}, words, ier);
+    return words;
+}
+
 } // namespace
 
 namespace nimbo::gd {
@@ -33,7 +41,9 @@ void build_lookup(int32_t iflno) {
     GdFile& f = GDTBLK.file(iflno);
     f.by_keys.clear();
     f.by_name.clear();
+    f.pairs.clear();
     f.by_keys.reserve(static_cast<std::size_t>(f.grids));
+    const std::array<int32_t, 2> one = one_time();
     for (int32_t col = 1; col <= f.max_grids; ++col) {
         GridKeys keys{};
         int32_t ier = 0;
@@ -42,7 +52,32 @@ void build_lookup(int32_t iflno) {
         // The first column of a set of keys is the one found.
         f.by_keys.emplace(keys, col);
         f.by_name.emplace(name_keys(keys), col);
+        if (keys[2] == one[0] && keys[3] == one[1]) continue;
+        keys[2] = one[0];
+        keys[3] = one[1];
+        f.pairs.emplace(keys, col);
     }
+}
+
+bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
+                 std::string_view parm, std::string& second) {
+    if (iflno < 1 || iflno > kMaxFiles) return false;
+    const GdFile& f = GDTBLK.file(iflno);
+    GridKeys keys{};
+    int32_t ier = 0;
+    GD_ITOH({gdattm[0], ""}, level, ivcord, parm, keys, ier);
+    const auto hit = f.pairs.find(keys);
+    if (ier != 0 || hit == f.pairs.end()) return false;
+    GridKeys full{};
+    DM_RCLH(iflno, hit->second, full, ier);
+    GridTimes times;
+    GridLevels levels{};
+    int32_t vcoord = 0;
+    std::string name;
+    if (ier == 0) GD_HTOI(full, times, levels, vcoord, name, ier);
+    if (ier != 0 || times[1].empty()) return false;
+    second = times[1];
+    return true;
 }
 
 } // namespace nimbo::gd

@@ -68,6 +68,9 @@ struct GdFile {
     // and parameter: the column lookup of a grid read.
     std::unordered_map<GridKeys, int32_t, KeysHash> by_keys;
     std::unordered_map<GridNameKeys, int32_t, KeysHash> by_name;
+    // The first column of each grid of a time pair, under its keys with the
+    // second time left blank.
+    std::unordered_map<GridKeys, int32_t, KeysHash> pairs;
 };
 
 struct GdTblk {

@@ -218,7 +218,11 @@ void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes
     char saved = '0';
     SAVLVTM(saved);
     std::vector<C4> list;
-    if (!nimbo::constlevels::read_level_list(list)) {
+    // A level list that cannot be had is said in the message row as well
+    // as in the run log.
+    if (const std::string failure = nimbo::constlevels::read_level_list_quietly(list);
+        !failure.empty()) {
+        WTVLMLN(0, failure);
         ierr = 1;
         return finish();
     }

@@ -227,7 +227,8 @@ void CCLPAR(float pp, ProfSpan P, ProfSpan Z, ProfSpan T, ProfSpan TD, int32_t N
         (d <= 0 ? lo : hi) = p;
     }
     PCCL = p;
-    TCCL = tenv(p);
+    // The temperature of the mixing-ratio line at the level (kelvin).
+    MIXRATIO_TEMP(p, w / 1000, TCCL);
     if (TCCL > 120) TCCL -= 273.16f;
     if (snd_valid(Z[i]) && snd_valid(Z[i + 1]) && snd_valid(Z[0]))
         HCCL = static_cast<float>(Z[i] + (Z[i + 1] - Z[i]) * (std::log(p) - li) / (lj - li) - Z[0]);

@@ -27,8 +27,9 @@ void EQLEV(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, 
            float PLFC, float TLFC, float& PEL, float& TEL, float& TDEL);
 // CCL of the parcel starting at pp: where its mixing-ratio line meets the
 // environment at the highest crossing below 300 hPa, refined by bisection to
-// 0.05 K. Pressure, the environment's temperature and the height above the
-// first level; -9.9E31 when there is none.
+// 0.05 K. Pressure, the mixing-ratio line's temperature there (C, from
+// MIXRATIO_TEMP) and the height above the first level; -9.9E31 when there
+// is none.
 void CCLPAR(float pp, nimbo::ProfSpan P, nimbo::ProfSpan Z, nimbo::ProfSpan T, nimbo::ProfSpan TD,
             int32_t N, float& PCCL, float& TCCL, float& HCCL);
 // Temperature (K) of the mixing-ratio line w (kg/kg) at p.

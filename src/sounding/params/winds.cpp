@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/grid/gridstack.h"
 #include "kit/runlog.h"
 
 #include "sounding/library/wind.h"
@@ -101,7 +102,8 @@ void WIND_SHEAR(float& bottom, float& top, float& du, float& dv, float& dir, flo
 
 float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, float& positive,
                float& negative) {
-    qx_trace("helicity", "start ", lower, upper, storm_dir, storm_spd);
+    qx_trace("helicity", "start ", lower, upper, storm_dir, storm_spd,
+             nimbo::WRKNAM.parameter_code);
     float total = positive = negative = kMissing;
     float cx, cy;
     if (level_count() > 0 && storm_components(storm_dir, storm_spd, cx, cy)) {

@@ -194,4 +194,58 @@ TEST_F(DerivsTest, VorticityAndDivergenceOfAnalyticWinds) {
     EXPECT_EQ(none[0], kSentinel);
 }
 
+TEST_F(DerivsTest, VorticityFollowsItsFormulaWhateverTheMapFactors) {
+    // 19 interior columns: whole lanes of eight and a remainder. Winds in
+    // whole m/s; each case lays out M, MU and MV as f(grid, i, j) (grid 0 M,
+    // 1 MU, 2 MV); VORTI must equal the formula evaluated in double.
+    const int n1 = 21, n2 = 6;
+    const float dx = 20000, dy = 25000;
+    const Grid u =
+        make(n1 - 2, n2, [](int i, int j) { return float((i * 37 + j * 11) % 61 - 30); });
+    const Grid v =
+        make(n1 - 1, n2, [](int i, int j) { return float((i * 23 + j * 29) % 53 - 26); });
+    struct Case {
+        const char* label;
+        float (*factor)(int grid, int i, int j);
+    };
+    const Case cases[] = {
+        {"unit", [](int, int, int) { return 1.0f; }},
+        {"one value a row", [](int, int, int j) { return 1.0f + 0.05f * j; }},
+        {"every point its own",
+         [](int g, int i, int j) { return 1.0f + 0.01f * ((i * 7 + j * 3 + g) % 11); }},
+        {"last V factor of a row",
+         [](int g, int i, int j) { return g == 2 && i == 20 && j % 2 ? 1.2f : 1.0f; }},
+        {"first mass factor of a row",
+         [](int g, int i, int j) { return g == 0 && i == 2 && j == 3 ? 0.8f : 1.0f; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const Grid m = make(n1, n2, [&](int i, int j) { return k.factor(0, i, j); });
+        const Grid mu = make(n1 - 2, n2, [&](int i, int j) { return k.factor(1, i, j); });
+        const Grid mv = make(n1 - 1, n2, [&](int i, int j) { return k.factor(2, i, j); });
+        Grid z((n1 - 2) * (n2 - 2), kSentinel);
+        float avg = 0;
+        VORTI(u.data(), v.data(), z.data(), avg, m.data(), mu.data(), mv.data(), dx, dy, n1, n2);
+        const auto at = [](const Grid& g, int ld, int i, int j) -> double {
+            return g[static_cast<std::size_t>((j - 1) * ld + i - 1)];
+        };
+        double sum = 0, weight = 0;
+        for (int j = 1; j <= n2 - 2; ++j)
+            for (int i = 1; i <= n1 - 2; ++i) {
+                const double mm = at(m, n1, i + 1, j + 1);
+                const double dvdx = (at(v, n1 - 1, i + 1, j) / at(mv, n1 - 1, i + 1, j) -
+                                     at(v, n1 - 1, i, j) / at(mv, n1 - 1, i, j)) /
+                                    dx;
+                const double dudy = (at(u, n1 - 2, i, j + 1) / at(mu, n1 - 2, i, j + 1) -
+                                     at(u, n1 - 2, i, j) / at(mu, n1 - 2, i, j)) /
+                                    dy;
+                const double zz = mm * mm * (dvdx - dudy);
+                EXPECT_NEAR(at(z, n1 - 2, i, j), zz, 1e-8) << i << "," << j;
+                sum += zz / (mm * mm);
+                weight += 1 / (mm * mm);
+            }
+        EXPECT_NEAR(avg, sum / weight, 1e-9);
+    }
+}
+
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(Earth, LatLonSignWordDecidesTheLongitudeSign) {
     EXPECT_FLOAT_EQ(lon, 127);
 }
 
-TEST_F(Earth, MercatorMatchesTheReferenceAndShiftsOnTheWayToTheGrid) {
+TEST_F(Earth, MercatorMatchesTheReferenceBothWays) {
     KGDBLK.KGDS = kMercator;
     for (const auto& r : read_nav_table("nav_mercator.txt").rows) {
         SCOPED_TRACE(testing::Message() << r.i << "," << r.j);
@@ -161,13 +161,11 @@ TEST_F(Earth, MercatorMatchesTheReferenceAndShiftsOnTheWayToTheGrid) {
         W3FB05(r.i, r.j, 0, 0, 0, 0, 0, "MERC", lat, lon);
         EXPECT_NEAR(lat, r.lat, 2e-4);
         EXPECT_NEAR(lon_diff(lon, -r.lon), 0, 6e-4);
-        // To the grid and back: 1.5 degrees further south, 1.7 further west.
+        // To the grid: the same point, so a coast lies on the field.
         float gx = 0, gy = 0;
         W3FB04(lat, lon, 0, 0, 0, 0, 0, "MERC", gx, gy);
-        float lat2 = 0, lon2 = 0;
-        W3FB05(gx, gy, 0, 0, 0, 0, 0, "MERC", lat2, lon2);
-        EXPECT_NEAR(lat2, r.lat - 1.5f, 1e-3);
-        EXPECT_NEAR(lon_diff(lon2, -r.lon + 1.7f), 0, 1e-3);
+        EXPECT_NEAR(gx, r.i, 2e-3);
+        EXPECT_NEAR(gy, r.j, 2e-3);
     }
     // Directions other than 0, 1, -1 and other projections do nothing.
     float gx = 5, gy = 6, lat = 7, lon = 8;

@@ -261,6 +261,20 @@ TEST_F(Gdswiz, LatLonGridsWorkInOffsetsFromTheFirstPoint) {
     EXPECT_EQ(k[10], 0);
 }
 
+TEST_F(Gdswiz, LatLonIncrementsCutToThousandthsKeepTheLastPointInPlace) {
+    // 614 x 428 points from 12.19 N 133.459 W to 57.328 N 49.42 W: increments
+    // of 0.10571 and 0.137095 degrees, stored cut to 105 and 137 thousandths.
+    const Kgds fine = make_kgds({0, 614, 428, 57328, 226541, 128, 12190, 310580, 105, 137, 64});
+    const Point last = convert(fine, 1, {613, 427});
+    EXPECT_NEAR(last.lat, 57.328, 1e-3);
+    EXPECT_NEAR(lon_diff(last.lon, -49.42f), 0, 1e-3);
+    EXPECT_NEAR(convert(fine, -1, {0, 0, -49.42f, 57.328f}).y, 427, 1e-2);
+    // Increments the corners do not confirm (a circle of 361 points with the
+    // first longitude repeated) stay as stored.
+    const Kgds circle = make_kgds({0, 361, 181, 90000, 0, 128, -90000, 359000, 1000, 1000, 64});
+    EXPECT_NEAR(convert(circle, 1, {359, 0}).lon, -1, 1e-3);
+}
+
 TEST_F(Gdswiz, NavigationDebugSwitch) {
     KGDBLK.nav_debug = true;
     convert(kLatLon0, -1, {0, 0, -135, 20});

@@ -177,3 +177,24 @@ TEST_F(TurbulenceTest, Refusals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TurbulenceTest, SurfaceWindAboveIsTakenAtTenMetres) {
+    store("UGRD", " 10M", 4.0f);
+    FieldFetcher fetch(nx, ny);
+    Grid g(nx * ny, kSentinel);
+    for (const char* code : {"0000", " SFC"}) {
+        SCOPED_TRACE(code);
+        std::fill(g.begin(), g.end(), kSentinel);
+        EXPECT_EQ(turbulence_wind_above(fetch, C4(code), "UGRD", g.data()), 0);
+        EXPECT_EQ(g[at(5, 4)], 4.0f);
+        EXPECT_EQ(SPCBLK.LVL, C4(" SFC"));
+    }
+    // No retry at a pressure level, and a component found nowhere fails.
+    EXPECT_NE(turbulence_wind_above(fetch, C4(" 500"), "UGRD", g.data()), 0);
+    EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
+    EXPECT_NE(turbulence_wind_above(fetch, C4(" SFC"), "VGRD", g.data()), 0);
+}
+
+} // namespace

@@ -287,3 +287,29 @@ TEST_F(LambertStreamfunctionTest, PotentialOverTheMapSpacing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Bcgrid, CentredInsideOneSidedAtTheEnds) {
+    struct Case {
+        int32_t k, lo, hi, kp, km;
+        float fac;
+    };
+    const Case cases[] = {
+        {5, 1, 10, 6, 4, 0.5f},   // centred
+        {1, 1, 10, 2, 1, 1.0f},   // forward at the low end
+        {10, 1, 10, 10, 9, 1.0f}, // backward at the high end
+        {1, 1, 1, 1, 0, 1.0f},    // one point: backward wins
+        {3, 1, 30, 4, 2, 0.5f},   // the first column the products use
+    };
+    for (const Case& c : cases) {
+        int32_t kp = -1, km = -1;
+        float fac = -1;
+        BCGRID(c.k, c.lo, c.hi, kp, km, fac);
+        EXPECT_EQ(kp, c.kp) << c.k << " in " << c.lo << ".." << c.hi;
+        EXPECT_EQ(km, c.km) << c.k << " in " << c.lo << ".." << c.hi;
+        EXPECT_EQ(fac, c.fac) << c.k << " in " << c.lo << ".." << c.hi;
+    }
+}
+
+} // namespace

@@ -66,7 +66,6 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     EXPECT_EQ(g.word(11), 64);
     EXPECT_EQ(g.word(20), 255);
     EXPECT_EQ(g.word(23), -7);
-    EXPECT_TRUE(nimbo::NAVBLK.lon_offset);
 
     // The southern corner listed first still gives the northern latitude
     // as the first point; -95 degrees east of 0 is 265.

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../gd_support.h"
 #include "command/records.h"
 #include "core/grid/missing.h"
 #include "fields/grdget.h"
 #include "frontend_support.h"
+#include "gempakwriter/gempakwriter.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
@@ -133,6 +135,65 @@ TEST_F(GempakSharedFieldsTest, FilesThatCannotBeShownAreRefused) {
         EXPECT_EQ(KGDBLK.KGDS, kgds);
         EXPECT_EQ(NAVBLK.IPJTYP, word);
     }
+}
+
+// A grid stored for a pair of times is listed at its first time and found
+// there: the field of the packing samples, for hours 0 to 24.
+TEST_F(GempakSharedFieldsTest, GridOfATimePairIsFoundWhereItIsListed) {
+    NIMBO_REQUIRE_SHARED_DATA("gempak");
+    ASSERT_LE(open_shared("metpy/gem_multi_time.grd").status, 0);
+    ASSERT_EQ(DIRSEL.NBRFHR, 1);
+    int32_t st = -1;
+    const std::vector<float> t = fetch("TMPK", " 850", 0, st);
+    ASSERT_EQ(st, 0);
+    const auto want = read_csv(gempak_data("metpy/gem_packing_grib.values.csv"));
+    ASSERT_EQ(t.size(), 53u * 45u);
+    for (std::size_t k = 0; k < t.size(); ++k)
+        ASSERT_NEAR(t[k], want[k / 53][k % 53], 0.0051) << k;
+}
+
+// Sizes a damaged navigation block gives: a grid too large for the
+// program's 16-bit columns and rows is refused with the file, a grid whose
+// record holds another number of points than the navigation is refused
+// with the fetch (every row would be laid out shifted).
+TEST_F(GempakSharedFieldsTest, GridSizesOfADamagedNavigationAreRefused) {
+    gempakwriter::Grid g = nimbo::testing::named_grid("910819/0000F024", 850);
+    g.kx = 53;
+    g.ky = 45;
+    std::vector<float> v(53 * 45);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        v[k] = 250.0f + static_cast<float>(k % 53);
+    g.data = gempakwriter::pack_none(v);
+    const auto write = [&](const char* name, float kx, float ky) {
+        gempakwriter::DmSpec spec = gempakwriter::grid_file({g}, 2, "CED");
+        auto& nav = spec.file_headers[0].values;
+        nav[4] = gempakwriter::rw(kx);
+        nav[5] = gempakwriter::rw(ky);
+        nav[6] = gempakwriter::rw(20.0f);
+        nav[7] = gempakwriter::rw(-120.0f);
+        nav[8] = gempakwriter::rw(64.0f);
+        nav[9] = gempakwriter::rw(-68.0f);
+        gempakwriter::write(program_folder() / name, spec);
+    };
+    write("huge.grd", 100000, 100000);
+    EXPECT_EQ(nimbo::testing::open_by_name("huge.grd").status, 999);
+    EXPECT_EQ(OPNSTA.message.trimmed(), "GRID OF 100000 X 100000 POINTS CANNOT BE DISPLAYED");
+
+    write("wide.grd", 54, 45);
+    ASSERT_LE(nimbo::testing::open_by_name("wide.grd").status, 0);
+    runlog::clear_captured();
+    int32_t st = 0;
+    fetch("TMPK", " 850", 24, st);
+    EXPECT_NE(st, 0);
+    EXPECT_TRUE(runlog::captured_contains("GRID OF 53 X 45 POINTS ON A NAVIGATION OF 54 X 45"));
+    EXPECT_TRUE(runlog::captured_contains("-8 = grid is the wrong size"));
+
+    // The same grid on its own navigation arrives row by row.
+    write("right.grd", 53, 45);
+    ASSERT_LE(nimbo::testing::open_by_name("right.grd").status, 0);
+    const std::vector<float> t = fetch("TMPK", " 850", 24, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(t, v);
 }
 
 } // namespace

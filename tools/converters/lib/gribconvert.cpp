@@ -13,6 +13,7 @@
 #include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribtable.h"
+#include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
 #include "maps/mapfactors.h"
@@ -308,6 +309,7 @@ class Run {
         pgdwriter::FileSpec spec;
         spec.model = g.model + grid.letter;
         spec.kgds = grid.kgds;
+        spec.kgds[kExactMapFieldsWord] = kExactMapFields;
         if (version == 3) spec.kgds[99] = kModelSubKind;
         spec.year = g.year;
         spec.month = g.month;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "maps/navaids.h"
+
 namespace nimbo::converters {
 
 namespace {
@@ -241,13 +243,7 @@ GribGrid describe_grid(codes_handle* h) {
 
 std::vector<float> row_step_metres(const GribGrid& g) {
     const auto way = [&](std::size_t a, std::size_t b) {
-        // Haversine in double: steps are short arcs.
-        const double rad = std::numbers::pi / 180;
-        const double dlat = (g.lat[b] - g.lat[a]) * rad, dlon = (g.lon[b] - g.lon[a]) * rad;
-        const double h = std::pow(std::sin(dlat / 2), 2) + std::cos(g.lat[a] * rad) *
-                                                               std::cos(g.lat[b] * rad) *
-                                                               std::pow(std::sin(dlon / 2), 2);
-        return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+        return great_circle_metres(g.lat[a], g.lon[a], g.lat[b], g.lon[b]);
     };
     std::vector<float> out(g.lat.size());
     for (int32_t j = 0; j < g.ny; ++j)

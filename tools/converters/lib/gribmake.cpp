@@ -29,6 +29,16 @@ int set_values(codes_handle* h, const std::vector<double>& values) {
     return err | codes_set_double_array(h, "values", values.data(), values.size());
 }
 
+// The field: temperature at 500 hPa.
+int temperature_at_500(codes_handle* h) {
+    int err = codes_set_long(h, "discipline", 0);
+    err |= codes_set_long(h, "parameterCategory", 0);
+    err |= codes_set_long(h, "parameterNumber", 0);
+    err |= codes_set_long(h, "typeOfFirstFixedSurface", 100);
+    err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
+    return err | codes_set_long(h, "scaledValueOfFirstFixedSurface", 50000);
+}
+
 } // namespace
 
 std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
@@ -95,17 +105,26 @@ std::vector<unsigned char> make_polar_message(const PolarMessage& m) {
     err |= codes_set_double(h, "DyInMetres", m.dx);
     err |= codes_set_long(h, "iScansNegatively", 0);
     err |= codes_set_long(h, "jScansPositively", 1);
-    err |= codes_set_long(h, "discipline", 0);
-    err |= codes_set_long(h, "parameterCategory", 0);
-    err |= codes_set_long(h, "parameterNumber", 0);
-    err |= codes_set_long(h, "typeOfFirstFixedSurface", 100);
-    err |= codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0);
-    err |= codes_set_long(h, "scaledValueOfFirstFixedSurface", 50000);
+    err |= temperature_at_500(h);
     std::vector<double> values(static_cast<std::size_t>(m.nx * m.ny));
     for (long j = 0; j < m.ny; ++j)
         for (long i = 0; i < m.nx; ++i)
             values[static_cast<std::size_t>(j * m.nx + i)] = m.value ? m.value(i, j) : 250.0;
     err |= set_values(h, values);
+    return message_of(h, err);
+}
+
+std::vector<unsigned char> make_sample_message(const char* sample,
+                                               const std::function<int(codes_handle*)>& grid) {
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
+    if (!h) return {};
+    int err = grid(h);
+    long ni = 0, nj = 0;
+    err |= codes_get_long(h, "Ni", &ni);
+    err |= codes_get_long(h, "Nj", &nj);
+    if (err != 0 || ni <= 0 || nj <= 0) return message_of(h, 1);
+    err |= set_values(h, std::vector<double>(static_cast<std::size_t>(ni * nj), 280.0));
+    err |= temperature_at_500(h);
     return message_of(h, err);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <eccodes.h>
+
 namespace nimbo::converters {
 
 struct LatLonMessage {
@@ -42,5 +44,10 @@ struct PolarMessage {
     std::function<double(long i, long j)> value;
 };
 std::vector<unsigned char> make_polar_message(const PolarMessage& m);
+
+// A message of ecCodes' sample `sample` whose grid `grid` sets (returning
+// ecCodes' error), with 280 K at 500 hPa at every point.
+std::vector<unsigned char> make_sample_message(const char* sample,
+                                               const std::function<int(codes_handle*)>& grid);
 
 } // namespace nimbo::converters

@@ -23,7 +23,7 @@ std::vector<std::string> settings_lines() {
     l[5] = "PRTFIL\\";
     l[6] = "BUFKIT\\";
     l[7] = "METER";
-    l[8] = "WORLD";
+    l[8] = "OTHER"; // the map list USER\MAPFILE.DAT: coasts, borders and states
     l[9] = ".PNG";
     l[10] = "ICAO";
     l[11] = "C";
@@ -130,9 +130,8 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
     for (int k = 0; k < 10; ++k)
         fills += std::to_string(25 * k) + " 0 " + std::to_string(255 - 25 * k) + "\r\n";
     // 500 hPa at hour 12, no layer or time range; the sample's levels and
-    // hours (count, names or hours in fours from column 3, increment in
-    // columns 79-80). The increment steps through the list: 1 takes every
-    // hour, so a time section shows all five.
+    // hours (count, names or hours in fours from column 3, and in columns
+    // 79-80 the step through the hours a time section takes: every one).
     std::string hours = " 5   0   6  12  18  24";
     hours.resize(78, ' ');
     hours += " 1";

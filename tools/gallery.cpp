@@ -1,0 +1,161 @@
+// Draws the daily charts of the sample into one folder, one PNG each with
+// the command line written under the picture, so that all of them can be
+// looked at in a minute.
+//
+//   gallery OUTDIR
+//
+// OUTDIR/home becomes the program folder (the sample data file and the
+// default user files are written into it); every chart is drawn by
+// keep-picture, which runs the program unattended as nimboscan does. A chart
+// of several lines runs as a macro of the program folder. The exit status
+// is the number of charts that could not be kept.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/paths.h"
+#include "pgdwriter/sample.h"
+#include "setup/user_files.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+namespace {
+
+struct Chart {
+    const char* name;
+    std::vector<const char*> lines; // one line, or a macro's lines
+};
+
+// The charts a forecaster looks at every day, on the sample's hour 12.
+const std::vector<Chart>& charts() {
+    static const std::vector<Chart> list{
+        {"hght500", {"HGHT 500 F012"}},
+        {"mslp-thickness", {"PMSL MSL F012 & HGHT LDIF LAYR 1000 500 F012"}},
+        {"temp850-fill-barbs", {"UGRD VGRD BARB 850 F012 & TEMP 850 F012 CTFC NULL"}},
+        {"isotachs250-streamlines", {"UGRD VGRD STRM 250 F012 & MAGN WIND 250 F012 CTFC NULL"}},
+        {"vorticity-advection500", {"ADVT RVRT WIND WIND 500 F012"}},
+        {"lifted-index", {"LIFT F012 CTFC NULL"}},
+        {"mslp-highs-lows", {"PMSL MSL F012 HILO"}},
+        {"station-ids", {"HGHT 500 F012 STID"}},
+        {"skewt", {"SKEW LAT40.00N LON100.00W"}},
+        {"stuve", {"STUV LAT30.00N LON90.00W"}},
+        {"tephigram", {"TEPH LAT40.00N LON100.00W"}},
+        {"hodograph", {"HODO LAT40.00N LON100.00W"}},
+        {"trajectory", {"TRAJ LAT40.00N LON110.00W"}},
+        {"cross-section", {"XSCT  45.00  120.00  35.00   75.00", "THTA"}},
+        {"cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}},
+        {"time-section", {"TSCT  40.00  100.00", "RELH"}},
+        {"time-section-values", {"TSCT  40.00  100.00", "TEMP DATO"}},
+    };
+    return list;
+}
+
+// The program folder: the sample data file, its grid-table line and the
+// default user files.
+bool prepare(const fs::path& home) {
+    fs::remove_all(home);
+    set_program_folder(home);
+    const pgdwriter::WriteResult r =
+        pgdwriter::write_pgd2(resolve("DATA\\SAMPLE.PGD"), pgdwriter::sample_spec());
+    if (!r.ok) {
+        std::fprintf(stderr, "gallery: %s\n", r.error.c_str());
+        return false;
+    }
+    return pgdwriter::add_grid_table_line(resolve("GRIB\\GRID.DAT"), pgdwriter::kSampleGridNumber,
+                                          pgdwriter::kSampleModel[3]) &&
+           setup::write_user_files(home, true);
+}
+
+// The line the program runs: the chart's only line, or a macro of its lines
+// (run without pauses).
+std::string program_line(const Chart& c, std::size_t k) {
+    if (c.lines.size() == 1) return c.lines[0];
+    const std::string macro = "GAL" + std::to_string(k);
+    fs::create_directories(resolve("MACROS"));
+    std::ofstream out(resolve("MACROS\\" + macro + ".CMD"), std::ios::binary);
+    out << "EMAC\r\n";
+    for (const char* line : c.lines)
+        out << line << "\r\n";
+    return macro + ".";
+}
+
+std::string caption_of(const Chart& c) {
+    std::string text;
+    for (const char* line : c.lines)
+        text += (text.empty() ? "" : "  |  ") + std::string(line);
+    return text;
+}
+
+// The picture with a white strip under it that holds the command line.
+bool add_caption(const QString& file, const std::string& caption) {
+    QImage picture(file);
+    if (picture.isNull()) return false;
+    constexpr int kStrip = 28;
+    QImage out(picture.width(), picture.height() + kStrip, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    QFont font("monospace");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(8, picture.height(), out.width() - 16, kStrip),
+               Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(caption));
+    p.end();
+    return out.save(file, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gallery OUTDIR\n");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    const fs::path out = fs::absolute(argv[1]);
+    const fs::path home = out / "home";
+    fs::create_directories(out);
+    if (!prepare(home)) return 1;
+    const QString keeper = QString::fromStdString(
+        (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "keep-picture").string());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NIMBOSCAN_HOME", QString::fromStdString(home.string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    int failed = 0;
+    for (std::size_t k = 0; k < charts().size(); ++k) {
+        const Chart& c = charts()[k];
+        const QString png = QString::fromStdString((out / (std::string(c.name) + ".png")).string());
+        QFile::remove(png);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.setStandardOutputFile(QProcess::nullDevice());
+        run.start(keeper, {png, "SAMPLE.PGD", QString::fromStdString(program_line(c, k))});
+        const bool ran = run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit;
+        if (!ran || !add_caption(png, caption_of(c))) {
+            std::fprintf(stderr, "gallery: %s not kept\n", c.name);
+            ++failed;
+            continue;
+        }
+        std::printf("%s\n", png.toStdString().c_str());
+    }
+    return failed;
+}
