@@ -103,6 +103,7 @@ class ShearTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0);
         SPCBLK.IFHR = 0;
+        SPCBLK.LVL = C4(" 500"); // the opener moves a level the file lacks to its nearest
     }
 
     // GETSHEAR's two planes for the word over the request layer; the status
