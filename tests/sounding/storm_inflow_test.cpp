@@ -15,6 +15,7 @@
 #include "sounding/params/dcape.h"
 #include "sounding/params/define.h"
 #include "sounding/params/energy_batch.h"
+#include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/reuse.h"
@@ -395,6 +396,33 @@ TEST_F(StormInflow, ParcelEnergiesInBatches) {
         ASSERT_EQ(std::bit_cast<uint32_t>(batch.cin(k)), std::bit_cast<uint32_t>(lone[k].second))
             << k;
     }
+}
+
+// A start lifted again under another parcel code (here the user's level at
+// the most unstable parcel's) is what PARCEL gives under that code: the
+// whole record, the bulk Richardson number of the new code included.
+TEST_F(StormInflow, SameStartUnderAnotherCode) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/20110522_OUN_12Z.table.txt"));
+    const nimbo::PclRec mu = define_and_lift(0, 300.0f);
+    SNDBLK.user_parcel[0] = mu[kPclStartPres];
+    const nimbo::PclRec fresh = define_and_lift(3, SNDBLK.user_parcel[0]);
+    ASSERT_EQ(fresh[kPclStartTemp], mu[kPclStartTemp]);
+    ASSERT_EQ(fresh[kPclStartDwpt], mu[kPclStartDwpt]);
+    ASSERT_NE(fresh[kPclBrn], mu[kPclBrn]); // the codes' layers differ
+    SNDBLK.pclrec.fill(-5.0f);
+    const nimbo::PclRec before = SNDBLK.pclrec;
+    nimbo::PclRec kept;
+    {
+        const SoundingReuse reuse;
+        define_and_lift(0, 300.0f);
+        SNDBLK.pclrec = before;
+        kept = define_and_lift(3, SNDBLK.user_parcel[0]);
+    }
+    SNDBLK.pclrec = before;
+    const nimbo::PclRec again = define_and_lift(3, SNDBLK.user_parcel[0]);
+    for (std::size_t f = 0; f < kept.size(); ++f)
+        EXPECT_EQ(std::bit_cast<uint32_t>(kept[f]), std::bit_cast<uint32_t>(again[f])) << f;
 }
 
 } // namespace

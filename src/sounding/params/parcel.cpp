@@ -483,6 +483,14 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, EnergyPlan* plan
 
 } // namespace
 
+void nimbo::snd::recode_parcel(PclRec& record) {
+    // A lift that found no condensation level formed no number.
+    if (!(QC(record[kPclLclPres]) && record[kPclLclPres] > 0.0f)) return;
+    const ProfileView profile_view;
+    float shear;
+    record[kPclBrn] = bulk_rich(*profile_view, record, shear);
+}
+
 void nimbo::snd::plan_energies(float pres, float temp, float dwpt, float enough, float floor,
                                EnergyPlan& plan) {
     PclRec record{};
