@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "sounding/library/forms.h"
+#include "sounding/library/virtual.h"
 #include "sounding/library/wobus.h"
 
 namespace {
@@ -95,23 +97,12 @@ template <int L>
     using Lanes = typename V::Lanes;
     using Floats = typename V::Floats;
     const Lanes t = __builtin_convertvector(tf, Lanes), P = __builtin_convertvector(pf, Lanes);
-    const Lanes t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
-    const Lanes a0 = 0.99999684 + t * -0.0090826955;
-    const Lanes a1 = 7.873617E-5 + t * -6.111796E-7;
-    const Lanes a2 = 4.3884185E-9 + t * -2.9883884E-11;
-    const Lanes a3 = 2.1874425E-13 + t * -1.7892322E-15;
-    const Lanes a4 = 1.1112018E-17 + t * -3.099457E-20;
-    const Lanes p = (a0 + a1 * t2) + (a2 + a3 * t2) * t4 + a4 * t8;
-    const Lanes p2 = p * p, p4 = p2 * p2;
-    const Lanes es = 6.1078 / (p4 * p4);
-    const Lanes g = 0.02 * (t - 12.5 + 7500.0 / P);
-    const Lanes e = es * (1.0 + 4.5E-6 * P + 0.0014 * g * g);
-    const Lanes w = 621.97 * e / (P - e);
+    const Lanes e = nimbo::thermo::es_wobus_of(t) * nimbo::thermo::enhance_magnus_a_of(t, P);
+    const Lanes w = nimbo::thermo::mixing_ratio_of(621.97, e, P);
     const Floats wf = __builtin_convertvector(w, Floats);
     const Lanes wd = __builtin_convertvector(wf, Lanes) * 0.001;
-    const Lanes tk = t + 273.15;
     const Floats tv =
-        __builtin_convertvector(tk * (1.0 + wd / 0.62197) / (1.0 + wd) - 273.15, Floats);
+        __builtin_convertvector(nimbo::thermo::virtual_of(t + 273.15, wd) - 273.15, Floats);
     // A mixing ratio in the validity range is finite.
     const auto plain = (tf >= -998.0f) & (tf <= 200000.0f) & (pf >= -998.0f) & (pf <= 200000.0f) &
                        __builtin_convertvector(P - e > 0.0, typename V::FloatMask) &
