@@ -285,24 +285,39 @@ NIMBO_WIDE_LANES bool one_value_each(const float* __restrict mu1, const float* _
 }
 
 // The factors of a row at every point: ru = 1/MU, rv = 1/MV (n+1 points),
-// m2 = M^2; returns the sum of 1/M^2.
+// m2 = M^2; returns the sum of 1/M^2. The three reciprocals of a point come
+// from one division, 1/(MU MV M^2).
 NIMBO_WIDE_LANES double point_factors(const float* __restrict mu1, const float* __restrict mv0,
                                       const float* __restrict mm, std::ptrdiff_t n,
                                       float* __restrict ru, float* __restrict rv,
                                       float* __restrict m2) {
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-        ru[c] = 1.0f / mu1[c];
-        m2[c] = mm[c] * mm[c];
-    }
-    for (std::ptrdiff_t c = 0; c <= n; ++c)
-        rv[c] = 1.0f / mv0[c];
+    // Lanes or one point: the reciprocals of MU and MV, M^2, and 1/M^2 added
+    // to the weight.
+    const auto point = [](const auto& mu, const auto& mv, const auto& m, auto& qu, auto& qv,
+                          auto& q, auto& weight) {
+        q = m * m;
+        const auto p = mu * mv;
+        const auto r = 1.0f / (p * q);
+        qu = mv * q * r;
+        qv = mu * q * r;
+        weight += p * r;
+    };
     Lanes s = {};
     std::ptrdiff_t c = 0;
-    for (; c + kLanes <= n; c += kLanes)
-        s += 1.0f / load(m2 + c);
+    for (; c + kLanes <= n; c += kLanes) {
+        Lanes qu, qv, q;
+        point(load(mu1 + c), load(mv0 + c), load(mm + c), qu, qv, q, s);
+        store(ru + c, qu);
+        store(rv + c, qv);
+        store(m2 + c, q);
+    }
     double tail = 0.0;
-    for (; c < n; ++c)
-        tail += 1.0f / m2[c];
+    for (; c < n; ++c) {
+        float w = 0.0f;
+        point(mu1[c], mv0[c], mm[c], ru[c], rv[c], m2[c], w);
+        tail += w;
+    }
+    rv[n] = 1.0f / mv0[n];
     return lane_total(s, tail);
 }
 #if defined(__GNUC__) && !defined(__clang__)
