@@ -34,6 +34,9 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
 // point). U, MU: leading dimension n1-2; V, MV: n1-1; M: n1; Z: n1-2.
 void VORTI(const float* u, const float* v, float* z, float& avg, const float* m, const float* mu,
            const float* mv, float dx, float dy, int32_t n1, int32_t n2);
+// Divergence of a staggered wind, likewise; D has leading dimension n1-3.
+void DIVERG(const float* u, const float* v, float* d, float& avg, const float* mu, const float* mv,
+            float dx, float dy, int32_t n1, int32_t n2);
 
 namespace nimbo {
 
@@ -42,8 +45,8 @@ namespace nimbo {
 // wind): for each row of vorticity, either the row's one value of 1/MU,
 // 1/MV and M^2 where each factor is one value along the row (the solver's
 // unit factors), or those three at every point; and each row's area weight,
-// the sum of 1/M^2 along it. U/MU then becomes U x (1/MU), within an ulp of
-// the quotient.
+// the sum of 1/M^2 along it. U/MU then becomes U x (1/MU), within a few
+// ulps of the quotient.
 struct VorticityFactors {
     struct Row {
         float qu = 1.0f, qv = 1.0f, m2 = 1.0f; // the row's one value of each
@@ -68,6 +71,3 @@ struct VorticityFactors {
 // and the per-point factors where a row has them.
 void VORTI(const float* u, const float* v, float* z, float& avg, const nimbo::VorticityFactors& f,
            float dx, float dy);
-// Divergence of a staggered wind, likewise; D has leading dimension n1-3.
-void DIVERG(const float* u, const float* v, float* d, float& avg, const float* mu, const float* mv,
-            float dx, float dy, int32_t n1, int32_t n2);
