@@ -15,10 +15,10 @@ namespace {
 constexpr int kN = 1000;
 constexpr std::size_t kPoints = static_cast<std::size_t>(kN) * kN;
 
-std::vector<float> field(float scale) {
+std::vector<float> field(float scale, std::size_t shift = 0) {
     std::vector<float> g(kPoints);
     for (std::size_t k = 0; k < kPoints; ++k)
-        g[k] = scale * static_cast<float>((k * 7919) % 1000) + 1.0f;
+        g[k] = scale * static_cast<float>(((k + shift) * 7919) % 1000) + 1.0f;
     return g;
 }
 
@@ -81,20 +81,53 @@ void ddx(G a, G, float* out) {
     DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
 }
 
+// What any routine that reads five grids and writes one can approach: the
+// sum of five grids (VORTI with a map's factors reads U, V, M, MU and MV).
+void sum_of_five(G a, G b, float* out) {
+    static const std::vector<float> c = field(3, 1), d = field(4, 2), e = field(5, 3);
+    for (std::size_t k = 0; k < kPoints; ++k)
+        out[k] = a[k] + b[k] + c[k] + d[k] + e[k];
+}
+
 // VORTI of a staggered wind with unit map factors, as the streamfunction
-// solver passes them, and with factors that differ from point to point.
-void vorti_with(G u, G v, float* out, const std::vector<float>& m) {
+// solver passes them, and with a map's factors (1 to 1.1, each of M, MU and
+// MV its own grid, differing at every point): the factors formed once, as a
+// caller keeps them with its grid, and from the factor grids at each call.
+void vorti(G u, G v, float* out) {
+    static const auto factors = nimbo::VorticityFactors::unit(kN, kN);
     float avg = 0;
-    VORTI(u, v, out, avg, m.data(), m.data(), m.data(), 20000.0f, 20000.0f, kN, kN);
+    VORTI(u, v, out, avg, factors, 20000.0f, 20000.0f);
     benchmark::DoNotOptimize(avg);
 }
-void vorti(G u, G v, float* out) {
-    static const std::vector<float> m(kPoints, 1.0f);
-    vorti_with(u, v, out, m);
+struct MapFactors {
+    std::vector<float> m = field(1.0E-4f), mu = field(1.0E-4f, 3), mv = field(1.0E-4f, 5);
+};
+const MapFactors& map_factors() {
+    static const MapFactors f;
+    return f;
 }
 void vorti_map_factors(G u, G v, float* out) {
-    static const std::vector<float> m = field(1.0E-4f); // 1 to 1.1
-    vorti_with(u, v, out, m);
+    static const auto factors = [] {
+        nimbo::VorticityFactors f;
+        f.form(map_factors().m.data(), map_factors().mu.data(), map_factors().mv.data(), kN, kN);
+        return f;
+    }();
+    float avg = 0;
+    VORTI(u, v, out, avg, factors, 20000.0f, 20000.0f);
+    benchmark::DoNotOptimize(avg);
+}
+void vorti_grids(G u, G v, float* out, const float* m, const float* mu, const float* mv) {
+    float avg = 0;
+    VORTI(u, v, out, avg, m, mu, mv, 20000.0f, 20000.0f, kN, kN);
+    benchmark::DoNotOptimize(avg);
+}
+void vorti_unit_grids(G u, G v, float* out) {
+    static const std::vector<float> m(kPoints, 1.0f);
+    vorti_grids(u, v, out, m.data(), m.data(), m.data());
+}
+void vorti_map_factor_grids(G u, G v, float* out) {
+    const MapFactors& f = map_factors();
+    vorti_grids(u, v, out, f.m.data(), f.mu.data(), f.mv.data());
 }
 
 } // namespace
@@ -110,5 +143,8 @@ BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
 BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
 BENCHMARK_CAPTURE(grid_bench, CentredDifference, centred_difference);
 BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
+BENCHMARK_CAPTURE(grid_bench, SumOfFiveGrids, sum_of_five);
 BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);
 BENCHMARK_CAPTURE(grid_bench, VORTI_MapFactors, vorti_map_factors);
+BENCHMARK_CAPTURE(grid_bench, VORTI_UnitFactorGrids, vorti_unit_grids);
+BENCHMARK_CAPTURE(grid_bench, VORTI_MapFactorGrids, vorti_map_factor_grids);

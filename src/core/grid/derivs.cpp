@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -188,154 +189,262 @@ void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
         q[k] = a[k] / f[k];
 }
 
-constexpr int kLanes = 8; // lanes of the single-precision row sums
+// Eight lanes of single precision, in the processor's vectors (two of the
+// base instruction set's, one AVX2 vector); a row's few thousand brackets
+// are summed in them, lane by lane. The helpers are always inlined, so the
+// width of a vector passed by value never reaches a call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+constexpr int kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 
-// One row of VORTI from U/MU of the row below (`below`): U/MU of the row
-// above into `above`, the vorticity into `z`, and per point the bracket d
-// (Z = M^2 d, so that Z w = d) and the area weight w = 1/M^2 into `d` and
-// `w`. The quotients U/MU and V/MV at either end of the V difference and the
-// weight come from one division a point, 1/(MU MV MV' M^2).
-NIMBO_WIDE_LANES void vorticity_row(const float* __restrict u1, const float* __restrict mu1,
-                                    const float* __restrict v0, const float* __restrict mv0,
-                                    const float* __restrict mm, const float* __restrict below,
-                                    std::ptrdiff_t n, float rdx, float rdy, float* __restrict above,
-                                    float* __restrict z, float* __restrict d, float* __restrict w) {
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-        const float m2 = mm[c] * mm[c];
-        const float ma = mv0[c], mb = mv0[c + 1], mab = ma * mb;
-        const float r = 1.0f / (mu1[c] * mab * m2);
-        const float uq = u1[c] * mab * m2 * r;
-        const float dv = (v0[c + 1] * ma - v0[c] * mb) * mu1[c] * m2 * r;
-        above[c] = uq;
-        d[c] = dv * rdx - (uq - below[c]) * rdy;
-        z[c] = m2 * d[c];
-        w[c] = mu1[c] * mab * r;
-    }
+[[gnu::always_inline]] inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
-
-// W points from column c of a row whose map factors are each one value
-// along it (the first of the row: mu, mv, m; reciprocals qu, qv; m2 = m^2):
-// U/MU into `above`, the vorticity into `z`, each bracket added to its lane
-// of `sums`; a lane of `differs` set where a factor differs from the row's
-// first (a NaN first one differs too).
-struct UniformRow {
-    const float* __restrict u1, * __restrict mu1, * __restrict v0, * __restrict mv0, * __restrict mm, * __restrict below;
-    float* __restrict above, * __restrict z;
-    float mu, mv, m, qu, qv, m2, rdx, rdy;
-
-    template <int W, class Sum>
-    [[gnu::always_inline]] void points(std::ptrdiff_t c, Sum (&sums)[W], int (&differs)[W]) const {
-        for (int l = 0; l < W; ++l) {
-            const std::ptrdiff_t k = c + l;
-            differs[l] |= (mu1[k] != mu) | (mv0[k + 1] != mv) | (mm[k] != m);
-            const float uq = u1[k] * qu;
-            const float dv = (v0[k + 1] - v0[k]) * qv;
-            above[k] = uq;
-            const float d = dv * rdx - (uq - below[k]) * rdy;
-            sums[l] += d;
-            z[k] = m2 * d;
-        }
-    }
-};
-
-// The row of vorticity_row where MU, MV and M are each one value along it,
-// as the streamfunction solver passes them (all 1): U/MU and V/MV from one
-// reciprocal of the row, the brackets summed into `bracket_sum` as they are
-// formed (in the lanes and order of row_sum), the weight 1/M^2 of every point
-// into `weight`. False where a factor differs along the row: the general row
-// must then write the row again (a row whose factors differ in its first
-// lanes is left before it is formed).
-NIMBO_WIDE_LANES bool vorticity_row_uniform(const float* __restrict u1, const float* __restrict mu1,
-                                            const float* __restrict v0, const float* __restrict mv0,
-                                            const float* __restrict mm,
-                                            const float* __restrict below, std::ptrdiff_t n,
-                                            float rdx, float rdy, float* __restrict above,
-                                            float* __restrict z, double& bracket_sum,
-                                            float& weight) {
-    const float mu = mu1[0], mv = mv0[0], m = mm[0];
-    int head = 0;
-    for (std::ptrdiff_t c = 0; c < std::min<std::ptrdiff_t>(n, 4 * kLanes); ++c)
-        head |= (mu1[c] != mu) | (mv0[c + 1] != mv) | (mm[c] != m);
-    if (head) return false;
-    const UniformRow row{u1, mu1, v0, mv0,       mm,        below, above, z,
-                         mu, mv,  m,  1.0f / mu, 1.0f / mv, m * m, rdx,   rdy};
-    float s[kLanes] = {};
-    int differs[kLanes] = {};
-    std::ptrdiff_t c = 0;
-    for (; c + kLanes <= n; c += kLanes)
-        row.points<kLanes>(c, s, differs);
-    double tail[1] = {};
-    int differ[1] = {};
-    for (; c < n; ++c)
-        row.points<1>(c, tail, differ);
-    double r = tail[0];
-    for (int l = 0; l < kLanes; ++l) {
-        r += s[l];
-        differ[0] |= differs[l];
-    }
-    bracket_sum = r;
-    weight = 1.0f / row.m2;
-    return differ[0] == 0;
+[[gnu::always_inline]] inline void store(float* p, const Lanes& v) {
+    std::memcpy(p, &v, sizeof v);
 }
-
-// The sum of a row in eight lanes of single precision (a row's few thousand
-// points stay well within it), which vectorise.
-NIMBO_WIDE_LANES double row_sum(const float* __restrict x, std::ptrdiff_t n) {
-    float s[kLanes] = {};
-    std::ptrdiff_t c = 0;
-    for (; c + kLanes <= n; c += kLanes)
-        for (int l = 0; l < kLanes; ++l)
-            s[l] += x[c + l];
-    double r = 0.0;
-    for (; c < n; ++c)
-        r += x[c];
+// Adds the lanes to the single-point remainder `tail`, lane by lane.
+[[gnu::always_inline]] inline double lane_total(const Lanes& s, double tail) {
     for (int l = 0; l < kLanes; ++l)
-        r += s[l];
-    return r;
+        tail += s[l];
+    return tail;
 }
+
+// One row of vorticity: U/MU of the row above into `above` (that of the row
+// below is `below`), the vorticity into `z`; returns the sum of the row's
+// brackets d = Z/M^2. A row of one value of each factor: qu = 1/MU,
+// qv = 1/MV, m2 = M^2.
+NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* __restrict v0,
+                                      const float* __restrict below, std::ptrdiff_t n, float qu,
+                                      float qv, float m2, float rdx, float rdy,
+                                      float* __restrict above, float* __restrict z) {
+    Lanes s = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes) {
+        const Lanes uq = load(u1 + c) * qu;
+        const Lanes dv = (load(v0 + c + 1) - load(v0 + c)) * qv;
+        store(above + c, uq);
+        const Lanes d = dv * rdx - (uq - load(below + c)) * rdy;
+        s += d;
+        store(z + c, m2 * d);
+    }
+    double tail = 0.0;
+    for (; c < n; ++c) {
+        const float uq = u1[c] * qu;
+        const float dv = (v0[c + 1] - v0[c]) * qv;
+        above[c] = uq;
+        const float d = dv * rdx - (uq - below[c]) * rdy;
+        tail += d;
+        z[c] = m2 * d;
+    }
+    return lane_total(s, tail);
+}
+
+// The row with its factors at every point: ru = 1/MU, rv = 1/MV (one more
+// point), m2 = M^2.
+NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* __restrict v0,
+                                      const float* __restrict below, std::ptrdiff_t n,
+                                      const float* __restrict ru, const float* __restrict rv,
+                                      const float* __restrict m2, float rdx, float rdy,
+                                      float* __restrict above, float* __restrict z) {
+    Lanes s = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes) {
+        const Lanes uq = load(u1 + c) * load(ru + c);
+        const Lanes dv = load(v0 + c + 1) * load(rv + c + 1) - load(v0 + c) * load(rv + c);
+        store(above + c, uq);
+        const Lanes d = dv * rdx - (uq - load(below + c)) * rdy;
+        s += d;
+        store(z + c, load(m2 + c) * d);
+    }
+    double tail = 0.0;
+    for (; c < n; ++c) {
+        const float uq = u1[c] * ru[c];
+        const float dv = v0[c + 1] * rv[c + 1] - v0[c] * rv[c];
+        above[c] = uq;
+        const float d = dv * rdx - (uq - below[c]) * rdy;
+        tail += d;
+        z[c] = m2[c] * d;
+    }
+    return lane_total(s, tail);
+}
+// True where MU and M are each one value along a row of n points and MV
+// along its n+1 (a NaN never equals the row's value).
+NIMBO_WIDE_LANES bool one_value_each(const float* __restrict mu1, const float* __restrict mv0,
+                                     const float* __restrict mm, std::ptrdiff_t n) {
+    const float mu = mu1[0], mv = mv0[0], m = mm[0];
+    int differ = mv0[n] != mv;
+    for (std::ptrdiff_t c = 0; c < n; ++c)
+        differ |= (mu1[c] != mu) | (mv0[c] != mv) | (mm[c] != m);
+    return differ == 0;
+}
+
+// The factors of a row at every point: ru = 1/MU, rv = 1/MV (n+1 points),
+// m2 = M^2; returns the sum of 1/M^2. The three reciprocals of a point come
+// from one division, 1/(MU MV M^2).
+NIMBO_WIDE_LANES double point_factors(const float* __restrict mu1, const float* __restrict mv0,
+                                      const float* __restrict mm, std::ptrdiff_t n,
+                                      float* __restrict ru, float* __restrict rv,
+                                      float* __restrict m2) {
+    // Lanes or one point: the reciprocals of MU and MV, M^2, and 1/M^2 added
+    // to the weight.
+    const auto point = [](const auto& mu, const auto& mv, const auto& m, auto& qu, auto& qv,
+                          auto& q, auto& weight) {
+        q = m * m;
+        const auto p = mu * mv;
+        const auto r = 1.0f / (p * q);
+        qu = mv * q * r;
+        qv = mu * q * r;
+        weight += p * r;
+    };
+    Lanes s = {};
+    std::ptrdiff_t c = 0;
+    for (; c + kLanes <= n; c += kLanes) {
+        Lanes qu, qv, q;
+        point(load(mu1 + c), load(mv0 + c), load(mm + c), qu, qv, q, s);
+        store(ru + c, qu);
+        store(rv + c, qv);
+        store(m2 + c, q);
+    }
+    double tail = 0.0;
+    for (; c < n; ++c) {
+        float w = 0.0f;
+        point(mu1[c], mv0[c], mm[c], ru[c], rv[c], m2[c], w);
+        tail += w;
+    }
+    rv[n] = 1.0f / mv0[n];
+    return lane_total(s, tail);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+using Factors = nimbo::VorticityFactors;
+
+// The factors of row j of vorticity into `row`; where they differ along the
+// row, its points into `points` (3(n1-2)+1 values: 1/MU, 1/MV, M^2), and
+// `row.at` is left for the caller to set.
+bool form_row(const float* m, const float* mu, const float* mv, int32_t n1, int32_t j,
+              Factors::Row& row, float* points) {
+    const std::ptrdiff_t nc = std::max(n1 - 2, 0);
+    // Row j of MV; row j+1 of MU; the mass factors from column 2 of row j+1.
+    const float* mu1 = mu + grid_at(n1 - 2, 1, j + 1);
+    const float* mv0 = mv + grid_at(n1 - 1, 1, j);
+    const float* mm = m + grid_at(n1, 2, j + 1);
+    row = Factors::Row{};
+    if (nc == 0) return false;
+    if (one_value_each(mu1, mv0, mm, nc)) {
+        row.qu = 1.0f / mu1[0];
+        row.qv = 1.0f / mv0[0];
+        row.m2 = mm[0] * mm[0];
+        row.weight = static_cast<double>(nc) * (1.0f / row.m2);
+        return false;
+    }
+    row.weight = point_factors(mu1, mv0, mm, nc, points, points + nc, points + 2 * nc + 1);
+    return true;
+}
+
+// The vorticity of the wind on the grid whose first row of MU is `first_mu`;
+// factors(j) gives the factors of row j and its points (or null).
+template <class RowFactors>
+void vorticity(const float* u, const float* v, float* z, float& avg, const float* first_mu,
+               float dx, float dy, int32_t n1, int32_t n2, RowFactors factors) {
+    if (n2 - 2 < 1) {
+        avg = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
+    const int32_t lu = n1 - 2, lv = n1 - 1; // leading dimensions
+    const std::ptrdiff_t nc = std::max(n1 - 2, 0);
+    // U/MU of two neighbouring rows, each formed once.
+    thread_local std::vector<float> below, above;
+    for (auto* r : {&below, &above})
+        r->resize(static_cast<std::size_t>(nc));
+    ratio(u + grid_at(lu, 1, 1), first_mu, nc, below.data());
+    const float rdx = 1.0f / dx, rdy = 1.0f / dy;
+    const double area = static_cast<double>(dx) * dy;
+    double sum = 0.0, total = 0.0;
+    for (int32_t j = 1; j <= n2 - 2; ++j) {
+        // Row j of V and Z; row j+1 of U.
+        const float* u1 = u + grid_at(lu, 1, j + 1);
+        const float* v0 = v + grid_at(lv, 1, j);
+        float* zr = z + grid_at(lu, 1, j);
+        const auto [row, ru] = factors(j);
+        const double brackets = ru ? vorticity_row(u1, v0, below.data(), nc, ru, ru + nc,
+                                                   ru + 2 * nc + 1, rdx, rdy, above.data(), zr)
+                                   : vorticity_row(u1, v0, below.data(), nc, row.qu, row.qv, row.m2,
+                                                   rdx, rdy, above.data(), zr);
+        sum += brackets * area;
+        total += row.weight * area;
+        std::swap(below, above);
+    }
+    avg = area_mean(sum, total);
+}
+
+struct RowAndPoints {
+    Factors::Row row;
+    const float* points;
+};
 
 } // namespace
 
+void nimbo::VorticityFactors::form(const float* m, const float* mu, const float* mv,
+                                   int32_t grid_n1, int32_t grid_n2) {
+    n1 = grid_n1;
+    n2 = grid_n2;
+    const std::size_t per_row = static_cast<std::size_t>(3 * std::max(n1 - 2, 0) + 1);
+    rows.assign(static_cast<std::size_t>(std::max(n2 - 2, 0)), Row{});
+    first_mu.assign(mu, mu + (rows.empty() ? 0 : std::max(n1 - 2, 0)));
+    points.clear();
+    for (int32_t j = 1; j <= n2 - 2; ++j) {
+        const std::size_t at = points.size();
+        points.resize(at + per_row);
+        Row& row = rows[static_cast<std::size_t>(j - 1)];
+        if (form_row(m, mu, mv, n1, j, row, points.data() + at))
+            row.at = static_cast<std::ptrdiff_t>(at);
+        else
+            points.resize(at);
+    }
+}
+
+nimbo::VorticityFactors nimbo::VorticityFactors::unit(int32_t n1, int32_t n2) {
+    VorticityFactors f;
+    f.n1 = n1;
+    f.n2 = n2;
+    const std::ptrdiff_t nc = std::max(n1 - 2, 0);
+    f.rows.assign(static_cast<std::size_t>(std::max(n2 - 2, 0)),
+                  Row{1.0f, 1.0f, 1.0f, -1, static_cast<double>(nc)});
+    f.first_mu.assign(static_cast<std::size_t>(f.rows.empty() ? 0 : nc), 1.0f);
+    return f;
+}
+
+// The factors are formed row by row as the rows are reached, the points of
+// a row in a scratch row.
 void VORTI(const float* u, const float* v, float* z, float& avg, const float* m, const float* mu,
            const float* mv, float dx, float dy, int32_t n1, int32_t n2) {
     nimbo::trace("vorti START ");
-    if (n2 - 2 < 1) {
-        avg = std::numeric_limits<float>::quiet_NaN();
-    } else {
-        const int32_t lu = n1 - 2, lv = n1 - 1, lm = n1; // leading dimensions
-        const std::ptrdiff_t nc = std::max(n1 - 2, 0);
-        // U/MU of two neighbouring rows, each formed once; the row's
-        // brackets and weights.
-        thread_local std::vector<float> below, above, bracket, weight;
-        for (auto* r : {&below, &above, &bracket, &weight})
-            r->resize(static_cast<std::size_t>(nc));
-        ratio(u + grid_at(lu, 1, 1), mu + grid_at(lu, 1, 1), nc, below.data());
-        const float rdx = 1.0f / dx, rdy = 1.0f / dy;
-        const double area = static_cast<double>(dx) * dy;
-        double sum = 0.0, total = 0.0;
-        for (int32_t j = 1; j <= n2 - 2; ++j) {
-            // Row j of V, MV and Z; row j+1 of U, MU; the mass factors from
-            // column 2 of row j+1.
-            const float *u1 = u + grid_at(lu, 1, j + 1), *mu1 = mu + grid_at(lu, 1, j + 1);
-            const float *v0 = v + grid_at(lv, 1, j), *mv0 = mv + grid_at(lv, 1, j);
-            const float* mm = m + grid_at(lm, 2, j + 1);
-            float* zr = z + grid_at(lu, 1, j);
-            double bracket_sum = 0.0;
-            float w = 0.0f;
-            if (nc > 0 && vorticity_row_uniform(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy,
-                                                above.data(), zr, bracket_sum, w)) {
-                sum += bracket_sum * area;
-                total += static_cast<double>(nc) * w * area;
-            } else {
-                vorticity_row(u1, mu1, v0, mv0, mm, below.data(), nc, rdx, rdy, above.data(), zr,
-                              bracket.data(), weight.data());
-                sum += row_sum(bracket.data(), nc) * area;
-                total += row_sum(weight.data(), nc) * area;
-            }
-            std::swap(below, above);
-        }
-        avg = area_mean(sum, total);
-    }
+    thread_local std::vector<float> points;
+    points.resize(static_cast<std::size_t>(3 * std::max(n1 - 2, 0) + 1));
+    vorticity(u, v, z, avg, mu, dx, dy, n1, n2, [&](int32_t j) {
+        RowAndPoints r{};
+        const bool each = form_row(m, mu, mv, n1, j, r.row, points.data());
+        r.points = each ? points.data() : nullptr;
+        return r;
+    });
+    nimbo::trace("vorti END ");
+}
+
+void VORTI(const float* u, const float* v, float* z, float& avg, const nimbo::VorticityFactors& f,
+           float dx, float dy) {
+    nimbo::trace("vorti START ");
+    vorticity(u, v, z, avg, f.first_mu.data(), dx, dy, f.n1, f.n2, [&](int32_t j) {
+        const Factors::Row& row = f.rows[static_cast<std::size_t>(j - 1)];
+        return RowAndPoints{row, row.at < 0 ? nullptr : f.points.data() + row.at};
+    });
     nimbo::trace("vorti END ");
 }
 

@@ -7,7 +7,9 @@
 // y interval grid (DDY) or the grid spacing (VDDELS).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // B := dA/dx over the window, centred inside it and one-sided at the
 // window's own edge columns; DX is the x-interval grid. A neighbour above
@@ -35,3 +37,37 @@ void VORTI(const float* u, const float* v, float* z, float& avg, const float* m,
 // Divergence of a staggered wind, likewise; D has leading dimension n1-3.
 void DIVERG(const float* u, const float* v, float* d, float& avg, const float* mu, const float* mv,
             float dx, float dy, int32_t n1, int32_t n2);
+
+namespace nimbo {
+
+// The map factors M, MU, MV of a staggered grid in the form VORTI works
+// with, formed once for a grid (they belong to its navigation, not to the
+// wind): for each row of vorticity, either the row's one value of 1/MU,
+// 1/MV and M^2 where each factor is one value along the row (the solver's
+// unit factors), or those three at every point; and each row's area weight,
+// the sum of 1/M^2 along it. U/MU then becomes U x (1/MU), within a few
+// ulps of the quotient.
+struct VorticityFactors {
+    struct Row {
+        float qu = 1.0f, qv = 1.0f, m2 = 1.0f; // the row's one value of each
+        std::ptrdiff_t at = -1; // else its points from here in `points`: 1/MU, 1/MV, M^2
+        double weight = 0.0;    // the sum of 1/M^2 along the row
+    };
+    int32_t n1 = 0, n2 = 0;
+    std::vector<float> first_mu; // MU of the first row of U
+    std::vector<Row> rows;       // the rows of vorticity, 1..n2-2
+    std::vector<float> points;
+
+    // The factors of one grid (n1 by n2 mass points, as VORTI takes them);
+    // the storage is kept from one grid to the next.
+    void form(const float* m, const float* mu, const float* mv, int32_t n1, int32_t n2);
+    // Every factor 1.
+    static VorticityFactors unit(int32_t n1, int32_t n2);
+};
+
+} // namespace nimbo
+
+// VORTI with the grid's factors formed beforehand: it reads U and V only,
+// and the per-point factors where a row has them.
+void VORTI(const float* u, const float* v, float* z, float& avg, const nimbo::VorticityFactors& f,
+           float dx, float dy);

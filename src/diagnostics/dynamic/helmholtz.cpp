@@ -146,8 +146,8 @@ HelmholtzPartition helmholtz_partition(const float* u, const float* v, int32_t n
     Grid zeta;
     if (wanted & kStreamfunction) {
         zeta = sized(nx - 2, ny - 2);
-        VORTI(st.ug.data(), st.vg.data(), zeta.data(), mean, ones.data(), ones.data(), ones.data(),
-              s.dx, s.dy, nx, ny);
+        VORTI(st.ug.data(), st.vg.data(), zeta.data(), mean, VorticityFactors::unit(nx, ny), s.dx,
+              s.dy);
         h.psi = sized(nx, ny);
         h.psi_solve = RELAX1(h.psi.data(), zeta.data(), s.dx, s.dy, nx, ny, kHelmholtzTolerance, 0,
                              nullptr, ones.data(), itmax);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/grid/derivs.h"
@@ -226,6 +227,20 @@ TEST_F(DerivsTest, VorticityFollowsItsFormulaWhateverTheMapFactors) {
         Grid z((n1 - 2) * (n2 - 2), kSentinel);
         float avg = 0;
         VORTI(u.data(), v.data(), z.data(), avg, m.data(), mu.data(), mv.data(), dx, dy, n1, n2);
+        // The factors formed once for the grid give the same field and mean
+        // (the unit ones also from their own constructor).
+        nimbo::VorticityFactors formed;
+        formed.form(m.data(), mu.data(), mv.data(), n1, n2);
+        std::vector<const nimbo::VorticityFactors*> prepared{&formed};
+        const auto unit = nimbo::VorticityFactors::unit(n1, n2);
+        if (k.label == std::string("unit")) prepared.push_back(&unit);
+        for (const auto* f : prepared) {
+            Grid zf(z.size(), kSentinel);
+            float avgf = 0;
+            VORTI(u.data(), v.data(), zf.data(), avgf, *f, dx, dy);
+            EXPECT_EQ(zf, z);
+            EXPECT_EQ(avgf, avg);
+        }
         const auto at = [](const Grid& g, int ld, int i, int j) -> double {
             return g[static_cast<std::size_t>((j - 1) * ld + i - 1)];
         };
