@@ -1,4 +1,4 @@
-#include "kit/face.h"
+#include "kit/face/face_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,9 +30,9 @@
 #include "kit/clock.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
-#include "kit/face_children.h"
-#include "kit/face_dialogs.h"
-#include "kit/icons.h"
+#include "kit/face/face_children.h"
+#include "kit/face/face_dialogs.h"
+#include "kit/face/icons.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
@@ -452,15 +452,15 @@ class CursorRest : public QObject {
 
 } // namespace
 
-void install() {
+void install_face() {
     static CursorRest* const rest = new CursorRest;
     qApp->installEventFilter(rest);
-    set_wait_hook(&refresh);
+    set_wait_hook(&refresh_face);
     set_sleep_hook(&paint_while_sleeping);
     set_pane_size_source(&panel_size);
 }
 
-void refresh() {
+void refresh_face() {
     follow_model();
     Face& f = face();
     // Dialogs and child windows show with or without the main window.
@@ -481,7 +481,7 @@ void refresh() {
         v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
 }
 
-QMainWindow* widget() {
+QMainWindow* main_widget() {
     return face().window.get();
 }
 
