@@ -1,3 +1,5 @@
+#include "kit/face.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -6,7 +8,6 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "kit/face.h"
 #include "kit/window_layouts.h"
 
 namespace nimbo::face {
