@@ -1,12 +1,9 @@
 #include "kit/choosers.h"
 
-#include <QApplication>
-#include <QColor>
-#include <QColorDialog>
-#include <QFileDialog>
 #include <QString>
 #include <deque>
 
+#include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -52,19 +49,15 @@ namespace {
 std::optional<int32_t> colour_choice(int32_t rgb) {
     using namespace nimbo;
     if (is_headless()) return take(script().colours).value_or(std::nullopt);
-    const QColor start(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
-    const QColor c = QColorDialog::getColor(start, QApplication::activeWindow(), QString(),
-                                            QColorDialog::DontUseNativeDialog);
-    if (!c.isValid()) return std::nullopt;
-    return c.red() + 256 * c.green() + 65536 * c.blue();
+    return face::routes().choose_colour(rgb);
 }
 
 std::string directory_choice(const std::string& directory, std::string_view title) {
     using namespace nimbo;
     if (is_headless()) return take(script().directories).value_or(std::string());
-    return QFileDialog::getExistingDirectory(
-               QApplication::activeWindow(), QString::fromStdString(std::string(title)),
-               QString::fromStdString(directory), QFileDialog::DontUseNativeDialog)
+    return face::routes()
+        .choose_directory(QString::fromStdString(directory),
+                          QString::fromStdString(std::string(title)))
         .toStdString();
 }
 

@@ -1,7 +1,5 @@
 #include "kit/dialogs.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "kit/choosers.h"
 #include "kit/events.h"
+#include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
 #include "kit/recorder.h"
@@ -503,15 +502,9 @@ bool choose_file(bool save, std::string_view folder, std::string_view filter,
     error = kFileDialogCancelled;
     name.clear();
     if (!is_headless()) {
-        const QString caption = QString::fromStdString(std::string(title));
-        const QString start = QString::fromStdString(std::string(folder));
-        const QString chosen =
-            save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start,
-                                                qt_filter(filter), nullptr,
-                                                QFileDialog::DontUseNativeDialog)
-                 : QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start,
-                                                qt_filter(filter), nullptr,
-                                                QFileDialog::DontUseNativeDialog);
+        const QString chosen = face::routes().choose_file(
+            save, QString::fromStdString(std::string(folder)), qt_filter(filter),
+            QString::fromStdString(std::string(title)));
         if (chosen.isEmpty()) return false;
         name = chosen.toStdString();
         error = 0;

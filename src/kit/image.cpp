@@ -3,11 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <filesystem>
 #include <string>
 
+#include "kit/face.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/os.h"
@@ -147,19 +146,14 @@ void IGrLoadImage(std::string_view name) {
     nimbo::put_area_image(img);
 }
 
-namespace {
-
-// Draws the image onto a paint device's page, as large as fits.
-void draw_on_page(QPainter& p, const QImage& img) {
+void nimbo::draw_on_page(QPainter& p, const QImage& picture) {
     const QRect page = p.viewport();
-    QSize size = img.size();
+    QSize size = picture.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
     p.setViewport(page.x(), page.y(), size.width(), size.height());
-    p.setWindow(img.rect());
-    p.drawImage(0, 0, img);
+    p.setWindow(picture.rect());
+    p.drawImage(0, 0, picture);
 }
-
-} // namespace
 
 void IGrPrintImage(std::string_view name, std::string_view pdf) {
     nimbo::record_call("IGrPrintImage", {}, name);
@@ -170,12 +164,7 @@ void IGrPrintImage(std::string_view name, std::string_view pdf) {
         return;
     }
     if (!nimbo::is_headless()) {
-        QPrinter printer;
-        QPrintDialog dialog(&printer);
-        if (dialog.exec() != QDialog::Accepted) return;
-        QPainter p(&printer);
-        draw_on_page(p, img);
-        nimbo::runlog::line("PRINTED " + std::string(name));
+        if (nimbo::face::routes().print(img)) nimbo::runlog::line("PRINTED " + std::string(name));
         return;
     }
     if (!pdf.empty()) {
@@ -185,7 +174,7 @@ void IGrPrintImage(std::string_view name, std::string_view pdf) {
             nimbo::fail("CANNOT WRITE", pdf);
             return;
         }
-        draw_on_page(p, img);
+        nimbo::draw_on_page(p, img);
         p.end();
         nimbo::runlog::line("PRINTED " + std::string(pdf));
         return;

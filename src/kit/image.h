@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 namespace nimbo {
 
 // The Qt format name for a file name's extension; empty when unknown.
@@ -37,6 +39,8 @@ bool image_file_exists(std::string_view name);
 QImage read_image_file(std::string_view name);
 // Forgets the picture kept for `name` and deletes its file.
 void discard_image_file(std::string_view name);
+// Draws the picture onto a paint device's page, as large as fits.
+void draw_on_page(QPainter& p, const QImage& picture);
 
 } // namespace nimbo
 // Saves the graphics area of the current window (children composed in);

@@ -1,8 +1,8 @@
 #include "kit/kit.h"
 
 #include "kit/face.h"
+#include "kit/fonts.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <malloc.h>
@@ -32,11 +32,17 @@ void kit_start(int& argc, char** argv, bool headless) {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        use_kit_font_only();
         forced() = true;
     }
-    // Lives for the rest of the run (destroying it after main returns is
-    // not safe).
-    [[maybe_unused]] static QApplication* const app = new QApplication(argc, argv);
+    if (forced()) {
+        // Lives for the rest of the run (destroying it after main returns
+        // is not safe). Headless, nothing needs widgets: the window's
+        // module is not loaded.
+        [[maybe_unused]] static QGuiApplication* const app = new QGuiApplication(argc, argv);
+        return;
+    }
+    face::routes().make_application(argc, argv);
     if (!is_headless()) face::install();
 }
 

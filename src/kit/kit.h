@@ -7,7 +7,8 @@
 namespace nimbo {
 
 // Creates the Qt application once. With `headless` (or when no display is
-// reachable) the offscreen platform is used. argc and argv must outlive the
+// reachable) the offscreen platform is used, with a font configuration
+// that holds only the kit's font (kit/fonts.h). argc and argv must outlive the
 // application. Later calls do nothing.
 void kit_start(int& argc, char** argv, bool headless);
 // True when a display is named in the environment (DISPLAY or

@@ -1,13 +1,12 @@
 #include "kit/messagebox.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QString>
 #include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/runlog.h"
 
@@ -66,54 +65,8 @@ int32_t window_answer(int32_t buttons, int32_t icon, int32_t default_button, std
     QString body = QString::fromStdString(trimmed(text));
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(trimmed(title)));
-    box.setText(body);
-    switch (icon) {
-    case kIconInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case kIconQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case kIconExclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case kIconStop:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    default:
-        break;
-    }
-    std::vector<QMessageBox::StandardButton> order;
-    switch (buttons) {
-    case kButtonsYesNo:
-        order = {QMessageBox::Yes, QMessageBox::No};
-        break;
-    case kButtonsYesNoCancel:
-        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-        break;
-    case kButtonsOkCancel:
-        order = {QMessageBox::Ok, QMessageBox::Cancel};
-        break;
-    case kButtonsRetryCancel:
-        order = {QMessageBox::Retry, QMessageBox::Cancel};
-        break;
-    default:
-        order = {QMessageBox::Ok};
-        break;
-    }
-    for (auto b : order)
-        box.addButton(b);
-    const auto count = static_cast<int32_t>(order.size());
-    box.setDefaultButton(order[static_cast<std::size_t>(std::clamp(default_button, 1, count) - 1)]);
-    // Esc answers as closing the box does: the last button.
-    box.setEscapeButton(order.back());
-    box.exec();
-    const auto pressed = box.standardButton(box.clickedButton());
-    for (int32_t i = 0; i < count; ++i)
-        if (order[static_cast<std::size_t>(i)] == pressed) return i + 1;
-    return count; // closed without a button: the last (No, Cancel or OK)
+    return face::routes().message_box(buttons, icon, default_button, body,
+                                      QString::fromStdString(trimmed(title)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kit/png.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -24,42 +25,96 @@ void chunk(std::vector<unsigned char>& out, const char* type, const unsigned cha
                      crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-} // namespace
+// The colours of a picture in the order met, up to 256 of them.
+class Palette {
+  public:
+    Palette() { slots_.fill(-1); }
+    // The colour's index, added when new; -1 once it would be the 257th.
+    int index(QRgb c) {
+        c &= 0xffffff;
+        std::size_t s = (c * 2654435761u) >> 22; // 10 bits: a table four times the palette
+        while (slots_[s] >= 0) {
+            if (colours_[static_cast<std::size_t>(slots_[s])] == c) return slots_[s];
+            s = (s + 1) & (slots_.size() - 1);
+        }
+        if (colours_.size() == 256) return -1;
+        slots_[s] = static_cast<int16_t>(colours_.size());
+        colours_.push_back(c);
+        return slots_[s];
+    }
+    // The PLTE chunk's data: red, green, blue of each colour.
+    std::vector<unsigned char> entries() const {
+        std::vector<unsigned char> out;
+        for (const QRgb c : colours_)
+            out.insert(out.end(),
+                       {static_cast<unsigned char>(qRed(c)), static_cast<unsigned char>(qGreen(c)),
+                        static_cast<unsigned char>(qBlue(c))});
+        return out;
+    }
 
-bool write_png(const QImage& picture, const std::filesystem::path& file) {
-    // Read as 32-bit pixels in place; only other formats are converted.
-    const QImage src = picture.format() == QImage::Format_RGB32 ||
-                               picture.format() == QImage::Format_ARGB32 ||
-                               picture.format() == QImage::Format_ARGB32_Premultiplied
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_RGB32);
+  private:
+    std::array<int16_t, 1024> slots_;
+    std::vector<QRgb> colours_;
+};
+
+// One row as palette indices after the filter byte "None" (runs of one
+// colour are runs of one byte); false when the picture has more than 256
+// colours.
+bool indexed_row(const QRgb* px, uint32_t w, Palette& palette, unsigned char* line) {
+    line[0] = 0;
+    QRgb last = ~px[0];
+    int at = 0;
+    for (uint32_t x = 0; x < w; ++x) {
+        if (px[x] != last) {
+            last = px[x];
+            at = palette.index(last);
+            if (at < 0) return false;
+        }
+        line[1 + x] = static_cast<unsigned char>(at);
+    }
+    return true;
+}
+
+// One row as 8-bit RGB after the filter byte "Sub" (1): long runs of one
+// colour become runs of zeros.
+void rgb_row(const QRgb* px, uint32_t w, unsigned char* line) {
+    line[0] = 1;
+    unsigned char prev[3] = {0, 0, 0};
+    for (uint32_t x = 0; x < w; ++x) {
+        const unsigned char c[3] = {static_cast<unsigned char>(qRed(px[x])),
+                                    static_cast<unsigned char>(qGreen(px[x])),
+                                    static_cast<unsigned char>(qBlue(px[x]))};
+        for (int k = 0; k < 3; ++k) {
+            line[1 + 3 * x + static_cast<uint32_t>(k)] = static_cast<unsigned char>(c[k] - prev[k]);
+            prev[k] = c[k];
+        }
+    }
+}
+
+// The picture's rows packed as one zlib stream, as palette indices when it
+// has at most 256 colours (a third of the bytes to pack), else as RGB.
+// Deflate's run-length strategy packs the runs of these rows faster and
+// smaller than its general levels. Only the packed rows are held.
+bool pack(const QImage& src, std::vector<unsigned char>& packed, Palette& palette, bool& indexed) {
     const uint32_t w = static_cast<uint32_t>(src.width()), h = static_cast<uint32_t>(src.height());
-    if (w == 0 || h == 0) return false;
     z_stream z{};
-    // Row by row, each with the filter byte "Sub" (1): long runs of one
-    // colour become runs of zeros, which deflate's run-length strategy packs
-    // faster and smaller than its general levels. Only the packed rows are
-    // held.
     if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-    const std::size_t row = 3 * static_cast<std::size_t>(w);
-    std::vector<unsigned char> line(row + 1), packed, buffer(1 << 16);
+    indexed = true;
+    std::vector<unsigned char> line(3 * static_cast<std::size_t>(w) + 1), buffer(1 << 16);
     bool ok = true;
     for (uint32_t y = 0; y < h && ok; ++y) {
         const QRgb* px = reinterpret_cast<const QRgb*>(src.constScanLine(static_cast<int>(y)));
-        line[0] = 1;
-        unsigned char prev[3] = {0, 0, 0};
-        for (uint32_t x = 0; x < w; ++x) {
-            const unsigned char c[3] = {static_cast<unsigned char>(qRed(px[x])),
-                                        static_cast<unsigned char>(qGreen(px[x])),
-                                        static_cast<unsigned char>(qBlue(px[x]))};
-            for (int k = 0; k < 3; ++k) {
-                line[1 + 3 * x + static_cast<uint32_t>(k)] =
-                    static_cast<unsigned char>(c[k] - prev[k]);
-                prev[k] = c[k];
-            }
+        if (indexed && !indexed_row(px, w, palette, line.data())) {
+            // Too many colours: start again in RGB.
+            indexed = false;
+            packed.clear();
+            deflateReset(&z);
+            y = static_cast<uint32_t>(-1);
+            continue;
         }
+        if (!indexed) rgb_row(px, w, line.data());
         z.next_in = line.data();
-        z.avail_in = static_cast<uInt>(line.size());
+        z.avail_in = static_cast<uInt>(indexed ? w + 1 : line.size());
         const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
         int rc = Z_OK;
         do {
@@ -72,14 +127,36 @@ bool write_png(const QImage& picture, const std::filesystem::path& file) {
         if (flush == Z_FINISH) ok = rc == Z_STREAM_END;
     }
     deflateEnd(&z);
-    if (!ok) return false;
+    return ok;
+}
+
+} // namespace
+
+bool write_png(const QImage& picture, const std::filesystem::path& file) {
+    // Read as 32-bit pixels in place; only other formats are converted.
+    const QImage src = picture.format() == QImage::Format_RGB32 ||
+                               picture.format() == QImage::Format_ARGB32 ||
+                               picture.format() == QImage::Format_ARGB32_Premultiplied
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    const uint32_t w = static_cast<uint32_t>(src.width()), h = static_cast<uint32_t>(src.height());
+    if (w == 0 || h == 0) return false;
+    std::vector<unsigned char> packed;
+    Palette palette;
+    bool indexed = false;
+    if (!pack(src, packed, palette, indexed)) return false;
 
     std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
     put_u32(header, w);
     put_u32(header, h);
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no interlace
+    // 8 bits of palette index or of RGB, deflate, no interlace.
+    header.insert(header.end(), {8, static_cast<unsigned char>(indexed ? 3 : 2), 0, 0, 0});
     chunk(out, "IHDR", header.data(), header.size());
+    if (indexed) {
+        const std::vector<unsigned char> entries = palette.entries();
+        chunk(out, "PLTE", entries.data(), entries.size());
+    }
     chunk(out, "IDAT", packed.data(), packed.size());
     chunk(out, "IEND", nullptr, 0);
     std::FILE* f = std::fopen(file.c_str(), "wb");

@@ -1,4 +1,5 @@
-// The kit's own PNG writer: an opaque picture as 8-bit RGB through zlib,
+// The kit's own PNG writer: an opaque picture through zlib, as palette
+// indices when it has at most 256 colours, else as 8-bit RGB,
 // without Qt's image plugins (loading them all costs an unattended run
 // more than the picture's encoding).
 #pragma once

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "kit/events.h"
+#include "kit/fonts.h"
 #include "kit/hatch.h"
 #include "kit/picture_memory.h"
 #include "kit/recorder.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int32_t kDefaultWidth = 640;
 constexpr int32_t kDefaultHeight = 480;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 std::map<int32_t, std::unique_ptr<KitWindow>>& windows() {
     static std::map<int32_t, std::unique_ptr<KitWindow>> w;
@@ -50,7 +50,7 @@ QColor colour_of(int32_t rgb) {
 
 QString font_family() {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kKitFontFile));
         const QStringList names =
             id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         return names.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : names.first();
@@ -214,6 +214,9 @@ QPoint KitWindow::device_cached(float x, float y) {
 QFont KitWindow::make_font() const {
     QFont f(font_family());
     f.setStyleStrategy(QFont::NoAntialias);
+    // Light hinting (vertical only), whatever the machine's font
+    // configuration says: the glyphs come out the same everywhere.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     const double hp = font_height * area_h / std::max(1e-30, std::fabs(uy2 - uy1));
     const double wp = font_width * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
     // The height asked for is the character cell's: the largest font whose

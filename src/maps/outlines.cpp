@@ -1,5 +1,6 @@
 #include "maps/outlines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -39,7 +40,14 @@ bool OutlineReader::open(const std::filesystem::path& path, const OutlineForm& f
     form_ = form;
     ended_ = !in;
     if (ended_) return false;
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read, into the buffer of the files before where it is large
+    // enough.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = std::max<std::streamoff>(0, in.tellg());
+    in.seekg(0);
+    bytes_.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes_.data()), size);
+    bytes_.resize(static_cast<std::size_t>(in.gcount()));
     return true;
 }
 

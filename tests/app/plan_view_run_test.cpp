@@ -87,6 +87,19 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         1);
 }
 
+// Unattended runs never load the widget libraries: only a real window's
+// module (nimbo_face.so) needs them. The dynamic loader's trace names every
+// object the run loads.
+TEST_F(PlanViewRun, AnUnattendedPictureLoadsNoWidgetLibrary) {
+    setenv("LD_DEBUG", "files", 1);
+    const auto r = run({"SAMPLE.PGD", "HGHT"});
+    unsetenv("LD_DEBUG");
+    ASSERT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.err.find("libQt6Gui.so"), std::string::npos) << "no loader trace";
+    for (const char* lib : {"libQt6Widgets.so", "libQt6PrintSupport.so", "nimbo_face.so"})
+        EXPECT_EQ(r.err.find(lib), std::string::npos) << lib;
+}
+
 // The sample's 500 hPa wind drawn by the program as streamlines, arrows
 // and barbs over the speed fill, one overlay each: the vector display's log
 // lines, no routine left unbuilt.

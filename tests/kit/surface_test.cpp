@@ -1,7 +1,9 @@
+#include <QFile>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "kit/image.h"
@@ -64,23 +66,58 @@ TEST_F(SurfaceTest, DrawsLineAndTextSavesAndLoadsEveryFormat) {
 
 // The kit writes PNG itself: every pixel comes back as drawn, whatever the
 // colour runs and an odd width.
+// The distinct colours of a picture.
+std::size_t colour_count(const QImage& picture) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y) & 0xffffff);
+    return colours.size();
+}
+
+// Up to 256 colours the PNG holds palette indices (colour type 3), beyond
+// that RGB (type 2); either way every pixel comes back.
 TEST_F(SurfaceTest, PngKeepsEveryPixel) {
-    nimbo::close_all_windows();
-    nimbo::open_window(nimbo::kMainWindow, 201, 37);
-    IGrUnits(0, 0, 1, 1);
-    const int32_t colours[] = {WRGB(255, 0, 0), WRGB(1, 2, 3), WRGB(0, 200, 255),
-                               WRGB(254, 255, 0)};
-    for (int k = 0; k < 4; ++k) {
-        IGrColourN(colours[k]);
-        const float x0 = 0.1f + 0.2f * static_cast<float>(k);
-        const float x[] = {x0, x0 + 0.15f, x0 + 0.05f}, y[] = {0.1f, 0.2f, 0.9f};
-        IGrPolygon(x, y);
+    const struct {
+        const char* label;
+        int32_t lines; // one-pixel columns of their own colour; 0: four triangles
+        std::size_t colours;
+        int type;
+    } cases[] = {
+        {"four triangles", 0, 5, 3}, {"256 colours", 255, 256, 3}, {"257 colours", 256, 257, 2}};
+    for (const auto& c : cases) {
+        nimbo::close_all_windows();
+        nimbo::open_window(nimbo::kMainWindow, 301, 37);
+        if (c.lines == 0) {
+            IGrUnits(0, 0, 1, 1);
+            const int32_t colours[] = {WRGB(255, 0, 0), WRGB(1, 2, 3), WRGB(0, 200, 255),
+                                       WRGB(254, 255, 0)};
+            for (int k = 0; k < 4; ++k) {
+                IGrColourN(colours[k]);
+                const float x0 = 0.1f + 0.2f * static_cast<float>(k);
+                const float x[] = {x0, x0 + 0.15f, x0 + 0.05f}, y[] = {0.1f, 0.2f, 0.9f};
+                IGrPolygon(x, y);
+            }
+        } else {
+            IGrUnits(0, 0, 300, 36);
+            for (int32_t k = 0; k < c.lines; ++k) {
+                IGrColourN(WRGB(k & 255, k >> 8, 77));
+                IGrMoveTo(static_cast<float>(k), 2);
+                IGrLineTo(static_cast<float>(k), 30);
+            }
+        }
+        const QImage drawn =
+            nimbo::window_image(nimbo::kMainWindow).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(colour_count(drawn), c.colours) << c.label;
+        IGrSaveImage("EXACT.PNG");
+        ASSERT_TRUE(nimbo::last_image_ok()) << c.label;
+        const std::string file = nimbo::resolve("EXACT.PNG").string();
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.label;
+        EXPECT_EQ(f.read(26).at(25), c.type) << c.label; // IHDR's colour type
+        const QImage back(QString::fromStdString(file));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), drawn) << c.label;
     }
-    IGrSaveImage("EXACT.PNG");
-    ASSERT_TRUE(nimbo::last_image_ok());
-    const QImage back(QString::fromStdString(nimbo::resolve("EXACT.PNG").string()));
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
-              nimbo::window_image(nimbo::kMainWindow).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(SurfaceTest, ColoursByNameArePurePrimaries) {

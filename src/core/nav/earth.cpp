@@ -54,7 +54,7 @@ void npst_to_earth(float gx, float gy, float& alat, float& alon) {
 // beyond its first and last rows (where the picture's window may reach) as
 // the evenly spaced grid between them.
 bool gaussian() {
-    return branch_description()[0] == 4;
+    return (KGDBLK.CGRFLG ? KGDBLK.custom_KGDS : KGDBLK.KGDS)[0] == 4;
 }
 
 nimbo::Kgds evenly_spaced(const nimbo::Kgds& g) {

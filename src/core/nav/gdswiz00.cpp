@@ -3,7 +3,10 @@
 // set here for every call, selects the west-positive longitudes of the
 // WAFS-style files (1 and 2).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "core/format/fortran_format.h"
 #include "core/nav/gdswiz.h"
@@ -67,6 +70,31 @@ LatLonNav settings(const nimbo::Kgds& kgds) {
     }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
     return s;
+}
+
+// The settings of a description, remembered for the last one met: maps and
+// outlines navigate one point at a time through the same description. Its
+// key is what the settings read: the words below and the model's name
+// (which selects the reader's sign word).
+const LatLonNav& settings_of(const nimbo::Kgds& kgds) {
+    using Key = std::array<int32_t, 10>;
+    struct Last {
+        Key key{};
+        std::string model;
+        LatLonNav settings;
+        bool set = false;
+    };
+    thread_local Last last;
+    const Key key{kgds[1], kgds[2], kgds[3], kgds[4], kgds[5],
+                  kgds[6], kgds[7], kgds[8], kgds[9], kgds[99]};
+    const std::string_view model = nimbo::GRDHDR.IMODEL.view().substr(0, 3);
+    if (!last.set || last.key != key || last.model != model) {
+        last.settings = settings(kgds);
+        last.key = key;
+        last.model = model;
+        last.set = true;
+    }
+    return last.settings;
 }
 
 void debug_line(const char* label, const nimbo::ListLine& values) {
@@ -143,7 +171,7 @@ void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         return;
     }
-    const LatLonNav s = settings(kgds);
+    const LatLonNav s = settings_of(kgds);
     KGDBLK.WAFSFLG = s.wafs;
     kgds[10] = 0;
     const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);

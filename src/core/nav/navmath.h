@@ -16,9 +16,17 @@ inline constexpr float kDpr = 57.295776f;
 // The fill value of the single-point conversions.
 inline constexpr float kFill = 9.9e31f;
 
-// Remainder with the sign of the dividend.
+// Remainder with the sign of the dividend: exactly fmod's. Quotients below
+// 2^24 are taken in double, which holds the whole quotient, its product with
+// b and the difference exactly (the library's fmod works bit by bit and
+// costs several times more; the navigation calls it for every point).
 inline float mod(float a, float b) {
-    return std::fmod(a, b);
+    const double q = static_cast<double>(a) / static_cast<double>(b);
+    if (!(std::fabs(q) < 0x1p24)) return std::fmod(a, b);
+    const double n = std::trunc(q);
+    if (n == 0) return a;
+    const float r = static_cast<float>(static_cast<double>(a) - n * static_cast<double>(b));
+    return r == 0 ? std::copysign(0.0f, a) : r;
 }
 inline int32_t mod(int32_t a, int32_t b) {
     return a % b;

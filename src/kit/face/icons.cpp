@@ -1,4 +1,4 @@
-#include "kit/icons.h"
+#include "kit/face/icons.h"
 
 #include <QFont>
 #include <QPainter>

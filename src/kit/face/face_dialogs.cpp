@@ -1,4 +1,4 @@
-#include "kit/face_dialogs.h"
+#include "kit/face/face_dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,7 +34,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
-#include "kit/face_children.h"
+#include "kit/face/face_children.h"
 #include "kit/surface.h"
 
 namespace nimbo::face {

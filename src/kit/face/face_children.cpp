@@ -1,4 +1,4 @@
-#include "kit/face_children.h"
+#include "kit/face/face_children.h"
 
 #include <QHBoxLayout>
 #include <QImage>
