@@ -336,8 +336,9 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
     const auto at = [](const Drawn& d, int r, int c) {
         return d.grid[static_cast<std::size_t>(r * d.ncol + c)];
     };
-    // The hours in columns 7 to 15, moved inside at the ends.
-    std::vector<float> hours = {0.002f, 6, 12, 18, 24, 30, 36, 42, 47.998f};
+    // The hours in columns 7 to 15, moved just outside at the ends (so
+    // that the contours at hours 0 and 48 are drawn).
+    std::vector<float> hours = {-0.002f, 6, 12, 18, 24, 30, 36, 42, 48.002f};
     for (int t = 1; t <= 9; ++t) {
         EXPECT_NEAR(at(drawn[2], 0, 6 + t), hours[t - 1], 1e-4f) << t;
         for (int r = 1; r <= 12; ++r)
