@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sounding/params/define.h"
+#include "sounding/params/energy_batch.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
@@ -28,16 +29,36 @@ void BM_SurfaceParcel(benchmark::State& state) {
 BENCHMARK(BM_SurfaceParcel);
 
 // Surface-based CAPE and CIN alone: the lift without its level searches,
-// as the grid words CPOS and CNEG take it.
+// as the grid words CPOS and CNEG take it, over batches of 64 profiles (the
+// test profiles in turn): each profile put into SNDBLK and its surface
+// parcel added, then the batch's saturated ascents run side by side. Counts
+// profiles a second.
 void BM_SurfaceCape(benchmark::State& state) {
-    nimbo::bench::over_profiles(state, [] {
-        DEFINE_PARCEL(1, 0.0f);
-        const nimbo::LplVals& l = nimbo::SNDBLK.lplvals;
-        float cape = 0, cin = 0;
-        nimbo::snd::lift_energies(l.pres, l.temp, l.dwpt, std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity(), cape, cin);
-        benchmark::DoNotOptimize(cape);
-    });
+    const auto& all = nimbo::bench::sounding_profiles();
+    if (all.empty()) {
+        state.SkipWithError("the test soundings are absent");
+        return;
+    }
+    constexpr std::size_t kBatch = 64;
+    nimbo::SNDBLK = {};
+    nimbo::snd::EnergyBatch batch;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        batch.clear();
+        for (std::size_t b = 0; b < kBatch; ++b) {
+            const auto& p = all[k];
+            std::copy(p.begin(), p.end(), nimbo::SNDBLK.levels.begin());
+            nimbo::SNDBLK.count = static_cast<int32_t>(p.size());
+            DEFINE_PARCEL(1, 0.0f);
+            const nimbo::LplVals& l = nimbo::SNDBLK.lplvals;
+            batch.add(l.pres, l.temp, l.dwpt, std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity());
+            k = k + 1 == all.size() ? 0 : k + 1;
+        }
+        batch.run();
+        benchmark::DoNotOptimize(batch.cape(0));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBatch));
 }
 BENCHMARK(BM_SurfaceCape);
 

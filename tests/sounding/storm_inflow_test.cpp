@@ -2,6 +2,7 @@
 // the peers' values, the layer's thresholds and gate, the elevated storm,
 // and the parcel definition every routine gives back.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "sounding/params/composites.h"
 #include "sounding/params/dcape.h"
 #include "sounding/params/define.h"
+#include "sounding/params/energy_batch.h"
+#include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/reuse.h"
@@ -361,6 +364,65 @@ TEST_F(StormInflow, ParcelEnergiesAlone) {
             }
         }
     }
+}
+
+// Parcels lifted together, each through the sounding SNDBLK held when it
+// was added (the soundings one after the other), give each lone lift's
+// energies, whatever their stops.
+TEST_F(StormInflow, ParcelEnergiesInBatches) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    constexpr std::array<std::pair<float, float>, 3> kStops = {
+        {{kNever, -kNever}, {100.0f, -250.0f}, {0.0f, -50.0f}}};
+    EnergyBatch batch;
+    std::vector<std::pair<float, float>> lone;
+    for (const Reference& s : kSoundings) {
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        for (int i = 0; i < SNDBLK.count; ++i) {
+            const auto& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+            for (const auto& [x, f] : kStops) {
+                float cape, cin;
+                lift_energies(l[0], l[2], l[3], x, f, cape, cin);
+                lone.emplace_back(cape, cin);
+                batch.add(l[0], l[2], l[3], x, f);
+            }
+        }
+    }
+    batch.run();
+    ASSERT_EQ(batch.size(), lone.size());
+    for (std::size_t k = 0; k < lone.size(); ++k) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(batch.cape(k)), std::bit_cast<uint32_t>(lone[k].first))
+            << k;
+        ASSERT_EQ(std::bit_cast<uint32_t>(batch.cin(k)), std::bit_cast<uint32_t>(lone[k].second))
+            << k;
+    }
+}
+
+// A start lifted again under another parcel code (here the user's level at
+// the most unstable parcel's) is what PARCEL gives under that code: the
+// whole record, the bulk Richardson number of the new code included.
+TEST_F(StormInflow, SameStartUnderAnotherCode) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/20110522_OUN_12Z.table.txt"));
+    const nimbo::PclRec mu = define_and_lift(0, 300.0f);
+    SNDBLK.user_parcel[0] = mu[kPclStartPres];
+    const nimbo::PclRec fresh = define_and_lift(3, SNDBLK.user_parcel[0]);
+    ASSERT_EQ(fresh[kPclStartTemp], mu[kPclStartTemp]);
+    ASSERT_EQ(fresh[kPclStartDwpt], mu[kPclStartDwpt]);
+    ASSERT_NE(fresh[kPclBrn], mu[kPclBrn]); // the codes' layers differ
+    SNDBLK.pclrec.fill(-5.0f);
+    const nimbo::PclRec before = SNDBLK.pclrec;
+    nimbo::PclRec kept;
+    {
+        const SoundingReuse reuse;
+        define_and_lift(0, 300.0f);
+        SNDBLK.pclrec = before;
+        kept = define_and_lift(3, SNDBLK.user_parcel[0]);
+    }
+    SNDBLK.pclrec = before;
+    const nimbo::PclRec again = define_and_lift(3, SNDBLK.user_parcel[0]);
+    for (std::size_t f = 0; f < kept.size(); ++f)
+        EXPECT_EQ(std::bit_cast<uint32_t>(kept[f]), std::bit_cast<uint32_t>(again[f])) << f;
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The pointwise thermodynamic library: scales and write-backs, clamps and
 // failure values, the round trips of its searches, winds, the standard
 // atmosphere and the section scale.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +32,8 @@
 #include "sounding/library/wetbulb.h"
 #include "sounding/library/wind.h"
 #include "sounding/library/wobus.h"
+#include "sounding/params/thermo.h"
+#include "sounding/params/validity.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -341,6 +347,54 @@ TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
     // The mixing-ratio line of the saturation mixing ratio at t passes t.
     float c = 10;
     EXPECT_NEAR(TMR(W(c, 850), 850), 10.0f, 0.05f);
+}
+
+// Lanes of lifts: every lane the lone lift's float, its secant stopping on
+// its own test, and the saturated virtual temperature VIRTEMP's (NaN only
+// where VIRTEMP leaves its plain form), on lanes that mix warm and cold
+// adiabats, pressures at 1000 hPa, missing values and non-numbers.
+TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
+    constexpr int kLanes = nimbo::thermo::kLiftLanes;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::array<float, 3>> cases = {{850, 15, 1000},
+                                               {1000, 20, 1000.0004f},
+                                               {999.9996f, 20, 1000},
+                                               {500, -9999, 400},
+                                               {500, 10, -9999},
+                                               {500, nan, 400},
+                                               {500, 10, nan},
+                                               {1000, 60, 1050},
+                                               {200, -80, 150},
+                                               {1000, 45, 100},
+                                               {5, 1, 1},
+                                               {300, -50, 50}};
+    std::mt19937 gen(88);
+    std::uniform_real_distribution<float> pres(100, 1050), temp(-60, 45);
+    for (int k = 0; k < 40000; ++k)
+        cases.push_back({pres(gen), temp(gen), pres(gen)});
+    while (cases.size() % kLanes != 0)
+        cases.push_back(cases[cases.size() % 7]);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    int plain = 0;
+    for (std::size_t i = 0; i < cases.size(); i += kLanes) {
+        std::array<float, kLanes> P, t, P2, out, tv;
+        for (std::size_t k = 0; k < kLanes; ++k)
+            P[k] = cases[i + k][0], t[k] = cases[i + k][1], P2[k] = cases[i + k][2];
+        nimbo::thermo::wobus_lift_lanes(P.data(), t.data(), P2.data(), out.data(), tv.data());
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            ASSERT_EQ(bits(out[k]), bits(nimbo::thermo::wobus_lift(P[k], t[k], P2[k])))
+                << P[k] << " " << t[k] << " " << P2[k];
+            const float want = VIRTEMP(P2[k], out[k], out[k]);
+            if (std::isnan(tv[k])) {
+                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || want == nimbo::snd::kMissing)
+                    << P2[k] << " " << out[k];
+            } else {
+                ++plain;
+                ASSERT_EQ(bits(tv[k]), bits(want)) << P2[k] << " " << out[k];
+            }
+        }
+    }
+    EXPECT_GT(plain, 40000);
 }
 
 TEST_F(ThermoLibrary, MoistAdiabatInverses) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
@@ -16,8 +17,10 @@
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/analysis/lid_eml.h"
+#include "sounding/analysis/parcel_start.h"
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/library/wind.h"
+#include "sounding/params/energy_batch.h"
 #include "sounding/records.h"
 
 namespace nimbo {
@@ -152,6 +155,70 @@ class Progress {
     int32_t shown_ = -1;
 };
 
+// CPOS (CAPE, code 1) and CNEG (CIN, code -1): convect_column's lift
+// without its level searches, nothing else of the column read.
+bool energy_word(const StabEntry& e) {
+    return e.source == StabSource::kConvect &&
+           ((e.code == 1 && e.output == kRCape) || (e.code == -1 && e.output == kRCin));
+}
+
+// An energy word over every column: each column's parcel starts where the
+// column analysis starts it, and the parcels of a block of columns are
+// lifted together (the same CAPE and CIN, in lanes). No CAPE: -1 for CPOS,
+// 1 for CNEG. SNDBLK ends as the column loop leaves it: the last column's
+// sounding over the levels it held before.
+void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
+                 const C4& level, int16_t code, Progress& progress) {
+    constexpr std::size_t kBlock = 64;
+    constexpr int kNoValue = -2, kNoLift = -1;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::array<SndLevel, kSndLevels> kept = SNDBLK.levels;
+    const int32_t kept_count = SNDBLK.count;
+    thread_local snd::EnergyBatch batch;
+    std::array<int, kBlock> lifted{};
+    ColumnSounding sounding;
+    for (std::size_t b = 0; b < points; b += kBlock) {
+        const std::size_t e = std::min(points, b + kBlock);
+        batch.clear();
+        for (std::size_t p = b; p < e; ++p) {
+            progress.step();
+            column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, false);
+            int& k = lifted[p - b];
+            k = kNoValue;
+            if (sounding.usable < 2) continue;
+            k = kNoLift;
+            const SndProf& s = sounding.prof;
+            float p0 = 0, t0 = 0, td0 = 0, fourth = 0;
+            LIFTST(s.pres, s.temp, s.dwpt, s.n, sounding.current, p0, t0, td0, fourth);
+            if (!(p0 > 0.0f && p0 < 1.0E30f && snd_valid(t0) && snd_valid(td0))) continue;
+            // The lift reads the column from SNDBLK.
+            for (int32_t i = 0; i < s.n && i < kSndLevels; ++i) {
+                const auto m = static_cast<std::size_t>(i);
+                SNDBLK.levels[m] = {s.pres[m],   s.hght[m],   s.temp[m], s.dwpt[m],
+                                    kSndMissing, kSndMissing, 0,         0};
+            }
+            SNDBLK.count = s.n;
+            k = static_cast<int>(batch.add(p0, t0, td0, kInfinity, -kInfinity));
+        }
+        batch.run();
+        for (std::size_t p = b; p < e; ++p) {
+            const int k = lifted[p - b];
+            if (k == kNoValue) {
+                grid[p] = GMISS;
+                continue;
+            }
+            const auto i = static_cast<std::size_t>(k);
+            const float cape = k == kNoLift ? kSndMissing : batch.cape(i);
+            float v = code == 1 ? -1.0f : 1.0f; // no free convection
+            if (cape > 0.0f) v = code == 1 ? cape : batch.cin(i);
+            grid[p] = std::fabs(v) <= 1.0E25f ? v : GMISS;
+        }
+    }
+    SNDBLK.levels = kept;
+    SNDBLK.count = kept_count;
+    store_sounding(sounding.prof);
+}
+
 } // namespace
 
 void store_sounding(const SndProf& s) {
@@ -241,6 +308,10 @@ void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::spa
     Progress progress(points);
     if (entry->source != StabSource::kLid)
         runlog::line((ListLine("CALCCONVECT: # OF LEVELS = ") << nlev).str());
+    if (energy_word(*entry)) {
+        energy_grid(grid, column, nlev, points, level, code, progress);
+        return;
+    }
     ColumnAnalysis analysis(*entry);
     ColumnSounding sounding;
     // The columns in the block's order (no column depends on another, and

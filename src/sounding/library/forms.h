@@ -68,16 +68,20 @@ inline double kelvin_dew_point(double T, double rh) {
 
 // Wobus polynomial, t in degrees Celsius, hPa. The polynomial is evaluated
 // in Estrin's scheme: its terms in pairs and powers of t, for a short chain.
-inline double es_wobus(double t) {
-    const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
-    const double a0 = 0.99999684 + t * -0.0090826955;
-    const double a1 = 7.873617E-5 + t * -6.111796E-7;
-    const double a2 = 4.3884185E-9 + t * -2.9883884E-11;
-    const double a3 = 2.1874425E-13 + t * -1.7892322E-15;
-    const double a4 = 1.1112018E-17 + t * -3.099457E-20;
-    const double p = (a0 + a1 * t2) + (a2 + a3 * t2) * t4 + a4 * t8;
-    const double p2 = p * p, p4 = p2 * p2;
+// D is double or a vector of doubles (lanes of the same arithmetic).
+template <class D> inline D es_wobus_of(D t) {
+    const D t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+    const D a0 = 0.99999684 + t * -0.0090826955;
+    const D a1 = 7.873617E-5 + t * -6.111796E-7;
+    const D a2 = 4.3884185E-9 + t * -2.9883884E-11;
+    const D a3 = 2.1874425E-13 + t * -1.7892322E-15;
+    const D a4 = 1.1112018E-17 + t * -3.099457E-20;
+    const D p = (a0 + a1 * t2) + (a2 + a3 * t2) * t4 + a4 * t8;
+    const D p2 = p * p, p4 = p2 * p2;
     return 6.1078 / (p4 * p4);
+}
+inline double es_wobus(double t) {
+    return es_wobus_of(t);
 }
 
 // Buck forms, T in kelvin, p in Pa, result in Pa (with their enhancement).
@@ -93,9 +97,12 @@ inline double enhance_sonntag(double P) {
     return 1.0 + 5E-7 * P;
 }
 // g = 0.02 (t - 12.5 + 7500/P), t the Celsius value the member names.
-inline double enhance_magnus_a(double t, double P) {
-    const double g = 0.02 * (t - 12.5 + 7500.0 / P);
+template <class D> inline D enhance_magnus_a_of(D t, D P) {
+    const D g = 0.02 * (t - 12.5 + 7500.0 / P);
     return 1.0 + 4.5E-6 * P + 0.0014 * g * g;
+}
+inline double enhance_magnus_a(double t, double P) {
+    return enhance_magnus_a_of(t, P);
 }
 inline double enhance_magnus_b(double P) {
     return 1.001 + (P - 100.0) / 900.0 * 0.0034;
@@ -103,8 +110,11 @@ inline double enhance_magnus_b(double P) {
 
 // Mixing ratio of vapour pressure e at pressure P (same unit), with the
 // member's ratio constant (621.97 for g/kg, 0.62197 for kg/kg ...).
-inline double mixing_ratio(double eps, double e, double P) {
+template <class D> inline D mixing_ratio_of(double eps, D e, D P) {
     return eps * e / (P - e);
+}
+inline double mixing_ratio(double eps, double e, double P) {
+    return mixing_ratio_of(eps, e, P);
 }
 
 } // namespace nimbo::thermo

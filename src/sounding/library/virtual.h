@@ -11,9 +11,13 @@ float TVRK(float t, float td, float P);
 
 namespace nimbo::thermo {
 
-// Virtual temperature of Tk (K) with mixing ratio w (kg/kg).
-inline double virtual_of(double tk, double w) {
+// Virtual temperature of Tk (K) with mixing ratio w (kg/kg); D is double or
+// a vector of doubles.
+template <class D> inline D virtual_of(D tk, D w) {
     return tk * (1.0 + w / 0.62197) / (1.0 + w);
+}
+inline double virtual_of(double tk, double w) {
+    return virtual_of<double>(tk, w);
 }
 
 } // namespace nimbo::thermo

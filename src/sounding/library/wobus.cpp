@@ -1,6 +1,10 @@
 #include "sounding/library/wobus.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace nimbo::thermo {
 
@@ -31,7 +35,49 @@ namespace {
 // The Poisson exponent of the analysis' lift.
 constexpr double kLiftKappa = 0.28571428;
 
+// (1000/P)^kappa and (P/1000)^kappa of the pressures met lately, kept by
+// the pressure's bits: a parcel's levels are the next parcels' levels (the
+// columns of a grid share them), and these powers are most of a lift's
+// work outside its secant.
+class Powers {
+  public:
+    Powers() {
+        keys_.fill(kUnused);
+        up_.fill(std::numeric_limits<double>::quiet_NaN());
+        down_.fill(std::numeric_limits<double>::quiet_NaN());
+    }
+    void get(float P, double& up, double& down) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &P, sizeof bits);
+        const std::size_t k = (bits * 0x9E3779B1u) >> (32 - kBits);
+        if (keys_[k] != bits) {
+            keys_[k] = bits;
+            up_[k] = std::pow(1000.0 / P, kLiftKappa);
+            down_[k] = std::pow(P / 1000.0, kLiftKappa);
+        }
+        up = up_[k];
+        down = down_[k];
+    }
+
+  private:
+    static constexpr int kBits = 10;
+    // A NaN's bits, kept with NaN powers: what the powers of that NaN are.
+    static constexpr std::uint32_t kUnused = 0xFFFFFFFFu;
+    std::array<std::uint32_t, 1u << kBits> keys_;
+    std::array<double, 1u << kBits> up_, down_;
+};
+
+thread_local Powers powers;
+
+// The secant search for thetam (C) from thetam brought down its dry adiabat
+// with pwrp = (P/1000)^kappa.
+float secant(double pwrp, float thetam);
+
 } // namespace
+
+void nimbo::thermo::lift_powers(float P, double& up, double& down) {
+    powers.get(P, up, down);
+}
 
 float WOBUS(float t) {
     return static_cast<float>(wobus(t));
@@ -49,9 +95,14 @@ float SATLFT(float P, float& thetam) {
 }
 
 float nimbo::thermo::saturated_lift_search(float P, float thetam, double kappa) {
+    return secant(std::pow(P / 1000.0, kappa), thetam);
+}
+
+namespace {
+
+float secant(double pwrp, float thetam) {
     constexpr double c = 273.15;
     const double thm = thetam;
-    const double pwrp = std::pow(P / 1000.0, kappa);
     const double to_theta = 1.0 / pwrp;
     // Residual of a temperature t at P: the Wobus value of its adiabat less
     // thetam.
@@ -80,15 +131,21 @@ float nimbo::thermo::saturated_lift_search(float P, float thetam, double kappa) 
     return static_cast<float>(t2);
 }
 
+} // namespace
+
 float nimbo::thermo::wobus_value(float P, float t) {
     constexpr double c = 273.15;
-    const double theta = (t + c) * std::pow(1000.0 / P, kLiftKappa) - c;
+    double up = 0, down = 0;
+    lift_powers(P, up, down);
+    const double theta = (t + c) * up - c;
     return static_cast<float>(theta - wobus(theta) + wobus(t));
 }
 
 float nimbo::thermo::wobus_at(float thetam, float P2) {
     if (std::fabs(P2 - 1000.0f) < 0.001f) return thetam;
-    return saturated_lift_search(P2, thetam, kLiftKappa);
+    double up = 0, down = 0;
+    lift_powers(P2, up, down);
+    return secant(down, thetam);
 }
 
 float nimbo::thermo::wobus_lift(float P, float t, float P2) {

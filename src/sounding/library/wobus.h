@@ -28,4 +28,14 @@ float wobus_lift(float P, float t, float P2);
 // P2. wobus_at(wobus_value(P, t), P2) equals wobus_lift(P, t, P2).
 float wobus_value(float P, float t);
 float wobus_at(float thetam, float P2);
+// (1000/P)^k and (P/1000)^k, k the lift's Poisson exponent 2/7, as the
+// lifts form them (std::pow), remembered for the pressures met lately.
+void lift_powers(float P, double& up, double& down);
+// kLiftLanes independent lifts at once: out[k] = wobus_lift(P[k], t[k], P2[k]),
+// the same float, in the time of a few lone lifts; tv[k] the saturated
+// parcel's virtual temperature there as the sounding library forms it
+// (VIRTEMP(P2, out, out)), NaN where its plain form does not apply (a value
+// outside the validity range, vapour not below the pressure).
+inline constexpr int kLiftLanes = 8;
+void wobus_lift_lanes(const float* P, const float* t, const float* P2, float* out, float* tv);
 } // namespace nimbo::thermo

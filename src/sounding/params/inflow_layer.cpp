@@ -1,8 +1,11 @@
+#include <array>
 #include <vector>
 
 #include "kit/trace.h"
 
+#include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
+#include "sounding/params/energy_batch.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
@@ -43,9 +46,7 @@ class LevelParcels {
                 lift_whole(i, records_[k]);
                 e = {records_[k][kPclCape], records_[k][kPclCin], true};
             } else {
-                lift_energies(profile_.level_pres(i), profile_.level_temp(i),
-                              profile_.level_dwpt(i), cape_min_, cin_min_, e.cape, e.cin);
-                e.lifted = true;
+                lift_from(i);
             }
         }
         return e;
@@ -72,6 +73,23 @@ class LevelParcels {
     }
 
   private:
+    // Level i's parcel and those of the next levels not lifted yet, one a
+    // lane: the searches go up level by level, and the levels above are
+    // usually asked for next.
+    void lift_from(int i) {
+        batch_.clear();
+        std::array<int, nimbo::thermo::kLiftLanes> levels{};
+        std::size_t m = 0;
+        for (int j = i; j < profile_.count() && m < levels.size(); ++j) {
+            if (energies_[static_cast<std::size_t>(j)].lifted) continue;
+            levels[m++] = j;
+            batch_.add(profile_.level_pres(j), profile_.level_temp(j), profile_.level_dwpt(j),
+                       cape_min_, cin_min_);
+        }
+        batch_.run();
+        for (std::size_t k = 0; k < m; ++k)
+            energies_[static_cast<std::size_t>(levels[k])] = {batch_.cape(k), batch_.cin(k), true};
+    }
     bool starts_at(const nimbo::PclRec& r, int i) const {
         return r[kPclStartPres] == profile_.level_pres(i) &&
                r[kPclStartTemp] == profile_.level_temp(i) &&
@@ -86,6 +104,7 @@ class LevelParcels {
     const Profile& profile_;
     const float cape_min_, cin_min_;
     std::vector<Energies> energies_;
+    EnergyBatch batch_;
     std::vector<nimbo::PclRec> records_; // while tracing
     const nimbo::PclRec base_;
     int seed_ = -1;

@@ -10,11 +10,18 @@ const nimbo::PclRec& nimbo::snd::lift_parcel() {
     LplVals& l = SNDBLK.lplvals;
     std::vector<float> none;
     // The bulk Richardson number reads the parcel code.
-    reuse_or_compute(kReuseParcel, {l.pres, l.temp, l.dwpt, static_cast<float>(l.flag)}, none,
-                     [&l] {
-                         float bottom = -1, top = -1;
-                         PARCEL(bottom, top, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
-                     });
+    reuse_or_compute(
+        kReuseParcel, {l.pres, l.temp, l.dwpt, static_cast<float>(l.flag)}, none, [&l] {
+            // The same start lifted under another code is the
+            // same lift but for that number.
+            if (const KeptResult* same = kept_result(kReuseParcel, {l.pres, l.temp, l.dwpt})) {
+                restore_pclrec(same->pclrec);
+                recode_parcel(SNDBLK.pclrec);
+                return;
+            }
+            float bottom = -1, top = -1;
+            PARCEL(bottom, top, l.pres, l.temp, l.dwpt, SNDBLK.pclrec);
+        });
     return SNDBLK.pclrec;
 }
 

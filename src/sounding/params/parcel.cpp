@@ -10,6 +10,7 @@
 #include "kit/trace.h"
 #include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
+#include "sounding/params/energy_batch.h"
 #include "sounding/params/layer_wind.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/reuse.h"
@@ -19,15 +20,6 @@
 using namespace nimbo::snd;
 
 namespace {
-
-// Energy (J/kg) of the layer from point 1 to point 2 (heights z, parcel and
-// environment virtual temperatures tp and te, C): half of g times the
-// thickness times the sum of the relative buoyancies at the two ends.
-float layer_energy(float z1, float tp1, float te1, float z2, float tp2, float te2) {
-    return static_cast<float>(4.9 * (static_cast<double>(z2) - z1) *
-                              ((static_cast<double>(tp1) - te1) / (te1 + 273.15) +
-                               (static_cast<double>(tp2) - te2) / (te2 + 273.15)));
-}
 
 // The saturated parcel at (p, t) lifted to p2: the Wobus adiabat, as the
 // published parcel energies take it.
@@ -58,19 +50,22 @@ constexpr std::array<Isotherm, 4> kIsotherms = {
 // One parcel's ascent through a profile into a result record.
 class Ascent {
   public:
-    // `full` false: only the energies (CAPE, CIN) and the condensation
+    // With a plan: only the energies (CAPE, CIN) and the condensation
     // level, with the same values; no level searches, partial CAPEs,
-    // isotherms or lifted indices. Such an ascent stops where the CAPE so
-    // far passes `enough` (and 0) above 500 hPa, where the CIN is final, or,
-    // for a positive `enough`, where the CIN so far falls below `floor`;
-    // both sums are then the ones so far.
+    // isotherms or lifted indices. The saturated ascent is left to the plan
+    // (see run_plans): it stops where the CAPE so far passes `enough` (and
+    // 0) above 500 hPa, where the CIN is final, or, for a positive
+    // `enough`, where the CIN so far falls below `floor`; both sums are then
+    // the ones so far.
     Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt,
-           bool full, float enough, float floor)
-        : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt), full_(full),
-          enough_(std::max(enough, 0.0f)), floor_(enough > 0.0f ? floor : -kInfinity) {}
+           EnergyPlan* plan, float enough, float floor)
+        : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt), plan_(plan),
+          full_(plan == nullptr), enough_(std::max(enough, 0.0f)),
+          floor_(enough > 0.0f ? floor : -kInfinity) {}
 
-    // The whole ascent; false when it stops before the moist ascent (no
-    // environment at the bottom or top of the layer, no condensation level).
+    // The whole ascent, or up to the plan; false when it stops before the
+    // moist ascent (no environment at the bottom or top of the layer, no
+    // condensation level).
     bool run();
 
   private:
@@ -81,12 +76,13 @@ class Ascent {
     };
 
     float below_lcl() const;
+    // The first level above the bottom (with a dew point) and the level
+    // below the top.
+    void ascent_range(int& i0, int& iu) const;
+    void plan_moist(float cin);
     // Level i of the moist ascent: its pressure, height and environment
     // virtual temperature; false for a level passed over.
     bool ascent_level(int i, float& p, float& z, float& te) const;
-    // Whether a level from `from` on, at or above the level iu below the
-    // top, is one the ascent takes (there the CAPE is formed).
-    bool reaches_top(int from, int iu) const;
     void moist_ascent(float cin);
     // Positive energy of the partial layer from `from` to pressure p (height
     // z, or the environment's when z is missing), the parcel brought to
@@ -107,6 +103,7 @@ class Ascent {
     const Profile& prof_;
     nimbo::PclRec& r_;
     const float p0_, t0_, td0_;
+    EnergyPlan* const plan_;
     const bool full_;
     const float enough_, floor_;
     float pb_ = 0, pt_ = 0;  // bottom and top of the lifting layer
@@ -123,13 +120,6 @@ bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
     te = prof_.level_vtmp(i);
     // A level without a height or virtual temperature is passed over.
     return !missing(z) && !missing(te);
-}
-
-bool Ascent::reaches_top(int from, int iu) const {
-    float p, z, te;
-    for (int i = std::max(from, iu); i < prof_.count(); ++i)
-        if (ascent_level(i, p, z, te)) return true;
-    return false;
 }
 
 bool Ascent::run() {
@@ -164,7 +154,10 @@ bool Ascent::run() {
         r_[kPclCin] = cin;
         return true;
     }
-    moist_ascent(cin);
+    if (plan_ != nullptr)
+        plan_moist(cin);
+    else
+        moist_ascent(cin);
     return true;
 }
 
@@ -206,28 +199,67 @@ float Ascent::partial(const Point& from, float p2, float t2, float p, float z, f
     return e > 0.0f ? e : 0.0f;
 }
 
+// The parcel at (p, t) lifted on its saturated adiabat to the pressures
+// `from`, from - step, ... down to `top`, kLiftLanes pressures at a time in
+// the lanes of the lift: the searches step up until a test holds, and the
+// steps do not wait on each other.
+class Steps {
+  public:
+    Steps(float p, float t, float from, float step, float top)
+        : p_(p), t_(t), z_(from), step_(step), top_(top) {}
+
+    // The next pressure, the parcel's temperature and virtual temperature
+    // there; false past the top.
+    bool next(float& z, float& tp, float& tv) {
+        if (k_ == n_ && !fill()) return false;
+        z = z2_[k_], tp = out_[k_], tv = tv_[k_];
+        if (std::isnan(tv)) tv = parcel_vtmp(z, tp);
+        ++k_;
+        return true;
+    }
+
+  private:
+    bool fill() {
+        constexpr int kLanes = nimbo::thermo::kLiftLanes;
+        std::array<float, kLanes> p, t;
+        n_ = k_ = 0;
+        for (; n_ < kLanes && z_ >= top_; z_ -= step_)
+            z2_[n_++] = z_;
+        if (n_ == 0) return false;
+        p.fill(p_);
+        t.fill(t_);
+        for (int k = n_; k < kLanes; ++k)
+            z2_[k] = z2_[0];
+        nimbo::thermo::wobus_lift_lanes(p.data(), t.data(), z2_.data(), out_.data(), tv_.data());
+        return true;
+    }
+
+    const float p_, t_;
+    float z_;
+    const float step_, top_;
+    int n_ = 0, k_ = 0;
+    std::array<float, nimbo::thermo::kLiftLanes> z2_, out_, tv_;
+};
+
 template <class Met> float Ascent::search(float from, float p2, float t2, Met met) const {
-    const float thetam = nimbo::thermo::wobus_value(p2, t2);
-    for (float z = from; z >= pt_; z -= 5.0f) {
-        const float tp = nimbo::thermo::wobus_at(thetam, z);
+    Steps steps(p2, t2, from, 5.0f, pt_);
+    float z, tp, tv;
+    while (steps.next(z, tp, tv)) {
         const float te = prof_.vtmp(z);
-        if (QC(te) && met(parcel_vtmp(z, tp), te)) return z;
+        if (QC(te) && met(tv, te)) return z;
     }
     return kMissing;
 }
 
 float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
-    const float thetam = nimbo::thermo::wobus_value(p2, t2);
-    float pa = from.p, za = from.z,
-          tva = parcel_vtmp(from.p, nimbo::thermo::wobus_at(thetam, from.p)), tea = from.te;
+    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, wet(p2, t2, from.p)), tea = from.te;
+    Steps steps(p2, t2, from.p - 1.0f, 1.0f, pt_);
     while (s > 0.0f) {
-        const float pc = pa - 1.0f;
-        if (pc < pt_) return kMissing;
-        const float tp = nimbo::thermo::wobus_at(thetam, pc);
+        float pc, tp, tvc;
+        if (!steps.next(pc, tp, tvc)) return kMissing;
         const EnvPoint env = prof_.at(pc);
         te = env.tv;
         if (missing(env.z) || missing(env.tv)) return kMissing;
-        const float tvc = parcel_vtmp(pc, tp);
         s += layer_energy(za, tva, tea, env.z, tvc, env.tv);
         pa = pc;
         za = env.z;
@@ -285,21 +317,53 @@ void Ascent::isotherms(const Point& prev, const Point& cur, float q, float e, fl
     }
 }
 
-void Ascent::moist_ascent(float n) {
+void Ascent::ascent_range(int& i0, int& iu) const {
     const int count = prof_.count();
-    // The first level above the bottom (with a dew point) and the level
-    // below the top.
-    int i0 = 0;
+    i0 = 0;
     while (i0 < count && !(prof_.level_pres(i0) <= pb_))
         ++i0;
     if (i0 == count) i0 = count - 1;
     while (i0 < count && missing(prof_.level_dwpt(i0)))
         ++i0;
     if (i0 < count - 1 && prof_.level_pres(i0) == pb_) ++i0;
-    int iu = count - 1;
+    iu = count - 1;
     while (iu >= 0 && !(prof_.level_pres(iu) >= pt_))
         --iu;
     if (iu > 0 && prof_.level_pres(iu) == pt_) --iu;
+}
+
+// The levels the saturated ascent takes, up to the first at or above the
+// level below the top (there the ascent ends with the layer to the top).
+void Ascent::plan_moist(float cin) {
+    EnergyPlan& plan = *plan_;
+    int i0 = 0, iu = 0;
+    ascent_range(i0, iu);
+    const EnvPoint eb = prof_.at(pb_);
+    const EnvPoint et = prof_.at(pt_);
+    plan.lifts = true;
+    plan.cin = cin;
+    plan.pl = pl_, plan.tl = tl_;
+    plan.pb = pb_, plan.zb = eb.z, plan.teb = eb.tv;
+    plan.enough = enough_, plan.floor = floor_;
+    plan.pt = pt_, plan.zt = et.z, plan.tvt = et.tv;
+    plan.top_known = QC(et.z) && QC(et.tv);
+    plan.to_top = false;
+    plan.levels.clear();
+    for (int i = i0; i < prof_.count(); ++i) {
+        float p, z, te;
+        if (!ascent_level(i, p, z, te)) continue;
+        plan.levels.push_back({p, z, te});
+        if (i >= iu) {
+            plan.to_top = true;
+            break;
+        }
+    }
+}
+
+void Ascent::moist_ascent(float n) {
+    const int count = prof_.count();
+    int i0 = 0, iu = 0;
+    ascent_range(i0, iu);
 
     const float h_lcl = prof_.hght(pl_);
     lcl_agl_ = prof_.agl(h_lcl);
@@ -329,16 +393,6 @@ void Ascent::moist_ascent(float n) {
         float te = te2; // the environment value the isotherms are compared with
         const bool at_top = i >= iu && missing(r_[kPclCape]);
         if (at_top) upper_limit(cur, q, n, te);
-        if (!full_) {
-            if (!missing(r_[kPclCape])) return; // final
-            if ((p2 <= 500.0f && q > enough_ && reaches_top(i + 1, iu)) || n < floor_) {
-                r_[kPclCape] = q;
-                r_[kPclCin] = n;
-                return;
-            }
-            prev = cur;
-            continue;
-        }
         partial_capes(prev, cur, at_top, q, e, te);
 
         if (e >= 0.0f && elast <= 0.0f) { // turns buoyant: the LFC
@@ -403,7 +457,9 @@ float TEMP_LVL(float t, float& p) {
 
 namespace {
 
-void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float enough,
+// The whole lift into record, or with a plan only its energies' (the
+// saturated ascent left to the plan).
+void lift(float p0, float t0, float td0, nimbo::PclRec& record, EnergyPlan* plan, float enough,
           float floor) {
     record[kPclStartPres] = p0;
     record[kPclStartTemp] = t0;
@@ -418,7 +474,7 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float
         column_present(kTemp) && column_present(kDwpt)) {
         const ProfileView profile_view;
         const Profile& profile = *profile_view;
-        if (Ascent(profile, record, p0, t0, td0, full, enough, floor).run() && full) {
+        if (Ascent(profile, record, p0, t0, td0, plan, enough, floor).run() && plan == nullptr) {
             float shear;
             record[kPclBrn] = bulk_rich(profile, record, shear);
         }
@@ -427,12 +483,31 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, bool full, float
 
 } // namespace
 
+void nimbo::snd::recode_parcel(PclRec& record) {
+    // A lift that found no condensation level formed no number.
+    if (!(QC(record[kPclLclPres]) && record[kPclLclPres] > 0.0f)) return;
+    const ProfileView profile_view;
+    float shear;
+    record[kPclBrn] = bulk_rich(*profile_view, record, shear);
+}
+
+void nimbo::snd::plan_energies(float pres, float temp, float dwpt, float enough, float floor,
+                               EnergyPlan& plan) {
+    PclRec record{};
+    plan.lifts = false;
+    lift(pres, temp, dwpt, record, &plan, enough, floor);
+    if (plan.lifts) return;
+    plan.cape = record[kPclCape];
+    plan.cin = record[kPclCin];
+}
+
 void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float floor,
                                float& cape, float& cin) {
-    PclRec record{};
-    lift(pres, temp, dwpt, record, false, enough, floor);
-    cape = record[kPclCape];
-    cin = record[kPclCin];
+    thread_local EnergyPlan plan;
+    plan_energies(pres, temp, dwpt, enough, floor, plan);
+    run_plans(&plan, 1);
+    cape = plan.cape;
+    cin = plan.cin;
 }
 
 float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
@@ -441,7 +516,7 @@ float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
     if (nimbo::TRCFLG)
         for (int i = 0; i < 4; ++i)
             nimbo::runlog::line(std::string(54, '$'));
-    lift(pres, temp, dwpt, record, true, 0.0f, 0.0f);
+    lift(pres, temp, dwpt, record, nullptr, 0.0f, 0.0f);
     qx_trace("parcel", "end ", record[kPclBrn], record[kPclCape]);
     return record[kPclCape];
 }

@@ -22,6 +22,11 @@ float temp_lvl(const Profile& profile, float t, float& p);
 void lift_energies(float pres, float temp, float dwpt, float enough, float floor, float& cape,
                    float& cin);
 
+// PARCEL's record of a parcel lifted under another parcel code made this
+// code's: its bulk Richardson number, the one field that reads the code,
+// formed again.
+void recode_parcel(nimbo::PclRec& record);
+
 } // namespace nimbo::snd
 
 // Lifts the parcel (pres, temp, dwpt) from the surface, or from its start

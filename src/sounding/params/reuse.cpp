@@ -90,6 +90,20 @@ void nimbo::snd::reuse_or_compute(int kind, std::initializer_list<float> key,
     state.kept.emplace_back(kind, std::move(r));
 }
 
+const nimbo::snd::KeptResult* nimbo::snd::kept_result(int kind,
+                                                      std::initializer_list<float> prefix) {
+    if (state.depth == 0 || TRCFLG) return nullptr;
+    for (const auto& [k, r] : state.kept)
+        if (k == kind && r.key.size() >= prefix.size() &&
+            std::memcmp(r.key.data(), prefix.begin(), prefix.size() * sizeof(float)) == 0)
+            return &r;
+    return nullptr;
+}
+
+void nimbo::snd::restore_pclrec(const PclRec& kept) {
+    restore(kept);
+}
+
 const float* nimbo::snd::kept_value(int kind, float a, float b, float c) {
     if (state.depth == 0 || TRCFLG) return nullptr;
     const std::array<float, 3> key{a, b, c};

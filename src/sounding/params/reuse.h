@@ -39,6 +39,12 @@ struct KeptResult {
 void reuse_or_compute(int kind, std::initializer_list<float> key, std::vector<float>& out,
                       const std::function<void()>& compute);
 
+// The first result kept under `kind` whose key begins with `prefix`;
+// nullptr when none is (or without a live SoundingReuse, or while tracing).
+const KeptResult* kept_result(int kind, std::initializer_list<float> prefix);
+// PCLREC with the fields a kept result's computation wrote.
+void restore_pclrec(const PclRec& kept);
+
 // A value of (a, b, c) kept under `kind` while a SoundingReuse lives;
 // nullptr when none is kept. keep_value keeps one (when nothing is kept,
 // or while tracing, it does nothing).

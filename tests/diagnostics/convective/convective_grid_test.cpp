@@ -196,10 +196,13 @@ TEST_F(ConvectiveGridTest, EveryCodeEqualsTheOneColumnAnalyses) {
     }
     EXPECT_EQ(codes, 94);
 
-    // SNDBLK keeps the last column.
-    grid_of(b, 8);
-    EXPECT_EQ(SNDBLK.count, b.expected.back().n);
-    EXPECT_EQ(SNDBLK.levels[1][0], b.expected.back().pres[1]);
+    // SNDBLK keeps the last column (CAPE's columns are lifted together).
+    for (const int16_t code : {8, 1}) {
+        SNDBLK = {};
+        grid_of(b, code);
+        EXPECT_EQ(SNDBLK.count, b.expected.back().n) << code;
+        EXPECT_EQ(SNDBLK.levels[1][0], b.expected.back().pres[1]) << code;
+    }
 
     // The mixed layer's values stand wherever the lid analysis gives them
     // (equal to it above), whatever its flag: here for flags other than 4.
