@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "command/diagnostic_units.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
 #include "command/executor.h"
@@ -74,9 +75,31 @@ void draw_pair(Group& g) {
     std::copy(v.begin(), v.end(), vg);
 }
 
+// The unit of what the plot draws. Operators stand left of their grids,
+// so the leftmost word that made a grid made the drawn one: its unit from
+// the unit table, or none where the table does not know it (a word naming
+// a slot). A pair whose unit is not known is a wind, in m/s as the grids
+// hold it.
+C20 plot_unit(const Group& g, int32_t count) {
+    std::string_view unit;
+    for (int32_t p = 0; p < g.nwords && unit.empty(); ++p) {
+        const C10& w = g.words[static_cast<std::size_t>(p)];
+        unit = diagnostic_units(w.view().substr(0, w.len_trim()), SPCBLK.LVL);
+        bool names_a_slot = false;
+        for (int32_t slot = 1; slot <= count; ++slot)
+            names_a_slot = names_a_slot || (!WRKNAM.name(slot).blank() &&
+                                            w.view().substr(0, 4) == WRKNAM.name(slot).view());
+        if (names_a_slot) break;
+    }
+    if (unit.empty() && count == 2) unit = "M/S";
+    return C20(unit);
+}
+
 // One grid or a pair drawn in plan view, then the title lines.
 void draw_plan(Group& g) {
     GrdStk& s = g.stack();
+    WINBLK.field_unit = plot_unit(g, s.count);
+    WINBLK.barbs_drawn = false;
     if (s.count == 1) {
         dump_if_asked(g, s.slot(1), s.nx, s.ny);
         int32_t nx = s.nx, ny = s.ny;

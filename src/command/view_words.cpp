@@ -317,6 +317,9 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         if (section_display()) return Flow::ReturnSteps;
         MODBLK.wide_section = w == "XWID";
     } else if (word_starts(w, "DAT") || word_starts(w, "BOX")) {
+        // The values (or boxes) in place of contours, in plan view and in
+        // sections alike, as the section set-up lines have them.
+        g.dash_option = C8(w.view().substr(0, 8));
     } else if (w == "DUMP") {
         EXCBLK.dump = true;
         EXCBLK.dump_word = i;

@@ -81,6 +81,24 @@ PlotWindow window_about(float flat, float blowup, GridPos c) {
     return w;
 }
 
+float holding_grid_window(float flat, float blowup, GridPos c) {
+    const NavBlk& n = NAVBLK;
+    const auto holds = [&](const PlotWindow& w) {
+        return std::min(w.xl, w.xu) <= static_cast<float>(n.IXS) - 0.5f &&
+               std::max(w.xl, w.xu) >= static_cast<float>(n.IXE) + 0.5f &&
+               std::min(w.yl, w.yu) <= static_cast<float>(n.JYS) - 0.5f &&
+               std::max(w.yl, w.yu) >= static_cast<float>(n.JYE) + 0.5f;
+    };
+    if (holds(window_about(flat, blowup, c))) return blowup;
+    float d = blowup;
+    for (int k = 0; k < 35 && !holds(window_about(flat, d, c)); ++k)
+        d *= 1.02f;
+    // In hundredths of a degree: the kept centre's file holds it exactly,
+    // so the next run draws the same picture.
+    d = std::ceil(d * 100.0f) / 100.0f;
+    return holds(window_about(flat, d, c)) ? d : blowup;
+}
+
 int32_t trunc_index(float v) {
     if (std::isnan(v)) return 0;
     return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));

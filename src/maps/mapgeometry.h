@@ -49,6 +49,13 @@ struct PlotWindow {
 };
 PlotWindow window_about(float flat, float blowup, GridPos c);
 
+// `blowup` grown in steps of 2 % (up to twice its size, then rounded up to
+// hundredths) until the picture about c holds every point of the grid
+// window with half a cell to spare:
+// the picture of the whole grid sits higher above its centre than below
+// it, so the distance along one meridian leaves the southern rows out.
+float holding_grid_window(float flat, float blowup, GridPos c);
+
 // Window indices of a picture's corners: west, east, south, north.
 struct Indices {
     int32_t west = 0, east = 0, south = 0, north = 0;

@@ -228,7 +228,7 @@ void STQCN1(float flat, float flon, float blowup) {
     if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
     const GridPos c = to_grid(w.FLAT, w.FLON);
     log_reals("FLAT,FLON,BLOWUP,YJ,XI", {w.FLAT, w.FLON, w.BLOWUP, c.y, c.x});
-    if (w.BLOWUP <= 0.01f) w.BLOWUP = whole_grid_distance(w.FLAT);
+    if (w.BLOWUP <= 0.01f) w.BLOWUP = holding_grid_window(w.FLAT, whole_grid_distance(w.FLAT), c);
 
     PlotWindow p = window_about(w.FLAT, w.BLOWUP, c);
     log_reals("STQCN1 - XLLFT,YLLFT,XURHT,YURHT ", {p.xl, p.yl, p.xu, p.yu});

@@ -53,6 +53,11 @@ struct WinBlk {
     // stands for L x 10^label_power): set by each scalar plot, shown and
     // cleared by its title.
     int32_t label_power = 0;
+    // The unit of the plotted values (blank: not known), set by the draw
+    // stage, and whether the plot drew its wind pair as barbs (set by the
+    // vector driver): the title states them and clears them.
+    C20 field_unit;
+    bool barbs_drawn = false;
     // The wind drawing: vector kind (0 arrows "AROW", 1 barbs "BARB", 2
     // streamlines "STRM") and the wind-fill pairs of "WDFL" (direction) and
     // "WSFL" (speed), set back at the start of every command line.

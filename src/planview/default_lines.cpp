@@ -44,6 +44,16 @@ std::string scale_note() {
     return " x1E" + std::string(p > 0 ? "+" : "-") + std::to_string(std::abs(p));
 }
 
+// ":BARBS=M/S" when the plot drew barbs, ":UNIT=K/M/S" for another plot
+// whose unit is known, else nothing; both are taken for the next plot.
+std::string unit_note() {
+    WinBlk& w = WINBLK;
+    const std::string unit = std::exchange(w.field_unit, C20()).trimmed();
+    const bool barbs = std::exchange(w.barbs_drawn, false);
+    if (unit.empty()) return {};
+    return (barbs ? ":BARBS=" : ":UNIT=") + unit;
+}
+
 // " EVERY 2ND POINT" while the display thins the grid, else nothing.
 std::string thinning_note() {
     const int32_t n = SUBWIN.ISBSKP;
@@ -72,6 +82,8 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
     const std::string model = GRDHDR.IMODEL.str();
     const CntBlk& c = CNTBLK;
     const SpcBlk& s = SPCBLK;
+    const std::string unit = unit_note();
+    const std::string scale = scale_note();
     if (mode == 1) {
         // The field's own level, or its layer, as its label record has them.
         const LblCom& l = LBLCOM;
@@ -80,19 +92,20 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
                                   : l.field_level2 == "-999"
                                       ? ":LVL=" + l.field_level1.str()
                                       : ":LYR=" + l.field_level1.str() + "/" + l.field_level2.str();
-        return model + where + scale_note() + thinning_note() + hours_tail(4, file_name);
+        return model + where + unit + scale + thinning_note() + hours_tail(4, file_name);
     }
     if (mode == 2) {
         const std::string ends = point_text(lat1, lon1) + "=>";
         if (!c.left_station.blank())
             return model + ":" + c.left_station.str() + ">" + c.right_station.str() + "@" + ends +
-                   point_text(lat2, lon2) + hours_tail(4, file_name);
-        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + hours_tail(4, file_name);
+                   point_text(lat2, lon2) + scale + hours_tail(4, file_name);
+        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + scale +
+               hours_tail(4, file_name);
     }
     const std::string at = point_text(lat1, lon1) + "=>" + section_hours(lat2, lon2);
     if (!c.TSTNID.blank())
-        return model + ":" + c.TSTNID.str() + "@" + at + hours_tail(3, file_name);
-    return model + ":Lat/Lon " + at + hours_tail(4, file_name);
+        return model + ":" + c.TSTNID.str() + "@" + at + scale + hours_tail(3, file_name);
+    return model + ":Lat/Lon " + at + scale + hours_tail(4, file_name);
 }
 
 std::string run_line(std::string_view command_line) {

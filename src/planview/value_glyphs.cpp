@@ -113,8 +113,9 @@ void PLOTDG(float x, float y, float value, float size, int32_t sign_mode) {
     std::string digits = fmt_i(magnitude < 1.0e10 ? static_cast<long long>(magnitude) : -1, 9);
     if (magnitude >= 1.0e10) digits = std::string(9, '*');
     digits.erase(0, digits.find_first_not_of(' '));
-    if (value < 0 && sign_mode != 1) digits.insert(0, 1, '-');
-    if (value > 0 && sign_mode != 0 && sign_mode != 1) digits.insert(0, 1, '+');
+    // A value that rounds to 0 has no sign ("0", never "-0").
+    if (value < 0 && magnitude > 0 && sign_mode != 1) digits.insert(0, 1, '-');
+    if (value > 0 && magnitude > 0 && sign_mode != 0 && sign_mode != 1) digits.insert(0, 1, '+');
 
     PLOTPX(0, 0, 19);
     const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);

@@ -97,6 +97,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     runlog::line(ListLine("arrowx: NX/NY = ") << (ny != 0 ? nx / ny : 0));
     IGrPenAttributes(PNLBLK.line_width);
     runlog::line(ListLine("ARROWX: IWND = ") << WINBLK.vector_kind);
+    WINBLK.barbs_drawn = false;
     if (nx < 1 || ny < 1 || !U || !V) return;
     if (WINBLK.vector_kind == 2) {
         STRMLN(U, V, nx, ny);
@@ -147,6 +148,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     }
 
     const bool barbs = WINBLK.vector_kind != 0 && M > 3.0f && M < 342.49f;
+    WINBLK.barbs_drawn = barbs;
     const bool time_section = MODBLK.tsect_size > 1;
     const bool south_section = time_section && MODBLK.tsect_lat < 0;
     const auto& ws = WINBLK.speed_fill;

@@ -1,6 +1,8 @@
 #include "sections/section_levels.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -88,12 +90,69 @@ void level_file(const C4& level_word, bool new_section) {
     RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
 }
 
+// The preset list widened by the open file's pressure levels inside its
+// range, bottom first: a file with more levels than the few the preset
+// names gives the section all of them. Where that makes more than the
+// section holds, the file's own levels that stand closest (in ln p) to
+// their neighbours are left out; the preset's levels always stay. A
+// preset that is not all pressures (isentropic or height codes) or a file
+// without its level list leaves the preset as it is.
+void widen_by_file_levels() {
+    const int n = std::min<int>(LVLBLK.NPLVL, LvlBlk::kMaxLevels);
+    if (n < 2) return;
+    struct Level {
+        int32_t p;
+        C4 code;
+        bool preset;
+    };
+    std::vector<Level> levels;
+    for (int k = 0; k < n; ++k) {
+        bool ok = false;
+        const int32_t p = IStringToInteger(LVLBLK.PLVL[k].view(), &ok);
+        if (!ok || p <= 0) return;
+        levels.push_back({p, LVLBLK.PLVL[k], true});
+    }
+    const auto [low, high] = std::minmax_element(
+        levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.p < b.p; });
+    const int32_t top = low->p, bottom = high->p;
+    std::vector<C4> codes;
+    if (!constlevels::read_level_list_quietly(codes).empty()) return;
+    for (const C4& c : codes) {
+        bool ok = false;
+        const int32_t p = IStringToInteger(c.view(), &ok);
+        if (!ok || p < top || p > bottom) continue;
+        if (std::none_of(levels.begin(), levels.end(), [&](const Level& l) { return l.p == p; }))
+            levels.push_back({p, c, false});
+    }
+    if (std::ssize(levels) == n) return;
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const Level& a, const Level& b) { return a.p > b.p; });
+    while (std::ssize(levels) > kMaxSectionLevels) {
+        std::size_t drop = 0;
+        double closest = 1.0e30;
+        for (std::size_t k = 1; k + 1 < levels.size(); ++k) {
+            if (levels[k].preset) continue;
+            const double gap = std::log(static_cast<double>(levels[k - 1].p) / levels[k + 1].p);
+            if (gap < closest) closest = gap, drop = k;
+        }
+        if (drop == 0) break;
+        levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    LVLBLK.NPLVL = static_cast<int16_t>(levels.size());
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        LVLBLK.PLVL[k] = levels[k].code;
+    ListLine line("SECTION LEVELS FROM THE FILE: ");
+    line << LVLBLK.NPLVL;
+    runlog::line(line.str());
+}
+
 } // namespace
 
 SectionLevels build_section_levels(const C4& level_word, bool new_section, bool time_section) {
     switch (LVLBLK.LVLSRC) {
     case 1:
         preset_levels();
+        widen_by_file_levels();
         break;
     case 2:
         if (!file_levels(time_section ? 30 : 100, time_section))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "maps/mapfactors.h"
+#include "maps/records.h"
 #include "sections/records.h"
 #include "sections/thtmpp.h"
 #include "sounding/library/grid_fields.h"
@@ -144,18 +146,34 @@ Outcome level_word(const CrossLine& line, const C10& w) {
     return kNext;
 }
 
-// "HOUR": the forecast hour everywhere, moved inside the section at its
-// first and last hour so that their contours are drawn.
+// The greatest common divisor of the steps between the section's hours
+// (at least 1): contours of the hour grid at that interval fall on every
+// hour column.
+float hour_step() {
+    const FhrBlk& h = FHRBLK;
+    const int32_t n = std::clamp<int32_t>(h.NTIM, 0, FhrBlk::kMaxHours);
+    int32_t step = 0;
+    for (int32_t k = 1; k < n; ++k)
+        step = std::gcd(step, std::abs(h.TIM[static_cast<std::size_t>(k)] -
+                                       h.TIM[static_cast<std::size_t>(k - 1)]));
+    return static_cast<float>(std::max(step, 1));
+}
+
+// "HOUR": the forecast hour everywhere, moved just outside at the section's
+// first and last hour so that the contours at those hours (which lie
+// strictly between the grid's least and greatest value) close the frame.
+// Without an interval asked for, the lines come at the hours' own step.
 Outcome hour_grid(const CrossLine& line) {
     GrdStk& s = *line.stack;
     const int32_t slot = s.count + 1;
     if (slot > GrdStk::kMaxCount || !s.has_room(slot)) return kFailed;
     float hour = SPCBLK.IFHR;
-    if (line.hour == 1) hour += 0.002f;
-    if (line.hour == FHRBLK.NTIM) hour -= 0.002f;
+    if (line.hour == 1) hour -= 0.002f;
+    if (line.hour == FHRBLK.NTIM) hour += 0.002f;
     std::fill_n(s.slot(slot), s.points(), hour);
     ++s.count;
     WRKNAM.set(s.count, "HOUR");
+    if (WINBLK.interval == 0) WINBLK.interval = hour_step();
     return kNext;
 }
 

@@ -1,5 +1,6 @@
 #include "soundingviews/sounding_panel.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/state/panels.h"
@@ -33,8 +34,10 @@ std::string_view ptype_word(int32_t code) {
     }
 }
 
-std::string value_line(std::string_view label, float v) {
-    return PanelLine().labelled(label, 11, v).text();
+// The label, the value field and, one blank after the field, the value's
+// unit.
+std::string value_line(std::string_view label, float v, std::string_view unit) {
+    return PanelLine().labelled(label, 11, v).put(23, unit).text();
 }
 
 } // namespace
@@ -58,65 +61,71 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
 
     const auto& c = a.convect;
     const auto& p = a.params;
-    const auto own = [&](std::string_view label, SndSlot slot) {
-        rows.push_back({value_line(label, p[slot]), {}});
+    const auto own = [&](std::string_view label, SndSlot slot, std::string_view unit) {
+        rows.push_back({value_line(label, p[slot], unit), {}});
     };
     const auto parcel = [&](std::string_view label, ConvectOut out) {
-        rows.push_back({value_line(label, c[out]), {}});
+        rows.push_back({value_line(label, c[out], "J/KG"), {}});
     };
     const auto title = [&](std::string_view text) { rows.push_back({std::string(text), {}}); };
 
-    own("FRZLVL:", kFrzHght);
-    own("PWATER:", kPWATER);
-    own("CONVT:", kCONVT);
-    own("HSIZE:", kHAILSZ);
-    own("DENBUOY:", kDENBUOY);
+    own("FRZLVL:", kFrzHght, "M AGL");
+    own("PWATER:", kPWATER, "CM");
+    own("CONVT:", kCONVT, "C");
+    own("HSIZE:", kHAILSZ, "CM");
+    own("DENBUOY:", kDENBUOY, "J/KG/HPA");
     title(parcel_title());
     // A parcel without free convection has no energy: 0, not the
     // analysis' markers.
     const auto energy = [&](std::string_view label, ConvectOut out) {
-        rows.push_back({value_line(label, a.status == 1 ? 0.0f : c[out]), {}});
+        rows.push_back({value_line(label, a.status == 1 ? 0.0f : c[out], "J/KG"), {}});
     };
     energy("CAPE:", kRCape);
     energy("CIN:", kRCin);
     parcel("DCAPE:", kRDcape);
     parcel("CAPE3Km:", kRCape3km);
     parcel("CAPE6Km:", kRCape6km);
-    own("LIFTED:", kLFTDX);
-    own("KINDEX:", kKINX);
-    own("TOTAL:", kTOTL);
-    own("CRSTOT:", kCTOT);
-    own("VERTOT:", kVTOT);
-    own("SHWLTR:", kSHOW);
-    own("SWEATX:", kSWET);
-    own("VVMAX:", kVVMAX);
+    own("LIFTED:", kLFTDX, "C");
+    own("KINDEX:", kKINX, "C");
+    own("TOTAL:", kTOTL, "C");
+    own("CRSTOT:", kCTOT, "C");
+    own("VERTOT:", kVTOT, "C");
+    own("SHWLTR:", kSHOW, "C");
+    own("SWEATX:", kSWET, "");
+    own("VVMAX:", kVVMAX, "M/S");
     title("-- WIND --");
-    own("AVG DIR:", kMeanDir);
-    own("AVG SPD:", kMeanSpd);
-    own("BRSHEAR:", kBulkMag);
+    own("AVG DIR:", kMeanDir, "DEG");
+    own("AVG SPD:", kMeanSpd, "M/S");
+    own("BRSHEAR:", kBulkMag, "M/S");
     PanelLine motion;
     motion.put(1, "STORM MOTION (DIR/SPD):").put(28, f10(p[kRightDir]));
     if (kind == PanelKind::tephigram)
         motion.put(38, "/").put(39, f10(p[kRightSpd]));
     else
         motion.put(39, "/").put(40, f10_left(p[kRightSpd]));
-    rows.push_back({motion.text(), {}});
-    rows.push_back({PanelLine().labelled("STORM REL HELICITY:", 23, p[kHelRight]).text(), {}});
-    rows.push_back({PanelLine().labelled("STORM REL HOLICITY:", 23, p[kHelRight2]).text(), {}});
+    rows.push_back({motion.text() + " DEG/M/S", {}});
+    const auto helicity = [&](std::string_view label, SndSlot slot) {
+        rows.push_back({PanelLine().labelled(label, 23, p[slot]).put(35, "M2/S2").text(), {}});
+    };
+    helicity("STORM REL HELICITY:", kHelRight);
+    helicity("STORM REL HOLICITY:", kHelRight2);
     title("-- OTHER --");
-    own("BRN:", kCapeShear);
-    own("EHI:", kEHINDX);
-    own("VGP:", kVGP);
-    own("SCP:", kSCP);
-    own("STP:", kSTP);
+    own("BRN:", kCapeShear, "");
+    own("EHI:", kEHINDX, "");
+    own("VGP:", kVGP, "");
+    own("SCP:", kSCP, "");
+    own("STP:", kSTP, "");
 
     // The right column, beside rows 7 to 13.
     rows[6].right = PanelLine().put(1, "PRECIP TYPE:").put(14, ptype_word(a.ptype)).text();
     static constexpr std::array<std::string_view, 6> kThickness{
         "1000-500 THKNS: ", "1000-700 THKNS: ", "1000-850 THKNS: ",
         " 700-500  THKNS:", " 850-500  THKNS:", " 850-700  THKNS:"};
-    for (std::size_t k = 0; k < kThickness.size(); ++k)
-        rows[7 + k].right = PanelLine().labelled(kThickness[k], k < 3 ? 16 : 17, thk[k]).text();
+    for (std::size_t k = 0; k < kThickness.size(); ++k) {
+        const std::size_t width = k < 3 ? 16 : 17;
+        rows[7 + k].right =
+            PanelLine().labelled(kThickness[k], width, thk[k]).put(width + 12, "M").text();
+    }
     return rows;
 }
 
@@ -136,6 +145,13 @@ void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float>
     float x1 = 0, x2 = 0, y = 0;
     IGrUnitsFromPixels(static_cast<float>(r + d1), 0, x1, y);
     IGrUnitsFromPixels(static_cast<float>(r + d2), 0, x2, y);
+    // The right column stands two characters clear of the longest left line
+    // beside it (the left lines carry their units).
+    std::size_t beside = 0;
+    for (const PanelRow& row : rows)
+        if (!row.right.empty()) beside = std::max(beside, row.left.size());
+    x2 = std::max(x2, x1 + static_cast<float>(beside + 2) * static_cast<float>(pnl.char_width) *
+                               pnl.sx);
     y = first_row.value_or(1 - 2 * pnl.row_world);
     for (const PanelRow& row : rows) {
         IGrCharOut(x1, y, row.left);

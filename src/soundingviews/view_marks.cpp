@@ -13,6 +13,7 @@
 #include "sounding/records.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/sounding_colours.h"
+#include "soundingviews/wind_column.h"
 
 namespace nimbo {
 namespace {
@@ -96,18 +97,21 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
         texts.push_back(text);
         rows.push_back(row);
     }
-    // Each text ends 30 pixels left of the box's right edge, its top at the
-    // row of its level; texts that would overprint each other are moved
-    // apart, all inside the box and above the row of temperature labels
-    // on its bottom edge.
+    // Each text ends 30 pixels left of the box's right edge, or further
+    // left where the wind column reaches into the box (a few pixels clear
+    // of its symbols), its top at the row of its level; texts that would
+    // overprint each other are moved apart, all inside the box and above
+    // the row of temperature labels on its bottom edge.
     int32_t w = 0, h = 0;
     text_extent_pixels("--FRZLVL", w, h);
     const SkwBlk& b = SKWBLK;
+    const float end = static_cast<float>(b.right) -
+                      std::max(30.0f, std::ceil(wind_column_reach(s.sped, s.n)) + 6.0f);
     rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
                         static_cast<float>(b.top));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         text_extent_pixels(texts[i], w, h);
-        diagram_text(static_cast<float>(b.right - 30 - w), rows[i], texts[i]);
+        diagram_text(end - static_cast<float>(w), rows[i], texts[i]);
     }
 }
 

@@ -1,8 +1,9 @@
 // The level marks of the thermodynamic diagrams: the parcel's lifted,
 // condensation, free-convection and equilibrium levels and its cloud top,
 // named by the parcel setting, then the tropopause, the wet-bulb zero and
-// the freezing level, each ending 30 pixels left of the box's right edge
-// at the row of its pressure, moved apart where they would overprint.
+// the freezing level, each ending left of the wind column at the box's
+// right edge (at least 30 pixels inside it) at the row of its pressure,
+// moved apart where they would overprint.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,26 @@
 
 namespace nimbo {
 
+namespace {
+
+bool barbs_shown() {
+    const std::string_view kind = SETBLK.wind_display.view().substr(0, 4);
+    return kind == "BARB" || kind == "barb";
+}
+
+} // namespace
+
+float wind_column_reach(std::span<const float> SPD, int32_t n) {
+    const DrwBlk& d = DRWBLK;
+    // A feather is a third of the staff, drawn at 60 degrees to it.
+    if (barbs_shown()) return d.BRBBAS * 2.2f * (1.0f + 1.0f / 3.0f);
+    float fastest = 0;
+    const std::size_t levels = std::min(SPD.size(), static_cast<std::size_t>(std::max(0, n)));
+    for (std::size_t i = 0; i < levels; ++i)
+        if (SPD[i] >= 0 && SPD[i] <= 1.0e25f) fastest = std::max(fastest, SPD[i]);
+    return 0.5f * d.ARWBAS * 0.7f * fastest;
+}
+
 void draw_wind_column(std::span<const float> P, std::span<const float> Z,
                       std::span<const float> DIR, std::span<const float> SPD, int32_t n,
                       const PressureRow& row_of, bool size_arrows) {
@@ -23,8 +43,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     };
     set_size();
     const int32_t found = d.SPCCLR[7];
-    const std::string_view kind = SETBLK.wind_display.view().substr(0, 4);
-    const bool barbs = kind == "BARB" || kind == "barb";
+    const bool barbs = barbs_shown();
     const std::size_t levels = std::min(
         {P.size(), Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
     // The column is thinned to what fits: from the bottom up, a level closer

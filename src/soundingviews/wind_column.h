@@ -20,6 +20,11 @@ using PressureRow = std::function<bool(float pressure, int32_t& row)>;
 // less than the spacing (the size factor in pixels, or two fifths of the
 // symbol's length when that is more) above the last one drawn is left out.
 // The wind symbol colour is put back at the end.
+// How far (pixels) the column's symbols reach left of the box's right edge
+// for these speeds: a barb's staff with its longest feather, or the
+// longest arrow.
+float wind_column_reach(std::span<const float> SPD, int32_t n);
+
 void draw_wind_column(std::span<const float> P, std::span<const float> Z,
                       std::span<const float> DIR, std::span<const float> SPD, int32_t n,
                       const PressureRow& row_of, bool size_arrows);

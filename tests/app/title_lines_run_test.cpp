@@ -45,7 +45,7 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 
     const auto log = log_lines({"SAMPLE.PGD", "TEMP"});
     const std::string row2 =
-        line_from(log, " SMPA:LVL= 500 EVERY 2ND POINT :FHR=  12:FHRS=   0/  12::FIL1=");
+        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  12::FIL1=");
     ASSERT_FALSE(row2.empty());
     EXPECT_NE(row2.find("SAMPLE.PGD"), std::string::npos) << row2;
     EXPECT_FALSE(line_from(log, " 2026/12/12/ 0--TEMP").empty());
@@ -63,6 +63,31 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
     for (int k = 0; k < 4; ++k) {
         const double shown = std::stod(row4.substr(at + 12 + 9 * k, 9));
         EXPECT_NEAR(shown, stats[k], 0.011) << k;
+    }
+}
+
+// The title says the unit of the values, and that of the barbs where a
+// pair is drawn as barbs (grid winds are m/s, not knots).
+TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
+    struct Case {
+        const char* line;
+        const char* head; // "" where no unit may be said
+    };
+    const Case cases[] = {
+        {"UGRD VGRD BARB 850", " SMPA:LVL= 850:BARBS=M/S "},
+        {"UGRD VGRD AROW 850", " SMPA:LVL= 850:UNIT=M/S "},
+        {"RVRT WIND 500", " SMPA:LVL= 500:UNIT=/S "},
+        {"HGHT 500", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto log = log_lines({"SAMPLE.PGD", c.line});
+        if (*c.head) {
+            EXPECT_FALSE(line_from(log, c.head).empty());
+        } else {
+            const std::string row = line_from(log, " SMPA:LVL=");
+            EXPECT_EQ(row.find("UNIT="), std::string::npos) << row;
+        }
     }
 }
 

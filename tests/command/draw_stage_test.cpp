@@ -113,6 +113,11 @@ TEST_F(DrawStageTest, OneGridReachesTheScalarDriverWithTheGroupsWords) {
     EXPECT_EQ(seen.value_word, "DNEG    ");
     ASSERT_EQ(run("TEMP"), 0);
     EXPECT_EQ(seen.value_word, "MXN     "); // the options last one group
+    // The value words reach the driver (values or boxes, not contours).
+    for (const char* w : {"DATA", "DATO", "BOX2"}) {
+        ASSERT_EQ(run((std::string("TEMP ") + w).c_str()), 0);
+        EXPECT_EQ(seen.value_word, std::string(w) + "    ");
+    }
 
     seen.calls.clear();
     ASSERT_EQ(run("TEMP HGHT UGRD"), 0); // three grids: only the title lines

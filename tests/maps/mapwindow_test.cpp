@@ -127,6 +127,13 @@ TEST_F(MapWindow, CentreRequestsOnTheSampleGrid) {
     EXPECT_GT(MAPCTR.BLOWUP, 30);
     EXPECT_EQ(window(), whole);
     EXPECT_FALSE(fs::exists(kept()));
+    // The picture holds every point, the southern rows too (it reaches
+    // further north of its centre than south).
+    const GridWindow whole_picture = PNLBLK.keep.window;
+    EXPECT_LE(whole_picture.XLLFT, 0.5f);
+    EXPECT_GE(whole_picture.XURHT, 90.5f);
+    EXPECT_LE(whole_picture.YLLFT, 0.5f);
+    EXPECT_GE(whole_picture.YURHT, 60.5f);
 
     // An accepted centre is kept, in INITMAP.CRD too; the picture is 1.33
     // times as wide as high about it.
@@ -260,7 +267,15 @@ TEST_F(MapWindow, ACustomGridIsShownWhole) {
     show(40, 100, 10);
     EXPECT_NEAR(MAPCTR.FLAT, 36, 1e-3);
     EXPECT_NEAR(MAPCTR.FLON, 99, 1e-3);
-    EXPECT_NEAR(MAPCTR.BLOWUP, 31 * 2 / 1.5666667f, 1e-3);
+    // About a centre a degree off the grid's, the whole grid's distance
+    // grows a little so that the picture holds every point.
+    EXPECT_GT(MAPCTR.BLOWUP, 31 * 2 / 1.5666667f);
+    EXPECT_LT(MAPCTR.BLOWUP, 1.05f * 31 * 2 / 1.5666667f);
+    const GridWindow p = PNLBLK.keep.window;
+    EXPECT_LE(p.XLLFT, 0.5f);
+    EXPECT_GE(p.XURHT, 61.5f);
+    EXPECT_LE(p.YLLFT, 0.5f);
+    EXPECT_GE(p.YURHT, 31.5f);
     EXPECT_EQ(window(), (std::vector<int32_t>{1, 61, 1, 31}));
     EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 61, 1, 31, 1}));
 }

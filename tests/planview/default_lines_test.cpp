@@ -55,11 +55,16 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
         FILBLK.current_file = c.file;
         EXPECT_EQ(definition_line(35, 100, c.lat2, c.lon2, "NAME"), c.line);
     }
+    // A section's values scaled by a power of ten say so too.
+    WINBLK.label_power = -2;
+    EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
+              "GFS4:Lat/Lon 35N/100W=>  0/ 48 x1E-2 :FHR=  24:FHRS=   0/  24::FIL2=NAME");
 }
 
 // A plan view names the field's own level or layer (from its label
-// record), the power of ten its labels leave out and the thinning.
-TEST_F(DefaultLines, PlanViewLineShowsTheFieldsLevelScaleAndThinning) {
+// record), the unit of its values or barbs, the power of ten its labels
+// leave out and the thinning.
+TEST_F(DefaultLines, PlanViewLineShowsTheFieldsLevelUnitScaleAndThinning) {
     GRDHDR.IMODEL = "GFS4";
     SPCBLK = {};
     SPCBLK.LVL = " 500";
@@ -69,14 +74,17 @@ TEST_F(DefaultLines, PlanViewLineShowsTheFieldsLevelScaleAndThinning) {
     struct Case {
         const char *level1, *level2;
         int32_t power, thinning;
+        const char* unit;
+        bool barbs;
         std::string head;
     };
     const Case cases[] = {
-        {"-999", "-999", 0, 1, "GFS4:LVL= 500 :FHR="}, // no record: the request
-        {" MSL", "-999", 0, 1, "GFS4:LVL= MSL :FHR="},
-        {"1000", " 500", 0, 1, "GFS4:LYR=1000/ 500 :FHR="},
-        {" 500", "-999", -11, 2, "GFS4:LVL= 500 x1E-11 EVERY 2ND POINT :FHR="},
-        {" 850", "-999", 1, 32, "GFS4:LVL= 850 x1E+1 EVERY 32ND POINT :FHR="},
+        {"-999", "-999", 0, 1, "", false, "GFS4:LVL= 500 :FHR="}, // no record: the request
+        {" MSL", "-999", 0, 1, "", true, "GFS4:LVL= MSL :FHR="},  // no unit: nothing said
+        {"1000", " 500", 0, 1, "", false, "GFS4:LYR=1000/ 500 :FHR="},
+        {" 500", "-999", -11, 2, "/S", false, "GFS4:LVL= 500:UNIT=/S x1E-11 EVERY 2ND POINT :FHR="},
+        {" 850", "-999", 1, 32, "M/S", true,
+         "GFS4:LVL= 850:BARBS=M/S x1E+1 EVERY 32ND POINT :FHR="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
@@ -84,8 +92,13 @@ TEST_F(DefaultLines, PlanViewLineShowsTheFieldsLevelScaleAndThinning) {
         LBLCOM.field_level2 = c.level2;
         WINBLK.label_power = c.power;
         SUBWIN.ISBSKP = c.thinning;
+        WINBLK.field_unit = c.unit;
+        WINBLK.barbs_drawn = c.barbs;
         EXPECT_EQ(definition_line(0, 0, 0, 0, "NAME").substr(0, c.head.size()), c.head);
-        EXPECT_EQ(WINBLK.label_power, 0); // taken by the title
+        // Taken by the title.
+        EXPECT_EQ(WINBLK.label_power, 0);
+        EXPECT_TRUE(WINBLK.field_unit.blank());
+        EXPECT_FALSE(WINBLK.barbs_drawn);
     }
 }
 

@@ -82,6 +82,9 @@ TEST_F(GriddedValues, ValuesShowFourSignificantFigures) {
             EXPECT_EQ(d, digits(c.shown));
     }
     EXPECT_NE(digits(2530), digits(2500)); // the comparison sees the digits
+    // A value that rounds to 0 prints "0", without a minus sign.
+    EXPECT_EQ(digits(-0.2f), digits(0));
+    EXPECT_NE(digits(-1), digits(1));
 }
 
 TEST_F(GriddedValues, ExtremeMarks) {

@@ -50,13 +50,15 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
     // sample's Lambert grid (or the one given): linear in the grid position
     // at every level.
     void open_linear_file(const Kgds& kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0,
-                                              64, 25000, 25000}) {
+                                              64, 25000, 25000},
+                          const std::vector<const char*>& levels = {"1000", " 850", " 700", " 500",
+                                                                    " 300", " 250"}) {
         pgdwriter::FileSpec s;
         s.model = pgdwriter::kSampleModel;
         s.kgds = kgds;
         for (int16_t hour : {0, 12}) { // the opener looks for the latitudes at hour 0
             int level = 0;
-            for (const char* code : {"1000", " 850", " 700", " 500", " 300", " 250"}) {
+            for (const char* code : levels) {
                 pgdwriter::Field f;
                 f.param = "TEMP";
                 f.level = code;
@@ -139,6 +141,28 @@ TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
         EXPECT_GT(u[static_cast<std::size_t>(off + 1)], 1e25f);
         run("PLAN");
     }
+}
+
+// A file with more levels than the preset six: the section takes every
+// one of them between the preset's bottom and top (1000 and 250 hPa).
+TEST_F(CrossSetupTest, TheSectionTakesEveryLevelOfTheFileInThePresetRange) {
+    open_linear_file({3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000},
+                     {"1000", " 950", " 900", " 850", " 800", " 750", " 700", " 600", " 500",
+                      " 400", " 300", " 250", " 200", " 100"});
+    ASSERT_EQ(run("XSCT 25 125 35 105"), 0);
+    EXPECT_EQ(MODBLK.xsect_size, 12);
+    const SctSiz& z = EXCBLK.section_sizes;
+    EXPECT_EQ(z.rows, 13);
+    ASSERT_EQ(run("TEMP"), 0);
+    // Row k holds the file's k-th level (TEMP rises by 1 K a level).
+    const auto u = SCTARR.component(0);
+    const int off = std::max(0, (z.row_length - z.points) / 2);
+    for (int level = 2; level <= 12; ++level)
+        EXPECT_NEAR(u[static_cast<std::size_t>(level * z.row_length + off + 1)] -
+                        u[static_cast<std::size_t>((level - 1) * z.row_length + off + 1)],
+                    1.0f, 2e-3)
+            << level;
+    run("PLAN");
 }
 
 // XSCT.INF keeps the entered ends; CROS in a later line rebuilds the same

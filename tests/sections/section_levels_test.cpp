@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,35 @@ TEST_F(SectionLevelList, PresetAndLevelFileLists) {
     // One level cannot be contoured.
     folder_.write("USER\\SOLO.LVL", " 1 500\n");
     EXPECT_EQ(build_section_levels(C4("SOLO"), true), SectionLevels::kTooFew);
+}
+
+// A preset list of six pressures takes every level the open file has
+// between its bottom and top, bottom first; where that is more than a
+// section holds (19), the file's levels closest to their neighbours go
+// and the preset's stay.
+TEST_F(SectionLevelList, PresetListTakesTheFilesLevelsInItsRange) {
+    folder_.write("USER\\INITGRID.SPC", " 500 500 300  12   0  12   0   0\n"
+                                        " 61000 850 700 500 300 250\n");
+    LVLBLK.LVLSRC = 1;
+    write_file_levels({1000, 975, 950, 925, 900, 850, 800, 750, 700, 650, 600,
+                       550,  500, 450, 400, 350, 300, 250, 200, 150, 100});
+    EXPECT_EQ(build_section_levels(C4(), true), SectionLevels::kBuilt);
+    EXPECT_EQ(levels(), (std::vector<std::string>{"1000", " 975", " 950", " 925", " 900", " 850",
+                                                  " 800", " 750", " 700", " 650", " 600", " 550",
+                                                  " 500", " 450", " 400", " 350", " 300", " 250"}));
+
+    // Every 25 hPa: 31 levels in the range.
+    std::vector<int> every25;
+    for (int p = 1000; p >= 100; p -= 25)
+        every25.push_back(p);
+    write_file_levels(every25);
+    EXPECT_EQ(build_section_levels(C4(), true), SectionLevels::kBuilt);
+    const auto got = levels();
+    ASSERT_EQ(got.size(), 19u);
+    for (const char* preset : {"1000", " 850", " 700", " 500", " 300", " 250"})
+        EXPECT_NE(std::find(got.begin(), got.end(), preset), got.end()) << preset;
+    for (std::size_t k = 1; k < got.size(); ++k)
+        EXPECT_GT(std::stoi(got[k - 1]), std::stoi(got[k])) << k;
+    EXPECT_EQ(got.front(), "1000");
+    EXPECT_EQ(got.back(), " 250");
 }

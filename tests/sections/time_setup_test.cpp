@@ -3,6 +3,7 @@
 // and the picture they leave, and later lines sampled at every hour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -336,8 +337,9 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
     const auto at = [](const Drawn& d, int r, int c) {
         return d.grid[static_cast<std::size_t>(r * d.ncol + c)];
     };
-    // The hours in columns 7 to 15, moved inside at the ends.
-    std::vector<float> hours = {0.002f, 6, 12, 18, 24, 30, 36, 42, 47.998f};
+    // The hours in columns 7 to 15, moved just outside at the ends (so
+    // that the contours at hours 0 and 48 are drawn).
+    std::vector<float> hours = {-0.002f, 6, 12, 18, 24, 30, 36, 42, 48.002f};
     for (int t = 1; t <= 9; ++t) {
         EXPECT_NEAR(at(drawn[2], 0, 6 + t), hours[t - 1], 1e-4f) << t;
         for (int r = 1; r <= 12; ++r)
@@ -396,4 +398,44 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
             if (background.pixel(x, y) != drawn_over.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, background.width() * background.height() / 4);
+}
+
+// The background's frame: a vertical hour line at every hour of the
+// section (0, 6, ..., 48), the first and last closing the frame, evenly
+// spaced as the hour labels are.
+TEST_F(TimeSectionTest, HourLinesFallOnEveryHourAndCloseTheFrame) {
+    open_hourly_file();
+    ASSERT_EQ(run("TSCT 35 97"), 0);
+    const QImage picture = window_image(current_window());
+    ASSERT_FALSE(picture.isNull());
+    const QRgb ground = picture.pixel(picture.width() - 1, picture.height() / 2);
+    // Drawn pixels per column; the hour lines are the columns that run
+    // (nearly) the whole frame's height, neighbouring columns one line.
+    std::vector<int> drawn(static_cast<std::size_t>(picture.width()), 0);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(x, y) != ground) ++drawn[static_cast<std::size_t>(x)];
+    const int longest = *std::max_element(drawn.begin(), drawn.end());
+    ASSERT_GT(longest, picture.height() / 4);
+    std::vector<int> lines;
+    for (int x = 0; x < picture.width(); ++x)
+        if (drawn[static_cast<std::size_t>(x)] >= longest * 9 / 10 &&
+            (lines.empty() || x - lines.back() > 3))
+            lines.push_back(x);
+    // The frame's sides: where the longest level line begins and ends.
+    int row = 0, widest = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            n += picture.pixel(x, y) != ground;
+        if (n > widest) widest = n, row = y;
+    }
+    int left = picture.width(), right = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, row) != ground) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_NEAR(lines.front(), left, 2);
+    EXPECT_NEAR(lines.back(), right, 2);
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        EXPECT_NEAR(lines[k] - lines[k - 1], (right - left) / 8.0, 2) << k;
 }

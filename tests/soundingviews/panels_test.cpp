@@ -60,39 +60,39 @@ TEST_F(Panels, SoundingPanelModelLayout) {
         "LAT/LON:      35.50 / 97.50",
         "GRDX/GRDY:    24 /   11",
         "----------------------------------------------------------",
-        "FRZLVL:         92.25",
+        "FRZLVL:         92.25 M AGL",
         "PRECIP TYPE: FRZNG RAIN",
-        "PWATER:         42.25",
-        "1000-500 THKNS:    5640.00",
-        "CONVT:          43.25",
-        "1000-700 THKNS:    3010.00",
-        "HSIZE:          45.25",
-        "1000-850 THKNS:    1450.00",
-        "DENBUOY:        46.25",
-        " 700-500  THKNS:    2630.00",
+        "PWATER:         42.25 CM",
+        "1000-500 THKNS:    5640.00 M",
+        "CONVT:          43.25 C",
+        "1000-700 THKNS:    3010.00 M",
+        "HSIZE:          45.25 CM",
+        "1000-850 THKNS:    1450.00 M",
+        "DENBUOY:        46.25 J/KG/HPA",
+        " 700-500  THKNS:    2630.00 M",
         "-- MU PARCEL --",
-        " 850-500  THKNS:    4190.00",
-        "CAPE:      **********",
-        " 850-700  THKNS:    1560.00",
-        "CIN:            32.25",
-        "DCAPE:          33.25",
-        "CAPE3Km:        38.25",
-        "CAPE6Km:        39.25",
-        "LIFTED:    **********",
-        "KINDEX:         53.25",
-        "TOTAL:          49.25",
-        "CRSTOT:         50.25",
-        "VERTOT:         51.25",
-        "SHWLTR:    -999999.50",
+        " 850-500  THKNS:    4190.00 M",
+        "CAPE:      ********** J/KG",
+        " 850-700  THKNS:    1560.00 M",
+        "CIN:            32.25 J/KG",
+        "DCAPE:          33.25 J/KG",
+        "CAPE3Km:        38.25 J/KG",
+        "CAPE6Km:        39.25 J/KG",
+        "LIFTED:    ********** C",
+        "KINDEX:         53.25 C",
+        "TOTAL:          49.25 C",
+        "CRSTOT:         50.25 C",
+        "VERTOT:         51.25 C",
+        "SHWLTR:    -999999.50 C",
         "SWEATX:         52.25",
-        "VVMAX:          47.25",
+        "VVMAX:          47.25 M/S",
         "-- WIND --",
-        "AVG DIR:        55.25",
-        "AVG SPD:        56.25",
-        "BRSHEAR:        64.25",
-        "STORM MOTION (DIR/SPD):         65.25 /66.25",
-        "STORM REL HELICITY:         85.25",
-        "STORM REL HOLICITY:         87.25",
+        "AVG DIR:        55.25 DEG",
+        "AVG SPD:        56.25 M/S",
+        "BRSHEAR:        64.25 M/S",
+        "STORM MOTION (DIR/SPD):         65.25 /66.25 DEG/M/S",
+        "STORM REL HELICITY:         85.25 M2/S2",
+        "STORM REL HOLICITY:         87.25 M2/S2",
         "-- OTHER --",
         "BRN:            69.25",
         "EHI:            71.25",
@@ -101,12 +101,15 @@ TEST_F(Panels, SoundingPanelModelLayout) {
         "STP:            75.25",
     };
     EXPECT_EQ(texts(rec), golden);
-    // Left lines at R + 45 (the box's top row 550), the right ones at R + 227,
-    // the first two text rows below the top.
+    // Left lines at R + 45 (the box's top row 550), the right ones two
+    // characters (6 pixels) after the longest left line beside them
+    // ("DENBUOY:" with its unit, 30 characters): further right than
+    // R + 227, which the lines without units leave; the first two text
+    // rows below the top.
     const auto out = rec.named("IGrCharOut");
     ASSERT_EQ(out.size(), golden.size());
     EXPECT_EQ(px(out[0].args[0]), 500 + 45);
-    EXPECT_EQ(px(out[7].args[0]), 500 + 227);
+    EXPECT_EQ(px(out[7].args[0]), 500 + 45 + (30 + 2) * 6);
     EXPECT_NEAR(out[0].args[1], 1 - 2 * 0.02, 1e-6);
     EXPECT_NEAR(out[7].args[1], out[6].args[1], 1e-6);
 }
@@ -146,8 +149,8 @@ TEST_F(Panels, PrecipitationWordsAndThicknesses) {
     const auto thk = nimbo::thicknesses(z);
     EXPECT_EQ(thk, (std::array<float, 6>{-9999, -9999, -9999, 2562, 4117, 1555}));
     const auto rows = nimbo::sounding_panel_rows(place_, date_, a_, thk);
-    EXPECT_EQ(rows[7].right, "1000-500 THKNS:   -9999.00");
-    EXPECT_EQ(rows[10].right, " 700-500  THKNS:    2562.00");
+    EXPECT_EQ(rows[7].right, "1000-500 THKNS:   -9999.00 M");
+    EXPECT_EQ(rows[10].right, " 700-500  THKNS:    2562.00 M");
 }
 
 TEST_F(Panels, ObservedLayoutAndItsStationFallBack) {

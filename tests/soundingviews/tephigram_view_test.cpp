@@ -90,14 +90,17 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
     EXPECT_TRUE(drew(rec, "GRDX/GRDY" + nimbo::fmt_i(static_cast<int32_t>(g.x), 5) + " /" +
                               nimbo::fmt_i(static_cast<int32_t>(g.y), 5)));
     EXPECT_TRUE(drew(rec, "1000-500 THKNS: " +
-                              nimbo::fmt_f(standard_height(500) - standard_height(1000), 10, 2)));
+                              nimbo::fmt_f(standard_height(500) - standard_height(1000), 10, 2) +
+                              " M"));
     EXPECT_TRUE(drew(rec, " 850-700  THKNS: " +
-                              nimbo::fmt_f(standard_height(700) - standard_height(850), 10, 2)));
+                              nimbo::fmt_f(standard_height(700) - standard_height(850), 10, 2) +
+                              " M"));
     // The storm motion's "/" right after the direction's field, the speed's
-    // field after it.
+    // field after it, then the units.
     const auto motion = drawn_with(rec, "STORM MOTION (DIR/SPD):");
     ASSERT_EQ(motion.size(), 1u);
-    ASSERT_EQ(motion[0].size(), 48u) << motion[0];
+    ASSERT_EQ(motion[0].size(), 56u) << motion[0];
+    EXPECT_EQ(motion[0].substr(48), " DEG/M/S");
     EXPECT_EQ(motion[0].substr(23, 4), "    ");
     EXPECT_EQ(motion[0][37], '/') << motion[0];
     EXPECT_NE(motion[0][36], ' ') << motion[0];
@@ -230,9 +233,9 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
     EXPECT_TRUE(drew(rec, "LAT/LON:      41.32 /    -96.37")); // positive east
     EXPECT_TRUE(drew(rec, "GRDX/GRDY:"));
     // The thicknesses of the report's heights; 1000 hPa lies below ground.
-    EXPECT_TRUE(drew(rec, " 850-500  THKNS:    4360.00"));
-    EXPECT_TRUE(drew(rec, " 700-500  THKNS:    2702.00"));
-    EXPECT_TRUE(drew(rec, "1000-500 THKNS:   -9999.00"));
+    EXPECT_TRUE(drew(rec, " 850-500  THKNS:    4360.00 M"));
+    EXPECT_TRUE(drew(rec, " 700-500  THKNS:    2702.00 M"));
+    EXPECT_TRUE(drew(rec, "1000-500 THKNS:   -9999.00 M"));
     // The tropopause of the report is marked.
     int32_t trop = 0;
     for (const auto& [text, column] : marks(rec))

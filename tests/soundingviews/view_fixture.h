@@ -17,6 +17,7 @@
 
 #include "command/records.h"
 #include "diagram_fixture.h"
+#include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
@@ -86,8 +87,8 @@ class SoundingViews : public DiagramTest {
             if (t.rfind(prefix, 0) == 0) out.push_back(t);
         return out;
     }
-    // The level marks ("--" and a name) as drawn: each ends 30 pixels left
-    // of the box's right edge (500), none overprints another (rows at
+    // The level marks ("--" and a name) as drawn: each ends left of the
+    // wind barbs on the box's right edge (500), none overprints another (rows at
     // least the diagram text's pixel size, 0.04 of the box, apart) and all
     // lie inside the box. The font is monospaced: the advance per
     // character follows from two marks of different lengths.
@@ -111,7 +112,12 @@ class SoundingViews : public DiagramTest {
             double(shortest->x - longest->x) / double(longest->text.size() - shortest->text.size());
         std::vector<int32_t> rows;
         for (const Mark& k : m) {
-            EXPECT_NEAR(k.x + advance * double(k.text.size()), 470, 1.5) << k.text;
+            // Clear of the wind column: a barb on the right edge reaches its
+            // staff and a feather (a third of it) into the box.
+            const double end = k.x + advance * double(k.text.size());
+            const double reach = DRWBLK.BRBBAS * 2.2 * 4 / 3;
+            EXPECT_LE(end, 500 - reach - 1.5) << k.text;
+            EXPECT_GE(end, 500 - reach - 10) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
             EXPECT_GE(k.y, 50 + 2 * 20) << k.text; // above the temperature labels
             rows.push_back(k.y);

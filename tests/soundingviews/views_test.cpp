@@ -57,7 +57,8 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     EXPECT_EQ(drawn_with(rec, "MODEL DATA TSTA ").size(), 1u);
     EXPECT_TRUE(drew(rec, "LAT/LON:      35.50 / 97.50"));
     EXPECT_TRUE(drew(rec, "1000-500 THKNS: " +
-                              nimbo::fmt_f(standard_height(500) - standard_height(1000), 10, 2)));
+                              nimbo::fmt_f(standard_height(500) - standard_height(1000), 10, 2) +
+                              " M"));
     EXPECT_TRUE(drawn_with(rec, "--TROP").empty());
     EXPECT_EQ(drawn_with(rec, "--MULPL").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--MULCL").size(), 1u);
@@ -104,10 +105,10 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
     EXPECT_EQ(nimbo::PCLBLK.parcel, 2);
     EXPECT_EQ(drawn_with(rec, "--MLLPL ").size(), 1u);
     EXPECT_TRUE(drawn_with(rec, "--MULPL").empty());
-    EXPECT_EQ(drawn_with(rec, "1000-500 THKNS:").front(), "1000-500 THKNS:   -9999.00");
+    EXPECT_EQ(drawn_with(rec, "1000-500 THKNS:").front(), "1000-500 THKNS:   -9999.00 M");
     EXPECT_EQ(drawn_with(rec, " 700-500  THKNS:").front(),
               " 700-500  THKNS: " +
-                  nimbo::fmt_f(standard_height(500) - standard_height(700), 10, 2));
+                  nimbo::fmt_f(standard_height(500) - standard_height(700), 10, 2) + " M");
 }
 
 TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
