@@ -154,6 +154,16 @@ void KitWindow::finish() {
     painter.reset();
 }
 
+void KitWindow::fill_whole(const QColor& colour) {
+    finish();
+    // Every write detaches the image, which changes its cache key.
+    if (!image.isNull() && image.cacheKey() == filled_key && colour.rgb() == filled_rgb) return;
+    if (!image.isDetached()) image = new_picture(image.width(), image.height(), image.format());
+    image.fill(colour);
+    filled_key = image.cacheKey();
+    filled_rgb = colour.rgb();
+}
+
 void KitWindow::apply_pen() {
     if (!painter) return;
     flush_pending();
@@ -266,7 +276,7 @@ void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent, 
     w.offset = QPoint(left, top);
     if (w.image.width() != width || w.image.height() != height) {
         w.image = new_picture(width, height, QImage::Format_RGB32);
-        w.image.fill(Qt::white);
+        w.fill_whole(Qt::white);
     }
     w.width = width;
     w.height = height;
@@ -545,10 +555,7 @@ void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (r.isEmpty()) return;
     if (r == w.image.rect()) {
         // The whole window: nothing of a picture that shares it is copied.
-        w.finish();
-        if (!w.image.isDetached())
-            w.image = nimbo::new_picture(w.image.width(), w.image.height(), w.image.format());
-        w.image.fill(nimbo::colour_of(rgb));
+        w.fill_whole(nimbo::colour_of(rgb));
         return;
     }
     w.paint().fillRect(r, nimbo::colour_of(rgb));

@@ -55,6 +55,12 @@ struct KitWindow {
     void flush_pending();
     // Ends drawing so that the image can be read or replaced.
     void finish();
+    // Fills the whole image with `colour`, drawing ended first; a picture
+    // that shares the image keeps its own. An image filled with the same
+    // colour and not written since is left as it is.
+    void fill_whole(const QColor& colour);
+    qint64 filled_key = 0; // the image's cache key after its last whole fill
+    QRgb filled_rgb = 0;
     void apply_pen();
     QFont make_font() const;
     // The current font, made again after a size or unit change.

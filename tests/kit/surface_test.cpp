@@ -206,6 +206,35 @@ TEST_F(SurfaceTest, WindowClearFillsBandOrWholeWindow) {
     EXPECT_EQ(nimbo::window_pixel(0, 639, 479), WRGB(1, 2, 3));
 }
 
+// A whole clear leaves alone a window already cleared to its colour; one
+// drawn on, cleared in part or loaded since is cleared again.
+TEST_F(SurfaceTest, AWholeClearAfterAnyChangeClearsAgain) {
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"line drawn",
+         [] {
+             IGrMoveTo(0.1f, 0.5f);
+             IGrLineTo(0.9f, 0.5f);
+         }},
+        {"band cleared", [] { WindowClear(WRGB(0, 0, 255), 10, 10, 100, 20); }},
+        {"picture loaded", [] { IGrLoadImage("LINE.BMP"); }},
+        {"nothing", [] {}},
+    };
+    IGrUnits(0, 0, 1, 1);
+    IGrColourN(WRGB(255, 0, 0));
+    IGrMoveTo(0.f, 0.f);
+    IGrLineTo(1.f, 1.f);
+    nimbo::keep_area_image("LINE.BMP");
+    QImage cleared(640, 480, QImage::Format_RGB32);
+    cleared.fill(qRgb(1, 2, 3));
+    for (const auto& [what, step] : steps) {
+        WindowClear(WRGB(1, 2, 3));
+        step();
+        WindowClear(WRGB(1, 2, 3));
+        EXPECT_EQ(nimbo::window_image(nimbo::kMainWindow), cleared) << what;
+    }
+    EXPECT_NE(nimbo::read_image_file("LINE.BMP"), cleared);
+}
+
 // A picture kept from the window shares its pixels until the window is
 // drawn on: whatever the window does next, the kept picture stays as it was
 // and, loaded back, shows it again.
