@@ -352,7 +352,9 @@ TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
 // Lanes of lifts: every lane the lone lift's float, its secant stopping on
 // its own test, and the saturated virtual temperature VIRTEMP's (NaN only
 // where VIRTEMP leaves its plain form), on lanes that mix warm and cold
-// adiabats, pressures at 1000 hPa, missing values and non-numbers.
+// adiabats, pressures at 1000 hPa, missing values and non-numbers. The
+// lanes' virtual temperature of unsaturated air (dew points below the
+// parcel, one missing) is VIRTEMP's as well.
 TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
     constexpr int kLanes = nimbo::thermo::kLiftLanes;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -392,6 +394,18 @@ TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
                 ++plain;
                 ASSERT_EQ(bits(tv[k]), bits(want)) << P2[k] << " " << out[k];
             }
+        }
+        std::array<float, kLanes> td, tvd;
+        for (std::size_t k = 0; k < kLanes; ++k)
+            td[k] = k + 1 == kLanes ? -9999.0f : out[k] - 3.7f * static_cast<float>(k);
+        nimbo::thermo::virtual_lanes(P2.data(), out.data(), td.data(), tvd.data());
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const float want = VIRTEMP(P2[k], out[k], td[k]);
+            if (std::isnan(tvd[k]))
+                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) || want == nimbo::snd::kMissing)
+                    << P2[k] << " " << out[k] << " " << td[k];
+            else
+                ASSERT_EQ(bits(tvd[k]), bits(want)) << P2[k] << " " << out[k] << " " << td[k];
         }
     }
     EXPECT_GT(plain, 40000);

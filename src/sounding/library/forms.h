@@ -68,8 +68,10 @@ inline double kelvin_dew_point(double T, double rh) {
 
 // Wobus polynomial, t in degrees Celsius, hPa. The polynomial is evaluated
 // in Estrin's scheme: its terms in pairs and powers of t, for a short chain.
-// D is double or a vector of doubles (lanes of the same arithmetic).
-template <class D> inline D es_wobus_of(D t) {
+// D is double or a vector of doubles (lanes of the same arithmetic). The
+// forms of D are always inlined: an out-of-line copy for a vector would be
+// built for the base instruction set and called with wider registers.
+template <class D> [[gnu::always_inline]] inline D es_wobus_of(D t) {
     const D t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
     const D a0 = 0.99999684 + t * -0.0090826955;
     const D a1 = 7.873617E-5 + t * -6.111796E-7;
@@ -97,7 +99,7 @@ inline double enhance_sonntag(double P) {
     return 1.0 + 5E-7 * P;
 }
 // g = 0.02 (t - 12.5 + 7500/P), t the Celsius value the member names.
-template <class D> inline D enhance_magnus_a_of(D t, D P) {
+template <class D> [[gnu::always_inline]] inline D enhance_magnus_a_of(D t, D P) {
     const D g = 0.02 * (t - 12.5 + 7500.0 / P);
     return 1.0 + 4.5E-6 * P + 0.0014 * g * g;
 }
@@ -110,7 +112,7 @@ inline double enhance_magnus_b(double P) {
 
 // Mixing ratio of vapour pressure e at pressure P (same unit), with the
 // member's ratio constant (621.97 for g/kg, 0.62197 for kg/kg ...).
-template <class D> inline D mixing_ratio_of(double eps, D e, D P) {
+template <class D> [[gnu::always_inline]] inline D mixing_ratio_of(double eps, D e, D P) {
     return eps * e / (P - e);
 }
 inline double mixing_ratio(double eps, double e, double P) {

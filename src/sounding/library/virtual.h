@@ -13,7 +13,7 @@ namespace nimbo::thermo {
 
 // Virtual temperature of Tk (K) with mixing ratio w (kg/kg); D is double or
 // a vector of doubles.
-template <class D> inline D virtual_of(D tk, D w) {
+template <class D> [[gnu::always_inline]] inline D virtual_of(D tk, D w) {
     return tk * (1.0 + w / 0.62197) / (1.0 + w);
 }
 inline double virtual_of(double tk, double w) {

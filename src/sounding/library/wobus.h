@@ -38,4 +38,8 @@ void lift_powers(float P, double& up, double& down);
 // outside the validity range, vapour not below the pressure).
 inline constexpr int kLiftLanes = 8;
 void wobus_lift_lanes(const float* P, const float* t, const float* P2, float* out, float* tv);
+// kLiftLanes virtual temperatures in the same lanes: tv[k] = VIRTEMP(P[k],
+// t[k], td[k]) of the sounding library, NaN where its plain form does not
+// apply (td missing among them).
+void virtual_lanes(const float* P, const float* t, const float* td, float* tv);
 } // namespace nimbo::thermo

@@ -86,28 +86,43 @@ residual(typename Vec<L>::Lanes tt, typename Vec<L>::Lanes to_theta, typename Ve
     return th - wobus<L>(th) + wobus<L>(tt) - thm;
 }
 
-// The saturated virtual temperature (C) of lanes at t (C) and P (hPa), as
-// the sounding library forms it (es_wobus with the Magnus A enhancement, the
-// mixing ratio rounded to float), NaN where that form does not apply: t or
-// P outside -998 .. 200000, or vapour not below the pressure.
+// The virtual temperature (C) of lanes at t (C) with dew point td (C) and
+// P (hPa), as the sounding library forms it (es_wobus of td with the Magnus
+// A enhancement, the mixing ratio rounded to float), NaN where that form
+// does not apply: t, td or P outside -998 .. 200000, or vapour not below
+// the pressure.
 template <int L>
-[[gnu::always_inline]] inline typename Vec<L>::Floats saturated_vtmp(typename Vec<L>::Floats tf,
-                                                                     typename Vec<L>::Floats pf) {
+[[gnu::always_inline]] inline typename Vec<L>::Floats
+virtual_vtmp(typename Vec<L>::Floats tf, typename Vec<L>::Floats tdf, typename Vec<L>::Floats pf) {
     using V = Vec<L>;
     using Lanes = typename V::Lanes;
     using Floats = typename V::Floats;
-    const Lanes t = __builtin_convertvector(tf, Lanes), P = __builtin_convertvector(pf, Lanes);
-    const Lanes e = nimbo::thermo::es_wobus_of(t) * nimbo::thermo::enhance_magnus_a_of(t, P);
+    const Lanes t = __builtin_convertvector(tf, Lanes), td = __builtin_convertvector(tdf, Lanes),
+                P = __builtin_convertvector(pf, Lanes);
+    const Lanes e = nimbo::thermo::es_wobus_of(td) * nimbo::thermo::enhance_magnus_a_of(td, P);
     const Lanes w = nimbo::thermo::mixing_ratio_of(621.97, e, P);
     const Floats wf = __builtin_convertvector(w, Floats);
     const Lanes wd = __builtin_convertvector(wf, Lanes) * 0.001;
     const Floats tv =
         __builtin_convertvector(nimbo::thermo::virtual_of(t + 273.15, wd) - 273.15, Floats);
     // A mixing ratio in the validity range is finite.
-    const auto plain = (tf >= -998.0f) & (tf <= 200000.0f) & (pf >= -998.0f) & (pf <= 200000.0f) &
+    const auto plain = (tf >= -998.0f) & (tf <= 200000.0f) & (tdf >= -998.0f) & (tdf <= 200000.0f) &
+                       (pf >= -998.0f) & (pf <= 200000.0f) &
                        __builtin_convertvector(P - e > 0.0, typename V::FloatMask) &
                        (wf >= -998.0f) & (wf <= 200000.0f);
     return plain ? tv : Floats{} + __builtin_nanf("");
+}
+
+// L virtual temperatures.
+template <int L>
+[[gnu::always_inline]] inline void virtual_block(const float* P, const float* t, const float* td,
+                                                 float* out) {
+    typename Vec<L>::Floats pf, tf, tdf;
+    std::memcpy(&pf, P, sizeof pf);
+    std::memcpy(&tf, t, sizeof tf);
+    std::memcpy(&tdf, td, sizeof tdf);
+    const typename Vec<L>::Floats tv = virtual_vtmp<L>(tf, tdf, pf);
+    std::memcpy(out, &tv, sizeof tv);
 }
 
 // L lifts: wobus_value, then wobus_at's secant, lane by lane.
@@ -164,7 +179,7 @@ template <int L>
     result = active ? t2 : result;
     const Floats rounded = __builtin_convertvector(result, Floats);
     std::memcpy(out, &rounded, sizeof rounded);
-    const Floats tv = saturated_vtmp<L>(rounded, p2f);
+    const Floats tv = virtual_vtmp<L>(rounded, rounded, p2f);
     std::memcpy(out_tv, &tv, sizeof tv);
 }
 
@@ -183,28 +198,54 @@ __attribute__((target("avx2"))) void lift_avx2(const float* P, const float* t, c
     lift<h>(P, t, P2, out, tv);
     lift<h>(P + h, t + h, P2 + h, out + h, tv + h);
 }
+__attribute__((target("avx512f"))) void virtual_wide(const float* P, const float* t,
+                                                     const float* td, float* tv) {
+    virtual_block<kLanes>(P, t, td, tv);
+}
+__attribute__((target("avx2"))) void virtual_avx2(const float* P, const float* t, const float* td,
+                                                  float* tv) {
+    constexpr int h = kLanes / 2;
+    virtual_block<h>(P, t, td, tv);
+    virtual_block<h>(P + h, t + h, td + h, tv + h);
+}
 #endif
 void lift_base(const float* P, const float* t, const float* P2, float* out, float* tv) {
     constexpr int h = kLanes / 2;
     lift<h>(P, t, P2, out, tv);
     lift<h>(P + h, t + h, P2 + h, out + h, tv + h);
 }
+void virtual_base(const float* P, const float* t, const float* td, float* tv) {
+    constexpr int h = kLanes / 2;
+    virtual_block<h>(P, t, td, tv);
+    virtual_block<h>(P + h, t + h, td + h, tv + h);
+}
 
-using LiftFn = void (*)(const float*, const float*, const float*, float*, float*);
+struct Kernels {
+    void (*lift)(const float*, const float*, const float*, float*, float*);
+    void (*virt)(const float*, const float*, const float*, float*);
+};
 
-LiftFn chosen_lift() {
+Kernels chosen() {
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return lift_wide;
-    if (__builtin_cpu_supports("avx2")) return lift_avx2;
+    if (__builtin_cpu_supports("avx512f")) return {lift_wide, virtual_wide};
+    if (__builtin_cpu_supports("avx2")) return {lift_avx2, virtual_avx2};
 #endif
-    return lift_base;
+    return {lift_base, virtual_base};
+}
+
+const Kernels& kernels() {
+    static const Kernels k = chosen();
+    return k;
 }
 
 } // namespace
 
 void nimbo::thermo::wobus_lift_lanes(const float* P, const float* t, const float* P2, float* out,
                                      float* tv) {
-    static const LiftFn lift_fn = chosen_lift();
-    lift_fn(P, t, P2, out, tv);
+    kernels().lift(P, t, P2, out, tv);
+}
+
+void nimbo::thermo::virtual_lanes(const float* P, const float* t, const float* td, float* tv) {
+    kernels().virt(P, t, td, tv);
 }

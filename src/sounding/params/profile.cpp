@@ -6,6 +6,7 @@
 
 #include "kit/trace.h"
 #include "sounding/library/wind.h"
+#include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
 #include "sounding/params/thermo.h"
 
@@ -116,10 +117,43 @@ int Profile::temp_level_at(float p) const {
     return level_pres(l) == p ? l : -1;
 }
 
+void Profile::form_level_tv() const {
+    level_tv_formed_ = true;
+    constexpr int kLanes = nimbo::thermo::kLiftLanes;
+    std::array<float, kLanes> p, t, td, tv;
+    std::array<int, kLanes> at;
+    int m = 0;
+    const auto run = [&] {
+        for (int k = m; k < kLanes; ++k)
+            p[k] = p[0], t[k] = t[0], td[k] = td[0];
+        nimbo::thermo::virtual_lanes(p.data(), t.data(), td.data(), tv.data());
+        // VIRTEMP itself where the lanes leave its plain form.
+        for (int k = 0; k < m; ++k)
+            level_tv_[static_cast<std::size_t>(at[k])] =
+                std::isnan(tv[k]) ? VIRTEMP(p[k], t[k], td[k]) : tv[k];
+        m = 0;
+    };
+    for (int i = 0; i < n_; ++i) {
+        if (!QC(level_temp(i))) continue;
+        double ln_p = kNoLog;
+        at[m] = i;
+        p[m] = level_pres(i);
+        t[m] = level_temp(i);
+        td[m] = column(dwpt_, p[m], ln_p);
+        if (++m == kLanes) run();
+    }
+    if (m > 0) run();
+}
+
+float& Profile::level_tv(int i) const {
+    if (!level_tv_formed_) form_level_tv();
+    return level_tv_[static_cast<std::size_t>(i)];
+}
+
 float Profile::vtmp_at(float p, float t, double& ln_p) const {
     const int l = temp_level_at(p);
     if (l < 0) return VIRTEMP(p, t, column(dwpt_, p, ln_p));
-    float& tv = level_tv_[static_cast<std::size_t>(l)];
+    float& tv = level_tv(l);
     if (std::isnan(tv)) tv = VIRTEMP(p, t, column(dwpt_, p, ln_p));
     return tv;
 }
@@ -132,7 +166,7 @@ float Profile::vtmp(float p) const {
 
 float Profile::level_vtmp(int i) const {
     if (!fast_) return I_VTMP(level_pres(i), 0);
-    float& tv = level_tv_[static_cast<std::size_t>(i)];
+    float& tv = level_tv(i);
     if (std::isnan(tv)) {
         double ln_p = kNoLog;
         const float p = level_pres(i);
@@ -171,7 +205,7 @@ EnvPoint Profile::at(float p) const {
         e.tv = VIRTEMP(p, e.t, e.td);
         return e;
     }
-    float& tv = level_tv_[static_cast<std::size_t>(l)];
+    float& tv = level_tv(l);
     if (std::isnan(tv)) tv = VIRTEMP(p, e.t, e.td);
     e.tv = tv;
     return e;

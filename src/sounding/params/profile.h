@@ -93,9 +93,13 @@ class Profile {
     // The level whose temperature is given at exactly p, -1 for none.
     int temp_level_at(float p) const;
     float vtmp_at(float p, float t, double& ln_p) const;
-    // I_VTMP at each level's own pressure, formed on first use (the
-    // ascents of many parcels through one snapshot ask for it again).
+    // I_VTMP at each level's own pressure, formed for every level with a
+    // temperature on the first use of any (the ascents of many parcels
+    // through one snapshot ask for them again), in the lanes of the lifts.
     mutable std::array<float, kSndLevels> level_tv_;
+    mutable bool level_tv_formed_ = false;
+    float& level_tv(int i) const;
+    void form_level_tv() const;
     struct KeptMean {
         std::array<float, 3> key;
         float u, v;
