@@ -8,8 +8,9 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace nimbo {
 
@@ -28,18 +29,21 @@ class CompactPicture {
     // The whole picture again.
     QImage picture() const;
     // The memory the runs take.
-    std::size_t bytes() const {
-        return colours_.capacity() * sizeof(uint32_t) + lengths_.capacity() * sizeof(uint16_t);
-    }
+    std::size_t bytes() const { return runs_ * (sizeof(uint32_t) + sizeof(uint16_t)); }
 
   private:
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
     QSize size_;
     QImage::Format format_ = QImage::Format_Invalid;
     int32_t dots_x_ = 0, dots_y_ = 0; // per metre
     // Run i: lengths_[i] pixels of colours_[i], left to right and row after
-    // row (a run goes on into the next row).
-    std::vector<uint32_t> colours_;
-    std::vector<uint16_t> lengths_;
+    // row (a run goes on into the next row). Taken at the most the runs may
+    // take and cut to what they do take, in place.
+    std::size_t runs_ = 0;
+    std::unique_ptr<uint32_t[], Free> colours_;
+    std::unique_ptr<uint16_t[], Free> lengths_;
 };
 
 } // namespace nimbo

@@ -66,6 +66,13 @@ TEST(CompactPictureTest, GivesEveryPixelBack) {
         into.fill(Qt::green);
         runs->write_into(into);
         EXPECT_EQ(into, picture) << what;
+        // Into rows with memory beyond their pixels.
+        std::vector<uint32_t> memory(
+            static_cast<std::size_t>((picture.width() + 3) * picture.height()), 0xff00ff00u);
+        QImage padded_into(reinterpret_cast<uchar*>(memory.data()), picture.width(),
+                           picture.height(), (picture.width() + 3) * 4, picture.format());
+        runs->write_into(padded_into);
+        EXPECT_EQ(padded_into, picture) << what;
     }
     EXPECT_LT(CompactPicture::from(cases[0].picture)->bytes(), 64u);
 }
