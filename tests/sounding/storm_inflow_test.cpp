@@ -1,6 +1,7 @@
 // Storm motions and the effective inflow layer: the test soundings against
 // the peers' values, the layer's thresholds and gate, the elevated storm,
-// and the parcel definition every routine gives back.
+// the parcel definition every routine gives back, and the results one
+// analysis keeps.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -329,6 +330,64 @@ TEST_F(StormInflow, KeptResultsEqualFreshOnes) {
         const auto diff = std::mismatch(fresh.begin(), fresh.end(), kept.begin());
         EXPECT_TRUE(diff.first == fresh.end())
             << "first difference at " << diff.first - fresh.begin();
+    }
+}
+
+// Whole lifts left pending while one analysis keeps its results: PCLREC
+// when the holder ends, whether a later lift wrote over the pending one or
+// not, and what a routine kept meanwhile hands out afterwards, equal what
+// the routines give one after the other, bit for bit.
+TEST_F(StormInflow, PendingLiftsEqualDoneOnes) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const auto run = [](std::vector<uint32_t>& out) {
+        const auto put = [&out](float v) { out.push_back(std::bit_cast<uint32_t>(v)); };
+        const auto state = [&] {
+            for (float v : SNDBLK.pclrec)
+                put(v);
+            put(static_cast<float>(SNDBLK.lplvals.flag));
+        };
+        SNDBLK.pclrec.fill(-7.0f);
+        SNDBLK.lplvals = {};
+        float arg = 0;
+        DEFINE_PARCEL(1, arg);
+        float a, b, c, d, e, f, h;
+        for (const bool written_over : {true, false}) {
+            {
+                const PendingLifts pending;
+                // The inflow layer's last parcel, lifted under the most
+                // unstable parcel's code, then (or not) the surface parcel.
+                BUNKERS_STORM_MOTION(a, b, c, d);
+                put(FSCP(c, d, h));
+                if (written_over) put(SIGTORN_FIXED(c, d));
+            }
+            state();
+            BUNKERS_LEFT_MOTION(a, b, c, d);
+            for (float v : {a, b, c, d})
+                put(v);
+            state();
+            arg = 300;
+            DEFINE_PARCEL(0, arg);
+            EFFECTIVE_INFLOW_LAYER(100, -250, a, b, c, d, e, f);
+            for (float v : {a, b, c, d, e, f})
+                put(v);
+            state();
+            arg = 0;
+            DEFINE_PARCEL(1, arg);
+        }
+    };
+    for (const Reference& s : kSoundings) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        std::vector<uint32_t> done, pending;
+        run(done);
+        {
+            const SoundingReuse reuse;
+            run(pending);
+        }
+        ASSERT_EQ(done.size(), pending.size());
+        const auto diff = std::mismatch(done.begin(), done.end(), pending.begin());
+        EXPECT_TRUE(diff.first == done.end())
+            << "first difference at " << diff.first - done.begin();
     }
 }
 
