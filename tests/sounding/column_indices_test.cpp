@@ -3,6 +3,7 @@
 // steps, the freezing level, the -8D layers, the energy deficit and the
 // updraft, on the test soundings and on small profiles that show the edge
 // cases.
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -295,6 +296,29 @@ TEST_F(ColumnIndices, UpdraftFromSaturatedBuoyancy) {
     EXPECT_EQ(top, 99999.0f);
     SOUNDINGCTOP(P3, Z3, up, 850, 3, top);
     EXPECT_EQ(top, 88888.0f);
+}
+
+// Two parcels lifted together give each one's lone lift, bit for bit:
+// saturated at different heights (different step counts), one still dry at
+// the end pressure, and both dry.
+TEST_F(ColumnIndices, ParcelsLiftedTogetherAsAlone) {
+    struct Start {
+        float p, t, td, p2;
+    };
+    std::vector<Start> starts;
+    for (float p : {1013.0f, 925.0f, 850.0f, 700.0f})
+        for (float t : {-12.0f, 4.5f, 21.0f, 33.0f})
+            for (float dd : {0.0f, 3.7f, 18.0f, 45.0f})
+                for (float p2 : {500.0f, 300.0f, 650.0f})
+                    starts.push_back({p, t, t - dd, p2});
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (std::size_t a = 0; a < starts.size(); ++a) {
+        const Start& x = starts[a];
+        const Start& y = starts[(a * 37 + 11) % starts.size()];
+        const auto both = nimbo::lifted_parcels({x.p, y.p}, {x.t, y.t}, {x.td, y.td}, {x.p2, y.p2});
+        ASSERT_EQ(bits(both[0]), bits(nimbo::lifted_parcel(x.p, x.t, x.td, x.p2))) << a;
+        ASSERT_EQ(bits(both[1]), bits(nimbo::lifted_parcel(y.p, y.t, y.td, y.p2))) << a;
+    }
 }
 
 // Short profiles and missing values at the ends: nothing is read past N

@@ -1,6 +1,7 @@
 // Storm motions and the effective inflow layer: the test soundings against
 // the peers' values, the layer's thresholds and gate, the elevated storm,
-// and the parcel definition every routine gives back.
+// the parcel definition every routine gives back, and the results one
+// analysis keeps.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -267,22 +268,45 @@ TEST_F(StormInflow, ParcelDefinitionSurvives) {
     }
 }
 
+// The outputs of a run of routines and the state after each, as float bits.
+struct Bits {
+    std::vector<uint32_t> out;
+    void put(float v) { out.push_back(std::bit_cast<uint32_t>(v)); }
+    void state() {
+        for (float v : SNDBLK.pclrec)
+            put(v);
+        const nimbo::LplVals& l = SNDBLK.lplvals;
+        for (float v : {l.pres, l.temp, l.dwpt, l.argument, static_cast<float>(l.flag)})
+            put(v);
+    }
+};
+
+// `run` on each test sounding alone and while one analysis keeps its
+// results: the same bits.
+template <class Run> void expect_same_when_kept(Run run) {
+    for (const Reference& s : kSoundings) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+        Bits fresh, kept;
+        run(fresh);
+        {
+            const SoundingReuse reuse;
+            run(kept);
+        }
+        ASSERT_EQ(fresh.out.size(), kept.out.size());
+        const auto diff = std::mismatch(fresh.out.begin(), fresh.out.end(), kept.out.begin());
+        EXPECT_TRUE(diff.first == fresh.out.end())
+            << "first difference at " << diff.first - fresh.out.begin();
+    }
+}
+
 // While one analysis keeps its parcels, inflow layer and storm motions, every
 // routine gives what it gives alone, bit for bit: its outputs, PCLREC
 // (including the fields it leaves to the caller) and the parcel definition;
 // the inflow layer's record depends on the parcel code in force.
 TEST_F(StormInflow, KeptResultsEqualFreshOnes) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
-    // The outputs and the state after each call, as float bits.
-    const auto run = [](std::vector<uint32_t>& out) {
-        const auto put = [&out](float v) { out.push_back(std::bit_cast<uint32_t>(v)); };
-        const auto state = [&] {
-            for (float v : SNDBLK.pclrec)
-                put(v);
-            const nimbo::LplVals& l = SNDBLK.lplvals;
-            for (float v : {l.pres, l.temp, l.dwpt, l.argument, static_cast<float>(l.flag)})
-                put(v);
-        };
+    expect_same_when_kept([](Bits& x) {
         SNDBLK.pclrec.fill(-7.0f); // the fields no routine writes keep these
         SNDBLK.lplvals = {};
         float arg = 0;
@@ -291,45 +315,69 @@ TEST_F(StormInflow, KeptResultsEqualFreshOnes) {
         for (int pass = 0; pass < 2; ++pass) {
             BUNKERS_STORM_MOTION(a, b, c, d);
             for (float v : {a, b, c, d})
-                put(v);
-            state();
+                x.put(v);
+            x.state();
             BUNKERS_LEFT_MOTION(a, b, c, d);
             for (float v : {a, b, c, d})
-                put(v);
-            state();
+                x.put(v);
+            x.state();
             for (const int16_t code : {1, 0}) { // the layer under two parcel codes
                 arg = 300;
                 DEFINE_PARCEL(code, arg);
                 EFFECTIVE_INFLOW_LAYER(100, -250, a, b, c, d, e, f);
                 for (float v : {a, b, c, d, e, f})
-                    put(v);
-                state();
+                    x.put(v);
+                x.state();
             }
-            put(FSCP(c, d, h));
-            put(SIGTORN(c, d));
-            put(CB_SIGTOR());
-            state();
+            x.put(FSCP(c, d, h));
+            x.put(SIGTORN(c, d));
+            x.put(CB_SIGTOR());
+            x.state();
             DEFINE_PARCEL(4, a);
-            put(PARCEL(a, b, SNDBLK.lplvals.pres, SNDBLK.lplvals.temp, SNDBLK.lplvals.dwpt,
-                       SNDBLK.pclrec));
-            state();
+            x.put(PARCEL(a, b, SNDBLK.lplvals.pres, SNDBLK.lplvals.temp, SNDBLK.lplvals.dwpt,
+                         SNDBLK.pclrec));
+            x.state();
             SNDBLK.pclrec[5] = SNDBLK.pclrec[7] = SNDBLK.pclrec[kPclDcape] = -8.0f;
         }
-    };
-    for (const Reference& s : kSoundings) {
-        SCOPED_TRACE(s.file);
-        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
-        std::vector<uint32_t> fresh, kept;
-        run(fresh);
-        {
-            const SoundingReuse reuse;
-            run(kept);
+    });
+}
+
+// Whole lifts left pending while one analysis keeps its results: PCLREC
+// when the holder ends, whether a later lift wrote over the pending one or
+// not, and what a routine kept meanwhile hands out afterwards, equal what
+// the routines give one after the other, bit for bit.
+TEST_F(StormInflow, PendingLiftsEqualDoneOnes) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    expect_same_when_kept([](Bits& x) {
+        SNDBLK.pclrec.fill(-7.0f);
+        SNDBLK.lplvals = {};
+        float arg = 0;
+        DEFINE_PARCEL(1, arg);
+        float a, b, c, d, e, f, h;
+        for (const bool written_over : {true, false}) {
+            {
+                const PendingLifts pending;
+                // The inflow layer's last parcel, lifted under the most
+                // unstable parcel's code, then (or not) the surface parcel.
+                BUNKERS_STORM_MOTION(a, b, c, d);
+                x.put(FSCP(c, d, h));
+                if (written_over) x.put(SIGTORN_FIXED(c, d));
+            }
+            x.state();
+            BUNKERS_LEFT_MOTION(a, b, c, d);
+            for (float v : {a, b, c, d})
+                x.put(v);
+            x.state();
+            arg = 300;
+            DEFINE_PARCEL(0, arg);
+            EFFECTIVE_INFLOW_LAYER(100, -250, a, b, c, d, e, f);
+            for (float v : {a, b, c, d, e, f})
+                x.put(v);
+            x.state();
+            arg = 0;
+            DEFINE_PARCEL(1, arg);
         }
-        ASSERT_EQ(fresh.size(), kept.size());
-        const auto diff = std::mismatch(fresh.begin(), fresh.end(), kept.begin());
-        EXPECT_TRUE(diff.first == fresh.end())
-            << "first difference at " << diff.first - fresh.begin();
-    }
+    });
 }
 
 // The energies alone equal PARCEL's; lifted only until they decide the

@@ -8,6 +8,7 @@
 #include "sounding/analysis/wind_steps.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/composites.h"
+#include "sounding/params/lift.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
@@ -163,6 +164,9 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
         }
     }
 
+    // The routines below lift whole parcels one after the other; a lift
+    // whose record the next one writes over is left pending (see reuse.h).
+    const nimbo::snd::PendingLifts pending;
     float bunk_u = 0, bunk_v = 0, c_dir = 0, c_spd = 0, left_u = 0, left_v = 0, ldir = 0, lspd = 0;
     BUNKERS_STORM_MOTION(bunk_u, bunk_v, c_dir, c_spd);
     BUNKERS_LEFT_MOTION(left_u, left_v, ldir, lspd);

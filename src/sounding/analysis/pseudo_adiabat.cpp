@@ -1,5 +1,6 @@
 #include "sounding/analysis/pseudo_adiabat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sounding/analysis/moisture_columns.h"
@@ -48,21 +49,40 @@ float PMALRRHS(float p, float T) {
 }
 
 float PSEUDOLIFT(float p1, float T1, float p2, int32_t steps) {
-    if (steps < 1) return T1;
-    const double h = (static_cast<double>(p2) - p1) / steps;
-    double p = p1, t = T1;
+    return nimbo::pseudo_lift_pair({p1, p1}, {T1, T1}, {p2, p2}, {steps, 0})[0];
+}
+
+std::array<float, 2> nimbo::pseudo_lift_pair(std::array<float, 2> p1, std::array<float, 2> T1,
+                                             std::array<float, 2> p2,
+                                             std::array<int32_t, 2> steps) {
+    std::array<double, 2> h{}, p{}, t{}, k1{}, k2{}, k3{}, k4{};
+    for (std::size_t j = 0; j < 2; ++j) {
+        h[j] = steps[j] < 1 ? 0.0 : (static_cast<double>(p2[j]) - p1[j]) / steps[j];
+        p[j] = p1[j];
+        t[j] = T1[j];
+    }
     const auto f = [](double pp, double tt) {
         return static_cast<double>(PMALRRHS(static_cast<float>(pp), static_cast<float>(tt)));
     };
-    for (int32_t k = 0; k < steps; ++k) {
-        const double k1 = f(p, t);
-        const double k2 = f(p + h / 2, t + h / 2 * k1);
-        const double k3 = f(p + h / 2, t + h / 2 * k2);
-        const double k4 = f(p + h, t + h * k3);
-        t += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
-        p += h;
+    const int32_t n = std::max(steps[0], steps[1]);
+    for (int32_t k = 0; k < n; ++k) {
+        const std::array<bool, 2> on{k < steps[0], k < steps[1]};
+        // Each stage for both parcels before the next stage of either.
+        for (std::size_t j = 0; j < 2; ++j)
+            if (on[j]) k1[j] = f(p[j], t[j]);
+        for (std::size_t j = 0; j < 2; ++j)
+            if (on[j]) k2[j] = f(p[j] + h[j] / 2, t[j] + h[j] / 2 * k1[j]);
+        for (std::size_t j = 0; j < 2; ++j)
+            if (on[j]) k3[j] = f(p[j] + h[j] / 2, t[j] + h[j] / 2 * k2[j]);
+        for (std::size_t j = 0; j < 2; ++j)
+            if (on[j]) k4[j] = f(p[j] + h[j], t[j] + h[j] * k3[j]);
+        for (std::size_t j = 0; j < 2; ++j) {
+            if (!on[j]) continue;
+            t[j] += h[j] / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]);
+            p[j] += h[j];
+        }
     }
-    return static_cast<float>(t);
+    return {static_cast<float>(t[0]), static_cast<float>(t[1])};
 }
 
 void CALCLFC(ProfSpan P, ProfSpan T, int32_t N, float pp, float tp, float tdp, float& PLFC,

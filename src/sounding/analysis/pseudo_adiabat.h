@@ -3,6 +3,7 @@
 // Runge-Kutta lift along it, and an LFC found with them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sounding/analysis/sndprof.h"
@@ -16,6 +17,12 @@ float PMALRRHS(float p, float T);
 // Temperature (K) reached from (p1 hPa, T1 K) at p2 along the pseudo-adiabat
 // in `steps` fourth-order Runge-Kutta steps.
 float PSEUDOLIFT(float p1, float T1, float p2, int32_t steps);
+namespace nimbo {
+// PSEUDOLIFT of two parcels at once, each exactly as alone: the two lifts'
+// steps are taken side by side, so that neither waits on the other.
+std::array<float, 2> pseudo_lift_pair(std::array<float, 2> p1, std::array<float, 2> T1,
+                                      std::array<float, 2> p2, std::array<int32_t, 2> steps);
+} // namespace nimbo
 // LFC of the parcel (tp, tdp C at pp) on TMLAPS's adiabat of its wet-bulb
 // potential temperature: the first level above the start where that
 // adiabat is at least as warm as the environment, refined in at most 100

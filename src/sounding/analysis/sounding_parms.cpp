@@ -125,13 +125,25 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     if (!(s[kDCONVT] > 0)) s[kDCONVT] = kNoValue;
     SOUNDINGDEFICIT(P, Z, T, s[kCONVT], N, s[kENERGY]);
 
+    // The lifted index's parcel and the Showalter index's, lifted together.
     float p_li = IStringToReal(LIXLVL.view());
     if (p_li == 0) p_li = 500;
     const float t_env = temperature_at(P, T, N, p_li);
-    if (snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL])) {
-        const float parcel = lifted_parcel(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
-        if (std::isfinite(parcel)) s[kLFTDX] = t_env - parcel;
+    const bool lifted_index =
+        snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
+    float ps = 0, ts = 0, tds = 0, t500 = 0;
+    const bool showalter = showalter_start(P, T, td, N, ps, ts, tds, t500);
+    float li_parcel = NAN, show_parcel = NAN;
+    if (lifted_index && showalter) {
+        const auto both =
+            lifted_parcels({s[kPLPL], ps}, {s[kTLPL], ts}, {s[kDLPL], tds}, {p_li, 500.0f});
+        li_parcel = both[0], show_parcel = both[1];
+    } else if (lifted_index) {
+        li_parcel = lifted_parcel(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
+    } else if (showalter) {
+        show_parcel = lifted_parcel(ps, ts, tds, 500.0f);
     }
+    if (std::isfinite(li_parcel)) s[kLFTDX] = t_env - li_parcel;
 
     s[kHAILSZ] = s[kDENBUOY] = s[kVVMAX] = s[kVGP] = 0;
     work.assign(static_cast<std::size_t>(N), 0.0f);
@@ -150,7 +162,8 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     SOUNDINGFRZLEV(zsfc, P, Z, T, N, s[kFrzPres], s[kFrzHght]);
     SOUNDINGTOTALS(P, T, td, N, s[kTOTL], s[kCTOT], s[kVTOT]);
     if (k >= 2) SOUNDINGSWEAT(P, T, td, N, WP, WU, WV, k, s[kSWET]);
-    SOUNDINGSHOWAL(P, T, td, N, s[kSHOW]);
+    // SOUNDINGSHOWAL's index, of the parcel lifted above.
+    s[kSHOW] = showalter && std::isfinite(show_parcel) ? t500 - show_parcel : kSndMissing;
     SOUNDINGK(P, T, td, N, s[kKINX]);
 
     if (s[kMeanSpd] == kSndMissing) {

@@ -62,24 +62,57 @@ void SOUNDINGTOTALS(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& TOTL,
 
 void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW) {
     SHOW = kSndMissing;
-    LowerLevel l;
-    if (!l.read(P, T, TD, N)) return;
-    const float parcel = nimbo::lifted_parcel(l.p, l.t, l.td, 500);
-    if (std::isfinite(parcel)) SHOW = l.t500 - parcel;
+    float p, t, td, t500;
+    if (!nimbo::showalter_start(P, T, TD, N, p, t, td, t500)) return;
+    const float parcel = nimbo::lifted_parcel(p, t, td, 500);
+    if (std::isfinite(parcel)) SHOW = t500 - parcel;
 }
 
-float nimbo::lifted_parcel(float p, float t, float td, float p2) {
+bool nimbo::showalter_start(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& p, float& t,
+                            float& td, float& t500) {
+    LowerLevel l;
+    const bool read = l.read(P, T, TD, N);
+    p = l.p, t = l.t, td = l.td, t500 = l.t500;
+    return read;
+}
+
+namespace {
+
+// lifted_parcel of the first `count` (1 or 2) parcels.
+std::array<float, 2> lift_parcels(std::array<float, 2> p, std::array<float, 2> t,
+                                  std::array<float, 2> td, std::array<float, 2> p2,
+                                  std::size_t count) {
     // Dry to the condensation level, then the pseudo-adiabat integrated in
     // steps of at most 10 hPa: the lift the published indices take.
-    float pl = 0, tlcl = 0;
-    nimbo::thermo::depression_lcl(p, t, td, pl, tlcl);
-    if (pl > p2) {
-        const auto steps = static_cast<int32_t>(std::ceil((pl - p2) / 10.0f));
-        return PSEUDOLIFT(pl, tlcl + 273.15f, p2, steps) - 273.15f;
+    std::array<float, 2> pl{}, tl{}, out{};
+    std::array<int32_t, 2> steps{};
+    for (std::size_t j = 0; j < count; ++j) {
+        nimbo::thermo::depression_lcl(p[j], t[j], td[j], pl[j], tl[j]);
+        if (pl[j] > p2[j]) {
+            steps[j] = static_cast<int32_t>(std::ceil((pl[j] - p2[j]) / 10.0f));
+            tl[j] += 273.15f;
+        } else {
+            // still unsaturated at p2: the dry adiabat
+            float theta = O(t[j], p[j]);
+            out[j] = TDA(theta, p2[j]);
+        }
     }
-    // still unsaturated at p2: the dry adiabat
-    float theta = O(t, p);
-    return TDA(theta, p2);
+    if (steps[0] == 0 && steps[1] == 0) return out;
+    const std::array<float, 2> lifted = nimbo::pseudo_lift_pair(pl, tl, p2, steps);
+    for (std::size_t j = 0; j < count; ++j)
+        if (steps[j] > 0) out[j] = lifted[j] - 273.15f;
+    return out;
+}
+
+} // namespace
+
+float nimbo::lifted_parcel(float p, float t, float td, float p2) {
+    return lift_parcels({p, 0}, {t, 0}, {td, 0}, {p2, 0}, 1)[0];
+}
+
+std::array<float, 2> nimbo::lifted_parcels(std::array<float, 2> p, std::array<float, 2> t,
+                                           std::array<float, 2> td, std::array<float, 2> p2) {
+    return lift_parcels(p, t, td, p2, 2);
 }
 
 void SOUNDINGK(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& KINX) {

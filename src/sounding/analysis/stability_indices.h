@@ -4,6 +4,7 @@
 // first level is above 800 hPa or the levels it needs are missing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sounding/analysis/sndprof.h"
@@ -29,5 +30,14 @@ namespace nimbo {
 // condensation level and on the integrated pseudo-adiabat from there; dry all the way when the
 // condensation level lies above p2.
 float lifted_parcel(float p, float t, float td, float p2);
+// lifted_parcel of two parcels (p[j], t[j], td[j]) to p2[j] at once, each as
+// alone.
+std::array<float, 2> lifted_parcels(std::array<float, 2> p, std::array<float, 2> t,
+                                    std::array<float, 2> td, std::array<float, 2> p2);
+// The Showalter index's parcel (the lower standard level's pressure,
+// temperature and dew point) and the 500 hPa temperature; false where the
+// index is missing.
+bool showalter_start(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& p, float& t, float& td,
+                     float& t500);
 
 } // namespace nimbo

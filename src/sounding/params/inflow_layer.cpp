@@ -63,6 +63,17 @@ class LevelParcels {
             }
     }
     int last() const { return last_; }
+    // PCLREC with the last level's parcel lifted whole over it, the lift
+    // left pending where it can be.
+    void lift_last() {
+        if (records_.empty() && last_ != seed_ &&
+            defer_lift(base_, profile_.level_pres(last_), profile_.level_temp(last_),
+                       profile_.level_dwpt(last_)))
+            return;
+        SNDBLK.pclrec = last_record();
+    }
+
+  private:
     // The whole record of the last level's parcel.
     nimbo::PclRec last_record() {
         const auto k = static_cast<std::size_t>(last_);
@@ -72,7 +83,6 @@ class LevelParcels {
         return r;
     }
 
-  private:
     // Level i's parcel and those of the next levels not lifted yet, one a
     // lane: the searches go up level by level, and the levels above are
     // usually asked for next.
@@ -157,7 +167,7 @@ void inflow_layer(float cape_min, float cin_min, std::vector<float>& out) {
         // writes (the downdraft CAPE among them) stay.
         if (parcels.last() >= 0) {
             const float unwritten = SNDBLK.pclrec[5], dcape = SNDBLK.pclrec[kPclDcape];
-            SNDBLK.pclrec = parcels.last_record();
+            parcels.lift_last();
             SNDBLK.pclrec[5] = unwritten;
             SNDBLK.pclrec[kPclDcape] = dcape;
         }

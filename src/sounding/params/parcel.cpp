@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -162,27 +163,54 @@ bool Ascent::run() {
 }
 
 // The CIN of the dry ascent, in 10 hPa slabs from the bottom to the
-// condensation level, on virtual potential temperatures.
+// condensation level, on virtual potential temperatures. The slabs' ends
+// do not wait on each other: their virtual temperatures (the environment's
+// and the parcel's at each end) are formed in the lanes of the lifts.
 float Ascent::below_lcl() const {
+    // An end's pressure and height, and the two virtual temperatures' other
+    // arguments: the environment's potential temperature and dew point, the
+    // parcel's temperature at its mixing ratio.
     struct End {
-        float z, tp, te;
-        bool ok;
+        float x, z, theta, td, tmr, tp, te;
     };
-    const auto end = [this](float x) {
+    thread_local std::vector<End> ends;
+    ends.clear();
+    const auto add = [this](float x) {
         const EnvPoint e = prof_.at_without_tv(x);
-        const float te = VIRTEMP(x, FTHETA(x, e.t, 1000.0f), e.td);
-        const float tp = VIRTEMP(x, thp_, TEMP_AT_MIXRAT(wp_, x));
-        return End{e.z, tp, te, QC(e.z) && QC(te) && QC(tp)};
+        ends.push_back({x, e.z, FTHETA(x, e.t, 1000.0f), e.td, TEMP_AT_MIXRAT(wp_, x), 0, 0});
     };
+    add(pb_);
+    for (float p = pb_; p > pl_; p -= 10.0f)
+        add(std::max(p - 10.0f, pl_));
+
+    // Half the lanes the environment's, half the parcel's.
+    constexpr int kLanes = nimbo::thermo::kLiftLanes, kHalf = kLanes / 2;
+    std::array<float, kLanes> P, t, td, tv;
+    for (std::size_t k0 = 0; k0 < ends.size(); k0 += kHalf) {
+        for (std::size_t j = 0; j < kHalf; ++j) {
+            const End& e = ends[std::min(k0 + j, ends.size() - 1)];
+            P[j] = P[j + kHalf] = e.x;
+            t[j] = e.theta, td[j] = e.td;
+            t[j + kHalf] = thp_, td[j + kHalf] = e.tmr;
+        }
+        nimbo::thermo::virtual_lanes(P.data(), t.data(), td.data(), tv.data());
+        // VIRTEMP itself where the lanes leave its plain form.
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kLanes); ++k)
+            if (std::isnan(tv[k])) tv[k] = VIRTEMP(P[k], t[k], td[k]);
+        for (std::size_t j = 0; j < kHalf && k0 + j < ends.size(); ++j) {
+            ends[k0 + j].te = tv[j];
+            ends[k0 + j].tp = tv[j + kHalf];
+        }
+    }
+
+    const auto ok = [](const End& e) { return QC(e.z) && QC(e.te) && QC(e.tp); };
     float n = 0.0f;
-    End a = end(pb_);
-    for (float p = pb_; p > pl_; p -= 10.0f) {
-        const End c = end(std::max(p - 10.0f, pl_));
-        if (a.ok && c.ok) {
+    for (std::size_t k = 1; k < ends.size(); ++k) {
+        const End &a = ends[k - 1], &c = ends[k];
+        if (ok(a) && ok(c)) {
             const float e = layer_energy(a.z, a.tp, a.te, c.z, c.tp, c.te);
             if (e < 0.0f) n += e;
         }
-        a = c;
     }
     return n;
 }

@@ -57,6 +57,18 @@ nimbo::snd::SoundingReuse::~SoundingReuse() {
     }
 }
 
+bool nimbo::snd::keeping_results() {
+    return state.depth > 0 && !TRCFLG;
+}
+
+bool nimbo::snd::unwritten_field(float v) {
+    return unwritten(v);
+}
+
+void nimbo::snd::forget_kept(const std::function<bool(const PclRec&)>& drop) {
+    std::erase_if(state.kept, [&drop](const auto& k) { return drop(k.second.pclrec); });
+}
+
 const nimbo::snd::Profile* nimbo::snd::kept_profile() {
     if (state.depth == 0 || TRCFLG) return nullptr;
     if (!state.profile) state.profile.emplace();

@@ -45,6 +45,14 @@ const KeptResult* kept_result(int kind, std::initializer_list<float> prefix);
 // PCLREC with the fields a kept result's computation wrote.
 void restore_pclrec(const PclRec& kept);
 
+// True while results are kept (a SoundingReuse lives, not tracing).
+bool keeping_results();
+// Whether a PCLREC field holds the mark of a field a kept result's
+// computation never wrote.
+bool unwritten_field(float v);
+// Forgets the kept results whose PCLREC `drop` picks.
+void forget_kept(const std::function<bool(const PclRec&)>& drop);
+
 // A value of (a, b, c) kept under `kind` while a SoundingReuse lives;
 // nullptr when none is kept. keep_value keeps one (when nothing is kept,
 // or while tracing, it does nothing).
