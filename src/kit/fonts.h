@@ -30,7 +30,6 @@ class TextFont {
     // (0: as designed).
     static TextFont& for_cell(int32_t cell, double width);
 
-    int32_t pixel_size() const { return size_; }
     int32_t ascent() const { return ascent_; }
     // Ascent and descent: one line of text.
     int32_t height() const { return height_; }
