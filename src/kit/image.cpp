@@ -1,11 +1,13 @@
 #include "kit/image.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <filesystem>
 #include <string>
 
+#include "kit/compact_picture.h"
 #include "kit/face.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
@@ -99,7 +101,13 @@ void keep_area_image(std::string_view name) {
 bool image_file_exists(std::string_view name) {
     const std::filesystem::path file = os_path(name);
     std::error_code ec;
-    return !kept_image_file(file).isNull() || std::filesystem::exists(file, ec);
+    return !kept_image_size(file).isEmpty() || std::filesystem::exists(file, ec);
+}
+
+QSize image_file_size(std::string_view name) {
+    const std::filesystem::path file = os_path(name);
+    const QSize kept = kept_image_size(file);
+    return kept.isEmpty() ? QImageReader(QString::fromStdString(file.string())).size() : kept;
 }
 
 QImage read_image_file(std::string_view name) {
@@ -138,6 +146,15 @@ void IGrSaveImage(std::string_view name, QImage* picture) {
 void IGrLoadImage(std::string_view name) {
     nimbo::record_call("IGrLoadImage", {}, name);
     nimbo::image_ok() = true;
+    // A picture kept as runs that fills the window is written straight
+    // into the window's pixels.
+    nimbo::KitWindow& w = nimbo::current_kit_window();
+    const nimbo::CompactPicture* runs = nimbo::kept_image_runs(nimbo::os_path(name));
+    if (runs && w.area_rect() == w.image.rect() && runs->size() == w.image.size() &&
+        runs->format() == w.image.format()) {
+        runs->write_into(w.image_to_overwrite());
+        return;
+    }
     const QImage img = nimbo::read_image_file(name);
     if (img.isNull()) {
         nimbo::fail("CANNOT READ IMAGE", name);

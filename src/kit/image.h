@@ -35,6 +35,9 @@ QSize area_size();
 void keep_area_image(std::string_view name);
 // True when a picture is kept for `name` or its file exists.
 bool image_file_exists(std::string_view name);
+// The size of the picture kept for `name`, else of its file; empty when
+// neither is.
+QSize image_file_size(std::string_view name);
 // The picture kept for `name`, else its file read; null when neither.
 QImage read_image_file(std::string_view name);
 // Forgets the picture kept for `name` and deletes its file.

@@ -1,8 +1,10 @@
 #include "kit/kept_images.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
+#include "kit/compact_picture.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -10,9 +12,14 @@ namespace {
 
 struct Kept {
     std::filesystem::path file;
+    // As runs where that saves memory (nothing then shares the window's
+    // pixels), else the picture itself.
+    std::optional<CompactPicture> runs;
     QImage picture;
     const char* format = "BMP";
     bool written = false;
+
+    QImage whole() const { return runs ? runs->picture() : picture; }
 };
 
 // By the file's path in lower case: names resolve without regard to case.
@@ -28,15 +35,33 @@ std::string key(const std::filesystem::path& file) {
     return k;
 }
 
+const Kept* find(const std::filesystem::path& file) {
+    const auto it = kept().find(key(file));
+    return it == kept().end() ? nullptr : &it->second;
+}
+
 } // namespace
 
 void keep_image_file(const std::filesystem::path& file, const QImage& picture, const char* format) {
-    kept()[key(file)] = {file, picture, format, false};
+    Kept& k = kept()[key(file)];
+    k = {file, std::nullopt, QImage(), format, false}; // the old picture's memory first
+    k.runs = CompactPicture::from(picture);
+    if (!k.runs) k.picture = picture;
 }
 
 QImage kept_image_file(const std::filesystem::path& file) {
-    const auto it = kept().find(key(file));
-    return it == kept().end() ? QImage() : it->second.picture;
+    const Kept* k = find(file);
+    return k ? k->whole() : QImage();
+}
+
+QSize kept_image_size(const std::filesystem::path& file) {
+    const Kept* k = find(file);
+    return !k ? QSize() : k->runs ? k->runs->size() : k->picture.size();
+}
+
+const CompactPicture* kept_image_runs(const std::filesystem::path& file) {
+    const Kept* k = find(file);
+    return k && k->runs ? &*k->runs : nullptr;
 }
 
 void forget_image_file(const std::filesystem::path& file) {
@@ -49,11 +74,11 @@ void forget_image_files() {
 
 bool write_kept_image_files() {
     bool ok = true;
-    for (auto& [k, p] : kept()) {
-        if (p.written) continue;
-        p.written = p.picture.save(QString::fromStdString(p.file.string()), p.format);
-        if (!p.written) {
-            runlog::line("CANNOT WRITE IMAGE " + p.file.string());
+    for (auto& [name, k] : kept()) {
+        if (k.written) continue;
+        k.written = k.whole().save(QString::fromStdString(k.file.string()), k.format);
+        if (!k.written) {
+            runlog::line("CANNOT WRITE IMAGE " + k.file.string());
             ok = false;
         }
     }

@@ -10,11 +10,20 @@
 
 namespace nimbo {
 
+class CompactPicture;
+
 // Keeps `picture` as the contents of `file` (an absolute path) in the image
-// format `format` ("BMP", "PNG"...); the file is not written yet.
+// format `format` ("BMP", "PNG"...); the file is not written yet. A picture
+// of long runs of one colour is kept as its runs (kit/compact_picture.h) and
+// no longer shares the memory of `picture`.
 void keep_image_file(const std::filesystem::path& file, const QImage& picture, const char* format);
 // The picture kept for `file`; null when none is.
 QImage kept_image_file(const std::filesystem::path& file);
+// The size of the picture kept for `file`; empty when none is.
+QSize kept_image_size(const std::filesystem::path& file);
+// The picture kept for `file` when it is held as runs (to be written
+// straight into a picture of its size); null otherwise.
+const CompactPicture* kept_image_runs(const std::filesystem::path& file);
 // Drops the picture kept for `file`; the file, if one was written, stays.
 void forget_image_file(const std::filesystem::path& file);
 // Drops every kept picture (a new run).

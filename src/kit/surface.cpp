@@ -138,12 +138,17 @@ void KitWindow::finish() {
     painter.reset();
 }
 
+QImage& KitWindow::image_to_overwrite() {
+    finish();
+    if (!image.isDetached()) image = new_picture(image.width(), image.height(), image.format());
+    return image;
+}
+
 void KitWindow::fill_whole(const QColor& colour) {
     finish();
     // Every write detaches the image, which changes its cache key.
     if (!image.isNull() && image.cacheKey() == filled_key && colour.rgb() == filled_rgb) return;
-    if (!image.isDetached()) image = new_picture(image.width(), image.height(), image.format());
-    image.fill(colour);
+    image_to_overwrite().fill(colour);
     filled_key = image.cacheKey();
     filled_rgb = colour.rgb();
 }

@@ -54,6 +54,9 @@ struct KitWindow {
     // The image's pixels for writing: a picture that shares them (a kept
     // one) keeps its own.
     QRgb* pixels();
+    // The image, drawing ended, for every pixel to be written anew: a
+    // picture that shares it keeps it and nothing is copied.
+    QImage& image_to_overwrite();
     void flush_pending();
     // Ends drawing so that the image can be read or replaced.
     void finish();

@@ -35,12 +35,13 @@ void WINSAVELOAD(int32_t mode) {
         }
         // A panel resized since shows its picture scaled to the new size
         // until the next picture is drawn.
-        const QImage kept = read_image_file(name);
+        const QSize kept = image_file_size(name);
         const QSize area = area_size();
-        if (kept.isNull() || kept.size() == area || area.isEmpty())
+        if (kept.isEmpty() || kept == area || area.isEmpty())
             IGrLoadImage(name);
         else
-            put_area_image(kept.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            put_area_image(read_image_file(name).scaled(area, Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation));
     }
     WindowSelect(current);
     trace("*****WINSAVELOAD END ");

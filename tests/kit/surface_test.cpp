@@ -284,9 +284,9 @@ TEST_F(SurfaceTest, AWholeClearAfterAnyChangeClearsAgain) {
     EXPECT_NE(nimbo::read_image_file("LINE.BMP"), cleared);
 }
 
-// A picture kept from the window shares its pixels until the window is
-// drawn on: whatever the window does next, the kept picture stays as it was
-// and, loaded back, shows it again.
+// A picture kept from the window (as its runs, or sharing the window's
+// pixels until the window is drawn on): whatever the window does next, the
+// kept picture stays as it was and, loaded back, shows it again.
 TEST_F(SurfaceTest, AKeptPictureStaysAsItWasWhateverTheWindowDoesNext) {
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"whole window cleared", [] { WindowClear(WRGB(0, 255, 0)); }},
