@@ -1,8 +1,8 @@
 #include "kit/kit.h"
 
 #include "kit/face.h"
-#include "kit/fonts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <malloc.h>
@@ -32,14 +32,14 @@ void kit_start(int& argc, char** argv, bool headless) {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        use_kit_font_only();
         forced() = true;
     }
     if (forced()) {
         // Lives for the rest of the run (destroying it after main returns
-        // is not safe). Headless, nothing needs widgets: the window's
-        // module is not loaded.
-        [[maybe_unused]] static QGuiApplication* const app = new QGuiApplication(argc, argv);
+        // is not safe). Headless, the kit needs only events and timers: it
+        // draws into images and its text with its own font (kit/fonts.h),
+        // so neither a window system nor the window's module is loaded.
+        [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
         return;
     }
     face::routes().make_application(argc, argv);

@@ -1,6 +1,5 @@
 #include "kit/presentation.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -235,14 +234,14 @@ std::vector<std::vector<QPointF>> level_lines(std::span<const float> g, int32_t 
 }
 
 // The label of a level: its value with no more digits than it needs.
-QString level_text(float level) {
-    return QString::number(static_cast<double>(level), 'g', 6);
+std::string level_text(float level) {
+    return QString::number(static_cast<double>(level), 'g', 6).toStdString();
 }
 
 // Draws the lines; a line long enough (150 pixels) carries `label` at its
 // middle, the line left open under it.
 void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, int32_t rgb,
-                int32_t type, const QString& label = {}) {
+                int32_t type, const std::string& label = {}) {
     KitWindow& w = f.w;
     const QColor keep_colour = w.colour;
     const int32_t keep_type = w.line_type;
@@ -251,7 +250,8 @@ void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, 
     QPainter& p = w.paint();
     w.apply_pen();
     p.setClipRect(f.clip());
-    const QFontMetrics fm(w.text_font());
+    TextFont& font = w.text_font();
+    const int32_t advance = font.advance(label);
     for (const auto& line : lines) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(line.size()));
@@ -262,13 +262,13 @@ void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, 
                 length += std::hypot(px.x() - poly.back().x(), px.y() - poly.back().y());
             poly << px;
         }
-        if (label.isEmpty() || length < 150) {
+        if (label.empty() || length < 150) {
             p.drawPolyline(poly);
             continue;
         }
         const QPointF at = poly[poly.size() / 2];
-        const QRectF box(at.x() - fm.horizontalAdvance(label) / 2.0 - 2, at.y() - fm.height() / 2.0,
-                         fm.horizontalAdvance(label) + 4, fm.height());
+        const QRectF box(at.x() - advance / 2.0 - 2, at.y() - font.height() / 2.0, advance + 4,
+                         font.height());
         // The line up to the box and on from it.
         QPolygonF part;
         for (const QPointF& q : poly) {
@@ -280,8 +280,7 @@ void draw_lines(const Frame& f, const std::vector<std::vector<QPointF>>& lines, 
             part << q;
         }
         if (part.size() > 1) p.drawPolyline(part);
-        p.setFont(w.font);
-        p.drawText(box, Qt::AlignCenter, label);
+        w.draw_text(at, true, label, f.clip());
     }
     p.setClipping(false);
     w.colour = keep_colour;

@@ -1,8 +1,5 @@
 #include "kit/surface.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
@@ -48,38 +45,10 @@ QColor colour_of(int32_t rgb) {
     return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
 }
 
-QString font_family() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kKitFontFile));
-        const QStringList names =
-            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        return names.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : names.first();
-    }();
-    return family;
-}
-
 // Pixel offset one position of a window maps to: the edge position W is the
 // last column (the window's edges belong to it).
 int32_t edge_in(int32_t p, int32_t extent) {
     return p >= extent ? p - 1 : p;
-}
-
-// The largest pixel size of the font whose ascent and descent together fit
-// in `cell` pixels (at least 1), remembered by cell.
-int32_t pixel_size_for_cell(QFont f, int32_t cell) {
-    static std::map<int32_t, int32_t> known;
-    if (const auto it = known.find(cell); it != known.end()) return it->second;
-    const auto height = [&f](int32_t px) {
-        f.setPixelSize(px);
-        return QFontMetrics(f).height();
-    };
-    int32_t px = std::max(1, cell * 6 / 7);
-    while (height(px + 1) <= cell)
-        ++px;
-    while (px > 1 && height(px) > cell)
-        --px;
-    known[cell] = px;
-    return px;
 }
 
 } // namespace
@@ -140,13 +109,28 @@ void KitWindow::flush_pending() {
     pending_points.clear();
 }
 
-const QFont& KitWindow::text_font() {
-    if (font_stale) {
-        font = make_font();
+TextFont& KitWindow::text_font() {
+    if (font_stale || !font) {
+        // The height asked for is the character cell's: lines one height
+        // apart do not overlap.
+        const double hp = font_height * area_h / std::max(1e-30, std::fabs(uy2 - uy1));
+        const double wp = font_width * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
+        font = &TextFont::for_cell(std::max(1, round_pixel(hp)), wp);
         font_stale = false;
-        if (painter) painter->setFont(font);
     }
-    return font;
+    return *font;
+}
+
+void KitWindow::draw_text(QPointF at, bool centred, std::string_view text, const QRect& clip) {
+    TextFont& f = text_font();
+    flush_pending();
+    QRgb* bits = pixels();
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRect inside = clip.intersected(image.rect());
+    if (centred)
+        f.draw_centred(bits, stride, inside, at, text, colour.rgb());
+    else
+        f.draw(bits, stride, inside, at.toPoint(), text, colour.rgb());
 }
 
 void KitWindow::finish() {
@@ -224,27 +208,6 @@ QPoint KitWindow::device_cached(float x, float y) {
         last_device = device(x, y);
     }
     return last_device;
-}
-
-QFont KitWindow::make_font() const {
-    QFont f(font_family());
-    f.setStyleStrategy(QFont::NoAntialias);
-    // Light hinting (vertical only), whatever the machine's font
-    // configuration says: the glyphs come out the same everywhere.
-    f.setHintingPreference(QFont::PreferVerticalHinting);
-    const double hp = font_height * area_h / std::max(1e-30, std::fabs(uy2 - uy1));
-    const double wp = font_width * area_w / std::max(1e-30, std::fabs(ux2 - ux1));
-    // The height asked for is the character cell's: the largest font whose
-    // ascent and descent fit in it, so that lines one height apart do not
-    // overlap.
-    const int32_t px = pixel_size_for_cell(f, std::max(1, round_pixel(hp)));
-    f.setPixelSize(px);
-    if (wp > 0) {
-        // The monospaced advance is 0.602 of the pixel size.
-        const int32_t stretch = std::clamp(round_pixel(100.0 * wp / (0.602 * px)), 1, 4000);
-        f.setStretch(stretch);
-    }
-    return f;
 }
 
 KitWindow& current_kit_window() {
@@ -532,20 +495,14 @@ void IGrCharOut(float x, float y, std::string_view text) {
     record_call("IGrCharOut", {x, y}, text);
     nimbo::keep_window_alive();
     KitWindow& w = current_kit_window();
-    const QPoint at = w.device(x, y);
-    QPainter& p = w.paint();
-    const QFontMetrics fm(w.text_font());
-    p.setFont(w.font);
-    p.drawText(QPoint(at.x(), at.y() + fm.ascent()),
-               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    w.draw_text(w.device(x, y), false, text, w.image.rect());
 }
 
 void nimbo::text_extent_pixels(std::string_view text, int32_t& width, int32_t& height) {
     KitWindow& w = current_kit_window();
-    const QFontMetrics fm(w.text_font());
-    width =
-        fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    height = fm.height();
+    TextFont& f = w.text_font();
+    width = f.advance(text);
+    height = f.height();
 }
 
 void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -3,18 +3,20 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "kit/fonts.h"
 #include "kit/hatch.h"
 
 namespace nimbo {
@@ -35,8 +37,8 @@ struct KitWindow {
     int32_t fill_density = kDefaultHatchDensity, fill_angle = kDefaultHatchAngle;
     float pen_width = 0;
     double font_width = 0, font_height = 0.03; // world units
-    QFont font;
-    bool font_stale = true;            // font to be made again before text
+    TextFont* font = nullptr;
+    bool font_stale = true;            // font to be sized again before text
     std::unique_ptr<QPainter> painter; // open while drawing
     // Lines and points of a solid one-pixel pen not yet handed to the
     // painter: drawn together, they give the pixels one call each would.
@@ -65,9 +67,12 @@ struct KitWindow {
     qint64 filled_key = 0; // the image's cache key after its last whole fill
     QRgb filled_rgb = 0;
     void apply_pen();
-    QFont make_font() const;
-    // The current font, made again after a size or unit change.
-    const QFont& text_font();
+    // The current font, sized again after a size or unit change.
+    TextFont& text_font();
+    // Draws text in the window's colour, only inside `clip`, what is
+    // pending drawn first: its line's top left corner at `at` (image
+    // pixels), or with `centred` its middle.
+    void draw_text(QPointF at, bool centred, std::string_view text, const QRect& clip);
     void set_area(double x1, double y1, double x2, double y2);
     void to_pixels(double x, double y, int32_t& px, int32_t& py) const;
     // World position to image pixel (top-left origin).

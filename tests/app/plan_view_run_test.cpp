@@ -80,6 +80,12 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         for (int x = 0; x < picture.width(); x += 2)
             drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(drawn, 2000);
+    // The title lines, black, at the top left above the map.
+    int title = 0;
+    for (int y = 28; y < 68; ++y)
+        for (int x = 10; x < 700; ++x)
+            title += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(title, 1000);
     EXPECT_FALSE(fs::exists(folder_.path() / "DA.BMP"));
 
     EXPECT_EQ(
@@ -87,16 +93,18 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         1);
 }
 
-// Unattended runs never load the widget libraries: only a real window's
-// module (nimbo_face.so) needs them. The dynamic loader's trace names every
-// object the run loads.
+// Unattended runs never load the widget libraries (only a real window's
+// module, nimbo_face.so, needs them) nor a window system's platform plugin:
+// the picture and its text are drawn into an image by the kit. The dynamic
+// loader's trace names every object the run loads.
 TEST_F(PlanViewRun, AnUnattendedPictureLoadsNoWidgetLibrary) {
     setenv("LD_DEBUG", "files", 1);
     const auto r = run({"SAMPLE.PGD", "HGHT"});
     unsetenv("LD_DEBUG");
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_NE(r.err.find("libQt6Gui.so"), std::string::npos) << "no loader trace";
-    for (const char* lib : {"libQt6Widgets.so", "libQt6PrintSupport.so", "nimbo_face.so"})
+    for (const char* lib : {"libQt6Widgets.so", "libQt6PrintSupport.so", "nimbo_face.so",
+                            "/platforms/", "libQt6XcbQpa.so", "libQt6OpenGL.so"})
         EXPECT_EQ(r.err.find(lib), std::string::npos) << lib;
 }
 

@@ -153,6 +153,55 @@ TEST_F(SurfaceTest, TextIsDrawnBelowItsPosition) {
     EXPECT_GT(ink_below, 20);
 }
 
+// Text is one colour, unsmoothed, inside the cell that text_extent_pixels
+// gives it, its characters the width asked for apart; across an edge of the
+// window only the part inside is drawn.
+TEST_F(SurfaceTest, TextFillsItsCellInThePenColourAndStopsAtTheEdges) {
+    const struct {
+        const char* label;
+        float x, y;       // top left, world units of 0 to 1
+        float width;      // character width, world units (0: as designed)
+        std::string text; // Latin-1
+    } cases[] = {{"inside", 0.1f, 0.6f, 0, "W5:g|"},
+                 {"wide characters", 0.1f, 0.6f, 0.03f, "W5:g|"},
+                 {"Latin-1", 0.1f, 0.6f, 0, "\xB0\xC9\xFF"},
+                 {"over the right and bottom edges", 0.97f, 0.02f, 0.03f, "WWWWWW"},
+                 {"over the left and top edges", -0.02f, 1.01f, 0, "WWWWWW"}};
+    for (const auto& c : cases) {
+        nimbo::close_all_windows();
+        nimbo::open_window(nimbo::kMainWindow, 640, 480);
+        IGrUnits(0, 0, 1, 1);
+        WGrTextFont(103, 0, c.width, 0.05f); // a cell of 24 pixels
+        IGrColourN(kRed);
+        int32_t width = 0, height = 0;
+        nimbo::text_extent_pixels(c.text, width, height);
+        EXPECT_LE(height, 24) << c.label;
+        EXPECT_GE(height, 22) << c.label;
+        const int32_t n = static_cast<int32_t>(c.text.size());
+        int32_t one = 0;
+        nimbo::text_extent_pixels("W", one, height);
+        EXPECT_NEAR(width, c.width > 0 ? n * 0.03 * 640 : n * one, 1) << c.label;
+        IGrCharOut(c.x, c.y, c.text);
+
+        int32_t left = 0, bottom = 0;
+        IGrUnitsToPixels(c.x, c.y, left, bottom);
+        const int32_t top = 479 - bottom;
+        const QImage img = nimbo::window_image(nimbo::kMainWindow);
+        int inked = 0, outside = 0, other = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y) & 0xFFFFFF;
+                if (p == 0xFFFFFF) continue;
+                ++inked;
+                other += p != 0xFF0000;
+                outside += x < left || x > left + width || y < top || y >= top + height;
+            }
+        EXPECT_GT(inked, 20) << c.label;
+        EXPECT_EQ(other, 0) << c.label;
+        EXPECT_EQ(outside, 0) << c.label;
+    }
+}
+
 TEST_F(SurfaceTest, WorldToPixelRoundsHalfAwayAndEdgesBelongToTheWindow) {
     struct Case {
         float x, y;
