@@ -1,11 +1,14 @@
 #include "kit/fonts.h"
 
+#include "kit/runlog.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace nimbo {
@@ -18,8 +21,13 @@ struct Face {
     int32_t size = 0, stretch = 0; // the size set last
 
     Face() {
-        if (FT_Init_FreeType(&library) != 0) return;
-        if (FT_New_Face(library, kKitFontFile, 0, &face) != 0) face = nullptr;
+        if (FT_Init_FreeType(&library) != 0 ||
+            FT_New_Face(library, kKitFontFile, 0, &face) != 0) {
+            face = nullptr;
+            // Texts keep their places but cannot be drawn: say so once.
+            runlog::line(std::string("THE TEXT FONT ") + kKitFontFile +
+                         " CANNOT BE READ: TEXTS ARE NOT DRAWN");
+        }
     }
 
     // Sets the pixel size and stretch unless set already; false without
