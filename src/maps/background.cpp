@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,18 @@ struct MapView {
     void plot(float lat, float lon, float& x, float& y) const {
         const GridPos g = to_grid(lat, near_centre(lon, flon), false);
         grid_to_plot(g, x, y);
+    }
+    // Many positions at once, as plot gives each; lon is overwritten.
+    void plot(std::span<const float> lat, std::span<float> lon, std::span<float> x,
+              std::span<float> y) const {
+        for (float& l : lon)
+            l = near_centre(l, flon);
+        to_grid(lat, lon, x, y);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            x[i] += xoff;
+            y[i] += yoff;
+        }
+        plan_routes().ctrans(x, y, static_cast<int32_t>(x.size()), nx, ny);
     }
     void grid_to_plot(GridPos g, float& x, float& y) const {
         x = g.x + xoff;
@@ -136,7 +149,9 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
     MODBLK.recording_state = 1;
     OutlineLines lines(
         plan.thinning,
-        [&view](float lat, float lon, float& x, float& y) { view.plot(lat, lon, x, y); }, PLOTMP);
+        [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,
+                std::span<float> y) { view.plot(lat, lon, x, y); },
+        PLOTMP);
     for (const OutlineFile& f : outline_files()) {
         select_pen(f, map_rgb, map_type);
         runlog::line("QCNMP1: MAPFILE " + f.name);

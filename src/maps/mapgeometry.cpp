@@ -22,6 +22,12 @@ GridPos to_grid(float lat, float lon, bool origin) {
     return p;
 }
 
+void to_grid(std::span<const float> lat, std::span<float> lon, std::span<float> x,
+             std::span<float> y) {
+    const NavBlk& n = NAVBLK;
+    W3FB04N(lat, lon, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, x, y);
+}
+
 void to_earth(GridPos p, float& lat, float& lon) {
     const NavBlk& n = NAVBLK;
     W3FB05(p.x, p.y, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, lat, lon);

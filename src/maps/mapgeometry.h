@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "maps/records.h"
@@ -19,6 +20,10 @@ struct GridPos {
 // W3FB04 with NAVBLK's display navigation; the origin offsets added unless
 // asked not to (positions counted from the projection origin).
 GridPos to_grid(float lat, float lon, bool origin = true);
+// Many positions counted from the projection origin, as to_grid gives each;
+// lon takes what the navigation writes back.
+void to_grid(std::span<const float> lat, std::span<float> lon, std::span<float> x,
+             std::span<float> y);
 // W3FB05 of a position counted from the projection origin.
 void to_earth(GridPos p, float& lat, float& lon);
 

@@ -6,14 +6,47 @@
 namespace nimbo {
 
 void OutlineLines::record(std::span<const RawOutlinePoint> points, const OutlineForm& form) {
-    const auto n = static_cast<int32_t>(points.size());
-    for (int32_t i = 1; i <= n; ++i) {
-        const OutlinePoint p = decode_outline_point(points[static_cast<std::size_t>(i - 1)], form);
-        if (!p.last && !(nth_ == 1 || i % nth_ == 1 || i == n || r_ == 1)) continue;
-        r_ = p.last ? 1 : 0;
-        float x = 0, y = 0;
-        to_plot_(p.lat, p.lon, x, y);
-        point(x, y);
+    const std::size_t n = points.size();
+    const auto due = [&](std::size_t k) { // k counts from 1
+        const auto i = static_cast<int32_t>(k);
+        return nth_ == 1 || i % nth_ == 1 || k == n;
+    };
+    // The points drawn unless the line's state says otherwise (a point after
+    // a jump or a full buffer): converted together.
+    last_.resize(n);
+    plotted_.assign(n, 0);
+    px_.resize(n);
+    py_.resize(n);
+    lat_.clear();
+    lon_.clear();
+    at_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const OutlinePoint p = decode_outline_point(points[k], form);
+        last_[k] = p.last ? 1 : 0;
+        const bool after_last = k > 0 ? last_[k - 1] != 0 : r_ == 1;
+        if (!p.last && !due(k + 1) && !after_last) continue;
+        lat_.push_back(p.lat);
+        lon_.push_back(p.lon);
+        at_.push_back(k);
+    }
+    const std::size_t m = at_.size();
+    gx_.resize(m);
+    gy_.resize(m);
+    if (m > 0) to_plot_(lat_, lon_, gx_, gy_);
+    for (std::size_t j = 0; j < m; ++j) {
+        px_[at_[j]] = gx_[j];
+        py_[at_[j]] = gy_[j];
+        plotted_[at_[j]] = 1;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (last_[k] == 0 && !(due(k + 1) || r_ == 1)) continue;
+        r_ = last_[k];
+        if (plotted_[k] == 0) {
+            const OutlinePoint p = decode_outline_point(points[k], form);
+            float lat = p.lat, lon = p.lon;
+            to_plot_({&lat, 1}, {&lon, 1}, {&px_[k], 1}, {&py_[k], 1});
+        }
+        point(px_[k], py_[k]);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "maps/outlines.h"
 
@@ -17,8 +18,10 @@ namespace nimbo {
 
 class OutlineLines {
   public:
-    // A position in degrees (longitude positive west) to plot fractions.
-    using ToPlot = std::function<void(float lat, float lon, float& x, float& y)>;
+    // Positions in degrees (longitude positive west) to plot fractions, many
+    // at once; lon may be overwritten.
+    using ToPlot = std::function<void(std::span<const float> lat, std::span<float> lon,
+                                      std::span<float> x, std::span<float> y)>;
     // The pen that draws the held points: 3 move, 2 draw.
     using Pen = void (*)(float x, float y, int32_t pen);
 
@@ -50,6 +53,11 @@ class OutlineLines {
     // its polyline.
     std::array<float, kHeld + 2> x_{}, y_{};
     int32_t q_ = 1, b_ = 0, r_ = 0;
+    // One record's points: decoded, the ones likely drawn gathered and
+    // converted together, their plot positions by point.
+    std::vector<float> lat_, lon_, gx_, gy_, px_, py_;
+    std::vector<std::size_t> at_;
+    std::vector<char> last_, plotted_;
 };
 
 } // namespace nimbo

@@ -117,8 +117,10 @@ PickerLimits picker_limits(const PickerRange& r, int32_t I) {
 void draw_picker_outlines(std::string_view file, int32_t thinning) {
     OutlineLines lines(
         thinning,
-        [](float lat, float lon, float& x, float& y) {
-            plot_of(to_grid(lat, reduced(lon), false), x, y);
+        [](std::span<const float> lat, std::span<float> lon, std::span<float> x,
+           std::span<float> y) {
+            for (std::size_t i = 0; i < lat.size(); ++i)
+                plot_of(to_grid(lat[i], reduced(lon[i]), false), x[i], y[i]);
         },
         PLOTMAPSELECT);
     const std::string name(file);

@@ -2,6 +2,7 @@
 // longitude (x) and latitude (y) in ten-thousandths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,7 +32,13 @@ struct P {
 std::vector<Pen> draw(const std::vector<std::vector<P>>& records, int32_t thinning = 1) {
     pens.clear();
     OutlineLines lines(
-        thinning, [](float lat, float lon, float& x, float& y) { x = lon, y = lat; }, pen);
+        thinning,
+        [](std::span<const float> lat, std::span<float> lon, std::span<float> x,
+           std::span<float> y) {
+            std::copy(lon.begin(), lon.end(), x.begin());
+            std::copy(lat.begin(), lat.end(), y.begin());
+        },
+        pen);
     lines.start_file();
     for (const auto& record : records) {
         std::vector<RawOutlinePoint> raw;
@@ -103,6 +110,16 @@ TEST(OutlineLines, ThinningAndTheCornerException) {
                      {0.5f, 0.1f, true}}},
                    2),
               (std::vector<Pen>{{0.1f, 0.1f, 3}, {0.3f, 0.1f, 2}, {0.5f, 0.1f, 2}}));
+    // After a jump the next point is drawn though thinning would skip it.
+    EXPECT_EQ(draw({{{0.1f, 0.5f},
+                     {0.15f, 0.5f},
+                     {0.9f, 0.5f},
+                     {0.95f, 0.5f},
+                     {0.96f, 0.5f},
+                     {1.0f, 0.5f, true},
+                     {1.0f, 0.5f, true}}},
+                   2),
+              (std::vector<Pen>{{0.95f, 0.5f, 3}, {0.96f, 0.5f, 2}, {1.0f, 0.5f, 2}}));
     // A buffer starting exactly at (0, 0) is never drawn.
     EXPECT_EQ(draw({{{0, 0},
                      {0.1f, 0.1f},

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h"
@@ -31,6 +32,14 @@
 // back into `alon` as alon + 360.
 void W3FB04(float alat, float& alon, float spacing, float orient, float lat1, float lon1,
             float truelat, const nimbo::C4& word, float& gx, float& gy);
+
+// Earth to grid for many points: W3FB04 of each (alat[k], alon[k]) into
+// (gx[k], gy[k]), the same positions to the bit, navigated a chunk at a time
+// by one copy of the description. alon takes what W3FB04 writes back; the
+// spans are as long as alat.
+void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, float orient,
+             float lat1, float lon1, float truelat, const nimbo::C4& word, std::span<float> gx,
+             std::span<float> gy);
 
 // Grid to earth. NPST: sets the pole-at-origin flag and leaves it set; the
 // longitude is folded to (-180, 180]. LTLN: the longitude is negated unless

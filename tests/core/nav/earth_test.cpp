@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/nav/earth.h"
 #include "core/nav/nav_tables.h"
+#include "core/nav/navmath.h"
 #include "support/fixtures.h"
 
 using nimbo::KGDBLK;
+using nimbo::Kgds;
 using nimbo::testing::lon_diff;
 using nimbo::testing::read_nav_table;
 using namespace nimbo::testing::grids;
@@ -175,6 +180,54 @@ TEST_F(Earth, MercatorMatchesTheReferenceBothWays) {
     EXPECT_EQ(lon, 8);
     GDSWIZ01VLM(kMercator, 0, gx, gy, lat, lon);
     EXPECT_NE(lat, 7);
+}
+
+// The many-points form gives what one point at a time gives, to the bit, in
+// every branch, with points off the grid (filled by the ellipsoid routine),
+// the Gaussian grid's polar caps beyond its first and last rows, and more
+// points than one chunk holds. The descriptions are left as they were.
+TEST_F(Earth, ManyPointsGiveWhatOnePointAtATimeGives) {
+    const struct {
+        const char* word;
+        Kgds grid;
+        bool custom; // the grid as the custom one over a Mercator current grid
+        LambertArgs a;
+    } cases[] = {{"LTLN", kLatLon0, false, {}},     {"LTLN", kLatLon1, false, {}},
+                 {"LTLN", kLatLon2, false, {}},     {"LTLN", kGaussian, false, {}},
+                 {"LTLN", kGaussian, true, {}},     {"NPST", kPolar, false, {}},
+                 {"    ", kPolarSouth, false, {}},  {"NPST", kPolarEllipsoid, true, {}},
+                 {"NLCC", kLambert, false, kNorth}, {"NLCC", kLambertSouth, false, kSouth},
+                 {"MERC", kMercator, false, {}}};
+    std::vector<float> lats, lons;
+    for (float lat = -90; lat <= 90; lat += 7.5f)
+        for (float lon = -200; lon <= 200; lon += 23)
+            lats.push_back(lat), lons.push_back(lon);
+    for (float lat : {88.542f, 88.6f, 89.5f, 90.0f, -88.7f, -90.0f})
+        lats.push_back(lat), lons.push_back(10);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.word << " grid type " << c.grid[0] << " custom " << c.custom);
+        KGDBLK.KGDS = c.custom ? kMercator : c.grid;
+        KGDBLK.custom_KGDS = c.grid;
+        KGDBLK.CGRFLG = c.custom;
+        const LambertArgs& a = c.a;
+        std::vector<float> lon_many = lons, gx(lats.size(), -7), gy(lats.size(), -7);
+        W3FB04N(lats, lon_many, a.spacing, a.orient, a.lat1, a.lon1, a.truelat, c.word, gx, gy);
+        EXPECT_FALSE(KGDBLK.pole_at_origin);
+        int32_t off = 0;
+        for (std::size_t i = 0; i < lats.size(); ++i) {
+            float lon = lons[i], x = -7, y = -7;
+            W3FB04(lats[i], lon, a.spacing, a.orient, a.lat1, a.lon1, a.truelat, c.word, x, y);
+            ASSERT_EQ(bits(gx[i]), bits(x)) << lats[i] << " " << lons[i];
+            ASSERT_EQ(bits(gy[i]), bits(y)) << lats[i] << " " << lons[i];
+            ASSERT_EQ(bits(lon_many[i]), bits(lon));
+            off += x == nimbo::nav::kFill ? 1 : 0;
+        }
+        if (c.grid == kPolarEllipsoid) EXPECT_GT(off, 0); // some points fell off the grid
+        EXPECT_EQ(KGDBLK.custom_KGDS, c.grid);
+        EXPECT_EQ(KGDBLK.KGDS, c.custom ? kMercator : c.grid);
+    }
 }
 
 } // namespace
