@@ -201,15 +201,8 @@ void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& g
 
 void W3FB04(float alat, float& alon, float spacing, float orient, float lat1, float lon1,
             float truelat, const nimbo::C4& word, float& gx, float& gy) {
-    const std::string_view w = word.view();
-    if (w == "NPST" || w == "    ")
-        npst_to_grid(alat, alon, gx, gy);
-    else if (w == "LTLN")
-        ltln_to_grid(alat, alon, gx, gy);
-    else if (w == "NLCC")
-        W3FBC4(alat, alon, lat1, lon1, spacing, orient, truelat, gx, gy);
-    else if (w == "MERC")
-        GDSWIZ01VLM(KGDBLK.KGDS, -1, gx, gy, alat, alon);
+    W3FB04N({&alat, 1}, {&alon, 1}, spacing, orient, lat1, lon1, truelat, word, {&gx, 1},
+            {&gy, 1});
 }
 
 void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, float orient,
