@@ -13,9 +13,11 @@
 #include "sounding/analysis/column_interp.h"
 #include "sounding/analysis/column_levels.h"
 #include "sounding/analysis/moisture_columns.h"
+#include "sounding/analysis/pseudo_adiabat.h"
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/analysis/updraft.h"
 #include "sounding/analysis/wind_steps.h"
+#include "sounding/library/condensation.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
@@ -319,6 +321,23 @@ TEST_F(ColumnIndices, ParcelsLiftedTogetherAsAlone) {
         ASSERT_EQ(bits(both[0]), bits(nimbo::lifted_parcel(x.p, x.t, x.td, x.p2))) << a;
         ASSERT_EQ(bits(both[1]), bits(nimbo::lifted_parcel(y.p, y.t, y.td, y.p2))) << a;
     }
+}
+
+// The index parcel's pseudo-adiabat takes steps sized to the end pressure:
+// it stays within 0.001 K of the same lift in 10 hPa steps, from warm and
+// cold condensation levels to end pressures near the ground and high up.
+TEST_F(ColumnIndices, ParcelLiftAsInTenHectopascalSteps) {
+    for (float p : {1050.0f, 925.0f, 700.0f, 450.0f})
+        for (float t : {-45.0f, -10.0f, 15.0f, 36.0f})
+            for (float p2 : {1000.0f, 850.0f, 500.0f, 300.0f, 150.0f, 100.0f, 60.0f}) {
+                float pl = 0, tl = 0;
+                nimbo::thermo::depression_lcl(p, t, t - 2, pl, tl);
+                if (!(pl > p2)) continue;
+                const auto steps = static_cast<int32_t>(std::ceil((pl - p2) / 10.0f));
+                const float fine = PSEUDOLIFT(pl, tl + 273.15f, p2, steps) - 273.15f;
+                EXPECT_NEAR(nimbo::lifted_parcel(p, t, t - 2, p2), fine, 1E-3)
+                    << p << " " << t << " " << p2;
+            }
 }
 
 // Short profiles and missing values at the ends: nothing is read past N
