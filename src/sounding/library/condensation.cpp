@@ -1,9 +1,6 @@
 #include "sounding/library/condensation.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "kit/trace.h"
 #include "sounding/library/humidity.h"
@@ -18,20 +15,6 @@ double bolton_tl(double tk, double dk) {
 }
 
 thread_local nimbo::thermo::PressureFactor lcltp_factor;
-
-// (1000/P)^0.28571428, kept per pressure in a small direct-mapped store:
-// the parcels and layer points of a column start at its levels again and
-// again, and the columns of a grid share them.
-double dry_factor(float P) {
-    struct Kept {
-        float P = NAN;
-        double factor = 0.0;
-    };
-    thread_local std::array<Kept, 256> kept;
-    Kept& e = kept[(std::bit_cast<uint32_t>(P) * 0x9E3779B1u) >> 24];
-    if (!(e.P == P)) e = {P, std::pow(1000.0 / P, 0.28571428)};
-    return e.factor;
-}
 
 } // namespace
 
@@ -80,7 +63,7 @@ void depression_lcl(float P, float T, float TD, float& PL, float& TL) {
     PL = TL = -9999.0f;
     if (!(P > 0.0f)) return;
     const double tl = depression_lcl_temperature(T, TD);
-    const double theta = (T + 273.15) * dry_factor(P);
+    const double theta = (T + 273.15) * kept_dry_factor<0.28571428>(P);
     // The 3.5th power as a cube and a square root.
     const double r = theta / (tl + 273.15);
     const double pl = 1000.0 / (r * r * r * std::sqrt(r));

@@ -9,7 +9,7 @@ thread_local nimbo::thermo::PressureFactor thetak_factor;
 } // namespace
 
 float THTA(float t, float P) {
-    return static_cast<float>((t + 273.15) * std::pow(1000.0 / P, 0.2857143));
+    return static_cast<float>((t + 273.15) * nimbo::thermo::kept_dry_factor<0.2857143>(P));
 }
 
 float THETAK(float T, float P) {
@@ -31,7 +31,7 @@ float TH2PRS(float theta, float T) {
 
 float O(float t, float P) {
     const float tk = t < 120.0f ? t + 273.16f : t;
-    return static_cast<float>(tk * std::pow(1000.0 / P, 0.286) - 273.16);
+    return static_cast<float>(tk * nimbo::thermo::kept_dry_factor<0.286>(P) - 273.16);
 }
 
 float TDA(float& theta, float P) {

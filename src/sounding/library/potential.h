@@ -3,6 +3,8 @@
 // the inverse 3.5 in TH2PRS.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -48,5 +50,19 @@ struct PressureFactor {
         return factor;
     }
 };
+
+// (1000/P)^Exponent, kept per pressure in a small direct-mapped store (per
+// exponent and thread): a column's routines ask for the factors of its
+// levels again and again, and the columns of a grid share their levels.
+template <double Exponent> double kept_dry_factor(float P) {
+    struct Kept {
+        float P = NAN;
+        double factor = 0.0;
+    };
+    thread_local std::array<Kept, 256> kept;
+    Kept& e = kept[(std::bit_cast<uint32_t>(P) * 0x9E3779B1u) >> 24];
+    if (!(e.P == P)) e = {P, std::pow(1000.0 / P, Exponent)};
+    return e.factor;
+}
 
 } // namespace nimbo::thermo

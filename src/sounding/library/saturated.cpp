@@ -285,7 +285,9 @@ float WETLIFT(float P, float t, float P2) {
 }
 
 float TMR(float W, float P) {
-    const double x = std::log10(static_cast<double>(W) * P / (622.0 + W));
+    // log10 as ln times log10(e): the same value to the last bit or two,
+    // at a little over half the cost.
+    const double x = std::log(static_cast<double>(W) * P / (622.0 + W)) * kLog10e;
     const double b = ten_to(0.0915 * x) - 1.2035;
     return static_cast<float>(ten_to(0.049864646 * x + 2.4082966) - 273.15 - 7.07475 +
                               38.9114 * b * b);
