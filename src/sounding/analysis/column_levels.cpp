@@ -27,7 +27,9 @@ void SOUNDINGDEFICIT(ProfSpan P, ProfSpan Z, ProfSpan T, float CONVT, int32_t N,
         ENERGY = 1;
         return;
     }
-    nimbo::WorkLayer w;
+    // Kept from call to call with its room.
+    thread_local nimbo::WorkLayer w;
+    w.clear();
     for (int32_t i = 0; i <= top; ++i)
         if (snd_valid(T[i]) && snd_valid(Z[i])) w.push(P[i], Z[i], T[i]);
     if (!nimbo::refine(w, (Z[top] - Z[0]) / 25)) {

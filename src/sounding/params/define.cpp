@@ -39,10 +39,13 @@ struct LayerPoint {
     float p, t, td;
 };
 
-std::vector<LayerPoint> layer_points(const Profile& prof, float pb, float pt, Column key) {
+// The points are kept with their room from call to call (per thread): read
+// them before the next call.
+const std::vector<LayerPoint>& layer_points(const Profile& prof, float pb, float pt, Column key) {
     int first, last;
     inner_levels(prof, pb, pt, key, first, last);
-    std::vector<LayerPoint> points;
+    thread_local std::vector<LayerPoint> points;
+    points.clear();
     points.push_back({pb, prof.temp(pb), prof.dwpt(pb)});
     for (int i = first; i <= last; ++i)
         if (QC(key == kTemp ? prof.level_temp(i) : prof.level_dwpt(i)))
