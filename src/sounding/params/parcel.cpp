@@ -235,13 +235,20 @@ float Ascent::below_lcl() const {
     };
     thread_local std::vector<End> ends;
     ends.clear();
-    const auto add = [this](float x) {
-        const EnvPoint e = prof_.at_without_tv(x);
-        ends.push_back({x, e.z, FTHETA(x, e.t, 1000.0f), e.td, TEMP_AT_MIXRAT(wp_, x), 0, 0});
-    };
+    const auto add = [](float x) { ends.push_back({x, 0, 0, 0, 0, 0, 0}); };
     add(pb_);
     for (float p = pb_; p > pl_; p -= 10.0f)
         add(std::max(p - 10.0f, pl_));
+    // The environment at each end, then the parcel's temperatures: the
+    // calls of each pass do not wait on each other.
+    for (End& e : ends) {
+        double ln_x;
+        const EnvPoint env = prof_.at_without_tv(e.x, ln_x);
+        e.z = env.z, e.td = env.td;
+        e.theta = theta_1000(e.x, ln_x, env.t);
+    }
+    for (End& e : ends)
+        e.tmr = TEMP_AT_MIXRAT(wp_, e.x);
 
     // Half the lanes the environment's, half the parcel's.
     constexpr int kLanes = nimbo::thermo::kLiftLanes, kHalf = kLanes / 2;

@@ -176,8 +176,13 @@ float Profile::level_vtmp(int i) const {
 }
 
 EnvPoint Profile::at_without_tv(float p) const {
+    double ln_p;
+    return at_without_tv(p, ln_p);
+}
+
+EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
+    ln_p = kNoLog;
     if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
-    double ln_p = kNoLog;
     EnvPoint e;
     if (shared_levels_) {
         // One search serves the three columns.

@@ -50,6 +50,9 @@ class Profile {
     // All four at once, or without the virtual temperature.
     EnvPoint at(float p) const;
     EnvPoint at_without_tv(float p) const;
+    // The same, with ln p as the interpolation formed it (NaN where none
+    // was: p at a level, or a profile read through the access routines).
+    EnvPoint at_without_tv(float p, double& ln_p) const;
     // I_PRES.
     float pres(float height) const;
     // The interpolated wind's components at a pressure (wind_at).

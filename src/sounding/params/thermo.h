@@ -15,6 +15,12 @@ float VIRTEMP(float p, float t, float td);
 float TEMP_AT_MIXRAT(float w, float p);
 // Potential temperature (C) of t at p for the reference pressure pref.
 float FTHETA(float p, float t, float pref);
+namespace nimbo::snd {
+// FTHETA(p, t, 1000) from ln p already formed (NaN: not formed) as an
+// exponential in place of the power: the same float but for a unit in the
+// last place in a few millions.
+float theta_1000(float p, double ln_p, float t);
+} // namespace nimbo::snd
 // Lifting condensation level of (p, t, td): the depression-polynomial
 // temperature and the pressure where the dry adiabat reaches it; pl (hPa),
 // tl (C).
