@@ -191,6 +191,12 @@ TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
             ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
             ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
             ASSERT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
+            // The point kept for the next reads at its pressure, and not
+            // for another.
+            ASSERT_EQ(prof.hght(p), e.z) << name << " " << p;
+            ASSERT_EQ(prof.vtmp(p), e.tv) << name << " " << p;
+            ASSERT_EQ(prof.vtmp(p * 1.001f), I_VTMP(p * 1.001f, 0)) << name << " " << p;
+            ASSERT_EQ(prof.hght(p * 1.001f), I_HGHT(p * 1.001f, 0)) << name << " " << p;
             float u, v, gu, gv;
             prof.wind(p, u, v);
             nimbo::snd::wind_at(p, 0, gu, gv);

@@ -196,8 +196,11 @@ bool Ascent::run() {
     r_[kPclLclPres] = pl_;
     // A start without a dew point has no condensation level to lift from.
     if (missing(pl_) || !(pl_ > 0.0f)) return false;
-    r_[kPclLclVtmp] = prof_.vtmp(pl_);
-    r_[kPclLclHght] = prof_.hght(pl_);
+    // The ascent reads the condensation level again: the profile keeps
+    // this point.
+    const EnvPoint lcl = prof_.at(pl_);
+    r_[kPclLclVtmp] = lcl.tv;
+    r_[kPclLclHght] = lcl.z;
     thp_ = FTHETA(pl_, tl_, 1000.0f);
     wp_ = MIXRATIO(p0_, td0_);
     for (int k = 0; k < 4 && full_; ++k) {

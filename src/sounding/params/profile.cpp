@@ -106,8 +106,10 @@ float Profile::dwpt(float p) const {
 }
 
 float Profile::hght(float p) const {
+    if (!fast_) return I_HGHT(p, 0);
+    if (p == last_p_) return last_.z;
     double ln_p = kNoLog;
-    return fast_ ? column(hght_, p, ln_p) : I_HGHT(p, 0);
+    return column(hght_, p, ln_p);
 }
 
 int Profile::temp_level_at(float p) const {
@@ -160,6 +162,7 @@ float Profile::vtmp_at(float p, float t, double& ln_p) const {
 
 float Profile::vtmp(float p) const {
     if (!fast_) return I_VTMP(p, 0);
+    if (p == last_p_) return last_.tv;
     double ln_p = kNoLog;
     return vtmp_at(p, column(temp_, p, ln_p), ln_p);
 }
@@ -200,11 +203,20 @@ EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
 }
 
 EnvPoint Profile::at(float p) const {
-    EnvPoint e = at_without_tv(p);
     if (!fast_) {
+        EnvPoint e = at_without_tv(p);
         e.tv = VIRTEMP(p, e.t, e.td);
         return e;
     }
+    if (p != last_p_) {
+        last_ = read_at(p);
+        last_p_ = p;
+    }
+    return last_;
+}
+
+EnvPoint Profile::read_at(float p) const {
+    EnvPoint e = at_without_tv(p);
     const int l = temp_level_at(p);
     if (l < 0) {
         e.tv = VIRTEMP(p, e.t, e.td);

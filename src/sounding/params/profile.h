@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "sounding/records.h"
 
@@ -47,7 +48,9 @@ class Profile {
     float vtmp(float p) const;
     // I_VTMP at level i's own pressure, level i having a temperature.
     float level_vtmp(int i) const;
-    // All four at once, or without the virtual temperature.
+    // All four at once, or without the virtual temperature. The last point
+    // read by at() is kept: at(), hght() and vtmp() at its pressure answer
+    // from it.
     EnvPoint at(float p) const;
     EnvPoint at_without_tv(float p) const;
     // The same, with ln p as the interpolation formed it (NaN where none
@@ -103,6 +106,9 @@ class Profile {
     mutable bool level_tv_formed_ = false;
     float& level_tv(int i) const;
     void form_level_tv() const;
+    EnvPoint read_at(float p) const;
+    mutable float last_p_ = std::numeric_limits<float>::quiet_NaN();
+    mutable EnvPoint last_;
     struct KeptMean {
         std::array<float, 3> key;
         float u, v;
