@@ -203,8 +203,13 @@ TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
             ASSERT_EQ(u, gu) << name << " " << p;
             ASSERT_EQ(v, gv) << name << " " << p;
         }
-        for (int i = 0; i < prof.count(); ++i)
-            ASSERT_EQ(prof.temp(prof.level_pres(i)), I_TEMP(prof.level_pres(i), 0));
+        for (int i = 0; i < prof.count(); ++i) {
+            const float p = prof.level_pres(i);
+            ASSERT_EQ(prof.temp(p), I_TEMP(p, 0));
+            const auto e = prof.at(p);
+            ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
+            ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+        }
         for (float z = -100; z < 40000; z += 37.5f)
             ASSERT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
         EXPECT_EQ(prof.agl(5000), AGL(5000));

@@ -188,11 +188,21 @@ EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
     if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
     EnvPoint e;
     if (shared_levels_) {
-        // One search serves the three columns.
+        // One search serves the three columns, which list every level: the
+        // three interpolations between the same two levels side by side.
         const int b = below(temp_, p);
-        e.t = column_at(temp_, b, p, ln_p);
-        e.td = column_at(dwpt_, b, p, ln_p);
-        e.z = column_at(hght_, b, p, ln_p);
+        const auto k = static_cast<std::size_t>(b);
+        if (b < 0 || (level_pres(b) != p && b + 1 >= n_)) {
+            e.t = e.td = e.z = kMissing;
+        } else if (level_pres(b) == p) {
+            e.t = temp_.value[k], e.td = dwpt_.value[k], e.z = hght_.value[k];
+        } else {
+            ln_p = std::log(static_cast<double>(p));
+            const double ln_a = ln_level(k + 1), ln_b = ln_level(k);
+            e.t = interp_log(temp_.value[k + 1], temp_.value[k], ln_p, ln_a, ln_b);
+            e.td = interp_log(dwpt_.value[k + 1], dwpt_.value[k], ln_p, ln_a, ln_b);
+            e.z = interp_log(hght_.value[k + 1], hght_.value[k], ln_p, ln_a, ln_b);
+        }
     } else {
         e.t = column(temp_, p, ln_p);
         e.td = column(dwpt_, p, ln_p);
