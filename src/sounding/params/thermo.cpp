@@ -59,8 +59,13 @@ float FTHETA(float p, float t, float pref) {
 }
 
 float nimbo::snd::theta_1000(float p, double ln_p, float t) {
-    if (std::isnan(ln_p)) return FTHETA(p, t, 1000.0f);
     if (!QC(p) || !QC(t) || !(p > 0.0f)) return kMissing;
+    if (std::isnan(ln_p)) {
+        // The lifts' power of the pressure, FTHETA's own.
+        double up = 0, down = 0;
+        nimbo::thermo::lift_powers(p, up, down);
+        return finite_or_missing((t + 273.15) * up - 273.15);
+    }
     static const double ln_1000 = std::log(1000.0);
     return finite_or_missing((t + 273.15) * std::exp(kPoisson * (ln_1000 - ln_p)) - 273.15);
 }
