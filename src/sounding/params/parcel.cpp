@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ class Ascent {
     // Level i of the moist ascent: its pressure, height and environment
     // virtual temperature; false for a level passed over.
     bool ascent_level(int i, float& p, float& z, float& te) const;
+    // Calls f(i, p, z, te) for the levels of the moist ascent from level i0
+    // up, until it returns false.
+    template <class F> void each_level(int i0, F f) const;
     void moist_ascent(float cin);
     // The moist ascent over the chain of points already lifted; with
     // `defer_`, the lifts branching off the chain are left until its end
@@ -181,6 +185,21 @@ bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
     te = prof_.level_vtmp(i);
     // A level without a height or virtual temperature is passed over.
     return !missing(z) && !missing(te);
+}
+
+template <class F> void Ascent::each_level(int i0, F f) const {
+    const std::span<const Profile::AscentLevel> kept = prof_.ascent_levels();
+    if (!kept.empty()) {
+        auto l = std::partition_point(kept.begin(), kept.end(),
+                                      [i0](const Profile::AscentLevel& a) { return a.i < i0; });
+        for (; l != kept.end(); ++l)
+            if (!f(l->i, l->p, l->z, l->te)) return;
+        return;
+    }
+    for (int i = i0; i < prof_.count(); ++i) {
+        float p, z, te;
+        if (ascent_level(i, p, z, te) && !f(i, p, z, te)) return;
+    }
 }
 
 bool Ascent::run() {
@@ -504,22 +523,17 @@ void Ascent::plan_moist(float cin) {
     plan.top_known = QC(et.z) && QC(et.tv);
     plan.to_top = false;
     plan.levels.clear();
-    for (int i = i0; i < prof_.count(); ++i) {
-        float p, z, te;
-        if (!ascent_level(i, p, z, te)) continue;
+    each_level(i0, [&](int i, float p, float z, float te) {
         plan.levels.push_back({p, z, te});
-        if (i >= iu) {
-            plan.to_top = true;
-            break;
-        }
-    }
+        plan.to_top = i >= iu;
+        return !plan.to_top;
+    });
 }
 
 // The chain first: each level's parcel starts from the one below, while
 // the parcel's virtual temperatures there do not wait on each other (they
 // are formed in the lanes of the lifts). Then the climb through it.
 void Ascent::moist_ascent(float n) {
-    const int count = prof_.count();
     int i0 = 0, iu = 0;
     ascent_range(i0, iu);
 
@@ -531,13 +545,12 @@ void Ascent::moist_ascent(float n) {
     Point prev{pb_, eb.z, wet(pl_, tl_, pb_), 0, eb.tv};
     chain_points.push_back(prev);
     chain_levels.push_back(-1);
-    for (int i = i0; i < count; ++i) {
-        float p2, z2, te2;
-        if (!ascent_level(i, p2, z2, te2)) continue;
+    each_level(i0, [&](int i, float p2, float z2, float te2) {
         prev = {p2, z2, wet(prev.p, prev.t, p2), 0, te2};
         chain_points.push_back(prev);
         chain_levels.push_back(i);
-    }
+        return true;
+    });
     constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
     std::array<float, kLanes> P, t, tv;
     const std::size_t m = chain_points.size();

@@ -238,6 +238,22 @@ EnvPoint Profile::read_at(float p) const {
     return e;
 }
 
+std::span<const Profile::AscentLevel> Profile::ascent_levels() const {
+    if (!fast_) return {};
+    if (ascent_count_ < 0) {
+        ascent_count_ = 0;
+        for (int i = 0; i < n_; ++i) {
+            if (!QC(level_temp(i))) continue;
+            const float p = level_pres(i);
+            float z = level_hght(i);
+            if (!QC(z)) z = hght(p);
+            const float te = level_vtmp(i);
+            if (QC(z) && QC(te)) ascent_[static_cast<std::size_t>(ascent_count_++)] = {i, p, z, te};
+        }
+    }
+    return {ascent_.data(), static_cast<std::size_t>(ascent_count_)};
+}
+
 bool Profile::kept_mean(const std::array<float, 3>& key, float& u, float& v) const {
     // Traced runs and profiles read through the access routines keep none.
     if (!fast_) return false;
