@@ -181,6 +181,7 @@ TEST_F(SoundingAccess, TraceLinesOnlyWithTheSwitch) {
 // profile whose levels repeat a pressure).
 TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
+    int kept_levels = 0;
     for (const char* name :
          {"sharppy/14061619.OAX", "metpy/may22_sounding.txt", "metpy/dec9_sounding.table.txt"}) {
         ASSERT_TRUE(nimbo::testing::load_test_sounding(name));
@@ -191,18 +192,46 @@ TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
             ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
             ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
             ASSERT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
+            // The point kept for the next reads at its pressure, and not
+            // for another.
+            ASSERT_EQ(prof.hght(p), e.z) << name << " " << p;
+            ASSERT_EQ(prof.vtmp(p), e.tv) << name << " " << p;
+            ASSERT_EQ(prof.vtmp(p * 1.001f), I_VTMP(p * 1.001f, 0)) << name << " " << p;
+            ASSERT_EQ(prof.hght(p * 1.001f), I_HGHT(p * 1.001f, 0)) << name << " " << p;
             float u, v, gu, gv;
             prof.wind(p, u, v);
             nimbo::snd::wind_at(p, 0, gu, gv);
             ASSERT_EQ(u, gu) << name << " " << p;
             ASSERT_EQ(v, gv) << name << " " << p;
         }
-        for (int i = 0; i < prof.count(); ++i)
-            ASSERT_EQ(prof.temp(prof.level_pres(i)), I_TEMP(prof.level_pres(i), 0));
+        for (int i = 0; i < prof.count(); ++i) {
+            const float p = prof.level_pres(i);
+            ASSERT_EQ(prof.temp(p), I_TEMP(p, 0));
+            const auto e = prof.at(p);
+            ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
+            ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+        }
+        // The ascents' levels: every level with a temperature, height and
+        // virtual temperature, bottom first (none kept for the profile read
+        // through the access routines).
+        std::size_t k = 0;
+        const auto levels = prof.ascent_levels();
+        kept_levels += !levels.empty();
+        for (int i = 0; i < prof.count() && !levels.empty(); ++i) {
+            const float p = prof.level_pres(i);
+            if (!QC(I_TEMP(p, 0)) || !QC(I_HGHT(p, 0)) || !QC(I_VTMP(p, 0))) continue;
+            ASSERT_LT(k, levels.size()) << name;
+            EXPECT_EQ(levels[k].i, i) << name;
+            EXPECT_EQ(levels[k].p, p) << name;
+            EXPECT_EQ(levels[k].z, I_HGHT(p, 0)) << name;
+            EXPECT_EQ(levels[k++].te, I_VTMP(p, 0)) << name;
+        }
+        EXPECT_EQ(k, levels.size()) << name;
         for (float z = -100; z < 40000; z += 37.5f)
             ASSERT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
         EXPECT_EQ(prof.agl(5000), AGL(5000));
     }
+    EXPECT_EQ(kept_levels, 2);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr float M = -9999.0f;
+using nimbo::snd::theta_1000;
 
 TEST(SoundingFunctions, PublishedValues) {
     EXPECT_NEAR(MIXRATIO(1000, 20), 14.955f, 5E-4f);
@@ -61,6 +62,22 @@ TEST(SoundingFunctions, MissingInputsGiveMissing) {
         EXPECT_EQ(v, M);
     // A vapour pressure that would hold the whole pressure has no mixing ratio.
     EXPECT_EQ(MIXRATIO(20, 60), M);
+}
+
+TEST(SoundingFunctions, PotentialTemperatureFromALogarithmAlreadyFormed) {
+    // Within a unit in the last place of FTHETA's float; FTHETA itself
+    // where no logarithm was formed; missing where FTHETA is.
+    int off = 0;
+    for (float p = 100.0f; p <= 1050.0f; p += 3.7f)
+        for (float t = -80.0f; t <= 45.0f; t += 0.93f) {
+            const float a = FTHETA(p, t, 1000), b = theta_1000(p, std::log(double{p}), t);
+            EXPECT_LE(std::fabs(a - b), std::nextafter(std::fabs(a), 1E9f) - std::fabs(a)) << p;
+            off += a != b;
+            EXPECT_EQ(theta_1000(p, std::nan(""), t), a);
+        }
+    EXPECT_LT(off, 3);
+    EXPECT_EQ(theta_1000(850, std::log(850.0), M), M);
+    EXPECT_EQ(theta_1000(M, std::log(850.0), 10), M);
 }
 
 TEST(SoundingFunctions, LiftsAndUnits) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,32 @@ float wet(float p, float t, float p2) {
 // Virtual temperature of the saturated parcel.
 float parcel_vtmp(float p, float t) {
     return VIRTEMP(p, t, t);
+}
+
+// A lift of the saturated parcel at (p, t) to p2: its temperature and
+// virtual temperature there once run.
+struct Lift {
+    float p, t, p2;
+    float out = 0, tv = 0;
+};
+
+// Lifts that do not wait on each other, kLiftLanes at a time in the lanes of
+// the lift: the same floats as one by one.
+void run_lifts(Lift* lifts, std::size_t n) {
+    constexpr int kLanes = nimbo::thermo::kLiftLanes;
+    std::array<float, kLanes> p, t, p2, out, tv;
+    for (std::size_t k0 = 0; k0 < n; k0 += kLanes) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            const Lift& l = lifts[std::min(k0 + j, n - 1)];
+            p[j] = l.p, t[j] = l.t, p2[j] = l.p2;
+        }
+        nimbo::thermo::wobus_lift_lanes(p.data(), t.data(), p2.data(), out.data(), tv.data());
+        for (std::size_t j = 0; j < kLanes && k0 + j < n; ++j) {
+            Lift& l = lifts[k0 + j];
+            l.out = out[j];
+            l.tv = std::isnan(tv[j]) ? parcel_vtmp(l.p2, l.out) : tv[j];
+        }
+    }
 }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -69,13 +96,30 @@ class Ascent {
     // condensation level).
     bool run();
 
-  private:
     // A point of the moist ascent: pressure, height, parcel temperature and
     // virtual temperature, and the environment's virtual temperature.
     struct Point {
         float p, z, t, tv, te;
     };
+    // A field whose value waits on lifts branching off the chain of the
+    // moist ascent (the chain point `cur`'s parcel brought to other
+    // pressures): the partial CAPE of the layer from `from` to p2 (the
+    // parcel brought to `from` first, then lifted to p2), the layer from the
+    // level below the top to the top, or a lifted index at p2. The field
+    // holds `base` until the lifts have run; z and te are the environment's
+    // at p2.
+    struct Branch {
+        enum class Kind { kPartial, kTop, kIndex } kind;
+        int field;
+        float base;
+        Point from, cur;
+        float p2, z, te;
+        bool lifts;         // false: the layer is not formed, the field keeps base
+        Lift first, top;    // a partial's two lifts in turn; the others' one is `top`
+        bool early = false; // the one lift run in the first pass
+    };
 
+  private:
     float below_lcl() const;
     // The first level above the bottom (with a dew point) and the level
     // below the top.
@@ -84,12 +128,24 @@ class Ascent {
     // Level i of the moist ascent: its pressure, height and environment
     // virtual temperature; false for a level passed over.
     bool ascent_level(int i, float& p, float& z, float& te) const;
+    // Calls f(i, p, z, te) for the levels of the moist ascent from level i0
+    // up, until it returns false.
+    template <class F> void each_level(int i0, F f) const;
     void moist_ascent(float cin);
-    // Positive energy of the partial layer from `from` to pressure p (height
-    // z, or the environment's when z is missing), the parcel brought to
-    // `from` from (p2, t2) and lifted on from there; te receives the last
-    // environment virtual temperature read.
-    float partial(const Point& from, float p2, float t2, float p, float z, float& te) const;
+    // The moist ascent over the chain of points already lifted; with
+    // `defer_`, the lifts branching off the chain are left until its end
+    // and run together. False when a field waiting on them may have
+    // steered the ascent differently (a value outside the valid range):
+    // the ascent is then to be taken again without deferring.
+    bool climb(float n, int iu);
+    // Adds a branch; without `defer_` it is settled at once.
+    void branch(const Branch& b);
+    bool settle();
+    // Adds to `field` the positive energy of the partial layer from `from` to
+    // pressure p (height z, or the environment's when z is missing), the
+    // parcel brought to `from` from cur and lifted on from there; te
+    // receives the last environment virtual temperature read.
+    void partial(const Point& from, const Point& cur, float p, float z, float& te, int field);
     // The first pressure from `from` upward in 5 hPa steps where `met` holds
     // for the parcel lifted from (p2, t2); -9999 past the top of the profile.
     template <class Met> float search(float from, float p2, float t2, Met met) const;
@@ -111,7 +167,15 @@ class Ascent {
     float pl_ = 0, tl_ = 0;  // condensation level
     float thp_ = 0, wp_ = 0; // the parcel's potential temperature and mixing ratio
     float lcl_agl_ = 0;
+    bool defer_ = true;
 };
+
+// The moist ascent's chain (its first point the bottom of the layer), the
+// level of each point, and the branches waiting on their lifts.
+thread_local std::vector<Ascent::Point> chain_points;
+thread_local std::vector<int> chain_levels;
+thread_local std::vector<Ascent::Branch> branches;
+thread_local std::vector<Lift> branch_lifts;
 
 bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
     if (missing(prof_.level_temp(i))) return false;
@@ -121,6 +185,21 @@ bool Ascent::ascent_level(int i, float& p, float& z, float& te) const {
     te = prof_.level_vtmp(i);
     // A level without a height or virtual temperature is passed over.
     return !missing(z) && !missing(te);
+}
+
+template <class F> void Ascent::each_level(int i0, F f) const {
+    const std::span<const Profile::AscentLevel> kept = prof_.ascent_levels();
+    if (!kept.empty()) {
+        auto l = std::partition_point(kept.begin(), kept.end(),
+                                      [i0](const Profile::AscentLevel& a) { return a.i < i0; });
+        for (; l != kept.end(); ++l)
+            if (!f(l->i, l->p, l->z, l->te)) return;
+        return;
+    }
+    for (int i = i0; i < prof_.count(); ++i) {
+        float p, z, te;
+        if (ascent_level(i, p, z, te) && !f(i, p, z, te)) return;
+    }
 }
 
 bool Ascent::run() {
@@ -136,8 +215,11 @@ bool Ascent::run() {
     r_[kPclLclPres] = pl_;
     // A start without a dew point has no condensation level to lift from.
     if (missing(pl_) || !(pl_ > 0.0f)) return false;
-    r_[kPclLclVtmp] = prof_.vtmp(pl_);
-    r_[kPclLclHght] = prof_.hght(pl_);
+    // The ascent reads the condensation level again: the profile keeps
+    // this point.
+    const EnvPoint lcl = prof_.at(pl_);
+    r_[kPclLclVtmp] = lcl.tv;
+    r_[kPclLclHght] = lcl.z;
     thp_ = FTHETA(pl_, tl_, 1000.0f);
     wp_ = MIXRATIO(p0_, td0_);
     for (int k = 0; k < 4 && full_; ++k) {
@@ -175,13 +257,20 @@ float Ascent::below_lcl() const {
     };
     thread_local std::vector<End> ends;
     ends.clear();
-    const auto add = [this](float x) {
-        const EnvPoint e = prof_.at_without_tv(x);
-        ends.push_back({x, e.z, FTHETA(x, e.t, 1000.0f), e.td, TEMP_AT_MIXRAT(wp_, x), 0, 0});
-    };
+    const auto add = [](float x) { ends.push_back({x, 0, 0, 0, 0, 0, 0}); };
     add(pb_);
     for (float p = pb_; p > pl_; p -= 10.0f)
         add(std::max(p - 10.0f, pl_));
+    // The environment at each end, then the parcel's temperatures: the
+    // calls of each pass do not wait on each other.
+    for (End& e : ends) {
+        double ln_x;
+        const EnvPoint env = prof_.at_without_tv(e.x, ln_x);
+        e.z = env.z, e.td = env.td;
+        e.theta = theta_1000(e.x, ln_x, env.t);
+    }
+    for (End& e : ends)
+        e.tmr = TEMP_AT_MIXRAT(wp_, e.x);
 
     // Half the lanes the environment's, half the parcel's.
     constexpr int kLanes = nimbo::thermo::kLiftLanes, kHalf = kLanes / 2;
@@ -215,16 +304,78 @@ float Ascent::below_lcl() const {
     return n;
 }
 
-float Ascent::partial(const Point& from, float p2, float t2, float p, float z, float& te) const {
-    const float tf = wet(p2, t2, from.p);
-    const float tp = wet(from.p, tf, p);
+void Ascent::partial(const Point& from, const Point& cur, float p, float z, float& te, int field) {
     const EnvPoint env = prof_.at(p);
     te = env.tv;
     if (missing(z)) z = env.z;
-    if (missing(z) || missing(env.tv) || missing(from.z) || missing(from.te)) return 0.0f;
-    const float e =
-        layer_energy(from.z, parcel_vtmp(from.p, tf), from.te, z, parcel_vtmp(p, tp), env.tv);
-    return e > 0.0f ? e : 0.0f;
+    const bool formed = !(missing(z) || missing(env.tv) || missing(from.z) || missing(from.te));
+    branch({Branch::Kind::kPartial, field, r_[field], from, cur, p, z, env.tv, formed, {}, {}});
+}
+
+void Ascent::branch(const Branch& b) {
+    branches.push_back(b);
+    if (!defer_) settle();
+}
+
+// The branches' lifts: each partial's first lift, then its second (from the
+// temperature the first gave); the other branches' lifts fill the lanes of
+// the first pass where there is room, else join the second.
+bool Ascent::settle() {
+    using Kind = Branch::Kind;
+    constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
+    std::size_t partials = 0, others = 0;
+    for (const Branch& b : branches)
+        if (b.lifts) ++(b.kind == Kind::kPartial ? partials : others);
+    std::size_t room = partials == 0 ? others : (kLanes - partials % kLanes) % kLanes;
+    for (int pass = 0; pass < 2; ++pass) {
+        branch_lifts.clear();
+        for (Branch& b : branches) {
+            if (!b.lifts) continue;
+            if (b.kind == Kind::kPartial)
+                branch_lifts.push_back(pass == 0 ? Lift{b.cur.p, b.cur.t, b.from.p}
+                                                 : Lift{b.from.p, b.first.out, b.p2});
+            else if (pass == 0 && room > 0)
+                b.early = true, --room, branch_lifts.push_back({b.cur.p, b.cur.t, b.p2});
+            else if (pass == 1 && !b.early)
+                branch_lifts.push_back({b.cur.p, b.cur.t, b.p2});
+        }
+        run_lifts(branch_lifts.data(), branch_lifts.size());
+        std::size_t k = 0;
+        for (Branch& b : branches) {
+            if (!b.lifts) continue;
+            if (b.kind == Kind::kPartial)
+                (pass == 0 ? b.first : b.top) = branch_lifts[k++];
+            else if (b.early == (pass == 0))
+                b.top = branch_lifts[k++];
+        }
+    }
+
+    bool steady = true;
+    for (const Branch& b : branches) {
+        float& v = r_[b.field];
+        if (b.kind == Kind::kPartial) {
+            float e = 0.0f;
+            if (b.lifts) e = layer_energy(b.from.z, b.first.tv, b.from.te, b.z, b.top.tv, b.te);
+            v = b.base + (e > 0.0f ? e : 0.0f);
+        } else if (b.kind == Kind::kIndex) {
+            v = b.te - b.top.tv;
+        } else {
+            v = b.base;
+            if (b.lifts) {
+                const float e = layer_energy(b.cur.z, b.cur.tv, b.cur.te, b.z, b.top.tv, b.te);
+                if (e > 0.0f)
+                    v += e;
+                else if (pt_ > 600.0f)
+                    r_[kPclCin] += e;
+            }
+            if (v == 0.0f) r_[kPclCin] = 0.0f;
+        }
+        // The ascent tested the field for a valid value while it held its
+        // base: the same answer as the settled value's, or it is taken again.
+        steady = steady && QC(b.base) && QC(v);
+    }
+    branches.clear();
+    return steady;
 }
 
 // The parcel at (p, t) lifted on its saturated adiabat to the pressures
@@ -280,10 +431,12 @@ template <class Met> float Ascent::search(float from, float p2, float t2, Met me
 }
 
 float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, float& te) const {
-    float pa = from.p, za = from.z, tva = parcel_vtmp(from.p, wet(p2, t2, from.p)), tea = from.te;
-    Steps steps(p2, t2, from.p - 1.0f, 1.0f, pt_);
+    // The first step is the parcel at `from` itself.
+    Steps steps(p2, t2, from.p, 1.0f, pt_);
+    float pa = from.p, za = from.z, tva = 0, tea = from.te, tp = 0;
+    if (!steps.next(pa, tp, tva)) return kMissing;
     while (s > 0.0f) {
-        float pc, tp, tvc;
+        float pc, tvc;
         if (!steps.next(pc, tp, tvc)) return kMissing;
         const EnvPoint env = prof_.at(pc);
         te = env.tv;
@@ -302,17 +455,10 @@ float Ascent::max_parcel_level(const Point& from, float p2, float t2, float s, f
 void Ascent::upper_limit(const Point& cur, float q, float n, float& te) {
     r_[kPclCape] = q;
     r_[kPclCin] = n;
-    const float tp = wet(cur.p, cur.t, pt_);
     const EnvPoint env = prof_.at(pt_);
     te = env.tv;
-    if (QC(env.z) && QC(env.tv)) {
-        const float e = layer_energy(cur.z, cur.tv, cur.te, env.z, parcel_vtmp(pt_, tp), env.tv);
-        if (e > 0.0f)
-            r_[kPclCape] += e;
-        else if (pt_ > 600.0f)
-            r_[kPclCin] += e;
-    }
-    if (r_[kPclCape] == 0.0f) r_[kPclCin] = 0.0f;
+    const bool formed = QC(env.z) && QC(env.tv);
+    branch({Branch::Kind::kTop, kPclCape, q, cur, cur, pt_, env.z, env.tv, formed, {}, {}});
 }
 
 void Ascent::partial_capes(const Point& prev, const Point& cur, bool at_top, float q, float e,
@@ -328,7 +474,7 @@ void Ascent::partial_capes(const Point& prev, const Point& cur, bool at_top, flo
         r_[field] = e > 0.0f ? q - e : q;
         const float zh = prof_.msl(h);
         const float ph = prof_.pres(zh);
-        if (QC(ph)) r_[field] += partial(prev, cur.p, cur.t, ph, zh, te);
+        if (QC(ph)) partial(prev, cur, ph, zh, te, field);
     }
 }
 
@@ -341,7 +487,7 @@ void Ascent::isotherms(const Point& prev, const Point& cur, float q, float e, fl
             continue;
         }
         r_[iso.cape] = e > 0.0f ? q - e : q;
-        if (QC(p0)) r_[iso.cape] += partial(prev, cur.p, cur.t, p0, kMissing, te);
+        if (QC(p0)) partial(prev, cur, p0, kMissing, te, iso.cape);
     }
 }
 
@@ -377,37 +523,66 @@ void Ascent::plan_moist(float cin) {
     plan.top_known = QC(et.z) && QC(et.tv);
     plan.to_top = false;
     plan.levels.clear();
-    for (int i = i0; i < prof_.count(); ++i) {
-        float p, z, te;
-        if (!ascent_level(i, p, z, te)) continue;
+    each_level(i0, [&](int i, float p, float z, float te) {
         plan.levels.push_back({p, z, te});
-        if (i >= iu) {
-            plan.to_top = true;
-            break;
-        }
-    }
+        plan.to_top = i >= iu;
+        return !plan.to_top;
+    });
 }
 
+// The chain first: each level's parcel starts from the one below, while
+// the parcel's virtual temperatures there do not wait on each other (they
+// are formed in the lanes of the lifts). Then the climb through it.
 void Ascent::moist_ascent(float n) {
-    const int count = prof_.count();
     int i0 = 0, iu = 0;
     ascent_range(i0, iu);
 
     const float h_lcl = prof_.hght(pl_);
     lcl_agl_ = prof_.agl(h_lcl);
     const EnvPoint eb = prof_.at(pb_);
-    const float tb = wet(pl_, tl_, pb_);
-    Point prev{pb_, eb.z, tb, parcel_vtmp(pb_, tb), eb.tv};
+    chain_points.clear();
+    chain_levels.clear();
+    Point prev{pb_, eb.z, wet(pl_, tl_, pb_), 0, eb.tv};
+    chain_points.push_back(prev);
+    chain_levels.push_back(-1);
+    each_level(i0, [&](int i, float p2, float z2, float te2) {
+        prev = {p2, z2, wet(prev.p, prev.t, p2), 0, te2};
+        chain_points.push_back(prev);
+        chain_levels.push_back(i);
+        return true;
+    });
+    constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
+    std::array<float, kLanes> P, t, tv;
+    const std::size_t m = chain_points.size();
+    for (std::size_t k0 = 0; k0 < m; k0 += kLanes) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            const Point& c = chain_points[std::min(k0 + j, m - 1)];
+            P[j] = c.p, t[j] = c.t;
+        }
+        nimbo::thermo::virtual_lanes(P.data(), t.data(), t.data(), tv.data());
+        for (std::size_t j = 0; j < kLanes && k0 + j < m; ++j)
+            chain_points[k0 + j].tv = std::isnan(tv[j]) ? parcel_vtmp(P[j], t[j]) : tv[j];
+    }
+
+    const nimbo::PclRec before = r_;
+    branches.clear();
+    if (climb(n, iu)) return;
+    r_ = before;
+    branches.clear();
+    defer_ = false;
+    climb(n, iu);
+}
+
+bool Ascent::climb(float n, int iu) {
     float q = 0.0f, x = 0.0f, e = 0.0f;
     float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
-    for (int i = i0; i < count; ++i) {
-        float p2, z2, te2;
-        if (!ascent_level(i, p2, z2, te2)) continue;
-        const float t2 = wet(prev.p, prev.t, p2);
-        const float tv2 = parcel_vtmp(p2, t2);
-        const Point cur{p2, z2, t2, tv2, te2};
+    for (std::size_t k = 1; k < chain_points.size(); ++k) {
+        const Point& prev = chain_points[k - 1];
+        const Point& cur = chain_points[k];
+        const int i = chain_levels[k];
+        const float p2 = cur.p, tv2 = cur.tv, te2 = cur.te;
         const float elast = e;
-        e = layer_energy(prev.z, prev.tv, prev.te, z2, tv2, te2);
+        e = layer_energy(prev.z, prev.tv, prev.te, cur.z, tv2, te2);
 
         const float d = tv2 - te2;
         if (d > dmax) dmax = d, dmax_p = p2;
@@ -449,11 +624,16 @@ void Ascent::moist_ascent(float n) {
              {std::pair{500.0f, kPclLi500}, std::pair{300.0f, kPclLi300}}) {
             if (!(p2 <= pli) || QC(r_[field])) continue;
             const float tve = prof_.vtmp(pli);
-            if (QC(tve)) r_[field] = tve - parcel_vtmp(pli, wet(p2, cur.t, pli));
+            // The index holds the environment's value until the lift has run.
+            if (QC(tve)) {
+                r_[field] = tve;
+                branch(
+                    {Branch::Kind::kIndex, field, tve, cur, cur, pli, kMissing, tve, true, {}, {}});
+            }
         }
         isotherms(prev, cur, q, e, te);
-        prev = cur;
     }
+    return settle();
 }
 
 } // namespace

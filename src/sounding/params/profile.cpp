@@ -106,8 +106,10 @@ float Profile::dwpt(float p) const {
 }
 
 float Profile::hght(float p) const {
+    if (!fast_) return I_HGHT(p, 0);
+    if (p == last_p_) return last_.z;
     double ln_p = kNoLog;
-    return fast_ ? column(hght_, p, ln_p) : I_HGHT(p, 0);
+    return column(hght_, p, ln_p);
 }
 
 int Profile::temp_level_at(float p) const {
@@ -160,6 +162,7 @@ float Profile::vtmp_at(float p, float t, double& ln_p) const {
 
 float Profile::vtmp(float p) const {
     if (!fast_) return I_VTMP(p, 0);
+    if (p == last_p_) return last_.tv;
     double ln_p = kNoLog;
     return vtmp_at(p, column(temp_, p, ln_p), ln_p);
 }
@@ -176,15 +179,30 @@ float Profile::level_vtmp(int i) const {
 }
 
 EnvPoint Profile::at_without_tv(float p) const {
+    double ln_p;
+    return at_without_tv(p, ln_p);
+}
+
+EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
+    ln_p = kNoLog;
     if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
-    double ln_p = kNoLog;
     EnvPoint e;
     if (shared_levels_) {
-        // One search serves the three columns.
+        // One search serves the three columns, which list every level: the
+        // three interpolations between the same two levels side by side.
         const int b = below(temp_, p);
-        e.t = column_at(temp_, b, p, ln_p);
-        e.td = column_at(dwpt_, b, p, ln_p);
-        e.z = column_at(hght_, b, p, ln_p);
+        const auto k = static_cast<std::size_t>(b);
+        if (b < 0 || (level_pres(b) != p && b + 1 >= n_)) {
+            e.t = e.td = e.z = kMissing;
+        } else if (level_pres(b) == p) {
+            e.t = temp_.value[k], e.td = dwpt_.value[k], e.z = hght_.value[k];
+        } else {
+            ln_p = std::log(static_cast<double>(p));
+            const double ln_a = ln_level(k + 1), ln_b = ln_level(k);
+            e.t = interp_log(temp_.value[k + 1], temp_.value[k], ln_p, ln_a, ln_b);
+            e.td = interp_log(dwpt_.value[k + 1], dwpt_.value[k], ln_p, ln_a, ln_b);
+            e.z = interp_log(hght_.value[k + 1], hght_.value[k], ln_p, ln_a, ln_b);
+        }
     } else {
         e.t = column(temp_, p, ln_p);
         e.td = column(dwpt_, p, ln_p);
@@ -195,11 +213,20 @@ EnvPoint Profile::at_without_tv(float p) const {
 }
 
 EnvPoint Profile::at(float p) const {
-    EnvPoint e = at_without_tv(p);
     if (!fast_) {
+        EnvPoint e = at_without_tv(p);
         e.tv = VIRTEMP(p, e.t, e.td);
         return e;
     }
+    if (p != last_p_) {
+        last_ = read_at(p);
+        last_p_ = p;
+    }
+    return last_;
+}
+
+EnvPoint Profile::read_at(float p) const {
+    EnvPoint e = at_without_tv(p);
     const int l = temp_level_at(p);
     if (l < 0) {
         e.tv = VIRTEMP(p, e.t, e.td);
@@ -209,6 +236,22 @@ EnvPoint Profile::at(float p) const {
     if (std::isnan(tv)) tv = VIRTEMP(p, e.t, e.td);
     e.tv = tv;
     return e;
+}
+
+std::span<const Profile::AscentLevel> Profile::ascent_levels() const {
+    if (!fast_) return {};
+    if (ascent_count_ < 0) {
+        ascent_count_ = 0;
+        for (int i = 0; i < n_; ++i) {
+            if (!QC(level_temp(i))) continue;
+            const float p = level_pres(i);
+            float z = level_hght(i);
+            if (!QC(z)) z = hght(p);
+            const float te = level_vtmp(i);
+            if (QC(z) && QC(te)) ascent_[static_cast<std::size_t>(ascent_count_++)] = {i, p, z, te};
+        }
+    }
+    return {ascent_.data(), static_cast<std::size_t>(ascent_count_)};
 }
 
 bool Profile::kept_mean(const std::array<float, 3>& key, float& u, float& v) const {

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <span>
 
 #include "sounding/records.h"
 
@@ -47,9 +49,24 @@ class Profile {
     float vtmp(float p) const;
     // I_VTMP at level i's own pressure, level i having a temperature.
     float level_vtmp(int i) const;
-    // All four at once, or without the virtual temperature.
+    // All four at once, or without the virtual temperature. The last point
+    // read by at() is kept: at(), hght() and vtmp() at its pressure answer
+    // from it.
     EnvPoint at(float p) const;
     EnvPoint at_without_tv(float p) const;
+    // The same, with ln p as the interpolation formed it (NaN where none
+    // was: p at a level, or a profile read through the access routines).
+    EnvPoint at_without_tv(float p, double& ln_p) const;
+    // A level as the ascents pass it: its index, pressure, height (the
+    // interpolated one where the level has none) and virtual temperature.
+    struct AscentLevel {
+        int i;
+        float p, z, te;
+    };
+    // The levels with a temperature, a height and a virtual temperature,
+    // bottom first, formed on first use; empty for a profile read through
+    // the access routines (each read there writes its trace lines).
+    std::span<const AscentLevel> ascent_levels() const;
     // I_PRES.
     float pres(float height) const;
     // The interpolated wind's components at a pressure (wind_at).
@@ -100,6 +117,11 @@ class Profile {
     mutable bool level_tv_formed_ = false;
     float& level_tv(int i) const;
     void form_level_tv() const;
+    EnvPoint read_at(float p) const;
+    mutable std::array<AscentLevel, kSndLevels> ascent_;
+    mutable int ascent_count_ = -1; // not formed yet
+    mutable float last_p_ = std::numeric_limits<float>::quiet_NaN();
+    mutable EnvPoint last_;
     struct KeptMean {
         std::array<float, 3> key;
         float u, v;

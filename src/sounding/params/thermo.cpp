@@ -46,10 +46,28 @@ float TEMP_AT_MIXRAT(float w, float p) {
     return finite_or_missing(TMR(w, p));
 }
 
+namespace {
+
+constexpr double kPoisson = 0.28571428;
+
+} // namespace
+
 float FTHETA(float p, float t, float pref) {
     if (!QC(p) || !QC(t) || !QC(pref) || !(p > 0.0f)) return kMissing;
-    return finite_or_missing((t + 273.15) * std::pow(static_cast<double>(pref) / p, 0.28571428) -
+    return finite_or_missing((t + 273.15) * std::pow(static_cast<double>(pref) / p, kPoisson) -
                              273.15);
+}
+
+float nimbo::snd::theta_1000(float p, double ln_p, float t) {
+    if (!QC(p) || !QC(t) || !(p > 0.0f)) return kMissing;
+    if (std::isnan(ln_p)) {
+        // The lifts' power of the pressure, FTHETA's own.
+        double up = 0, down = 0;
+        nimbo::thermo::lift_powers(p, up, down);
+        return finite_or_missing((t + 273.15) * up - 273.15);
+    }
+    static const double ln_1000 = std::log(1000.0);
+    return finite_or_missing((t + 273.15) * std::exp(kPoisson * (ln_1000 - ln_p)) - 273.15);
 }
 
 void FDRYLIFT(float p, float t, float td, float& pl, float& tl) {

@@ -15,6 +15,13 @@ float VIRTEMP(float p, float t, float td);
 float TEMP_AT_MIXRAT(float w, float p);
 // Potential temperature (C) of t at p for the reference pressure pref.
 float FTHETA(float p, float t, float pref);
+namespace nimbo::snd {
+// FTHETA(p, t, 1000) from ln p already formed, as an exponential in place
+// of the power: the same float but for a unit in the last place in a few
+// millions. Without ln p (NaN) FTHETA's float, its power remembered for
+// the pressures met lately (the levels' among them).
+float theta_1000(float p, double ln_p, float t);
+} // namespace nimbo::snd
 // Lifting condensation level of (p, t, td): the depression-polynomial
 // temperature and the pressure where the dry adiabat reaches it; pl (hPa),
 // tl (C).
