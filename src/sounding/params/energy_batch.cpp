@@ -107,9 +107,10 @@ bool Chain::deliver(float t, float tv) {
 }
 
 // The saturated parcel's potential temperature (C) where its Wobus value
-// thm is all its own: the root of th - wobus(th) = thm. Along the ascent
-// the parcel's own wobus(t) stays positive (t below 20 C), so its potential
-// temperature stays below this one.
+// thm is all its own: the root of th - wobus(th) = thm (rising with th).
+// Along the ascent the parcel's own wobus(t) stays positive, so its
+// potential temperature stays below this one. NaN where the root is not
+// found.
 double top_theta(double thm) {
     double a = thm, fa = -thermo::wobus(a);
     double b = thm + thermo::wobus(thm), fb = b - thermo::wobus(b) - thm;
@@ -118,7 +119,7 @@ double top_theta(double thm) {
         a = b, fa = fb;
         b = c, fb = b - thermo::wobus(b) - thm;
     }
-    return b;
+    return std::abs(fb) <= 1e-3 ? b : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Whether the CAPE so far, with all the layers above could add, stays below
@@ -141,6 +142,7 @@ bool Chain::bound_above() {
     const double margin = 1.0 + 0.1 * static_cast<double>(n - k_);
     const double theta = top_theta(thermo::wobus_value(prev_.p, prev_.t)) + margin + 273.15;
     const double vapour = (prev_.tv + 273.15) / (static_cast<double>(prev_.t) + 273.15) + 0.001;
+    if (!std::isfinite(theta) || !(vapour >= 1.0)) return false;
     const auto buoyancy = [&](float p, float te) {
         double up, down;
         thermo::lift_powers(p, up, down);
@@ -152,9 +154,11 @@ bool Chain::bound_above() {
     double sum = 0.0;
     float z = plan.zt;
     bool top = plan.to_top && plan.top_known;
+    if (top && !(plan.tvt > -273.15f)) return false;
     double b = top ? buoyancy(plan.pt, plan.tvt) : 0.0;
     for (std::size_t j = n; j-- > k_;) {
         const EnergyPlan::Level& l = plan.levels[j];
+        if (!(l.te > -273.15f)) return false;
         const double bj = buoyancy(l.p, l.te);
         if (top) {
             if (!(z >= l.z)) return false;
