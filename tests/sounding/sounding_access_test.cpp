@@ -10,8 +10,10 @@
 
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "sounding/library/wind.h"
 #include "sounding/params/access.h"
 #include "sounding/params/profile.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
 #include "sounding_block.h"
@@ -210,6 +212,14 @@ TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
             const auto e = prof.at(p);
             ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
             ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+            nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+            float u = 0, v = 0;
+            const bool has_wind = QC(l[nimbo::snd::kDrct]) && QC(l[nimbo::snd::kSped]);
+            ASSERT_EQ(prof.level_wind(i, u, v), has_wind) << name << " " << i;
+            if (has_wind) {
+                ASSERT_EQ(u, UCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
+                ASSERT_EQ(v, VCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
+            }
         }
         // The ascents' levels: every level with a temperature, height and
         // virtual temperature, bottom first (none kept for the profile read
@@ -230,6 +240,13 @@ TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
         for (float z = -100; z < 40000; z += 37.5f)
             ASSERT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
         EXPECT_EQ(prof.agl(5000), AGL(5000));
+        // Heights and pressures above ground read through the kept snapshot.
+        const nimbo::snd::SoundingReuse reuse;
+        for (float h = -50; h < 20000; h += 77.0f) {
+            ASSERT_EQ(nimbo::snd::pressure_above_ground(h), I_PRES(MSL(h))) << name << " " << h;
+            const float p = I_PRES(MSL(h));
+            ASSERT_EQ(nimbo::snd::height_above_ground(p), AGL(I_HGHT(p, 0))) << name << " " << h;
+        }
     }
     EXPECT_EQ(kept_levels, 2);
 }

@@ -384,34 +384,47 @@ TEST_F(StormInflow, PendingLiftsEqualDoneOnes) {
 // inflow layer's tests, they decide them alike.
 TEST_F(StormInflow, ParcelEnergiesAlone) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
-    for (const Reference& s : kSoundings) {
-        SCOPED_TRACE(s.file);
-        ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
-        for (int i = 0; i < SNDBLK.count; ++i) {
-            auto& l = SNDBLK.levels[static_cast<std::size_t>(i)];
-            nimbo::PclRec r{};
-            float b = -1, t = -1;
-            PARCEL(b, t, l[0], l[2], l[3], r);
-            float cape, cin;
-            constexpr float kNever = std::numeric_limits<float>::infinity();
-            lift_energies(l[0], l[2], l[3], kNever, -kNever, cape, cin);
-            EXPECT_EQ(std::bit_cast<uint32_t>(cape), std::bit_cast<uint32_t>(r[kPclCape])) << i;
-            EXPECT_EQ(std::bit_cast<uint32_t>(cin), std::bit_cast<uint32_t>(r[kPclCin])) << i;
-            // Lifted until decided, with the inflow layer's tests.
-            const auto passes = [](float cape, float cin, float x, float f, bool strict) {
-                return QC(cape) && QC(cin) &&
-                       (strict ? cape > x && cin > f : cape >= x && cin >= f);
-            };
-            for (const auto& [x, f] : {std::pair{100.0f, -250.0f}, std::pair{1000.0f, -10.0f},
-                                       std::pair{0.0f, -50.0f}, std::pair{10.0f, -5000.0f}}) {
-                lift_energies(l[0], l[2], l[3], x, f, cape, cin);
-                for (const bool strict : {false, true})
-                    EXPECT_EQ(passes(cape, cin, x, f, strict),
-                              passes(r[kPclCape], r[kPclCin], x, f, strict))
-                        << i << " " << x << " " << f;
+    // Each sounding as it is, warmer and moister below 700 hPa (more parcels
+    // reach a CAPE near the stops), and warmer above 500 hPa (more ascents
+    // there cannot reach them and end early).
+    constexpr std::array<std::pair<float, float>, 3> kShifts = {{{0, 0}, {2.5f, 0}, {0, 3}}};
+    for (const Reference& s : kSoundings)
+        for (const auto& [low, aloft] : kShifts) {
+            SCOPED_TRACE(std::string(s.file) + " " + std::to_string(low) + " " +
+                         std::to_string(aloft));
+            ASSERT_TRUE(nimbo::testing::load_test_sounding(s.file));
+            for (int i = 0; i < SNDBLK.count; ++i) {
+                auto& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+                if (!QC(l[2])) continue;
+                const float shift = l[0] > 700.0f ? low : l[0] < 500.0f ? aloft : 0.0f;
+                l[2] += shift;
+                if (QC(l[3])) l[3] = std::min(l[2], l[3] + shift);
+            }
+            for (int i = 0; i < SNDBLK.count; ++i) {
+                auto& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+                nimbo::PclRec r{};
+                float b = -1, t = -1;
+                PARCEL(b, t, l[0], l[2], l[3], r);
+                float cape, cin;
+                constexpr float kNever = std::numeric_limits<float>::infinity();
+                lift_energies(l[0], l[2], l[3], kNever, -kNever, cape, cin);
+                EXPECT_EQ(std::bit_cast<uint32_t>(cape), std::bit_cast<uint32_t>(r[kPclCape])) << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(cin), std::bit_cast<uint32_t>(r[kPclCin])) << i;
+                // Lifted until decided, with the inflow layer's tests.
+                const auto passes = [](float cape, float cin, float x, float f, bool strict) {
+                    return QC(cape) && QC(cin) &&
+                           (strict ? cape > x && cin > f : cape >= x && cin >= f);
+                };
+                for (const auto& [x, f] : {std::pair{100.0f, -250.0f}, std::pair{1000.0f, -10.0f},
+                                           std::pair{0.0f, -50.0f}, std::pair{10.0f, -5000.0f}}) {
+                    lift_energies(l[0], l[2], l[3], x, f, cape, cin);
+                    for (const bool strict : {false, true})
+                        EXPECT_EQ(passes(cape, cin, x, f, strict),
+                                  passes(r[kPclCape], r[kPclCin], x, f, strict))
+                            << i << " " << x << " " << f;
+                }
             }
         }
-    }
 }
 
 // Parcels lifted together, each through the sounding SNDBLK held when it

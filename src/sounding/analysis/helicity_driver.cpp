@@ -31,9 +31,18 @@ struct HeightTable {
 
     HeightTable(float zsfc, const float* u_, const float* v_, const float* z, int32_t k) {
         reached[0] = true; // the calm ground entry
+        // Where the valid heights never fall upward, each table height's
+        // layer lies at or above the last one's: the search goes on from it.
+        bool rising = true;
+        for (int32_t i = 0, last = -1; i < k && rising; ++i) {
+            if (!nimbo::snd_valid(z[i])) continue;
+            rising = last < 0 || z[i] >= z[last];
+            last = i;
+        }
+        int32_t from = 0;
         for (int j = 1; j < kEntries; ++j) {
             const float h = height(j);
-            for (int32_t i = 0; i + 1 < k; ++i) {
+            for (int32_t i = rising ? from : 0; i + 1 < k; ++i) {
                 const float z0 = z[i] - zsfc, z1 = z[i + 1] - zsfc;
                 if (!nimbo::snd_valid(z[i]) || !nimbo::snd_valid(z[i + 1]) || z1 <= z0) continue;
                 if (z0 <= h && h <= z1) {
@@ -42,6 +51,7 @@ struct HeightTable {
                     v[j] = v_[i] - (v_[i] - v_[i + 1]) * f;
                     reached[j] = true;
                     ++m;
+                    from = i;
                     break;
                 }
             }

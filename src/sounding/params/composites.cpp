@@ -12,6 +12,7 @@
 #include "sounding/params/define.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/pclrec.h"
+#include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/trace.h"
 #include "sounding/params/winds.h"
@@ -35,10 +36,10 @@ class KeptParcel {
 
 // Height above ground of a pressure, and the pressure of such a height.
 float height_of(float p) {
-    return AGL(I_HGHT(p, 0));
+    return height_above_ground(p);
 }
 float pressure_of(float h) {
-    return I_PRES(MSL(h));
+    return pressure_above_ground(h);
 }
 
 float surface_pressure() {

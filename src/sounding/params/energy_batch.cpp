@@ -1,5 +1,6 @@
 #include "sounding/params/energy_batch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -15,7 +16,9 @@ namespace {
 class Chain {
   public:
     Chain() = default;
-    explicit Chain(EnergyPlan& plan) : plan_(&plan), n_(plan.cin) {}
+    // `above` is scratch the chain may fill while it runs.
+    Chain(EnergyPlan& plan, std::vector<double>& above)
+        : plan_(&plan), above_(&above), n_(plan.cin) {}
 
     // The lift the chain waits for: from (P, t) to P2.
     void request(float& P, float& t, float& P2) const {
@@ -43,7 +46,14 @@ class Chain {
         return true;
     }
 
+    bool cannot_reach();
+    bool bound_above();
+
     EnergyPlan* plan_ = nullptr;
+    // From the first level above 500 hPa without enough CAPE: for each
+    // level from there, a bound on the energy the layers above it can add.
+    std::vector<double>* above_ = nullptr;
+    enum class Bound { kNotYet, kKnown, kNone } bound_ = Bound::kNotYet;
     Stage stage_ = Stage::kBottom;
     std::size_t k_ = 0;
     Point prev_{};
@@ -86,12 +96,78 @@ bool Chain::deliver(float t, float tv) {
         return false;
     }
     // Above 500 hPa the CIN is final: enough CAPE decides the thresholds
-    // (once a level at or above the one below the top follows).
+    // (once a level at or above the one below the top follows), and so does
+    // a CAPE that can no longer reach enough.
     if ((l.p <= 500.0f && q_ > plan.enough && plan.to_top) || n_ < plan.floor)
         return finish(q_, n_);
+    if (l.p <= 500.0f && !last && cannot_reach()) return finish(q_, n_);
     if (last) return finish(kMissing, kMissing);
     ++k_;
     return false;
+}
+
+// The saturated parcel's potential temperature (C) where its Wobus value
+// thm is all its own: the root of th - wobus(th) = thm (rising with th).
+// Along the ascent the parcel's own wobus(t) stays positive, so its
+// potential temperature stays below this one. NaN where the root is not
+// found.
+double top_theta(double thm) {
+    double a = thm, fa = -thermo::wobus(a);
+    double b = thm + thermo::wobus(thm), fb = b - thermo::wobus(b) - thm;
+    for (int i = 0; i < 8 && fb != fa && std::abs(fb) > 1e-6; ++i) {
+        const double c = b - fb * (b - a) / (fb - fa);
+        a = b, fa = fb;
+        b = c, fb = b - thermo::wobus(b) - thm;
+    }
+    return std::abs(fb) <= 1e-3 ? b : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Whether the CAPE so far, with all the layers above could add, stays below
+// enough (finite stops only: lifts to the end give their whole energies).
+bool Chain::cannot_reach() {
+    if (!std::isfinite(plan_->enough) || q_ > plan_->enough) return false;
+    if (bound_ == Bound::kNotYet) bound_ = bound_above() ? Bound::kKnown : Bound::kNone;
+    return bound_ == Bound::kKnown && q_ + (*above_)[k_] + 1.0 < plan_->enough;
+}
+
+// Fills above_ from the current level: the parcel above it is never warmer
+// than the dry adiabat of the potential temperature its Wobus value bounds,
+// holding the vapour it holds now (its mixing ratio falls as it rises); the
+// margins cover the secant's stops along the way. False where no bound is
+// formed (a level below the last one, a value missing).
+bool Chain::bound_above() {
+    const EnergyPlan& plan = *plan_;
+    const std::size_t n = plan.levels.size();
+    if (!QC(prev_.t) || !QC(prev_.tv) || k_ >= n) return false;
+    const double margin = 1.0 + 0.1 * static_cast<double>(n - k_);
+    const double theta = top_theta(thermo::wobus_value(prev_.p, prev_.t)) + margin + 273.15;
+    const double vapour = (prev_.tv + 273.15) / (static_cast<double>(prev_.t) + 273.15) + 0.001;
+    if (!std::isfinite(theta) || !(vapour >= 1.0)) return false;
+    const auto buoyancy = [&](float p, float te) {
+        double up, down;
+        thermo::lift_powers(p, up, down);
+        const double tv = theta * down * vapour - 273.15;
+        return std::max(0.0, (tv - te) / (te + 273.15));
+    };
+    std::vector<double>& above = *above_;
+    above.assign(n, 0.0);
+    double sum = 0.0;
+    float z = plan.zt;
+    bool top = plan.to_top && plan.top_known;
+    if (top && !(plan.tvt > -273.15f)) return false;
+    double b = top ? buoyancy(plan.pt, plan.tvt) : 0.0;
+    for (std::size_t j = n; j-- > k_;) {
+        const EnergyPlan::Level& l = plan.levels[j];
+        if (!(l.te > -273.15f)) return false;
+        const double bj = buoyancy(l.p, l.te);
+        if (top) {
+            if (!(z >= l.z)) return false;
+            sum += 4.9 * (static_cast<double>(z) - l.z) * (bj + b);
+        }
+        above[j] = sum;
+        z = l.z, b = bj, top = true;
+    }
+    return true;
 }
 
 constexpr float kNotFormed = std::numeric_limits<float>::quiet_NaN();
@@ -107,12 +183,13 @@ void run_plans(EnergyPlan* plans, std::size_t count) {
             ++next;
         return next < count ? &plans[next++] : nullptr;
     };
+    thread_local std::array<std::vector<double>, kLanes> scratch;
     std::array<Chain, kLanes> chains{};
     std::array<bool, kLanes> busy{};
     int running = 0;
     for (int k = 0; k < kLanes; ++k)
         if (EnergyPlan* p = take()) {
-            chains[static_cast<std::size_t>(k)] = Chain(*p);
+            chains[static_cast<std::size_t>(k)] = Chain(*p, scratch[static_cast<std::size_t>(k)]);
             busy[static_cast<std::size_t>(k)] = true;
             ++running;
         }
@@ -141,7 +218,7 @@ void run_plans(EnergyPlan* plans, std::size_t count) {
         for (std::size_t k = 0; k < kLanes; ++k) {
             if (!busy[k] || !chains[k].deliver(out[k], tv[k])) continue;
             if (EnergyPlan* p = take()) {
-                chains[k] = Chain(*p);
+                chains[k] = Chain(*p, scratch[k]);
             } else {
                 busy[k] = false;
                 --running;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "kit/trace.h"
@@ -89,8 +91,9 @@ class LevelParcels {
     void lift_from(int i) {
         batch_.clear();
         std::array<int, nimbo::thermo::kLiftLanes> levels{};
+        const std::size_t wanted = levels_ahead(i);
         std::size_t m = 0;
-        for (int j = i; j < profile_.count() && m < levels.size(); ++j) {
+        for (int j = i; j < profile_.count() && m < wanted; ++j) {
             if (energies_[static_cast<std::size_t>(j)].lifted) continue;
             levels[m++] = j;
             batch_.add(profile_.level_pres(j), profile_.level_temp(j), profile_.level_dwpt(j),
@@ -99,6 +102,30 @@ class LevelParcels {
         batch_.run();
         for (std::size_t k = 0; k < m; ++k)
             energies_[static_cast<std::size_t>(levels[k])] = {batch_.cape(k), batch_.cin(k), true};
+    }
+    // How many levels from i to lift at once. Building a level's lift costs
+    // about as much as running it in a lane, so the levels a search will not
+    // ask for are worth avoiding: where the two levels below both feed the
+    // layer (the search for its top is under way), their trend tells how many
+    // more levels are likely to feed before a threshold is crossed.
+    std::size_t levels_ahead(int i) const {
+        constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
+        if (i < 2) return kLanes;
+        const Energies& a = energies_[static_cast<std::size_t>(i - 1)];
+        const Energies& b = energies_[static_cast<std::size_t>(i - 2)];
+        const auto feeding = [this](const Energies& e) {
+            return e.lifted && QC(e.cape) && e.cape >= cape_min_ && QC(e.cin) && e.cin >= cin_min_;
+        };
+        if (!feeding(a) || !feeding(b)) return kLanes;
+        double steps = static_cast<double>(kLanes);
+        const auto towards = [&steps](float now, float before, float limit) {
+            const double fall = static_cast<double>(before) - now;
+            if (fall > 0.0) steps = std::min(steps, (static_cast<double>(now) - limit) / fall);
+        };
+        towards(a.cape, b.cape, cape_min_);
+        towards(a.cin, b.cin, cin_min_);
+        // The level where the trend crosses, and one more.
+        return std::clamp(static_cast<std::size_t>(std::ceil(steps)) + 1, std::size_t{2}, kLanes);
     }
     bool starts_at(const nimbo::PclRec& r, int i) const {
         return r[kPclStartPres] == profile_.level_pres(i) &&

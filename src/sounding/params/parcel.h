@@ -16,9 +16,10 @@ float temp_lvl(const Profile& profile, float t, float& p);
 // The CAPE and CIN PARCEL gives the parcel, without its other fields or
 // trace lines; except that the lift stops, with the sums so far, once the
 // CAPE exceeds `enough` (and 0) above 500 hPa, where the CIN no longer
-// changes, or, for a positive `enough`, once the CIN falls below `floor`.
-// Either way "CAPE above (or at) enough and CIN above (or at) floor" is
-// decided as on the whole lift.
+// changes, or, there, once a finite `enough` is out of the CAPE's reach, or,
+// for a positive `enough`, once the CIN falls below `floor`. Either way "CAPE
+// above (or at) enough and CIN above (or at) floor" is decided as on the
+// whole lift.
 void lift_energies(float pres, float temp, float dwpt, float enough, float floor, float& cape,
                    float& cin);
 

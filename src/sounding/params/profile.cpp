@@ -47,7 +47,9 @@ Profile::Profile() {
             below_height = l[kHght];
             add(hght_, i, l[kHght]);
         }
+        wind_entry_[static_cast<std::size_t>(i)] = -1;
         if (QC(l[kDrct]) && QC(l[kSped])) {
+            wind_entry_[static_cast<std::size_t>(i)] = static_cast<int16_t>(wind_.count);
             u_[static_cast<std::size_t>(wind_.count)] = std::numeric_limits<float>::quiet_NaN();
             add(wind_, i, 0.0f);
         }
@@ -300,6 +302,22 @@ void Profile::wind_components(int k) const {
     SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(wind_.level[i])];
     u_[i] = UCOMP(l[kDrct], l[kSped]);
     v_[i] = VCOMP(l[kDrct], l[kSped]);
+}
+
+bool Profile::level_wind(int i, float& u, float& v) const {
+    if (!fast_) {
+        SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+        if (!QC(l[kSped]) || !QC(l[kDrct])) return false;
+        u = UCOMP(l[kDrct], l[kSped]);
+        v = VCOMP(l[kDrct], l[kSped]);
+        return true;
+    }
+    const int k = wind_entry_[static_cast<std::size_t>(i)];
+    if (k < 0) return false;
+    wind_components(k);
+    u = u_[static_cast<std::size_t>(k)];
+    v = v_[static_cast<std::size_t>(k)];
+    return true;
 }
 
 void Profile::wind(float p, float& u, float& v) const {

@@ -71,6 +71,9 @@ class Profile {
     float pres(float height) const;
     // The interpolated wind's components at a pressure (wind_at).
     void wind(float p, float& u, float& v) const;
+    // The wind components of level i (UCOMP and VCOMP of its direction and
+    // speed); false where the level has no valid wind.
+    bool level_wind(int i, float& u, float& v) const;
 
     // A layer mean wind kept for this snapshot under a key of the caller's
     // (its bottom, top and kind): false when none is kept yet, and always
@@ -131,6 +134,7 @@ class Profile {
     Valid temp_, dwpt_, hght_;
     Valid wind_;                                  // levels with a valid direction and speed
     mutable std::array<float, kSndLevels> u_, v_; // their components, made on first use
+    std::array<int16_t, kSndLevels> wind_entry_;  // each level's entry in wind_, -1 for none
 };
 
 } // namespace nimbo::snd

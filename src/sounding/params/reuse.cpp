@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/trace.h"
+#include "sounding/params/access.h"
 
 namespace {
 
@@ -73,6 +74,16 @@ const nimbo::snd::Profile* nimbo::snd::kept_profile() {
     if (state.depth == 0 || TRCFLG) return nullptr;
     if (!state.profile) state.profile.emplace();
     return &*state.profile;
+}
+
+float nimbo::snd::height_above_ground(float p) {
+    if (const Profile* profile = kept_profile()) return profile->agl(profile->hght(p));
+    return AGL(I_HGHT(p, 0));
+}
+
+float nimbo::snd::pressure_above_ground(float h) {
+    if (const Profile* profile = kept_profile()) return profile->pres(profile->msl(h));
+    return I_PRES(MSL(h));
 }
 
 nimbo::snd::ProfileView::ProfileView() : p_(kept_profile()) {

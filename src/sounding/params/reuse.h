@@ -69,6 +69,11 @@ template <class Compute> float reuse_value(int kind, float a, float b, float c, 
 // use); nullptr without one, or while tracing.
 const Profile* kept_profile();
 
+// AGL(I_HGHT(p, 0)) and I_PRES(MSL(h)), read from the kept snapshot when
+// one is kept (the same values, without scanning the profile).
+float height_above_ground(float p);
+float pressure_above_ground(float h);
+
 // SNDBLK's profile as a routine reads it: the kept snapshot, else one of its
 // own.
 class ProfileView {

@@ -34,19 +34,19 @@ void direction_speed(float u, float v, float& dir, float& spd) {
 void supercell_layer(std::vector<float>& out) {
     const nimbo::PclRec& unstable = define_and_lift(0, 400.0f);
     const float cape = unstable[kPclCape], cin = unstable[kPclCin];
-    const float el = AGL(I_HGHT(unstable[kPclElPres], 0));
+    const float el = height_above_ground(unstable[kPclElPres]);
     float bottom, top;
     bool elevated = false;
     if (cape >= 100.0f && cin > -250.0f && el > 0.0f) {
         float pt, hb, ht, dp, dh;
         EFFECTIVE_INFLOW_LAYER(100.0f, -250.0f, bottom, pt, hb, ht, dp, dh);
-        const float base = AGL(I_HGHT(bottom, 0));
+        const float base = height_above_ground(bottom);
         elevated = base >= 750.0f;
-        if (elevated) top = I_PRES(MSL(base + 0.5f * (el - base)));
+        if (elevated) top = pressure_above_ground(base + 0.5f * (el - base));
     }
     if (!elevated) {
         bottom = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres];
-        top = I_PRES(MSL(6000.0f));
+        top = pressure_above_ground(6000.0f);
     }
     float d, s;
     float b1 = bottom, t1 = top;
@@ -92,8 +92,8 @@ void CORFIDI_MCS_MOTION(float& down_u, float& down_v, float& down_dir, float& do
     down_u = down_v = down_dir = down_spd = up_u = up_v = up_dir = up_spd = kMissing;
     float cb = 850, ct = 300, cu, cv, d, s;
     MEAN_WIND_NPW(cb, ct, cu, cv, d, s);
-    float jb = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres], jt = I_PRES(MSL(1500.0f)), ju,
-          jv;
+    float jb = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres],
+          jt = pressure_above_ground(1500.0f), ju, jv;
     MEAN_WIND_NPW(jb, jt, ju, jv, d, s);
     if (QC(cu) && QC(cv) && QC(ju) && QC(jv)) {
         up_u = cu - ju;

@@ -155,9 +155,8 @@ float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, flo
                 sv1 = sv2;
             };
             for (int i = first; i <= last; ++i) {
-                nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
-                if (QC(l[kSped]) && QC(l[kDrct]))
-                    add(UCOMP(l[kDrct], l[kSped]), VCOMP(l[kDrct], l[kSped]));
+                float u, v;
+                if (profile.level_wind(i, u, v)) add(u, v);
             }
             add(u2, v2);
             positive = static_cast<float>(pos);
