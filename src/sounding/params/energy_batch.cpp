@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sounding/library/wobus.h"
 #include "sounding/params/thermo.h"
@@ -225,6 +226,32 @@ void run_plans(EnergyPlan* plans, std::size_t count) {
             }
         }
     }
+}
+
+namespace {
+
+// Storage of finished batches, for the next ones on the thread: a batch is
+// made for each analysis, and its plans' level lists would otherwise grow
+// from nothing each time.
+std::vector<std::vector<EnergyPlan>>& spare_plans() {
+    thread_local std::vector<std::vector<EnergyPlan>> spare;
+    return spare;
+}
+
+} // namespace
+
+EnergyBatch::EnergyBatch() {
+    std::vector<std::vector<EnergyPlan>>& spare = spare_plans();
+    if (!spare.empty()) {
+        plans_ = std::move(spare.back());
+        spare.pop_back();
+    }
+}
+
+EnergyBatch::~EnergyBatch() {
+    // A few batches' worth is enough: batches are made one at a time.
+    std::vector<std::vector<EnergyPlan>>& spare = spare_plans();
+    if (plans_.capacity() > 0 && spare.size() < 4) spare.push_back(std::move(plans_));
 }
 
 std::size_t EnergyBatch::add(float pres, float temp, float dwpt, float enough, float floor) {

@@ -53,6 +53,15 @@ inline float layer_energy(float z1, float tp1, float te1, float z2, float tp2, f
 // lifted together by run().
 class EnergyBatch {
   public:
+    // A batch takes the storage a finished one left on this thread (its
+    // plans and their level lists keep their room), and leaves its own.
+    EnergyBatch();
+    ~EnergyBatch();
+    EnergyBatch(const EnergyBatch&) = default;
+    EnergyBatch(EnergyBatch&&) = default;
+    EnergyBatch& operator=(const EnergyBatch&) = default;
+    EnergyBatch& operator=(EnergyBatch&&) = default;
+
     // Adds a parcel; its index counts from the last clear().
     std::size_t add(float pres, float temp, float dwpt, float enough, float floor);
     void run() { run_plans(plans_.data(), used_); }
