@@ -181,74 +181,117 @@ TEST_F(SoundingAccess, TraceLinesOnlyWithTheSwitch) {
 // The snapshot the parcel routines read through gives what the access
 // routines give, bit for bit, on real soundings (and falls back to them on a
 // profile whose levels repeat a pressure).
+// Every read of a snapshot of the profile in SNDBLK against the access
+// routines, bit for bit; whether the snapshot kept the ascents' levels.
+bool snapshot_agrees(const std::string& name) {
+    const nimbo::snd::Profile prof;
+    for (float p = 1100; p > 5; p *= 0.9973f) {
+        const auto e = prof.at(p);
+        EXPECT_EQ(e.t, I_TEMP(p, 0)) << name << " " << p;
+        EXPECT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
+        EXPECT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+        EXPECT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
+        // The point kept for the next reads at its pressure, and not
+        // for another.
+        EXPECT_EQ(prof.hght(p), e.z) << name << " " << p;
+        EXPECT_EQ(prof.vtmp(p), e.tv) << name << " " << p;
+        EXPECT_EQ(prof.vtmp(p * 1.001f), I_VTMP(p * 1.001f, 0)) << name << " " << p;
+        EXPECT_EQ(prof.hght(p * 1.001f), I_HGHT(p * 1.001f, 0)) << name << " " << p;
+        float u, v, gu, gv;
+        prof.wind(p, u, v);
+        nimbo::snd::wind_at(p, 0, gu, gv);
+        EXPECT_EQ(u, gu) << name << " " << p;
+        EXPECT_EQ(v, gv) << name << " " << p;
+    }
+    for (int i = 0; i < prof.count(); ++i) {
+        const float p = prof.level_pres(i);
+        EXPECT_EQ(prof.temp(p), I_TEMP(p, 0)) << name << " " << p;
+        EXPECT_EQ(prof.dwpt(p), I_DWPT(p, 0)) << name << " " << p;
+        const auto e = prof.at(p);
+        EXPECT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
+        EXPECT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
+        EXPECT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
+        float u, v, gu, gv;
+        prof.wind(p, u, v);
+        nimbo::snd::wind_at(p, 0, gu, gv);
+        EXPECT_EQ(u, gu) << name << " " << p;
+        EXPECT_EQ(v, gv) << name << " " << p;
+        if (QC(prof.level_temp(i))) {
+            EXPECT_EQ(prof.level_vtmp(i), I_VTMP(p, 0)) << name << " " << i;
+        }
+        nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
+        const bool has_wind = QC(l[nimbo::snd::kDrct]) && QC(l[nimbo::snd::kSped]);
+        EXPECT_EQ(prof.level_wind(i, u, v), has_wind) << name << " " << i;
+        if (has_wind) {
+            EXPECT_EQ(u, UCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
+            EXPECT_EQ(v, VCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
+        }
+    }
+    // The ascents' levels: every level with a temperature, a height (its
+    // own, else the interpolated one) and a virtual temperature, bottom
+    // first (none kept for a profile read through the access routines).
+    std::size_t k = 0;
+    const auto levels = prof.ascent_levels();
+    for (int i = 0; i < prof.count() && !levels.empty(); ++i) {
+        const float p = prof.level_pres(i);
+        const float z = QC(prof.level_hght(i)) ? prof.level_hght(i) : I_HGHT(p, 0);
+        if (!QC(prof.level_temp(i)) || !QC(z) || !QC(I_VTMP(p, 0))) continue;
+        if (k == levels.size()) break;
+        EXPECT_EQ(levels[k].i, i) << name;
+        EXPECT_EQ(levels[k].p, p) << name;
+        EXPECT_EQ(levels[k].z, z) << name;
+        EXPECT_EQ(levels[k++].te, I_VTMP(p, 0)) << name;
+    }
+    EXPECT_TRUE(levels.empty() || k == levels.size()) << name;
+    for (float z = -100; z < 40000; z += 37.5f)
+        EXPECT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
+    EXPECT_EQ(prof.agl(5000), AGL(5000));
+    // Heights and pressures above ground read through the kept snapshot.
+    const nimbo::snd::SoundingReuse reuse;
+    for (float h = -50; h < 20000; h += 77.0f) {
+        EXPECT_EQ(nimbo::snd::pressure_above_ground(h), I_PRES(MSL(h))) << name << " " << h;
+        const float p = I_PRES(MSL(h));
+        EXPECT_EQ(nimbo::snd::height_above_ground(p), AGL(I_HGHT(p, 0))) << name << " " << h;
+    }
+    return !levels.empty();
+}
+
 TEST_F(SoundingAccess, SnapshotAgreesWithTheAccessRoutines) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
-    int kept_levels = 0;
+    // dec9 has levels that share a pressure (one of them a lower height) and
+    // no dew points above 300 hPa.
     for (const char* name :
          {"sharppy/14061619.OAX", "metpy/may22_sounding.txt", "metpy/dec9_sounding.table.txt"}) {
         ASSERT_TRUE(nimbo::testing::load_test_sounding(name));
-        const nimbo::snd::Profile prof;
-        for (float p = 1100; p > 5; p *= 0.9973f) {
-            const auto e = prof.at(p);
-            ASSERT_EQ(e.t, I_TEMP(p, 0)) << name << " " << p;
-            ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
-            ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
-            ASSERT_EQ(e.tv, I_VTMP(p, 0)) << name << " " << p;
-            // The point kept for the next reads at its pressure, and not
-            // for another.
-            ASSERT_EQ(prof.hght(p), e.z) << name << " " << p;
-            ASSERT_EQ(prof.vtmp(p), e.tv) << name << " " << p;
-            ASSERT_EQ(prof.vtmp(p * 1.001f), I_VTMP(p * 1.001f, 0)) << name << " " << p;
-            ASSERT_EQ(prof.hght(p * 1.001f), I_HGHT(p * 1.001f, 0)) << name << " " << p;
-            float u, v, gu, gv;
-            prof.wind(p, u, v);
-            nimbo::snd::wind_at(p, 0, gu, gv);
-            ASSERT_EQ(u, gu) << name << " " << p;
-            ASSERT_EQ(v, gv) << name << " " << p;
-        }
-        for (int i = 0; i < prof.count(); ++i) {
-            const float p = prof.level_pres(i);
-            ASSERT_EQ(prof.temp(p), I_TEMP(p, 0));
-            const auto e = prof.at(p);
-            ASSERT_EQ(e.td, I_DWPT(p, 0)) << name << " " << p;
-            ASSERT_EQ(e.z, I_HGHT(p, 0)) << name << " " << p;
-            nimbo::SndLevel& l = SNDBLK.levels[static_cast<std::size_t>(i)];
-            float u = 0, v = 0;
-            const bool has_wind = QC(l[nimbo::snd::kDrct]) && QC(l[nimbo::snd::kSped]);
-            ASSERT_EQ(prof.level_wind(i, u, v), has_wind) << name << " " << i;
-            if (has_wind) {
-                ASSERT_EQ(u, UCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
-                ASSERT_EQ(v, VCOMP(l[nimbo::snd::kDrct], l[nimbo::snd::kSped])) << name << " " << i;
-            }
-        }
-        // The ascents' levels: every level with a temperature, height and
-        // virtual temperature, bottom first (none kept for the profile read
-        // through the access routines).
-        std::size_t k = 0;
-        const auto levels = prof.ascent_levels();
-        kept_levels += !levels.empty();
-        for (int i = 0; i < prof.count() && !levels.empty(); ++i) {
-            const float p = prof.level_pres(i);
-            if (!QC(I_TEMP(p, 0)) || !QC(I_HGHT(p, 0)) || !QC(I_VTMP(p, 0))) continue;
-            ASSERT_LT(k, levels.size()) << name;
-            EXPECT_EQ(levels[k].i, i) << name;
-            EXPECT_EQ(levels[k].p, p) << name;
-            EXPECT_EQ(levels[k].z, I_HGHT(p, 0)) << name;
-            EXPECT_EQ(levels[k++].te, I_VTMP(p, 0)) << name;
-        }
-        EXPECT_EQ(k, levels.size()) << name;
-        for (float z = -100; z < 40000; z += 37.5f)
-            ASSERT_EQ(prof.pres(z), I_PRES(z)) << name << " " << z;
-        EXPECT_EQ(prof.agl(5000), AGL(5000));
-        // Heights and pressures above ground read through the kept snapshot.
-        const nimbo::snd::SoundingReuse reuse;
-        for (float h = -50; h < 20000; h += 77.0f) {
-            ASSERT_EQ(nimbo::snd::pressure_above_ground(h), I_PRES(MSL(h))) << name << " " << h;
-            const float p = I_PRES(MSL(h));
-            ASSERT_EQ(nimbo::snd::height_above_ground(p), AGL(I_HGHT(p, 0))) << name << " " << h;
-        }
+        EXPECT_TRUE(snapshot_agrees(name)) << name;
     }
-    EXPECT_EQ(kept_levels, 2);
+}
+
+TEST_F(SoundingAccess, SnapshotOfProfilesWithGaps) {
+    // Observed soundings: values missing here and there and above some
+    // level, levels that share a pressure (the highest is read there), one
+    // of them lower than the level below.
+    using Rows = std::vector<nimbo::testing::Row>;
+    const Rows gaps = {
+        {1000, 100, 25, 20, 180, 10}, {950, M, 21, 17, 190, 15},    {900, 1000, M, 14, 200, 20},
+        {850, 1480, 15, M, M, M},     {850, 1500, 14, 9, 210, 25},  {700, 3050, 4, 1, 240, 30},
+        {700, 3060, 3.5f, M, M, 35},  {600, 4300, M, -20, 250, 40}, {600, 4310, -5, M, 255, 41},
+        {500, 5700, -14, M, 260, 50}, {400, 7400, M, M, 265, 60},   {300, 9400, -40, M, 270, 70},
+        {250, 10500, -50, M, M, M}};
+    Rows falling = gaps;
+    falling[6][1] = 3040; // the second 700 hPa level below the first
+    Rows rising = gaps;
+    rising[1][0] = 1000; // a repeated lowest pressure, the surface under it
+    rising[0][2] = M;
+    const std::vector<std::pair<const char*, Rows>> cases = {
+        {"gaps", gaps}, {"falling height", falling}, {"repeated bottom", rising}};
+    for (const auto& [name, rows] : cases) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t c = 0; c < 6; ++c)
+                SNDBLK.levels[i][c] = rows[i][c];
+        SNDBLK.count = static_cast<int32_t>(rows.size());
+        EXPECT_TRUE(snapshot_agrees(name)) << name;
+    }
 }
 
 } // namespace

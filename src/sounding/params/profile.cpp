@@ -26,7 +26,8 @@ Profile::Profile() {
     float above = std::numeric_limits<float>::infinity();
     for (int i = 0; i < n_ && fast_; ++i) {
         const float p = level_pres(i);
-        fast_ = QC(p) && p > 0.0f && p < above;
+        fast_ = QC(p) && p > 0.0f && p <= above;
+        repeats_ = repeats_ || p == above;
         above = p;
     }
     if (!fast_) return;
@@ -43,7 +44,7 @@ Profile::Profile() {
         if (QC(l[kTemp])) add(temp_, i, l[kTemp]);
         if (QC(l[kDwpt])) add(dwpt_, i, l[kDwpt]);
         if (QC(l[kHght])) {
-            if (!(l[kHght] > below_height)) fast_ = false;
+            if (!(l[kHght] > below_height)) heights_rise_ = false;
             below_height = l[kHght];
             add(hght_, i, l[kHght]);
         }
@@ -171,6 +172,9 @@ float Profile::vtmp(float p) const {
 
 float Profile::level_vtmp(int i) const {
     if (!fast_) return I_VTMP(level_pres(i), 0);
+    // Of levels at one pressure, the access routines read the highest one's
+    // temperature there.
+    if (repeats_) i = temp_level_at(level_pres(i));
     float& tv = level_tv(i);
     if (std::isnan(tv)) {
         double ln_p = kNoLog;
@@ -276,7 +280,7 @@ void Profile::keep_mean(const std::array<float, 3>& key, float u, float v) const
 }
 
 float Profile::pres(float height) const {
-    if (!fast_) return I_PRES(height);
+    if (!fast_ || !heights_rise_) return I_PRES(height);
     if (!QC(height)) return kMissing;
     const Valid& c = hght_;
     // The last level at or below the height, from the cursor.

@@ -3,8 +3,10 @@
 // that a value at a pressure is found from a cursor instead of by scanning
 // the profile from its end. Every value equals what the access routines
 // (I_TEMP, I_HGHT, I_VTMP, I_PRES, the interpolated wind ...) give for the
-// same level, bit for bit; a profile whose pressures do not fall strictly
-// upward, or whose heights do not rise, is read through those routines.
+// same level, bit for bit. Gaps in a column are bridged as those routines
+// bridge them; of levels at one pressure the highest is read there. A
+// profile whose pressures rise anywhere upward is read through the access
+// routines, and so are heights (I_PRES) where the valid heights ever fall.
 #pragma once
 
 #include <array>
@@ -103,7 +105,9 @@ class Profile {
 
     int n_ = 0;
     int sfc_ = 0;
-    bool fast_ = false; // pressures fall and valid heights rise strictly
+    bool fast_ = false;        // pressures never rise upward
+    bool repeats_ = false;     // some levels share a pressure
+    bool heights_rise_ = true; // the valid heights rise strictly
     // Every level has a temperature, dew point and height: the three
     // columns list the same levels.
     bool shared_levels_ = false;
