@@ -272,25 +272,19 @@ float Ascent::below_lcl() const {
     for (End& e : ends)
         e.tmr = TEMP_AT_MIXRAT(wp_, e.x);
 
-    // Half the lanes the environment's, half the parcel's.
-    constexpr int kLanes = nimbo::thermo::kLiftLanes, kHalf = kLanes / 2;
-    std::array<float, kLanes> P, t, td, tv;
-    for (std::size_t k0 = 0; k0 < ends.size(); k0 += kHalf) {
-        for (std::size_t j = 0; j < kHalf; ++j) {
-            const End& e = ends[std::min(k0 + j, ends.size() - 1)];
-            P[j] = P[j + kHalf] = e.x;
-            t[j] = e.theta, td[j] = e.td;
-            t[j + kHalf] = thp_, td[j + kHalf] = e.tmr;
-        }
-        nimbo::thermo::virtual_lanes(P.data(), t.data(), td.data(), tv.data());
-        // VIRTEMP itself where the lanes leave its plain form.
-        for (std::size_t k = 0; k < static_cast<std::size_t>(kLanes); ++k)
-            if (std::isnan(tv[k])) tv[k] = VIRTEMP(P[k], t[k], td[k]);
-        for (std::size_t j = 0; j < kHalf && k0 + j < ends.size(); ++j) {
-            ends[k0 + j].te = tv[j];
-            ends[k0 + j].tp = tv[j + kHalf];
-        }
+    // The environment's virtual temperatures at the ends, then the parcel's.
+    const std::size_t m = ends.size();
+    thread_local std::vector<float> P, t, td, tv;
+    P.resize(2 * m), t.resize(2 * m), td.resize(2 * m), tv.resize(2 * m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const End& e = ends[k];
+        P[k] = P[m + k] = e.x;
+        t[k] = e.theta, td[k] = e.td;
+        t[m + k] = thp_, td[m + k] = e.tmr;
     }
+    virtual_temps(2 * m, P.data(), t.data(), td.data(), tv.data());
+    for (std::size_t k = 0; k < m; ++k)
+        ends[k].te = tv[k], ends[k].tp = tv[m + k];
 
     const auto ok = [](const End& e) { return QC(e.z) && QC(e.te) && QC(e.tp); };
     float n = 0.0f;
@@ -551,18 +545,14 @@ void Ascent::moist_ascent(float n) {
         chain_levels.push_back(i);
         return true;
     });
-    constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
-    std::array<float, kLanes> P, t, tv;
     const std::size_t m = chain_points.size();
-    for (std::size_t k0 = 0; k0 < m; k0 += kLanes) {
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            const Point& c = chain_points[std::min(k0 + j, m - 1)];
-            P[j] = c.p, t[j] = c.t;
-        }
-        nimbo::thermo::virtual_lanes(P.data(), t.data(), t.data(), tv.data());
-        for (std::size_t j = 0; j < kLanes && k0 + j < m; ++j)
-            chain_points[k0 + j].tv = std::isnan(tv[j]) ? parcel_vtmp(P[j], t[j]) : tv[j];
-    }
+    thread_local std::vector<float> P, t, tv;
+    P.resize(m), t.resize(m), tv.resize(m);
+    for (std::size_t k = 0; k < m; ++k)
+        P[k] = chain_points[k].p, t[k] = chain_points[k].t;
+    virtual_temps(m, P.data(), t.data(), t.data(), tv.data());
+    for (std::size_t k = 0; k < m; ++k)
+        chain_points[k].tv = tv[k];
 
     const nimbo::PclRec before = r_;
     branches.clear();

@@ -124,20 +124,9 @@ int Profile::temp_level_at(float p) const {
 
 void Profile::form_level_tv() const {
     level_tv_formed_ = true;
-    constexpr int kLanes = nimbo::thermo::kLiftLanes;
-    std::array<float, kLanes> p, t, td, tv;
-    std::array<int, kLanes> at;
-    int m = 0;
-    const auto run = [&] {
-        for (int k = m; k < kLanes; ++k)
-            p[k] = p[0], t[k] = t[0], td[k] = td[0];
-        nimbo::thermo::virtual_lanes(p.data(), t.data(), td.data(), tv.data());
-        // VIRTEMP itself where the lanes leave its plain form.
-        for (int k = 0; k < m; ++k)
-            level_tv_[static_cast<std::size_t>(at[k])] =
-                std::isnan(tv[k]) ? VIRTEMP(p[k], t[k], td[k]) : tv[k];
-        m = 0;
-    };
+    std::array<float, kSndLevels> p, t, td, tv;
+    std::array<int, kSndLevels> at;
+    std::size_t m = 0;
     for (int i = 0; i < n_; ++i) {
         if (!QC(level_temp(i))) continue;
         double ln_p = kNoLog;
@@ -145,9 +134,11 @@ void Profile::form_level_tv() const {
         p[m] = level_pres(i);
         t[m] = level_temp(i);
         td[m] = column(dwpt_, p[m], ln_p);
-        if (++m == kLanes) run();
+        ++m;
     }
-    if (m > 0) run();
+    virtual_temps(m, p.data(), t.data(), td.data(), tv.data());
+    for (std::size_t k = 0; k < m; ++k)
+        level_tv_[static_cast<std::size_t>(at[k])] = tv[k];
 }
 
 float& Profile::level_tv(int i) const {

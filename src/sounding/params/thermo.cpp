@@ -1,5 +1,7 @@
 #include "sounding/params/thermo.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "sounding/library/condensation.h"
@@ -68,6 +70,24 @@ float nimbo::snd::theta_1000(float p, double ln_p, float t) {
     }
     static const double ln_1000 = std::log(1000.0);
     return finite_or_missing((t + 273.15) * std::exp(kPoisson * (ln_1000 - ln_p)) - 273.15);
+}
+
+void nimbo::snd::virtual_temps(std::size_t n, const float* p, const float* t, const float* td,
+                               float* tv) {
+    constexpr std::size_t kLanes = nimbo::thermo::kLiftLanes;
+    std::array<float, kLanes> P, T, TD, out;
+    for (std::size_t k0 = 0; k0 < n; k0 += kLanes) {
+        const std::size_t m = std::min(kLanes, n - k0);
+        // The spare lanes of the last pass repeat its last point.
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            const std::size_t k = k0 + std::min(j, m - 1);
+            P[j] = p[k], T[j] = t[k], TD[j] = td[k];
+        }
+        nimbo::thermo::virtual_lanes(P.data(), T.data(), TD.data(), out.data());
+        // VIRTEMP itself where the lanes leave its plain form.
+        for (std::size_t j = 0; j < m; ++j)
+            tv[k0 + j] = std::isnan(out[j]) ? VIRTEMP(P[j], T[j], TD[j]) : out[j];
+    }
 }
 
 void FDRYLIFT(float p, float t, float td, float& pl, float& tl) {

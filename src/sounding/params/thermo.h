@@ -3,6 +3,8 @@
 // Each returns -9999 when an input fails the validity test (QC).
 #pragma once
 
+#include <cstddef>
+
 // Saturation vapour pressure (hPa), the Wobus polynomial.
 float VAPPRES(float t);
 // Mixing ratio (g/kg) of dew point (or temperature) t at p, with the
@@ -21,6 +23,9 @@ namespace nimbo::snd {
 // millions. Without ln p (NaN) FTHETA's float, its power remembered for
 // the pressures met lately (the levels' among them).
 float theta_1000(float p, double ln_p, float t);
+// VIRTEMP(p[k], t[k], td[k]) of n points into tv, formed in the lanes of
+// the lift where its plain form applies: the same floats as one by one.
+void virtual_temps(std::size_t n, const float* p, const float* t, const float* td, float* tv);
 } // namespace nimbo::snd
 // Lifting condensation level of (p, t, td): the depression-polynomial
 // temperature and the pressure where the dry adiabat reaches it; pl (hPa),
