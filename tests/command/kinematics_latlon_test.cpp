@@ -23,10 +23,10 @@ namespace pw = nimbo::pgdwriter;
 
 namespace {
 
-constexpr int kNx = 21, kNy = 15;       // one-degree points, 53 N to 67 N
+constexpr int kNx = 21, kNy = 15;          // one-degree points, 53 N to 67 N
 constexpr double kLat0 = 60, kLon0 = -120; // the middle of the grid
-constexpr double kR = 6371200.0;         // the earth's radius of the navigation
-constexpr double kC = 2.0e-5;            // s-1
+constexpr double kR = 6371200.0;           // the earth's radius of the navigation
+constexpr double kC = 2.0e-5;              // s-1
 constexpr double kRad = 0.017453292519943295;
 
 // A pure stretching deformation in the earth's own metres: u = c x along
