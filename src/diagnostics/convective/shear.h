@@ -21,8 +21,9 @@
 //   RMSU RMSV RMSS    right-mover motion (m/s); RMSP speed (knots), RMDR
 //                     direction; LM... the left mover
 //   SHER SHEL         storm-relative helicity (m2/s2) from the ground up to
-//                     the layer top's whole kilometres (8 km for a top of 0)
-//                     with the right / left mover;
+//                     the layer top's whole kilometres (8 km for a top of 0,
+//                     3 km for a pressure layer, refused as "LAYER IS EMPTY"
+//                     below 1 km) with the right / left mover;
 //   SHOR SHOL         the sum of its positive terms
 //   SRWR SRWL         plain mean wind of the layer less the right / left mover
 //   BRSH DBRSH        the bulk Richardson shear term
