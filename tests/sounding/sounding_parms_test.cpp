@@ -92,9 +92,11 @@ TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
         const char* name;
         float pw, tt, k, li;
     };
-    const Case cases[] = {{"sharppy/14061619.OAX", 3.88f, 57.2f, 37.1f, -12.49f},
-                          {"metpy/may22_sounding.table.txt", 2.26f, 50.8f, 22.7f, -5.50f},
-                          {"metpy/20110522_OUN_12Z.table.txt", 2.69f, 50.2f, 22.1f, -6.94f}};
+    // The lifted index is the sounding library's, the second peer's (its
+    // virtual temperatures): within 0.1 K of it.
+    const Case cases[] = {{"sharppy/14061619.OAX", 3.88f, 57.2f, 37.1f, -13.81f},
+                          {"metpy/may22_sounding.table.txt", 2.26f, 50.8f, 22.7f, -6.77f},
+                          {"metpy/20110522_OUN_12Z.table.txt", 2.69f, 50.2f, 22.1f, -7.89f}};
     for (const Case& c : cases) {
         const SndProf p = test_profile(c.name);
         NIMBO_REQUIRE_SHARED_DATA("soundings");
@@ -102,7 +104,7 @@ TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
         EXPECT_NEAR(r.s[kPWATER], c.pw, 0.02f * c.pw) << c.name;
         EXPECT_NEAR(r.s[kTOTL], c.tt, 0.05f) << c.name;
         EXPECT_NEAR(r.s[kKINX], c.k, 0.05f) << c.name;
-        EXPECT_NEAR(r.s[kLFTDX], c.li, 0.6f)
+        EXPECT_NEAR(r.s[kLFTDX], c.li, 0.1f)
             << c.name << " " << r.s[kPLPL] << " " << r.s[kTLPL] << " " << r.s[kDLPL];
         // The second helicity is the library's 0-3 km one with the driver's
         // right mover.
@@ -318,17 +320,20 @@ TEST_F(SoundingParms, TableOfTheDefinitions) {
 }
 
 // The energy-helicity index and the tornado parameter of the tornado-day
-// soundings against the second peer's fixed-layer values: its EHI from its
-// surface CAPE and 0-3 km helicity, its STP, both taken to our CAPE (the
-// parcels differ by 10-12 %, a matter of the parcel, tested elsewhere); its
-// STP is the fixed-layer one of its surface parcel, as ours is.
+// soundings against the peers' fixed-layer values: the second peer's EHI
+// from its surface CAPE and 0-3 km helicity, taken to our CAPE (the parcels
+// differ by 10-12 %, a matter of the parcel, tested elsewhere); the STP of
+// the surface parcel within the two peers' values (each with its own right
+// mover: the first the published motion, as ours, the second its
+// effective-layer one), 10 % beyond.
 TEST_F(SoundingParms, PublishedComposites) {
     struct Case {
         const char* name;
-        float cape, srh3, stp;
+        float cape, srh3, stp, first_stp;
     };
-    for (const Case& c : {Case{"sharppy/14061619.OAX", 5769.23f, 584.02f, 13.106f},
-                          Case{"metpy/may4_sounding.table.txt", 2571.22f, 327.74f, 3.115f}}) {
+    for (const Case& c :
+         {Case{"sharppy/14061619.OAX", 5769.23f, 584.02f, 13.106f, 12.541f},
+          Case{"metpy/may4_sounding.table.txt", 2571.22f, 327.74f, 3.115f, 2.668f}}) {
         const SndProf p = test_profile(c.name);
         NIMBO_REQUIRE_SHARED_DATA("soundings");
         const Analysis ehi = analyse(p, 107), stp = analyse(p, 110);
@@ -336,7 +341,8 @@ TEST_F(SoundingParms, PublishedComposites) {
         EXPECT_NEAR(cape, c.cape, 0.15f * c.cape) << c.name;
         const float ehi_ref = c.srh3 * cape / 160000;
         EXPECT_NEAR(ehi.s[kEHINDX], ehi_ref, 0.25f * ehi_ref) << c.name;
-        EXPECT_NEAR(stp.s[kSTP], c.stp, 0.1f * c.stp) << c.name;
+        EXPECT_GE(stp.s[kSTP], 0.9f * std::min(c.stp, c.first_stp)) << c.name;
+        EXPECT_LE(stp.s[kSTP], 1.1f * std::max(c.stp, c.first_stp)) << c.name;
     }
 }
 
