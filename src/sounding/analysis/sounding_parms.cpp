@@ -134,10 +134,18 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         SOUNDINGSHEAR(zsfc, 4, 0, WZ, WU, WV, k, shear04);
     }
 
-    // The thermodynamic steps read every level, with or without a wind.
-    const ProfSpan P = PRES.first(N), T = TEMP.first(N), Z = HGHT.first(N);
+    // The thermodynamic steps read the levels with a temperature, with or
+    // without a wind (a report's wind-only levels have none).
+    static thread_local SndProf th;
+    temperature_levels(PRES, HGHT, TEMP, DWPT, DRCT, SPED, N, th);
+    N = th.n;
+    if (N < 5) {
+        runlog::line("Not enough pressure levels for analysis.");
+        return;
+    }
+    const ProfSpan P = th.pres, T = th.temp, Z = th.hght;
     static thread_local std::vector<float> td, work;
-    td.assign(DWPT.begin(), DWPT.begin() + N);
+    td = th.dwpt;
     s[kPWATER] = PRECPW(td, P, N);
 
     float w_ccl = 0;
