@@ -48,28 +48,25 @@ float pressure_at_height(const PointSounding& s, float z) {
     return -9999.0f;
 }
 
-std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top) {
-    const std::size_t n = rows.size();
-    if (n == 0) return rows;
-    std::vector<std::size_t> order(n);
-    for (std::size_t k = 0; k < n; ++k)
-        order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return rows[a] < rows[b]; });
-    // Up from the lowest: each mark at least a text height above the one
-    // below it and not below the bottom; then down from the highest, so
-    // that none passes the top.
-    float floor = bottom + height;
-    for (const std::size_t k : order) {
-        rows[k] = std::max(rows[k], floor);
-        floor = rows[k] + height;
+std::vector<float> mark_ends(const std::vector<float>& rows, const std::vector<float>& widths,
+                             float height, float end, float gap) {
+    std::vector<float> ends(rows.size(), end);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        // Left past every earlier text on a common row that it reaches.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t j = 0; j < k; ++j) {
+                const bool same_row = std::fabs(rows[k] - rows[j]) < height;
+                const bool reaches =
+                    ends[k] > ends[j] - widths[j] - gap && ends[k] - widths[k] < ends[j] + gap;
+                if (same_row && reaches) {
+                    ends[k] = ends[j] - widths[j] - gap;
+                    moved = true;
+                }
+            }
+        }
     }
-    float ceiling = top;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        rows[*it] = std::min(rows[*it], ceiling);
-        ceiling = rows[*it] - height;
-    }
-    return rows;
+    return ends;
 }
 
 void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of) {
@@ -99,20 +96,21 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     }
     // Each text ends 30 pixels left of the box's right edge, or further
     // left where the wind column reaches into the box (a few pixels clear
-    // of its symbols), its top at the row of its level; texts that would
-    // overprint each other are moved apart, all inside the box and above
-    // the row of temperature labels on its bottom edge.
+    // of its symbols), the middle of its text at the row of its level;
+    // texts that would overprint stand side by side.
     int32_t w = 0, h = 0;
-    text_extent_pixels("--FRZLVL", w, h);
+    std::vector<float> widths;
+    for (const std::string& t : texts) {
+        text_extent_pixels(t, w, h);
+        widths.push_back(static_cast<float>(w));
+    }
     const SkwBlk& b = SKWBLK;
     const float end = static_cast<float>(b.right) -
                       std::max(30.0f, std::ceil(wind_column_reach(s.sped, s.n)) + 6.0f);
-    rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
-                        static_cast<float>(b.top));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        text_extent_pixels(texts[i], w, h);
-        diagram_text(end - static_cast<float>(w), rows[i], texts[i]);
-    }
+    const float half = 0.5f * static_cast<float>(h);
+    const std::vector<float> ends = mark_ends(rows, widths, static_cast<float>(h), end, half);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        diagram_text(ends[i] - widths[i], rows[i] + half, texts[i]);
 }
 
 } // namespace nimbo

@@ -1,9 +1,10 @@
 // The level marks of the thermodynamic diagrams: the parcel's lifted,
 // condensation, free-convection and equilibrium levels and its cloud top,
 // named by the parcel setting, then the tropopause, the wet-bulb zero and
-// the freezing level, each ending left of the wind column at the box's
-// right edge (at least 30 pixels inside it) at the row of its pressure,
-// moved apart where they would overprint.
+// the freezing level, each at the row of its own pressure (the middle of
+// its text there), ending left of the wind column at the box's right edge
+// (at least 30 pixels inside it); marks that would overprint stand side by
+// side, a later one to the left of those before it.
 #pragma once
 
 #include <functional>
@@ -21,10 +22,12 @@ using MarkRow = std::function<bool(float pressure, float& row)>;
 // levels around it; -9999 outside the profile.
 float pressure_at_height(const PointSounding& sounding, float z);
 
-// The rows (upward, the top of each text) of texts `height` high, moved
-// the least so that no two overlap and all lie between bottom and top;
-// in the order given.
-std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top);
+// The right ends of texts `height` high whose middles stand at `rows`
+// (upward) and `widths` wide: each ends at `end` unless it would overprint
+// one placed before it (in the order given), then `gap` left of the
+// leftmost such one, as far as needed.
+std::vector<float> mark_ends(const std::vector<float>& rows, const std::vector<float>& widths,
+                             float height, float end, float gap);
 
 // Draws the marks in the convective labels colour with text option 2. The
 // cloud top comes from the analysis as a height and is marked at its

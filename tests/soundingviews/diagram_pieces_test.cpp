@@ -7,6 +7,8 @@
 
 #include "diagram_fixture.h"
 #include "graphics/wind.h"
+#include "kit/recorder.h"
+#include "kit/surface.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
@@ -15,10 +17,12 @@
 #include "soundingviews/skewt_background.h"
 #include "soundingviews/skewt_curves.h"
 #include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_colours.h"
 #include "soundingviews/sounding_record.h"
 #include "soundingviews/tephigram_background.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
+#include "soundingviews/view_analysis.h"
 #include "soundingviews/view_marks.h"
 #include "soundingviews/wind_column.h"
 
@@ -270,21 +274,64 @@ TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {
 
 } // namespace
 
-// Level marks that would overprint are moved apart by a text height, kept
-// in their order and inside the box (rows of the text tops, upward).
-TEST(LevelMarks, StackedRowsKeepApartInsideTheBox) {
+// Level marks stay at their rows; one that would overprint a mark placed
+// before it stands to its left (texts 20 high, ends at 400, a gap of 10).
+TEST(LevelMarks, OverprintingMarksStandSideBySide) {
     struct Case {
-        std::vector<float> in, out;
+        std::vector<float> rows, widths, ends;
     };
     const Case cases[] = {
-        {{100, 300}, {100, 300}},           // apart already
-        {{100, 105, 110}, {100, 120, 140}}, // pushed up from the lowest
-        {{110, 100}, {120, 100}},           // the given order stays
-        {{60}, {70}},                       // the text above the bottom
-        {{545, 540}, {550, 530}},           // pushed down from the top
+        {{100, 300}, {50, 60}, {400, 400}},               // apart already
+        {{100, 110}, {50, 60}, {400, 340}},               // the second to the left
+        {{100, 110, 105}, {50, 60, 40}, {400, 340, 270}}, // past both
+        {{100, 115, 130}, {50, 60, 40}, {400, 340, 400}}, // the third clear of the first
     };
     for (const Case& c : cases)
-        EXPECT_EQ(nimbo::stacked_rows(c.in, 20, 50, 550), c.out);
+        EXPECT_EQ(nimbo::mark_ends(c.rows, c.widths, 20, 400, 10), c.ends);
+}
+
+// Marks drawn on a skew-T: each at the row of its own pressure (the middle
+// of its text there, its dashes drawn on that row), also where two lie
+// within a text's height of each other and must stand side by side.
+TEST_F(DiagramPieces, LevelMarksStandAtTheirPressures) {
+    nimbo::ViewAnalysis a;
+    a.convect.fill(-9999);
+    a.params.fill(-9999);
+    a.convect[nimbo::kRPlpl] = 1000;
+    a.convect[nimbo::kRPlcl] = 995;
+    a.convect[nimbo::kRPlfc] = 868;
+    a.convect[nimbo::kRPeql] = 250;
+    a.wet_bulb_zero = 872;
+    a.params[nimbo::kFrzPres] = 650;
+    nimbo::PCLBLK.parcel = 1;
+    const nimbo::PointSounding s;
+    nimbo::Recorder rec;
+    nimbo::draw_level_marks(a, s, [](float p, float& row) {
+        row = PRES_TO_PIX(p);
+        return true;
+    });
+    const std::vector<std::pair<std::string, float>> marks = {
+        {"--SLLPL ", 1000}, {"--SLLCL ", 995}, {"--SLLFC ", 868},
+        {"--SLEQL ", 250},  {"--WBZ", 872},    {"--FRZLVL", 650}};
+    const auto drawn = rec.named("IGrCharOut");
+    ASSERT_EQ(drawn.size(), marks.size());
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels("--", w, h);
+    const int32_t colour = nimbo::sounding_rgb(nimbo::SoundingColour::convective_labels);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const auto& [text, p] = marks[k];
+        ASSERT_EQ(drawn[k].text, text);
+        const float row = PRES_TO_PIX(p);
+        EXPECT_NEAR(py(drawn[k].args[1]) - 0.5f * static_cast<float>(h), row, 1.0f) << text;
+        bool dash = false;
+        for (int32_t dx = 0; dx < w && !dash; ++dx)
+            dash = near_colour(px(drawn[k].args[0]) + dx, static_cast<int32_t>(std::lround(row)),
+                               colour, 1);
+        EXPECT_TRUE(dash) << text;
+    }
+    // Marks on close rows stand side by side, the later one to the left.
+    EXPECT_GT(px(drawn[0].args[0]), px(drawn[1].args[0]));
+    EXPECT_GT(px(drawn[2].args[0]), px(drawn[4].args[0]));
 }
 
 // A column of 86 levels is thinned to what fits: each drawn symbol is the
