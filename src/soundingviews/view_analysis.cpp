@@ -1,5 +1,6 @@
 #include "soundingviews/view_analysis.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/grid/gridstack.h"
@@ -57,6 +58,20 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
 float height_at_pressure(const PointSounding& s, float p) {
     for (int32_t i = 0; i < s.n; ++i)
         if (s.pres[static_cast<std::size_t>(i)] == p) return s.hght[static_cast<std::size_t>(i)];
+    // Between two levels with heights (a model level interpolated to the
+    // point lies a little off its nominal pressure): ln p linear in height.
+    int32_t below = -1;
+    for (int32_t i = 0; i < s.n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!snd_valid(s.pres[k]) || !snd_valid(s.hght[k]) || !(s.pres[k] > 0)) continue;
+        if (s.pres[k] < p) {
+            if (below < 0) return kSndMissing; // below the ground
+            const auto b = static_cast<std::size_t>(below);
+            const float f = std::log(s.pres[b] / p) / std::log(s.pres[b] / s.pres[k]);
+            return s.hght[b] + f * (s.hght[k] - s.hght[b]);
+        }
+        below = i;
+    }
     return kSndMissing;
 }
 
