@@ -211,8 +211,10 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             return End::WithPrompt;
         }
         if (!WRKNAM.data_open && line.words[0] != "OPEN" && line.words[0] != "DELETE") {
-            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1)
+            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1) {
+                outcome::failure(kNoDataFile); // the line ends without a status
                 return End::WithoutPrompt;
+            }
         }
         FINDIT(g.words, g.delims, slots, status);
         if (status == -98 || status == -99 || status == 999 || status == 9999)
