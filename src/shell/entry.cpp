@@ -20,6 +20,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
+#include "gridfile/missing_file.h"
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
@@ -27,6 +28,7 @@
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -253,14 +255,18 @@ std::string failure_reason(int32_t status) {
 int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
     outcome::clear();
+    // Nobody reads a box of an unattended run: what it said is the reason.
+    listen_to_error_boxes([](std::string_view text) { outcome::reason(text); });
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
         MSCBLK.auto_file = C44(args[k]);
         C555 line("OPEN");
         int32_t status = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (status != 0) {
-            const std::string why =
+            std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
+            if (const std::string missing = missing_data_file(args[k]); !missing.empty())
+                why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
         }
@@ -274,6 +280,9 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
+    if (failed && args.size() == 1 && !WRKNAM.data_open)
+        reason += " - name a data file of " + resolve(DIRBLK.data_dir.trimmed()).string() +
+                  " before the line: nimboscan FILE \"" + args.back() + "\"";
     tell_notices();
     return failed ? kExitCommandFailed : kExitOk;
 }
@@ -307,7 +316,7 @@ std::string refused_arguments(const std::vector<std::string>& args) {
     return {};
 }
 
-int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown) {
+int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // A cut argument would open another file or run another command.
     if (const std::string refused = refused_arguments(args); !refused.empty()) {
@@ -341,7 +350,7 @@ int program_entry(int argc, char** argv, const std::function<void()>& before_shu
         return kExitOk;
     }
     const int code = automatic_mode(args, reason);
-    if (before_shutdown) before_shutdown();
+    if (before_shutdown) before_shutdown(code);
     shut_down();
     if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
     report_not_built();
