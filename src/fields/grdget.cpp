@@ -21,6 +21,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -49,6 +50,7 @@ struct FieldResult {
     Outcome outcome = Outcome::kDone;
     int32_t status = 0;
     int16_t refusal = 0;
+    bool unclaimed = false; // no derivation took the name and no level held it
 };
 
 FieldResult done() {
@@ -199,7 +201,11 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     }
     const std::string_view head = level.view().substr(0, 2);
     const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
-    if (kind == 0) return failed(status);
+    if (kind == 0) {
+        FieldResult r = failed(status);
+        r.unclaimed = true;
+        return r;
+    }
     int16_t err = 0;
     routes.makepv(name, s, 1, level, kind, nimbo::pv_quantity(name), hour, rq.nx, rq.ny, err);
     if (err != 0) return refused(err);
@@ -392,9 +398,25 @@ void report_refusal(const Request& rq, int16_t code) {
     clear_operators();
 }
 
+// A name no derivation took, that the open file holds at no level and hour
+// (nor under another name the level fetch tries): not a field at all, so
+// the data are not to blame.
+bool unknown_word(const FieldResult& r, const C10& name) {
+    const C8 stored(name.view().substr(0, 8));
+    return r.unclaimed && r.status == nimbo::kFieldNotFound &&
+           !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored);
+}
+
 // `told`: the fetch already noted why it failed (an ingredient's own line).
-void report_failure(const Request& rq, int32_t status, const C4& level, int16_t hour, bool told) {
-    if (!rq.silent) {
+void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
+                    bool told) {
+    const int32_t status = r.status;
+    if (!rq.silent && unknown_word(r, rq.name)) {
+        const std::string line = rq.name.trimmed() + " IS NOT A FIELD OR COMMAND WORD";
+        WTVLMLN(2, " ---- " + line + "  ----  ");
+        nimbo::outcome::reason(line + " - LIST SHOWS THE FIELDS OF THE DATA FILE");
+        if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
+    } else if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
         if (status == nimbo::kFieldNotFound || inventory) {
             const std::string line = " ---- " + rq.name.str() + " " +
@@ -457,8 +479,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         case Outcome::kDoneNoLayer:
             return true;
         case Outcome::kFailed:
-            report_failure(rq, r.status, level, hour,
-                           nimbo::outcome::reasons().size() > reasons_before);
+            report_failure(rq, r, level, hour, nimbo::outcome::reasons().size() > reasons_before);
             break;
         case Outcome::kRefused:
             report_refusal(rq, r.refusal);

@@ -95,3 +95,15 @@ void GDPRMS(std::span<C8> names, int32_t capacity, int16_t& status) {
     read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
 }
+
+bool nimbo::in_parameter_table(const C8& name) {
+    const int32_t n = DIRSEL.NBRPRM;
+    if (n < 1) return false;
+    std::vector<C8> names(static_cast<std::size_t>(n));
+    int16_t status = 0;
+    GDPRMS(names, n, status);
+    const C8 wanted = name.left_justified();
+    return status == 0 && std::any_of(names.begin(), names.end(), [&](const C8& p) {
+               return p.left_justified() == wanted;
+           });
+}
