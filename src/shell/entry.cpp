@@ -234,9 +234,15 @@ void report_not_built() {
 
 namespace {
 
-// What the user was told that is no failure (the hour a data file lacked),
-// repeated on stderr; then forgotten.
+// The listings the line asked for, on stdout; what the user was told that
+// is no failure (the hour a data file lacked), repeated on stderr; then
+// forgotten.
 void tell_notices() {
+    for (std::string l : outcome::listings()) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        std::printf("%s\n", l.c_str());
+    }
+    std::fflush(stdout);
     for (const std::string& n : outcome::notices())
         std::fprintf(stderr, "nimboscan: %s\n", n.c_str());
     outcome::clear();

@@ -7,7 +7,7 @@ namespace nimbo::outcome {
 namespace {
 
 struct Noted {
-    std::vector<std::string> reasons, notices;
+    std::vector<std::string> reasons, notices, listings;
     bool failed = false;
 };
 
@@ -54,6 +54,10 @@ void notice(std::string_view text) {
     add(noted().notices, text);
 }
 
+void listing(std::string_view line) {
+    noted().listings.emplace_back(line);
+}
+
 void clear() {
     noted() = Noted{};
 }
@@ -64,6 +68,10 @@ std::vector<std::string> reasons() {
 
 std::vector<std::string> notices() {
     return noted().notices;
+}
+
+std::vector<std::string> listings() {
+    return noted().listings;
 }
 
 bool failed() {
