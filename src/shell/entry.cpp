@@ -16,6 +16,7 @@
 #include "core/io/posfil.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "core/text/caret_form.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -222,6 +223,16 @@ std::string command_failure(int32_t status) {
     }
 }
 
+namespace {
+
+// One line on stderr. Control characters (a NUL byte of a macro line among
+// them) are shown in caret form, so that nothing after them is lost.
+void say(std::string_view text) {
+    std::fprintf(stderr, "nimboscan: %s\n", caret_form(text).c_str());
+}
+
+} // namespace
+
 // The routines an unattended run needed that are not built yet.
 void report_not_built() {
     const auto& names = not_yet_built();
@@ -229,7 +240,7 @@ void report_not_built() {
     std::string list;
     for (const std::string& n : names)
         list += (list.empty() ? "" : ", ") + n;
-    std::fprintf(stderr, "nimboscan: not built yet: %s\n", list.c_str());
+    say("not built yet: " + list);
 }
 
 namespace {
@@ -244,7 +255,7 @@ void tell_notices() {
     }
     std::fflush(stdout);
     for (const std::string& n : outcome::notices())
-        std::fprintf(stderr, "nimboscan: %s\n", n.c_str());
+        say(n);
     outcome::clear();
 }
 
@@ -326,7 +337,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     std::vector<std::string> args(argv + 1, argv + argc);
     // A cut argument would open another file or run another command.
     if (const std::string refused = refused_arguments(args); !refused.empty()) {
-        std::fprintf(stderr, "nimboscan: %s\n", refused.c_str());
+        say(refused);
         return kExitBadArguments;
     }
     std::string command_line;
@@ -344,7 +355,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     std::string reason;
     if (!start_up(reason, static_cast<int32_t>(args.size()), command_line)) {
         shut_down();
-        std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+        say(reason);
         return kExitStartFailed;
     }
     if (args.empty()) {
@@ -358,7 +369,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     const int code = automatic_mode(args, reason);
     if (before_shutdown) before_shutdown(code);
     shut_down();
-    if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+    if (code != kExitOk) say(reason);
     report_not_built();
     return code;
 }
