@@ -167,6 +167,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
         reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT";
         return false;
     }
+    // A short file would leave the data folder and more at values no run
+    // can use, and the run would fail later for a reason not its own.
+    if (reason = damaged_settings(); !reason.empty()) return false;
     LOADCOLOR();
     build_main_window();
     WindowSelect(kMainWindow);
@@ -282,6 +285,8 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         if (status != 0) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
+            for (const std::string& r : outcome::reasons()) // what its boxes said
+                why += " - " + r;
             if (const std::string missing = missing_data_file(args[k]); !missing.empty())
                 why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;
