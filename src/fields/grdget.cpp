@@ -407,9 +407,10 @@ bool unknown_word(const FieldResult& r, const C10& name) {
            !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored);
 }
 
-// `told`: the fetch already noted why it failed (an ingredient's own line).
+// `told`: the fetch already noted why it failed (an ingredient's own line);
+// the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
-                    bool told) {
+                    bool told, std::size_t ingredients_before) {
     const int32_t status = r.status;
     if (!rq.silent && unknown_word(r, rq.name)) {
         const std::string line = rq.name.trimmed() + " IS NOT A FIELD OR COMMAND WORD";
@@ -426,7 +427,8 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                                                 : " NOT FOUND - TRY AGAIN  ----  ");
             WTVLMLN(2, line);
             nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() +
-                                   " HOUR " + std::to_string(hour));
+                                   " HOUR " + std::to_string(hour) +
+                                   nimbo::outcome::missing_ingredients(ingredients_before));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "
@@ -437,7 +439,8 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
             // own message: an unattended run names the field.
             nimbo::outcome::reason(rq.name.trimmed() + " COULD NOT BE READ OR FORMED AT LEVEL " +
                                    level.trimmed() + " HOUR " + std::to_string(hour) + " (STATUS " +
-                                   std::to_string(status) + ")");
+                                   std::to_string(status) + ")" +
+                                   nimbo::outcome::missing_ingredients(ingredients_before));
         }
         if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
     }
@@ -469,9 +472,17 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     const std::size_t n = rq.points();
     auto slot = [&](int t) { return grid + static_cast<std::size_t>(t - 1) * n; };
 
+    // How deep this call sits in derivations that fetch their ingredients.
+    static int depth = 0;
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+
     // One field into slot t; false when the call ends with it.
     auto run = [&](int t, const C4& level, int16_t hour, Outcome& outcome) {
         const std::size_t reasons_before = nimbo::outcome::reasons().size();
+        const std::size_t ingredients_before = nimbo::outcome::ingredient_mark();
         const FieldResult r = dispatch(rq, slot(t), level, hour);
         outcome = r.outcome;
         switch (r.outcome) {
@@ -479,7 +490,12 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         case Outcome::kDoneNoLayer:
             return true;
         case Outcome::kFailed:
-            report_failure(rq, r, level, hour, nimbo::outcome::reasons().size() > reasons_before);
+            if (rq.silent)
+                nimbo::outcome::missing_ingredient(depth, rq.name.trimmed() + " AT " +
+                                                              level.trimmed() + " HOUR " +
+                                                              std::to_string(hour));
+            report_failure(rq, r, level, hour, nimbo::outcome::reasons().size() > reasons_before,
+                           ingredients_before);
             break;
         case Outcome::kRefused:
             report_refusal(rq, r.refusal);

@@ -9,6 +9,7 @@
 // prints on stdout.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ void notice(std::string_view text);
 
 // One line of a listing the line asked for, kept as it stands.
 void listing(std::string_view line);
+
+// A field a derivation asked for quietly and did not get ("DWPT AT 850
+// HOUR 6"), at its nesting depth (1 for a fetch a command word made).
+void missing_ingredient(int depth, std::string_view text);
+// The count of missing ingredients noted so far, to take the later ones.
+std::size_t ingredient_mark();
+// The shallowest ingredients noted after `mark`, each once, as
+// ": NOT FOUND DWPT AT 850 HOUR 6, MIXR AT 850 HOUR 6"; empty when none.
+std::string missing_ingredients(std::size_t mark);
 
 // Forgets what an earlier line noted.
 void clear();
