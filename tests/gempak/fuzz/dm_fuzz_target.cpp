@@ -2,7 +2,8 @@
 // It is opened, and every record of every row, column and part is read (at
 // most 20,000 of them), with the walk, the column headers and the file
 // headers; then it is opened as a grid file and its grids are listed by
-// number and read by name (at most 2,000). Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
+// number and read by name (at most 2,000), each grid read with a size of
+// its own (no side below 1) that its values filled. Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
 // by hand, and with dm_fuzz_main.cpp for the bounded run of the tests.
 #include <algorithm>
 #include <cstdint>
@@ -99,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (iret != 0) continue;
         GD_RDAT(access, times, levels, vcoord, parm, values, igx, igy, header, iret);
         check(iret == 0 || iret == -6 || iret == -12);
+        // A grid read has a size of its own that its values filled.
+        check(iret != 0 || (igx >= 1 && igy >= 1 &&
+                            int64_t{igx} * igy <= static_cast<int64_t>(values.size())));
     }
     GD_CLOS(access, iret);
     return 0;
