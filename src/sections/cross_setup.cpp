@@ -180,6 +180,7 @@ class CrossSetup {
         case SectionLevels::kTooFew: {
             C78 message("CROSS SECTION NEEDS TWO OR MORE LEVELS");
             WTVLMMSG(message, "", 0, 0);
+            outcome::failure(message.trimmed());
             return leave(false);
         }
         }
@@ -205,6 +206,9 @@ class CrossSetup {
         SectionLine line;
         if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");
+            outcome::failure(c_.words[0].trimmed() +
+                             ": THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART ON THE "
+                             "DATA FILE'S GRID");
             return leave(false);
         }
         m.xsect_grid = {a.x, a.y, line.x2, line.y2};
