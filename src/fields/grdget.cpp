@@ -399,12 +399,13 @@ void report_refusal(const Request& rq, int16_t code) {
 }
 
 // A name no derivation took, that the open file holds at no level and hour
-// (nor under another name the level fetch tries): not a field at all, so
-// the data are not to blame.
+// (nor under another name the level fetch tries) and that the converters
+// give no parameter: not a field at all, so the data are not to blame.
 bool unknown_word(const FieldResult& r, const C10& name) {
     const C8 stored(name.view().substr(0, 8));
     return r.unclaimed && r.status == nimbo::kFieldNotFound &&
-           !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored);
+           !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored) &&
+           !nimbo::in_conversion_table(stored);
 }
 
 // `told`: the fetch already noted why it failed (an ingredient's own line);
@@ -412,12 +413,7 @@ bool unknown_word(const FieldResult& r, const C10& name) {
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
                     bool told, std::size_t ingredients_before) {
     const int32_t status = r.status;
-    if (!rq.silent && unknown_word(r, rq.name)) {
-        const std::string line = rq.name.trimmed() + " IS NOT A FIELD OR COMMAND WORD";
-        WTVLMLN(2, " ---- " + line + "  ----  ");
-        nimbo::outcome::reason(line + " - LIST SHOWS THE FIELDS OF THE DATA FILE");
-        if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
-    } else if (!rq.silent) {
+    if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
         if (status == nimbo::kFieldNotFound || inventory) {
             const std::string line = " ---- " + rq.name.str() + " " +
@@ -426,9 +422,14 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                                      (inventory ? " NOT FOUND - POSSIBLE INVENTORY ERROR  ----  "
                                                 : " NOT FOUND - TRY AGAIN  ----  ");
             WTVLMLN(2, line);
-            nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() +
-                                   " HOUR " + std::to_string(hour) +
-                                   nimbo::outcome::missing_ingredients(ingredients_before));
+            if (unknown_word(r, rq.name))
+                nimbo::outcome::reason(rq.name.trimmed() +
+                                       " IS NOT A FIELD OR COMMAND WORD - LIST SHOWS THE FIELDS "
+                                       "OF THE DATA FILE");
+            else
+                nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
+                                       level.trimmed() + " HOUR " + std::to_string(hour) +
+                                       nimbo::outcome::missing_ingredients(ingredients_before));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

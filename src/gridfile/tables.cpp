@@ -1,12 +1,16 @@
 #include "gridfile/tables.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/paths.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -106,4 +110,18 @@ bool nimbo::in_parameter_table(const C8& name) {
     return status == 0 && std::any_of(names.begin(), names.end(), [&](const C8& p) {
                return p.left_justified() == wanted;
            });
+}
+
+bool nimbo::in_conversion_table(const C8& name) {
+    const std::string wanted = name.left_justified().trimmed();
+    std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind != "PARM" && kind != "FIELD") continue;
+        for (std::string w; words >> w;)
+            if (w == wanted) return true;
+    }
+    return false;
 }

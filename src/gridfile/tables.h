@@ -19,6 +19,10 @@ namespace nimbo {
 // True when the open file's parameter table lists the name (at any level
 // and hour); false too when the table cannot be read.
 bool in_parameter_table(const C8& name);
+// True when the converters' table DATA\GRIBPARM.DAT gives the name to a
+// parameter (a word of a PARM or FIELD line): a field some data file may
+// hold.
+bool in_conversion_table(const C8& name);
 // Reads record n of GRIDRCTY.DAT as 64 two-byte words.
 bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
 } // namespace nimbo

@@ -97,13 +97,7 @@ TEST_F(GempakRunTest, OpensOnTheLevelMostFieldsHave) {
     add(10, "VREL", -5.0f);
     for (const char* p : {"TMPF", "DWPF", "RELH"})
         add(2, p, 50.0f);
-    gempakwriter::DmSpec spec = gempakwriter::grid_file(grids, 2, "CED");
-    auto& nav = spec.file_headers[0].values;
-    nav[6] = gempakwriter::rw(30.0f);
-    nav[7] = gempakwriter::rw(-100.0f);
-    nav[8] = gempakwriter::rw(34.0f);
-    nav[9] = gempakwriter::rw(-96.0f);
-    gempakwriter::write(folder_.path() / "DATA" / "SFC.GRD", spec);
+    nimbo::testing::write_gempak(grids, "DATA/SFC.GRD");
 
     auto r = run({"SFC.GRD", "DUMP TMPF"});
     ASSERT_EQ(r.exit_status, 0) << r.err;

@@ -42,6 +42,13 @@ void resize_section(Bytes& sec, std::size_t n) {
         sec[static_cast<std::size_t>(k)] = static_cast<unsigned char>(n >> (24 - 8 * k));
 }
 
+// The 3-point message with section 5 scaling by R, E and D.
+Bytes scaled(float R, int32_t E, int32_t D) {
+    auto s = three_points();
+    s[4] = drs_section(3, 0, drt_head(R, E, D, 8));
+    return framed(s);
+}
+
 // Complex template 5.2/5.3 values as in the decoding tests.
 std::vector<int32_t> complex_drt(int32_t B, int32_t ng, int32_t wref, int32_t wbits, int32_t lbits,
                                  int32_t last, int32_t order = -1, int32_t extra = 0) {
@@ -196,25 +203,11 @@ TEST_F(Grib2Hostile, EveryCheckFailsCleanly) {
          [] { return framed(three_points()); },
          "a grid of 3 x 1 points laid out as KX 1 x KY 3", 1, 3},
         {"a reference value of no number",
-         [] {
-             auto s = three_points();
-             s[4] = drs_section(3, 0, drt_head(std::numeric_limits<float>::quiet_NaN(), 0, 0, 8));
-             return framed(s);
-         },
+         [] { return scaled(std::numeric_limits<float>::quiet_NaN(), 0, 0); },
          "g2_unpack5: a reference value that is no finite number"},
-        {"a binary scale of 2^300",
-         [] {
-             auto s = three_points();
-             s[4] = drs_section(3, 0, drt_head(0, 300, 0, 8));
-             return framed(s);
-         },
+        {"a binary scale of 2^300", [] { return scaled(0, 300, 0); },
          "g2_unpack5: values beyond 1E30 in size (E 300, D 0)"},
-        {"a decimal scale of 10^-60",
-         [] {
-             auto s = three_points();
-             s[4] = drs_section(3, 0, drt_head(250, 0, 60, 8));
-             return framed(s);
-         },
+        {"a decimal scale of 10^-60", [] { return scaled(250, 0, 60); },
          "g2_unpack5: a scale that makes the values 0 (E 0, D 60)"},
         {"thinned rows with KY of 1",
          [] {

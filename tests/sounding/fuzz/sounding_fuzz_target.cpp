@@ -8,11 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "gempak/fuzz/fuzz_input.h"
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
@@ -28,23 +27,9 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace nimbo;
-    static const std::filesystem::path file = [] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("nimbo_sounding_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        static const struct Cleanup {
-            std::filesystem::path dir;
-            ~Cleanup() {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            }
-        } cleanup{dir};
-        return dir / "input.txt";
-    }();
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const std::filesystem::path file =
+        nimbo::fuzz::input_folder("nimbo_sounding_fuzz") / "input.txt";
+    nimbo::fuzz::write_input(file, data, size);
     std::string error;
     const int levels = tools::load_sounding(file, &error);
     check(levels == -1 ? !error.empty() : levels >= 1 && levels <= kSndLevels);
