@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "column_profile.h"
+#include "diagnostics/convective/convect.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/helicity_driver.h"
 #include "sounding/analysis/sounding_parms.h"
@@ -283,8 +284,9 @@ TEST_F(SoundingParms, TableOfTheDefinitions) {
             given[name][r.slot] = r.expected.at(0);
         table.push_back(r);
     }
-    const std::set<int> mended = {kSHOW,      kLFTDX,  kRightDir, kRightSpd, kLeftDir,   kLeftSpd,
-                                  kCapeShear, kEHINDX, kSCP,      kSTP,      kHelRight2, kHelLeft2};
+    const std::set<int> mended = {kSHOW,      kLFTDX,     kRightDir, kRightSpd, kLeftDir,
+                                  kLeftSpd,   kCapeShear, kEHINDX,   kSCP,      kSTP,
+                                  kHelRight2, kHelLeft2,  kHAILSZ,   kVVMAX};
     std::map<std::string, Analysis> done;
     int rows = 0;
     for (const Row& row : table) {
@@ -344,6 +346,40 @@ TEST_F(SoundingParms, PublishedComposites) {
         EXPECT_GE(stp.s[kSTP], 0.9f * std::min(c.stp, c.first_stp)) << c.name;
         EXPECT_LE(stp.s[kSTP], 1.1f * std::max(c.stp, c.first_stp)) << c.name;
     }
+}
+
+// The updraft of the lifted parcel of the views' analysis stays below what
+// its whole CAPE would give, and the hail it holds up within the sizes ever
+// measured (the largest stone about 20 cm across); the tornado-day
+// sounding's is giant hail, the winter sounding's next to none.
+TEST_F(SoundingParms, UpdraftAndHailOfTheTestSoundings) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const auto views = [](const SndProf& p) {
+        nimbo::ConvectResults c{};
+        int32_t status = 0;
+        CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, c, status);
+        Analysis r;
+        r.s.fill(M);
+        for (int k = nimbo::kRPlpl; k <= nimbo::kRCin; ++k)
+            r.s[static_cast<std::size_t>(kPLPL + k - nimbo::kRPlpl)] =
+                c[static_cast<std::size_t>(k)];
+        r.s[kMPCL] = c[nimbo::kRMpl];
+        SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, r.s, r.bounds);
+        return r;
+    };
+    std::map<std::string, float> hail;
+    for (const std::string& name : nimbo::testing::kSoundings) {
+        SCOPED_TRACE(name);
+        const Analysis r = views(test_profile(name));
+        const float cape = std::max(r.s[kCPOS], 0.0f);
+        EXPECT_GE(r.s[kVVMAX], 0);
+        EXPECT_LE(r.s[kVVMAX], std::sqrt(2 * cape) + 2);
+        EXPECT_GE(r.s[kHAILSZ], 0);
+        EXPECT_LT(r.s[kHAILSZ], 20);
+        hail[name] = r.s[kHAILSZ];
+    }
+    EXPECT_GT(hail["sharppy/14061619.OAX"], 5);
+    EXPECT_LT(hail["metpy/jan20_sounding.table.txt"], 0.1);
 }
 
 // Damaged rows and long profiles: every slot a number.

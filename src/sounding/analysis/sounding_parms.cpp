@@ -171,8 +171,9 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
 
     s[kHAILSZ] = s[kDENBUOY] = s[kVVMAX] = s[kVGP] = 0;
     work.assign(static_cast<std::size_t>(N), 0.0f);
-    SOUNDINGVVEL(peql, P, Z, T, s[kMLCL], N, work, s[kVVMAX]);
-    SOUNDINGHAILSIZ(s[kVVMAX], s[kHAILSZ]);
+    float density = 0;
+    SOUNDINGVVEL(peql, P, Z, T, td, s[kPLPL], s[kTLPL], s[kDLPL], N, work, s[kVVMAX], density);
+    SOUNDINGHAILSIZ(s[kVVMAX], density, s[kHAILSZ]);
     if (cape >= 1 && snd_valid(cape)) {
         // The buoyant layer ends at the equilibrium level, or at the top of
         // the profile when the parcel has none.
