@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
 #include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/hourly_file.h"
@@ -50,6 +52,34 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
     EXPECT_NE(r.err.find("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES 1"),
               std::string::npos)
         << r.err;
+}
+
+// A file that holds one of the listed hours: one message and a failed run,
+// not an empty frame nor a "not found" for every level and hour.
+TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    nimbo::pgdwriter::FileSpec spec = nimbo::pgdwriter::sample_spec();
+    // Hour 12 and the map fields the opener looks for.
+    std::erase_if(spec.fields, [](const nimbo::pgdwriter::Field& f) {
+        const std::string p(f.param);
+        return f.hour != 12 && p != "ALAT" && p != "ALON" && p != "DMAP" && p != "FFFF";
+    });
+    ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / "ONEHOUR.PGD", spec).ok);
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nTEMP DATO\r\n");
+    for (const char* line : {"TSCT 40 100", "SECT."}) {
+        SCOPED_TRACE(line);
+        const auto r = run_program(program, folder_.path(), {"ONEHOUR.PGD", line});
+        EXPECT_NE(r.exit_status, 0);
+        const std::string why =
+            "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 LISTED HAS DATA";
+        const std::size_t at = r.err.find(why);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(why, at + 1), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("NOT FOUND"), std::string::npos) << r.err;
+    }
 }
 
 // A section, then a sounding, then the plan view: the level and hour in
