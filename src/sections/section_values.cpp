@@ -409,9 +409,25 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
         u = std::clamp(u + 1 - y0, 0, ih);
         return sum(r, u) - sum(l, u) - sum(r, t) + sum(l, t) == 0;
     };
-    const SectionValues v = lay_out_section_values(grid, nx, ny, place, offset,
-                                                   PNLBLK.contour_low, PNLBLK.contour_high, q,
-                                                   clear);
+    // A value-scaling word (a power of ten, a modulus) applies to the values
+    // within the plot's limits.
+    std::vector<float> shown(grid.begin(), grid.end());
+    const int32_t word = WINBLK.label_scaling;
+    const int32_t e = word / 100, t = (std::abs(word) / 10) % 10;
+    const double power = word == 0 || std::abs(e) > 20 ? 1.0 : std::pow(10.0, e);
+    const double modulus = word != 0 && t >= 1 ? std::pow(10.0, t) : 0;
+    for (float& x : shown) {
+        if (is_missing(x)) continue;
+        if (x < PNLBLK.contour_low || x > PNLBLK.contour_high) {
+            x = 9.9e31f;
+            continue;
+        }
+        double u = x * power;
+        if (modulus > 0) u = std::copysign(std::fmod(std::fabs(u), modulus), u);
+        x = static_cast<float>(u);
+    }
+    const SectionValues v =
+        lay_out_section_values(shown, nx, ny, place, offset, -9.0e31f, 9.0e31f, q, clear);
     ClrSta& c = CLRSTA;
     const int32_t number = c.pending > 0 ? c.pending : c.colour;
     const int32_t pattern = c.pattern, pending = c.pending;

@@ -60,9 +60,10 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
                                      const ClearOfLines& clear = {});
 
 // Draws the values of a section grid as DOQCON hands them over (the work
-// grid, its size, the value word's offset) in the current colour, solid,
-// with the stroke font, and leaves the left-out power of ten for the
-// title.
+// grid, its size, the value word's offset) within the plot's limits, scaled
+// by the value-scaling word of WINBLK (which it clears), in the current
+// colour, solid, with the stroke font, clear of what the picture already
+// holds, and leaves the left-out power of ten for the title.
 void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, float offset);
 
 } // namespace nimbo
