@@ -48,28 +48,63 @@ float pressure_at_height(const PointSounding& s, float z) {
     return -9999.0f;
 }
 
-std::vector<float> mark_ends(const std::vector<float>& rows, const std::vector<float>& widths,
-                             float height, float end, float gap) {
-    std::vector<float> ends(rows.size(), end);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        // Left past every earlier text on a common row that it reaches.
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (std::size_t j = 0; j < k; ++j) {
-                const bool same_row = std::fabs(rows[k] - rows[j]) < height;
-                const bool reaches =
-                    ends[k] > ends[j] - widths[j] - gap && ends[k] - widths[k] < ends[j] + gap;
-                if (same_row && reaches) {
-                    ends[k] = ends[j] - widths[j] - gap;
-                    moved = true;
-                }
-            }
-        }
+bool crosses(const PixelSegment& s, const MarkBox& b) {
+    // Cut the segment to the box's columns, then see whether what is left
+    // spans any of its rows.
+    float x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
     }
-    return ends;
+    if (x2 < b.left || x1 > b.right) return false;
+    const auto y_at = [&](float x) {
+        return x2 == x1 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+    };
+    if (x2 == x1) return std::max(y1, y2) >= b.bottom && std::min(y1, y2) <= b.top;
+    const float ya = x1 < b.left ? y_at(b.left) : y1;
+    const float yb = x2 > b.right ? y_at(b.right) : y2;
+    return std::max(ya, yb) >= b.bottom && std::min(ya, yb) <= b.top;
 }
 
-void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of) {
+std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
+                                 float height, float end, float leftmost,
+                                 std::span<const PixelSegment> traces) {
+    constexpr float kMargin = 3, kStep = 2;
+    std::vector<float> out;
+    std::vector<MarkBox> placed;
+    const auto overlaps = [](const MarkBox& a, const MarkBox& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    for (std::size_t i = 0; i < widths.size() && i < tops.size(); ++i) {
+        const auto box = [&](float x) {
+            return MarkBox{x - kMargin, tops[i] - height - kMargin, x + widths[i] + kMargin,
+                           tops[i] + kMargin};
+        };
+        const auto apart = [&](float x) {
+            const MarkBox b = box(x);
+            return std::none_of(placed.begin(), placed.end(),
+                                [&](const MarkBox& m) { return overlaps(m, b); });
+        };
+        const auto off_traces = [&](float x) {
+            const MarkBox b = box(x);
+            return std::none_of(traces.begin(), traces.end(),
+                                [&](const PixelSegment& t) { return crosses(t, b); });
+        };
+        const float first = end - widths[i];
+        float chosen = first;
+        bool found = false;
+        for (float x = first; x >= leftmost && !found; x -= kStep)
+            if (apart(x) && off_traces(x)) chosen = x, found = true;
+        for (float x = first; x >= leftmost && !found; x -= kStep)
+            if (apart(x)) chosen = x, found = true;
+        out.push_back(chosen);
+        placed.push_back({chosen, tops[i] - height, chosen + widths[i], tops[i]});
+    }
+    return out;
+}
+
+void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of,
+                      std::span<const PixelSegment> traces) {
     use_sounding_colour(SoundingColour::convective_labels);
     IGrCharOptions(2);
     static constexpr std::array<std::string_view, 4> kTag{"MU", "SL", "ML", "UL"};
@@ -96,21 +131,27 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     }
     // Each text ends 30 pixels left of the box's right edge, or further
     // left where the wind column reaches into the box (a few pixels clear
-    // of its symbols), the middle of its text at the row of its level;
-    // texts that would overprint stand side by side.
+    // of its symbols), or further still where a trace or a mark placed
+    // before it passes, but right of the pressure labels; the middle of its
+    // text at the row of its level.
     int32_t w = 0, h = 0;
+    text_extent_pixels("1000", w, h);
+    const SkwBlk& b = SKWBLK;
+    const float leftmost = static_cast<float>(b.left + w + 6);
+    const float end = static_cast<float>(b.right) -
+                      std::max(30.0f, std::ceil(wind_column_reach(s.drct, s.sped, s.n)) + 6.0f);
     std::vector<float> widths;
-    for (const std::string& t : texts) {
-        text_extent_pixels(t, w, h);
+    for (const std::string& text : texts) {
+        text_extent_pixels(text, w, h);
         widths.push_back(static_cast<float>(w));
     }
-    const SkwBlk& b = SKWBLK;
-    const float end = static_cast<float>(b.right) -
-                      std::max(30.0f, std::ceil(wind_column_reach(s.sped, s.n)) + 6.0f);
     const float half = 0.5f * static_cast<float>(h);
-    const std::vector<float> ends = mark_ends(rows, widths, static_cast<float>(h), end, half);
+    for (float& row : rows)
+        row += half; // the text's top
+    const std::vector<float> columns =
+        clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces);
     for (std::size_t i = 0; i < texts.size(); ++i)
-        diagram_text(ends[i] - widths[i], rows[i] + half, texts[i]);
+        diagram_text(columns[i], rows[i], texts[i]);
 }
 
 } // namespace nimbo

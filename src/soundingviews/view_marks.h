@@ -3,13 +3,16 @@
 // named by the parcel setting, then the tropopause, the wet-bulb zero and
 // the freezing level, each at the row of its own pressure (the middle of
 // its text there), ending left of the wind column at the box's right edge
-// (at least 30 pixels inside it); marks that would overprint stand side by
-// side, a later one to the left of those before it.
+// (at least 30 pixels inside it), or further left where a trace of the
+// profile or a mark placed before it passes there: marks that would
+// overprint stand side by side.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/view_analysis.h"
 
 namespace nimbo {
@@ -22,16 +25,28 @@ using MarkRow = std::function<bool(float pressure, float& row)>;
 // levels around it; -9999 outside the profile.
 float pressure_at_height(const PointSounding& sounding, float z);
 
-// The right ends of texts `height` high whose middles stand at `rows`
-// (upward) and `widths` wide: each ends at `end` unless it would overprint
-// one placed before it (in the order given), then `gap` left of the
-// leftmost such one, as far as needed.
-std::vector<float> mark_ends(const std::vector<float>& rows, const std::vector<float>& widths,
-                             float height, float end, float gap);
+// A text's box in pixels (rows upward).
+struct MarkBox {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+// Whether a segment crosses (or touches) a box.
+bool crosses(const PixelSegment& s, const MarkBox& b);
 
-// Draws the marks in the convective labels colour with text option 2. The
-// cloud top comes from the analysis as a height and is marked at its
-// pressure; marks at a missing pressure are left out.
-void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of);
+// The left column of each text (widths[i] wide, its top at tops[i], all
+// `height` tall), in the order given: ending at `end` where its box,
+// widened by a margin, is clear of every segment of `traces` and of the
+// texts placed before it, else the column nearest that left of it, no
+// further left than `leftmost`, that is clear; where none is, the nearest
+// clear of those texts alone, else at `end`.
+std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
+                                 float height, float end, float leftmost,
+                                 std::span<const PixelSegment> traces);
+
+// Draws the marks in the convective labels colour with text option 2,
+// clear of the profile's traces where the box has room. The cloud top comes
+// from the analysis as a height and is marked at its pressure; marks at a
+// missing pressure are left out.
+void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of,
+                      std::span<const PixelSegment> traces = {});
 
 } // namespace nimbo

@@ -226,7 +226,8 @@ TEST_F(DiagramPieces, TephigramWindColumnSizeBandsKindsAndSkippedLevels) {
     nimbo::DRWBLK.SPCCLR[7] = WRGB(7, 7, 7);
     const float p[] = {1000, 900, 700, 500, 300, 250, 200};
     const float z[] = {3000, 3000.01f, 6000, 12000, 12000.01f, 20000, 20000};
-    const float d[] = {180, 190, 200, 210, 220, 230, 240};
+    // Westerlies: symbols that lie inside the box at every one of these rows.
+    const float d[] = {270, 275, 280, 285, 290, 295, 300};
     const float s[] = {30, 30, 30, 30, 30, -19423.06f, 40};
     nimbo::Recorder rec;
     PLOT_TEPHIWIND(p, z, d, s, 7);
@@ -275,19 +276,30 @@ TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {
 } // namespace
 
 // Level marks stay at their rows; one that would overprint a mark placed
-// before it stands to its left (texts 20 high, ends at 400, a gap of 10).
+// before it stands to its left (texts 20 high, ends at 400, no traces).
 TEST(LevelMarks, OverprintingMarksStandSideBySide) {
     struct Case {
-        std::vector<float> rows, widths, ends;
+        std::vector<float> tops, widths;
+        std::vector<bool> moved; // left of its end
     };
     const Case cases[] = {
-        {{100, 300}, {50, 60}, {400, 400}},               // apart already
-        {{100, 110}, {50, 60}, {400, 340}},               // the second to the left
-        {{100, 110, 105}, {50, 60, 40}, {400, 340, 270}}, // past both
-        {{100, 115, 130}, {50, 60, 40}, {400, 340, 400}}, // the third clear of the first
+        {{100, 300}, {50, 60}, {false, false}},                // apart already
+        {{100, 110}, {50, 60}, {false, true}},                 // the second to the left
+        {{100, 110, 105}, {50, 60, 40}, {false, true, true}},  // past both
+        {{100, 115, 140}, {50, 60, 40}, {false, true, false}}, // the third clear of both
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(nimbo::mark_ends(c.rows, c.widths, 20, 400, 10), c.ends);
+    for (const Case& c : cases) {
+        const auto x = nimbo::clear_columns(c.widths, c.tops, 20, 400, 50, {});
+        ASSERT_EQ(x.size(), c.tops.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(x[i] < 400 - c.widths[i], c.moved[i]) << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const bool rows_apart = std::fabs(c.tops[i] - c.tops[j]) >= 20;
+                const bool columns_apart = x[i] + c.widths[i] <= x[j] || x[j] + c.widths[j] <= x[i];
+                EXPECT_TRUE(rows_apart || columns_apart) << i << " " << j;
+            }
+        }
+    }
 }
 
 // Marks drawn on a skew-T: each at the row of its own pressure (the middle
@@ -354,7 +366,9 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
         lines_drawn([&] { nimbo::draw_wind_column(p, z, d, s, 86, row_of, false); });
     const auto one_barb = [&](int32_t row) {
         return lines_drawn([&] {
-            const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+            const float x =
+                static_cast<float>(SKWBLK.right) - 2 - nimbo::wind_symbol_reach(s[0], d[0]).right;
+            const float y = static_cast<float>(row);
             int32_t st = 0;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);
         });

@@ -88,10 +88,11 @@ class SoundingViews : public DiagramTest {
             if (t.rfind(prefix, 0) == 0) out.push_back(t);
         return out;
     }
-    // The level marks ("--" and a name) as drawn: each ends left of the
-    // wind barbs on the box's right edge (500), the rightmost ones right
-    // there; none overprints another (two on rows closer than the text's
-    // height stand side by side) and all lie inside the box.
+    // The level marks ("--" and a name) as drawn: each begins right of the
+    // box's left edge and ends left of the wind barbs on its right edge
+    // (500), none overprints another (two on rows closer than the text's
+    // height stand side by side) and all lie inside the box. (Where each
+    // ends and that it keeps off the traces: clear_columns.)
     static void expect_marks_apart(const Recorder& rec) {
         struct Mark {
             std::string text;
@@ -114,16 +115,14 @@ class SoundingViews : public DiagramTest {
         }
         ASSERT_GE(m.size(), 3u);
         const double reach = DRWBLK.BRBBAS * 2.2 * 4 / 3;
-        double rightmost = 0;
         for (const Mark& k : m) {
             // Clear of the wind column: a barb on the right edge reaches its
             // staff and a feather (a third of it) into the box.
-            rightmost = std::max(rightmost, k.end);
             EXPECT_LE(k.end, 500 - reach - 1.5) << k.text;
+            EXPECT_GE(k.x, 50) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
             EXPECT_GE(k.y, 50) << k.text;
         }
-        EXPECT_GE(rightmost, 500 - reach - 10);
         for (std::size_t i = 0; i < m.size(); ++i)
             for (std::size_t j = i + 1; j < m.size(); ++j) {
                 if (std::abs(m[i].y - m[j].y) >= height) continue;
