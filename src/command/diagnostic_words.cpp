@@ -11,6 +11,7 @@
 #include "core/console/run_outcome.h"
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "core/grid/winddef.h"
 #include "core/nav/records.h"
@@ -207,21 +208,32 @@ Out kinematics(Word& x) {
 
 // The deformation of the pair: as a vector ("DFCP") in place of the pair,
 // or its size ("DFRM") in place of u. The stencil halves the difference of
-// the two neighbours, so its interval is the map spacing itself.
+// the two neighbours, so its intervals are the map spacings themselves: the
+// columns' "DMAP" and the rows' own (on a latitude/longitude grid the rows
+// keep their distance while the columns close up). A point the stencil
+// cannot form, the border among them, is missing.
 Out deformation(Word& x) {
     GrdStk& s = x.s;
     std::vector<float> dmap;
     if (!spacing(s, dmap)) return Out::kFailed;
+    std::vector<float> rows(dmap.size());
+    row_intervals(dmap.data(), rows.data(), static_cast<std::ptrdiff_t>(rows.size()));
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
     std::vector<float> first(s.points(), kMissing), second(s.points(), kMissing);
+    const auto missing_out = [](std::vector<float>& g) {
+        for (float& q : g)
+            if (is_missing(q)) q = kMissing;
+    };
     if (x.mode() == 10) {
-        G2G10(u, v, second.data(), dmap.data(), dmap.data(), s.nx, x.ny16(), first.data());
+        G2G10(u, v, second.data(), dmap.data(), rows.data(), s.nx, x.ny16(), first.data());
+        missing_out(second);
         std::copy(second.begin(), second.end(), v);
     } else {
-        G2G9(u, v, second.data(), dmap.data(), dmap.data(), s.nx, x.ny16(), first.data());
+        G2G9(u, v, second.data(), dmap.data(), rows.data(), s.nx, x.ny16(), first.data());
         --s.count;
     }
+    missing_out(first);
     std::copy(first.begin(), first.end(), u);
     return Out::kDone;
 }

@@ -64,6 +64,7 @@ void draw_pair(Group& g) {
     float* ug = s.slot(EXCBLK.pair_in_line_order ? 2 : 1);
     float* vg = s.slot(EXCBLK.pair_in_line_order ? 1 : 2);
     std::vector<float> u(ug, ug + n), v(vg, vg + n);
+    dump_if_asked(g, ug, s.nx, s.ny, vg);
     // The map factors, and 200 values after them for the glyphs.
     std::vector<float> factors(n + 200, 0.0f);
     int32_t st = 0;
@@ -221,9 +222,11 @@ bool nimbo::takes_up_last_grids(const Group& g) {
            (!g.macro && last.view().starts_with("LST") && last[3] >= '1' && last[3] <= '9');
 }
 
-void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny) {
+void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
+                          const float* second) {
     if (!EXCBLK.dump) return;
-    FILDMP(grid, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
+    for (const float* a : {grid, second})
+        if (a) FILDMP(a, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
     EXCBLK.dump = false;
 }
 

@@ -81,8 +81,11 @@ Flow group_passes(Group& g);
 // The return steps: a section display gets its level and hour back; the
 // pen is parked along the bottom of the picture.
 void return_steps();
-// Writes GRIDS.OUT when "DUMP" asked for it.
-void dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny);
+// Writes GRIDS.OUT when "DUMP" asked for it: the grid, and after it the
+// second component of a vector result (its east and north components, one
+// grid each under the same heading).
+void dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
+                   const float* second = nullptr);
 // The one section array a section display sampled, after the "XLBL" and
 // "XLBB" treatment, handed to `use` with its columns and rows; the array
 // gets its values back afterwards.

@@ -401,6 +401,9 @@ Flow nimbo::group_passes(Group& g) {
                 logged = true;
             }
             WRKNAM.climo = request_mode(g.words, g.nwords);
+            // The parcel words hold for the group's every field, wherever
+            // they stand.
+            apply_line_words(g.words.first(static_cast<std::size_t>(g.nwords)));
             const Flow f = word_loop(g);
             if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
             if (f != Flow::Next) return f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "command/draw_routes.h"
 #include "command/flag_call.h"
@@ -177,16 +178,33 @@ int32_t set_pattern(int32_t pattern) {
     return kFlagHandled;
 }
 
+// The line words of the profile analysis with the parcel setting each
+// chooses ("VTMP": the virtual-temperature switch, no parcel).
+constexpr std::pair<std::string_view, int32_t> kLineWords[] = {
+    {"VTMP", -1}, {"MUSI", 0}, {"SBSI", 1}, {"MLSI", 2}, {"USSI", 3}};
+
+const std::pair<std::string_view, int32_t>* line_word(std::string_view w) {
+    for (const auto& l : kLineWords)
+        if (l.first == w) return &l;
+    return nullptr;
+}
+
+// A line word set; false for any other word.
+bool set_line_word(std::string_view w) {
+    const auto* l = line_word(w);
+    if (!l) return false;
+    if (l->second < 0)
+        PCLBLK.virtual_temp = true;
+    else
+        PCLBLK.parcel = l->second;
+    return true;
+}
+
 // The words of the current word, in two parts around the shear-layer and
 // section-list words.
 const std::unordered_map<std::string_view, Handler>& early_words() {
     static const std::unordered_map<std::string_view, Handler> table{
-        {"VTMP", [](FlagCall&) { return PCLBLK.virtual_temp = true, kFlagHandled; }},
         {"ALWN", [](FlagCall&) { return PNLBLK.whole_window = true, kFlagHandled; }},
-        {"MUSI", [](FlagCall&) { return PCLBLK.parcel = 0, kFlagHandled; }},
-        {"SBSI", [](FlagCall&) { return PCLBLK.parcel = 1, kFlagHandled; }},
-        {"MLSI", [](FlagCall&) { return PCLBLK.parcel = 2, kFlagHandled; }},
-        {"USSI", [](FlagCall&) { return PCLBLK.parcel = 3, kFlagHandled; }},
     };
     return table;
 }
@@ -236,6 +254,7 @@ int32_t lookup(const std::unordered_map<std::string_view, Handler>& table, FlagC
 int32_t current_word(FlagCall& c) {
     const C10& w = c.word();
     if (w.view().starts_with("LNW")) return kFlagHandled; // the line width stays 1
+    if (set_line_word(trimmed(w))) return kFlagHandled;
     if (const int32_t r = lookup(early_words(), c)) return r;
     if (flags::four_letters(w))
         if (const auto layer = flags::shear_layer(w.view())) {
@@ -380,4 +399,21 @@ void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> word
     result = flag_word(c);
     if (result != 0) write_back(c);
     trace("flgset end");
+}
+
+bool nimbo::is_line_word(const C10& word) {
+    return line_word(trimmed(word)) != nullptr;
+}
+
+void nimbo::apply_line_words(std::span<const C10> words) {
+    for (std::size_t k = words.size(); k-- > 0;)
+        set_line_word(trimmed(words[k]));
+}
+
+bool nimbo::only_line_words(std::span<const C10> words) {
+    std::size_t n = 0;
+    while (n < words.size() && !words[n].blank())
+        ++n;
+    return n > 0 && std::all_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n),
+                                [](const C10& w) { return is_line_word(w); });
 }

@@ -31,6 +31,17 @@ struct FlgBlk {
 };
 inline FlgBlk FLGBLK;
 
+// The line words of the profile analysis: the parcel words "MUSI", "SBSI",
+// "MLSI", "USSI" and "VTMP". They hold for their whole group wherever they
+// stand in it: `apply_line_words` sets what the group's words set (taken as
+// the walk takes them, from the last word, so the leftmost parcel word
+// wins) before any field of the group is formed.
+bool is_line_word(const C10& word);
+void apply_line_words(std::span<const C10> words);
+// Whether the words (up to the first blank one) are line words only, at
+// least one.
+bool only_line_words(std::span<const C10> words);
+
 } // namespace nimbo
 
 // Interprets the word at `index` (1-based) of `words`; `consumed` counts

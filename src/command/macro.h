@@ -54,6 +54,10 @@ struct MacroRun {
     char delim = '.';      // "." runs, ":" overlays every line
     bool in_loop = false;  // between "LOOP" (or "EMAC") and "ENDL": no pauses
     int32_t animation = 0; // 1 "ANIM", 2 "ANMA", 3 "ANFA" from the first line
+    // A line of the parcel words alone sets them for the lines after it:
+    // the parcel setting (-1: none held) and the virtual-temperature switch.
+    int32_t held_parcel = -1;
+    bool held_virtual = false;
 };
 
 // How the start of a macro ended.

@@ -11,6 +11,7 @@
 #include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/fileword.h"
+#include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/generic_ops.h"
 #include "command/history.h"
@@ -324,6 +325,21 @@ struct LineRun {
         return End::WithoutPrompt;
     }
 
+    // A macro line of the parcel words alone sets them for the macro's
+    // later lines (it draws nothing itself: true); every line starts from
+    // what the macro holds.
+    bool hold_line_words() {
+        const bool alone = only_line_words(l.words);
+        if (alone) {
+            apply_line_words(l.words);
+            macro.held_parcel = PCLBLK.parcel;
+            macro.held_virtual = PCLBLK.virtual_temp;
+        }
+        if (macro.held_parcel >= 0) PCLBLK.parcel = macro.held_parcel;
+        PCLBLK.virtual_temp = PCLBLK.virtual_temp || macro.held_virtual;
+        return alone;
+    }
+
     End pass(int32_t pass);
     End pass_steps(int32_t pass);
     End execute(int32_t pass);
@@ -404,6 +420,7 @@ End LineRun::pass_steps(int32_t pass) {
         const MacroLine next = next_macro_line(macro, l, macro_text);
         if (next == MacroLine::Skip) return End::Next;
         if (next == MacroLine::End) return End::WithPrompt;
+        if (hold_line_words()) return End::Next;
         // A refused line fails as any other: the pause after it is longer.
         if (refused_as_too_long(macro_text, status) ||
             refused_for_control_bytes(macro_text, status)) {

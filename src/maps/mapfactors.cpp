@@ -115,7 +115,8 @@ int32_t stored_field(const C8& name, std::span<float> g) {
 
 float nimbo::coriolis_parameter(float lat) {
     constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
-    float f = 1.45444E-4f * std::sin(lat * kDegree);
+    constexpr float kTwoOmega = 2 * 7.2921E-5f;    // the earth's sidereal rotation, twice
+    float f = kTwoOmega * std::sin(lat * kDegree);
     if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
     return f;
 }

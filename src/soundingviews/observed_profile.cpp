@@ -192,6 +192,68 @@ class Merger {
     std::string prefix_;
 };
 
+// The virtual temperature (K) of level k: of its temperature and dew point,
+// the temperature alone without a dew point; 0 without a temperature.
+double level_tv(const PointSounding& s, std::size_t k) {
+    if (!present(s.temp[k]) || !present(s.pres[k])) return 0;
+    return present(s.dwpt[k]) ? TVRK(s.temp[k], s.dwpt[k], s.pres[k]) : s.temp[k] + 273.15;
+}
+
+// The virtual temperature at level k as the levels with a temperature give
+// it: its own, else linear in ln p between those around it; 0 for none.
+double tv_at(const PointSounding& s, std::size_t k) {
+    if (const double tv = level_tv(s, k); tv > 0) return tv;
+    const auto n = static_cast<std::size_t>(s.n);
+    std::size_t a = k, b = k;
+    while (a > 0 && level_tv(s, --a) <= 0) {
+    }
+    while (b + 1 < n && level_tv(s, ++b) <= 0) {
+    }
+    const double ta = level_tv(s, a), tb = level_tv(s, b);
+    if (ta <= 0 || tb <= 0 || a == b) return ta > 0 ? ta : tb;
+    const double f = std::log(s.pres[a] / s.pres[k]) / std::log(s.pres[a] / s.pres[b]);
+    return ta + (tb - ta) * f;
+}
+
+constexpr double kRdOverG = 287.04 / 9.80665; // m/K
+
+// Heights of the levels that have none, by the hypsometric equation from
+// the level below and the mean virtual temperature of the layer.
+void hypsometric_heights(PointSounding& s) {
+    const auto n = static_cast<std::size_t>(s.n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if (present(s.hght[k]) || !present(s.hght[k - 1]) || !present(s.pres[k]) ||
+            !present(s.pres[k - 1]))
+            continue;
+        const double ta = tv_at(s, k - 1), tb = tv_at(s, k);
+        if (ta <= 0 || tb <= 0) continue;
+        s.hght[k] = static_cast<float>(s.hght[k - 1] + kRdOverG * 0.5 * (ta + tb) *
+                                                           std::log(s.pres[k - 1] / s.pres[k]));
+    }
+}
+
+// The pressure at height z of the profile: ln p linear in height between the
+// levels around it (the hypsometric equation of the layer's mean virtual
+// temperature); the standard atmosphere outside the levels with heights.
+float pressure_of_height(const PointSounding& s, float z) {
+    const auto n = static_cast<std::size_t>(s.n);
+    std::size_t below = n;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!present(s.hght[k]) || !present(s.pres[k])) continue;
+        if (s.hght[k] == z) return s.pres[k];
+        if (s.hght[k] < z) {
+            below = k;
+        } else if (below < n) {
+            const double f = (z - s.hght[below]) / (s.hght[k] - s.hght[below]);
+            return static_cast<float>(s.pres[below] *
+                                      std::exp(f * std::log(s.pres[k] / s.pres[below])));
+        } else {
+            break;
+        }
+    }
+    return ZTOPSA(z);
+}
+
 // The parts of the matched station, from the count line of its TTAA part,
 // into the profile; reading ends at a missing part or the end of the file.
 void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
@@ -217,26 +279,30 @@ void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
         }
     }
     s.n = count;
-    std::vector<std::array<float, 6>> entries; // p, z, t, td, dir, spd (m/s)
+    // The significant levels at their pressures, their heights made from the
+    // levels below; then the wind levels reported by height, at the pressure
+    // of their height in the profile so made.
     if (f.next(line) && names_part(line, "TTBB")) {
         for (const Level& l : part_levels(f, o.prefix)) {
             if (l.code == 64) continue;
-            const float p = l.v[0], z = PSATOZ(p);
+            const float p = l.v[0];
             if (l.code == 4)
-                entries.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
+                m.insert(p, kMissing, l.v[2], l.v[3], kMissing, kMissing);
             else
-                entries.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
+                m.insert(p, kMissing, kMissing, kMissing, l.v[4], l.v[5]);
         }
+        hypsometric_heights(s);
         if (f.next(line) && names_part(line, "PPBB")) {
+            std::vector<std::array<float, 6>> by_height; // p, z, t, td, dir, spd (m/s)
             for (const Level& l : part_levels(f, o.prefix)) {
-                const float z = l.v[1], p = ZTOPSA(z);
-                if (l.code == 4) entries.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
-                if (l.code == 2) entries.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
+                const float z = l.v[1], p = pressure_of_height(s, z);
+                if (l.code == 4) by_height.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
+                if (l.code == 2) by_height.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
             }
+            for (const auto& e : by_height)
+                m.insert(e[0], e[1], e[2], e[3], e[4], e[5]);
         }
     }
-    for (const auto& e : entries)
-        m.insert(e[0], e[1], e[2], e[3], e[4], e[5]);
     m.report();
 }
 

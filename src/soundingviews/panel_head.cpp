@@ -52,11 +52,13 @@ std::array<std::string, 6> panel_head(PanelKind kind, const PointPlace& place,
         .put(30, trimmed_right(std::string(place.name.view())));
     lines[2] = station.text();
 
-    const float lat = place.request.lat, lon = place.request.lon;
+    // An observed report's longitude is shown positive east, a model
+    // profile's positive west, alike on every panel of the point.
+    const float lat = place.request.lat, lon = observed ? -place.request.lon : place.request.lon;
     PanelLine position;
     position.put(1, "LAT/LON: ").put(10, f10(lat));
     if (kind != PanelKind::hodograph && observed)
-        position.put(21, "/").put(22, f10(-lon));
+        position.put(21, "/").put(22, f10(lon));
     else if (kind == PanelKind::diagram)
         position.put(20, " / ").put(23, f10_left(lon));
     else

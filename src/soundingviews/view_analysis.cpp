@@ -1,5 +1,6 @@
 #include "soundingviews/view_analysis.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/grid/gridstack.h"
@@ -32,12 +33,24 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
         fill_sounding_record(p);
         WRKNAM.parameter_code = 1000;
     }
-    const int32_t n = s.n;
-    convect_profile(p, user_level, a);
+    // The parcel, the wet-bulb zero and the precipitation type read the
+    // levels with a temperature (a report's wind-only levels have none); the
+    // profile parameters take the winds of every level. The user's level
+    // counts among the levels with a temperature.
+    thread_local SndProf t;
+    temperature_levels(p.pres, p.hght, p.temp, p.dwpt, p.drct, p.sped, s.n, t);
+    int32_t level = 0;
+    for (int32_t k = 0; k < user_level && k < s.n; ++k)
+        if (snd_valid(s.pres[static_cast<std::size_t>(k)]) &&
+            snd_valid(s.temp[static_cast<std::size_t>(k)]))
+            ++level;
+    const SNDPROF thermo{t.pres, t.hght, t.temp, t.dwpt, t.drct, t.sped, t.n};
+    const int32_t n = t.n;
+    convect_profile(thermo, user_level > 0 ? level : 0, a);
     float zwbz = 0, twbz = 0;
-    WBZERO(n > 0 ? s.hght[0] : kSndMissing, s.pres, s.hght, s.temp, s.dwpt2, n, a.wet_bulb_zero,
+    WBZERO(n > 0 ? t.hght[0] : kSndMissing, t.pres, t.hght, t.temp, t.dwpt, n, a.wet_bulb_zero,
            zwbz, twbz);
-    PRECIPTYPE(n, s.pres, s.hght, s.temp, s.dwpt2, a.ptype);
+    PRECIPTYPE(n, t.pres, t.hght, t.temp, t.dwpt, a.ptype);
     profile_parameters(p, a);
     return a;
 }
@@ -45,6 +58,20 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
 float height_at_pressure(const PointSounding& s, float p) {
     for (int32_t i = 0; i < s.n; ++i)
         if (s.pres[static_cast<std::size_t>(i)] == p) return s.hght[static_cast<std::size_t>(i)];
+    // Between two levels with heights (a model level interpolated to the
+    // point lies a little off its nominal pressure): ln p linear in height.
+    int32_t below = -1;
+    for (int32_t i = 0; i < s.n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!snd_valid(s.pres[k]) || !snd_valid(s.hght[k]) || !(s.pres[k] > 0)) continue;
+        if (s.pres[k] < p) {
+            if (below < 0) return kSndMissing; // below the ground
+            const auto b = static_cast<std::size_t>(below);
+            const float f = std::log(s.pres[b] / p) / std::log(s.pres[b] / s.pres[k]);
+            return s.hght[b] + f * (s.hght[k] - s.hght[b]);
+        }
+        below = i;
+    }
     return kSndMissing;
 }
 

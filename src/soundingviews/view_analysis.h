@@ -32,8 +32,9 @@ ViewAnalysis analyse_view_profile(const PointSounding& sounding, int32_t user_le
 void convect_profile(const SNDPROF& profile, int32_t user_level, ViewAnalysis& a);
 void profile_parameters(const SNDPROF& profile, ViewAnalysis& a);
 
-// Height of the level whose pressure is exactly `p` hPa; -9999 when there
-// is none.
+// Height of pressure `p` hPa: the level's own where a level lies exactly
+// there, else ln p linear in height between the levels around it; -9999
+// below the lowest level (under the ground) or above the highest.
 float height_at_pressure(const PointSounding& sounding, float p);
 
 } // namespace nimbo

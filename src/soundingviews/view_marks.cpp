@@ -48,30 +48,6 @@ float pressure_at_height(const PointSounding& s, float z) {
     return -9999.0f;
 }
 
-std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top) {
-    const std::size_t n = rows.size();
-    if (n == 0) return rows;
-    std::vector<std::size_t> order(n);
-    for (std::size_t k = 0; k < n; ++k)
-        order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return rows[a] < rows[b]; });
-    // Up from the lowest: each mark at least a text height above the one
-    // below it and not below the bottom; then down from the highest, so
-    // that none passes the top.
-    float floor = bottom + height;
-    for (const std::size_t k : order) {
-        rows[k] = std::max(rows[k], floor);
-        floor = rows[k] + height;
-    }
-    float ceiling = top;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        rows[*it] = std::min(rows[*it], ceiling);
-        ceiling = rows[*it] - height;
-    }
-    return rows;
-}
-
 bool crosses(const PixelSegment& s, const MarkBox& b) {
     // Cut the segment to the box's columns, then see whether what is left
     // spans any of its rows.
@@ -95,19 +71,34 @@ std::vector<float> clear_columns(const std::vector<float>& widths, const std::ve
                                  std::span<const PixelSegment> traces) {
     constexpr float kMargin = 3, kStep = 2;
     std::vector<float> out;
+    std::vector<MarkBox> placed;
+    const auto overlaps = [](const MarkBox& a, const MarkBox& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
     for (std::size_t i = 0; i < widths.size() && i < tops.size(); ++i) {
+        const auto box = [&](float x) {
+            return MarkBox{x - kMargin, tops[i] - height - kMargin, x + widths[i] + kMargin,
+                           tops[i] + kMargin};
+        };
+        const auto apart = [&](float x) {
+            const MarkBox b = box(x);
+            return std::none_of(placed.begin(), placed.end(),
+                                [&](const MarkBox& m) { return overlaps(m, b); });
+        };
+        const auto off_traces = [&](float x) {
+            const MarkBox b = box(x);
+            return std::none_of(traces.begin(), traces.end(),
+                                [&](const PixelSegment& t) { return crosses(t, b); });
+        };
         const float first = end - widths[i];
         float chosen = first;
-        for (float x = first; x >= leftmost; x -= kStep) {
-            const MarkBox b{x - kMargin, tops[i] - height - kMargin, x + widths[i] + kMargin,
-                            tops[i] + kMargin};
-            if (std::none_of(traces.begin(), traces.end(),
-                             [&](const PixelSegment& t) { return crosses(t, b); })) {
-                chosen = x;
-                break;
-            }
-        }
+        bool found = false;
+        for (float x = first; x >= leftmost && !found; x -= kStep)
+            if (apart(x) && off_traces(x)) chosen = x, found = true;
+        for (float x = first; x >= leftmost && !found; x -= kStep)
+            if (apart(x)) chosen = x, found = true;
         out.push_back(chosen);
+        placed.push_back({chosen, tops[i] - height, chosen + widths[i], tops[i]});
     }
     return out;
 }
@@ -140,23 +131,23 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     }
     // Each text ends 30 pixels left of the box's right edge, or further
     // left where the wind column reaches into the box (a few pixels clear
-    // of its symbols), or further still where a trace passes, but right of
-    // the pressure labels; its top at the row of its level. Texts that
-    // would overprint each other are moved apart, all inside the box and
-    // above the row of temperature labels on its bottom edge.
+    // of its symbols), or further still where a trace or a mark placed
+    // before it passes, but right of the pressure labels; the middle of its
+    // text at the row of its level.
     int32_t w = 0, h = 0;
     text_extent_pixels("1000", w, h);
     const SkwBlk& b = SKWBLK;
     const float leftmost = static_cast<float>(b.left + w + 6);
     const float end = static_cast<float>(b.right) -
                       std::max(30.0f, std::ceil(wind_column_reach(s.drct, s.sped, s.n)) + 6.0f);
-    rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
-                        static_cast<float>(b.top));
     std::vector<float> widths;
     for (const std::string& text : texts) {
         text_extent_pixels(text, w, h);
         widths.push_back(static_cast<float>(w));
     }
+    const float half = 0.5f * static_cast<float>(h);
+    for (float& row : rows)
+        row += half; // the text's top
     const std::vector<float> columns =
         clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces);
     for (std::size_t i = 0; i < texts.size(); ++i)

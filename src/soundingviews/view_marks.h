@@ -1,10 +1,11 @@
 // The level marks of the thermodynamic diagrams: the parcel's lifted,
 // condensation, free-convection and equilibrium levels and its cloud top,
 // named by the parcel setting, then the tropopause, the wet-bulb zero and
-// the freezing level, each ending left of the wind column at the box's
-// right edge (at least 30 pixels inside it) at the row of its pressure, or
-// further left where a trace of the profile passes there, moved apart where
-// they would overprint.
+// the freezing level, each at the row of its own pressure (the middle of
+// its text there), ending left of the wind column at the box's right edge
+// (at least 30 pixels inside it), or further left where a trace of the
+// profile or a mark placed before it passes there: marks that would
+// overprint stand side by side.
 #pragma once
 
 #include <functional>
@@ -24,11 +25,6 @@ using MarkRow = std::function<bool(float pressure, float& row)>;
 // levels around it; -9999 outside the profile.
 float pressure_at_height(const PointSounding& sounding, float z);
 
-// The rows (upward, the top of each text) of texts `height` high, moved
-// the least so that no two overlap and all lie between bottom and top;
-// in the order given.
-std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top);
-
 // A text's box in pixels (rows upward).
 struct MarkBox {
     float left = 0, bottom = 0, right = 0, top = 0;
@@ -37,10 +33,11 @@ struct MarkBox {
 bool crosses(const PixelSegment& s, const MarkBox& b);
 
 // The left column of each text (widths[i] wide, its top at tops[i], all
-// `height` tall): ending at `end` where its box, widened by a margin, is
-// clear of every segment of `traces`, else the column nearest that left of
-// it, no further left than `leftmost`, that is clear; at `end` when there
-// is none.
+// `height` tall), in the order given: ending at `end` where its box,
+// widened by a margin, is clear of every segment of `traces` and of the
+// texts placed before it, else the column nearest that left of it, no
+// further left than `leftmost`, that is clear; where none is, the nearest
+// clear of those texts alone, else at `end`.
 std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
                                  float height, float end, float leftmost,
                                  std::span<const PixelSegment> traces);

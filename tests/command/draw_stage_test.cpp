@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +146,35 @@ TEST_F(DrawStageTest, LastRedrawsWithoutFetchingAndTheDumpIsWrittenOnce) {
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "WRTLBL"}));
     EXPECT_EQ(fs::file_size(dump), size);
     EXPECT_EQ(CNTBLK.label_reset, -1);
+}
+
+// A vector result is dumped as its two components, east then north, each
+// under its own heading.
+TEST_F(DrawStageTest, DumpOfAPairWritesBothComponents) {
+    ASSERT_EQ(run("DUMP WIND"), 0);
+    ASSERT_EQ(seen.calls, (std::vector<std::string>{"VECTOR", "WRTLBL"}));
+    std::ifstream in(folder_.path() / "GRIDS.OUT");
+    std::vector<std::vector<float>> grids;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("NX,NY,PARAM") != std::string::npos) {
+            grids.emplace_back();
+            continue;
+        }
+        if (grids.empty() || line.find("--") != std::string::npos ||
+            line.find(":LVL=") != std::string::npos)
+            continue;
+        std::istringstream values(line);
+        for (float v; values >> v;)
+            grids.back().push_back(v);
+    }
+    ASSERT_EQ(grids.size(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        const std::vector<float>& want = c == 0 ? seen.u : seen.v;
+        ASSERT_EQ(grids[c].size(), want.size()) << c;
+        for (std::size_t k = 0; k < want.size(); ++k)
+            ASSERT_NEAR(grids[c][k], want[k], 1e-4f * (1 + std::fabs(want[k]))) << c << " " << k;
+    }
 }
 
 TEST_F(DrawStageTest, StepWordsMoveTheRequestAndDrawNothing) {

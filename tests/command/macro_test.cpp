@@ -11,6 +11,8 @@
 #include "command/followup.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
+#include "fields/routes.h"
+#include "gridfile/records.h"
 #include "kit/clock.h"
 #include "kit/events.h"
 #include "kit/runlog.h"
@@ -257,6 +259,38 @@ TEST_F(MacroSampleTest, RerunWordsRunTheLastMacroAnHourOnBackOrTheSame) {
         EXPECT_TRUE(runlog::captured_contains("OPENING COMMAND FILE MACROS\\PLAN.CMD"));
         EXPECT_TRUE(runlog::captured_contains("FHR=" + fmt_i(hour, 4))) << word;
     }
+}
+
+// The parcel words hold for every field of their group wherever they
+// stand, and a macro line of them alone for the lines after it: the
+// stability grids are formed with the parcel the words chose.
+TEST_F(MacroSampleTest, ParcelWordsHoldWhereverTheyStand) {
+    std::vector<int32_t> seen;
+    FieldRoutes& f = field_routes();
+    f.getstab = [&seen](const C10&, float* g, int32_t nx, int32_t ny, int32_t, const C4&, int16_t,
+                        int32_t, int32_t& st) {
+        seen.push_back(PCLBLK.parcel);
+        std::fill(g, g + static_cast<std::ptrdiff_t>(nx) * ny, 1.0f);
+        st = 0;
+    };
+    folder_.write("MACROS\\MU.CMD", "MUSI\nDUMP CPOS\nMLSI VTMP\nCPOS\n");
+    struct Case {
+        const char* line;
+        std::vector<int32_t> parcels;
+    };
+    const Case cases[] = {
+        {"DUMP CPOS MUSI", {0}}, {"MUSI DUMP CPOS", {0}}, {"MLSI CPOS CPOS", {2, 2}},
+        {"DUMP CPOS", {1}}, // each line starts with the surface parcel
+        {"MU.", {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        seen.clear();
+        EXPECT_EQ(run(c.line), 0);
+        EXPECT_EQ(seen, c.parcels);
+    }
+    EXPECT_TRUE(PCLBLK.virtual_temp);
+    field_routes() = FieldRoutes::standard();
 }
 
 } // namespace

@@ -356,7 +356,7 @@ TEST_P(GridKind, MapFieldsMatchTheReferencePositions) {
         EXPECT_NEAR(dmap[p], step, 0.005 * step + dmap_packing_ + 1) << NAVBLK.IPJTYP.str();
         // The Coriolis parameter (as packed), kept away from 0 near the
         // equator.
-        if (std::fabs(r.lat) > 10.5) EXPECT_NEAR(f[p], 1.45444e-4 * std::sin(r.lat * kRad), 1e-7);
+        if (std::fabs(r.lat) > 10.5) EXPECT_NEAR(f[p], 2 * 7.2921e-5 * std::sin(r.lat * kRad), 1e-7);
     }
 }
 

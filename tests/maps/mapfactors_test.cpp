@@ -280,8 +280,9 @@ TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     EXPECT_EQ(field("ALON", st)[4], -20.0f); // 20 E, positive west
     const std::vector<float> f = field("FFFF", st);
     EXPECT_FLOAT_EQ(f[0], 2.5256088E-5f / 2);
-    EXPECT_NEAR(f[10], 2.5256E-5, 1e-9);
-    EXPECT_NEAR(f[20], 1.45444E-4 * std::sin(20 * 0.017453292), 1e-10);
+    // Twice the earth's sidereal rotation, 7.2921E-5 /s.
+    EXPECT_NEAR(f[10], 2 * 7.2921E-5 * std::sin(10 * 0.017453292), 1e-10);
+    EXPECT_NEAR(f[20], 2 * 7.2921E-5 * std::sin(20 * 0.017453292), 1e-10);
     // The way along the row: 5 degrees of a circle of latitude.
     const double degree = 6371200 * 0.017453292519943295;
     const std::vector<float> dmap = field("DMAP", st);

@@ -21,6 +21,8 @@
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
+#include "sounding/library/wobus.h"
+#include "sounding/params/thermo.h"
 
 namespace {
 
@@ -271,24 +273,43 @@ TEST_F(ColumnIndices, EnergyDeficit) {
     EXPECT_TRUE(nimbo::runlog::captured_contains(" Intersection of THETA and ENV not found"));
 }
 
-TEST_F(ColumnIndices, UpdraftFromSaturatedBuoyancy) {
-    // Two levels: the buoyancy of the layer means with theta in kelvin.
-    const SndProf s = profile_of({{1000, 0, 20, 10, 0, 0}, {900, 1000, 10, 0, 0, 0}});
-    std::vector<float> vv(2);
-    float vmax = 0;
-    const float wp = 15;
-    SOUNDINGVVEL(100, s.pres, s.hght, s.temp, wp, 2, vv, vmax);
-    float t0 = 20, t1 = 10;
-    const double th = (THTA(20, 1000) + THTA(10, 900)) / 2.0;
-    const double ths = (OS(20, 1000) + OS(10, 900)) / 2.0 + 273.15;
-    const double d = 2 * wp - W(t0, 1000) - W(t1, 900);
-    const double w2 = 19.6 * 1000 * (0.67 * (ths - th) / th - 0.0005 * 0.33 * d);
-    EXPECT_EQ(vv[0], 0.0f);
-    EXPECT_NEAR(vv[1], std::sqrt(std::max(w2, 0.0)), 1E-3);
-    EXPECT_EQ(vmax, vv[1]);
+TEST_F(ColumnIndices, UpdraftOfTheLiftedParcel) {
+    // The environment the parcel's own path (its virtual temperature, dry
+    // below its condensation level): no buoyancy, only the water it
+    // condenses, so no updraft.
+    const float p0 = 1000, t0 = 25, td0 = 18;
+    SndProf s;
+    s.resize(9);
+    float pl = 0, tl = 0;
+    FDRYLIFT(p0, t0, td0, pl, tl);
+    const float w0 = MIXRATIO(p0, td0);
+    for (int k = 0; k < 9; ++k) {
+        const float p = 1000.0f - 75.0f * static_cast<float>(k);
+        const bool dry = p >= pl;
+        const float t = dry ? (t0 + 273.15f) * std::pow(p / p0, 0.28571428f) - 273.15f
+                            : nimbo::thermo::wobus_lift(pl, tl, p);
+        s.pres[k] = p, s.hght[k] = 800.0f * static_cast<float>(k);
+        s.temp[k] = t, s.dwpt[k] = dry ? TEMP_AT_MIXRAT(w0, p) : t;
+    }
+    std::vector<float> vv(9);
+    float vmax = -1, density = 0;
+    SOUNDINGVVEL(100, s.pres, s.hght, s.temp, s.dwpt, p0, t0, td0, 9, vv, vmax, density);
+    EXPECT_NEAR(vmax, 0, 0.5);
+    // 2 K cooler all the way up: an updraft, near two thirds of the
+    // parcel's energy, and its air's density where it is largest.
+    for (int k = 1; k < 9; ++k)
+        s.temp[k] -= 2, s.dwpt[k] -= 2;
+    SOUNDINGVVEL(100, s.pres, s.hght, s.temp, s.dwpt, p0, t0, td0, 9, vv, vmax, density);
+    EXPECT_GT(vmax, 15);
+    EXPECT_LT(vmax, std::sqrt(2 * 0.67 * 9.81 * 6400 * 2 / 260.0f));
+    EXPECT_GT(density, 0.5);
+    EXPECT_LT(density, 1.0);
+    // The hailstone the updraft holds up: its size scales with the density.
     float hail = 0;
-    SOUNDINGHAILSIZ(30, hail);
+    SOUNDINGHAILSIZ(30, 1.225f, hail);
     EXPECT_NEAR(hail, 900 * 1.655445f / 70560 * 200, 1E-4f);
+    SOUNDINGHAILSIZ(30, 0.6125f, hail);
+    EXPECT_NEAR(hail, 450 * 1.655445f / 70560 * 200, 1E-4f);
     float top = 0;
     const std::vector<float> up = {0, 5, 0.005f};
     const std::vector<float> P3 = {1000, 900, 800}, Z3 = {0, 1000, 2000};
@@ -356,7 +377,8 @@ TEST_F(ColumnIndices, ShortAndGappyProfiles) {
         SOUNDINGDEFICIT(s.pres, s.hght, s.temp, 30, n, e);
         SOUNDINGFRZLEV(0, s.pres, s.hght, s.temp, n, p, z);
         std::vector<float> vv(static_cast<std::size_t>(n)), b(4), d(static_cast<std::size_t>(n));
-        SOUNDINGVVEL(100, s.pres, s.hght, s.temp, 10, n, vv, w);
+        float density = 0;
+        SOUNDINGVVEL(100, s.pres, s.hght, s.temp, s.dwpt, s.pres[0], 20, 10, n, vv, w, density);
         SOUNDINGDVALUE(0, s.hght, s.temp, s.dwpt, n, b, d);
         for (float v : vv)
             EXPECT_FALSE(std::isnan(v));

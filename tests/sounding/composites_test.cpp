@@ -2,6 +2,7 @@
 // the test soundings against the peers and against the ingredients the
 // library itself reports, the downdraft composite's record, and the
 // robustness case.
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -98,30 +99,51 @@ TEST_F(Composites, Terms) {
     EXPECT_EQ(EHI(M, 160), M);
 }
 
-// The library's composites with its own right mover on the test soundings:
-// against the peers, and exactly against the ingredients it reports.
+// The library's composites on the test soundings: with each peer's own
+// right mover against that peer (the first takes the published motion, the
+// library's own; the second its effective-layer motion), and exactly
+// against the ingredients they report.
 TEST_F(Composites, TestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     struct Case {
         const char* file;
-        float fixed; // the second peer's fixed-layer composite (its parcel lift)
-        float scp;   // the second peer's supercell composite (-1: not compared)
+        float first_fixed;          // the first peer's fixed-layer composite
+        float fixed;                // the second peer's (its parcel lift)
+        float scp;                  // the second peer's supercell composite (-1: not compared)
+        std::array<float, 2> mover; // the second peer's right mover (eastward, northward knots)
+        float stp_cin; // its effective-layer composite with the CIN term (-1: not compared)
     };
     const Case cases[] = {
-        {"sharppy/14061619.OAX", 13.11f, 60.91f},
-        {"metpy/may22_sounding.table.txt", 2.82f, 15.67f},
-        {"metpy/may4_sounding.table.txt", 3.12f, -1},
-        {"metpy/20110522_OUN_12Z.table.txt", 6.10f, 30.24f},
-        {"metpy/jan20_sounding.table.txt", 0, -1},
+        {"sharppy/14061619.OAX", 12.54f, 13.11f, 60.91f, {19.48f, 19.04f}, 13.873f},
+        {"metpy/may22_sounding.table.txt", 2.469f, 2.82f, 15.67f, {4.539f, 1.392f}, 0.127f},
+        {"metpy/may4_sounding.table.txt", 2.668f, 3.12f, -1, {20.84f, 16.55f}, -1},
+        {"metpy/20110522_OUN_12Z.table.txt", 4.706f, 6.10f, 30.24f, {32.24f, 4.665f}, 3.245f},
+        {"metpy/jan20_sounding.table.txt", 0, 0, -1, {18.49f, -35.64f}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(nimbo::testing::load_test_sounding(c.file));
+        // The second peer's mover as the library takes a motion: the
+        // direction it comes from and its speed.
+        const float peer_dir =
+            std::fmod(std::atan2(-c.mover[0], -c.mover[1]) * 57.29578f + 360.0f, 360.0f);
+        const float peer_spd = std::hypot(c.mover[0], c.mover[1]);
+        EXPECT_NEAR(SIGTORN_FIXED(peer_dir, peer_spd), c.fixed, 0.1 * c.fixed);
+        // The effective-layer composite with the CIN term as published:
+        // within 0.1.
+        if (c.stp_cin >= 0) {
+            EXPECT_NEAR(SIGTORN_CIN(peer_dir, peer_spd), c.stp_cin, 0.1);
+        }
+        if (c.scp > 0) {
+            float h;
+            DEFINE_PARCEL(0, 300.0f);
+            EXPECT_NEAR(FSCP(peer_dir, peer_spd, h), c.scp, 0.25 * c.scp);
+        }
         float u, v, dir, spd;
         BUNKERS_STORM_MOTION(u, v, dir, spd);
 
         const float fixed = SIGTORN_FIXED(dir, spd);
-        EXPECT_NEAR(fixed, c.fixed, 0.1 * c.fixed);
+        EXPECT_NEAR(fixed, c.first_fixed, 0.1 * c.first_fixed);
         const nimbo::PclRec sb = lift(1, 0);
         const float own = tornado_composite(
             std::max(sb[kPclCape], 0.0f), 1500, height(sb[kPclLclPres]),
@@ -144,9 +166,6 @@ TEST_F(Composites, TestSoundings) {
         EFFECTIVE_INFLOW_LAYER(100, -250, pb, pt, b, t, dp, dz);
         EXPECT_EQ(h, QC(pb) ? helicity(height(pb), height(pt), dir, spd) : 0);
         EXPECT_NEAR(scp, supercell_composite(mu[kPclCape], s, h), 1E-4 * std::fabs(scp));
-        if (c.scp > 0) {
-            EXPECT_NEAR(scp, c.scp, 0.25 * c.scp);
-        }
 
         // The downdraft composite leaves the mixed-layer parcel in PCLREC,
         // its DCAPE in field 14.
@@ -177,7 +196,18 @@ TEST_F(Composites, EffectiveLayerCompositesOnMay22) {
     const float with_cin = SIGTORN_CIN(dir, spd);
     EXPECT_FALSE(nimbo::SNDDBG);
     EXPECT_GT(stp, 0);
-    EXPECT_NEAR(with_cin, stp * cin_term(ml[kPclCin]), 1E-4 * stp);
+    // The published form: the effective bulk wind difference from the
+    // inflow base (the ground here) to half the most unstable parcel's
+    // equilibrium level height, in m/s over 20, and the effective helicity.
+    float pb, pt, b, t, dp, dz;
+    EFFECTIVE_INFLOW_LAYER(100, -250, pb, pt, b, t, dp, dz);
+    ASSERT_EQ(b, 0);
+    const float ebwd = shear(pb, I_PRES(MSL(0.5f * height(lift(0, 300)[kPclElPres])))) * 0.514444f;
+    ASSERT_GT(ebwd, 12.5f);
+    ASSERT_LT(ebwd, 30.0f);
+    const float published = ml[kPclCape] / 1500 * lcl_term(height(ml[kPclLclPres])) * ebwd / 20 *
+                            helicity(b, t, dir, spd) / 150 * cin_term(ml[kPclCin]);
+    EXPECT_NEAR(with_cin, published, 1E-3 * published);
     float h;
     const float scp = FSCP(dir, spd, h);
 

@@ -119,13 +119,18 @@ TEST_F(LayerWinds, TestProfileAgainstPublishedWinds) {
     EXPECT_NEAR(u, -31.5444, 0.01);
     EXPECT_NEAR(v, 0.3677, 0.01);
 
+    // The supercell motions: the second library's published non-parcel
+    // values take the plain mean wind and the 0-6 km wind difference; the
+    // published method takes the pressure-weighted mean and the shear
+    // between the lowest and the top 500 m (checked on the first library's
+    // published values below), 2 knots apart on this profile.
     float ru, rv, lu, lv;
     BUNKERS_STORM_MOTION(ru, rv, dir, s);
     BUNKERS_LEFT_MOTION(lu, lv, dir, s);
-    EXPECT_NEAR(-ru, 10.533, 1.5);
-    EXPECT_NEAR(-rv, -7.864, 1.5);
-    EXPECT_NEAR(-lu, 20.925, 1.5);
-    EXPECT_NEAR(-lv, 19.379, 1.5);
+    EXPECT_NEAR(-ru, 10.533, 2.5);
+    EXPECT_NEAR(-rv, -7.864, 2.5);
+    EXPECT_NEAR(-lu, 20.925, 2.5);
+    EXPECT_NEAR(-lv, 19.379, 2.5);
 
     // The Corfidi vectors: upshear and downshear.
     float up[4], down[4];
@@ -134,6 +139,23 @@ TEST_F(LayerWinds, TestProfileAgainstPublishedWinds) {
     EXPECT_NEAR(-up[1], -17.610, 1.5);
     EXPECT_NEAR(-down[0], 64.319, 1.5);
     EXPECT_NEAR(-down[1], -16.946, 1.5);
+}
+
+// The supercell motions of the first library's published test (the
+// Dodge City sounding, m/s): the pressure-weighted mean wind of the lowest
+// 6 km and 7.5 m/s across the shear from the mean of its lowest 500 m to
+// that of its top 500 m, within 0.3 knot.
+TEST_F(LayerWinds, SupercellMotionsAsPublished) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    ASSERT_TRUE(nimbo::testing::load_test_sounding("metpy/may22_sounding.table.txt"));
+    float ru, rv, lu, lv, dir, s;
+    BUNKERS_STORM_MOTION(ru, rv, dir, s);
+    BUNKERS_LEFT_MOTION(lu, lv, dir, s);
+    constexpr float kKnot = 0.514444f; // m/s
+    const float published[] = {2.062733f, 0.96246913f, 11.22554254f, 12.83861839f};
+    const float ours[] = {-ru, -rv, -lu, -lv}; // eastward, northward knots
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(ours[k], published[k] / kKnot, 0.3) << k;
 }
 
 // A made-up profile: a west wind strengthening 1 knot per 10 hPa from 10

@@ -14,6 +14,7 @@
 #include "sounding/analysis/parcel_levels.h"
 #include "sounding/analysis/parcel_start.h"
 #include "sounding/analysis/refine.h"
+#include "sounding/library/equivalent.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
@@ -295,31 +296,33 @@ TEST_F(ParcelLevels, ParcelSettings) {
     LIFTST(s.pres, s.temp, s.dwpt, s.n, 9, p, t, td, x);
     EXPECT_EQ(p, M);
 
-    // Most unstable: the brute-force maximum of 1-hPa steps, T and TD linear
-    // in pressure, over the lowest 300 hPa.
+    // Most unstable: the brute-force maximum of the equivalent potential
+    // temperature in 1-hPa steps, T and TD linear in pressure, over the
+    // lowest 300 hPa and no higher; its wet-bulb potential temperature.
     nimbo::PCLBLK.parcel = 0;
     LIFTST(s.pres, s.temp, s.dwpt, s.n, 0, p, t, td, x);
     float best = -100, at = 0;
-    for (float q = 1000; q >= 650; q -= 1) {
+    for (float q = 1000; q >= 700; q -= 1) {
         int j = 0;
         while (s.pres[j + 1] > q)
             ++j;
         const float f = (q - s.pres[j + 1]) / (s.pres[j] - s.pres[j + 1]);
-        const float tw = OW(s.temp[j + 1] + f * (s.temp[j] - s.temp[j + 1]),
-                            s.dwpt[j + 1] + f * (s.dwpt[j] - s.dwpt[j + 1]), q);
-        if (tw > best) best = tw, at = q;
+        const float te = THTAE(q, s.temp[j + 1] + f * (s.temp[j] - s.temp[j + 1]),
+                               s.dwpt[j + 1] + f * (s.dwpt[j] - s.dwpt[j + 1]));
+        if (te > best) best = te, at = q;
     }
     EXPECT_EQ(p, at);
-    EXPECT_NEAR(x, best, 1E-5f);
-    // The second level 350 hPa up: the first two layers are still searched.
+    EXPECT_NEAR(x, OW(t, td, p), 1E-5f);
+    // The second level 350 hPa up: the parcel lies within the lowest 300
+    // hPa of the first layer.
     const SndProf tall = profile_of({{1000, 100, 25, 10, 0, 0},
                                      {650, 3600, 12, 11, 0, 0},
                                      {400, 7000, -10, -11, 0, 0},
                                      {300, 9000, -30, -40, 0, 0}});
     float q = 0, qt = 0, qtd = 0, qx = 0;
     PMAX(tall.pres, tall.temp, tall.dwpt, 4, q, qt, qtd, qx);
-    EXPECT_LE(q, 650.0f);
-    EXPECT_GT(q, 400.0f);
+    EXPECT_GE(q, 700.0f);
+    EXPECT_LE(q, 1000.0f);
 
     // Mixed layer: the pair means of the potential temperature and of the
     // dew point and pressure over the lowest 100 hPa (its ends and the

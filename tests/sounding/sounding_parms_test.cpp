@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "column_profile.h"
+#include "diagnostics/convective/convect.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/helicity_driver.h"
 #include "sounding/analysis/sounding_parms.h"
@@ -92,9 +93,11 @@ TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
         const char* name;
         float pw, tt, k, li;
     };
-    const Case cases[] = {{"sharppy/14061619.OAX", 3.88f, 57.2f, 37.1f, -12.49f},
-                          {"metpy/may22_sounding.table.txt", 2.26f, 50.8f, 22.7f, -5.50f},
-                          {"metpy/20110522_OUN_12Z.table.txt", 2.69f, 50.2f, 22.1f, -6.94f}};
+    // The lifted index is the sounding library's, the second peer's (its
+    // virtual temperatures): within 0.1 K of it.
+    const Case cases[] = {{"sharppy/14061619.OAX", 3.88f, 57.2f, 37.1f, -13.81f},
+                          {"metpy/may22_sounding.table.txt", 2.26f, 50.8f, 22.7f, -6.77f},
+                          {"metpy/20110522_OUN_12Z.table.txt", 2.69f, 50.2f, 22.1f, -7.89f}};
     for (const Case& c : cases) {
         const SndProf p = test_profile(c.name);
         NIMBO_REQUIRE_SHARED_DATA("soundings");
@@ -102,7 +105,7 @@ TEST_F(SoundingParms, IndicesOfTheTestSoundings) {
         EXPECT_NEAR(r.s[kPWATER], c.pw, 0.02f * c.pw) << c.name;
         EXPECT_NEAR(r.s[kTOTL], c.tt, 0.05f) << c.name;
         EXPECT_NEAR(r.s[kKINX], c.k, 0.05f) << c.name;
-        EXPECT_NEAR(r.s[kLFTDX], c.li, 0.6f)
+        EXPECT_NEAR(r.s[kLFTDX], c.li, 0.1f)
             << c.name << " " << r.s[kPLPL] << " " << r.s[kTLPL] << " " << r.s[kDLPL];
         // The second helicity is the library's 0-3 km one with the driver's
         // right mover.
@@ -281,8 +284,9 @@ TEST_F(SoundingParms, TableOfTheDefinitions) {
             given[name][r.slot] = r.expected.at(0);
         table.push_back(r);
     }
-    const std::set<int> mended = {kSHOW,      kLFTDX,  kRightDir, kRightSpd, kLeftDir,   kLeftSpd,
-                                  kCapeShear, kEHINDX, kSCP,      kSTP,      kHelRight2, kHelLeft2};
+    const std::set<int> mended = {kSHOW,      kLFTDX,     kRightDir, kRightSpd, kLeftDir,
+                                  kLeftSpd,   kCapeShear, kEHINDX,   kSCP,      kSTP,
+                                  kHelRight2, kHelLeft2,  kHAILSZ,   kVVMAX};
     std::map<std::string, Analysis> done;
     int rows = 0;
     for (const Row& row : table) {
@@ -318,17 +322,20 @@ TEST_F(SoundingParms, TableOfTheDefinitions) {
 }
 
 // The energy-helicity index and the tornado parameter of the tornado-day
-// soundings against the second peer's fixed-layer values: its EHI from its
-// surface CAPE and 0-3 km helicity, its STP, both taken to our CAPE (the
-// parcels differ by 10-12 %, a matter of the parcel, tested elsewhere); its
-// STP is the fixed-layer one of its surface parcel, as ours is.
+// soundings against the peers' fixed-layer values: the second peer's EHI
+// from its surface CAPE and 0-3 km helicity, taken to our CAPE (the parcels
+// differ by 10-12 %, a matter of the parcel, tested elsewhere); the STP of
+// the surface parcel within the two peers' values (each with its own right
+// mover: the first the published motion, as ours, the second its
+// effective-layer one), 10 % beyond.
 TEST_F(SoundingParms, PublishedComposites) {
     struct Case {
         const char* name;
-        float cape, srh3, stp;
+        float cape, srh3, stp, first_stp;
     };
-    for (const Case& c : {Case{"sharppy/14061619.OAX", 5769.23f, 584.02f, 13.106f},
-                          Case{"metpy/may4_sounding.table.txt", 2571.22f, 327.74f, 3.115f}}) {
+    for (const Case& c :
+         {Case{"sharppy/14061619.OAX", 5769.23f, 584.02f, 13.106f, 12.541f},
+          Case{"metpy/may4_sounding.table.txt", 2571.22f, 327.74f, 3.115f, 2.668f}}) {
         const SndProf p = test_profile(c.name);
         NIMBO_REQUIRE_SHARED_DATA("soundings");
         const Analysis ehi = analyse(p, 107), stp = analyse(p, 110);
@@ -336,8 +343,43 @@ TEST_F(SoundingParms, PublishedComposites) {
         EXPECT_NEAR(cape, c.cape, 0.15f * c.cape) << c.name;
         const float ehi_ref = c.srh3 * cape / 160000;
         EXPECT_NEAR(ehi.s[kEHINDX], ehi_ref, 0.25f * ehi_ref) << c.name;
-        EXPECT_NEAR(stp.s[kSTP], c.stp, 0.1f * c.stp) << c.name;
+        EXPECT_GE(stp.s[kSTP], 0.9f * std::min(c.stp, c.first_stp)) << c.name;
+        EXPECT_LE(stp.s[kSTP], 1.1f * std::max(c.stp, c.first_stp)) << c.name;
     }
+}
+
+// The updraft of the lifted parcel of the views' analysis stays below what
+// its whole CAPE would give, and the hail it holds up within the sizes ever
+// measured (the largest stone about 20 cm across); the tornado-day
+// sounding's is giant hail, the winter sounding's next to none.
+TEST_F(SoundingParms, UpdraftAndHailOfTheTestSoundings) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const auto views = [](const SndProf& p) {
+        nimbo::ConvectResults c{};
+        int32_t status = 0;
+        CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, c, status);
+        Analysis r;
+        r.s.fill(M);
+        for (int k = nimbo::kRPlpl; k <= nimbo::kRCin; ++k)
+            r.s[static_cast<std::size_t>(kPLPL + k - nimbo::kRPlpl)] =
+                c[static_cast<std::size_t>(k)];
+        r.s[kMPCL] = c[nimbo::kRMpl];
+        SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, r.s, r.bounds);
+        return r;
+    };
+    std::map<std::string, float> hail;
+    for (const std::string& name : nimbo::testing::kSoundings) {
+        SCOPED_TRACE(name);
+        const Analysis r = views(test_profile(name));
+        const float cape = std::max(r.s[kCPOS], 0.0f);
+        EXPECT_GE(r.s[kVVMAX], 0);
+        EXPECT_LE(r.s[kVVMAX], std::sqrt(2 * cape) + 2);
+        EXPECT_GE(r.s[kHAILSZ], 0);
+        EXPECT_LT(r.s[kHAILSZ], 20);
+        hail[name] = r.s[kHAILSZ];
+    }
+    EXPECT_GT(hail["sharppy/14061619.OAX"], 5);
+    EXPECT_LT(hail["metpy/jan20_sounding.table.txt"], 0.1);
 }
 
 // Damaged rows and long profiles: every slot a number.

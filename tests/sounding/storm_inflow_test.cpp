@@ -16,9 +16,11 @@
 #include "sounding/params/dcape.h"
 #include "sounding/params/define.h"
 #include "sounding/params/energy_batch.h"
+#include "sounding/params/layer_wind.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
+#include "sounding/params/profile.h"
 #include "sounding/params/reuse.h"
 #include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
@@ -53,8 +55,10 @@ class StormInflow : public nimbo::testing::NimboTest {
     }
 };
 
-// The five soundings have surface-based inflow layers, so their storm
-// motions take the 0-6 km layer: the peer's "non-parcel" motion. Winds as
+// The storm motions as published (the first peer's): the pressure-weighted
+// mean wind of the lowest 6 km, 7.5 m/s across the shear between its lowest
+// and its top 500 m, within 0.3 knot; the second peer's "non-parcel" motion
+// takes the plain mean and the 0-6 km wind difference. Winds as
 // eastward, northward knots; the peers' right movers; helicities 0-1 and
 // 0-3 km (MetPy, then the second peer); the 0-6 km shear; the inflow top
 // (m above ground, -1 none).
@@ -88,12 +92,11 @@ TEST_F(StormInflow, TestSoundingsAgainstPeers) {
         float ru, rv, rd, rs, lu, lv, ld, ls;
         BUNKERS_STORM_MOTION(ru, rv, rd, rs);
         BUNKERS_LEFT_MOTION(lu, lv, ld, ls);
-        EXPECT_NEAR(-ru, s.rm_u, 2);
-        EXPECT_NEAR(-rv, s.rm_v, 2);
+        EXPECT_NEAR(-ru, s.mp_u, 0.3);
+        EXPECT_NEAR(-rv, s.mp_v, 0.3);
         // Symmetric about the mean wind, 7.5 m/s from it.
-        float b = SNDBLK.levels[static_cast<std::size_t>(SFC())][0], t = I_PRES(MSL(6000)), mu, mv,
-              d, sp;
-        MEAN_WIND_NPW(b, t, mu, mv, d, sp);
+        float b = SNDBLK.levels[static_cast<std::size_t>(SFC())][0], t = I_PRES(MSL(6000)), mu, mv;
+        mean_wind_continuous(*ProfileView(), b, t, mu, mv);
         EXPECT_NEAR((ru + lu) / 2, mu, 1E-3);
         EXPECT_NEAR((rv + lv) / 2, mv, 1E-3);
         EXPECT_NEAR(std::hypot(ru - lu, rv - lv) / 2, 14.569048, 1E-3);
@@ -205,29 +208,22 @@ TEST_F(StormInflow, GateOfTheMostUnstableParcel) {
     EXPECT_EQ(inflow(-1E6, -1E6).pb, 1000);
 }
 
-// An inflow layer based 750 m or more above ground takes the mean wind and
-// shear from its base to halfway to the equilibrium level.
+// An inflow layer based 750 m or more above ground: the motions are still
+// the published ones of the lowest 6 km, 7.5 m/s either side of the mean
+// wind there.
 TEST_F(StormInflow, ElevatedStorm) {
     nimbo::testing::set_elevated_profile();
     const Layer l = inflow();
     ASSERT_EQ(l.pb, 850);
     ASSERT_GE(l.hb, 750);
-    DEFINE_PARCEL(0, 400.0f);
-    nimbo::LplVals& lp = SNDBLK.lplvals;
-    float b = -1, t = -1;
-    PARCEL(b, t, lp.pres, lp.temp, lp.dwpt, SNDBLK.pclrec);
-    const float el = AGL(I_HGHT(SNDBLK.pclrec[kPclElPres], 0));
-    ASSERT_GT(el, l.hb);
-    float top = I_PRES(MSL(l.hb + 0.5f * (el - l.hb))), bottom = 850, mu, mv, su, sv, d, s;
-    MEAN_WIND_NPW(bottom, top, mu, mv, d, s);
-    WIND_SHEAR(bottom, top, su, sv, d, s);
-    float u, v, dir, spd;
-    BUNKERS_STORM_MOTION(u, v, dir, spd);
-    EXPECT_NEAR(u, mu + 14.569048 * sv / s, 1E-3);
-    EXPECT_NEAR(v, mv - 14.569048 * su / s, 1E-3);
-    BUNKERS_LEFT_MOTION(u, v, dir, spd);
-    EXPECT_NEAR(u, mu - 14.569048 * sv / s, 1E-3);
-    EXPECT_NEAR(v, mv + 14.569048 * su / s, 1E-3);
+    float b = SNDBLK.levels[static_cast<std::size_t>(SFC())][0], t = I_PRES(MSL(6000)), mu, mv;
+    mean_wind_continuous(*ProfileView(), b, t, mu, mv);
+    float ru, rv, lu, lv, dir, spd;
+    BUNKERS_LEFT_MOTION(lu, lv, dir, spd);
+    BUNKERS_STORM_MOTION(ru, rv, dir, spd);
+    EXPECT_NEAR((ru + lu) / 2, mu, 1E-3);
+    EXPECT_NEAR((rv + lv) / 2, mv, 1E-3);
+    EXPECT_NEAR(std::hypot(ru - lu, rv - lv) / 2, 14.569048, 1E-3);
 
     // The composite on the layer from 500 m below the most unstable
     // parcel: nothing where that base lies above the ground.

@@ -7,6 +7,8 @@
 
 #include "diagram_fixture.h"
 #include "graphics/wind.h"
+#include "kit/recorder.h"
+#include "kit/surface.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
@@ -15,10 +17,12 @@
 #include "soundingviews/skewt_background.h"
 #include "soundingviews/skewt_curves.h"
 #include "soundingviews/skewt_geometry.h"
+#include "soundingviews/sounding_colours.h"
 #include "soundingviews/sounding_record.h"
 #include "soundingviews/tephigram_background.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
+#include "soundingviews/view_analysis.h"
 #include "soundingviews/view_marks.h"
 #include "soundingviews/wind_column.h"
 
@@ -271,21 +275,75 @@ TEST_F(DiagramPieces, SoundingRecordTakesTheLevelsGivenAndKeepsTheRest) {
 
 } // namespace
 
-// Level marks that would overprint are moved apart by a text height, kept
-// in their order and inside the box (rows of the text tops, upward).
-TEST(LevelMarks, StackedRowsKeepApartInsideTheBox) {
+// Level marks stay at their rows; one that would overprint a mark placed
+// before it stands to its left (texts 20 high, ends at 400, no traces).
+TEST(LevelMarks, OverprintingMarksStandSideBySide) {
     struct Case {
-        std::vector<float> in, out;
+        std::vector<float> tops, widths;
+        std::vector<bool> moved; // left of its end
     };
     const Case cases[] = {
-        {{100, 300}, {100, 300}},           // apart already
-        {{100, 105, 110}, {100, 120, 140}}, // pushed up from the lowest
-        {{110, 100}, {120, 100}},           // the given order stays
-        {{60}, {70}},                       // the text above the bottom
-        {{545, 540}, {550, 530}},           // pushed down from the top
+        {{100, 300}, {50, 60}, {false, false}},                // apart already
+        {{100, 110}, {50, 60}, {false, true}},                 // the second to the left
+        {{100, 110, 105}, {50, 60, 40}, {false, true, true}},  // past both
+        {{100, 115, 140}, {50, 60, 40}, {false, true, false}}, // the third clear of both
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(nimbo::stacked_rows(c.in, 20, 50, 550), c.out);
+    for (const Case& c : cases) {
+        const auto x = nimbo::clear_columns(c.widths, c.tops, 20, 400, 50, {});
+        ASSERT_EQ(x.size(), c.tops.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(x[i] < 400 - c.widths[i], c.moved[i]) << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const bool rows_apart = std::fabs(c.tops[i] - c.tops[j]) >= 20;
+                const bool columns_apart = x[i] + c.widths[i] <= x[j] || x[j] + c.widths[j] <= x[i];
+                EXPECT_TRUE(rows_apart || columns_apart) << i << " " << j;
+            }
+        }
+    }
+}
+
+// Marks drawn on a skew-T: each at the row of its own pressure (the middle
+// of its text there, its dashes drawn on that row), also where two lie
+// within a text's height of each other and must stand side by side.
+TEST_F(DiagramPieces, LevelMarksStandAtTheirPressures) {
+    nimbo::ViewAnalysis a;
+    a.convect.fill(-9999);
+    a.params.fill(-9999);
+    a.convect[nimbo::kRPlpl] = 1000;
+    a.convect[nimbo::kRPlcl] = 995;
+    a.convect[nimbo::kRPlfc] = 868;
+    a.convect[nimbo::kRPeql] = 250;
+    a.wet_bulb_zero = 872;
+    a.params[nimbo::kFrzPres] = 650;
+    nimbo::PCLBLK.parcel = 1;
+    const nimbo::PointSounding s;
+    nimbo::Recorder rec;
+    nimbo::draw_level_marks(a, s, [](float p, float& row) {
+        row = PRES_TO_PIX(p);
+        return true;
+    });
+    const std::vector<std::pair<std::string, float>> marks = {
+        {"--SLLPL ", 1000}, {"--SLLCL ", 995}, {"--SLLFC ", 868},
+        {"--SLEQL ", 250},  {"--WBZ", 872},    {"--FRZLVL", 650}};
+    const auto drawn = rec.named("IGrCharOut");
+    ASSERT_EQ(drawn.size(), marks.size());
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels("--", w, h);
+    const int32_t colour = nimbo::sounding_rgb(nimbo::SoundingColour::convective_labels);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const auto& [text, p] = marks[k];
+        ASSERT_EQ(drawn[k].text, text);
+        const float row = PRES_TO_PIX(p);
+        EXPECT_NEAR(py(drawn[k].args[1]) - 0.5f * static_cast<float>(h), row, 1.0f) << text;
+        bool dash = false;
+        for (int32_t dx = 0; dx < w && !dash; ++dx)
+            dash = near_colour(px(drawn[k].args[0]) + dx, static_cast<int32_t>(std::lround(row)),
+                               colour, 1);
+        EXPECT_TRUE(dash) << text;
+    }
+    // Marks on close rows stand side by side, the later one to the left.
+    EXPECT_GT(px(drawn[0].args[0]), px(drawn[1].args[0]));
+    EXPECT_GT(px(drawn[2].args[0]), px(drawn[4].args[0]));
 }
 
 // A column of 86 levels is thinned to what fits: each drawn symbol is the
@@ -308,8 +366,8 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
         lines_drawn([&] { nimbo::draw_wind_column(p, z, d, s, 86, row_of, false); });
     const auto one_barb = [&](int32_t row) {
         return lines_drawn([&] {
-            const float x = static_cast<float>(SKWBLK.right) - 2 -
-                            nimbo::wind_symbol_reach(s[0], d[0]).right;
+            const float x =
+                static_cast<float>(SKWBLK.right) - 2 - nimbo::wind_symbol_reach(s[0], d[0]).right;
             const float y = static_cast<float>(row);
             int32_t st = 0;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);

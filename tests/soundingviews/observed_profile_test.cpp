@@ -12,7 +12,9 @@
 #include "kit/runlog.h"
 #include "pgdwriter/obs_writer.h"
 #include "shell/records.h"
+#include "sounding/records.h"
 #include "soundingviews/point_profile.h"
+#include "soundingviews/view_analysis.h"
 #include "support/kit_state.h"
 
 namespace {
@@ -49,8 +51,11 @@ bool mandatory(float p) {
     return false;
 }
 
+// A level as a report holds it: the wind speed in m/s (the rows give knots).
 pw::ObsLevel level(int code, const Row& r) {
-    return {code, r};
+    Row v = r;
+    if (v[5] != -9999) v[5] /= 1.9425f;
+    return {code, v};
 }
 
 class ObservedProfile : public nimbo::testing::KitTest {
@@ -139,7 +144,7 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     // makes it.
     for (int32_t k = 1; k < s_.n; ++k)
         EXPECT_LT(s_.pres[static_cast<std::size_t>(k)], s_.pres[static_cast<std::size_t>(k - 1)]);
-    EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(850))], 50 * 1.9425f, 0.01);
+    EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(850))], 50, 0.01);
     EXPECT_FLOAT_EQ(s_.sped[static_cast<std::size_t>(at(925))], -9999.0f * 1.9425f);
     EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(925))], -19423.06f, 0.01);
 
@@ -238,6 +243,93 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
     write(lines);
     EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
     EXPECT_EQ(s_.n, 1);
+}
+
+// The test sounding as a real report: the surface and the mandatory levels
+// in TTAA, the significant temperature levels in TTBB (their heights made
+// from the levels below), the winds by height in PPBB. The panels' analysis
+// of it equals that of the same sounding with every level in TTAA, and its
+// parcel values lie where the two reference libraries put them.
+TEST_F(ObservedProfile, ReportWithWindLevelsAnalysedAsTheWholeSounding) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const std::vector<Row> rows = oax_rows();
+    ASSERT_GT(rows.size(), 80u);
+    pw::ObsPart report{"TTAA", {}, {}}, ttbb{"TTBB", {}, {}}, ppbb{"PPBB", {}, {}};
+    pw::ObsPart whole{"TTAA", {}, {}};
+    for (const Row& r : rows) {
+        if (r[0] > 965) continue; // below the ground
+        const int code = r[0] == 965 ? 64 : 32;
+        whole.levels.push_back(level(code, r));
+        if (code == 64 || mandatory(r[0])) {
+            report.levels.push_back(level(code, r));
+            continue;
+        }
+        if (r[2] != -9999) ttbb.levels.push_back(level(4, {r[0], 0, r[2], r[3], -9999, -9999}));
+        if (r[4] != -9999) ppbb.levels.push_back(level(2, {0, r[1], -9999, -9999, r[4], r[5]}));
+    }
+    const auto analysed = [&](const std::vector<pw::ObsPart>& parts) {
+        write({{}, {station("KOAX", parts)}});
+        EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+        nimbo::PCLBLK.parcel = 1;
+        return nimbo::analyse_view_profile(s_);
+    };
+    const nimbo::ViewAnalysis all = analysed({whole});
+    const nimbo::PointSounding whole_profile = s_;
+    const nimbo::ViewAnalysis a = analysed({report, ttbb, ppbb});
+
+    // The significant levels' heights from the levels below, within 15 m of
+    // the reported ones; the heights rise.
+    for (const Row& r : rows) {
+        const int32_t k = at(r[0]);
+        if (k > 0 && r[0] <= 965 && r[0] >= 150)
+            EXPECT_NEAR(s_.hght[static_cast<std::size_t>(k)], r[1], 15) << r[0];
+    }
+    for (int32_t k = 1; k < s_.n; ++k)
+        EXPECT_GT(s_.hght[static_cast<std::size_t>(k)], s_.hght[static_cast<std::size_t>(k - 1)]);
+
+    using namespace nimbo;
+    struct Value {
+        const char* what;
+        float report, whole, tolerance;
+    };
+    const auto c = [](const ViewAnalysis& v, int k) {
+        return v.convect[static_cast<std::size_t>(k)];
+    };
+    const auto p = [](const ViewAnalysis& v, int k) {
+        return v.params[static_cast<std::size_t>(k)];
+    };
+    const Value values[] = {
+        {"CAPE", c(a, kRCape), c(all, kRCape), 0.01f * c(all, kRCape)},
+        {"CIN", c(a, kRCin), c(all, kRCin), 2},
+        {"LCL", c(a, kRPlcl), c(all, kRPlcl), 1},
+        {"LFC", c(a, kRPlfc), c(all, kRPlfc), 2},
+        {"EL", c(a, kRPeql), c(all, kRPeql), 2},
+        {"DCAPE", c(a, kRDcape), c(all, kRDcape), 0.02f * c(all, kRDcape)},
+        {"K", p(a, kKINX), p(all, kKINX), 0.05f},
+        {"TT", p(a, kTOTL), p(all, kTOTL), 0.05f},
+        {"Showalter", p(a, kSHOW), p(all, kSHOW), 0.05f},
+        {"SWEAT", p(a, kSWET), p(all, kSWET), 1},
+        {"lifted index", p(a, kLFTDX), p(all, kLFTDX), 0.05f},
+        {"convective T", p(a, kCONVT), p(all, kCONVT), 0.2f},
+        {"PW", p(a, kPWATER), p(all, kPWATER), 0.01f},
+        {"right mover", p(a, kRightSpd), p(all, kRightSpd), 0.2f},
+        {"0-3 km helicity", p(a, kHelRight), p(all, kHelRight),
+         0.02f * std::fabs(p(all, kHelRight))},
+        {"SCP", p(a, kSCP), p(all, kSCP), 0.03f * std::fabs(p(all, kSCP))},
+    };
+    for (const Value& v : values) {
+        EXPECT_TRUE(std::isfinite(v.whole) && v.whole > -9998) << v.what;
+        EXPECT_NEAR(v.report, v.whole, v.tolerance) << v.what;
+    }
+    // The references' surface parcel (CAPE 5682 and 5769 J/kg, CIN 0 and
+    // -0.64, LCL 910 hPa), K 37.1, TT 57.2, Showalter -6.06, SWEAT 622.3.
+    EXPECT_GT(c(a, kRCape), 5682 * 0.98f);
+    EXPECT_LT(c(a, kRCape), 5769 * 1.02f);
+    EXPECT_NEAR(c(a, kRPlcl), 910.2f, 2);
+    EXPECT_NEAR(p(a, kKINX), 37.1f, 0.3f);
+    EXPECT_NEAR(p(a, kTOTL), 57.2f, 0.3f);
+    EXPECT_NEAR(p(a, kSHOW), -6.06f, 0.3f);
+    EXPECT_NEAR(p(a, kSWET), 622.3f, 0.02f * 622.3f);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "diagram_fixture.h"
 #include "graphics/pen.h"
@@ -151,6 +153,28 @@ TEST_F(Panels, PrecipitationWordsAndThicknesses) {
     const auto rows = nimbo::sounding_panel_rows(place_, date_, a_, thk);
     EXPECT_EQ(rows[7].right, "1000-500 THKNS:   -9999.00 M");
     EXPECT_EQ(rows[10].right, " 700-500  THKNS:    2562.00 M");
+
+    // A point near sea level (surface 1011.9 hPa), its model levels
+    // interpolated to it a little off their pressures: 1000 hPa lies above
+    // the ground, between the surface and the first level, and has its
+    // thicknesses; a point whose ground lies above 1000 hPa has none.
+    nimbo::PointSounding s;
+    const float levels[][2] = {
+        {1011.9f, 8}, {1000.02f, 108}, {850.1f, 1470}, {700, 3080}, {500, 5700}};
+    for (const auto& l : levels) {
+        s.pres[static_cast<std::size_t>(s.n)] = l[0];
+        s.hght[static_cast<std::size_t>(s.n++)] = l[1];
+    }
+    const float z1000 = 8 + 100 * std::log(1011.9f / 1000) / std::log(1011.9f / 1000.02f);
+    const float z850 = 1470 + 1610 * std::log(850.1f / 850) / std::log(850.1f / 700);
+    const auto sea = nimbo::thicknesses(nimbo::mandatory_heights(s));
+    EXPECT_NEAR(sea[0], 5700 - z1000, 0.01f);
+    EXPECT_NEAR(sea[1], 3080 - z1000, 0.01f);
+    EXPECT_NEAR(sea[2], z850 - z1000, 0.01f);
+    const auto sea_rows = nimbo::sounding_panel_rows(place_, date_, a_, sea);
+    EXPECT_EQ(sea_rows[7].right, "1000-500 THKNS: " + nimbo::fmt_f(5700 - z1000, 10, 2) + " M");
+    s.pres[0] = 995;
+    EXPECT_EQ(nimbo::thicknesses(nimbo::mandatory_heights(s))[0], -9999);
 }
 
 TEST_F(Panels, ObservedLayoutAndItsStationFallBack) {

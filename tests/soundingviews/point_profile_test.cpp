@@ -253,11 +253,11 @@ TEST_F(PointProfile, LevelsWithoutPressureDropOutAligned) {
                 << gone << k;
         }
     }
-    // The hodograph keeps its levels as listed, with the code's pressure.
+    // The hodograph likewise.
     open(nimbo::testing::latlon_test_grid(), " 700");
     ASSERT_EQ(collect("HODO LAT49.50N LON110.50W", nimbo::hodograph_profile_options()), 0);
-    EXPECT_EQ(sounding_.n, 10);
-    EXPECT_EQ(sounding_.pres[3], 700);
+    EXPECT_EQ(sounding_.n, 9);
+    EXPECT_NE(sounding_.pres[3], 700);
 }
 
 } // namespace

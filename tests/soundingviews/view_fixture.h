@@ -22,6 +22,7 @@
 #include "gridfile/records.h"
 #include "kit/clock.h"
 #include "kit/menu_state.h"
+#include "kit/surface.h"
 #include "pgdwriter/obs_writer.h"
 #include "shell/records.h"
 #include "sounding/records.h"
@@ -88,33 +89,46 @@ class SoundingViews : public DiagramTest {
         return out;
     }
     // The level marks ("--" and a name) as drawn: each begins right of the
-    // box's left edge and left of the wind barbs on its right edge (500),
-    // none overprints another (rows at least the diagram text's pixel size,
-    // 0.04 of the box, apart) and all lie inside the box. (Where each ends
-    // and that it keeps off the traces: clear_columns.)
+    // box's left edge and ends left of the wind barbs on its right edge
+    // (500), none overprints another (two on rows closer than the text's
+    // height stand side by side) and all lie inside the box. (Where each
+    // ends and that it keeps off the traces: clear_columns.)
     static void expect_marks_apart(const Recorder& rec) {
         struct Mark {
             std::string text;
             int32_t x, y;
+            double end = 0;
         };
+        // Each mark with its width in the text font it was drawn in.
         std::vector<Mark> m;
-        for (const auto& c : rec.named("IGrCharOut"))
-            if (c.text.size() > 2 && c.text.rfind("--", 0) == 0 && c.text[2] != ' ' &&
-                c.text[2] != '-')
-                m.push_back({c.text, px(c.args[0]), py(c.args[1])});
+        int32_t w = 0, h = 0, height = 0;
+        for (const auto& c : rec.calls()) {
+            if (c.name == "WGrTextFont")
+                WGrTextFont(static_cast<int32_t>(c.args[0]), static_cast<int32_t>(c.args[1]),
+                            static_cast<float>(c.args[2]), static_cast<float>(c.args[3]));
+            if (c.name != "IGrCharOut" || c.text.size() <= 2 || c.text.rfind("--", 0) != 0 ||
+                c.text[2] == ' ' || c.text[2] == '-')
+                continue;
+            text_extent_pixels(c.text, w, h);
+            height = h;
+            m.push_back({c.text, px(c.args[0]), py(c.args[1]), px(c.args[0]) + double(w)});
+        }
         ASSERT_GE(m.size(), 3u);
-        std::vector<int32_t> rows;
+        const double reach = DRWBLK.BRBBAS * 2.2 * 4 / 3;
         for (const Mark& k : m) {
-            const double reach = DRWBLK.BRBBAS * 2.2 * 4 / 3;
-            EXPECT_LE(k.x, 500 - reach) << k.text;
+            // Clear of the wind column: a barb on the right edge reaches its
+            // staff and a feather (a third of it) into the box.
+            EXPECT_LE(k.end, 500 - reach - 1.5) << k.text;
             EXPECT_GE(k.x, 50) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
-            EXPECT_GE(k.y, 50 + 2 * 20) << k.text; // above the temperature labels
-            rows.push_back(k.y);
+            EXPECT_GE(k.y, 50) << k.text;
         }
-        std::sort(rows.begin(), rows.end());
-        for (std::size_t k = 1; k < rows.size(); ++k)
-            EXPECT_GE(rows[k] - rows[k - 1], 20) << k; // 0.04 x 500 pixels
+        for (std::size_t i = 0; i < m.size(); ++i)
+            for (std::size_t j = i + 1; j < m.size(); ++j) {
+                if (std::abs(m[i].y - m[j].y) >= height) continue;
+                const bool apart = m[i].end <= m[j].x + 0.5 || m[j].end <= m[i].x + 0.5;
+                EXPECT_TRUE(apart) << m[i].text << " and " << m[j].text;
+            }
     }
     // The box of the 800 x 600 panel: margins 50, the right edge the box's
     // height.

@@ -239,8 +239,14 @@ TEST_F(SoundingViews, HodographOfACalmProfileAndOfAMissingComponent) {
     EXPECT_NE(level[2], -9999);
 }
 
-TEST_F(SoundingViews, HodographProfileLimits) {
-    // 120 pressure levels of 100 hPa or more: the 100 of highest pressure.
+// The hodograph collects the profile of a point as the skew-T does (its
+// pressures, the surface, every level, an unreadable value as the diagram
+// keeps it), so that both panels show one analysis.
+TEST_F(SoundingViews, HodographTakesTheDiagramsProfile) {
+    // 120 pressure levels of 100 hPa or more; |T| 150 C at 965 hPa is
+    // missing (a little above: the file packs its values), 149.9 C at 972
+    // hPa is kept; a component of exactly 100 at 958 hPa leaves the speed
+    // missing.
     Atmosphere a;
     a.levels.clear();
     for (int32_t k = 0; k < 120; ++k) {
@@ -248,25 +254,35 @@ TEST_F(SoundingViews, HodographProfileLimits) {
         std::snprintf(code, sizeof code, "%4d", 1000 - 7 * k);
         a.levels.push_back(code);
     }
-    // |T| 150 C at 965 hPa is missing (a little above: the file packs its
-    // values), 149.9 C at 972 hPa is kept; a
-    // component of exactly 100 at 958 hPa leaves the speed missing.
     const auto base = a.kelvin;
     a.kelvin = [base](float p) {
         return p == 965 ? 273.15f + 150.1f : p == 972 ? 273.15f + 149.9f : base(p);
     };
     a.u = [](float p) { return p == 958 ? 100.0f : 10.0f; };
     open(a);
+    nimbo::Recorder diagram;
+    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W"), 0);
+    const auto levels = nimbo::SNDBLK.levels;
+    const int32_t count = nimbo::SNDBLK.count;
+    ASSERT_GT(count, 100);
+    nimbo::Recorder hodo;
     ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
-    const auto& levels = nimbo::SNDBLK.levels;
-    ASSERT_EQ(nimbo::SNDBLK.count, 100);
-    EXPECT_EQ(levels[0][0], 1000);
-    EXPECT_EQ(levels[99][0], 1000 - 7 * 99);
-    EXPECT_EQ(levels[5][0], 965);
-    EXPECT_EQ(levels[5][2], -9999);
-    EXPECT_NEAR(levels[4][2], 149.9, 0.5); // kept (as a virtual temperature)
-    EXPECT_EQ(levels[6][5], -9999);
-    EXPECT_NE(levels[7][5], -9999);
+    ASSERT_EQ(nimbo::SNDBLK.count, count);
+    for (int32_t k = 0; k < count; ++k)
+        for (std::size_t c = 0; c < 6; ++c)
+            EXPECT_EQ(nimbo::SNDBLK.levels[static_cast<std::size_t>(k)][c],
+                      levels[static_cast<std::size_t>(k)][c])
+                << k << " " << c;
+    // One analysis: the parcel's CAPE and the position alike on both panels.
+    for (const char* head : {"CAPE:", "LAT/LON:"}) {
+        const auto d = drawn_with(diagram, head), h = drawn_with(hodo, head);
+        ASSERT_FALSE(d.empty()) << head;
+        ASSERT_FALSE(h.empty()) << head;
+        const auto number = [](const std::string& t) {
+            return std::stof(t.substr(t.find_first_of("-0123456789")));
+        };
+        EXPECT_EQ(number(d.front()), number(h.front())) << d.front() << " | " << h.front();
+    }
 }
 
 TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
@@ -309,6 +325,7 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     EXPECT_TRUE(nimbo::runlog::captured_contains("HODOGRAPH: GOT SURFACE STATION UPDATE!!"));
     EXPECT_EQ(nimbo::SNDBLK.levels[0][0], 964);
     EXPECT_EQ(drawn_with(hodo, "OBS DATA").size(), 1u);
+    EXPECT_TRUE(drew(hodo, "LAT/LON:      41.32 /-96.37")); // positive east, as the diagram's
 
     // A station the table does not know: the model layout.
     std::filesystem::remove(folder_.path() / "DATA/STNID.DAT");

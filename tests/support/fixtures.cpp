@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -48,7 +49,9 @@ std::size_t logged(const std::string& text) {
 }
 
 fs::path shared_data(const std::string& sub) {
-    const fs::path p = fs::path(NIMBO_SHARED_DATA) / sub;
+    // A work tree placed elsewhere names the folder in the environment.
+    const char* named = std::getenv("NIMBO_SHARED_DATA");
+    const fs::path p = fs::path(named && *named ? named : NIMBO_SHARED_DATA) / sub;
     std::error_code ec;
     return fs::is_directory(p, ec) ? p : fs::path();
 }

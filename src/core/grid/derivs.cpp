@@ -113,6 +113,13 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
     nimbo::trace("ddy end");
 }
 
+void nimbo::row_intervals(const float* dx, float* dy, std::ptrdiff_t n) {
+    const float fixed = fixed_interval();
+    const float ratio = row_ratio();
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        dy[k] = fixed > 0.0f ? fixed : dx[k] * ratio;
+}
+
 void CALGRIDINT(const float* g, float* dx, float* dy, int32_t nx, int32_t ny) {
     nimbo::trace("clagridint start ");
     const std::ptrdiff_t n = nimbo::grid_points(nx, ny);

@@ -40,6 +40,13 @@ void DIVERG(const float* u, const float* v, float* d, float& avg, const float* m
 
 namespace nimbo {
 
+// The y-interval grid DDY works with, from the x-interval grid DX (both
+// the distance between neighbouring points): the fixed grid interval where
+// the grid has one (a latitude/longitude grid's rows lie the same distance
+// apart everywhere, while its columns close up towards the poles), else DX
+// times the grid's row-to-column ratio. N values; DY may be DX.
+void row_intervals(const float* dx, float* dy, std::ptrdiff_t n);
+
 // The map factors M, MU, MV of a staggered grid in the form VORTI works
 // with, formed once for a grid (they belong to its navigation, not to the
 // wind): for each row of vorticity, either the row's one value of 1/MU,

@@ -32,8 +32,10 @@ bool deformation(const float* u, const float* v, const float* dx, const float* d
         return false;
     const float a = 0.5f / dx[grid_at(nx, i, j)];
     const float b = 0.5f / dy[grid_at(nx, i, j)];
+    // Each difference over its own interval: the rows' spacing differs
+    // from the columns' on a latitude/longitude grid.
     st = a * (ue - uw) + b * (vs - vn);
-    sh = b * (ve - vw) + a * (un - us);
+    sh = a * (ve - vw) + b * (un - us);
     return true;
 }
 

@@ -187,9 +187,13 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     float cape = kSndMissing, cin = kSndMissing;
     if (start && snd_valid(r[kRDlpl])) {
         if (energies_only) {
+            // The CIN alone asked for is the grid's: the negative area
+            // between the start and the lowest level of free convection.
+            float below_lfc = kSndMissing;
             snd::lift_energies(r[kRPlpl], r[kRTlpl], r[kRDlpl],
                                std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(), cape, cin);
+                               -std::numeric_limits<float>::infinity(), cape, cin, &below_lfc);
+            if (code == -1) cin = below_lfc;
         } else {
             float bottom = -1, top = -1, p0 = r[kRPlpl], t0 = r[kRTlpl], td0 = r[kRDlpl];
             cape = PARCEL(bottom, top, p0, t0, td0, rec);

@@ -164,8 +164,10 @@ bool energy_word(const StabEntry& e) {
 
 // An energy word over every column: each column's parcel starts where the
 // column analysis starts it, and the parcels of a block of columns are
-// lifted together (the same CAPE and CIN, in lanes). No CAPE: -1 for CPOS,
-// 1 for CNEG. SNDBLK ends as the column loop leaves it: the last column's
+// lifted together (the same CAPE and CIN, in lanes). CNEG is the negative
+// area between the parcel's start and its lowest level of free convection
+// (0 for a parcel buoyant from its start), not the negative layers above
+// it. No CAPE: -1 for CPOS, 1 for CNEG. SNDBLK ends as the column loop leaves it: the last column's
 // sounding over the levels it held before.
 void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
                  const C4& level, int16_t code, Progress& progress) {
@@ -210,7 +212,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             const auto i = static_cast<std::size_t>(k);
             const float cape = k == kNoLift ? kSndMissing : batch.cape(i);
             float v = code == 1 ? -1.0f : 1.0f; // no free convection
-            if (cape > 0.0f) v = code == 1 ? cape : batch.cin(i);
+            if (cape > 0.0f) v = code == 1 ? cape : batch.cin_below_lfc(i);
             grid[p] = std::fabs(v) <= 1.0E25f ? v : GMISS;
         }
     }

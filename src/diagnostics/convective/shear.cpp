@@ -196,9 +196,14 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
     return n;
 }
 
-// The helicity depth in metres of a layer top: whole kilometres, 8 for
-// a top of 0 or 99999.
-float helicity_depth(float top) {
+// The helicity depth in metres of a layer: its top's whole kilometres, 8
+// for a top of 0 or 99999. A pressure layer (the request's layer words when
+// no height layer is named or preset) has no top in metres: the helicity
+// then takes its usual 0-3 km.
+constexpr float kDefaultHelicityDepth = 3000.0f;
+float helicity_depth(const ShearLayer& layer) {
+    if (layer.kind == ShearLayerKind::kPressure) return kDefaultHelicityDepth;
+    const float top = layer.top;
     return top == 0.0f || top == 99999.0f
                ? 8000.0f
                : 1000.0f * static_cast<float>(static_cast<int32_t>(top / 1000.0f));
@@ -237,7 +242,7 @@ std::array<float, 2> library_value(const ShearWord& word, const ShearLayer& laye
         return {std::hypot(mu, mv) / kKnot, GMISS};
     case Family::kHelicity: {
         float total = 0, positive = 0;
-        if (sounding_helicity(helicity_depth(layer.top), mu, mv, total, positive))
+        if (sounding_helicity(helicity_depth(layer), mu, mv, total, positive))
             r[0] = word.positive ? positive : total;
         return r;
     }
@@ -332,6 +337,10 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "UNABLE TO CALCULATE SHEAR \rPARAMETER ON ISENTROPIC LEVELS", "Error");
         iret = 3;
+        return finish();
+    }
+    if (word.family == Family::kHelicity && helicity_depth(layer) < 1000.0f) {
+        refuse(iret, "LAYER IS EMPTY"); // a top below 1 km has no whole kilometre
         return finish();
     }
 

@@ -21,8 +21,9 @@
 //   RMSU RMSV RMSS    right-mover motion (m/s); RMSP speed (knots), RMDR
 //                     direction; LM... the left mover
 //   SHER SHEL         storm-relative helicity (m2/s2) from the ground up to
-//                     the layer top's whole kilometres (8 km for a top of 0)
-//                     with the right / left mover;
+//                     the layer top's whole kilometres (8 km for a top of 0,
+//                     3 km for a pressure layer, refused as "LAYER IS EMPTY"
+//                     below 1 km) with the right / left mover;
 //   SHOR SHOL         the sum of its positive terms
 //   SRWR SRWL         plain mean wind of the layer less the right / left mover
 //   BRSH DBRSH        the bulk Richardson shear term
@@ -31,16 +32,14 @@
 // it; levels under the surface pressure never enter. Height layers are
 // metres above the ground. Words beginning RM, LM, SR or BL take 0-6000 m
 // when no layer is preset; the supercell motions always take their own
-// lowest 6 km: the plain mean wind 7.5 m/s to the side of the 0-6 km wind
-// difference. The motions, the helicities and the wind difference across a
-// height layer are the sounding parameter library's on the point's sounding
-// (so that the grid and the sounding of one column agree; SNDBLK is as it
-// was afterwards); the other words are formed from the layer's levels.
-// Pressure layers come from the file's pressure levels, isentropic layers
-// (two "I" words) from the surfaces every 5 K between them. Points whose
-// profile gives no value are 9.9E31. IRET: 0; 1 the level list cannot be
-// read, 2 too few levels (nothing stored); 3 refused: the SMV words and
-// unknown words ("NOT AVAILABLE"), layer words that are no numbers ("BAD
+// lowest 6 km: the pressure-weighted mean wind 7.5 m/s to the side of the
+// shear between its lowest and its top 500 m. The motions, the helicities and the wind difference
+// across a height layer are the sounding parameter library's on the point's sounding (so that the
+// grid and the sounding of one column agree; SNDBLK is as it was afterwards); the other words are
+// formed from the layer's levels. Pressure layers come from the file's pressure levels, isentropic
+// layers (two "I" words) from the surfaces every 5 K between them. Points whose profile gives no
+// value are 9.9E31. IRET: 0; 1 the level list cannot be read, 2 too few levels (nothing stored); 3
+// refused: the SMV words and unknown words ("NOT AVAILABLE"), layer words that are no numbers ("BAD
 // LAYER"), storm-motion words on an isentropic layer (a message box).
 // WRKNAM's result word is 0 while it runs and 1 after; SPCBLK's request
 // words are as they were.

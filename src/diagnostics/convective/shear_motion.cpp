@@ -8,15 +8,13 @@
 #include "sounding/params/layer_wind.h"
 #include "sounding/params/profile.h"
 #include "sounding/params/reuse.h"
+#include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 
 namespace nimbo {
 
 namespace {
-
-constexpr double kDeviation = 7.5;      // m/s off the mean wind
-constexpr float kSupercellDepth = 6000; // m
 
 bool valid(float x) {
     return x > -998.0f && x < 1.0E30f;
@@ -54,16 +52,14 @@ bool sounding_mean_wind(float bottom, float top, float& u, float& v) {
 
 SupercellMotion sounding_supercell_motion() {
     SupercellMotion m;
-    float mu = 0, mv = 0, su = 0, sv = 0;
-    if (!sounding_mean_wind(0, kSupercellDepth, mu, mv) ||
-        !sounding_wind_difference(0, kSupercellDepth, su, sv))
-        return m;
-    const double s = std::hypot(static_cast<double>(su), static_cast<double>(sv));
-    if (!(s > 0.0)) return m;
-    const double du = kDeviation * sv / s, dv = -kDeviation * su / s;
+    float ru = 0, rv = 0, lu = 0, lv = 0, dir = 0, spd = 0;
+    BUNKERS_STORM_MOTION(ru, rv, dir, spd);
+    BUNKERS_LEFT_MOTION(lu, lv, dir, spd);
+    if (!valid(ru) || !valid(rv) || !valid(lu) || !valid(lv)) return m;
+    // The library's components point where the motion comes from.
     m.valid = true;
-    m.right_u = static_cast<float>(mu + du), m.right_v = static_cast<float>(mv + dv);
-    m.left_u = static_cast<float>(mu - du), m.left_v = static_cast<float>(mv - dv);
+    m.right_u = -ru / kSoundingKnots, m.right_v = -rv / kSoundingKnots;
+    m.left_u = -lu / kSoundingKnots, m.left_v = -lv / kSoundingKnots;
     return m;
 }
 

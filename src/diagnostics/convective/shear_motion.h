@@ -15,9 +15,10 @@ bool sounding_wind_difference(float bottom, float top, float& du, float& dv);
 // pressure; false without one.
 bool sounding_mean_wind(float bottom, float top, float& u, float& v);
 
-// The supercell motions of the lowest 6 km: the plain mean wind of the
-// layer 7.5 m/s off to the right or the left of its shear. Not valid
-// without a mean wind or a shear.
+// The supercell motions of the sounding library (BUNKERS_STORM_MOTION and
+// BUNKERS_LEFT_MOTION): the pressure-weighted mean wind of the lowest 6 km
+// 7.5 m/s off to the right or the left of its shear. Not valid without a
+// mean wind or a shear.
 struct SupercellMotion {
     bool valid = false;
     float right_u = 0, right_v = 0, left_u = 0, left_v = 0;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/grid/derivs.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
@@ -21,17 +22,18 @@ constexpr float kVerticalScale = 100.0f;
 
 // The horizontal index at offset q (east neighbour q+1, north q+row), or
 // 9.9E31.
-float horizontal(const float* u, const float* v, const float* dmap, std::ptrdiff_t q,
+float horizontal(const float* u, const float* v, const Spacings& d, std::ptrdiff_t q,
                  std::ptrdiff_t row) {
     const std::ptrdiff_t e = q + 1, n = q + row;
+    const float gx = d.columns[q], gy = d.rows[q];
     if (is_absent(u[q]) || is_absent(u[e]) || is_absent(u[n]) || is_absent(v[q]) ||
-        is_absent(v[e]) || is_absent(v[n]) || is_absent(dmap[q]) || !(dmap[q] > 0.0f))
+        is_absent(v[e]) || is_absent(v[n]) || is_absent(gx) || !(gx > 0.0f) || is_absent(gy) ||
+        !(gy > 0.0f))
         return GMISS;
-    // Forward differences over one map spacing.
-    const float g = dmap[q];
-    const float f = (u[e] - u[q]) / g;
-    const float i = (v[n] - v[q]) / g;
-    const float s = (v[e] - v[q]) / g + (u[n] - u[q]) / g;
+    // Forward differences over one spacing of the columns and of the rows.
+    const float f = (u[e] - u[q]) / gx;
+    const float i = (v[n] - v[q]) / gy;
+    const float s = (v[e] - v[q]) / gx + (u[n] - u[q]) / gy;
     const float def = std::sqrt((f - i) * (f - i) + s * s);
     return (def + std::fabs(f + i)) * kHorizontalScale;
 }
@@ -51,7 +53,7 @@ float vertical(const float* u, const float* v, const ShearLayer& l, std::ptrdiff
 
 } // namespace
 
-void turbulence_index(const float* u, const float* v, const float* dmap, const ShearLayer& layer,
+void turbulence_index(const float* u, const float* v, const Spacings& dmap, const ShearLayer& layer,
                       int32_t nx, int32_t ny, int32_t flag, float* out) {
     if (flag < 1 || flag > 3) return;
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
@@ -98,8 +100,9 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
         ierr = st;
         trace("CALCTURB END");
     };
-    std::vector<float> dmap(np);
+    std::vector<float> dmap(np), rows(np);
     if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return end(st);
+    row_intervals(dmap.data(), rows.data(), static_cast<std::ptrdiff_t>(np));
 
     ShearLayer layer;
     std::vector<float> u2, v2, above, here;
@@ -126,6 +129,6 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
             if (const int32_t st = at(m, name, *g); st != 0) return end(st);
         layer = {u2.data(), v2.data(), above.data(), here.data()};
     }
-    turbulence_index(u, v, dmap.data(), layer, nx, ny, flag, out);
+    turbulence_index(u, v, {dmap.data(), rows.data()}, layer, nx, ny, flag, out);
     end(0);
 }

@@ -2,10 +2,13 @@
 // horizontal index from the deformation and divergence of the wind, a
 // vertical one from the shear to the next level up, and their sum.
 //
-// With forward differences over one map spacing D = "DMAP",
+// With forward differences over one spacing of the columns DX = "DMAP"
+// and of the rows DY (the grid's own: on a latitude/longitude grid the
+// fixed row interval, not the columns' spacing that shrinks with the
+// cosine of the latitude),
 //
-//   F = (U(i+1,j) - U(i,j)) / D       I = (V(i,j+1) - V(i,j)) / D
-//   S = (V(i+1,j) - V(i,j)) / D + (U(i,j+1) - U(i,j)) / D
+//   F = (U(i+1,j) - U(i,j)) / DX      I = (V(i,j+1) - V(i,j)) / DY
+//   S = (V(i+1,j) - V(i,j)) / DX + (U(i,j+1) - U(i,j)) / DY
 //   DEF = sqrt((F - I)^2 + S^2)       DIVH = F + I
 //
 // (the total deformation and the divergence, s-1), and with U2, V2 the
@@ -43,9 +46,15 @@ struct ShearLayer {
     const float* height = nullptr;
 };
 
+// The spacings of the columns and of the rows (NX by NY each, metres).
+struct Spacings {
+    const float* columns = nullptr;
+    const float* rows = nullptr;
+};
+
 // The index of `flag` (1..3) of the wind (U, V) into `out` (NX by NY, which
 // may be U or V); `layer` is read for flags 2 and 3 only.
-void turbulence_index(const float* u, const float* v, const float* dmap, const ShearLayer& layer,
+void turbulence_index(const float* u, const float* v, const Spacings& dmap, const ShearLayer& layer,
                       int32_t nx, int32_t ny, int32_t flag, float* out);
 
 // A wind component (`name`) of the level above, `code`, into `out`: at

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sounding/library/equivalent.h"
 #include "sounding/library/wetbulb.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
@@ -69,38 +70,34 @@ void LIFTST(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, int32_t level, float
 
 void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& temp, float& dwpt,
           float& thetaw) {
-    if (N < 2) return;
-    float best = -100;
-    int32_t first_above = N + 1; // 1-based
-    for (int32_t k = 0; k < N; ++k) {
-        if (P[k] < P[0] - 300) {
-            first_above = k + 1;
-            break;
-        }
-    }
-    const int32_t m = std::min<int32_t>(std::max(first_above - 1, 2), N - 1);
-    for (int32_t j = 0; j < m; ++j) {
+    if (N < 2 || !snd_valid(P[0])) return;
+    const float top = P[0] - 300.0f;
+    float best = -1.0E30f;
+    bool found = false;
+    float bp = 0, bt = 0, btd = 0;
+    for (int32_t j = 0; j + 1 < N; ++j) {
         const float p0 = P[j], p1 = P[j + 1];
-        if (!snd_valid(p0) || !snd_valid(p1) || !snd_valid(T[j]) || !snd_valid(T[j + 1]) ||
-            !snd_valid(TD[j]) || !snd_valid(TD[j + 1]) || !(p0 > p1))
+        if (!snd_valid(p0) || p0 < top) break;
+        if (!snd_valid(p1) || !snd_valid(T[j]) || !snd_valid(T[j + 1]) || !snd_valid(TD[j]) ||
+            !snd_valid(TD[j + 1]) || !(p0 > p1))
             continue;
         const float st = (T[j] - T[j + 1]) / (p0 - p1);
         const float sd = (TD[j] - TD[j + 1]) / (p0 - p1);
-        for (int s = 0; s < 300; ++s) {
+        for (int s = 0;; ++s) {
             const float p = p0 - static_cast<float>(s);
-            if (p < p1) break;
+            if (p < p1 || p < top) break;
             const float t = T[j + 1] + st * (p - p1);
             const float td = TD[j + 1] + sd * (p - p1);
-            const float tw = OW(t, td, p);
-            if (tw > best) {
-                best = tw;
-                pres = p;
-                temp = t;
-                dwpt = td;
-                thetaw = tw;
+            const float te = THTAE(p, t, td);
+            if (te > best) {
+                best = te, found = true;
+                bp = p, bt = t, btd = td;
             }
         }
     }
+    if (!found) return;
+    pres = bp, temp = bt, dwpt = btd;
+    thetaw = OW(bt, btd, bp);
 }
 
 void MEAN(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& pres, float& temp, float& dwpt,

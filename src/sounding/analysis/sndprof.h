@@ -33,4 +33,19 @@ inline bool snd_valid(float x) {
 
 using ProfSpan = std::span<const float>;
 
+// The levels of a profile (n levels of the six columns, in its order) that
+// have a pressure and a temperature: the ones the thermodynamic analysis
+// reads. A report's wind-only levels have none.
+inline void temperature_levels(ProfSpan P, ProfSpan Z, ProfSpan T, ProfSpan TD, ProfSpan D,
+                               ProfSpan S, int32_t n, SndProf& out) {
+    out.resize(0);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (!snd_valid(P[i]) || !snd_valid(T[i])) continue;
+        out.pres.push_back(P[i]), out.hght.push_back(Z[i]), out.temp.push_back(T[i]);
+        out.dwpt.push_back(TD[i]), out.drct.push_back(D[i]), out.sped.push_back(S[i]);
+        ++out.n;
+    }
+}
+
 } // namespace nimbo

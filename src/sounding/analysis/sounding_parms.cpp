@@ -15,7 +15,10 @@
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/analysis/updraft.h"
 #include "sounding/analysis/wind_steps.h"
+#include "sounding/library/wobus.h"
+#include "sounding/params/access.h"
 #include "sounding/params/reuse.h"
+#include "sounding/params/thermo.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
@@ -67,6 +70,26 @@ float temperature_at(ProfSpan P, ProfSpan T, int32_t n, float p) {
     return kSndMissing;
 }
 
+// The lifted index at p2 of the parcel (p0, t0, td0) as the sounding
+// parameter library forms it: the sounding's virtual temperature there (of
+// the profile in SNDBLK, the same) less the parcel's, lifted dry to its
+// condensation level and on the Wobus saturated adiabat above it.
+float library_lifted_index(float p0, float t0, float td0, float p2) {
+    float pl = 0, tl = 0;
+    FDRYLIFT(p0, t0, td0, pl, tl);
+    const float tve = I_VTMP(p2, 0);
+    if (!snd_valid(pl) || !(pl > 0) || !snd_valid(tve)) return kSndMissing;
+    float tvp;
+    if (pl >= p2) {
+        const float tp = thermo::wobus_lift(pl, tl, p2);
+        tvp = VIRTEMP(p2, tp, tp);
+    } else { // still unsaturated at p2
+        const float tp = static_cast<float>((t0 + 273.15) * std::pow(p2 / p0, 0.28571428) - 273.15);
+        tvp = VIRTEMP(p2, tp, TEMP_AT_MIXRAT(MIXRATIO(p0, td0), p2));
+    }
+    return snd_valid(tvp) ? tve - tvp : kSndMissing;
+}
+
 } // namespace
 
 void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, ProfSpan DRCT,
@@ -111,10 +134,18 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         SOUNDINGSHEAR(zsfc, 4, 0, WZ, WU, WV, k, shear04);
     }
 
-    // The thermodynamic steps read every level, with or without a wind.
-    const ProfSpan P = PRES.first(N), T = TEMP.first(N), Z = HGHT.first(N);
+    // The thermodynamic steps read the levels with a temperature, with or
+    // without a wind (a report's wind-only levels have none).
+    static thread_local SndProf th;
+    temperature_levels(PRES, HGHT, TEMP, DWPT, DRCT, SPED, N, th);
+    N = th.n;
+    if (N < 5) {
+        runlog::line("Not enough pressure levels for analysis.");
+        return;
+    }
+    const ProfSpan P = th.pres, T = th.temp, Z = th.hght;
     static thread_local std::vector<float> td, work;
-    td.assign(DWPT.begin(), DWPT.begin() + N);
+    td = th.dwpt;
     s[kPWATER] = PRECPW(td, P, N);
 
     float w_ccl = 0;
@@ -133,22 +164,16 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
     float ps = 0, ts = 0, tds = 0, t500 = 0;
     const bool showalter = showalter_start(P, T, td, N, ps, ts, tds, t500);
-    float li_parcel = NAN, show_parcel = NAN;
-    if (lifted_index && showalter) {
-        const auto both =
-            lifted_parcels({s[kPLPL], ps}, {s[kTLPL], ts}, {s[kDLPL], tds}, {p_li, 500.0f});
-        li_parcel = both[0], show_parcel = both[1];
-    } else if (lifted_index) {
-        li_parcel = lifted_parcel(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
-    } else if (showalter) {
-        show_parcel = lifted_parcel(ps, ts, tds, 500.0f);
-    }
-    if (std::isfinite(li_parcel)) s[kLFTDX] = t_env - li_parcel;
+    // The lifted index is the sounding library's (the one the reference
+    // libraries share); the Showalter index lifts on the pseudo-adiabat.
+    if (lifted_index) s[kLFTDX] = library_lifted_index(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
+    const float show_parcel = showalter ? lifted_parcel(ps, ts, tds, 500.0f) : NAN;
 
     s[kHAILSZ] = s[kDENBUOY] = s[kVVMAX] = s[kVGP] = 0;
     work.assign(static_cast<std::size_t>(N), 0.0f);
-    SOUNDINGVVEL(peql, P, Z, T, s[kMLCL], N, work, s[kVVMAX]);
-    SOUNDINGHAILSIZ(s[kVVMAX], s[kHAILSZ]);
+    float density = 0;
+    SOUNDINGVVEL(peql, P, Z, T, td, s[kPLPL], s[kTLPL], s[kDLPL], N, work, s[kVVMAX], density);
+    SOUNDINGHAILSIZ(s[kVVMAX], density, s[kHAILSZ]);
     if (cape >= 1 && snd_valid(cape)) {
         // The buoyant layer ends at the equilibrium level, or at the top of
         // the profile when the parcel has none.

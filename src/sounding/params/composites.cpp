@@ -100,6 +100,33 @@ float effective_tornado(float storm_dir, float storm_spd, bool with_cin) {
                              with_cin ? cin_term(e.cin) : 1.0f);
 }
 
+// The effective-layer tornado composite with the CIN term as it is
+// published: the 100 hPa mixed-layer parcel's CAPE / 1500 J/kg, LCL term
+// and CIN term, the effective helicity / 150 m2/s2, and the effective bulk
+// wind difference, from the base of the effective inflow layer to half the
+// most unstable parcel's equilibrium level height, over 20 m/s (0 below 12.5
+// m/s, 1.5 above 30 m/s); 0 without an effective inflow layer or where its
+// base lies above the ground, -9999 where the most unstable parcel has no
+// equilibrium level.
+float published_effective_tornado(float storm_dir, float storm_spd) {
+    constexpr float kKnot = 0.514444f; // m/s
+    float pb, pt, hb, ht, dp, dh;
+    EFFECTIVE_INFLOW_LAYER(100.0f, -250.0f, pb, pt, hb, ht, dp, dh);
+    const nimbo::PclRec mu = define_and_lift(0, 300.0f);
+    if (!QC(mu[kPclElPres])) return kMissing;
+    if (!QC(pb) || !QC(pt) || height_of(pb) > 0.0f) return 0.0f;
+    const float top = pressure_of(0.5f * height_of(mu[kPclElPres]));
+    const float ebwd = QC(top) && top < pb ? shear(pb, top) * kKnot : 0.0f;
+    const float shear_term = ebwd < 12.5f ? 0.0f : ebwd > 30.0f ? 1.5f : ebwd / 20.0f;
+    const float esrh = helicity(height_of(pb), height_of(pt), storm_dir, storm_spd);
+    nimbo::SNDDBG = false;
+    const nimbo::PclRec ml = define_and_lift(2, 100.0f);
+    if (!QC(ml[kPclCape]) || !QC(esrh)) return 0.0f;
+    const float cape = std::max(ml[kPclCape], 0.0f);
+    return std::max(0.0f, cape / 1500.0f * lcl_term(height_of(ml[kPclLclPres])) * shear_term *
+                              (esrh / 150.0f) * cin_term(ml[kPclCin]));
+}
+
 // A composite's trace lines around `body`, the parcel definition in force
 // given back afterwards.
 template <class Body>
@@ -133,7 +160,7 @@ float SIGTORN(float storm_dir, float storm_spd) {
 
 float SIGTORN_CIN(float storm_dir, float storm_spd) {
     return composite("sigtorn_cin", storm_dir, storm_spd,
-                     [&] { return effective_tornado(storm_dir, storm_spd, true); });
+                     [&] { return published_effective_tornado(storm_dir, storm_spd); });
 }
 
 float SIGTORN_FIXED(float storm_dir, float storm_spd) {

@@ -19,7 +19,7 @@ class Chain {
     Chain() = default;
     // `above` is scratch the chain may fill while it runs.
     Chain(EnergyPlan& plan, std::vector<double>& above)
-        : plan_(&plan), above_(&above), n_(plan.cin) {}
+        : plan_(&plan), above_(&above), n_(plan.cin), below_lfc_(plan.cin) {}
 
     // The lift the chain waits for: from (P, t) to P2.
     void request(float& P, float& t, float& P2) const {
@@ -44,7 +44,17 @@ class Chain {
     bool finish(float cape, float cin) {
         plan_->cape = cape;
         plan_->cin = cin;
+        plan_->cin_below_lfc = cape == 0.0f ? 0.0f : below_lfc_;
         return true;
+    }
+    // A layer's energy on the way up: its negative part counts below the
+    // lowest level of free convection, until the first buoyant layer.
+    void below_lfc(float e) {
+        if (free_) return;
+        if (e > 0.0f)
+            free_ = true;
+        else
+            below_lfc_ += e;
     }
 
     bool cannot_reach();
@@ -59,6 +69,8 @@ class Chain {
     std::size_t k_ = 0;
     Point prev_{};
     float q_ = 0.0f, n_ = 0.0f;
+    float below_lfc_ = 0.0f;
+    bool free_ = false;
 };
 
 bool Chain::deliver(float t, float tv) {
@@ -77,6 +89,7 @@ bool Chain::deliver(float t, float tv) {
         float cape = q_, cin = n_;
         if (plan.top_known) {
             const float e = layer_energy(prev_.z, prev_.tv, prev_.te, plan.zt, tv, plan.tvt);
+            below_lfc(e);
             if (e > 0.0f)
                 cape += e;
             else if (plan.pt > 600.0f)
@@ -86,6 +99,7 @@ bool Chain::deliver(float t, float tv) {
     }
     const EnergyPlan::Level& l = plan.levels[k_];
     const float e = layer_energy(prev_.z, prev_.tv, prev_.te, l.z, tv, l.te);
+    below_lfc(e);
     if (e > 0.0f)
         q_ += e;
     else if (l.p > 500.0f)

@@ -25,6 +25,11 @@ struct EnergyPlan {
     // the condensation level decided it); true: cin holds that CIN so far.
     bool lifts = false;
     float cape = kMissing, cin = kMissing;
+    // The CIN of the layers below the first one where the parcel is
+    // buoyant (its lowest level of free convection): the negative area
+    // between the start and the LFC alone, 0 for a parcel buoyant from its
+    // start.
+    float cin_below_lfc = kMissing;
     float pl = 0, tl = 0;          // condensation level, where the saturated lift starts
     float pb = 0, zb = 0, teb = 0; // bottom of the saturated ascent
     float enough = 0, floor = 0;   // the stops (see lift_energies)
@@ -67,6 +72,7 @@ class EnergyBatch {
     void run() { run_plans(plans_.data(), used_); }
     float cape(std::size_t k) const { return plans_[k].cape; }
     float cin(std::size_t k) const { return plans_[k].cin; }
+    float cin_below_lfc(std::size_t k) const { return plans_[k].cin_below_lfc; }
     std::size_t size() const { return used_; }
     // Forgets the parcels (their storage is kept for the next ones).
     void clear() { used_ = 0; }

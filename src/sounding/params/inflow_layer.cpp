@@ -174,14 +174,18 @@ void inflow_layer(float cape_min, float cin_min, std::vector<float>& out) {
             ++bottom;
         if (bottom < n) {
             bottom_p = profile.level_pres(bottom);
+            // The levels with a temperature hold parcels; a report's
+            // wind-only levels are passed over.
+            int below = bottom;
             for (int i = profile.sfc(); i < n; ++i) {
-                if (!(profile.level_pres(i) <= bottom_p)) continue;
+                if (!(profile.level_pres(i) <= bottom_p) || !QC(profile.level_temp(i))) continue;
                 const Energies& r = parcels.at(i);
                 if (!(QC(r.cape) && r.cape > cape_min && QC(r.cin) && r.cin > cin_min)) {
                     // A bottom level on a threshold ends the layer at once.
-                    top_p = profile.level_pres(i > bottom ? i - 1 : bottom);
+                    top_p = profile.level_pres(below);
                     break;
                 }
+                below = i;
             }
             bottom_h = profile.agl(profile.hght(bottom_p));
             if (QC(top_p)) {

@@ -1,5 +1,6 @@
 #include "sounding/params/layer_wind.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -69,6 +70,34 @@ void nimbo::snd::mean_wind_npw(const Profile& profile, float bottom, float top, 
 void nimbo::snd::mean_wind_to_top(const Profile& profile, float bottom, float top, float& u,
                                   float& v) {
     layer_mean(profile, bottom, top, true, Steps::kToTop, u, v);
+}
+
+void nimbo::snd::mean_wind_continuous(const Profile& profile, float bottom, float top, float& u,
+                                      float& v) {
+    u = v = kMissing;
+    if (!QC(bottom) || !QC(top) || !(bottom > top)) return;
+    const std::array<float, 3> key = {bottom, top, 10.0f};
+    if (profile.kept_mean(key, u, v)) return;
+    double su = 0.0, sv = 0.0;
+    float p0 = bottom, u0, v0;
+    profile.wind(p0, u0, v0);
+    bool whole = QC(u0) && QC(v0);
+    while (whole && p0 > top) {
+        const float p1 = std::max(top, std::ceil(p0) - 1.0f); // on to the next whole hPa
+        float u1, v1;
+        profile.wind(p1, u1, v1);
+        whole = QC(u1) && QC(v1);
+        const double dp = static_cast<double>(p0) - p1;
+        su += 0.5 * dp * (static_cast<double>(u0) + u1);
+        sv += 0.5 * dp * (static_cast<double>(v0) + v1);
+        p0 = p1, u0 = u1, v0 = v1;
+    }
+    if (whole) {
+        const double depth = static_cast<double>(bottom) - top;
+        u = static_cast<float>(su / depth);
+        v = static_cast<float>(sv / depth);
+    }
+    profile.keep_mean(key, u, v);
 }
 
 float nimbo::snd::bulk_rich(const Profile& profile, const PclRec& record, float& shear) {

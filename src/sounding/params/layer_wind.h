@@ -14,6 +14,10 @@ void mean_wind(const Profile& profile, float bottom, float top, float& u, float&
 // The plain mean (MEAN_WIND_NPW): the bottom and every further step of a
 // twentieth of the layer not above the top, each of weight 1.
 void mean_wind_npw(const Profile& profile, float bottom, float top, float& u, float& v);
+// The mean over pressure of the wind as it varies continuously through the
+// layer (every hPa and the top, by the trapezoid rule): the pressure-weighted
+// mean of the published storm motions; -9999 where a part has no wind.
+void mean_wind_continuous(const Profile& profile, float bottom, float top, float& u, float& v);
 // The pressure-weighted mean over the levels of mean_wind_npw.
 void mean_wind_to_top(const Profile& profile, float bottom, float top, float& u, float& v);
 // BULK_RICH on a profile already taken.

@@ -696,16 +696,17 @@ void nimbo::snd::plan_energies(float pres, float temp, float dwpt, float enough,
     lift(pres, temp, dwpt, record, &plan, enough, floor);
     if (plan.lifts) return;
     plan.cape = record[kPclCape];
-    plan.cin = record[kPclCin];
+    plan.cin = plan.cin_below_lfc = record[kPclCin];
 }
 
 void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float floor,
-                               float& cape, float& cin) {
+                               float& cape, float& cin, float* below_lfc) {
     thread_local EnergyPlan plan;
     plan_energies(pres, temp, dwpt, enough, floor, plan);
     run_plans(&plan, 1);
     cape = plan.cape;
     cin = plan.cin;
+    if (below_lfc) *below_lfc = plan.cin_below_lfc;
 }
 
 float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,

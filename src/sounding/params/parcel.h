@@ -19,9 +19,10 @@ float temp_lvl(const Profile& profile, float t, float& p);
 // changes, or, there, once a finite `enough` is out of the CAPE's reach, or,
 // for a positive `enough`, once the CIN falls below `floor`. Either way "CAPE
 // above (or at) enough and CIN above (or at) floor" is decided as on the
-// whole lift.
+// whole lift. `below_lfc`, where given, receives the CIN of the layers
+// below the lowest level of free convection alone (see EnergyPlan).
 void lift_energies(float pres, float temp, float dwpt, float enough, float floor, float& cape,
-                   float& cin);
+                   float& cin, float* below_lfc = nullptr);
 
 // PARCEL's record of a parcel lifted under another parcel code made this
 // code's: its bulk Richardson number, the one field that reads the code,

@@ -5,6 +5,7 @@
 #include "sounding/library/misc.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/access.h"
+#include "sounding/params/layer_wind.h"
 #include "sounding/params/lift.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/profile.h"
@@ -29,30 +30,24 @@ void direction_speed(float u, float v, float& dir, float& spd) {
             : kMissing;
 }
 
-// The mean wind and the shear of the supercell motions' layer: the lower
-// half of an elevated storm, else the lowest 6 km.
+// The mean wind and the shear of the supercell motions, as the motions are
+// published: the pressure-weighted mean wind of the lowest 6 km, and the
+// shear from the mean wind of its lowest 500 m to that of its top 500 m.
+// (The variant over the lower half of an elevated storm is left out: with
+// the inflow base and equilibrium level a winter sounding gives, 1 km and
+// 25 km up, it carried the motion 30 knots past both reference libraries.)
 void supercell_layer(std::vector<float>& out) {
-    const nimbo::PclRec& unstable = define_and_lift(0, 400.0f);
-    const float cape = unstable[kPclCape], cin = unstable[kPclCin];
-    const float el = height_above_ground(unstable[kPclElPres]);
-    float bottom, top;
-    bool elevated = false;
-    if (cape >= 100.0f && cin > -250.0f && el > 0.0f) {
-        float pt, hb, ht, dp, dh;
-        EFFECTIVE_INFLOW_LAYER(100.0f, -250.0f, bottom, pt, hb, ht, dp, dh);
-        const float base = height_above_ground(bottom);
-        elevated = base >= 750.0f;
-        if (elevated) top = pressure_above_ground(base + 0.5f * (el - base));
-    }
-    if (!elevated) {
-        bottom = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres];
-        top = pressure_above_ground(6000.0f);
-    }
-    float d, s;
-    float b1 = bottom, t1 = top;
-    MEAN_WIND_NPW(b1, t1, out[0], out[1], d, s);
-    b1 = bottom, t1 = top;
-    WIND_SHEAR(b1, t1, out[2], out[3], d, s);
+    const ProfileView profile_view;
+    const Profile& profile = *profile_view;
+    const float ground = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres];
+    const auto at = [](float h) { return pressure_above_ground(h); };
+    float lu, lv, hu, hv;
+    mean_wind_continuous(profile, ground, at(6000.0f), out[0], out[1]);
+    mean_wind_continuous(profile, ground, at(500.0f), lu, lv);
+    mean_wind_continuous(profile, at(5500.0f), at(6000.0f), hu, hv);
+    const bool shear = QC(lu) && QC(lv) && QC(hu) && QC(hv);
+    out[2] = shear ? hu - lu : kMissing;
+    out[3] = shear ? hv - lv : kMissing;
 }
 
 // The supercell motion turned to the right (side 1) or left (side -1) of

@@ -17,8 +17,11 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/analysis/lid_eml.h"
 #include "sounding/analysis/sounding_parms.h"
+#include "sounding/analysis/stability_indices.h"
 #include "sounding/column_profile.h"
 #include "sounding/library/wind.h"
+#include "sounding/params/parcel.h"
+#include "sounding/params/pclrec.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
 
@@ -214,6 +217,46 @@ TEST_F(ConvectiveGridTest, EveryCodeEqualsTheOneColumnAnalyses) {
                      ? 1
                      : 0;
     EXPECT_GT(shown, 0);
+}
+
+// CNEG is the negative area between the parcel's start and its lowest level
+// of free convection: none for a parcel buoyant from its start, and the
+// stable layer it meets above that level (which the library's CIN counts)
+// stays out.
+TEST_F(ConvectiveGridTest, CinIsTheNegativeAreaBelowTheLowestLfc) {
+    // The surface parcel (30 C, 24 C) lifted, the air 1.5 K cooler all the
+    // way up but 2 K warmer than the parcel from 700 to 600 hPa; heights
+    // hydrostatic.
+    SndProf s;
+    s.resize(19);
+    double z = 100;
+    for (int k = 0; k < 19; ++k) {
+        const float p = 1000.0f - 50.0f * static_cast<float>(k);
+        const float parcel = k == 0 ? 30.0f : lifted_parcel(1000, 30, 24, p);
+        const float t = k == 0 ? 30.0f : parcel + (p <= 700 && p >= 600 ? 2.0f : -1.5f);
+        if (k > 0) z += 29.3 * (273.15 + 0.5 * (t + s.temp[k - 1])) * std::log((p + 50.0) / p);
+        s.pres[k] = p, s.hght[k] = static_cast<float>(z), s.temp[k] = t;
+        s.dwpt[k] = k == 0 ? 24.0f : t - 6.0f;
+    }
+    std::vector<float> column(static_cast<std::size_t>(s.n) * kColumnSlots, GMISS);
+    for (int32_t k = 0; k < s.n; ++k) {
+        float* l = column.data() + static_cast<std::size_t>(k) * kColumnSlots;
+        l[kColPres - 1] = s.pres[k], l[kColHght - 1] = s.hght[k];
+        l[kColTemp - 1] = s.temp[k], l[kColDwpt - 1] = s.dwpt[k];
+    }
+    const auto word = [&](int16_t code) {
+        float v = -123;
+        int32_t ierr = 0;
+        CALCCAPE(&v, column, s.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
+        return v;
+    };
+    EXPECT_GT(word(1), 100.0f);
+    EXPECT_EQ(word(-1), 0.0f);
+    // The library's CIN takes the layer above the level of free convection.
+    put_in_sndblk(s);
+    float b = -1, t = -1, p0 = 1000, t0 = 30, td0 = 24;
+    PARCEL(b, t, p0, t0, td0, SNDBLK.pclrec);
+    EXPECT_LT(SNDBLK.pclrec[snd::kPclCin], -10.0f);
 }
 
 TEST_F(ConvectiveGridTest, FeetOnlyForHeights) {

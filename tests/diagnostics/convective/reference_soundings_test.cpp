@@ -122,11 +122,22 @@ void right_mover(float& dir, float& spd) {
     BUNKERS_STORM_MOTION(u, v, dir, spd);
 }
 
-std::optional<float> library_index(const Sounding& s, const std::string& q) {
+// A storm motion (eastward, northward knots) as the library takes one: the
+// direction it comes from and its speed.
+void motion_of(const std::array<float, 2>& m, float& dir, float& spd) {
+    dir = std::fmod(std::atan2(-m[0], -m[1]) * 57.29578f + 360.0f, 360.0f);
+    spd = std::hypot(m[0], m[1]);
+}
+
+// `peer` is the second library's own right mover, which its effective
+// helicity and the composites of it take (its effective-layer motion).
+std::optional<float> library_index(const Sounding& s, const std::string& q,
+                                   const std::array<float, 2>& peer = {}) {
     s.restore();
     DEFINE_PARCEL(1, 0.0f);
     float out = M, a = -1, b = -1;
     float dir, spd, u, v, d, mag, pos, neg;
+    const auto peer_mover = [&](float& pd, float& ps) { motion_of(peer, pd, ps); };
     const auto eil = [&](bool top) {
         float pb, pt, hb, ht, dp, dh;
         EFFECTIVE_INFLOW_LAYER(100, -250, pb, pt, hb, ht, dp, dh);
@@ -157,7 +168,7 @@ std::optional<float> library_index(const Sounding& s, const std::string& q) {
          }},
         {"ESRH",
          [&] {
-             right_mover(dir, spd);
+             peer_mover(dir, spd);
              a = eil(false), b = eil(true);
              return ok(a) && ok(b) ? HELICITY(a, b, dir, spd, pos, neg) : M;
          }},
@@ -173,9 +184,9 @@ std::optional<float> library_index(const Sounding& s, const std::string& q) {
         {"Eff. inflow top m AGL", [&] { return eil(true); }},
         {"STP fixed-layer", [&] { return right_mover(dir, spd), SIGTORN_FIXED(dir, spd); }},
         {"STP effective-layer with CIN term (ML parcel)",
-         [&] { return right_mover(dir, spd), DEFINE_PARCEL(2, 100.0f), SIGTORN_CIN(dir, spd); }},
+         [&] { return peer_mover(dir, spd), SIGTORN_CIN(dir, spd); }},
         {"SCP effective-layer (MU CAPE)",
-         [&] { return right_mover(dir, spd), DEFINE_PARCEL(0, 300.0f), FSCP(dir, spd, pos); }},
+         [&] { return peer_mover(dir, spd), DEFINE_PARCEL(0, 300.0f), FSCP(dir, spd, pos); }},
     };
     const auto it = f.find(q);
     if (it == f.end()) return std::nullopt;
@@ -327,16 +338,23 @@ std::vector<Reference> references() {
 }
 
 // The margin a value may lie outside the two libraries' spread: 2 % of it,
-// or the resolution its unit asks for, whichever is larger; half a unit of
-// the file's last printed digit is the rounding of the file itself.
+// or the resolution its quantity asks for, whichever is larger; half a unit
+// of the file's last printed digit is the rounding of the file itself. The
+// quantity is read from the name's unit: a pressure ("p hPa") takes 2 hPa,
+// a height 25 m, an energy or a helicity 0.5 J/kg, the water 0.005 in, and
+// the indices, temperatures, lapse rates and winds (the lifted index at 500
+// hPa among them) 0.3.
 float margin(const std::string& q, float size) {
-    float unit = 0.5f;
-    if (q.find("hPa") != std::string::npos) unit = 2;
-    if (q.find(" m ") != std::string::npos || q.find(" m AGL") != std::string::npos) unit = 25;
-    if (q.find("J/kg") == std::string::npos && q.find("SRH") == std::string::npos && q != "ESRH" &&
-        unit == 0.5f)
-        unit = 0.3f;
-    if (q == "PW in") unit = 0.005f;
+    float unit = 0.3f;
+    if (q.find("p hPa") != std::string::npos)
+        unit = 2;
+    else if (q.find(" m ") != std::string::npos || q.find(" m AGL") != std::string::npos)
+        unit = 25;
+    else if (q.find("J/kg") != std::string::npos || q.find("SRH") != std::string::npos ||
+             q == "ESRH")
+        unit = 0.5f;
+    else if (q == "PW in")
+        unit = 0.005f;
     return std::max(0.02f * size, unit);
 }
 
@@ -371,14 +389,9 @@ struct KnownOutside {
     std::string_view sounding, parcel, quantity, path, reason;
 };
 constexpr KnownOutside kKnownOutside[] = {
-    {"", "", "Bunkers", "",
-     "the storm motions follow the published non-parcel method, which meets the second "
-     "library's own published values; its column here is its effective-layer method, and the "
-     "first library averages the layers otherwise"},
-    {"", "", "SRH 0-", "", "taken with our right mover; each library's own mover gives its value"},
-    {"", "", "ESRH", "", "taken with our right mover"},
-    {"", "", "SCP effective", "", "its effective helicity is taken with our right mover"},
-    {"", "", "STP effective", "", "its effective helicity is taken with our right mover"},
+    {"", "", "SCP effective", "library",
+     "its shear is the largest to 40-60 % of the parcel's depth, the second library's the "
+     "effective bulk wind difference"},
     {"sharppy/14061619.OAX", "all", "DCAPE", "",
      "another downdraft source layer (573 hPa); the other soundings agree to 0.01 J/kg"},
     {"metpy/20110522_OUN_12Z.table.txt", "ml", "", "grid",
@@ -407,12 +420,18 @@ TEST_F(ReferenceSoundings, EveryAnalysisWithinTheTwoLibrariesSpread) {
     std::map<std::string, Sounding> soundings;
     std::vector<std::string> outside;
     int checked = 0;
+    // The second library's right mover of each sounding.
+    std::map<std::string, std::array<float, 2>> peer;
+    for (const Reference& ref : references())
+        for (int k = 0; k < 2; ++k)
+            if (ref.quantity == (k == 0 ? "Bunkers RM u kt" : "Bunkers RM v kt") && ref.sharppy)
+                peer[ref.sounding][static_cast<std::size_t>(k)] = *ref.sharppy;
     for (const Reference& ref : references()) {
         if (!soundings.contains(ref.sounding)) soundings.emplace(ref.sounding, ref.sounding);
         const Sounding& s = soundings.at(ref.sounding);
         ASSERT_FALSE(s.empty()) << ref.sounding;
         const std::pair<const char*, std::optional<float>> paths[] = {
-            {"library", ref.parcel == "all" ? library_index(s, ref.quantity)
+            {"library", ref.parcel == "all" ? library_index(s, ref.quantity, peer[ref.sounding])
                                             : library_parcel(s, ref.parcel, ref.quantity)},
             {"panel", panel_value(s, ref.parcel, ref.quantity)},
             {"grid", grid_value(s, ref.parcel, ref.quantity)}};
@@ -492,6 +511,21 @@ TEST_F(ReferenceSoundings, SharpIndicesOfOax) {
     EXPECT_NEAR(*library_index(s, "Lapse 700-500 C/km"), 8.8, 0.05);
     EXPECT_EQ(std::round(*library_index(s, "SWEAT")), 622);
     EXPECT_NEAR(*panel_value(s, "all", "SWEAT"), 622, 2);
+}
+
+// The lifted index of the views' analysis and of the grid word is the
+// library's, for every sounding that has one.
+TEST_F(ReferenceSoundings, LiftedIndexIsTheLibrarys) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    for (const std::string& file : nimbo::testing::kSoundings) {
+        SCOPED_TRACE(file);
+        const Sounding s(file);
+        ASSERT_FALSE(s.empty());
+        const float library = *library_parcel(s, "sb", "LI 500 hPa");
+        ASSERT_TRUE(ok(library));
+        EXPECT_NEAR(*panel_value(s, "sb", "LI 500 hPa"), library, 0.05);
+        EXPECT_NEAR(*grid_value(s, "sb", "LI 500 hPa"), library, 0.05);
+    }
 }
 
 } // namespace

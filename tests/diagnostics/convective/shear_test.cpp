@@ -198,6 +198,16 @@ TEST_F(ShearTest, StormMotionOfAStraightHodograph) {
     SHRBLK = {1, 0, 3000};
     EXPECT_NEAR(value("SHER", "H000", "H600"), 112.5f, 0.05f);
     EXPECT_NEAR(value("RMSU"), mean, 0.1f);
+    // No height layer named: the request's pressure layer gives no depth in
+    // metres, so the helicity takes 0-3 km; a height layer under 1 km has no
+    // whole kilometre and is refused with its reason.
+    SHRBLK = {};
+    EXPECT_NEAR(value("SHER"), 112.5f, 0.05f);
+    runlog::clear_captured();
+    const auto g = shear("SHOR", "H000", "H050");
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(g[0], -7.0f);
+    EXPECT_TRUE(runlog::captured_contains("LAYER IS EMPTY"));
 }
 
 TEST_F(ShearTest, DirectionsTurnByTheMapAngle) {

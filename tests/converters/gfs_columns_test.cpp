@@ -1,0 +1,138 @@
+// The convective grids of a converted global run against the first
+// reference library's values on its columns (grib2/pygrib/gfs_cape_metpy.csv:
+// surface-based and most-unstable CAPE and CIN, and the most-unstable
+// parcel's start, every 3rd longitude and 2nd latitude from 40S to 50N).
+// The program shows the 2.5-degree grid at a stride of 2: the columns on
+// whole 5 degrees are compared.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grib_test_support.h"
+#include "setup/user_files.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+struct Column {
+    double lat, lon; // east positive
+    double sfc, sb_cape, sb_cin, mu_cape, mu_cin, mu_start;
+};
+
+std::vector<Column> reference_columns() {
+    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib/gfs_cape_metpy.csv");
+    std::vector<Column> out;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream s(line);
+        Column c{};
+        double i, j, t, td, levels;
+        s >> c.lat >> c.lon >> i >> j >> c.sfc >> t >> td >> levels >> c.sb_cape >> c.sb_cin >>
+            c.mu_cape >> c.mu_cin >> c.mu_start;
+        if (s) out.push_back(c);
+    }
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : v[v.size() / 2];
+}
+
+class GfsColumns : public GribConverter {
+  protected:
+    void SetUp() override {
+        if (nimbo::testing::built_program().empty()) GTEST_SKIP() << "no nimboscan";
+        NIMBO_REQUIRE_SHARED_DATA("grib2");
+        ASSERT_TRUE(setup::write_user_files(folder_.path()));
+        const auto r = convert({nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
+        // One message of the file is damaged: the rest is written.
+        ASSERT_EQ(r.written.size(), 1u) << r.reason;
+        file_ = r.written[0].filename().string();
+    }
+
+    // The grids of the groups of one line by their order in it (the
+    // program runs overlay groups from the last).
+    std::vector<nimbo::testing::DumpedGrid> dump(const std::vector<std::string>& groups) {
+        std::string line;
+        for (const std::string& g : groups)
+            line += (line.empty() ? "DUMP " : " & DUMP ") + g;
+        const auto r = nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(),
+                                                   {file_, line});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        std::reverse(grids.begin(), grids.end());
+        EXPECT_EQ(grids.size(), groups.size());
+        return grids;
+    }
+
+    std::string file_;
+};
+
+TEST_F(GfsColumns, GridCinAndMostUnstableParcelMeetTheReference) {
+    const std::vector<std::string> words = {"CNEG SBSI", "CPOS SBSI", "CNEG MUSI", "CPOS MUSI",
+                                            "PLPL MUSI", "ALAT SFC",  "ALON SFC"};
+    const auto grids = dump(words);
+    ASSERT_EQ(grids.size(), words.size());
+    const auto& lat = grids[5].values;
+    const auto& lon = grids[6].values; // positive west
+    // The grid's values at each reference column it holds.
+    struct Pair {
+        Column ref;
+        double cneg_sb, cpos_sb, cneg_mu, cpos_mu, start_mu;
+    };
+    std::vector<Pair> pairs;
+    for (const Column& c : reference_columns())
+        for (std::size_t k = 0; k < lat.size(); ++k)
+            if (std::fabs(lat[k] - c.lat) < 0.01 && lon_gap(-lon[k], c.lon) < 0.01)
+                pairs.push_back({c, grids[0].values[k], grids[1].values[k], grids[2].values[k],
+                                 grids[3].values[k], grids[4].values[k]});
+    ASSERT_GT(pairs.size(), 400u);
+
+    // CIN: the negative area below the lowest level of free convection, as
+    // the reference forms it; never the negative layers above (which made
+    // CINs below -1000 J/kg of columns the reference gives none).
+    int compared = 0, off = 0;
+    for (const Pair& p : pairs)
+        for (const auto& [ref_cape, ref_cin, cape, cin] :
+             {std::array{p.ref.sb_cape, p.ref.sb_cin, p.cpos_sb, p.cneg_sb},
+              std::array{p.ref.mu_cape, p.ref.mu_cin, p.cpos_mu, p.cneg_mu}}) {
+            if (!(ref_cape > 0 && cape > 0)) continue;
+            ++compared;
+            EXPECT_GT(cin, -600) << p.ref.lat << " " << p.ref.lon;
+            EXPECT_LE(cin, 0) << p.ref.lat << " " << p.ref.lon;
+            off += std::fabs(cin - ref_cin) > 25 + 0.15 * std::fabs(ref_cin) ? 1 : 0;
+        }
+    EXPECT_GT(compared, 500);
+    EXPECT_LE(off, compared / 100) << off << " of " << compared << " CINs off the reference";
+
+    // The most unstable parcel: the highest equivalent potential
+    // temperature of the lowest 300 hPa, where the reference starts it.
+    std::vector<double> mu_ratio, sb_ratio;
+    for (const Pair& p : pairs) {
+        if (p.ref.mu_cape < 100) continue;
+        EXPECT_NEAR(p.start_mu, p.ref.mu_start, 1.0) << p.ref.lat << " " << p.ref.lon;
+        // Where it is not the surface parcel and both have CAPE, its CAPE
+        // stands to the reference's as the surface parcel's does: the
+        // start adds nothing of its own to the lift's.
+        if (std::fabs(p.ref.mu_start - p.ref.sfc) > 1 && p.ref.sb_cape > 100) {
+            mu_ratio.push_back(p.cpos_mu / p.ref.mu_cape);
+            sb_ratio.push_back(p.cpos_sb / p.ref.sb_cape);
+        }
+    }
+    ASSERT_GE(mu_ratio.size(), 10u);
+    EXPECT_NEAR(median(mu_ratio) / median(sb_ratio), 1.0, 0.05)
+        << median(mu_ratio) << " against " << median(sb_ratio);
+}
+
+} // namespace
