@@ -171,7 +171,7 @@ struct SharedFile {
     int16_t hour;
     int message; // the message of that field
     int version;
-    double offset; // the program's change of units (kelvin to Celsius by 273.16)
+    double offset; // the table's or the program's change of units (kelvin to Celsius)
     // How close the positions come to ecCodes' own: the Mercator grid's
     // increments disagree with its last point, whose corner is kept.
     double position = 0.01;
@@ -184,7 +184,8 @@ const SharedFile kSharedFiles[] = {
     {"NdfdFireOutlook", "grib-rs/ds.critfireo.bin", "CFWX", " SFC", 24, 1, 3, 0},
     {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
-    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, 0, 0.04},
+    // The day's highest temperature is kept in Celsius, as the table says.
+    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15, 0.04},
     // The 2 m temperature is the surface air.
     {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", " SFC", 0, 1, 2, -273.16},
     // Its precipitation rates jump by more than 179 steps of their 0.2. It

@@ -1,6 +1,7 @@
 #include "gribconvert.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
@@ -158,6 +159,7 @@ class Run {
         }
         for (std::size_t k = 0; k < o_.inputs.size(); ++k)
             scan(k);
+        name_dropped();
         for (Group& g : groups_)
             write(g);
         if (r_.exit_code == 0 && r_.written.empty()) {
@@ -217,6 +219,12 @@ class Run {
         for (const ScanNote& n : s.notes)
             note(n.text, n.kind);
         r_.messages += s.messages;
+        if (s.messages == 0 && !s.broken) {
+            note(path.string() + ": not a GRIB file (no GRIB message in it)", NoteKind::Failure);
+            return;
+        }
+        for (const DroppedField& d : s.dropped)
+            gather(d);
         if (s.broken) {
             spool_.cut(start);
             r_.skipped += s.messages;
@@ -238,11 +246,37 @@ class Run {
         note(path.string() + ": " + std::to_string(s.messages) + " messages" +
              (s.fields != s.messages ? " (" + std::to_string(s.fields) + " fields)" : "") + ", " +
              std::to_string(s.converted) + " converted, " + std::to_string(s.unmapped) +
-             " without a table entry, " + std::to_string(s.skipped) + " skipped" +
+             " without a table entry" + (s.unmapped > 0 ? std::string(" (named below)") : "") + ", " + std::to_string(s.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +
              ")");
+    }
+
+    // A field without a table entry joins the others of its parameter and
+    // kind of level.
+    void gather(const DroppedField& d) {
+        const auto [it, added] = dropped_index_.emplace(d.param + "\n" + d.level, dropped_.size());
+        if (added) dropped_.push_back({d, {}});
+        Dropped& k = dropped_[it->second];
+        if (std::find(k.values.begin(), k.values.end(), d.value) == k.values.end())
+            k.values.push_back(d.value);
+    }
+
+    // Names each parameter and kind of level that no table line converts,
+    // once, with its levels.
+    void name_dropped() {
+        constexpr std::size_t kShown = 6;
+        const std::string table = o_.table.filename().string();
+        for (const Dropped& k : dropped_) {
+            std::string values;
+            for (std::size_t n = 0; n < k.values.size() && n < kShown; ++n)
+                values += (n ? " " : "") + k.values[n];
+            if (k.values.size() > kShown)
+                values += " ... (" + std::to_string(k.values.size()) + " levels)";
+            note("not converted (" + k.first.reason + " in " + table + "): " + k.first.param +
+                 " at " + k.first.level + ": " + values);
+        }
     }
 
     // The run's copy of a scanned grid, with its coordinates; null when they
@@ -415,6 +449,12 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
+    struct Dropped {
+        DroppedField first;
+        std::vector<std::string> values;
+    };
+    std::vector<Dropped> dropped_;
+    std::map<std::string, std::size_t> dropped_index_;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include <eccodes.h>
@@ -44,6 +45,20 @@ double decimal_precision(codes_handle* h) {
         return 0;
     return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
            std::pow(10.0, -static_cast<double>(D));
+}
+
+// Why the packing of a message cannot give values a field can hold (as
+// ecCodes reads its words; the bytes of a GRIB2 message were checked
+// before, where a reference value that is not a number still shows).
+std::string packing_error(codes_handle* h) {
+    double R = 0;
+    long E = 0, D = 0, bits = 0;
+    if (codes_get_double(h, "referenceValue", &R) != 0 ||
+        codes_get_long(h, "binaryScaleFactor", &E) != 0 ||
+        codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
+        codes_get_long(h, "bitsPerValue", &bits) != 0)
+        return {};
+    return scaling_error(R, E, D, bits);
 }
 
 std::string get_string(codes_handle* h, const char* key) {
@@ -166,6 +181,10 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(static_cast<int64_t>(n.kind));
         w.text(n.text);
     }
+    w.i64(static_cast<int64_t>(s.dropped.size()));
+    for (const DroppedField& d : s.dropped)
+        for (const std::string* t : {&d.param, &d.level, &d.reason, &d.value})
+            w.text(*t);
     return std::move(w.out);
 }
 
@@ -213,6 +232,10 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         n.kind = static_cast<NoteKind>(kind);
         n.text = r.text();
     }
+    s.dropped.resize(r.count(32));
+    for (DroppedField& d : s.dropped)
+        for (std::string* t : {&d.param, &d.level, &d.reason, &d.value})
+            *t = r.text();
     return r.done();
 }
 
@@ -288,6 +311,27 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
     return it->second.empty() ? none : it->second;
 }
 
+void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel& at,
+                          bool param_known) {
+    auto* h = static_cast<codes_handle*>(handle);
+    DroppedField d;
+    d.param = key;
+    const std::string short_name = get_string(h, "shortName");
+    const std::string name = get_string(h, "name");
+    if (!short_name.empty() && short_name != "unknown") d.param += " " + short_name;
+    if (!name.empty() && name != "unknown") d.param += " (" + name + ")";
+    d.level = "level type " + std::to_string(at.type);
+    const std::string kind = get_string(h, "typeOfLevel");
+    if (!kind.empty() && kind != "unknown") d.level += " (" + kind + ")";
+    if (at.other_second) d.level += " to a surface of another type";
+    d.reason = !param_known ? "no line for the parameter" : "no line for the level";
+    std::ostringstream v;
+    v << at.value;
+    if (at.second) v << "-" << *at.second;
+    d.value = v.str();
+    scan_.dropped.push_back(std::move(d));
+}
+
 void MessageDecoder::decode_field(std::span<const unsigned char> field, const std::string& where) {
     ++scan_.fields;
     if (const std::string why = declared_size_error(field); !why.empty()) {
@@ -308,35 +352,57 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     codes_handle* h = hd.h;
     const int edition = static_cast<int>(get_long(h, "editionNumber"));
     std::string key;
-    long type = 0;
-    double value = 0;
-    bool one_level = true;
+    GribLevel at;
     if (edition == 2) {
         key = std::to_string(get_long(h, "discipline")) + "." +
               std::to_string(get_long(h, "parameterCategory")) + "." +
               std::to_string(get_long(h, "parameterNumber"));
         const long pdt = get_long(h, "productDefinitionTemplateNumber");
         if (pdt == 5 || pdt == 9) key += ":p";
+        // A surface's value in its unit: scaled value x 10^-factor.
+        const auto surface = [&](const char* scaled_key,
+                                 const char* factor_key) -> std::optional<double> {
+            const long scaled = get_long(h, scaled_key, 0);
+            const long factor = get_long(h, factor_key, 0);
+            if (scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG) return std::nullopt;
+            return static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
+        };
+        at.type = get_long(h, "typeOfFirstFixedSurface");
+        at.value = surface("scaledValueOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface")
+                       .value_or(0.0);
         const long second = get_long(h, "typeOfSecondFixedSurface", 255);
-        const long scaled = get_long(h, "scaledValueOfFirstFixedSurface", 0);
-        const long factor = get_long(h, "scaleFactorOfFirstFixedSurface", 0);
-        value = scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
-                    ? 0.0
-                    : static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
-        one_level = second == 255 || second == GRIB_MISSING_LONG;
-        type = get_long(h, "typeOfFirstFixedSurface");
+        if (second != 255 && second != GRIB_MISSING_LONG) {
+            at.second =
+                surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
+            at.other_second = second != at.type || !at.second;
+        }
     } else {
         key = std::to_string(get_long(h, "table2Version")) + "." +
               std::to_string(get_long(h, "indicatorOfParameter"));
-        type = get_long(h, "indicatorOfTypeOfLevel");
-        value = static_cast<double>(get_long(h, "level"));
+        at.type = get_long(h, "indicatorOfTypeOfLevel");
+        // The GRIB1 level types that give a layer by its top and bottom.
+        static constexpr long kLayers[] = {101, 104, 106, 108, 110, 112,
+                                           114, 116, 120, 121, 128, 141};
+        if (std::find(std::begin(kLayers), std::end(kLayers), at.type) != std::end(kLayers)) {
+            at.value = static_cast<double>(get_long(h, "topLevel"));
+            at.second = static_cast<double>(get_long(h, "bottomLevel"));
+        } else {
+            at.value = static_cast<double>(get_long(h, "level"));
+        }
     }
-    const std::optional<Naming> naming =
-        table_.naming(edition, key, kind_ == Converter::Mos, one_level, type, value);
+    const std::optional<Naming> naming = table_.naming(edition, key, kind_ == Converter::Mos, at);
     codes_set_long(h, "stepUnits", 1);
     const long step = get_long(h, "endStep", -1);
-    if (!naming || step < 0 || step > 32767) {
+    if (!naming) {
         ++scan_.unmapped;
+        drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos) != nullptr);
+        return;
+    }
+    if (step < 0 || step > 32767) {
+        ++scan_.skipped;
+        note(where + " skipped: its forecast hour " + std::to_string(step) +
+                 " is not one of 0 to 32767",
+             NoteKind::Failure);
         return;
     }
     const ParamRule* rule = &naming->param;
@@ -347,6 +413,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
 
+    if (const std::string why = packing_error(h); !why.empty()) {
+        ++scan_.skipped;
+        note(where + " skipped: " + why, NoteKind::Failure);
+        return;
+    }
     size_t n = 0;
     if (codes_set_double(h, "missingValue", kNoValue) != 0 ||
         codes_get_size(h, "values", &n) != 0) {
@@ -371,6 +442,26 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
 
+    // Values of no bits are the reference value throughout (ecCodes makes
+    // more of a complex packing without groups).
+    if (get_long(h, "bitsPerValue", -1) == 0) {
+        double R = 0;
+        codes_get_double(h, "referenceValue", &R);
+        const double constant =
+            R * std::pow(10.0, -static_cast<double>(get_long(h, "decimalScaleFactor", 0)));
+        for (std::size_t k = 0; k < n; ++k)
+            if (raw[k] != kNoValue) raw[k] = constant;
+    }
+    // No value may be not a number, or so large that the readers would take
+    // it for no value.
+    if (!std::all_of(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(n),
+                     [](double v) { return v == kNoValue || std::fabs(v) < kLargestValue; })) {
+        ++scan_.skipped;
+        note(where + " skipped: it decodes to values that are not numbers or beyond 1E25",
+             NoteKind::Failure);
+        return;
+    }
+
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
     const std::string model =
         kind_ == Converter::Mos
@@ -386,7 +477,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         values.resize(order.size());
         for (std::size_t k = 0; k < order.size(); ++k) {
             const double v = raw[order[k]];
-            if (v >= kNoValue * 0.5 || !std::isfinite(v)) {
+            if (v == kNoValue) {
                 values[k] = GMISS;
                 ++f.undefined;
             } else {

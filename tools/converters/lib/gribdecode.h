@@ -52,6 +52,12 @@ struct ScanNote {
     std::string text;
 };
 
+// A field that no line of the table names: its parameter and kind of level
+// (named once for the run), the reason and the level's value.
+struct DroppedField {
+    std::string param, level, reason, value;
+};
+
 struct FileScan {
     long messages = 0, fields = 0, converted = 0, unmapped = 0, skipped = 0;
     // The file's messages could not all be found: it contributes nothing.
@@ -59,6 +65,7 @@ struct FileScan {
     std::vector<ScannedGrid> grids;
     std::vector<ScannedField> found;
     std::vector<ScanNote> notes;
+    std::vector<DroppedField> dropped;
 };
 
 // The scan record as bytes, and back (false for bytes that are not one).
@@ -79,6 +86,7 @@ class MessageDecoder {
     void decode_field(std::span<const unsigned char> field, const std::string& where);
     const std::vector<int32_t>& grids_of(void* handle, const std::string& where);
     void note(const std::string& text, NoteKind kind = NoteKind::Progress);
+    void drop(void* handle, const std::string& key, const GribLevel& at, bool param_known);
 
     const GribTable& table_;
     Converter kind_;
