@@ -123,7 +123,8 @@ TEST_F(GribConverter, FieldsWithoutATableEntryAreCountedAndLaterMessagesRead) {
     EXPECT_EQ(df.h.IMODEL.str().substr(3), "L");
     float half = 0;
     const std::vector<float> t = df.field("TEMP", " 500", 0, &half);
-    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
+    const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
+    ASSERT_EQ(alat.size(), t.size());
     for (std::size_t k = 0; k < t.size(); ++k)
         ASSERT_NEAR(t[k], 250 + alat[k], half + 1e-3) << k;
 }
@@ -241,8 +242,10 @@ TEST_F(GribConverter, WafsConversionKeepsExactlyTheOctantsOfItsCode) {
         const DataFile df(files[oct]);
         EXPECT_EQ(df.nx(), 73);
         EXPECT_EQ(df.ny(), 73);
-        const std::vector<float> alat = df.field("ALAT", " SFC", 0);
-        const std::vector<float> alon = df.field("ALON", " SFC", 0);
+        const std::vector<float> alat = read_map_field(files[oct], "ALAT");
+        const std::vector<float> alon = read_map_field(files[oct], "ALON");
+        ASSERT_EQ(alat.size(), 73u * 73u);
+        ASSERT_EQ(alon.size(), 73u * 73u);
         EXPECT_NEAR(alat.front(), 0, 1e-3);
         EXPECT_NEAR(alat.back(), 90, 1e-3);
         EXPECT_LT(lon_gap(-alon.front(), west), 1e-3);

@@ -17,7 +17,7 @@
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
-#include "maps/mapfactors.h"
+#include "core/nav/map_fields.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
@@ -116,16 +116,14 @@ std::string two(int v) {
 
 // The map fields that the program reads from a data file: "ALAT" and
 // "ALON" (degrees, positive west), "DMAP" (the distance of one grid step,
-// m) and "FFFF" (the Coriolis parameter).
+// m) and "FFFF" (the Coriolis parameter), from ecCodes' positions.
 struct MapFields {
     std::vector<float> lat, west, step, coriolis;
-    explicit MapFields(const GribGrid& g) : lat(g.lat), step(row_step_metres(g)) {
-        west.resize(g.lon.size());
-        coriolis.resize(g.lat.size());
-        for (std::size_t k = 0; k < west.size(); ++k) {
-            west[k] = -g.lon[k];
-            coriolis[k] = coriolis_parameter(g.lat[k]);
-        }
+    explicit MapFields(const GribGrid& g) {
+        map_field_values(MapField::Lat, g.lat, g.lon, g.nx, g.ny, lat);
+        map_field_values(MapField::Lon, g.lat, g.lon, g.nx, g.ny, west);
+        map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step);
+        map_field_values(MapField::Coriolis, g.lat, g.lon, g.nx, g.ny, coriolis);
     }
     std::vector<std::pair<const char*, const std::vector<float>*>> named() const {
         return {{"ALAT", &lat}, {"ALON", &west}, {"DMAP", &step}, {"FFFF", &coriolis}};
@@ -137,6 +135,26 @@ struct MapFields {
 bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
     return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= kPositionTolerance &&
            pgdwriter::pak181_encode(m.west, nx, ny).max_error <= kPositionTolerance;
+}
+
+// Whether the navigation of a grid's description places every point where
+// ecCodes puts it, within the tolerance (an arc of 0.01 degree across, as
+// the packed positions of version 2 are kept): the readers then compute the
+// map fields, and the file need not carry them.
+bool navigation_places(const GribGrid& g) {
+    std::vector<float> lat, lon;
+    if (!grid_positions(g.kgds, 1, g.nx, 1, g.ny, lat, lon) || lat.size() != g.lat.size())
+        return false;
+    // The longitudes' gap as an arc: near a pole a long way in longitude is
+    // a short one on the earth.
+    constexpr float kRadian = 0.017453292f;
+    for (std::size_t k = 0; k < lat.size(); ++k) {
+        const float gap = std::fabs(std::fmod(lon[k] - g.lon[k], 360.0f));
+        if (std::fabs(lat[k] - g.lat[k]) > kPositionTolerance ||
+            std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kPositionTolerance)
+            return false;
+    }
+    return true;
 }
 
 class Run {
@@ -333,17 +351,18 @@ class Run {
         return name;
     }
 
-    // The description of a group's data file: the map fields at hour 0,
-    // where the program looks for the latitudes when it opens the file, and
-    // at every hour of the fields, where the diagnostics fetch them; then
-    // the fields, read back from the spool as they are written.
+    // The description of a group's data file: the map fields, unless its
+    // description navigates to them (`maps` null), at hour 0, where the
+    // program looks for the latitudes when it opens the file, and at every
+    // hour of the fields, where the diagnostics fetch them; then the
+    // fields, read back from the spool as they are written.
     pgdwriter::FileSpec spec_of(const Group& g, const std::shared_ptr<const MapFields>& maps,
                                 int version) {
         const GribGrid& grid = *g.grid;
         pgdwriter::FileSpec spec;
         spec.model = g.model + grid.letter;
         spec.kgds = grid.kgds;
-        spec.kgds[kExactMapFieldsWord] = kExactMapFields;
+        spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
         if (version == 3) spec.kgds[99] = kModelSubKind;
         spec.year = g.year;
         spec.month = g.month;
@@ -353,6 +372,7 @@ class Run {
         std::set<int16_t> hours{0};
         for (const FieldRef& f : g.fields)
             hours.insert(f.hour);
+        if (!maps) hours.clear();
         for (const int16_t h : hours)
             for (const auto& [param, values] : maps->named()) {
                 pgdwriter::Field fd;
@@ -408,7 +428,10 @@ class Run {
             if (!f.packs && coarse.empty())
                 coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
         }
-        const auto maps = std::make_shared<const MapFields>(grid);
+        const auto [navigated, first] = navigated_.emplace(&grid, false);
+        if (first) navigated->second = navigation_places(grid);
+        const auto maps =
+            navigated->second ? nullptr : std::make_shared<const MapFields>(grid);
         int version = 2;
         std::string why;
         if (undefined > 0) {
@@ -417,7 +440,7 @@ class Run {
         } else if (!coarse.empty()) {
             version = 3;
             why = "the version-2 packing is coarser than the GRIB values of " + coarse;
-        } else if (!positions_fit_packing(*maps, grid.nx, grid.ny)) {
+        } else if (maps && !positions_fit_packing(*maps, grid.nx, grid.ny)) {
             version = 3;
             why = "latitudes and longitudes beyond the version-2 packing";
         }
@@ -438,7 +461,11 @@ class Run {
         r_.written.push_back(path);
         r_.versions.push_back(version);
         note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) +
-             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) + ")");
+             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
+             (maps ? "; with the map fields, which the navigation of the grid's description "
+                     "cannot place within 0.01 degree"
+                   : "") +
+             ")");
     }
 
     const ConvertOptions& o_;
@@ -449,6 +476,7 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
+    std::map<const GribGrid*, bool> navigated_; // whether a grid's navigation places its points
     struct Dropped {
         DroppedField first;
         std::vector<std::string> values;

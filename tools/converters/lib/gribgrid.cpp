@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "maps/navaids.h"
+#include "core/nav/map_fields.h"
 
 namespace nimbo::converters {
 
@@ -85,16 +85,7 @@ void mercator_points(codes_handle* h, long ni, long nj, bool jcons, std::vector<
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
-    for (int32_t j = 0; j < g.ny; ++j) {
-        float* row = g.lon.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(g.nx);
-        row[0] = static_cast<float>(east_lon(row[0]));
-        for (int32_t i = 1; i < g.nx; ++i) {
-            while (row[i] - row[i - 1] > 180)
-                row[i] -= 360;
-            while (row[i] - row[i - 1] < -180)
-                row[i] += 360;
-        }
-    }
+    unwrap_rows(g.lon, g.nx);
 }
 
 GribGrid describe_grid(codes_handle* h) {
@@ -239,20 +230,6 @@ GribGrid describe_grid(codes_handle* h) {
         k[9] = south ? 128 : 0;
     }
     return g;
-}
-
-std::vector<float> row_step_metres(const GribGrid& g) {
-    const auto way = [&](std::size_t a, std::size_t b) {
-        return great_circle_metres(g.lat[a], g.lon[a], g.lat[b], g.lon[b]);
-    };
-    std::vector<float> out(g.lat.size());
-    for (int32_t j = 0; j < g.ny; ++j)
-        for (int32_t i = 0; i < g.nx; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j) * g.nx + i;
-            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < g.nx ? k + 1 : k;
-            out[k] = static_cast<float>(way(w, e) / static_cast<double>(e - w));
-        }
-    return out;
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

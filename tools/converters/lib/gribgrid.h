@@ -32,13 +32,8 @@ GribGrid describe_grid(codes_handle* h);
 
 // Folds the first longitude of each row to (-180, 180] and lets the others
 // continue it without a jump (a row across the date line keeps the small
-// steps that the packing needs).
+// steps that the packing needs): unwrap_rows of core/nav/map_fields.h.
 void unwrap_longitudes(GribGrid& g);
-
-// The distance on the earth in metres of one grid step along the row at
-// every stored point (the map field "DMAP"): half the way between its two
-// neighbours, or the way to its one neighbour at the ends of a row.
-std::vector<float> row_step_metres(const GribGrid& g);
 
 // Same grid: equal descriptions and sizes.
 bool same_grid(const GribGrid& a, const GribGrid& b);
