@@ -97,6 +97,7 @@ struct FieldRef {
     int64_t undefined = 0;
     double precision = 0; // of the GRIB message
     bool packs = true;    // the version-2 packing keeps that precision
+    pgdwriter::Pak181Differences differences;
 };
 
 // All fields of one model run on one grid.
@@ -333,8 +334,8 @@ class Run {
         }
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back(
-            {f.param, f.level, f.step, f.values_at, f.undefined, f.precision, f.packs});
+        g->fields.push_back({f.param, f.level, f.step, f.values_at, f.undefined, f.precision,
+                             f.packs, {f.lo, f.hi}});
         return true;
     }
 
@@ -392,6 +393,7 @@ class Run {
             fd.level = f.level;
             fd.hour = f.hour;
             fd.precision = static_cast<float>(f.precision);
+            if (f.undefined == 0) fd.differences = f.differences;
             fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
                 v.resize(points);
                 if (spool_.read(at, v)) return true;

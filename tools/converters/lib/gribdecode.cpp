@@ -175,6 +175,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(f.undefined);
         w.i64(std::bit_cast<int64_t>(f.precision));
         w.i64(f.packs ? 1 : 0);
+        w.i64(std::bit_cast<int32_t>(f.lo));
+        w.i64(std::bit_cast<int32_t>(f.hi));
     }
     w.i64(static_cast<int64_t>(s.notes.size()));
     for (const ScanNote& n : s.notes) {
@@ -207,7 +209,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 13));
+    s.found.resize(r.count(8 * 15));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -222,6 +224,8 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.undefined = r.i64();
         f.precision = std::bit_cast<double>(r.i64());
         f.packs = r.i64() != 0;
+        f.lo = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
+        f.hi = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
         if (!(f.precision >= 0)) r.ok = false;
         if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
     }
@@ -494,9 +498,15 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.level = *level;
         f.step = static_cast<int16_t>(step);
         f.precision = precision;
-        f.packs = f.undefined == 0 &&
-                  pgdwriter::pak181_keeps(pgdwriter::pak181_differences(values, full.nx, full.ny),
-                                          static_cast<float>(precision));
+        if (f.undefined == 0) {
+            const pgdwriter::Pak181Differences d =
+                pgdwriter::pak181_differences(values, full.nx, full.ny);
+            f.lo = d.lo;
+            f.hi = d.hi;
+            f.packs = pgdwriter::pak181_keeps(d, static_cast<float>(precision));
+        } else {
+            f.packs = false;
+        }
         f.values_at = sink_(values);
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)

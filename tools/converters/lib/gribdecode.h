@@ -40,6 +40,7 @@ struct ScannedField {
     // whether the version-2 packing keeps the values to it.
     double precision = 0;
     bool packs = true;
+    float lo = 1, hi = 0; // the packing's differences (pgdwriter/pak181.h)
 };
 
 enum class NoteKind {
