@@ -138,26 +138,6 @@ bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
            pgdwriter::pak181_encode(m.west, nx, ny).max_error <= kPositionTolerance;
 }
 
-// Whether the navigation of a grid's description places every point where
-// ecCodes puts it, within the tolerance (an arc of 0.01 degree across, as
-// the packed positions of version 2 are kept): the readers then compute the
-// map fields, and the file need not carry them.
-bool navigation_places(const GribGrid& g) {
-    std::vector<float> lat, lon;
-    if (!grid_positions(g.kgds, 1, g.nx, 1, g.ny, lat, lon) || lat.size() != g.lat.size())
-        return false;
-    // The longitudes' gap as an arc: near a pole a long way in longitude is
-    // a short one on the earth.
-    constexpr float kRadian = 0.017453292f;
-    for (std::size_t k = 0; k < lat.size(); ++k) {
-        const float gap = std::fabs(std::fmod(lon[k] - g.lon[k], 360.0f));
-        if (std::fabs(lat[k] - g.lat[k]) > kPositionTolerance ||
-            std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kPositionTolerance)
-            return false;
-    }
-    return true;
-}
-
 class Run {
   public:
     Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
@@ -302,9 +282,14 @@ class Run {
     // cannot be read back.
     const GribGrid* keep(const ScannedGrid& sg) {
         for (const GribGrid& k : grids_)
-            if (same_grid(k, sg.grid) && k.letter == sg.grid.letter && k.octant == sg.grid.octant)
+            if (same_grid(k, sg.grid) && k.letter == sg.grid.letter && k.octant == sg.grid.octant &&
+                k.navigated == sg.grid.navigated)
                 return &k;
         GribGrid g = sg.grid;
+        if (g.navigated) {
+            grids_.push_back(std::move(g));
+            return &grids_.back();
+        }
         const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
         g.lat.resize(n);
         g.lon.resize(n);
@@ -430,10 +415,7 @@ class Run {
             if (!f.packs && coarse.empty())
                 coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
         }
-        const auto [navigated, first] = navigated_.emplace(&grid, false);
-        if (first) navigated->second = navigation_places(grid);
-        const auto maps =
-            navigated->second ? nullptr : std::make_shared<const MapFields>(grid);
+        const auto maps = grid.navigated ? nullptr : std::make_shared<const MapFields>(grid);
         int version = 2;
         std::string why;
         if (undefined > 0) {
@@ -478,7 +460,6 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
-    std::map<const GribGrid*, bool> navigated_; // whether a grid's navigation places its points
     struct Dropped {
         DroppedField first;
         std::vector<std::string> values;

@@ -159,7 +159,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         for (const int32_t k : g.grid.kgds)
             w.i64(k);
         for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
-                                int64_t{g.grid.number}, int64_t{g.grid.octant}, g.lat_at, g.lon_at})
+                                int64_t{g.grid.number}, int64_t{g.grid.octant},
+                                int64_t{g.grid.navigated}, g.lat_at, g.lon_at})
             w.i64(v);
     }
     w.i64(static_cast<int64_t>(s.found.size()));
@@ -197,7 +198,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
     for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
         *v = static_cast<long>(r.i64());
     s.broken = r.i64() != 0;
-    s.grids.resize(r.count(8 * 107));
+    s.grids.resize(r.count(8 * 108));
     for (ScannedGrid& g : s.grids) {
         for (int32_t& k : g.grid.kgds)
             k = static_cast<int32_t>(r.i64());
@@ -206,6 +207,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.grid.letter = static_cast<char>(r.i64());
         g.grid.number = static_cast<int32_t>(r.i64());
         g.grid.octant = static_cast<char>(r.i64());
+        g.grid.navigated = r.i64() != 0;
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
@@ -297,16 +299,19 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         std::vector<int32_t> indices;
         for (GribGrid& g : found) {
             ScannedGrid s;
-            s.lat_at = sink_(g.lat);
-            s.lon_at = sink_(g.lon);
+            g.navigated = navigation_places(g);
+            if (!g.navigated) {
+                s.lat_at = sink_(g.lat);
+                s.lon_at = sink_(g.lon);
+            }
+            // The record's copy without the point lists.
+            std::vector<std::size_t> order = std::move(g.order);
+            g.lat = {};
+            g.lon = {};
             s.grid = g;
-            s.grid.order.clear();
-            s.grid.lat.clear();
-            s.grid.lon.clear();
+            g.order = std::move(order);
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
-            g.lat.clear();
-            g.lon.clear();
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;

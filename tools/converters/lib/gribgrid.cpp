@@ -118,9 +118,19 @@ GribGrid describe_grid(codes_handle* h) {
     if (type == "mercator") {
         mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
     } else {
-        size_t nlat = n, nlon = n;
-        if (codes_get_double_array(h, "latitudes", lats.data(), &nlat) != 0 || nlat != n ||
-            codes_get_double_array(h, "longitudes", lons.data(), &nlon) != 0 || nlon != n) {
+        // One walk of ecCodes' iterator gives both (its latitudes and its
+        // longitudes asked apart would work every point out twice).
+        int err = 0;
+        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+        std::size_t got = 0;
+        double lat = 0, lon = 0, value = 0;
+        while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value)) {
+            lats[got] = lat;
+            lons[got] = lon;
+            ++got;
+        }
+        if (it) codes_grib_iterator_delete(it);
+        if (err != 0 || got != n) {
             g.error = "the grid's coordinates cannot be computed";
             return g;
         }
@@ -230,6 +240,36 @@ GribGrid describe_grid(codes_handle* h) {
         k[9] = south ? 128 : 0;
     }
     return g;
+}
+
+bool navigation_places(const GribGrid& g) {
+    if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
+        return false;
+    // The projections bend smoothly: the edges of the grid and every 4th
+    // row, each at every 4th point, are enough to find where the
+    // navigation strays.
+    constexpr int32_t kStride = 4;
+    std::vector<int32_t> rows;
+    for (int32_t j = 1; j <= g.ny; j += kStride)
+        rows.push_back(j);
+    if (rows.back() != g.ny) rows.push_back(g.ny);
+    std::vector<float> lat, lon;
+    constexpr float kRadian = 0.017453292f, kTolerance = 0.01f;
+    for (const int32_t j : rows) {
+        if (!grid_positions(g.kgds, 1, g.nx, j, j, lat, lon)) return false;
+        const bool edge = j == 1 || j == g.ny;
+        for (int32_t i = 0; i < g.nx; ++i) {
+            if (!edge && i % kStride != 0 && i != g.nx - 1) continue;
+            const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + i;
+            // The longitudes' gap as an arc: near a pole a long way in
+            // longitude is a short one on the earth.
+            const float gap = std::fabs(std::fmod(lon[i] - g.lon[k], 360.0f));
+            if (std::fabs(lat[i] - g.lat[k]) > kTolerance ||
+                std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kTolerance)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

@@ -25,7 +25,16 @@ struct GribGrid {
     std::vector<float> lat, lon;
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
+    // The navigation of the description places every point (navigation_places):
+    // the file carries no map fields, and the coordinates are not kept.
+    bool navigated = false;
 };
+
+// Whether the navigation of a grid's description places every point where
+// ecCodes puts it (lat, lon), within an arc of 0.01 degree across, as the
+// packed positions of version 2 are kept: the readers then compute the map
+// fields, and the file need not carry them.
+bool navigation_places(const GribGrid& g);
 
 // Describes the grid of a message; `error` says why a grid is skipped.
 GribGrid describe_grid(codes_handle* h);
