@@ -312,6 +312,15 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             g.order = std::move(order);
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
+            // The rows whose points lie one after another in the message.
+            const auto nx = static_cast<std::size_t>(g.nx);
+            std::vector<bool>& rows = contiguous_.emplace_back(static_cast<std::size_t>(g.ny));
+            for (std::size_t j = 0; j < rows.size(); ++j) {
+                bool run = true;
+                for (std::size_t i = 1; i < nx && run; ++i)
+                    run = g.order[j * nx + i] == g.order[j * nx] + i;
+                rows[j] = run;
+            }
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
@@ -463,8 +472,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     }
     // No value may be not a number, or so large that the readers would take
     // it for no value.
-    if (!std::all_of(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(n),
-                     [](double v) { return v == kNoValue || std::fabs(v) < kLargestValue; })) {
+    std::size_t beyond = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        beyond += !(raw[k] == kNoValue || std::fabs(raw[k]) < kLargestValue);
+    if (beyond > 0) {
         ++scan_.skipped;
         note(where + " skipped: it decodes to values that are not numbers or beyond 1E25",
              NoteKind::Failure);
@@ -484,14 +495,30 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         const std::vector<std::size_t>& order = full.order;
         ScannedField f;
         values.resize(order.size());
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const double v = raw[order[k]];
-            if (v == kNoValue) {
-                values[k] = GMISS;
-                ++f.undefined;
+        // Row by row; a row whose points lie one after another in the
+        // message (every row of most grids) is taken in one sweep.
+        const double scale = rule->scale, offset = rule->offset;
+        const auto nx = static_cast<std::size_t>(full.nx);
+        for (std::size_t at = 0; at + nx <= order.size(); at += nx) {
+            const std::size_t first = order[at];
+            float* out = values.data() + at;
+            long undefined = 0;
+            if (contiguous_[static_cast<std::size_t>(g)][at / nx] && first + nx <= n) {
+                const double* in = raw.data() + first;
+                for (std::size_t i = 0; i < nx; ++i) {
+                    const bool none = in[i] == kNoValue;
+                    undefined += none;
+                    out[i] = none ? GMISS : static_cast<float>(in[i] * scale + offset);
+                }
             } else {
-                values[k] = static_cast<float>(v * rule->scale + rule->offset);
+                for (std::size_t i = 0; i < nx; ++i) {
+                    const double v = raw[order[at + i]];
+                    const bool none = v == kNoValue;
+                    undefined += none;
+                    out[i] = none ? GMISS : static_cast<float>(v * scale + offset);
+                }
             }
+            f.undefined += undefined;
         }
         f.model = model;
         f.year = static_cast<int16_t>(date / 10000);

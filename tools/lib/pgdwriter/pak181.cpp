@@ -139,23 +139,21 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
         s = scale_of(g.A, g.B);
     }
 
-    // Digits straight into the words, two to a word. The closed loop runs
-    // point after point; the step's reciprocal spares a division at each.
-    g.words.assign((n + 1) / 2, 0);
-    std::size_t count = 0;
-    auto put = [&](int32_t d) {
-        int16_t& w = g.words[count / 2];
-        w = static_cast<int16_t>(count % 2 == 0 ? d * s.base : w + d);
-        ++count;
-    };
+    // The closed loop runs along each row from its first point, and down
+    // the first column from V0: the rows are chains of their own once the
+    // first column is done, and run side by side, several at a time, so
+    // that no chain waits on its own last step. The step's reciprocal
+    // spares a division at each point.
+    std::vector<unsigned char> digits(n);
     const bool base181 = s.base == 181;
     const float inverse = base181 && s.step > 0 ? 1.0f / s.step : 0.0f;
     float max_error = 0;
     // `same`: the point equals the point before it, and so does its copy.
-    auto quantise = [&](float target, float prev, bool same) {
+    auto quantise = [&](float target, float prev, bool same, unsigned char& digit,
+                        float& error) {
         if (!base181) {
-            put(0);
-            max_error = std::max(max_error, std::fabs(prev - target));
+            digit = 0;
+            error = std::max(error, std::fabs(prev - target));
             return prev;
         }
         const float diff = target - prev;
@@ -171,18 +169,41 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
                 delta = 0;
             }
         }
-        put(d);
+        digit = static_cast<unsigned char>(d);
         const float value = prev + delta;
-        max_error = std::max(max_error, std::fabs(value - target));
+        error = std::max(error, std::fabs(value - target));
         return value;
     };
-    float row_start = g.V0;
+    std::vector<float> row_start(static_cast<std::size_t>(ny));
+    float start = g.V0;
     for (int32_t j = 0; j < ny; ++j) {
-        const float* row = values.data() + static_cast<std::size_t>(j) * nx;
-        row_start = quantise(row[0], row_start, j == 0 || row[0] == row[-static_cast<std::ptrdiff_t>(nx)]);
-        float v = row_start;
+        const std::size_t k = static_cast<std::size_t>(j) * nx;
+        start = quantise(values[k], start, j == 0 || values[k] == values[k - nx], digits[k],
+                         max_error);
+        row_start[static_cast<std::size_t>(j)] = start;
+    }
+    constexpr int32_t kRows = 8;
+    for (int32_t j0 = 0; j0 < ny; j0 += kRows) {
+        const int32_t rows = std::min(kRows, ny - j0);
+        float v[kRows], error[kRows] = {};
+        const float* row[kRows];
+        unsigned char* out[kRows];
+        for (int32_t r = 0; r < rows; ++r) {
+            v[r] = row_start[static_cast<std::size_t>(j0 + r)];
+            row[r] = values.data() + static_cast<std::size_t>(j0 + r) * nx;
+            out[r] = digits.data() + static_cast<std::size_t>(j0 + r) * nx;
+        }
         for (int32_t i = 1; i < nx; ++i)
-            v = quantise(row[i], v, row[i] == row[i - 1]);
+            for (int32_t r = 0; r < rows; ++r)
+                v[r] = quantise(row[r][i], v[r], row[r][i] == row[r][i - 1], out[r][i], error[r]);
+        for (int32_t r = 0; r < rows; ++r)
+            max_error = std::max(max_error, error[r]);
+    }
+    // Two digits to a word, the first the word's quotient by the base.
+    g.words.resize((n + 1) / 2);
+    for (std::size_t w = 0; w < g.words.size(); ++w) {
+        const int32_t d2 = 2 * w + 1 < n ? digits[2 * w + 1] : 0;
+        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + d2);
     }
     g.max_error = max_error;
     return g;
