@@ -6,8 +6,9 @@
 //
 //   keep-picture OUT.PNG FILE... LINE
 //
-// The exit status is the program's; a picture that cannot be kept adds a
-// line on stderr and exit status 4.
+// The exit status is the program's. A failed run keeps no picture (the
+// reason is on stderr, as nimboscan writes it); a picture that cannot be
+// kept after a run that went well adds a line on stderr and exit status 4.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -59,14 +60,20 @@ int main(int argc, char** argv) {
     bool kept = false;
     // The program sees its own name and the arguments after OUT.
     argv[1] = argv[0];
-    const int code = nimbo::program_entry(argc - 1, argv + 1, [&] {
+    const int status = nimbo::program_entry(argc - 1, argv + 1, [&](int run_status) {
+        if (run_status != 0) return; // what a failed line left is no picture
         const QImage picture = kept_picture();
         kept = !picture.isNull() &&
                picture.save(QString::fromStdString(out), nimbo::image_format_for(out));
     });
+    if (status != 0) {
+        std::fprintf(stderr, "keep-picture: the run failed: no picture written to %s\n",
+                     out.c_str());
+        return status;
+    }
     if (!kept) {
         std::fprintf(stderr, "keep-picture: no picture kept as %s\n", out.c_str());
-        return code == 0 ? 4 : code;
+        return 4;
     }
-    return code;
+    return status;
 }

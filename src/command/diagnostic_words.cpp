@@ -586,18 +586,27 @@ DiagOutcome diagnostic_word(DiagnosticCall& call, const C10& word) {
     if (!found.row) return Out::kNotMine;
     GrdStk& s = call.stack;
     if (s.count < found.row->needs) {
-        // The section-relative words say so in a box; the others fail
-        // silently, as an operator short of operands does.
+        // The section-relative words say so in a box; the others write no
+        // message, as an operator short of operands does: the run names it.
         if (found.row->section) {
             Word x{call, word, std::string_view(word.data(), word.len_trim()), found, s};
             return section_relative(x);
         }
+        outcome::reason(word.trimmed() + " NEEDS " + std::to_string(found.row->needs) +
+                        " GRID(S) ON THE STACK; IT HAS " + std::to_string(s.count));
         return Out::kFailed;
     }
     Word x{call, word, std::string_view(word.data(), word.len_trim()), found, s};
+    const std::size_t reasons_before = outcome::reasons().size();
+    const std::size_t ingredients_before = outcome::ingredient_mark();
     const Out out = run(x);
     // ERPV goes on whatever its status; the others take the failure path.
     if (out == Out::kFailed && !found.row->status) return Out::kDone;
+    if (out == Out::kFailed && outcome::reasons().size() == reasons_before)
+        outcome::reason(word.trimmed() + " COULD NOT BE FORMED AT LEVEL " +
+                        SPCBLK.LVL.left_justified().trimmed() + " HOUR " +
+                        std::to_string(SPCBLK.IFHR) +
+                        outcome::missing_ingredients(ingredients_before));
     return out;
 }
 

@@ -72,6 +72,8 @@ struct Group {
 };
 
 // The executor's group steps the mask executor shares.
+// Takes word k (from 0) out of the group; the words after it move up.
+void remove_word(Group& g, int32_t k);
 // "PRES" then "MMSL"/"NMSL", and "MMSL"/"NMSL" as word 1, become "PMSL".
 void pressure_words(Group& g);
 // The hour and level passes over the words, then the result.
@@ -98,8 +100,13 @@ Flow mask_result(Group& g);
 bool section_display();
 
 // The view, step and display words.
-// Word 1 before the group set-up: "FULG", "NRMG", "POPT", "LSVG", "SVMP".
+// Word 1 before the group set-up: "FULG" and "NRMG" alone, "POPT", "LSVG",
+// "SVMP".
 Flow whole_line_word(Group& g);
+// "FULG" and "NRMG" in a group of more words switch full resolution before
+// anything is fetched and leave the group, as flag words do; alone they are
+// whole-line words.
+void full_resolution_words(Group& g);
 // Word 1 after the overlay handling: the section and plan views.
 Flow view_word(Group& g);
 // Word 1 acting alone: point displays, file, step and "HOUR" words.

@@ -126,6 +126,16 @@ bool fetch(Group& g, const C10& w) {
 
 } // namespace
 
+void nimbo::remove_word(Group& g, int32_t k) {
+    for (int32_t m = k; m + 1 < g.call.slots; ++m) {
+        g.words[m] = g.words[m + 1];
+        g.delims[m] = g.delims[m + 1];
+    }
+    g.words[g.call.slots - 1].clear();
+    g.delims[g.call.slots - 1] = ' ';
+    --g.nwords;
+}
+
 void nimbo::pressure_words(Group& g) {
     if (g.words[0] == "MMSL" || g.words[0] == "NMSL") g.words[0] = "PMSL";
     for (int32_t k = 0; k + 1 < g.nwords; ++k) {
@@ -133,13 +143,7 @@ void nimbo::pressure_words(Group& g) {
             continue;
         g.words[k] = "PMSL";
         g.delims[k] = g.delims[k + 1];
-        for (int32_t m = k + 1; m + 1 < g.call.slots; ++m) {
-            g.words[m] = g.words[m + 1];
-            g.delims[m] = g.delims[m + 1];
-        }
-        g.words[g.call.slots - 1].clear();
-        g.delims[g.call.slots - 1] = ' ';
-        --g.nwords;
+        remove_word(g, k + 1);
     }
 }
 
@@ -427,6 +431,7 @@ Flow run_group(Group& g) {
     while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
         --g.nwords;
     if (g.nwords == 0) return Flow::Return;
+    full_resolution_words(g);
     pressure_words(g);
 
     EXCBLK.overlay_at_entry = OVLCNT;

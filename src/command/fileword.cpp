@@ -229,12 +229,17 @@ void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t
 
 void LSTFIL() {
     ERSCRN();
-    WTVLMLN(0, "      -->> LISTING OF OPENED GRID DATA FILES <<--");
+    // An unattended line prints its listing.
+    const auto row = [](const std::string& text) {
+        WTVLMLN(0, text);
+        if (AUTFLG) outcome::listing(text);
+    };
+    row("      -->> LISTING OF OPENED GRID DATA FILES <<--");
     for (int16_t i = 1; i <= FILBLK.open_count; ++i) {
         SlotRecord slot;
         read_slot(i, slot);
         const std::string mark = i == FILBLK.current_file ? " ACTIVE =>" : std::string(10, ' ');
-        WTVLMLN(0, mark + " FILE # " + fmt_i(i, 2) + " (FIL" + file_label(i) + ") IS ---> " +
-                       std::string(slot.name.view().substr(0, 40)));
+        row(mark + " FILE # " + fmt_i(i, 2) + " (FIL" + file_label(i) + ") IS ---> " +
+            std::string(slot.name.view().substr(0, 40)));
     }
 }

@@ -20,6 +20,7 @@
 #include "command/shell_routes.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
+#include "core/text/caret_form.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -211,8 +212,10 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             return End::WithPrompt;
         }
         if (!WRKNAM.data_open && line.words[0] != "OPEN" && line.words[0] != "DELETE") {
-            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1)
+            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1) {
+                outcome::failure(kNoDataFile); // the line ends without a status
                 return End::WithoutPrompt;
+            }
         }
         FINDIT(g.words, g.delims, slots, status);
         if (status == -98 || status == -99 || status == 999 || status == 9999)
@@ -358,6 +361,23 @@ bool refused_as_too_long(const C555& text, int32_t& status) {
     return true;
 }
 
+// A byte below the blank (a NUL among them) has no place in a command: a
+// macro line holding one would run words that look like others, so it is
+// refused and named.
+bool refused_for_control_bytes(const C555& text, int32_t& status) {
+    const std::string_view v = text.view();
+    if (std::none_of(v.begin(), v.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\t') || u == 0x7f;
+        }))
+        return false;
+    C78 message("MACRO LINE REFUSED - IT HOLDS A CONTROL CHARACTER (^@ IS A NUL BYTE)");
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(message.trimmed());
+    status = kGroupTooLong;
+    return true;
+}
+
 // A mask word in the typed line or, while a macro runs, in the macro's
 // line: the part from it on becomes the mask grid, the line keeps the part
 // before it. False when neither line holds one.
@@ -385,8 +405,13 @@ End LineRun::pass_steps(int32_t pass) {
         if (next == MacroLine::Skip) return End::Next;
         if (next == MacroLine::End) return End::WithPrompt;
         // A refused line fails as any other: the pause after it is longer.
-        if (refused_as_too_long(macro_text, status))
+        if (refused_as_too_long(macro_text, status) ||
+            refused_for_control_bytes(macro_text, status)) {
+            // The line the failure names, its control characters shown.
+            const std::string_view text = macro_text.view();
+            CMPLIN = C555(caret_form(text.substr(0, text.find_last_not_of(' ') + 1)));
             return pause(pass) ? End::Next : End::WithPrompt;
+        }
         MSKBLK.positive = MSKBLK.negative = false;
     }
     for (;;) {

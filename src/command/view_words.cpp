@@ -28,6 +28,12 @@ using namespace nimbo;
 
 namespace {
 
+// "FULG" (true) and "NRMG": the whole grid or the thinned one from now on.
+void set_full_resolution(bool full) {
+    PNLBLK.full_resolution = full;
+    SUBSET();
+}
+
 // Menu entries and toolbar buttons of the display modes.
 enum Item : int32_t {
     kMenuPlan = 40011,
@@ -215,6 +221,25 @@ bool nimbo::section_display() {
     return MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1;
 }
 
+void nimbo::full_resolution_words(Group& g) {
+    bool switched = false;
+    for (int32_t k = g.nwords - 1; k >= 0 && g.nwords > 1; --k) {
+        const C10& w = g.words[static_cast<std::size_t>(k)];
+        if (w != "FULG" && w != "NRMG") continue;
+        set_full_resolution(w == "FULG");
+        switched = true;
+        // The group's last delimiter stays with its new last word.
+        if (k > 0 && k == g.nwords - 1) g.delims[static_cast<std::size_t>(k - 1)] = g.last_delim();
+        remove_word(g, k);
+    }
+    if (!switched || (g.call.nx == GRDHDR.nx && g.call.ny == GRDHDR.ny)) return;
+    // The group works on the grid as the switch left it.
+    g.call.nx = GRDHDR.nx;
+    g.call.ny = GRDHDR.ny;
+    g.stack().allocate(g.call.nx, g.call.ny);
+    g.scratch.assign(g.stack().points(), 0.0f);
+}
+
 Flow nimbo::whole_line_word(Group& g) {
     const C10& w = g.words[0];
     if (w == "ANIM" || w == "ANMA" || w == "ANFA") {
@@ -222,9 +247,8 @@ Flow nimbo::whole_line_word(Group& g) {
         --OVLCNT;
         return Flow::Return;
     }
-    if (w == "FULG" || w == "NRMG") {
-        PNLBLK.full_resolution = w == "FULG";
-        SUBSET();
+    if ((w == "FULG" || w == "NRMG") && g.words[1].blank()) {
+        set_full_resolution(w == "FULG");
         return Flow::Return;
     }
     if (w == "POPT") {

@@ -223,6 +223,11 @@ int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const
 
 } // namespace
 
+bool nimbo::has_stored_alternates(const C8& name) {
+    const C8 n = name.left_justified();
+    return is_precip(n) || is_pressure_name(n) || n == "CINH" || n == "CIN" || n == "CINS";
+}
+
 void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
             int32_t& status) {
     nimbo::trace((ListLine("getlvl start ") << name.str() << hour << nx << ny).str());

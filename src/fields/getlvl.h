@@ -18,6 +18,13 @@
 void GETLVL(nimbo::C8& name, float* grid, int32_t nx, int32_t ny, nimbo::C4& level, int16_t hour,
             int32_t& status);
 
+namespace nimbo {
+// True for the names GETLVL also finds under other stored names: the
+// precipitation unit forms, the pressures and altimeter settings, the CIN
+// names.
+bool has_stored_alternates(const C8& name);
+} // namespace nimbo
+
 // Pressure modes of PRES.
 enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches = 11 };
 

@@ -21,6 +21,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -49,6 +50,7 @@ struct FieldResult {
     Outcome outcome = Outcome::kDone;
     int32_t status = 0;
     int16_t refusal = 0;
+    bool unclaimed = false; // no derivation took the name and no level held it
 };
 
 FieldResult done() {
@@ -199,7 +201,11 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     }
     const std::string_view head = level.view().substr(0, 2);
     const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
-    if (kind == 0) return failed(status);
+    if (kind == 0) {
+        FieldResult r = failed(status);
+        r.unclaimed = true;
+        return r;
+    }
     int16_t err = 0;
     routes.makepv(name, s, 1, level, kind, nimbo::pv_quantity(name), hour, rq.nx, rq.ny, err);
     if (err != 0) return refused(err);
@@ -392,8 +398,21 @@ void report_refusal(const Request& rq, int16_t code) {
     clear_operators();
 }
 
-// `told`: the fetch already noted why it failed (an ingredient's own line).
-void report_failure(const Request& rq, int32_t status, const C4& level, int16_t hour, bool told) {
+// A name no derivation took, that the open file holds at no level and hour
+// (nor under another name the level fetch tries) and that the converters
+// give no parameter: not a field at all, so the data are not to blame.
+bool unknown_word(const FieldResult& r, const C10& name) {
+    const C8 stored(name.view().substr(0, 8));
+    return r.unclaimed && r.status == nimbo::kFieldNotFound &&
+           !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored) &&
+           !nimbo::in_conversion_table(stored);
+}
+
+// `told`: the fetch already noted why it failed (an ingredient's own line);
+// the ingredients noted missing after `ingredients_before` are named.
+void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
+                    bool told, std::size_t ingredients_before) {
+    const int32_t status = r.status;
     if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
         if (status == nimbo::kFieldNotFound || inventory) {
@@ -403,8 +422,14 @@ void report_failure(const Request& rq, int32_t status, const C4& level, int16_t 
                                      (inventory ? " NOT FOUND - POSSIBLE INVENTORY ERROR  ----  "
                                                 : " NOT FOUND - TRY AGAIN  ----  ");
             WTVLMLN(2, line);
-            nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() +
-                                   " HOUR " + std::to_string(hour));
+            if (unknown_word(r, rq.name))
+                nimbo::outcome::reason(rq.name.trimmed() +
+                                       " IS NOT A FIELD OR COMMAND WORD - LIST SHOWS THE FIELDS "
+                                       "OF THE DATA FILE");
+            else
+                nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
+                                       level.trimmed() + " HOUR " + std::to_string(hour) +
+                                       nimbo::outcome::missing_ingredients(ingredients_before));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "
@@ -415,7 +440,8 @@ void report_failure(const Request& rq, int32_t status, const C4& level, int16_t 
             // own message: an unattended run names the field.
             nimbo::outcome::reason(rq.name.trimmed() + " COULD NOT BE READ OR FORMED AT LEVEL " +
                                    level.trimmed() + " HOUR " + std::to_string(hour) + " (STATUS " +
-                                   std::to_string(status) + ")");
+                                   std::to_string(status) + ")" +
+                                   nimbo::outcome::missing_ingredients(ingredients_before));
         }
         if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
     }
@@ -447,9 +473,17 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     const std::size_t n = rq.points();
     auto slot = [&](int t) { return grid + static_cast<std::size_t>(t - 1) * n; };
 
+    // How deep this call sits in derivations that fetch their ingredients.
+    static int depth = 0;
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+
     // One field into slot t; false when the call ends with it.
     auto run = [&](int t, const C4& level, int16_t hour, Outcome& outcome) {
         const std::size_t reasons_before = nimbo::outcome::reasons().size();
+        const std::size_t ingredients_before = nimbo::outcome::ingredient_mark();
         const FieldResult r = dispatch(rq, slot(t), level, hour);
         outcome = r.outcome;
         switch (r.outcome) {
@@ -457,8 +491,12 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         case Outcome::kDoneNoLayer:
             return true;
         case Outcome::kFailed:
-            report_failure(rq, r.status, level, hour,
-                           nimbo::outcome::reasons().size() > reasons_before);
+            if (rq.silent)
+                nimbo::outcome::missing_ingredient(depth, rq.name.trimmed() + " AT " +
+                                                              level.trimmed() + " HOUR " +
+                                                              std::to_string(hour));
+            report_failure(rq, r, level, hour, nimbo::outcome::reasons().size() > reasons_before,
+                           ingredients_before);
             break;
         case Outcome::kRefused:
             report_refusal(rq, r.refusal);

@@ -25,8 +25,9 @@ std::vector<bool> map_params() {
     return out;
 }
 
-// Walks the presence words of hour h, level by level; `visit(with data,
-// with map fields)` is called once per level and returns false to stop.
+// Walks the presence words of hour h, level by level; `visit(fields other
+// than the map fields, with map fields)` is called once per level and
+// returns false to stop.
 template <class Visit> bool walk(int32_t h, Visit visit) {
     const int32_t nl = DIRSEL.NBRLVL, np = DIRSEL.NBRPRM;
     if (h < 1 || h > DIRSEL.NBRFHR || nl < 1 || np < 1) return false;
@@ -38,14 +39,18 @@ template <class Visit> bool walk(int32_t h, Visit visit) {
     int64_t record = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, nl, np, h, 1, 1).record;
     std::size_t used = 64;
     for (int32_t l = 0; l < nl; ++l) {
-        bool data = false, map = false;
+        int32_t data = 0;
+        bool map = false;
         for (int32_t p = 0; p < np; ++p) {
             if (used == 64) {
                 if (!f.read(static_cast<std::size_t>(record++), rec)) return false;
                 used = 0;
             }
             if (get_i16(rec.data() + 2 * used++) == 0) continue;
-            (maps[static_cast<std::size_t>(p)] ? map : data) = true;
+            if (maps[static_cast<std::size_t>(p)])
+                map = true;
+            else
+                ++data;
         }
         if (!visit(data, map)) return true;
     }
@@ -58,9 +63,9 @@ bool is_map_field(const C8& name) {
     return name == "ALAT" || name == "ALON" || name == "DMAP" || name == "FFFF";
 }
 
-std::vector<bool> data_levels(int32_t h) {
-    std::vector<bool> out;
-    if (!walk(h, [&](bool data, bool) {
+std::vector<int32_t> data_field_counts(int32_t h) {
+    std::vector<int32_t> out;
+    if (!walk(h, [&](int32_t data, bool) {
             out.push_back(data);
             return true;
         }))
@@ -68,10 +73,17 @@ std::vector<bool> data_levels(int32_t h) {
     return out;
 }
 
+std::vector<bool> data_levels(int32_t h) {
+    const std::vector<int32_t> counts = data_field_counts(h);
+    std::vector<bool> out(counts.size());
+    std::transform(counts.begin(), counts.end(), out.begin(), [](int32_t n) { return n > 0; });
+    return out;
+}
+
 bool map_fields_only(int32_t h) {
     bool data = false, map = false;
-    walk(h, [&](bool d, bool m) {
-        data = data || d;
+    walk(h, [&](int32_t d, bool m) {
+        data = data || d > 0;
         map = map || m;
         return !data;
     });

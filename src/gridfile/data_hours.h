@@ -19,8 +19,10 @@ namespace nimbo {
 bool is_map_field(const C8& name);
 
 // For hour index h (from 1) of the open file's hour table: for each level
-// of its level table, in table order, whether it holds a field other than
-// the map fields. Empty when the directory cannot be read.
+// of its level table, in table order, how many fields other than the map
+// fields it holds. Empty when the directory cannot be read.
+std::vector<int32_t> data_field_counts(int32_t h);
+// The same as whether each level holds such a field.
 std::vector<bool> data_levels(int32_t h);
 
 // True when hour index h holds map fields and nothing else.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/followup.h"
 #include "core/console/messages.h"
 #include "core/console/textrows.h"
@@ -245,6 +246,12 @@ void MGRDLST(int32_t& status) {
     out.close();
 
     std::ifstream in(temp);
+    if (AUTFLG && LSTFLG) { // asked for by an unattended line: its output
+        for (std::string line; std::getline(in, line);)
+            outcome::listing(shown(line));
+        in.clear();
+        in.seekg(0);
+    }
     bool finished = true;
     if (CNTWIN || AUTFLG || STSBLK.file_change)
         show_in_dialog(in);

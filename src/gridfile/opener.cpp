@@ -18,6 +18,7 @@
 #include "gridfile/grddir.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/levellists.h"
+#include "gridfile/missing_file.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
@@ -79,16 +80,6 @@ struct Lead {
     int16_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;
     int32_t NRECFL = 0, LSTREC = 0;
 };
-
-// The data file's full path: the name as it stands when it holds ":\",
-// else below the data directory.
-std::string full_path_of(const C60& name) {
-    const std::string n = name.left_justified().trimmed();
-    if (n.find(":\\") != std::string::npos) return n;
-    std::string dir = DIRBLK.data_dir.trimmed();
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-    return dir + n;
-}
 
 void show(std::string_view text, int16_t row, int32_t mode) {
     C78 line;
@@ -302,7 +293,7 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     }
     show(OPNSTA.message.trimmed() + "  " + name.trimmed(), 2, 0);
 
-    const std::string full = full_path_of(name);
+    const std::string full = data_file_path(name.view());
     OPNSTA.full_path = full;
     runlog::line(full);
     const fs::path file = resolve(full);
@@ -442,7 +433,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
 
     // The file a failure concerns, from its name (the record keeps 200
     // characters of the path).
-    const fs::path file = resolve(full_path_of(OPNSTA.name));
+    const fs::path file = resolve(data_file_path(OPNSTA.name.view()));
     if (exit == Exit::OpenFailure) {
         OPNSTA.message = "ERROR OPENING FORECAST FILE";
         if (offer_delete("File Open Error",

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console/run_outcome.h"
@@ -39,24 +40,32 @@ template <class T> std::size_t nearest(const std::vector<T>& values, T wanted) {
 }
 
 // The levels of the list that hold more than the map fields at the current
-// hour, in list order; the whole list when that cannot be told.
+// hour, in list order, the most fields first among those with equally
+// many; the whole list when that cannot be told.
 std::vector<C4> levels_with_data(const std::vector<C4>& listed) {
-    const std::vector<bool> data = data_levels(DIRSEL.IFH);
+    const std::vector<int32_t> counts = data_field_counts(DIRSEL.IFH);
     std::vector<C4> table(static_cast<std::size_t>(std::max(DIRSEL.NBRLVL, 0)));
     int16_t status = 9999;
     if (!table.empty()) GDLVLS(table, DIRSEL.NBRLVL, status);
-    if (status != 0 || data.size() != table.size()) return listed;
-    std::vector<C4> out;
+    if (status != 0 || counts.size() != table.size()) return listed;
+    std::vector<std::pair<int32_t, C4>> found; // fields, level
     for (const C4& code : listed)
         for (std::size_t k = 0; k < table.size(); ++k)
-            if (table[k] == code && data[k]) out.push_back(code);
-    return out.empty() ? listed : out;
+            if (table[k] == code && counts[k] > 0) found.emplace_back(counts[k], code);
+    if (found.empty()) return listed;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<C4> out;
+    for (const auto& f : found)
+        out.push_back(f.second);
+    return out;
 }
 
 // The level to use for `wanted` when the list lacks it: the nearest
-// pressure level for a pressure, else the list's first level. Only
-// pressures and the surface and sea level are moved: the other kinds
-// (heights, isentropic and potential-vorticity surfaces) are derived.
+// pressure level for a pressure, else the level holding the most fields
+// (the list's first of those). Only pressures and the surface and sea
+// level are moved: the other kinds (heights, isentropic and
+// potential-vorticity surfaces) are derived.
 std::optional<C4> level_instead(const C4& wanted, const std::vector<C4>& listed) {
     const C4 code = wanted.right_justified();
     const std::optional<int32_t> pressure = number_of(code);
@@ -66,8 +75,9 @@ std::optional<C4> level_instead(const C4& wanted, const std::vector<C4>& listed)
     if (pressure) {
         std::vector<int32_t> values;
         std::vector<C4> codes;
-        for (const C4& c : candidates)
-            if (const auto v = number_of(c); v && *v > 0) {
+        for (const C4& c : listed) // in list order: the first of equally near ones
+            if (const auto v = number_of(c);
+                v && *v > 0 && std::find(candidates.begin(), candidates.end(), c) != candidates.end()) {
                 values.push_back(*v);
                 codes.push_back(c);
             }

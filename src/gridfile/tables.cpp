@@ -1,12 +1,16 @@
 #include "gridfile/tables.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/paths.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -94,4 +98,30 @@ void GDLVLS(std::span<C4> codes, int32_t capacity, int16_t& status) {
 void GDPRMS(std::span<C8> names, int32_t capacity, int16_t& status) {
     read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
+}
+
+bool nimbo::in_parameter_table(const C8& name) {
+    const int32_t n = DIRSEL.NBRPRM;
+    if (n < 1) return false;
+    std::vector<C8> names(static_cast<std::size_t>(n));
+    int16_t status = 0;
+    GDPRMS(names, n, status);
+    const C8 wanted = name.left_justified();
+    return status == 0 && std::any_of(names.begin(), names.end(), [&](const C8& p) {
+               return p.left_justified() == wanted;
+           });
+}
+
+bool nimbo::in_conversion_table(const C8& name) {
+    const std::string wanted = name.left_justified().trimmed();
+    std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind != "PARM" && kind != "FIELD") continue;
+        for (std::string w; words >> w;)
+            if (w == wanted) return true;
+    }
+    return false;
 }

@@ -16,6 +16,13 @@ void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, int16_t& status);
 void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, int16_t& status);
 
 namespace nimbo {
+// True when the open file's parameter table lists the name (at any level
+// and hour); false too when the table cannot be read.
+bool in_parameter_table(const C8& name);
+// True when the converters' table DATA\GRIBPARM.DAT gives the name to a
+// parameter (a word of a PARM or FIELD line): a field some data file may
+// hold.
+bool in_conversion_table(const C8& name);
 // Reads record n of GRIDRCTY.DAT as 64 two-byte words.
 bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
 } // namespace nimbo

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/face.h"
@@ -21,6 +22,17 @@ std::deque<int32_t>& script() {
 int32_t& last_answer() {
     static int32_t a = 0;
     return a;
+}
+
+std::function<void(std::string_view)>& error_listener() {
+    static std::function<void(std::string_view)> l;
+    return l;
+}
+
+bool is_error_box(int32_t icon, std::string_view title) {
+    return icon == kIconExclamation || icon == kIconStop ||
+           QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))
+               .contains(QLatin1String("error"), Qt::CaseInsensitive);
 }
 
 int32_t button_count(int32_t buttons) {
@@ -84,6 +96,9 @@ int32_t last_message_box_answer() {
 void note_chooser_answer(bool confirmed) {
     last_answer() = confirmed ? kAnswerFirst : kAnswerSecond;
 }
+void listen_to_error_boxes(std::function<void(std::string_view)> listener) {
+    error_listener() = std::move(listener);
+}
 
 } // namespace nimbo
 
@@ -91,6 +106,10 @@ int32_t WMessageBox(int32_t buttons, int32_t icon, int32_t default_button, std::
                     std::string_view title) {
     using namespace nimbo;
     runlog::line(log_text(title, text));
+    if (error_listener() && is_error_box(icon, title)) {
+        const std::string logged = log_text("", text);
+        error_listener()(std::string_view(logged).substr(2)); // without ": "
+    }
     const int32_t answer = is_headless()
                                ? headless_answer(buttons, default_button)
                                : window_answer(buttons, icon, default_button, text, title);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace nimbo {
@@ -40,6 +41,11 @@ void clear_message_box_script();
 int32_t last_message_box_answer();
 // Records how the last chooser ended for InfoScreen: 1 confirmed, 2 not.
 void note_chooser_answer(bool confirmed);
+
+// Hears the text (on one line) of every error box: one with an exclamation
+// or stop icon, or a title holding "Error". An unattended run keeps them as
+// the reasons of a failed line; an empty listener hears nothing.
+void listen_to_error_boxes(std::function<void(std::string_view)> listener);
 
 } // namespace nimbo
 

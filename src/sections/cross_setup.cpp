@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
@@ -46,15 +47,13 @@ bool nobody_to_answer() {
 }
 
 // The prompt and its answer. kAsk when the answer is unusable (a blank
-// answer quits).
-EndsRead ask(EndsFrom from, const C10& word, SectionEnds& ends) {
+// answer quits). Never in an unattended run: nobody would answer.
+EndsRead ask(EndsFrom from, SectionEnds& ends) {
     WTVLMLN(0, ends_prompt(from));
     C80 answer;
     int32_t st = 0;
     GETCOMMAND(answer, st);
     BLVLMLN(0);
-    if (answer.blank() && nobody_to_answer())
-        runlog::line(word.str().substr(0, 4) + " 31 KEYBD READ ERROR  ISTAT=" + fmt_i(-1, 5));
     return ends_from_answer(from, answer.view(), ends);
 }
 
@@ -95,13 +94,14 @@ class CrossSetup {
             if (got == EndsRead::kLeave) return leave(true);
             if (got == EndsRead::kAsk) {
                 if (from_ == EndsFrom::kLastSection) return failed(refused);
-                got = ask(from_, c_.words[0], ends);
+                if (nobody_to_answer()) return unanswered(refused);
+                got = ask(from_, ends);
                 if (got == EndsRead::kLeave) return leave(true);
                 if (got != EndsRead::kRead) return failed(refused);
             }
             bring_near_centre(ends, MAPCTR.FLON);
             const EndsRead checked = check_ends(ends);
-            if (checked == EndsRead::kAsk) return failed(refused);
+            if (checked == EndsRead::kAsk) return nobody_to_answer() ? unanswered(false) : failed(refused);
             if (checked == EndsRead::kLeave) return leave(false);
             if (ends_on_grid(ends)) break;
             refused = true;
@@ -131,6 +131,13 @@ class CrossSetup {
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the cross display is left.
     int32_t failed(bool refused) { return refused ? leave(false) : 2; }
+
+    // Ends an unattended run cannot take, with what the line must hold.
+    int32_t unanswered(bool off_grid) {
+        outcome::failure(
+            unattended_place_reason(c_.words[0], 2, from_ == EndsFrom::kStations, off_grid));
+        return failed(off_grid);
+    }
 
     // Back to the plan view; `asked` when "9999" asked for it.
     int32_t leave(bool asked) {
@@ -173,6 +180,7 @@ class CrossSetup {
         case SectionLevels::kTooFew: {
             C78 message("CROSS SECTION NEEDS TWO OR MORE LEVELS");
             WTVLMMSG(message, "", 0, 0);
+            outcome::failure(message.trimmed());
             return leave(false);
         }
         }
@@ -198,6 +206,9 @@ class CrossSetup {
         SectionLine line;
         if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");
+            outcome::failure(c_.words[0].trimmed() +
+                             ": THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART ON THE "
+                             "DATA FILE'S GRID");
             return leave(false);
         }
         m.xsect_grid = {a.x, a.y, line.x2, line.y2};

@@ -111,6 +111,20 @@ std::string_view ends_prompt(EndsFrom from) {
                : "Input XSCT left, right lat/lon                pairs or [CR] to quit->";
 }
 
+std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid) {
+    const std::string w = word.trimmed();
+    const std::string what = points == 2 ? "SECTION'S ENDS ARE" : "SECTION'S POINT IS";
+    if (off_grid) return w + ": THE " + what + " OFF THE GRID OF THE DATA FILE";
+    const std::string place = stations ? (points == 2 ? "TWO KNOWN STATIONS" : "ONE KNOWN STATION")
+                                       : (points == 2 ? "TWO LATITUDE/LONGITUDE PAIRS"
+                                                      : "ONE LATITUDE/LONGITUDE POINT");
+    const std::string example =
+        stations ? (points == 2 ? " KOUN KDFW" : " KOUN") : (points == 2 ? " 40 100 35 80" : " 35 97");
+    return w + " TAKES " + place + " AND NOTHING ELSE (\"" + w + example + "\"" +
+           (stations ? "" : ", LONGITUDES WEST POSITIVE") +
+           "): A SECTION IS SET UP ON ONE LINE AND DRAWN ON THE NEXT (\"TEMP\")";
+}
+
 void bring_near_centre(SectionEnds& ends, float centre_lon) {
     for (float* lon : {&ends.lon1, &ends.lon2}) {
         if (*lon - centre_lon > 180.0f)

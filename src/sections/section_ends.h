@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -39,6 +40,14 @@ EndsRead ends_from_words(EndsFrom from, std::span<const C10> words, std::span<co
 EndsRead ends_from_answer(EndsFrom from, std::string_view answer, SectionEnds& ends);
 // The prompt for the answer.
 std::string_view ends_prompt(EndsFrom from);
+
+// Why an unattended run cannot take a section's place from the line of
+// `word` (nobody answers the prompt): what the set-up line takes, with an
+// example, and that the field comes on the next line; or, when `off_grid`,
+// that the place lies off the data file's grid. `points`: 2 for a cross
+// section's ends, 1 for a time section's point; `stations` for the station
+// words.
+std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid);
 
 // Brings each longitude within 180 degrees of the map centre's.
 void bring_near_centre(SectionEnds& ends, float centre_lon);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "fields/constlevels_work.h"
@@ -59,6 +60,7 @@ bool file_levels(int32_t lowest, bool to_log) {
             runlog::line(failure);
         else
             WTVLMLN(0, failure);
+        outcome::failure(failure); // the section is left
         return false;
     }
     LevelColumn column{};

@@ -29,6 +29,7 @@
 #include "planview/station_lookup.h"
 #include "sections/cross_lines.h"
 #include "sections/records.h"
+#include "sections/section_ends.h"
 #include "sections/section_file.h"
 #include "sections/section_grid.h"
 #include "sections/section_hours.h"
@@ -133,6 +134,7 @@ class TimeSetup {
             if (got == PointRead::kLeave) return leave();
             if (got == PointRead::kAsk) {
                 if (re_entered()) return leave();
+                if (AUTFLG) return unanswered(refused); // nobody would answer the prompt
                 got = ask(p);
                 if (got == PointRead::kLeave) return leave();
                 if (got != PointRead::kRead) return failed(refused);
@@ -142,7 +144,7 @@ class TimeSetup {
             else if (MAPCTR.FLON - p.lon > 180.0f)
                 p.lon += 360.0f;
             if (p.lat != kNoPoint && (std::fabs(p.lat) > 90.0f || std::fabs(p.lon) > 720.0f))
-                return failed(refused);
+                return AUTFLG ? unanswered(false) : failed(refused);
             if (p.lat >= 99.9f) return leave();
             if (section_on_grid(p.lat, p.lon)) {
                 const int32_t st = accept(p);
@@ -179,12 +181,7 @@ class TimeSetup {
         int32_t st = 0;
         GETCOMMAND(answer, st);
         BLVLMLN(0);
-        if (answer.blank()) {
-            if (AUTFLG)
-                runlog::line(std::string(by_station ? "TSTN" : "TSCT") +
-                             " 41 KEYBD READ ERROR  ISTAT=" + fmt_i(-1, 5));
-            return PointRead::kAsk;
-        }
+        if (answer.blank()) return PointRead::kAsk;
         TXTBUF = C90(answer.view());
         if (!by_station) return position_from_text(p);
         const std::string text = answer.trimmed();
@@ -220,6 +217,13 @@ class TimeSetup {
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the time display is left.
     int32_t failed(bool refused) { return refused ? leave() : 2; }
+
+    // A point an unattended run cannot take, with what the line must hold.
+    int32_t unanswered(bool off_grid) {
+        outcome::failure(
+            unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation, off_grid));
+        return failed(off_grid);
+    }
 
     // Back to the plan view.
     int32_t leave() {

@@ -16,10 +16,12 @@
 #include "core/io/posfil.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "core/text/caret_form.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
+#include "gridfile/missing_file.h"
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
@@ -27,6 +29,7 @@
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -164,6 +167,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
         reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT";
         return false;
     }
+    // A short file would leave the data folder and more at values no run
+    // can use, and the run would fail later for a reason not its own.
+    if (reason = damaged_settings(); !reason.empty()) return false;
     LOADCOLOR();
     build_main_window();
     WindowSelect(kMainWindow);
@@ -220,6 +226,16 @@ std::string command_failure(int32_t status) {
     }
 }
 
+namespace {
+
+// One line on stderr. Control characters (a NUL byte of a macro line among
+// them) are shown in caret form, so that nothing after them is lost.
+void say(std::string_view text) {
+    std::fprintf(stderr, "nimboscan: %s\n", caret_form(text).c_str());
+}
+
+} // namespace
+
 // The routines an unattended run needed that are not built yet.
 void report_not_built() {
     const auto& names = not_yet_built();
@@ -227,16 +243,22 @@ void report_not_built() {
     std::string list;
     for (const std::string& n : names)
         list += (list.empty() ? "" : ", ") + n;
-    std::fprintf(stderr, "nimboscan: not built yet: %s\n", list.c_str());
+    say("not built yet: " + list);
 }
 
 namespace {
 
-// What the user was told that is no failure (the hour a data file lacked),
-// repeated on stderr; then forgotten.
+// The listings the line asked for, on stdout; what the user was told that
+// is no failure (the hour a data file lacked), repeated on stderr; then
+// forgotten.
 void tell_notices() {
+    for (std::string l : outcome::listings()) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        std::printf("%s\n", l.c_str());
+    }
+    std::fflush(stdout);
     for (const std::string& n : outcome::notices())
-        std::fprintf(stderr, "nimboscan: %s\n", n.c_str());
+        say(n);
     outcome::clear();
 }
 
@@ -253,14 +275,20 @@ std::string failure_reason(int32_t status) {
 int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
     outcome::clear();
+    // Nobody reads a box of an unattended run: what it said is the reason.
+    listen_to_error_boxes([](std::string_view text) { outcome::reason(text); });
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
         MSCBLK.auto_file = C44(args[k]);
         C555 line("OPEN");
         int32_t status = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (status != 0) {
-            const std::string why =
+            std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
+            for (const std::string& r : outcome::reasons()) // what its boxes said
+                why += " - " + r;
+            if (const std::string missing = missing_data_file(args[k]); !missing.empty())
+                why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
         }
@@ -274,6 +302,9 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
+    if (failed && args.size() == 1 && !WRKNAM.data_open)
+        reason += " - name a data file of " + resolve(DIRBLK.data_dir.trimmed()).string() +
+                  " before the line: nimboscan FILE \"" + args.back() + "\"";
     tell_notices();
     return failed ? kExitCommandFailed : kExitOk;
 }
@@ -307,11 +338,11 @@ std::string refused_arguments(const std::vector<std::string>& args) {
     return {};
 }
 
-int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown) {
+int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // A cut argument would open another file or run another command.
     if (const std::string refused = refused_arguments(args); !refused.empty()) {
-        std::fprintf(stderr, "nimboscan: %s\n", refused.c_str());
+        say(refused);
         return kExitBadArguments;
     }
     std::string command_line;
@@ -329,7 +360,7 @@ int program_entry(int argc, char** argv, const std::function<void()>& before_shu
     std::string reason;
     if (!start_up(reason, static_cast<int32_t>(args.size()), command_line)) {
         shut_down();
-        std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+        say(reason);
         return kExitStartFailed;
     }
     if (args.empty()) {
@@ -341,9 +372,9 @@ int program_entry(int argc, char** argv, const std::function<void()>& before_shu
         return kExitOk;
     }
     const int code = automatic_mode(args, reason);
-    if (before_shutdown) before_shutdown();
+    if (before_shutdown) before_shutdown(code);
     shut_down();
-    if (code != kExitOk) std::fprintf(stderr, "nimboscan: %s\n", reason.c_str());
+    if (code != kExitOk) say(reason);
     report_not_built();
     return code;
 }

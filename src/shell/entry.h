@@ -48,8 +48,9 @@ void shut_down();
 
 // The whole program: returns the process exit status. Without arguments
 // it opens the main window and runs the event loop until the run ends. `before_shutdown`,
-// when given, runs after the unattended line and before the shutdown
-// deletes the kept pictures (a tool keeps the picture that way).
-int program_entry(int argc, char** argv, const std::function<void()>& before_shutdown = {});
+// when given, runs after the unattended line, with the run's exit status,
+// and before the shutdown deletes the kept pictures (a tool keeps the
+// picture that way).
+int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown = {});
 
 } // namespace nimbo

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "core/format/fortran_format.h"
@@ -207,6 +208,21 @@ int32_t load_fill_defaults() {
 }
 
 } // namespace
+
+std::string damaged_settings() {
+    constexpr int32_t kNeeded = 97;
+    const std::filesystem::path file = resolve("USER\\NIMBCFG.DAT");
+    std::ifstream in(file);
+    if (!in) return {};
+    int32_t lines = 0;
+    for (std::string line; lines < kNeeded && read_line(in, line);)
+        ++lines;
+    if (lines >= kNeeded) return {};
+    return "the settings file " + file.string() + " is damaged at line " +
+           std::to_string(lines + 1) + ": it ends there, and a run needs lines 1 to " +
+           std::to_string(kNeeded) + " (line 5 names the data folder); move it aside and run " +
+           "userfiles for the default one";
+}
 
 Rgb* settings_colour(SetBlk& s, int32_t k) {
     const auto at = [k](int32_t from) { return static_cast<std::size_t>(k - from); };

@@ -29,6 +29,11 @@ float settings_real(std::string_view line);
 // file lacks keep their values. Line 98 is handed back in `line98` when
 // the file has it. No value is derived. Returns the number of lines read.
 int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>& line98);
+// A run needs lines 1 to 97 of the settings (the later lines came with
+// later versions and may be missing): empty when USER\NIMBCFG.DAT holds
+// them (or cannot be opened, which the load reports), else why the file is
+// damaged, with the first line it lacks and what to do.
+std::string damaged_settings();
 // The colour of a three-number line (19-42, 46-77, 94), or null.
 Rgb* settings_colour(SetBlk& s, int32_t line);
 inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {

@@ -16,6 +16,7 @@
 #include "command/executor.h"
 #include "command/shell_routes.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -377,6 +378,8 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     if (dir.empty() || !IOsExists(dir) || !fs::is_directory(resolve(dir))) {
         WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - BUFKIT DIRTECTORY NOT FOUND ",
                     "Error");
+        outcome::reason("the folder " + (dir.empty() ? std::string("(none)") : resolve(dir).string()) +
+                        " of line 7 of USER\\NIMBCFG.DAT is missing (userfiles makes it)");
         return report(" ---- BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT ----  ");
     }
     Export e(std::move(*pt), ensemble, nx, ny, message);

@@ -66,10 +66,11 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
 }
 
 TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
-    // An unknown word is taken for a field name: the reason is the field's.
+    // An unknown word is taken for a field name; one that no level of the
+    // file holds and no derivation forms is no field at all.
     auto r = run({"SAMPLE.PGD", "XYZQ"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.err.find("nimboscan: XYZQ NOT FOUND AT LEVEL 500 HOUR 12"), std::string::npos)
+    EXPECT_NE(r.err.find("nimboscan: XYZQ IS NOT A FIELD OR COMMAND WORD"), std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
 

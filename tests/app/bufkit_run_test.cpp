@@ -52,12 +52,17 @@ TEST_F(BufkitRun, WritesTheGoldenFileForBothStationForms) {
 }
 
 TEST_F(BufkitRun, AFailedExportFailsTheRun) {
-    // No BUFKIT directory.
+    // No BUFKIT directory: the run says so, and where it looked.
+    fs::remove_all(folder_.path() / "BUFKIT");
     const auto r = run("BUFK STID KBWI");
     EXPECT_NE(r.exit_status, 0) << read_text(folder_.path() / "NIMBOSCAN.LOG").substr(0, 6000);
     const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
     EXPECT_NE(log.find("BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT"),
               std::string::npos);
+    EXPECT_NE(r.err.find("ERROR - BUFKIT DIRTECTORY NOT FOUND; the folder " +
+                         (folder_.path() / "BUFKIT").string()),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace

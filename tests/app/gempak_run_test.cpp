@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gempak/frontend/frontend_support.h"
+#include "gempak/gd_support.h"
 #include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
@@ -76,6 +77,41 @@ TEST_F(GempakRunTest, SurfaceAnalysisWrittenBigEndian) {
     ASSERT_FALSE(got.empty());
     for (const double v : got)
         ASSERT_EQ(v, 1.0);
+}
+
+// A file without the requested level opens on the level most of its fields
+// have, not on the first of its list; a derived word names the ingredients
+// it did not find there.
+TEST_F(GempakRunTest, OpensOnTheLevelMostFieldsHave) {
+    request(" 500", 6);
+    std::vector<gempakwriter::Grid> grids;
+    const auto add = [&](int32_t height, const char* param, float value) {
+        gempakwriter::Grid g;
+        g.time1 = nimbo::testing::folded("240304/0000F006");
+        g.level1 = height;
+        g.vcord = gempakwriter::iw(3); // HGHT: metres above ground
+        g.param = param;
+        grids.push_back(nimbo::testing::grid3(g, value));
+    };
+    add(10, "UREL", 5.0f);
+    add(10, "VREL", -5.0f);
+    for (const char* p : {"TMPF", "DWPF", "RELH"})
+        add(2, p, 50.0f);
+    nimbo::testing::write_gempak(grids, "DATA/SFC.GRD");
+
+    auto r = run({"SFC.GRD", "DUMP TMPF"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.err.find("THE DATA FILE HAS NO LEVEL 500 - LEVEL 2M USED"), std::string::npos)
+        << r.err;
+    const std::vector<double> got = dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], 50.0);
+
+    r = run({"SFC.GRD", "THTE"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("THTE COULD NOT BE FORMED AT LEVEL 2M HOUR 6: NOT FOUND DWPT AT 2M"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(GempakRunTest, ProjectionsWithoutNavigationAreRefused) {

@@ -77,7 +77,7 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
     const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
     EXPECT_EQ(r.exit_status, 1) << r.err;
     for (const char* reason :
-         {"XYZQ NOT FOUND AT LEVEL 500 HOUR 12", "THE MACRO LINE \"XYZQ\" FAILED",
+         {"XYZQ IS NOT A FIELD OR COMMAND WORD", "THE MACRO LINE \"XYZQ\" FAILED",
           "SSUM CANNOT BE CARRIED OUT", "THE MACRO LINE \"SSUM TEMP\" FAILED"})
         EXPECT_NE(r.err.find(reason), std::string::npos) << reason << "\n" << r.err;
     // The last line still ran.

@@ -95,6 +95,19 @@ TEST(GribBytes, DeclaredSizesAreCheckedAgainstTheBytes) {
         {"a taller image", "grid_png", false,
          [](Bytes& m) { put(m, section(m, 7) + 5 + 20, 4, 32); },
          "an image of 16 x 32 points for 496 values"},
+        // Section 5's scaling: every value infinite, enormous or 0.
+        {"a reference value of no number", "grid_simple", false,
+         [](Bytes& m) { put(m, section(m, 5) + 11, 4, 0x7FC00000); },
+         "section 5 gives a reference value that is no finite number"},
+        {"a binary scale of 2^200", "grid_complex_spatial_differencing", false,
+         [](Bytes& m) { put(m, section(m, 5) + 15, 2, 200); },
+         "section 5 gives values beyond 1E30 in size (E 200"},
+        {"a decimal scale of 10^-100", "grid_jpeg", false,
+         [](Bytes& m) {
+             put(m, section(m, 5) + 11, 4, 0x437A0000); // 250
+             put(m, section(m, 5) + 17, 2, 100);
+         },
+         "section 5 gives a scale that makes the values 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include "dm_support.h"
 #include "gempak/records.h"
+#include "grib2make/grib2make.h"
 #include "support/fixtures.h"
 
 using namespace nimbo::gempakwriter;
@@ -20,6 +21,11 @@ namespace {
 class DmHostile : public nimbo::testing::NimboTest {};
 
 const std::vector<uint32_t> kSix{1, 2, 3, 4, 5, 6};
+
+// A sound GRIB2 message of 2 x 3 points (six, as a grid of 3 x 2 has).
+std::vector<unsigned char> tall_message() {
+    return nimbo::grib2make::simple_message(2, 3, 1.0f, 0, 0, 8, kSix);
+}
 
 } // namespace
 
@@ -111,6 +117,19 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
          },
          0, -31},
         {"type 1 record above the room", [](DmSpec& s) { s.parts[0].type = 1; }, 0, -18, 3},
+        // Sizes that agree in count only: read, every row would be shifted.
+        {"two negative sides", [](DmSpec& s) { s.records[0].header = {iw(-3), iw(-2)}; }, 0,
+         -31},
+        {"GRIB2 packing record of 2 x 3 under a header of 3 x 2",
+         [](DmSpec& s) {
+             s.records[0].data = pack_grib2(tall_message(), 0, 2, 3, 0x40, -9999);
+         },
+         0, -31},
+        {"GRIB2 message of rows of 2 for KX 3",
+         [](DmSpec& s) {
+             s.records[0].data = pack_grib2(tall_message(), 0, 3, 2, 0x40, -9999);
+         },
+         0, -31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

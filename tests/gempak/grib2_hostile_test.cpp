@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 
 #include "gempak/grib2/unpack.h"
 #include "grib2_support.h"
@@ -39,6 +40,13 @@ void resize_section(Bytes& sec, std::size_t n) {
     sec.resize(n);
     for (int k = 0; k < 4; ++k)
         sec[static_cast<std::size_t>(k)] = static_cast<unsigned char>(n >> (24 - 8 * k));
+}
+
+// The 3-point message with section 5 scaling by R, E and D.
+Bytes scaled(float R, int32_t E, int32_t D) {
+    auto s = three_points();
+    s[4] = drs_section(3, 0, drt_head(R, E, D, 8));
+    return framed(s);
 }
 
 // Complex template 5.2/5.3 values as in the decoding tests.
@@ -191,6 +199,16 @@ TEST_F(Grib2Hostile, EveryCheckFailsCleanly) {
         {"grid points other than KX x KY", [] { return framed(three_points()); },
          "3 grid points other than KX x KY 4", 4},
         {"KX below 1", [] { return framed(three_points()); }, "KX 0 or KY 1 below 1", 0},
+        {"rows of another length than KX",
+         [] { return framed(three_points()); },
+         "a grid of 3 x 1 points laid out as KX 1 x KY 3", 1, 3},
+        {"a reference value of no number",
+         [] { return scaled(std::numeric_limits<float>::quiet_NaN(), 0, 0); },
+         "g2_unpack5: a reference value that is no finite number"},
+        {"a binary scale of 2^300", [] { return scaled(0, 300, 0); },
+         "g2_unpack5: values beyond 1E30 in size (E 300, D 0)"},
+        {"a decimal scale of 10^-60", [] { return scaled(250, 0, 60); },
+         "g2_unpack5: a scale that makes the values 0 (E 0, D 60)"},
         {"thinned rows with KY of 1",
          [] {
              auto s = three_points();

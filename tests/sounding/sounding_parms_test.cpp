@@ -359,18 +359,30 @@ TEST_F(SoundingParms, DamagedAndLongProfiles) {
         (*v)[10] = M;
         (*v)[40] = 9.9E31f;
     }
-    for (const SndProf* q : {&p, &damaged}) {
+    // Contradictory values: a pressure of no number, and the levels around
+    // the freezing level (66-67, 30 C - 0.45 C a level) at one height.
+    SndProf nan_pressure = p;
+    nan_pressure.pres[5] = std::nanf("");
+    SndProf one_height = p;
+    for (std::size_t k = 60; k < 75; ++k)
+        one_height.hght[k] = one_height.hght[60];
+    for (const SndProf* q : {&p, &damaged, &nan_pressure, &one_height}) {
         const Analysis r = analyse(*q);
         for (int slot = kPWATER; slot <= kEILB; ++slot)
-            EXPECT_FALSE(std::isnan(r.s[slot])) << slot;
+            EXPECT_TRUE(std::isfinite(r.s[slot])) << slot;
         for (float b : r.bounds)
-            EXPECT_FALSE(std::isnan(b));
+            EXPECT_TRUE(std::isfinite(b));
         for (int16_t code : {int16_t(110), int16_t(115), int16_t(119)}) {
             const Analysis c = analyse(*q, code);
             for (int slot = kPWATER; slot <= kEILB; ++slot)
-                EXPECT_FALSE(std::isnan(c.s[slot])) << code << " " << slot;
+                EXPECT_TRUE(std::isfinite(c.s[slot])) << code << " " << slot;
         }
     }
+    // Two levels of one height still give the freezing level between them.
+    const Analysis r = analyse(one_height);
+    EXPECT_EQ(r.s[kFrzHght], one_height.hght[60] - one_height.hght[0]);
+    EXPECT_GT(r.s[kFrzPres], p.pres[67]);
+    EXPECT_LT(r.s[kFrzPres], p.pres[66]);
 }
 
 // Nothing of an earlier, deeper profile reaches a shallow one.

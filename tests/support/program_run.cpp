@@ -28,7 +28,7 @@ fs::path built_program() {
 ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
                            const std::vector<std::string>& args) {
     fs::remove(folder / "GRIDS.OUT");
-    const fs::path err = folder / "stderr.txt";
+    const fs::path err = folder / "stderr.txt", out = folder / "stdout.txt";
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder.string(), "QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -48,6 +48,8 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
     if (pid == 0) {
         const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
+        const int fd1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd1 >= 0) dup2(fd1, 1);
         // A run that never ends (a wait nobody answers) is ended here:
         // the alarm outlives execve.
         alarm(kRunLimitSeconds);
@@ -59,6 +61,7 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
     ProgramOutcome r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.err = read_text(err);
+    r.out = read_text(out);
     return r;
 }
 

@@ -1,7 +1,7 @@
 // Running the built program unattended in a test's program folder: data
 // files and one command line as arguments, the exit status, what it wrote to
-// stderr and the grids it dumped to GRIDS.OUT; the test case that does it on
-// the sample.
+// stderr and stdout and the grids it dumped to GRIDS.OUT; the test case that
+// does it on the sample.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,7 @@ namespace nimbo::testing {
 
 struct ProgramOutcome {
     int exit_status = -1;
-    std::string err;
+    std::string err, out;
 };
 
 // The program in the build folder (NIMBO_BIN_DIR); empty when that is not set.

@@ -4,9 +4,12 @@
 // reasons noted; a failure the status does not carry (a picture that
 // could not be saved, a station that is not known) makes the line fail.
 // Notices are things the user was told that are no failure (the hour the
-// data file lacked and the one used instead).
+// data file lacked and the one used instead). Listings asked for (the
+// fields of the data file, the open files) are what an unattended run
+// prints on stdout.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +23,25 @@ void failure(std::string_view text);
 // Something the user was told that is no failure.
 void notice(std::string_view text);
 
+// One line of a listing the line asked for, kept as it stands.
+void listing(std::string_view line);
+
+// A field a derivation asked for quietly and did not get ("DWPT AT 850
+// HOUR 6"), at its nesting depth (1 for a fetch a command word made).
+void missing_ingredient(int depth, std::string_view text);
+// The count of missing ingredients noted so far, to take the later ones.
+std::size_t ingredient_mark();
+// The shallowest ingredients noted after `mark`, each once, as
+// ": NOT FOUND DWPT AT 850 HOUR 6, MIXR AT 850 HOUR 6"; empty when none.
+std::string missing_ingredients(std::size_t mark);
+
 // Forgets what an earlier line noted.
 void clear();
 // The reasons and failures noted, oldest first, each once; the texts as
 // shown, with their runs of blanks and framing dashes taken out.
 std::vector<std::string> reasons();
 std::vector<std::string> notices();
+std::vector<std::string> listings();
 // True after failure().
 bool failed();
 

@@ -220,13 +220,25 @@ void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
         int64_t points = -1;
         if (lenhdr >= 2) {
             points = int64_t{kxky[0]} * kxky[1];
-            if (points > static_cast<int64_t>(data.size()))
+            if (kxky[0] < 1 || kxky[1] < 1) // two negative sides make a positive count
+                iret = -31;
+            else if (points > static_cast<int64_t>(data.size()))
                 iret = -18;
             else if (points >= 0)
                 room = data.first(static_cast<std::size_t>(points));
         }
         if (iret == 0) DM_RPKG(iflno, first, ndata, room, count, iret);
         if (iret == 0 && lenhdr >= 2 && count != points) iret = -31;
+        // A GRIB2-packed grid is laid out by the KX and KY of its packing
+        // record: with a row length other than the header's, the same count
+        // of values would fill every row shifted.
+        std::array<int32_t, 1> packing{};
+        if (iret == 0 && lenhdr >= 2) DM_RINT(iflno, first, packing, iret);
+        if (iret == 0 && lenhdr >= 2 && packing[0] == 5) {
+            std::array<int32_t, 4> lead{}; // packing, power, KX, KY
+            DM_RINT(iflno, first, lead, iret);
+            if (iret == 0 && (lead[2] != kxky[0] || lead[3] != kxky[1])) iret = -31;
+        }
     } else {
         std::vector<int32_t> packed(static_cast<std::size_t>(ndata));
         iret = read_packed_words(iflno, first, packed);

@@ -2,6 +2,7 @@
 // framing, the section readers, then bit map, thinned rows, missing values,
 // power of ten and orientation.
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <new>
 #include <string>
@@ -66,6 +67,15 @@ int32_t check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
         return trace.damaged("gb2_ugem: %d grid points other than KX x KY %lld", f.npoints,
                              static_cast<long long>(grid));
     }
+    // The grids of rows and columns give both (the first two sizes of
+    // their template): a row length other than KX would shift every row.
+    constexpr int32_t kRowsColumns[] = {0, 1, 2, 3, 10, 20, 30, 31, 40, 41, 42, 43};
+    if (f.opt_list.empty() && f.gdt_values.size() > 8 &&
+        std::find(std::begin(kRowsColumns), std::end(kRowsColumns), f.gdt_number) !=
+            std::end(kRowsColumns) &&
+        (f.gdt_values[7] != kx || f.gdt_values[8] != ky))
+        return trace.damaged("gb2_ugem: a grid of %d x %d points laid out as KX %d x KY %d",
+                             f.gdt_values[7], f.gdt_values[8], kx, ky);
     if (f.ndpts < 0 || f.ndpts > f.npoints)
         return trace.damaged("gb2_ugem: ndpts %d for %d grid points", f.ndpts, f.npoints);
     if (f.bitmap_indicator == 0) {

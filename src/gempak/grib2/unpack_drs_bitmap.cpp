@@ -1,7 +1,10 @@
 // Sections 5 (data representation) and 6 (bit map).
 #include <new>
+#include <string>
 
+#include "gempak/grib2/data.h"
 #include "gempak/grib2/primitives.h"
+#include "gempak/grib2/scaling_check.h"
 #include "gempak/grib2/sections.h"
 
 using namespace nimbo::grib2;
@@ -13,7 +16,15 @@ int32_t g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
     g2_rdbit(sec, f.idrsnum, pos + 32, 16);
     pos += 48;
     int64_t octets = 0;
-    return read_template(trace, sec, pos, 5, f.idrsnum, 7, f.drt_values, octets, "g2_unpack5");
+    if (const int32_t st = read_template(trace, sec, pos, 5, f.idrsnum, 7, f.drt_values, octets,
+                                         "g2_unpack5"))
+        return st;
+    if (!scales_packed_integers(f.idrsnum)) return 0;
+    const std::string why = scaling_error(static_cast<uint32_t>(tv(f.drt_values, 0)),
+                                          tv(f.drt_values, 1), tv(f.drt_values, 2),
+                                          tv(f.drt_values, 3));
+    if (!why.empty()) return trace.damaged("g2_unpack5: %s", why.c_str());
+    return 0;
 }
 
 int32_t g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {

@@ -60,7 +60,10 @@ void SOUNDINGFRZLEV(float ZSFC, ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, f
         if (!snd_valid(T[i]) || !snd_valid(Z[i])) continue;
         if (T[i] <= 0) {
             const float z0 = INTERP(Z[i], Z[below], T[i], 0, T[below]);
-            pres = INTERP(P[i], P[below], Z[i], z0, Z[below]);
+            // Two levels of one height (contradictory data) give the
+            // pressure by the temperature's share instead.
+            pres = Z[i] == Z[below] ? INTERP(P[i], P[below], T[i], 0, T[below])
+                                    : INTERP(P[i], P[below], Z[i], z0, Z[below]);
             hght = z0 - ZSFC;
             return;
         }

@@ -74,10 +74,13 @@ struct ParcelSearch {
         if (gap <= kMargin) return 0;
         const double slope = (virt ? 2.0 : 1.0) * 0.29 * (parcel + 274.16) + env_slope;
         const double room = gap - kMargin;
-        // k S / (p - k) < room  <=>  k < room p / (S + room)
-        int k = static_cast<int>(room * p / (slope + room)) - 1;
-        k = std::min({k, most, static_cast<int>(p - floor) - 1});
-        return std::max(k, 0);
+        // k S / (p - k) < room  <=>  k < room p / (S + room). Worked in
+        // double and cast last: a value that is no number (a NaN pressure)
+        // skips nothing.
+        const double k = std::min({std::trunc(room * p / (slope + room)) - 1.0,
+                                   static_cast<double>(most),
+                                   std::trunc(static_cast<double>(p - floor)) - 1.0});
+        return k >= 1.0 ? static_cast<int>(k) : 0;
     }
 
     // The first layer the search for a warmer parcel need look at, from

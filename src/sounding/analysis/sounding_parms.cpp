@@ -170,5 +170,12 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         s[kMeanSpd] = 99;
         s[kMeanDir] = 999;
     }
+    // A profile of contradictory values (levels of one height at two
+    // pressures, values that are no numbers) leaves no NaN behind: a result
+    // that could not be formed is missing.
+    for (int slot = kPWATER; slot < kSndSlots; ++slot)
+        if (!std::isfinite(s[slot])) s[slot] = kSndMissing;
+    for (float& b : bounds)
+        if (!std::isfinite(b)) b = kSndMissing;
     if (TRCFLG) trace("SOUNDINGPARMS ends ");
 }

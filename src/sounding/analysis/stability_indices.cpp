@@ -91,9 +91,19 @@ std::array<float, 2> lift_parcels(std::array<float, 2> p, std::array<float, 2> t
     std::array<int32_t, 2> steps{};
     for (std::size_t j = 0; j < count; ++j) {
         nimbo::thermo::depression_lcl(p[j], t[j], td[j], pl[j], tl[j]);
+        // A dew point above the temperature (contradictory data) puts the
+        // condensation level below the parcel: the parcel is saturated where
+        // it starts.
+        if (!(pl[j] <= p[j])) {
+            pl[j] = p[j];
+            tl[j] = t[j];
+        }
         if (pl[j] > p2[j]) {
             const float step = std::max(10.0f, 0.15f * p2[j]);
-            steps[j] = static_cast<int32_t>(std::ceil((pl[j] - p2[j]) / step));
+            // At most 1000 steps: a hostile pressure (1E30) would ask for
+            // more than an int holds.
+            const float n = std::ceil((pl[j] - p2[j]) / step);
+            steps[j] = n <= 1000.0f ? static_cast<int32_t>(n) : 1000;
             tl[j] += 273.15f;
         } else {
             // still unsaturated at p2: the dry adiabat

@@ -36,6 +36,24 @@ std::vector<Bytes> writer_files() {
         grids.push_back(g);
     }
     grids[2].deleted = true;
+    // Sizes that disagree: a header of 2 x 3 for the 3 x 2 GRIB2 message and
+    // its packing record; the message's rows of 2; two negative sides.
+    Grid g = grids[4];
+    g.kx = 2;
+    g.ky = 3;
+    g.time1[1] = 5;
+    grids.push_back(g);
+    const auto tall = nimbo::grib2make::simple_message(2, 3, 1.0f, 0, 0, 8, g2);
+    g.data = pack_grib2(tall, 1, 3, 2, 0x40, -9999.0f);
+    g.kx = 3;
+    g.ky = 2;
+    g.time1[1] = 6;
+    grids.push_back(g);
+    g = grids[0];
+    g.kx = -2;
+    g.ky = -3;
+    g.time1[1] = 7;
+    grids.push_back(g);
     std::vector<Bytes> out;
     struct Order {
         int32_t kind;

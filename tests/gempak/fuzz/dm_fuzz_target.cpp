@@ -2,17 +2,18 @@
 // It is opened, and every record of every row, column and part is read (at
 // most 20,000 of them), with the walk, the column headers and the file
 // headers; then it is opened as a grid file and its grids are listed by
-// number and read by name (at most 2,000). Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
+// number and read by name (at most 2,000), each grid read with a size of
+// its own (no side below 1) that its values filled. Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
 // by hand, and with dm_fuzz_main.cpp for the bounded run of the tests.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "gempak/dm/access.h"
+#include "gempak/fuzz/fuzz_input.h"
 #include "gempak/dm/record.h"
 #include "gempak/dm/search.h"
 #include "gempak/grid/gd_file.h"
@@ -28,26 +29,13 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The file and the GRIB2 trace go to a folder of this process.
     static const std::filesystem::path file = [] {
-        // The file and the GRIB2 trace go to a folder of this process,
-        // removed at exit.
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("nimbo_dm_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const auto& dir = nimbo::fuzz::input_folder("nimbo_dm_fuzz");
         nimbo::set_program_folder(dir, false);
-        static const struct Cleanup {
-            std::filesystem::path dir;
-            ~Cleanup() {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            }
-        } cleanup{dir};
         return dir / "input.grd";
     }();
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    nimbo::fuzz::write_input(file, data, size);
     int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0, iret = 0;
     DM_OPEN(file.string(), false, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, iret);
     check(iret <= 0);
@@ -99,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (iret != 0) continue;
         GD_RDAT(access, times, levels, vcoord, parm, values, igx, igy, header, iret);
         check(iret == 0 || iret == -6 || iret == -12);
+        // A grid read has a size of its own that its values filled.
+        check(iret != 0 || (igx >= 1 && igy >= 1 &&
+                            int64_t{igx} * igy <= static_cast<int64_t>(values.size())));
     }
     GD_CLOS(access, iret);
     return 0;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/io/bits.h"
+#include "gempak/grib2/scaling_check.h"
 
 namespace nimbo::converters {
 
@@ -102,6 +103,17 @@ std::string grib2_data_error(Span s5, Span s7, uint64_t n) {
     const Span data = s7.subspan(5);
     if (tmpl == 0 || tmpl == 2 || tmpl == 3 || tmpl == 40 || tmpl == 41) {
         if (s5.size() < 20) return "section 5 is too short for its template";
+    }
+    if (grib2::scales_packed_integers(static_cast<int32_t>(tmpl)) && s5.size() >= 20) {
+        // E and D are 16-bit sign-and-magnitude numbers.
+        const auto signed16 = [&](std::size_t at) {
+            const auto v = static_cast<int32_t>(octets(s5, at, 2));
+            return v & 0x8000 ? -(v & 0x7FFF) : v;
+        };
+        const std::string why =
+            grib2::scaling_error(static_cast<uint32_t>(octets(s5, 11, 4)), signed16(15),
+                                 signed16(17), s5[19]);
+        if (!why.empty()) return "section 5 gives " + why;
     }
     if (tmpl == 0) {
         const uint64_t bits = s5[19];

@@ -151,6 +151,14 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
               write(user / "NIMBLBL.USR", labels, keep_existing);
     for (const auto& [name, text] : contour_configurations())
         ok = ok && write(user / name, text, keep_existing);
+    // The folders the settings name (lines 1 to 7: the converters' inputs,
+    // observations, data files, prints and profile exports).
+    const std::vector<std::string> lines = settings_lines();
+    for (std::size_t k = 0; k < 7; ++k) {
+        std::error_code ec;
+        std::filesystem::create_directories(resolve_under(dir, lines[k]), ec);
+        ok = ok && !ec;
+    }
     return ok;
 }
 

@@ -11,7 +11,8 @@
 
 namespace nimbo::setup {
 
-// Writes the four files under the program folder `dir`; with
+// Writes the four files under the program folder `dir`, and makes the
+// folders the default settings name (DATA\, PRTFIL\, BUFKIT\ ...); with
 // `keep_existing` a file that is already there is left alone. False when
 // one cannot be written.
 bool write_user_files(const std::filesystem::path& dir, bool keep_existing = false);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -101,10 +103,20 @@ int load_sounding(const std::filesystem::path& file, std::string* error) {
         lines.push_back(line);
     }
     std::vector<Level> levels;
-    for (const std::string& line : lines) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
         if (line.empty() || line[0] == '#' || line[0] == '%') continue;
         const auto row = listing ? listing_row(line) : table_row(line);
-        if (row) levels.push_back(*row);
+        if (!row) continue;
+        // "nan", "inf" or a number beyond single precision: no value a
+        // sounding can hold, and nothing is read from such a file.
+        if (!std::all_of(row->begin(), row->end(), [](float v) { return std::isfinite(v); })) {
+            if (error)
+                *error = file.string() + ": line " + std::to_string(n + 1) +
+                         " holds a value that is no finite number";
+            return -1;
+        }
+        levels.push_back(*row);
     }
     if (levels.empty() || levels.size() > static_cast<std::size_t>(kSndLevels)) {
         if (error)

@@ -3,7 +3,8 @@
 // radiosonde listing (PRES HGHT TEMP DWPT RELH MIXR DRCT SKNT ...; blanks
 // missing), the six-column blank-separated table and the three-column
 // profile (PRES TEMP DWPT, no heights or winds). Every level of the file is
-// kept, those below ground too; missing values are -9999.
+// kept, those below ground too; missing values are -9999. A file holding a
+// value that is no finite number ("nan", "inf", 1e39) is refused whole.
 #pragma once
 
 #include <filesystem>
