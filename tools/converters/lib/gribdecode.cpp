@@ -14,6 +14,7 @@
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
+#include "gempak/grib2/scaling_check.h"
 #include "gribframe.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
@@ -47,9 +48,14 @@ double decimal_precision(codes_handle* h) {
            std::pow(10.0, -static_cast<double>(D));
 }
 
-// Why the packing of a message cannot give values a field can hold (as
-// ecCodes reads its words; the bytes of a GRIB2 message were checked
-// before, where a reference value that is not a number still shows).
+// Values from here on are no values to the readers of the data files.
+constexpr double kLargestValue = 1.0e25;
+
+// Why the packing of a message cannot give values a field can hold, as
+// ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
+// checked before, where a reference value that is not a number still
+// shows): the scaling check of the GRIB2 unpacking, on the reference as a
+// real.
 std::string packing_error(codes_handle* h) {
     double R = 0;
     long E = 0, D = 0, bits = 0;
@@ -58,7 +64,10 @@ std::string packing_error(codes_handle* h) {
         codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
         codes_get_long(h, "bitsPerValue", &bits) != 0)
         return {};
-    return scaling_error(R, E, D, bits);
+    const std::string why = grib2::scaling_error(
+        std::bit_cast<uint32_t>(static_cast<float>(R)), static_cast<int32_t>(E),
+        static_cast<int32_t>(D), static_cast<int32_t>(bits));
+    return why.empty() ? why : "its packing gives " + why;
 }
 
 std::string get_string(codes_handle* h, const char* key) {

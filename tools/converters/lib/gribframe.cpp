@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -81,24 +80,10 @@ std::optional<std::vector<Section>> grib2_sections(Span m, std::string& why) {
     }
 }
 
-// A 16-bit number in sign and magnitude.
-long signed16(Span b, std::size_t at) {
-    const auto v = static_cast<long>(octets(b, at, 2));
-    return v & 0x8000 ? -(v & 0x7FFF) : v;
-}
-
 // Checks of the packed data of a GRIB2 field: n values of section 5 `s5`
 // in section 7 `s7`.
 std::string grib2_data_error(Span s5, Span s7, uint64_t n) {
     const uint64_t tmpl = octets(s5, 9, 2);
-    // Every packing but the IEEE one scales its values from a reference
-    // value (an IEEE real), a binary and a decimal scale factor.
-    if (tmpl != 4 && s5.size() >= 20) {
-        const double R = std::bit_cast<float>(static_cast<uint32_t>(octets(s5, 11, 4)));
-        if (const std::string why = scaling_error(R, signed16(s5, 15), signed16(s5, 17), s5[19]);
-            !why.empty())
-            return "section 5: " + why;
-    }
     const uint64_t payload = s7.size() - 5;
     const Span data = s7.subspan(5);
     if (tmpl == 0 || tmpl == 2 || tmpl == 3 || tmpl == 40 || tmpl == 41) {
@@ -499,27 +484,6 @@ MessageFields split_fields(Span m) {
         out.fields.clear();
     }
     return out;
-}
-
-std::string scaling_error(double R, long E, long D, long bits) {
-    if (!std::isfinite(R)) return "a reference value that is not a number";
-    if (bits < 0 || bits > 64) return "values of " + std::to_string(bits) + " bits";
-    // Orders of magnitude, without overflowing: the largest value, the
-    // smallest step and the reference value after the decimal scaling.
-    const double log2 = std::log10(2.0);
-    const double top = std::max(std::log10(std::fabs(R) + 1e-300),
-                                bits > 0 ? static_cast<double>(bits + E) * log2 : -300.0) -
-                       static_cast<double>(D);
-    const double step = static_cast<double>(E) * log2 - static_cast<double>(D);
-    const double ref = R != 0 ? std::log10(std::fabs(R)) - static_cast<double>(D) : 0.0;
-    if (top < std::log10(kLargestValue) && (bits == 0 || step >= -30) && (R == 0 || ref >= -30))
-        return {};
-    char why[160];
-    std::snprintf(why, sizeof why,
-                  "a reference value of %g with a binary scale of %ld and a decimal scale of %ld "
-                  "gives values no field can hold",
-                  R, E, D);
-    return why;
 }
 
 std::string declared_size_error(Span field) {

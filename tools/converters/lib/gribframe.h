@@ -50,13 +50,5 @@ MessageFields split_fields(std::span<const unsigned char> message);
 // against the values and the data section. Empty when they fit.
 std::string declared_size_error(std::span<const unsigned char> field);
 
-// Values from here on are no values to the readers of the data files.
-inline constexpr double kLargestValue = 1.0e25;
-
-// Why a packing of values as (R + X x 2^E) x 10^-D in `bits` bits cannot
-// give values a field can hold: a reference value R that is not a number,
-// or scale factors that carry every value beyond kLargestValue or below
-// 1E-30 (where a real keeps nothing of it). Empty when it can.
-std::string scaling_error(double R, long E, long D, long bits);
 
 } // namespace nimbo::converters
