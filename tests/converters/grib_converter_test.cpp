@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -280,57 +281,52 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
     GribTable t;
     std::string error;
     ASSERT_TRUE(t.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
+    // Layers (a second surface of the same type) take the code of their
+    // middle; a layer between surfaces of two types has none.
+    constexpr double kSingle = std::numeric_limits<double>::quiet_NaN(); // no second surface
     const struct {
         int edition;
         const char* key;
         long type;
-        double value;
+        double value, second;
         const char* name; // nullptr: no field
         const char* level;
     } cases[] = {
-        {2, "0.0.0", 103, 2, "TEMP", " SFC"}, // the air at 2 m is the surface's
-        {2, "0.0.0", 1, 0, "TSOL", " SFC"},   // the ground or water surface itself
-        {2, "0.1.1", 103, 2, "RELH", " SFC"},  {2, "0.0.6", 103, 2, "DWPT", " SFC"},
-        {2, "0.0.0", 103, 80, "TEMP", "H008"}, {2, "0.0.0", 100, 85000, "TEMP", " 850"},
-        {2, "0.2.2", 103, 10, "UGRD", " 10M"}, {2, "0.1.198", 103, 2, "MNRH", "  2M"},
-        {1, "2.11", 105, 2, "TEMP", " SFC"},   {1, "2.11", 1, 0, "TSOL", " SFC"},
-        {1, "128.167", 1, 0, "TEMP", " SFC"},  {1, "2.11", 100, 500, "TEMP", " 500"},
-        {2, "0.0.4", 103, 2, "TMAX", " SFC"},  {2, "0.2.10", 100, 50000, "AVOR", " 500"},
-        {2, "2.0.0", 1, 0, "LAND", " SFC"},    {2, "0.7.192", 1, 0, "LFTX", " SFC"},
-        {2, "0.7.193", 1, 0, "LFT4", " SFC"},  {2, "0.1.3", 200, 0, "PWAT", " SFC"},
-        {2, "0.1.1", 200, 0, nullptr, ""}, // the column's humidity is not the 2 m air's
-        {2, "0.0.250", 1, 0, nullptr, ""},
+        {2, "0.0.0", 103, 2, kSingle, "TEMP", " SFC"}, // the air at 2 m is the surface's
+        {2, "0.0.0", 1, 0, kSingle, "TSOL", " SFC"},   // the ground or water surface itself
+        {2, "0.1.1", 103, 2, kSingle, "RELH", " SFC"},
+        {2, "0.0.6", 103, 2, kSingle, "DWPT", " SFC"},
+        {2, "0.0.0", 103, 80, kSingle, "TEMP", "H008"},
+        {2, "0.0.0", 100, 85000, kSingle, "TEMP", " 850"},
+        {2, "0.2.2", 103, 10, kSingle, "UGRD", " 10M"},
+        {2, "0.1.198", 103, 2, kSingle, "MNRH", "  2M"},
+        {1, "2.11", 105, 2, kSingle, "TEMP", " SFC"},
+        {1, "2.11", 1, 0, kSingle, "TSOL", " SFC"},
+        {1, "128.167", 1, 0, kSingle, "TEMP", " SFC"},
+        {1, "2.11", 100, 500, kSingle, "TEMP", " 500"},
+        {2, "0.0.4", 103, 2, kSingle, "TMAX", " SFC"},
+        {2, "0.2.10", 100, 50000, kSingle, "AVOR", " 500"},
+        {2, "2.0.0", 1, 0, kSingle, "LAND", " SFC"},
+        {2, "0.7.192", 1, 0, kSingle, "LFTX", " SFC"},
+        {2, "0.7.193", 1, 0, kSingle, "LFT4", " SFC"},
+        {2, "0.1.3", 200, 0, kSingle, "PWAT", " SFC"},
+        {2, "0.1.1", 200, 0, kSingle, nullptr, ""}, // the column's humidity is not the 2 m air's
+        {2, "0.0.250", 1, 0, kSingle, nullptr, ""},
+        {2, "0.7.6", 108, 18000, 0, "CAPE", "B090"},
+        {2, "0.7.7", 108, 25500, 0, "CINH", "B128"},
+        {2, "0.0.0", 108, 3000, 0, "TEMP", "B015"},
+        {2, "0.7.8", 103, 3000, 0, "HLCY", "M015"},
+        {2, "0.2.194", 103, 6000, 0, "USTM", "M030"},
+        {2, "0.0.0", 106, 0, 0.1, "TEMP", "  5U"},
+        {2, "2.0.192", 106, 1, 2, "MSOL", "150U"},
+        {1, "2.157", 116, 180, 0, "CAPE", "B090"},
+        {1, "2.11", 112, 10, 40, "TEMP", " 25U"},
+        {2, "0.1.1", 104, 0.33, 1, nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.type));
-        const auto got = t.naming(c.edition, c.key, false, GribLevel{c.type, c.value});
-        if (!c.name) {
-            EXPECT_FALSE(got);
-            continue;
-        }
-        ASSERT_TRUE(got);
-        EXPECT_EQ(got->param.name, c.name);
-        EXPECT_EQ(got->level, c.level);
-    }
-    // Layers take the code of their middle; a layer between surfaces of
-    // two types, or of a type without a layer line, has none.
-    const struct {
-        int edition;
-        const char* key;
-        long type;
-        double top, bottom;
-        const char* name; // nullptr: no field
-        const char* level;
-    } layers[] = {
-        {2, "0.7.6", 108, 18000, 0, "CAPE", "B090"}, {2, "0.7.7", 108, 25500, 0, "CINH", "B128"},
-        {2, "0.0.0", 108, 3000, 0, "TEMP", "B015"},  {2, "0.7.8", 103, 3000, 0, "HLCY", "M015"},
-        {2, "0.2.194", 103, 6000, 0, "USTM", "M030"}, {2, "0.0.0", 106, 0, 0.1, "TEMP", "  5U"},
-        {2, "2.0.192", 106, 1, 2, "MSOL", "150U"},   {1, "2.157", 116, 180, 0, "CAPE", "B090"},
-        {1, "2.11", 112, 10, 40, "TEMP", " 25U"},    {2, "0.1.1", 104, 0.33, 1, nullptr, ""},
-    };
-    for (const auto& c : layers) {
-        SCOPED_TRACE(std::string(c.key) + " in a layer of type " + std::to_string(c.type));
-        GribLevel at{c.type, c.top, c.bottom};
+        GribLevel at{c.type, c.value};
+        if (!std::isnan(c.second)) at.second = c.second;
         const auto got = t.naming(c.edition, c.key, false, at);
         if (!c.name) {
             EXPECT_FALSE(got);
@@ -339,6 +335,7 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->param.name, c.name);
         EXPECT_EQ(got->level, c.level);
+        if (!at.second) continue;
         at.other_second = true;
         EXPECT_FALSE(t.naming(c.edition, c.key, false, at));
     }

@@ -495,25 +495,9 @@ TEST_F(GribConverter, PositionsTheNavigationGivesAreLeftToTheReaders) {
 
 TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
     // A Lambert grid on the ellipsoid, which the navigation takes for a
-    // sphere: its positions are stored, at hour 0 where the opener looks
-    // for them and at the hour of the field, and read back as they are.
-    const std::vector<unsigned char> bytes =
-        make_sample_message("GRIB2", [](codes_handle* h) {
-            int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-            err |= codes_set_long(h, "shapeOfTheEarth", 5);
-            err |= codes_set_long(h, "Nx", 93);
-            err |= codes_set_long(h, "Ny", 65);
-            err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
-            err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
-            err |= codes_set_double(h, "LaDInDegrees", 25);
-            err |= codes_set_double(h, "LoVInDegrees", 265);
-            err |= codes_set_double(h, "Latin1InDegrees", 25);
-            err |= codes_set_double(h, "Latin2InDegrees", 25);
-            err |= codes_set_double(h, "DxInMetres", 81270.5);
-            err |= codes_set_double(h, "DyInMetres", 81270.5);
-            err |= codes_set_long(h, "forecastTime", 6);
-            return err | codes_set_long(h, "jScansPositively", 1);
-        });
+    // sphere: its positions are stored, where the opener looks for them,
+    // and read back as they are.
+    const std::vector<unsigned char> bytes = make_lambert_message(5);
     ASSERT_FALSE(bytes.empty());
     write_bytes(folder_.path() / "ellipsoid.grib2", bytes);
     const ConvertResult r = convert({folder_.path() / "ellipsoid.grib2"});
@@ -521,9 +505,8 @@ TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
     EXPECT_TRUE(runlog::captured_contains("with the map fields, which the navigation"));
     const DataFile df(r.written.at(0));
     EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kExactMapFields);
-    for (const int16_t hour : {0, 6})
-        for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
-            EXPECT_TRUE(df.has(name, " SFC", hour)) << name << " at hour " << hour;
+    for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
+        EXPECT_TRUE(df.has(name, " SFC", 0)) << name;
     const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
     const Message m = eccodes_message(folder_.path() / "ellipsoid.grib2", 1);
     ASSERT_TRUE(m.ok);

@@ -108,22 +108,7 @@ std::vector<unsigned char> made(const std::string& maker) {
     }
     if (maker == "gaussian")
         return make_sample_message("regular_gg_sfc_grib2", [](codes_handle*) { return 0; });
-    return make_sample_message("GRIB2", [](codes_handle* h) {
-        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-        err |= codes_set_long(h, "shapeOfTheEarth", 6);
-        err |= codes_set_long(h, "Nx", 93);
-        err |= codes_set_long(h, "Ny", 65);
-        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
-        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
-        err |= codes_set_double(h, "LaDInDegrees", 25);
-        err |= codes_set_double(h, "LoVInDegrees", 265);
-        err |= codes_set_double(h, "Latin1InDegrees", 25);
-        err |= codes_set_double(h, "Latin2InDegrees", 25);
-        err |= codes_set_double(h, "DxInMetres", 81270.5);
-        err |= codes_set_double(h, "DyInMetres", 81270.5);
-        err |= codes_set_long(h, "iScansNegatively", 0);
-        return err | codes_set_long(h, "jScansPositively", 1);
-    });
+    return make_lambert_message(6);
 }
 
 // A GEMPAK Mercator grid of 121 x 81 points from 15 N 126 W to 50 N 66 W:

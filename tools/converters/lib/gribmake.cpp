@@ -134,6 +134,25 @@ std::vector<unsigned char> make_sample_message(const char* sample,
     return message_of(h, err);
 }
 
+std::vector<unsigned char> make_lambert_message(long shape) {
+    return make_sample_message("GRIB2", [shape](codes_handle* h) {
+        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
+        err |= codes_set_long(h, "shapeOfTheEarth", shape);
+        err |= codes_set_long(h, "Nx", 93);
+        err |= codes_set_long(h, "Ny", 65);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
+        err |= codes_set_double(h, "LaDInDegrees", 25);
+        err |= codes_set_double(h, "LoVInDegrees", 265);
+        err |= codes_set_double(h, "Latin1InDegrees", 25);
+        err |= codes_set_double(h, "Latin2InDegrees", 25);
+        err |= codes_set_double(h, "DxInMetres", 81270.5);
+        err |= codes_set_double(h, "DyInMetres", 81270.5);
+        err |= codes_set_long(h, "iScansNegatively", 0);
+        return err | codes_set_long(h, "jScansPositively", 1);
+    });
+}
+
 bool write_distinct_fields(const std::string& file, int count, long nx, long ny) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
