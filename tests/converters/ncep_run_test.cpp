@@ -138,8 +138,9 @@ TEST_F(NcepRun, DroppedFieldsAreNamedOnceAndKeptFieldsComeInTheTablesUnits) {
         // ecCodes has no name for some local parameters.
         const bool unnamed = param.ends_with(" unknown");
         const std::string words =
-            ": " + (unnamed ? param.substr(0, param.find(' ')) + " at" : param + " (");
-        const std::string level = " at level type " + std::to_string(type) + " ";
+            ": " + (unnamed ? param.substr(0, param.find(' ')) : param) + " at level type " +
+            std::to_string(type) + " ";
+        const std::string& level = words;
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& l) {
                                     return l.find("not converted") != std::string::npos &&

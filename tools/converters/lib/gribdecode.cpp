@@ -342,15 +342,24 @@ void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel&
                           bool param_known) {
     auto* h = static_cast<codes_handle*>(handle);
     DroppedField d;
-    d.param = key;
-    const std::string short_name = get_string(h, "shortName");
-    const std::string name = get_string(h, "name");
-    if (!short_name.empty() && short_name != "unknown") d.param += " " + short_name;
-    if (!name.empty() && name != "unknown") d.param += " (" + name + ")";
-    d.level = "level type " + std::to_string(at.type);
-    const std::string kind = get_string(h, "typeOfLevel");
-    if (!kind.empty() && kind != "unknown") d.level += " (" + kind + ")";
-    if (at.other_second) d.level += " to a surface of another type";
+    // ecCodes' short names, once for each parameter and kind of level (it
+    // looks them up in long tables; its long names would take longer to
+    // find than the run's decoding).
+    const std::string known = key + "/" + std::to_string(at.type) + (at.other_second ? "+" : "");
+    auto [it, first] = dropped_names_.try_emplace(known);
+    if (first) {
+        std::string& param = it->second.first;
+        std::string& level = it->second.second;
+        param = key;
+        const std::string short_name = get_string(h, "shortName");
+        if (!short_name.empty() && short_name != "unknown") param += " " + short_name;
+        level = "level type " + std::to_string(at.type);
+        const std::string kind = get_string(h, "typeOfLevel");
+        if (!kind.empty() && kind != "unknown") level += " (" + kind + ")";
+        if (at.other_second) level += " to a surface of another type";
+    }
+    d.param = it->second.first;
+    d.level = it->second.second;
     d.reason = !param_known ? "no line for the parameter" : "no line for the level";
     std::ostringstream v;
     v << at.value;

@@ -96,6 +96,8 @@ class MessageDecoder {
     FileScan scan_;
     std::vector<GribGrid> full_; // with point order, for the values
     std::vector<std::vector<bool>> contiguous_; // of each of full_: its rows in one run
+    // The texts of a dropped field, by parameter and kind of level.
+    std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::vector<double> raw_;   // a field as ecCodes decodes it
