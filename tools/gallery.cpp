@@ -1,14 +1,16 @@
-// Draws the daily charts of the sample into one folder, one PNG each with
-// the command line written under the picture, so that all of them can be
-// looked at in a minute.
+// Draws the daily charts of the sample, and of a real model run, into one
+// folder, one PNG each with the command line written under the picture, so
+// that all of them can be looked at in a minute.
 //
-//   gallery OUTDIR
+//   gallery OUTDIR [GRIB]
 //
 // OUTDIR/home becomes the program folder (the sample data file and the
-// default user files are written into it); every chart is drawn by
-// keep-picture, which runs the program unattended as nimboscan does. A chart
-// of several lines runs as a macro of the program folder. The exit status
-// is the number of charts that could not be kept.
+// default user files are written into it); GRIB (by default the shared GFS
+// run beside the checkout, ../shared/data/grib2/pygrib/gfs.grb) is converted
+// into it by NGRB2VLM32, and its charts are left out when there is none.
+// Every chart is drawn by keep-picture, which runs the program unattended as
+// nimboscan does. A chart of several lines runs as a macro of the program
+// folder. The exit status is the number of charts that could not be kept.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,9 +37,13 @@ using namespace nimbo;
 
 namespace {
 
+// The data file a chart is drawn from.
+enum class Run { kSample, kGfs };
+
 struct Chart {
     const char* name;
     std::vector<const char*> lines; // one line, or a macro's lines
+    Run run = Run::kSample;
 };
 
 // The charts a forecaster looks at every day, on the sample's hour 12.
@@ -60,6 +66,13 @@ const std::vector<Chart>& charts() {
         {"cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}},
         {"time-section", {"TSCT  40.00  100.00", "RELH"}},
         {"time-section-values", {"TSCT  40.00  100.00", "TEMP DATO"}},
+        // The shared GFS run (hour 72).
+        {"gfs-skewt", {"SKEW LAT40.00N LON100.00W"}, Run::kGfs},
+        {"gfs-hodograph", {"HODO LAT45.00N LON90.00W"}, Run::kGfs},
+        {"gfs-cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}, Run::kGfs},
+        {"gfs-four-panels",
+         {"4PNL", "WIN1", "HGHT 500", "WIN2", "PMSL MSL", "WIN3", "TEMP 850", "WIN4", "RELH 700"},
+         Run::kGfs},
     };
     return list;
 }
@@ -93,6 +106,29 @@ std::string program_line(const Chart& c, std::size_t k) {
     return macro + ".";
 }
 
+// The model run converted into the program folder's data folder by the
+// converter beside the gallery: the data file's name, empty when there is
+// none.
+std::string convert_run(const fs::path& grib, const QProcessEnvironment& env) {
+    if (!fs::exists(grib)) {
+        std::fprintf(stderr, "gallery: no model run at %s: its charts are left out\n",
+                     grib.string().c_str());
+        return {};
+    }
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.start(QCoreApplication::applicationDirPath() + "/NGRB2VLM32",
+              {QString::fromStdString(grib.string())});
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) return {};
+    // The converter names each file it wrote: "... wrote PATH: ...".
+    const std::string said = run.readAllStandardError().toStdString();
+    const std::size_t at = said.find(" wrote ");
+    if (at == std::string::npos) return {};
+    const std::size_t end = said.find(':', at + 7);
+    return fs::path(said.substr(at + 7, end - at - 7)).filename().string();
+}
+
 std::string caption_of(const Chart& c) {
     std::string text;
     for (const char* line : c.lines)
@@ -123,8 +159,8 @@ bool add_caption(const QString& file, const std::string& caption) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gallery OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: gallery OUTDIR [GRIB]\n");
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -139,16 +175,24 @@ int main(int argc, char** argv) {
     env.insert("NIMBOSCAN_HOME", QString::fromStdString(home.string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
 
+    const fs::path grib =
+        argc == 3 ? fs::path(argv[2])
+                  : fs::path(QCoreApplication::applicationDirPath().toStdString()) /
+                        "../../../shared/data/grib2/pygrib/gfs.grb";
+    const std::string gfs = convert_run(grib, env);
+
     int failed = 0;
     for (std::size_t k = 0; k < charts().size(); ++k) {
         const Chart& c = charts()[k];
+        if (c.run == Run::kGfs && gfs.empty()) continue;
+        const QString file = c.run == Run::kGfs ? QString::fromStdString(gfs) : "SAMPLE.PGD";
         const QString png = QString::fromStdString((out / (std::string(c.name) + ".png")).string());
         QFile::remove(png);
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.setStandardOutputFile(QProcess::nullDevice());
-        run.start(keeper, {png, "SAMPLE.PGD", QString::fromStdString(program_line(c, k))});
+        run.start(keeper, {png, file, QString::fromStdString(program_line(c, k))});
         const bool ran = run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit;
         if (!ran || !add_caption(png, caption_of(c))) {
             std::fprintf(stderr, "gallery: %s not kept\n", c.name);

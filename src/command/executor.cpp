@@ -249,7 +249,11 @@ Flow chain(Group& g, int32_t i) {
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
     s.count = count;
-    if (consumed > 0) g.skip = consumed;
+    // The flag words leave the skip count as they consumed words: 0 for a
+    // word that stands alone, so that one alone as the group's first word
+    // with nothing stacked (4PNL, WIN1, ERAS ...) ends the group undrawn
+    // rather than as a group with no data.
+    g.skip = consumed;
     if (result == kFlagHandled) {
         g.processed = true;
         if (i - g.skip > 1 || s.count > 0) return Flow::Next;

@@ -29,10 +29,21 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const auto n_chars =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(0, length)), text.size());
     const std::string_view shown = text.substr(0, n_chars);
-    IGrCharOut(p.sx, y, shown);
-
     std::size_t keep = shown.size();
     while (keep > 0 && (shown[keep - 1] == ' ' || shown[keep - 1] == '\0'))
         --keep;
+    // A line longer than the panel is wide (a title in one of four panels)
+    // is drawn with narrower characters, whole, rather than cut at the edge.
+    // The font's widths come in whole steps: narrowed again until it fits.
+    int32_t w = 0, h = 0;
+    const int32_t room = std::max(1, p.width - 2);
+    float width = p.cell_width;
+    nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
+    for (int tries = 0; w > room && tries < 8; ++tries) {
+        width *= 0.995f * static_cast<float>(room) / static_cast<float>(w);
+        WGrTextFont(103, 0, width, p.row_world);
+        nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
+    }
+    IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
 }

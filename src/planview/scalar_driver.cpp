@@ -28,6 +28,7 @@
 #include "planview/kit_contours.h"
 #include "planview/kit_levels.h"
 #include "planview/plot_start.h"
+#include "sections/section_values.h"
 #include "sections/vfill.h"
 
 namespace nimbo {
@@ -202,7 +203,13 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
             if (codes[3] > 9) return end(); // "BOX" without a digit: nothing
             size = -(codes[3] + 1) * 0.005f;
         }
-        PRTVAL(work, wx, wy, WINBLK.interval, size, 0.0f, value_offset(vw), vw, ew);
+        // A section's values are laid out between its lines, with labels
+        // at its edges; the marks of the extremes words stay the plan
+        // view's.
+        if (view == 'X' && begins(vw, "DAT") && !asks_for_marks(ew))
+            draw_section_values(work, wx, wy, value_offset(vw));
+        else
+            PRTVAL(work, wx, wy, WINBLK.interval, size, 0.0f, value_offset(vw), vw, ew);
     }
     end();
 }

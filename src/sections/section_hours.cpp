@@ -193,4 +193,12 @@ SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
     return SectionHours::kBuilt;
 }
 
+int32_t hours_with_data(std::span<const int16_t> hours) {
+    const std::optional<std::vector<int16_t>> held = file_hours();
+    if (!held) return 0;
+    return static_cast<int32_t>(std::count_if(hours.begin(), hours.end(), [&](int16_t h) {
+        return std::find(held->begin(), held->end(), h) != held->end();
+    }));
+}
+
 } // namespace nimbo

@@ -39,4 +39,8 @@ enum class SectionHours {
 // `levels` levels.
 SectionHours build_section_hours(const C4& hour_word, int32_t levels);
 
+// How many of the hours the open file holds data at (its hour list,
+// CURRTIM.DSP); 0 when that list cannot be read.
+int32_t hours_with_data(std::span<const int16_t> hours);
+
 } // namespace nimbo

@@ -275,6 +275,19 @@ class TimeSetup {
             return leave();
         }
         const int32_t hours = FHRBLK.NTIM;
+        // Hours the file does not hold give empty columns: a section with
+        // data at fewer than two of its hours shows nothing over time.
+        if (const int32_t held = hours_with_data(std::span(FHRBLK.TIM).first(
+                static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
+            held < 2) {
+            const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
+                                    std::to_string(held) + " OF THE " + std::to_string(hours) +
+                                    (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA");
+            C78 message(why);
+            WTVLMMSG(message, "", 0, 0);
+            outcome::failure(why);
+            return leave();
+        }
 
         m.tsect_lat = p.lat;
         m.tsect_lon = p.lon;

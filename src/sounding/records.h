@@ -52,6 +52,9 @@ struct SkwBlk {
     // display, which the Stuve scale is fitted to hold; NaN for none.
     float coldest = std::numeric_limits<float>::quiet_NaN();
     float warmest = std::numeric_limits<float>::quiet_NaN();
+    // The pixels the wind column takes inside the box's right edge, which
+    // the Stuve scale keeps the sounding clear of.
+    float wind_margin = 0;
 };
 inline SkwBlk SKWBLK;
 

@@ -20,20 +20,49 @@ bool diagram_world(float ix, float iy, float& x, float& y) {
     return true;
 }
 
+namespace {
+
+KeptSegments* kept_segments = nullptr;
+
+} // namespace
+
+KeptSegments::KeptSegments() : previous_(kept_segments) {
+    kept_segments = this;
+}
+
+KeptSegments::~KeptSegments() {
+    kept_segments = previous_;
+}
+
+void keep_world_line(float x1, float y1, float x2, float y2) {
+    if (!kept_segments) return;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    IGrUnitsToPixels(x1, y1, a, b);
+    IGrUnitsToPixels(x2, y2, c, d);
+    kept_segments->add({static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
+                        static_cast<float>(d)});
+}
+
 void DiagramPath::move(float ix, float iy) {
     float x, y;
     placed_ = diagram_world(ix, iy, x, y);
     if (placed_) IGrMoveTo(x, y);
+    x_ = ix;
+    y_ = iy;
 }
 
 void DiagramPath::line(float ix, float iy) {
     float x, y;
     if (!diagram_world(ix, iy, x, y)) return;
-    if (placed_)
+    if (placed_) {
         IGrLineTo(x, y);
-    else
+        if (kept_segments) kept_segments->add({x_, y_, ix, iy});
+    } else {
         IGrMoveTo(x, y);
+    }
     placed_ = true;
+    x_ = ix;
+    y_ = iy;
 }
 
 void diagram_line(float ix1, float iy1, float ix2, float iy2) {

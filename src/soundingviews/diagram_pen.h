@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace nimbo {
 
@@ -25,7 +26,32 @@ class DiagramPath {
 
   private:
     bool placed_ = false;
+    float x_ = 0, y_ = 0; // the last placed point
 };
+
+// A line segment in pixel positions (rows upward).
+struct PixelSegment {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// While one lives, the lines drawn through DiagramPath are also kept as
+// segments (the profile's traces, which the level marks keep clear of).
+class KeptSegments {
+  public:
+    KeptSegments();
+    ~KeptSegments();
+    KeptSegments(const KeptSegments&) = delete;
+    KeptSegments& operator=(const KeptSegments&) = delete;
+    const std::vector<PixelSegment>& segments() const { return segments_; }
+    void add(const PixelSegment& s) { segments_.push_back(s); }
+
+  private:
+    std::vector<PixelSegment> segments_;
+    KeptSegments* previous_ = nullptr;
+};
+
+// Keeps a line drawn in world units some other way (while KeptSegments
+// lives).
+void keep_world_line(float x1, float y1, float x2, float y2);
 
 // A straight line between two pixel positions.
 void diagram_line(float ix1, float iy1, float ix2, float iy2);

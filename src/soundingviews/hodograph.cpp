@@ -115,27 +115,71 @@ void ring(const Box& box, float speed) {
     }
 }
 
-// Ticks and labels of one ring speed on the four axes, where they lie in
-// the box.
-void ring_labels(const Box& box, int32_t speed) {
-    std::string text = nimbo::fmt_i(speed, 3);
-    text.erase(0, text.find_first_not_of(' '));
-    text.resize(3, ' ');
-    const float s = static_cast<float>(speed);
+// Ticks of one ring speed on the four axes, where they lie in the box.
+void ring_ticks(const Box& box, float speed) {
     for (const float dir : {180.0f, 360.0f, 90.0f, 270.0f}) {
         int32_t ix = 0, iy = 0;
-        if (!HODO_TO_PIX(dir, s, ix, iy)) continue;
+        if (!HODO_TO_PIX(dir, speed, ix, iy)) continue;
         const float x = static_cast<float>(ix), y = static_cast<float>(iy);
         if (!box.holds(x, y)) continue;
-        if (dir == 180 || dir == 360) {
+        if (dir == 180 || dir == 360)
             nimbo::diagram_line(x - 6, y, x + 6, y);
-            nimbo::diagram_text(x + 10, y, text);
-        } else {
+        else
             nimbo::diagram_line(x, y - 6, x, y + 6);
-            nimbo::diagram_text(x, y - 20, text);
-        }
     }
 }
+
+} // namespace
+
+std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t interval) {
+    // Where each ring crosses the radius to the lower left (winds from the
+    // north-east, which the trace seldom takes), the text's top left corner
+    // just below and right of the crossing, wholly inside the box.
+    const Box box = hodograph_box();
+    std::vector<nimbo::RingLabel> all;
+    for (int32_t r = 1; r <= rings; ++r) {
+        const int32_t speed = r * interval;
+        int32_t ix = 0, iy = 0;
+        if (!HODO_TO_PIX(45, static_cast<float>(speed), ix, iy)) continue;
+        std::string text = std::to_string(speed);
+        int32_t w = 0, h = 0;
+        nimbo::text_extent_pixels(text + " KT", w, h);
+        const float x = static_cast<float>(ix) + 2, y = static_cast<float>(iy) - 2;
+        if (!box.holds(x, y - static_cast<float>(h)) ||
+            !box.holds(x + static_cast<float>(w), y))
+            continue;
+        all.push_back({std::move(text), x, y});
+    }
+    // Every ring, or every second, third ... where the labels would touch;
+    // the outermost labelled ring names the unit.
+    const auto kept = [&](std::size_t step) {
+        std::vector<nimbo::RingLabel> out;
+        for (std::size_t k = step - 1; k < all.size(); k += step)
+            out.push_back(all[k]);
+        if (!out.empty()) out.back().text += " KT";
+        return out;
+    };
+    const auto apart = [](const std::vector<nimbo::RingLabel>& labels) {
+        const auto box = [](const nimbo::RingLabel& l) {
+            int32_t w = 0, h = 0;
+            nimbo::text_extent_pixels(l.text, w, h);
+            return Box{l.x, l.y - static_cast<float>(h), l.x + static_cast<float>(w), l.y};
+        };
+        for (std::size_t k = 0; k + 1 < labels.size(); ++k) {
+            const Box a = box(labels[k]), b = box(labels[k + 1]);
+            if (a.left < b.right + 2 && b.left < a.right + 2 && a.bottom < b.top + 2 &&
+                b.bottom < a.top + 2)
+                return false;
+        }
+        return true;
+    };
+    std::size_t step = 1;
+    while (step < all.size() && !apart(kept(step)))
+        ++step;
+    return kept(step);
+}
+
+namespace {
 
 // Weighted mean (weight: the position in the list, from 1) of the levels
 // first..last-1 that have components; false when none has.
@@ -212,7 +256,9 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
 
     WGrTextFont(103, 0, 0.013333f, 0.04f);
     for (int32_t r = 1; r <= rings; ++r)
-        ring_labels(box, r * h.ring_interval);
+        ring_ticks(box, static_cast<float>(r * h.ring_interval));
+    for (const nimbo::RingLabel& label : hodograph_ring_labels(rings, h.ring_interval))
+        nimbo::diagram_text(label.x, label.y, label.text);
     if (n >= 1) TRACE_HODO(z, dir, spd, k);
 
     // Components of the levels whose wind is in range.

@@ -1,4 +1,4 @@
-// The hodograph: the cross, the speed rings with their labels, the wind
+// The hodograph: the cross, the speed rings (knots) with their labels, the wind
 // trace coloured by height band with band labels, and markers for the
 // weighted mean wind, two storm motions derived from it (kept in HODSTM)
 // and three storm motions of the caller.
@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 // Pixel position (rows upward) of a wind from DIR degrees at speed SPD in
 // HODBLK's box: north up, the box width spanning HODBLK's speed range.
@@ -17,6 +19,23 @@ bool HODO_TO_PIX(float DIR, float SPD, int32_t& IX, int32_t& IY);
 // NaN) are left out.
 void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
                int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX);
+namespace nimbo {
+
+// A ring's label: its text, the pixel of its top left corner (rows upward).
+struct RingLabel {
+    std::string text;
+    float x = 0, y = 0;
+};
+
+} // namespace nimbo
+
+// The labels of the rings 1 .. rings (interval knots apart) in HODBLK's
+// box, in the current font: each ring once, where it crosses the radius to
+// the lower left, inside the box; every ring or, where their labels would
+// touch, every second, third ...; the outermost labelled ring's text ends
+// in " KT".
+std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t interval);
+
 // The wind trace of k levels, each segment in the band colour of its end,
 // with a label at the first level of each band that has a wind.
 void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,

@@ -4,6 +4,7 @@
 
 #include "core/state/panels.h"
 #include "kit/surface.h"
+#include "sounding/analysis/sndprof.h"
 #include "soundingviews/panel_head.h"
 #include "soundingviews/panel_line.h"
 #include "soundingviews/records.h"
@@ -25,6 +26,10 @@ std::string motion_line(std::string_view label, std::size_t width, float dir, fl
 }
 
 } // namespace
+
+float hodograph_knots(float mps) {
+    return snd_valid(mps) ? mps * 1.9425f : mps;
+}
 
 std::vector<HodographPanelLine>
 hodograph_panel_lines(const PointPlace& place, const std::string& date, const ViewAnalysis& a) {
@@ -57,22 +62,27 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
     value("SHWLTR:", p[kSHOW]);
     value("SWEATX:", p[kSWET]);
     value("VVMAX:", p[kVVMAX]);
-    title("-- WIND --");
-    lines.push_back({motion_line("AVG DIR/SPD: ", 13, p[kMeanDir], p[kMeanSpd])});
+    // The hodograph's own motions are in its knots, the analysis's in m/s:
+    // the panel shows them all in knots and says so.
+    title("-- WIND (KNOTS) --");
+    lines.push_back(
+        {motion_line("AVG DIR/SPD: ", 13, p[kMeanDir], hodograph_knots(p[kMeanSpd]))});
     const HodStm& m = HODSTM;
     motion("MEAN WIND DIR/SPD: ", 19, m.mean_direction, m.mean_speed, 40);
     motion("STORM MOTION 30/75 DIR/SPD: ", 28, m.direction_30_75, m.speed_30_75, 28);
     motion("STORM MOTION 15/85 DIR/SPD: ", 28, m.direction_15_85, m.speed_15_85, 27);
-    motion("BUNKERS RM STORM MOTION (DIR/SPD): ", 35, p[kRightDir], p[kRightSpd], 31);
-    motion("BUNKERS LM STORM MOTION (DIR/SPD): ", 35, p[kLeftDir], p[kLeftSpd], 32);
-    motion("CORFIDI VECTOR (DIR/SPD): ", 35, p[kCorfidiDir], p[kCorfidiSpd], 39);
+    motion("BUNKERS RM STORM MOTION (DIR/SPD): ", 35, p[kRightDir], hodograph_knots(p[kRightSpd]),
+           31);
+    motion("BUNKERS LM STORM MOTION (DIR/SPD): ", 35, p[kLeftDir], hodograph_knots(p[kLeftSpd]),
+           32);
+    motion("CORFIDI VECTOR (DIR/SPD): ", 35, p[kCorfidiDir], hodograph_knots(p[kCorfidiSpd]), 39);
     helicity("RM STORM REL HELICITY: ", p[kHelRight]);
     helicity("LM STORM REL HELICITY: ", p[kHelLeft]);
     helicity("RM STORM REL HOLICITY: ", p[kHelRight2]);
     helicity("LM STORM REL HOLICITY: ", p[kHelLeft2]);
     title("-- OTHER --");
     value("BRN:", p[kCapeShear]);
-    value("BRSHEAR:", p[kBulkMag]);
+    value("BRSHEAR KT:", hodograph_knots(p[kBulkMag]));
     value("EHI:", p[kEHINDX]);
     value("VGP:", p[kVGP]);
     value("SCP:", p[kSCP]);

@@ -1,6 +1,6 @@
 // The text panel beside the hodograph: the head, then the parcel, wind and
 // composite values of the profile, each storm motion with the legend mark
-// it has on the hodograph.
+// it has on the hodograph; every speed in knots, as the rings are.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,10 @@
 #include "soundingviews/view_analysis.h"
 
 namespace nimbo {
+
+// A speed of the analysis (m/s) in the hodograph's knots; a missing value
+// stays as it is.
+float hodograph_knots(float mps);
 
 // One line of the panel and the marker drawn left of it (0: none).
 struct HodographPanelLine {

@@ -86,9 +86,9 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     const SndSlots& p = a.params;
     // The markers on the trace's scale: the analysis gives m/s, the trace
     // is in knots.
-    const auto knots = [](float spd) { return snd_valid(spd) ? spd * 1.9425f : spd; };
-    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], knots(p[kRightSpd]), p[kLeftDir],
-              knots(p[kLeftSpd]), p[kCorfidiDir], knots(p[kCorfidiSpd]), range);
+    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], hodograph_knots(p[kRightSpd]),
+              p[kLeftDir], hodograph_knots(p[kLeftSpd]), p[kCorfidiDir],
+              hodograph_knots(p[kCorfidiSpd]), range);
     draw_hodograph_panel(hodograph_panel_lines(place, date, a));
     status = 0;
     trace("HODOGRAPH ENDING ");

@@ -1,8 +1,11 @@
 #include "soundingviews/skewt_background.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/format/fortran_format.h"
 #include "graphics/records.h"
@@ -81,9 +84,34 @@ void ISOTHERM() {
     const nimbo::SkwBlk& s = nimbo::SKWBLK;
     const int32_t lowest_label = s.kind == 1 ? -49 : -69;
     // The labels stand inside the box on its bottom edge, clear of the
-    // isobar labels at its left and of its right edge.
+    // isobar labels at its left and of the wind column at its right edge:
+    // every ten degrees,
+    // or every twenty, thirty ... where they would run together (a blank
+    // between two labels at least).
     const auto h = static_cast<float>(label_height());
     const auto clear_left = static_cast<float>(s.left + label_width("1000") + 4);
+    const auto blank = static_cast<float>(label_width(" "));
+    std::vector<std::pair<int32_t, float>> labels; // degrees, column; warmest first
+    for (int32_t t = 50; t >= -130; t -= 10) {
+        const float x1 = TEMP_TO_PIX(static_cast<float>(t), 1050);
+        if (t >= lowest_label && x1 >= clear_left &&
+            x1 + static_cast<float>(label_width(std::to_string(t))) <=
+                static_cast<float>(s.right) - std::max(0.0f, s.wind_margin))
+            labels.emplace_back(t, x1);
+    }
+    int32_t step = 10;
+    const auto apart = [&](int32_t every) {
+        float next = 1.0e9f; // the column of the label right of this one
+        for (const auto& [t, x] : labels) {
+            if (t % every != 0) continue;
+            if (x + static_cast<float>(label_width(std::to_string(t))) + blank > next)
+                return false;
+            next = x;
+        }
+        return true;
+    };
+    while (step < 90 && !apart(step))
+        step += 10;
     for (int32_t t = 50; t >= -130; t -= 10) {
         const float T = static_cast<float>(t);
         if (t == 0)
@@ -94,11 +122,9 @@ void ISOTHERM() {
         nimbo::diagram_line(x1, y1, TEMP_TO_PIX(T, 80), static_cast<float>(s.top));
         nimbo::use_sounding_colour(SoundingColour::information_text);
         IGrCharOptions(0);
-        const std::string text = std::to_string(t);
-        if (t < lowest_label || !(x1 >= clear_left) ||
-            x1 + static_cast<float>(label_width(text)) > static_cast<float>(s.right))
-            continue;
-        nimbo::diagram_text(x1, static_cast<float>(s.bottom) + h, text);
+        const bool labelled = t % step == 0 && std::any_of(labels.begin(), labels.end(),
+                                                           [&](const auto& l) { return l.first == t; });
+        if (labelled) nimbo::diagram_text(x1, static_cast<float>(s.bottom) + h, std::to_string(t));
     }
 }
 

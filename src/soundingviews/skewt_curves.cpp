@@ -79,6 +79,7 @@ void PLOT_SKEWTTEMP(std::span<const float> P, std::span<const float> T, std::spa
             if (marked) {
                 IGrMoveTo(last_x, last_y);
                 IGrLineTo(x, y);
+                nimbo::keep_world_line(last_x, last_y, x, y);
             } else {
                 IGrMoveTo(x, y);
                 marked = true;

@@ -40,8 +40,14 @@ void set_skewt_scale() {
 
 void fit_stuve_scale() {
     SkwBlk& s = SKWBLK;
-    const float lo = s.coldest - 5, hi = s.warmest + 5;
     const float width = static_cast<float>(s.right - s.left);
+    // The warm side keeps clear of the wind column as well: its width in
+    // degrees of the span.
+    const auto margin = [&](int32_t span) {
+        return std::max(0.0f, s.wind_margin) * static_cast<float>(span) / width;
+    };
+    const float lo = s.coldest - 5;
+    float hi = s.warmest + 5 + margin(s.span);
     if (!(lo <= hi) || !(width > 0) || s.span <= 0) return;
     // Temperature of the right edge: the reference lies at column
     // YT + XL - k YT, each span degrees one box width to the left.
@@ -51,7 +57,10 @@ void fit_stuve_scale() {
     const float right_edge = static_cast<float>(s.reference) - static_cast<float>(s.span) * behind;
     if (right_edge >= hi && right_edge - static_cast<float>(s.span) <= lo) return;
     // Wide enough in tens of degrees, the right edge moved the least.
-    const int32_t span = std::max(s.span, 10 * static_cast<int32_t>(std::ceil((hi - lo) / 10)));
+    int32_t span = std::max(s.span, 10 * static_cast<int32_t>(std::ceil((hi - lo) / 10)));
+    for (int k = 0; k < 20 && s.warmest + 5 + margin(span) - lo > static_cast<float>(span); ++k)
+        span += 10;
+    hi = s.warmest + 5 + margin(span);
     const float edge = std::clamp(right_edge, hi, lo + static_cast<float>(span));
     s.span = span;
     s.reference = static_cast<int32_t>(std::ceil(edge + static_cast<float>(span) * behind));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -29,6 +30,7 @@
 #include "soundingviews/sounding_panel.h"
 #include "soundingviews/view_frame.h"
 #include "soundingviews/view_marks.h"
+#include "soundingviews/wind_column.h"
 
 using namespace nimbo;
 
@@ -70,22 +72,31 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
                 SKWBLK.warmest = std::isnan(SKWBLK.warmest) ? t : std::max(SKWBLK.warmest, t);
             }
     }
+    // The Stuve scale also keeps the sounding off the wind column.
+    SKWBLK.wind_margin = wind_column_reach(s.drct, s.sped, s.n);
     const ViewBox box = open_diagram_frame();
     WGrTextFont(103, 0, 0.013333f, 0.04f);
     DRAW_SKEWT();
     IGrPenAttributes(3);
-    PLOT_SKEWTTEMP(s.pres, s.temp, s.dwpt, s.n);
-
-    // Analysis, the parcel and the level marks.
+    std::vector<PixelSegment> traces;
     ViewAnalysis a = analyse_view_profile(s);
-    float t0 = a.convect[kRTlpl];
-    PLOT_SKEWTPARCEL(s.pres, s.tvir, s.dwpt2, a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+    {
+        // The profile's traces and the parcel, kept for the level marks.
+        const KeptSegments kept;
+        PLOT_SKEWTTEMP(s.pres, s.temp, s.dwpt, s.n);
+        float t0 = a.convect[kRTlpl];
+        PLOT_SKEWTPARCEL(s.pres, s.tvir, s.dwpt2, a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+        traces = kept.segments();
+    }
     clear_outside(box, sounding_rgb(SoundingColour::background),
                   sounding_rgb(SoundingColour::border));
-    draw_level_marks(a, s, [](float p, float& row) {
-        row = PRES_TO_PIX(p);
-        return true;
-    });
+    draw_level_marks(
+        a, s,
+        [](float p, float& row) {
+            row = PRES_TO_PIX(p);
+            return true;
+        },
+        traces);
     const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
 
     // The wind column and the panel over the whole drawing area.

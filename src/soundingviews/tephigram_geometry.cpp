@@ -8,6 +8,7 @@
 
 #include "graphics/records.h"
 #include "kit/surface.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/records.h"
 
 namespace {
@@ -77,6 +78,8 @@ int32_t tephigram_polyline(std::span<float> X, std::span<float> Y, int32_t n) {
         ++kept;
     }
     if (kept > 0) IGrPolyLine(X, Y, static_cast<int32_t>(kept));
+    for (std::size_t i = 1; i < kept; ++i)
+        keep_world_line(X[i - 1], Y[i - 1], X[i], Y[i]);
     return static_cast<int32_t>(kept);
 }
 

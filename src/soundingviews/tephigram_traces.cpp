@@ -13,6 +13,7 @@
 #include "sounding/library/wetbulb.h"
 #include "sounding/library/wobus.h"
 #include "soundingviews/records.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/wind_column.h"
@@ -51,15 +52,20 @@ class TephigramPath {
     void to(float T, float p) {
         float wx = 0, wy = 0;
         if (!nimbo::tephigram_world(XTEPH(T, p), YTEPH(T, p), wx, wy)) return;
-        if (placed_)
+        if (placed_) {
             IGrLineTo(wx, wy);
-        else
+            nimbo::keep_world_line(x_, y_, wx, wy);
+        } else {
             IGrMoveTo(wx, wy);
+        }
         placed_ = true;
+        x_ = wx;
+        y_ = wy;
     }
 
   private:
     bool placed_ = false;
+    float x_ = 0, y_ = 0;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // panel. The command processor keeps the picture after the line.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -23,7 +24,9 @@
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
 #include "soundingviews/view_frame.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/view_marks.h"
+#include "soundingviews/wind_column.h"
 
 using namespace nimbo;
 
@@ -83,23 +86,32 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     FMTDAT(0, SPCBLK.IFHR, date);
 
     // The frame, the background and the sounding's traces.
+    SKWBLK.wind_margin = wind_column_reach(s.drct, s.sped, s.n);
     const ViewBox box = open_diagram_frame(50);
     DRAW_TEPHI();
     IGrPenAttributes(3);
-    PLOT_TEPHITEMP(s.pres, s.temp, s.dwpt, s.n);
-
-    // The analysis of the virtual temperature, the parcel and the marks.
+    // The analysis of the virtual temperature; the traces and the parcel,
+    // kept for the level marks.
     const ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
-    float t0 = a.convect[kRTlpl];
-    PLOT_TEPHIPARCEL(a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+    std::vector<PixelSegment> traces;
+    {
+        const KeptSegments kept;
+        PLOT_TEPHITEMP(s.pres, s.temp, s.dwpt, s.n);
+        float t0 = a.convect[kRTlpl];
+        PLOT_TEPHIPARCEL(a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+        traces = kept.segments();
+    }
     clear_outside(box, sounding_rgb(SoundingColour::background),
                   sounding_rgb(SoundingColour::border));
-    draw_level_marks(a, s, [](float p, float& row) {
-        int32_t r = 0;
-        if (!tephigram_edge_row(p, r)) return false;
-        row = static_cast<float>(r);
-        return true;
-    });
+    draw_level_marks(
+        a, s,
+        [](float p, float& row) {
+            int32_t r = 0;
+            if (!tephigram_edge_row(p, r)) return false;
+            row = static_cast<float>(r);
+            return true;
+        },
+        traces);
     const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
 
     // The wind column and the panel over the whole drawing area.

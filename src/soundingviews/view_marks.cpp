@@ -72,7 +72,48 @@ std::vector<float> stacked_rows(std::vector<float> rows, float height, float bot
     return rows;
 }
 
-void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of) {
+bool crosses(const PixelSegment& s, const MarkBox& b) {
+    // Cut the segment to the box's columns, then see whether what is left
+    // spans any of its rows.
+    float x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x2 < b.left || x1 > b.right) return false;
+    const auto y_at = [&](float x) {
+        return x2 == x1 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+    };
+    if (x2 == x1) return std::max(y1, y2) >= b.bottom && std::min(y1, y2) <= b.top;
+    const float ya = x1 < b.left ? y_at(b.left) : y1;
+    const float yb = x2 > b.right ? y_at(b.right) : y2;
+    return std::max(ya, yb) >= b.bottom && std::min(ya, yb) <= b.top;
+}
+
+std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
+                                 float height, float end, float leftmost,
+                                 std::span<const PixelSegment> traces) {
+    constexpr float kMargin = 3, kStep = 2;
+    std::vector<float> out;
+    for (std::size_t i = 0; i < widths.size() && i < tops.size(); ++i) {
+        const float first = end - widths[i];
+        float chosen = first;
+        for (float x = first; x >= leftmost; x -= kStep) {
+            const MarkBox b{x - kMargin, tops[i] - height - kMargin, x + widths[i] + kMargin,
+                            tops[i] + kMargin};
+            if (std::none_of(traces.begin(), traces.end(),
+                             [&](const PixelSegment& t) { return crosses(t, b); })) {
+                chosen = x;
+                break;
+            }
+        }
+        out.push_back(chosen);
+    }
+    return out;
+}
+
+void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkRow& row_of,
+                      std::span<const PixelSegment> traces) {
     use_sounding_colour(SoundingColour::convective_labels);
     IGrCharOptions(2);
     static constexpr std::array<std::string_view, 4> kTag{"MU", "SL", "ML", "UL"};
@@ -99,20 +140,27 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     }
     // Each text ends 30 pixels left of the box's right edge, or further
     // left where the wind column reaches into the box (a few pixels clear
-    // of its symbols), its top at the row of its level; texts that would
-    // overprint each other are moved apart, all inside the box and above
-    // the row of temperature labels on its bottom edge.
+    // of its symbols), or further still where a trace passes, but right of
+    // the pressure labels; its top at the row of its level. Texts that
+    // would overprint each other are moved apart, all inside the box and
+    // above the row of temperature labels on its bottom edge.
     int32_t w = 0, h = 0;
-    text_extent_pixels("--FRZLVL", w, h);
+    text_extent_pixels("1000", w, h);
     const SkwBlk& b = SKWBLK;
+    const float leftmost = static_cast<float>(b.left + w + 6);
     const float end = static_cast<float>(b.right) -
-                      std::max(30.0f, std::ceil(wind_column_reach(s.sped, s.n)) + 6.0f);
+                      std::max(30.0f, std::ceil(wind_column_reach(s.drct, s.sped, s.n)) + 6.0f);
     rows = stacked_rows(rows, static_cast<float>(h), static_cast<float>(b.bottom + h),
                         static_cast<float>(b.top));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        text_extent_pixels(texts[i], w, h);
-        diagram_text(end - static_cast<float>(w), rows[i], texts[i]);
+    std::vector<float> widths;
+    for (const std::string& text : texts) {
+        text_extent_pixels(text, w, h);
+        widths.push_back(static_cast<float>(w));
     }
+    const std::vector<float> columns =
+        clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        diagram_text(columns[i], rows[i], texts[i]);
 }
 
 } // namespace nimbo

@@ -2,13 +2,16 @@
 // condensation, free-convection and equilibrium levels and its cloud top,
 // named by the parcel setting, then the tropopause, the wet-bulb zero and
 // the freezing level, each ending left of the wind column at the box's
-// right edge (at least 30 pixels inside it) at the row of its pressure,
-// moved apart where they would overprint.
+// right edge (at least 30 pixels inside it) at the row of its pressure, or
+// further left where a trace of the profile passes there, moved apart where
+// they would overprint.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/view_analysis.h"
 
 namespace nimbo {
@@ -26,9 +29,27 @@ float pressure_at_height(const PointSounding& sounding, float z);
 // in the order given.
 std::vector<float> stacked_rows(std::vector<float> rows, float height, float bottom, float top);
 
-// Draws the marks in the convective labels colour with text option 2. The
-// cloud top comes from the analysis as a height and is marked at its
-// pressure; marks at a missing pressure are left out.
-void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of);
+// A text's box in pixels (rows upward).
+struct MarkBox {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+// Whether a segment crosses (or touches) a box.
+bool crosses(const PixelSegment& s, const MarkBox& b);
+
+// The left column of each text (widths[i] wide, its top at tops[i], all
+// `height` tall): ending at `end` where its box, widened by a margin, is
+// clear of every segment of `traces`, else the column nearest that left of
+// it, no further left than `leftmost`, that is clear; at `end` when there
+// is none.
+std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
+                                 float height, float end, float leftmost,
+                                 std::span<const PixelSegment> traces);
+
+// Draws the marks in the convective labels colour with text option 2,
+// clear of the profile's traces where the box has room. The cloud top comes
+// from the analysis as a height and is marked at its pressure; marks at a
+// missing pressure are left out.
+void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of,
+                      std::span<const PixelSegment> traces = {});
 
 } // namespace nimbo

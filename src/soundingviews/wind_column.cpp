@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "core/state/settings.h"
 #include "graphics/records.h"
 #include "graphics/wind.h"
+#include "sounding/records.h"
 #include "soundingviews/sounding_colours.h"
 
 namespace nimbo {
@@ -18,24 +20,83 @@ bool barbs_shown() {
     return kind == "BARB" || kind == "barb";
 }
 
+bool usable_wind(float dir, float spd) {
+    return dir >= 0 && dir <= 360 && spd >= 0 && spd <= 1.0e25f;
+}
+
 } // namespace
 
-float wind_column_reach(std::span<const float> SPD, int32_t n) {
+WindReach wind_symbol_reach(float speed, float direction) {
     const DrwBlk& d = DRWBLK;
-    // A feather is a third of the staff, drawn at 60 degrees to it.
-    if (barbs_shown()) return d.BRBBAS * 2.2f * (1.0f + 1.0f / 3.0f);
-    float fastest = 0;
-    const std::size_t levels = std::min(SPD.size(), static_cast<std::size_t>(std::max(0, n)));
+    const double a = direction * std::numbers::pi / 180;
+    // Unit vectors toward where the wind comes from and across it, rows
+    // upward.
+    const double ux = std::sin(a), uy = std::cos(a), nx = -uy, ny = ux;
+    WindReach r;
+    const auto take = [&](double along, double across) {
+        const double x = along * ux + across * nx, y = along * uy + across * ny;
+        r.left = std::max(r.left, static_cast<float>(-x));
+        r.right = std::max(r.right, static_cast<float>(x));
+        r.down = std::max(r.down, static_cast<float>(-y));
+        r.up = std::max(r.up, static_cast<float>(y));
+    };
+    if (barbs_shown()) {
+        // The staff points into the wind; its feathers, a third of its
+        // length at 70 degrees to it, leave it from a sixth of its length
+        // to its end. Many feathers lengthen it; a calm is a small circle.
+        double length = d.BRBBAS * 2.2;
+        const double feather = length / 3;
+        if (speed < 0.5) {
+            const double c = 0.13 * length + 1;
+            for (const double s : {-c, c}) {
+                take(s, 0);
+                take(0, s);
+            }
+            return r;
+        }
+        const double s = speed + 2.5;
+        const auto flags = static_cast<int32_t>(s / 50);
+        const auto barbs = static_cast<int32_t>((s - 50.0 * flags) / 10);
+        const int32_t halves = (static_cast<int64_t>(s) % 10) / 5;
+        if (halves + barbs + 2 * flags > 6) length += (barbs + 2 * flags + halves - 6) * length / 6;
+        const double out = feather * std::cos(70 * std::numbers::pi / 180) + 1;
+        const double side = feather * std::sin(70 * std::numbers::pi / 180) + 1;
+        take(0, 0);
+        for (const double across : {-side, side}) {
+            take(length / 6, across);
+            take(length + out, across);
+        }
+        return r;
+    }
+    // The arrow points downwind from its foot, its head at the tip.
+    const double length = speed < 0.5 ? 0 : 0.5 * d.ARWBAS * 0.7 * speed;
+    const double head = d.AHDBAS * 0.4 + 1;
+    take(0, 0);
+    for (const double across : {-head, head}) {
+        take(-length - head, across);
+        take(-length + head, across);
+    }
+    return r;
+}
+
+float wind_column_reach(std::span<const float> DIR, std::span<const float> SPD, int32_t n) {
+    float reach = 0;
+    const std::size_t levels =
+        std::min({DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
     for (std::size_t i = 0; i < levels; ++i)
-        if (SPD[i] >= 0 && SPD[i] <= 1.0e25f) fastest = std::max(fastest, SPD[i]);
-    return 0.5f * d.ARWBAS * 0.7f * fastest;
+        if (usable_wind(DIR[i], SPD[i])) {
+            const WindReach r = wind_symbol_reach(SPD[i], DIR[i]);
+            reach = std::max(reach, 2 + r.right + r.left);
+        }
+    return reach;
 }
 
 void draw_wind_column(std::span<const float> P, std::span<const float> Z,
                       std::span<const float> DIR, std::span<const float> SPD, int32_t n,
                       const PressureRow& row_of, bool size_arrows) {
     DrwBlk& d = DRWBLK;
-    const int32_t top = SKWBLK.top;
+    const SkwBlk& box = SKWBLK;
+    const int32_t top = box.top;
     const float size = top > 900 ? 20.0f : top > 500 ? 15.0f : 10.0f;
     const auto set_size = [&] {
         d.BRBSIZ = size;
@@ -53,16 +114,39 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     const float length = barbs ? d.BRBBAS * 2.2f : d.ARWBAS * 0.7f;
     const float spacing = std::max(size, 0.4f * length);
     float last_row = -1.0e9f;
+    // The bounds of the last symbol drawn.
+    float last_low = 1.0e9f, last_high = -1.0e9f, last_left = 0, last_right = 0, last_dir = 0;
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];
         if (!std::isfinite(p) || p == -9999.0f || p > 1.0e25f) continue;
-        if (!(dir >= 0 && dir <= 360) || !(spd >= 0 && spd <= 1.0e25f)) continue;
+        if (!usable_wind(dir, spd)) continue;
         int32_t row = 0;
         if (!row_of(p, row)) continue;
         if (std::fabs(static_cast<float>(row) - last_row) < spacing) continue;
+        // Each symbol whole inside the box: its foot on the right edge, or
+        // left of it by what an easterly wind reaches to the right; a level
+        // whose symbol would cross the top or bottom is left out.
+        const WindReach r = wind_symbol_reach(spd, dir);
+        const float x = static_cast<float>(box.right) - 2 - r.right, y = static_cast<float>(row);
+        if (y + r.up > static_cast<float>(box.top) - 1 ||
+            y - r.down < static_cast<float>(box.bottom) + 1 ||
+            x - r.left < static_cast<float>(box.left) + 1)
+            continue;
+        // Nor one that would cross the one drawn below it: symbols of much
+        // the same direction lie side by side a spacing apart, but one
+        // turned more than 30 degrees from the last reaches into it where
+        // their bounds meet.
+        const float turn = std::fabs(std::remainder(dir - last_dir, 360.0f));
+        if (turn > 30 && y - r.down <= last_high && y + r.up >= last_low &&
+            x - r.left <= last_right && x + r.right >= last_left)
+            continue;
+        last_dir = dir;
         last_row = static_cast<float>(row);
-        const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+        last_low = y - r.down;
+        last_high = y + r.up;
+        last_left = x - r.left;
+        last_right = x + r.right;
         int32_t status = 0;
         set_size();
         if (barbs)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,44 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
         EXPECT_NE(r.err.find(reason), std::string::npos) << reason << "\n" << r.err;
     // The last line still ran.
     EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 45u * 30u);
+}
+
+// Four panels made unattended from one macro: the layout word, the panel
+// words and a field in each panel, also when the settings start in four
+// panels. Every line succeeds and each panel of the kept page is drawn.
+TEST_F(MacroRun, FourPanelsFromOneMacro) {
+    const fs::path keep = program_.parent_path() / "keep-picture";
+    if (!fs::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
+    folder_.write("MACROS\\FOUR.CMD",
+                  "EMAC\r\n4PNL\r\nWIN1\r\nHGHT\r\nWIN2\r\nTEMP\r\nWIN3\r\n"
+                  "PMSL MSL\r\nWIN4\r\nRELH 500\r\n");
+    const fs::path png = folder_.path() / "FOUR.PNG";
+    for (const bool start_in_four : {false, true}) {
+        SCOPED_TRACE(start_in_four ? "settings line 15 4PNL" : "settings line 15 1PNL");
+        if (start_in_four) {
+            const fs::path settings = folder_.path() / "USER" / "NIMBCFG.DAT";
+            std::string text = nimbo::testing::read_text(settings);
+            const std::size_t at = text.find("1PNL");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 4, "4PNL");
+            std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+        }
+        const auto r = nimbo::testing::run_program(keep, folder_.path(),
+                                                   {png.string(), "SAMPLE.PGD", "FOUR."});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err.find("FAILED"), std::string::npos) << r.err;
+        const QImage page(QString::fromStdString(png.string()));
+        ASSERT_FALSE(page.isNull());
+        const int hw = page.width() / 2, hh = page.height() / 2;
+        for (int panel = 0; panel < 4; ++panel) {
+            const int x0 = (panel % 2) * hw, y0 = (panel / 2) * hh;
+            int inked = 0;
+            for (int y = y0 + 40; y < y0 + hh - 10; y += 2)
+                for (int x = x0 + 5; x < x0 + hw - 5; x += 2)
+                    inked += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            EXPECT_GT(inked, 500) << "panel " << panel + 1;
+        }
+    }
 }
 
 } // namespace

@@ -2,12 +2,18 @@
 // and the background of the built-in lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
 #include "setup/user_files.h"
 #include "support/fixtures.h"
 #include "support/hourly_file.h"
 #include "support/program_run.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QImage>
 
 namespace {
 
@@ -50,6 +56,84 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
     EXPECT_NE(r.err.find("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES 1"),
               std::string::npos)
         << r.err;
+}
+
+// The values of a time section lie inside its frame, under its title
+// (drawn red here so that they can be told from the lines and the text).
+TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    const auto keep = program.parent_path() / "keep-picture";
+    if (!std::filesystem::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nTEMP DATO CLR2\r\n");
+    const auto png = folder_.path() / "SECT.PNG";
+    const auto r = run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const QImage picture(QString::fromStdString(png.string()));
+    ASSERT_FALSE(picture.isNull());
+    const auto black = [&](int x, int y) { return (picture.pixel(x, y) & 0xFFFFFF) == 0; };
+    const auto red = [&](int x, int y) {
+        const QRgb c = picture.pixel(x, y);
+        return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+    };
+    // The frame's top edge: the first long black run under the title.
+    int top = -1, left = -1, right = -1;
+    for (int y = 70; y < picture.height() / 2 && top < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = black(x, y) ? run + 1 : 0;
+            if (run > 200) {
+                top = y;
+                right = x;
+                while (right + 1 < picture.width() && black(right + 1, y))
+                    ++right;
+                left = right - run + 1;
+                while (left > 0 && black(left - 1, y))
+                    --left;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(top, 0);
+    int inside = 0;
+    for (int y = 0; y < picture.height() - 8; ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!red(x, y)) continue;
+            EXPECT_TRUE(y > top && x > left && x < right) << x << "," << y;
+            if (y > top && x > left && x < right) ++inside;
+            if (HasFailure()) return;
+        }
+    EXPECT_GT(inside, 300); // the values are there
+}
+
+// A file that holds one of the listed hours: one message and a failed run,
+// not an empty frame nor a "not found" for every level and hour.
+TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    nimbo::pgdwriter::FileSpec spec = nimbo::pgdwriter::sample_spec();
+    // Hour 12 and the map fields the opener looks for.
+    std::erase_if(spec.fields, [](const nimbo::pgdwriter::Field& f) {
+        const std::string p(f.param);
+        return f.hour != 12 && p != "ALAT" && p != "ALON" && p != "DMAP" && p != "FFFF";
+    });
+    ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / "ONEHOUR.PGD", spec).ok);
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nTEMP DATO\r\n");
+    for (const char* line : {"TSCT 40 100", "SECT."}) {
+        SCOPED_TRACE(line);
+        const auto r = run_program(program, folder_.path(), {"ONEHOUR.PGD", line});
+        EXPECT_NE(r.exit_status, 0);
+        const std::string why =
+            "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 LISTED HAS DATA";
+        const std::size_t at = r.err.find(why);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(why, at + 1), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("NOT FOUND"), std::string::npos) << r.err;
+    }
 }
 
 // A section, then a sounding, then the plan view: the level and hour in

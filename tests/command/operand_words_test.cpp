@@ -116,7 +116,7 @@ class OperandRunTest : public nimbo::testing::SampleLineTest {
 TEST_F(OperandRunTest, TimeOperatorsFetchBothHoursAndCombineThem) {
     const std::vector<float> t12 = grid_of("TEMP F012");
     const std::vector<float> t24 = grid_of("TEMP F024");
-    ASSERT_EQ(run("F012"), 0 + kGroupDrewNothing); // an hour word alone draws nothing
+    ASSERT_EQ(run("F012"), 0); // an hour word alone sets the hour: nothing to draw, no failure
     runlog::clear_captured();
     const std::vector<float> diff = grid_of("TMDF TEMP FHRS 12 24");
     EXPECT_TRUE(runlog::captured_contains(" WRITE COMMAND SET"));

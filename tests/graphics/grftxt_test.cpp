@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/grftxt.h"
 #include "graphics_fixture.h"
 #include "kit/recorder.h"
@@ -84,6 +86,22 @@ TEST_F(TextRowTest, RowZeroTakesRowOnesPlaceAndRowTwoClearsAbove) {
     EXPECT_EQ(clear[2].args[4], clear[1].args[4] + 13);
     EXPECT_EQ(inked_rows().first, -1);               // rows 0 and 1 wiped with row 2
     EXPECT_EQ(nimbo::runlog::captured().back(), ""); // a blank row is an empty log line
+}
+
+// A line longer than a narrow panel is wide (a title in one of four
+// panels) is drawn whole in narrower characters; a line that fits keeps
+// the rows' font.
+TEST_F(TextRowTest, ALineWiderThanThePanelIsNarrowedToFit) {
+    const std::string longer(200, 'W');
+    GRFTXT(1, 1, 2, "SHORT", 5);
+    int32_t w = 0, h = 0, fitting = 0;
+    nimbo::text_extent_pixels("W", fitting, h);
+    GRFTXT(1, 1, 2, longer, static_cast<int32_t>(longer.size()));
+    nimbo::text_extent_pixels(longer, w, h);
+    EXPECT_LE(w, PNLBLK.width);
+    EXPECT_GT(w, PNLBLK.width * 9 / 10);
+    EXPECT_GT(fitting * 200, PNLBLK.width) << "the line does not fit at the rows' width";
+    EXPECT_LE(h, PNLBLK.row_height) << "only the width narrows";
 }
 
 // Rows written one under another keep each other whole, whatever font a

@@ -14,6 +14,7 @@
 #include "graphics/records.h"
 #include "graphics/wind.h"
 #include "kit/recorder.h"
+#include "soundingviews/wind_column.h"
 #include "kit/surface.h"
 #include "shell/records.h"
 #include "soundingviews/records.h"
@@ -87,14 +88,18 @@ class DiagramTest : public GraphicsTest {
     }
     // A wind column of one level (700 hPa, 100 m, 250 degrees, 40 knots)
     // draws, for every wind display kind, what DBARB (or DARRW for
-    // `arrows`) draws at the box's right edge and `row`.
+    // `arrows`) draws at `row`, its foot on the box's right edge or left of
+    // it by what the symbol reaches to the right.
     template <typename Column>
     static void expect_one_symbol_at(float row, const char* arrows, Column column) {
-        const float x = static_cast<float>(SKWBLK.right), y = row;
+        const float y = row;
         const float p_[] = {700}, z_[] = {100}, d_[] = {250}, s_[] = {40};
         const std::span<const float> p(p_), z(z_), d(d_), s(s_);
         for (const char* kind : {arrows, "BARB", "barb"}) {
             SETBLK.wind_display = kind;
+            const float x = static_cast<float>(SKWBLK.right) - 2 -
+                            nimbo::wind_symbol_reach(s_[0], d_[0]).right;
+            EXPECT_LE(x, static_cast<float>(SKWBLK.right)) << kind;
             const auto drawn = lines_drawn([&] { column(p, z, d, s); });
             const auto direct = lines_drawn([&] {
                 int32_t st;

@@ -87,7 +87,7 @@ TEST_F(DiagramPictures, Hodograph) {
     // The cross in the rings' colour, the trace's lowest segment in the
     // lowest band's colour.
     const int32_t rings = rgb(nimbo::SETBLK.hodograph[3]);
-    EXPECT_EQ(colour_at(300, 520), rings);
+    EXPECT_EQ(colour_at(nimbo::HODBLK.centre_x, 520), rings);
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_TRUE(HODO_TO_PIX(180, 18, x1, y1));
     ASSERT_TRUE(HODO_TO_PIX(210, 25, x2, y2));

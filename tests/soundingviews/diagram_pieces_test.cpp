@@ -222,7 +222,8 @@ TEST_F(DiagramPieces, TephigramWindColumnSizeBandsKindsAndSkippedLevels) {
     nimbo::DRWBLK.SPCCLR[7] = WRGB(7, 7, 7);
     const float p[] = {1000, 900, 700, 500, 300, 250, 200};
     const float z[] = {3000, 3000.01f, 6000, 12000, 12000.01f, 20000, 20000};
-    const float d[] = {180, 190, 200, 210, 220, 230, 240};
+    // Westerlies: symbols that lie inside the box at every one of these rows.
+    const float d[] = {270, 275, 280, 285, 290, 295, 300};
     const float s[] = {30, 30, 30, 30, 30, -19423.06f, 40};
     nimbo::Recorder rec;
     PLOT_TEPHIWIND(p, z, d, s, 7);
@@ -307,7 +308,9 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
         lines_drawn([&] { nimbo::draw_wind_column(p, z, d, s, 86, row_of, false); });
     const auto one_barb = [&](int32_t row) {
         return lines_drawn([&] {
-            const float x = static_cast<float>(SKWBLK.right), y = static_cast<float>(row);
+            const float x = static_cast<float>(SKWBLK.right) - 2 -
+                            nimbo::wind_symbol_reach(s[0], d[0]).right;
+            const float y = static_cast<float>(row);
             int32_t st = 0;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);
         });

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -53,13 +54,35 @@ TEST_F(Hodograph, ScaleRingsAndLabels) {
         draw({}, {}, {}, c.smax);
         EXPECT_EQ(HODBLK.range, c.range) << c.smax;
         EXPECT_EQ(HODBLK.ring_interval, c.interval) << c.smax;
-        // Four labels a ring, left-justified, for the rings in the box.
+        // One label a ring (every second where they would touch), the
+        // outermost naming the unit, none over another.
         const auto t = texts(rec);
-        ASSERT_EQ(t.size(), 4u * c.rings_inside) << c.smax;
-        if (c.rings_inside > 0) {
-            EXPECT_EQ(t.front(), (c.interval == 5 ? "5  " : "10 "));
-            EXPECT_EQ(t.back(), "50 ");
+        WGrTextFont(103, 0, 0.013333f, 0.04f); // the labels' font
+        const auto labels = hodograph_ring_labels(HODBLK.range / c.interval, c.interval);
+        ASSERT_EQ(t.size(), labels.size()) << c.smax;
+        ASSERT_EQ(labels.empty(), c.rings_inside == 0) << c.smax;
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            EXPECT_EQ(t[k], labels[k].text);
+            const std::string number = labels[k].text.substr(0, labels[k].text.find(' '));
+            EXPECT_EQ(std::stoi(number) % c.interval, 0) << labels[k].text;
+            if (k > 0) EXPECT_GT(std::stoi(number), std::stoi(t[k - 1])) << labels[k].text;
+            int32_t w = 0, h = 0;
+            nimbo::text_extent_pixels(labels[k].text, w, h);
+            EXPECT_GE(labels[k].x, 50);
+            EXPECT_LE(labels[k].x + static_cast<float>(w), 550);
+            EXPECT_GE(labels[k].y - static_cast<float>(h), 50);
+            EXPECT_LE(labels[k].y, 550);
+            if (k == 0) continue;
+            const auto& in = labels[k - 1];
+            int32_t wi = 0, hi = 0;
+            nimbo::text_extent_pixels(in.text, wi, hi);
+            EXPECT_FALSE(labels[k].x < in.x + static_cast<float>(wi) &&
+                         in.x < labels[k].x + static_cast<float>(w) &&
+                         labels[k].y - static_cast<float>(h) < in.y &&
+                         in.y - static_cast<float>(hi) < labels[k].y)
+                << labels[k].text;
         }
+        if (!labels.empty()) EXPECT_EQ(labels.back().text.substr(labels.back().text.size() - 3), " KT");
         // Rings beyond the box are cut at its edges.
         std::size_t lines = 0;
         for (const auto& call : rec.calls())

@@ -205,7 +205,8 @@ TEST_F(SkewT, WindColumnSizeBandsKindAndSkippedLevels) {
     nimbo::DRWBLK.SPCCLR[7] = WRGB(7, 7, 7);
     const float p[] = {1000, 900, 700, 500, 300, 250};
     const float z[] = {-9999, 3000, 3000.5f, 6000, 12000, 12000.01f};
-    const float d[] = {180, 190, 200, 210, 220, 230}, s[] = {30, 30, 30, 30, 30, 30};
+    // Westerlies: symbols that lie inside the box at every one of these rows.
+    const float d[] = {270, 275, 280, 285, 290, 295}, s[] = {30, 30, 30, 30, 30, 30};
     nimbo::Recorder rec;
     PLOT_SKEWTWIND(p, z, d, s, 6);
     const auto& w = nimbo::SETBLK.wind;

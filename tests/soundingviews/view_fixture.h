@@ -87,11 +87,11 @@ class SoundingViews : public DiagramTest {
             if (t.rfind(prefix, 0) == 0) out.push_back(t);
         return out;
     }
-    // The level marks ("--" and a name) as drawn: each ends left of the
-    // wind barbs on the box's right edge (500), none overprints another (rows at
-    // least the diagram text's pixel size, 0.04 of the box, apart) and all
-    // lie inside the box. The font is monospaced: the advance per
-    // character follows from two marks of different lengths.
+    // The level marks ("--" and a name) as drawn: each begins right of the
+    // box's left edge and left of the wind barbs on its right edge (500),
+    // none overprints another (rows at least the diagram text's pixel size,
+    // 0.04 of the box, apart) and all lie inside the box. (Where each ends
+    // and that it keeps off the traces: clear_columns.)
     static void expect_marks_apart(const Recorder& rec) {
         struct Mark {
             std::string text;
@@ -103,21 +103,11 @@ class SoundingViews : public DiagramTest {
                 c.text[2] != '-')
                 m.push_back({c.text, px(c.args[0]), py(c.args[1])});
         ASSERT_GE(m.size(), 3u);
-        const auto longest = std::max_element(
-            m.begin(), m.end(), [](auto& a, auto& b) { return a.text.size() < b.text.size(); });
-        const auto shortest = std::min_element(
-            m.begin(), m.end(), [](auto& a, auto& b) { return a.text.size() < b.text.size(); });
-        ASSERT_GT(longest->text.size(), shortest->text.size());
-        const double advance =
-            double(shortest->x - longest->x) / double(longest->text.size() - shortest->text.size());
         std::vector<int32_t> rows;
         for (const Mark& k : m) {
-            // Clear of the wind column: a barb on the right edge reaches its
-            // staff and a feather (a third of it) into the box.
-            const double end = k.x + advance * double(k.text.size());
             const double reach = DRWBLK.BRBBAS * 2.2 * 4 / 3;
-            EXPECT_LE(end, 500 - reach - 1.5) << k.text;
-            EXPECT_GE(end, 500 - reach - 10) << k.text;
+            EXPECT_LE(k.x, 500 - reach) << k.text;
+            EXPECT_GE(k.x, 50) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
             EXPECT_GE(k.y, 50 + 2 * 20) << k.text; // above the temperature labels
             rows.push_back(k.y);

@@ -134,17 +134,23 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
         nimbo::SETBLK.max_ring = maximum;
         nimbo::Recorder rec;
         ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0) << maximum;
-        // The ring labels: every 5 knots for a maximum of 50, every 10 for 60,
-        // each on the four axes as far as the box reaches.
-        std::set<int32_t> rings;
+        // The ring labels: rings every 5 knots for a maximum of 50, every 10
+        // for 60, each labelled once (or every second one) as far as the
+        // box reaches, the outermost with the unit.
+        std::vector<std::string> labels;
         for (const std::string& t : texts(rec))
-            if (t.size() == 3 && std::isdigit(static_cast<unsigned char>(t[0])) && t.back() == ' ')
-                rings.insert(std::stoi(t));
-        ASSERT_GE(rings.size(), 5u) << maximum;
-        int32_t expected = step;
-        for (const int32_t r : rings) {
-            EXPECT_EQ(r, expected) << maximum;
-            expected += step;
+            if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
+                (t.size() <= 2 || t.ends_with(" KT")))
+                labels.push_back(t);
+        ASSERT_GE(labels.size(), 3u) << maximum;
+        EXPECT_TRUE(labels.back().ends_with(" KT")) << labels.back();
+        int32_t last = 0;
+        for (const std::string& t : labels) {
+            const int32_t r = std::stoi(t);
+            EXPECT_EQ(r % step, 0) << t;
+            EXPECT_GT(r, last) << t;
+            EXPECT_LE(r - last, 2 * step) << t;
+            last = r;
         }
         EXPECT_TRUE(drew(rec, "-- MU PARCEL --"));
         EXPECT_GE(rec.named("IGrMarker").size(), 6u);
@@ -153,8 +159,8 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
     EXPECT_EQ(HODBLK.Y1, 550);
     EXPECT_EQ(HODBLK.X1, 500);
 
-    // The right mover's marker lies at the panel's storm motion, its m/s
-    // put on the trace's knots.
+    // The right mover's marker lies at the panel's storm motion: the panel
+    // shows it in the trace's knots.
     nimbo::Recorder rec;
     ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
     float dir = -1, spd = -1;
@@ -201,7 +207,7 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
     const auto world = [&](std::pair<double, double> p) {
         return std::pair<double, double>{ox + sx * p.first, oy + sy * p.second};
     };
-    const auto expected = world(pixel(dir, spd * 1.9425f));
+    const auto expected = world(pixel(dir, spd));
     EXPECT_NEAR(drawn[31].first, expected.first, 0.005);
     EXPECT_NEAR(drawn[31].second, expected.second, 0.005);
     // The ring colour where the 10-knot ring crosses the east axis.

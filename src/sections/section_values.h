@@ -1,0 +1,69 @@
+// The printed values of a section grid (the DAT words in a cross or time
+// section): each value between its level's line and the next, inside the
+// frame, in the field's unit where the column has room for it; the level
+// labels left of the frame and the position or hour labels under it, the
+// latitudes and longitudes with their hemisphere, thinned so that no two
+// labels overprint.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+// A text's box in plot pixels (columns from the left, rows upward).
+struct TextBox {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    std::string text;
+};
+
+// What the section grid's values are: ordinary values, or the latitudes or
+// longitudes (west-positive) of the section's points.
+enum class SectionQuantity { kValue, kLatitude, kLongitude };
+
+// Where the section grid lies: the plot pixel of every column and row
+// (rows from the bottom: row 0 is the position row under the frame, rows
+// 1 to ny-1 the levels), and the frame's first and last point column.
+struct SectionPlace {
+    std::vector<float> column_x, row_y;
+    int32_t first_column = 0, last_column = 0;
+    float char_width = 7, char_height = 9; // one character of the text
+};
+
+struct SectionValues {
+    std::vector<TextBox> boxes;
+    int32_t power = 0; // the power of ten the printed values leave out
+};
+
+// The texts of the values `values`, written to `decimals` places (none
+// when the field is shown scaled) with the hemisphere letter of a
+// latitude or longitude.
+std::string section_value_text(float value, int32_t decimals, SectionQuantity q);
+
+// Lays out the nx by ny grid's values (missing values and those outside
+// [low, high] left out). `offset` is the value word's offset in cell
+// heights: above the line for 0 or more (and the plain word's -0.01), below
+// it for less; under the frame it picks the label line, the highest offset
+// nearest the frame.
+// A value moves sideways (less than half a column) to the nearest place
+// where `clear` finds its box free of the lines drawn before it, or stays
+// on its column where there is none.
+using ClearOfLines = std::function<bool(const TextBox&)>;
+SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, int32_t ny,
+                                     const SectionPlace& place, float offset, float low,
+                                     float high, SectionQuantity q,
+                                     const ClearOfLines& clear = {});
+
+// Draws the values of a section grid as DOQCON hands them over (the work
+// grid, its size, the value word's offset) within the plot's limits, scaled
+// by the value-scaling word of WINBLK (which it clears), in the current
+// colour, solid, with the stroke font, clear of what the picture already
+// holds, and leaves the left-out power of ten for the title.
+void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, float offset);
+
+} // namespace nimbo
