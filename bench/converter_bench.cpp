@@ -3,7 +3,11 @@
 // undefined points (written in version 2) and with a bitmap of undefined
 // points (version 3); beside it ecCodes' own decoding of the same messages.
 // All rates in messages per second; the converter decodes each input file
-// in a child process of its own.
+// in a child process of its own. And the converter on 134 distinct fields
+// of 800 x 600 points as NCEP packs them (complex packing with spatial
+// differencing) beside ecCodes' plain decode of the same file: the
+// converter is to reach at least half of ecCodes' rate, its output at most
+// 4.2 bytes a point a field ("bytes/point/field").
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -145,5 +149,84 @@ BENCHMARK(BM_EccodesDecodeGlobalQuarterDegree)
     ->Arg(2)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond);
+
+// The distinct fields, written once for the benchmarks that read them.
+constexpr int kDistinct = 134;
+const fs::path& distinct_input() {
+    static const fs::path file = [] {
+        const fs::path dir = fs::temp_directory_path() / "nimbo_converter_bench_distinct";
+        fs::create_directories(dir);
+        const fs::path f = dir / "distinct.grib2";
+        if (!write_distinct_fields(f.string(), kDistinct, 800, 600)) return fs::path();
+        return f;
+    }();
+    return file;
+}
+
+void distinct_rate(benchmark::State& state) {
+    state.counters["messages"] = benchmark::Counter(
+        static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+// Whole process time (the decoding runs in a child process): real time.
+void BM_ConvertDistinctFields(benchmark::State& state) {
+    const fs::path& input = distinct_input();
+    if (input.empty()) {
+        state.SkipWithError("ecCodes wrote no fields");
+        return;
+    }
+    const fs::path out = input.parent_path() / "out";
+    ConvertOptions o;
+    o.inputs = {input};
+    o.output_dir = out;
+    o.table = fs::path(NIMBO_RESOURCE_DIR) / "DATA" / "GRIBPARM.DAT";
+    o.grid_table = input.parent_path() / "GRID.DAT";
+    uintmax_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+        const ConvertResult r = convert_grib(o, nullptr);
+        if (r.exit_code != 0 || r.written.size() != 1) {
+            state.SkipWithError(r.exit_code != 0 ? r.reason.c_str() : "not one data file");
+            return;
+        }
+        state.PauseTiming();
+        bytes = 0;
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file() && e.path().filename() != "GRID.DAT") bytes += e.file_size();
+        state.ResumeTiming();
+    }
+    distinct_rate(state);
+    state.counters["bytes/point/field"] = static_cast<double>(bytes) / (800.0 * 600.0 * kDistinct);
+}
+BENCHMARK(BM_ConvertDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ecCodes alone on the same file as a program that reads GRIB does it
+// (tools/timing/plain_decode.c): each message read and its values decoded
+// into memory of their own.
+void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
+    const fs::path& input = distinct_input();
+    if (input.empty()) {
+        state.SkipWithError("ecCodes wrote no fields");
+        return;
+    }
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(input.c_str(), "rb");
+        int err = 0;
+        for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
+            size_t n = 0;
+            codes_get_size(h, "values", &n);
+            std::vector<double> values(n);
+            codes_get_double_array(h, "values", values.data(), &n);
+            benchmark::DoNotOptimize(values.data());
+            codes_handle_delete(h);
+        }
+        std::fclose(f);
+    }
+    distinct_rate(state);
+}
+BENCHMARK(BM_EccodesDecodeDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/lookups.h"
+#include "gridfile/navigated_map_fields.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
@@ -331,6 +332,12 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
 
     int32_t pointer = 0;
     int16_t s = 0;
+    if (navigated_map_field(param, level)) {
+        // A map field the file leaves to its navigation: at every hour.
+        status = CHKFLG == 1 ? 0 : read_navigated_map_field(param, read_window(), grid, ld, nrows);
+        trace((ListLine("getit1 end ") << status).str());
+        return;
+    }
     GETITG(hour, level, SPCBLK.param, pointer, s);
     if (s != 0) {
         status = 301;

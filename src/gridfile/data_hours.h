@@ -1,11 +1,12 @@
 // The map fields and the hours and levels that hold data.
 //
-// The converters store the map fields (latitudes and longitudes, the grid
-// step and the Coriolis parameter) at every hour of a file, hour 0
-// included, where the opener looks for the latitudes; a run without an
-// analysis then has an hour 0 that holds nothing else. Such an hour is no
-// forecast hour: the hour list leaves it out, so that no view shows it and
-// stepping, animations, sections and the profile export pass it by.
+// A file that carries its map fields (latitudes and longitudes, the grid
+// step and the Coriolis parameter: older files, and those whose grid the
+// navigation cannot place) has them at every hour, hour 0 included, where
+// the opener looks for the latitudes; a run without an analysis then has
+// an hour 0 that holds nothing else. Such an hour is no forecast hour: the
+// hour list leaves it out, so that no view shows it and stepping,
+// animations, sections and the profile export pass it by.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,7 @@ void correct_longitudes(std::span<float> g) {
     if ((!flag && reader == 1) || (flag && reader == 0))
         for (float& v : g)
             v = -v;
-    const bool exact = k[kExactMapFieldsWord] == kExactMapFields;
+    const bool exact = map_fields_exact(k);
     const float shift = reader != 0 || k[0] != 0 || exact ? 0 : global_shift(k, NAVBLK.version);
     for (float& v : g)
         v = folded(v + shift);
@@ -112,14 +112,6 @@ int32_t stored_field(const C8& name, std::span<float> g) {
 }
 
 } // namespace
-
-float nimbo::coriolis_parameter(float lat) {
-    constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
-    constexpr float kTwoOmega = 2 * 7.2921E-5f;    // the earth's sidereal rotation, twice
-    float f = kTwoOmega * std::sin(lat * kDegree);
-    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
-    return f;
-}
 
 void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
     trace("MPFLTN start " + name.str());

@@ -18,14 +18,12 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
+#include "core/nav/map_fields.h" // coriolis_parameter
 
 namespace nimbo {
 // Status of a map field that was not delivered.
 inline constexpr int32_t kMapFieldMissing = 301;
 
-// The Coriolis parameter of "FFFF" at a latitude (degrees), in 1/s, kept
-// away from 0 within about 10 degrees of the equator.
-float coriolis_parameter(float lat);
 } // namespace nimbo
 
 // Fills the grid with the named field: status 0 when delivered, 301 when not

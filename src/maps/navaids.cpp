@@ -128,15 +128,6 @@ void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2,
     lon2 = static_cast<float>(lon1 + change);
 }
 
-double nimbo::great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
-    // Haversine: short arcs keep their digits.
-    const double p1 = lat1 * kRadian, p2 = lat2 * kRadian;
-    const double h =
-        std::pow(std::sin((p2 - p1) / 2), 2) +
-        std::cos(p1) * std::cos(p2) * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
-    return 2 * 6371200.0 * std::asin(std::min(1.0, std::sqrt(h)));
-}
-
 void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, float& distance) {
     const double p1 = lat1 * kRadian, p2 = lat2 * kRadian, dl = (lon2 - lon1) * kRadian;
     const double k =

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
+#include "core/nav/map_fields.h" // great_circle_metres
 #include "gridfile/records.h"
 
 // Pole position of a polar-stereographic description (word 1 = 5) in x(1),
@@ -35,12 +36,6 @@ void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2,
 // lon1) and the distance in metres, 1.5 times the arc: the custom-grid
 // set-up sizes its grids with this distance.
 void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, float& distance);
-namespace nimbo {
-// The great-circle distance in metres between two points (degrees) on the
-// navigation's sphere of 6371.2 km, exact for short arcs too: the map
-// scale "DMAP" is measured with it.
-double great_circle_metres(double lat1, double lon1, double lat2, double lon2);
-} // namespace nimbo
 // Direction (clockwise from north, -180..180) and distance in metres from
 // point 1 to point 2 on a sphere of 6371.2 km; longitudes positive east.
 void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direction,

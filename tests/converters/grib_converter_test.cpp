@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -115,15 +116,68 @@ TEST_F(GribConverter, FieldsWithoutATableEntryAreCountedAndLaterMessagesRead) {
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     EXPECT_EQ(r.converted, 2);
     EXPECT_EQ(r.unmapped, 1);
-    EXPECT_TRUE(runlog::captured_contains(
-        "2 converted, 1 without a table entry, 0 skipped, 1 repeating a field kept before"));
+    EXPECT_TRUE(runlog::captured_contains("2 converted, 1 without a table entry (named below), 0 "
+                                          "skipped, 1 repeating a field kept before"));
+    EXPECT_TRUE(runlog::captured_contains("not converted (no line for the parameter in "
+                                          "GRIBPARM.DAT): 0.0.250"));
     const DataFile df(r.written.at(0));
     EXPECT_EQ(df.h.IMODEL.str().substr(3), "L");
     float half = 0;
     const std::vector<float> t = df.field("TEMP", " 500", 0, &half);
-    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
+    const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
+    ASSERT_EQ(alat.size(), t.size());
     for (std::size_t k = 0; k < t.size(); ++k)
         ASSERT_NEAR(t[k], 250 + alat[k], half + 1e-3) << k;
+}
+
+// Section 5 of a GRIB2 message: its offset in the message.
+std::size_t section5(const std::vector<unsigned char>& m) {
+    std::size_t at = 16;
+    while (at + 5 <= m.size() && m[at + 4] != 5)
+        at += (std::size_t{m[at]} << 24) | (std::size_t{m[at + 1]} << 16) |
+              (std::size_t{m[at + 2]} << 8) | m[at + 3];
+    return at;
+}
+
+TEST_F(GribConverter, PackingsNoFieldCanHoldAndFilesOfNoGribAreRefused) {
+    LatLonMessage m;
+    m.value = [](double lat, double) { return 250 + lat; };
+    const std::vector<unsigned char> sound = make_latlon_message(m);
+    const std::size_t s5 = section5(sound);
+    ASSERT_LT(s5 + 20, sound.size());
+    // Octets 12-15 of section 5: the reference value (an IEEE real);
+    // 16-17 and 18-19: the binary and decimal scale factors (sign and
+    // magnitude).
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::vector<unsigned char> octets;
+    } cases[] = {
+        {"a reference value that is not a number", 11, {0x7F, 0xC0, 0, 0}},
+        {"an infinite reference value", 11, {0x7F, 0x80, 0, 0}},
+        {"values beyond 1E25", 15, {0x7F, 0xFF}},
+        {"values that vanish", 17, {0x7F, 0xFF}},
+        {"values multiplied by 10^30", 17, {0x80, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bad = sound;
+        std::copy(c.octets.begin(), c.octets.end(), bad.begin() + static_cast<std::ptrdiff_t>(s5 + c.at));
+        write_bytes(folder_.path() / "bad.grib2", bad);
+        runlog::clear_captured();
+        const ConvertResult r = convert({folder_.path() / "bad.grib2"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.reason.find("message 1 skipped: "), std::string::npos) << r.reason;
+        EXPECT_TRUE(r.written.empty());
+        EXPECT_TRUE(data_files().empty());
+        for (const fs::path& p : r.written)
+            fs::remove(p);
+    }
+
+    write_bytes(folder_.path() / "text.grib2", {'n', 'o', ' ', 'g', 'r', 'i', 'b', '\n'});
+    const ConvertResult r = convert({folder_.path() / "text.grib2"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.reason.find("text.grib2: not a GRIB file"), std::string::npos) << r.reason;
 }
 
 TEST_F(GribConverter, MosConverterNamesProbabilityProducts) {
@@ -189,8 +243,10 @@ TEST_F(GribConverter, WafsConversionKeepsExactlyTheOctantsOfItsCode) {
         const DataFile df(files[oct]);
         EXPECT_EQ(df.nx(), 73);
         EXPECT_EQ(df.ny(), 73);
-        const std::vector<float> alat = df.field("ALAT", " SFC", 0);
-        const std::vector<float> alon = df.field("ALON", " SFC", 0);
+        const std::vector<float> alat = read_map_field(files[oct], "ALAT");
+        const std::vector<float> alon = read_map_field(files[oct], "ALON");
+        ASSERT_EQ(alat.size(), 73u * 73u);
+        ASSERT_EQ(alon.size(), 73u * 73u);
         EXPECT_NEAR(alat.front(), 0, 1e-3);
         EXPECT_NEAR(alat.back(), 90, 1e-3);
         EXPECT_LT(lon_gap(-alon.front(), west), 1e-3);
@@ -225,26 +281,53 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
     GribTable t;
     std::string error;
     ASSERT_TRUE(t.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
+    // Layers (a second surface of the same type) take the code of their
+    // middle; a layer between surfaces of two types has none.
+    constexpr double kSingle = std::numeric_limits<double>::quiet_NaN(); // no second surface
     const struct {
         int edition;
         const char* key;
         long type;
-        double value;
+        double value, second;
         const char* name; // nullptr: no field
         const char* level;
     } cases[] = {
-        {2, "0.0.0", 103, 2, "TEMP", " SFC"}, // the air at 2 m is the surface's
-        {2, "0.0.0", 1, 0, "TSOL", " SFC"},   // the ground or water surface itself
-        {2, "0.1.1", 103, 2, "RELH", " SFC"},  {2, "0.0.6", 103, 2, "DWPT", " SFC"},
-        {2, "0.0.0", 103, 80, "TEMP", "H008"}, {2, "0.0.0", 100, 85000, "TEMP", " 850"},
-        {2, "0.2.2", 103, 10, "UGRD", " 10M"}, {2, "0.1.198", 103, 2, "MNRH", "  2M"},
-        {1, "2.11", 105, 2, "TEMP", " SFC"},   {1, "2.11", 1, 0, "TSOL", " SFC"},
-        {1, "128.167", 1, 0, "TEMP", " SFC"},  {1, "2.11", 100, 500, "TEMP", " 500"},
-        {2, "0.0.250", 1, 0, nullptr, ""},
+        {2, "0.0.0", 103, 2, kSingle, "TEMP", " SFC"}, // the air at 2 m is the surface's
+        {2, "0.0.0", 1, 0, kSingle, "TSOL", " SFC"},   // the ground or water surface itself
+        {2, "0.1.1", 103, 2, kSingle, "RELH", " SFC"},
+        {2, "0.0.6", 103, 2, kSingle, "DWPT", " SFC"},
+        {2, "0.0.0", 103, 80, kSingle, "TEMP", "H008"},
+        {2, "0.0.0", 100, 85000, kSingle, "TEMP", " 850"},
+        {2, "0.2.2", 103, 10, kSingle, "UGRD", " 10M"},
+        {2, "0.1.198", 103, 2, kSingle, "MNRH", "  2M"},
+        {1, "2.11", 105, 2, kSingle, "TEMP", " SFC"},
+        {1, "2.11", 1, 0, kSingle, "TSOL", " SFC"},
+        {1, "128.167", 1, 0, kSingle, "TEMP", " SFC"},
+        {1, "2.11", 100, 500, kSingle, "TEMP", " 500"},
+        {2, "0.0.4", 103, 2, kSingle, "TMAX", " SFC"},
+        {2, "0.2.10", 100, 50000, kSingle, "AVOR", " 500"},
+        {2, "2.0.0", 1, 0, kSingle, "LAND", " SFC"},
+        {2, "0.7.192", 1, 0, kSingle, "LFTX", " SFC"},
+        {2, "0.7.193", 1, 0, kSingle, "LFT4", " SFC"},
+        {2, "0.1.3", 200, 0, kSingle, "PWAT", " SFC"},
+        {2, "0.1.1", 200, 0, kSingle, nullptr, ""}, // the column's humidity is not the 2 m air's
+        {2, "0.0.250", 1, 0, kSingle, nullptr, ""},
+        {2, "0.7.6", 108, 18000, 0, "CAPE", "B090"},
+        {2, "0.7.7", 108, 25500, 0, "CINH", "B128"},
+        {2, "0.0.0", 108, 3000, 0, "TEMP", "B015"},
+        {2, "0.7.8", 103, 3000, 0, "HLCY", "M015"},
+        {2, "0.2.194", 103, 6000, 0, "USTM", "M030"},
+        {2, "0.0.0", 106, 0, 0.1, "TEMP", "  5U"},
+        {2, "2.0.192", 106, 1, 2, "MSOL", "150U"},
+        {1, "2.157", 116, 180, 0, "CAPE", "B090"},
+        {1, "2.11", 112, 10, 40, "TEMP", " 25U"},
+        {2, "0.1.1", 104, 0.33, 1, nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.type));
-        const auto got = t.naming(c.edition, c.key, false, true, c.type, c.value);
+        GribLevel at{c.type, c.value};
+        if (!std::isnan(c.second)) at.second = c.second;
+        const auto got = t.naming(c.edition, c.key, false, at);
         if (!c.name) {
             EXPECT_FALSE(got);
             continue;
@@ -252,9 +335,10 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->param.name, c.name);
         EXPECT_EQ(got->level, c.level);
+        if (!at.second) continue;
+        at.other_second = true;
+        EXPECT_FALSE(t.naming(c.edition, c.key, false, at));
     }
-    // A layer between two surfaces has no level.
-    EXPECT_FALSE(t.naming(2, "0.0.0", false, false, 103, 2));
 
     const fs::path file = folder_.path() / "bad.dat";
     std::ofstream(file) << "FIELD 2 0.0.0 103 2 TEMP \" SFC\"\nFIELD 2 0.0.0 x 2 TEMP \" SFC\"\n";

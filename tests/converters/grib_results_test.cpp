@@ -171,7 +171,7 @@ struct SharedFile {
     int16_t hour;
     int message; // the message of that field
     int version;
-    double offset; // the program's change of units (kelvin to Celsius by 273.16)
+    double offset; // the table's or the program's change of units (kelvin to Celsius)
     // How close the positions come to ecCodes' own: the Mercator grid's
     // increments disagree with its last point, whose corner is kept.
     double position = 0.01;
@@ -184,7 +184,8 @@ const SharedFile kSharedFiles[] = {
     {"NdfdFireOutlook", "grib-rs/ds.critfireo.bin", "CFWX", " SFC", 24, 1, 3, 0},
     {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
-    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, 0, 0.04},
+    // The day's highest temperature is kept in Celsius, as the table says.
+    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15, 0.04},
     // The 2 m temperature is the surface air.
     {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", " SFC", 0, 1, 2, -273.16},
     // Its precipitation rates jump by more than 179 steps of their 0.2. It
@@ -279,9 +280,11 @@ TEST_F(ConvertedFile, WaveHeightsStayUndefinedOverLand) {
     ASSERT_EQ(d.lat.size(), nx * ny);
     ASSERT_FALSE(m.jpos);
     const auto message_point = [&](std::size_t k) { return (ny - 1 - k / nx) * nx + k % nx; };
+    // The file leaves its positions to the navigation of its description,
+    // which places every point within 0.01 degree of ecCodes' position.
     for (std::size_t k = 0; k < nx * ny; ++k) {
-        ASSERT_FLOAT_EQ(d.lat[k], static_cast<float>(m.lat[message_point(k)])) << k;
-        ASSERT_LT(lon_gap(-d.lon[k], m.lon[message_point(k)]), 1e-4) << k;
+        ASSERT_NEAR(d.lat[k], m.lat[message_point(k)], 0.01) << k;
+        ASSERT_LT(lon_gap(-d.lon[k], m.lon[message_point(k)]), 0.01) << k;
     }
     // The dumped points nearest 40 N 116 W, in Nevada, and 40 N 130 W, off
     // the coast.
@@ -312,7 +315,8 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
     ASSERT_TRUE(positions(r.written.at(0), alat, alon, nx_read, ny_read));
     // Points [j, i] of the message (rows from the south) with their
     // longitude and latitude in pygrib's tests (some printed to four
-    // decimals).
+    // decimals); the navigation of the file's description places them
+    // within a thousandth of a degree.
     constexpr std::size_t nx = 339, ny = 224;
     ASSERT_EQ(alat.size(), nx * ny);
     const struct {
@@ -325,8 +329,8 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
                   {112, 113, -66.676034, 18.2714926}};
     for (const auto& p : points) {
         SCOPED_TRACE(std::to_string(p.j) + " " + std::to_string(p.i));
-        EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 2e-4);
-        EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 2e-4);
+        EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 1e-3);
+        EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 1e-3);
     }
 }
 
@@ -397,8 +401,9 @@ TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     EXPECT_TRUE(runlog::captured_contains("1 messages (2 fields), 2 converted"));
     const DataFile df(r.written.at(0));
-    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
-    const std::vector<float> alon = df.field("ALON", " SFC", 0);
+    const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
+    const std::vector<float> alon = read_map_field(r.written[0], "ALON");
+    ASSERT_EQ(alat.size(), alon.size());
     for (const LatLonMessage* m : {&u, &v}) {
         const char* name = m->number == 2 ? "UGRD" : "VGRD";
         SCOPED_TRACE(name);
@@ -433,17 +438,21 @@ TEST_F(ConvertedFile, MapFieldsLetTheDiagnosticsRun) {
     const ConvertResult r = convert({folder_.path() / "run.grib2"});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
 
-    // The grid step along the row and the Coriolis parameter.
+    // The grid step along the row and the Coriolis parameter, which the
+    // file leaves to the navigation of its description.
     const DataFile df(r.written.at(0));
-    const std::vector<float> alat = df.field("ALAT", " SFC", 0);
-    float half_step = 0, half_f = 0;
-    const std::vector<float> step = df.field("DMAP", " SFC", 0, &half_step);
-    const std::vector<float> f = df.field("FFFF", " SFC", 0, &half_f);
+    EXPECT_FALSE(df.has("DMAP", " SFC", 0));
+    const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
+    const std::vector<float> step = read_map_field(r.written[0], "DMAP");
+    const std::vector<float> f = read_map_field(r.written[0], "FFFF");
+    ASSERT_EQ(alat.size(), 288u * 145u);
+    ASSERT_EQ(step.size(), alat.size());
+    ASSERT_EQ(f.size(), alat.size());
     constexpr double kRad = 3.14159265358979 / 180;
     for (std::size_t k = 0; k < alat.size(); k += 97) {
         const double row = 6371200.0 * 1.25 * kRad * std::cos(alat[k] * kRad);
-        ASSERT_NEAR(step[k], row, 1e-4 * row + half_step + 1) << k;
-        ASSERT_NEAR(f[k], nimbo::coriolis_parameter(alat[k]), half_f + 1e-9) << k;
+        ASSERT_NEAR(step[k], row, 1e-4 * row + 1) << k;
+        ASSERT_NEAR(f[k], nimbo::coriolis_parameter(alat[k]), 1e-9) << k;
     }
     // Advection, which divides by the grid step, comes out everywhere
     // between the poles.
@@ -455,17 +464,20 @@ TEST_F(ConvertedFile, MapFieldsLetTheDiagnosticsRun) {
         }
 }
 
-TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {
+TEST_F(GribConverter, PositionsTheNavigationGivesAreLeftToTheReaders) {
     // A grid around the North Pole: near the pole the longitude turns by
-    // up to 180 degrees from one point to the next.
+    // up to 180 degrees from one point to the next, which the packing of
+    // version 2 could not hold; the file carries no positions, and the
+    // reader's navigation gives them back.
     PolarMessage p;
     p.value = [](long i, long j) { return 250.0 + 0.1 * static_cast<double>(i + j); };
     write_bytes(folder_.path() / "polar.grib2", make_polar_message(p));
     const ConvertResult r = convert({folder_.path() / "polar.grib2"});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
-    EXPECT_EQ(r.versions.at(0), 3);
-    EXPECT_TRUE(runlog::captured_contains(
-        "fields (version 3: latitudes and longitudes beyond the version-2 packing)"));
+    EXPECT_EQ(r.versions.at(0), 2);
+    const DataFile df(r.written[0]);
+    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kNavigatedMapFields);
+    EXPECT_EQ(df.pointers.size(), 1u) << "the temperature alone";
     int32_t nx = 0, ny = 0;
     ASSERT_LE(open(r.written[0], nx, ny), 0) << OPNSTA.message.trimmed();
     const std::vector<float> alat = read("ALAT", " SFC", 0, nx, ny);
@@ -473,10 +485,36 @@ TEST_F(GribConverter, PositionsThePackingCannotHoldAreWrittenInVersion3) {
     const Message m = eccodes_message(folder_.path() / "polar.grib2", 1);
     ASSERT_TRUE(m.ok);
     ASSERT_EQ(alat.size(), m.lat.size());
+    // Within an arc of 0.01 degree.
+    constexpr double kRad = 3.14159265358979 / 180;
     for (std::size_t k = 0; k < alat.size(); ++k) {
         ASSERT_NEAR(alat[k], m.lat[k], 0.01) << k;
-        ASSERT_LT(lon_gap(-alon[k], m.lon[k]), 0.01) << k;
+        ASSERT_LT(lon_gap(-alon[k], m.lon[k]) * std::cos(m.lat[k] * kRad), 0.01) << k;
     }
+}
+
+TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
+    // A Lambert grid on the ellipsoid, which the navigation takes for a
+    // sphere: its positions are stored, where the opener looks for them,
+    // and read back as they are.
+    const std::vector<unsigned char> bytes = make_lambert_message(5);
+    ASSERT_FALSE(bytes.empty());
+    write_bytes(folder_.path() / "ellipsoid.grib2", bytes);
+    const ConvertResult r = convert({folder_.path() / "ellipsoid.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    EXPECT_TRUE(runlog::captured_contains("with the map fields, which the navigation"));
+    const DataFile df(r.written.at(0));
+    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kExactMapFields);
+    for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
+        EXPECT_TRUE(df.has(name, " SFC", 0)) << name;
+    const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
+    const Message m = eccodes_message(folder_.path() / "ellipsoid.grib2", 1);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(alat.size(), m.lat.size());
+    float half = 0;
+    if (r.versions[0] == 2) df.field("ALAT", " SFC", 0, &half);
+    for (std::size_t k = 0; k < alat.size(); ++k)
+        ASSERT_NEAR(alat[k], m.lat[k], half + 1e-4) << k;
 }
 
 TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {

@@ -226,6 +226,19 @@ class GribConverter : public nimbo::testing::NimboTest {
         return grid;
     }
 
+    // A map field of a written file at full resolution, through the
+    // program's reader (stored in the file, or from its navigation).
+    std::vector<float> read_map_field(const fs::path& file, const char* name) {
+        // A fresh working directory each time.
+        nimbo::testing::reset_records();
+        fs::remove(folder_.path() / "GRIDRCTY.DAT");
+        fs::remove(folder_.path() / "GRIDGDS.DAT");
+        int32_t nx = 0, ny = 0;
+        const int32_t status = open(file, nx, ny);
+        EXPECT_LE(status, 0) << OPNSTA.message.trimmed();
+        return status > 0 ? std::vector<float>() : read(name, " SFC", 0, nx, ny);
+    }
+
   private:
     std::vector<std::string> listing() const {
         std::vector<std::string> names;

@@ -108,22 +108,7 @@ std::vector<unsigned char> made(const std::string& maker) {
     }
     if (maker == "gaussian")
         return make_sample_message("regular_gg_sfc_grib2", [](codes_handle*) { return 0; });
-    return make_sample_message("GRIB2", [](codes_handle* h) {
-        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-        err |= codes_set_long(h, "shapeOfTheEarth", 6);
-        err |= codes_set_long(h, "Nx", 93);
-        err |= codes_set_long(h, "Ny", 65);
-        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
-        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
-        err |= codes_set_double(h, "LaDInDegrees", 25);
-        err |= codes_set_double(h, "LoVInDegrees", 265);
-        err |= codes_set_double(h, "Latin1InDegrees", 25);
-        err |= codes_set_double(h, "Latin2InDegrees", 25);
-        err |= codes_set_double(h, "DxInMetres", 81270.5);
-        err |= codes_set_double(h, "DyInMetres", 81270.5);
-        err |= codes_set_long(h, "iScansNegatively", 0);
-        return err | codes_set_long(h, "jScansPositively", 1);
-    });
+    return make_lambert_message(6);
 }
 
 // A GEMPAK Mercator grid of 121 x 81 points from 15 N 126 W to 50 N 66 W:
@@ -311,7 +296,8 @@ class GridKind : public GribConverter, public ::testing::WithParamInterface<Kind
         // The global grid in the version whose reader shifted its longitudes.
         if (source == "made:global") EXPECT_EQ(r.versions[0], 2);
         // Half the packing step of the map scale a version-2 file keeps.
-        if (r.versions[0] == 2) DataFile(r.written[0]).field("DMAP", " SFC", 0, &dmap_packing_);
+        if (r.versions[0] == 2 && DataFile(r.written[0]).has("DMAP", " SFC", 0))
+            DataFile(r.written[0]).field("DMAP", " SFC", 0, &dmap_packing_);
         return r.written[0];
     }
 
@@ -516,14 +502,18 @@ TEST_P(GridKind, ContoursAndGradientsFollowTheMap) {
     };
     // Centred differences, away from the poles: the window's edges take
     // one-sided ones, good to a few per cent on the coarsest grids.
+    // The converters' positions come from the navigation of the grid's
+    // description (within 0.01 degree of their source's): on the 0.012
+    // degree Mercator grid that leaves about one per cent more.
+    const double kGradient = source == "grib2/pygrib/dspr.temp.bin" ? 0.015 : 0.01;
     int checked = 0;
     for (std::size_t p = 0; p < dlat.size(); ++p) {
         const double phi = lat[0].values[p], west = lon[0].values[p];
         const int i = static_cast<int>(p) % nx, j = static_cast<int>(p) / nx;
         if (i == 0 || j == 0 || i == nx - 1 || j == ny - 1) continue;
         if (std::fabs(phi) > 75 || near_date_line(i, j)) continue;
-        ASSERT_NEAR(dlat[p] / degree, 1, 0.01) << "point " << p << " at " << phi << " " << west;
-        ASSERT_NEAR(dlon[p] * std::cos(phi * kRad) / degree, 1, 0.01)
+        ASSERT_NEAR(dlat[p] / degree, 1, kGradient) << "point " << p << " at " << phi << " " << west;
+        ASSERT_NEAR(dlon[p] * std::cos(phi * kRad) / degree, 1, kGradient)
             << "point " << p << " at " << phi << " " << west;
         ++checked;
     }

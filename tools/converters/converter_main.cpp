@@ -147,7 +147,12 @@ int main(int argc, char** argv) {
     runlog::close();
     // A failed file or message has been named on its own line already.
     if (r.exit_code != 0 && r.exit_code != 1) return stop(r.exit_code, r.reason);
-    std::fprintf(stderr, "%s: %zu data files written%s\n", kName, r.written.size(),
+    // The last line names the data files to open, as nimboscan takes them.
+    std::string names;
+    for (const fs::path& p : r.written)
+        names += " " + p.filename().string();
+    std::fprintf(stderr, "%s: %zu data file%s written%s%s%s\n", kName, r.written.size(),
+                 r.written.size() == 1 ? "" : "s", names.empty() ? "" : ":", names.c_str(),
                  r.exit_code == 1 ? "; what could not be converted is named above" : "");
     return r.exit_code;
 }

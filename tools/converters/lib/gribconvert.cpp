@@ -1,6 +1,7 @@
 #include "gribconvert.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
-#include "maps/mapfactors.h"
+#include "core/nav/map_fields.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
@@ -96,6 +97,7 @@ struct FieldRef {
     int64_t undefined = 0;
     double precision = 0; // of the GRIB message
     bool packs = true;    // the version-2 packing keeps that precision
+    pgdwriter::Pak181Differences differences;
 };
 
 // All fields of one model run on one grid.
@@ -115,16 +117,14 @@ std::string two(int v) {
 
 // The map fields that the program reads from a data file: "ALAT" and
 // "ALON" (degrees, positive west), "DMAP" (the distance of one grid step,
-// m) and "FFFF" (the Coriolis parameter).
+// m) and "FFFF" (the Coriolis parameter), from ecCodes' positions.
 struct MapFields {
     std::vector<float> lat, west, step, coriolis;
-    explicit MapFields(const GribGrid& g) : lat(g.lat), step(row_step_metres(g)) {
-        west.resize(g.lon.size());
-        coriolis.resize(g.lat.size());
-        for (std::size_t k = 0; k < west.size(); ++k) {
-            west[k] = -g.lon[k];
-            coriolis[k] = coriolis_parameter(g.lat[k]);
-        }
+    explicit MapFields(const GribGrid& g) {
+        map_field_values(MapField::Lat, g.lat, g.lon, g.nx, g.ny, lat);
+        map_field_values(MapField::Lon, g.lat, g.lon, g.nx, g.ny, west);
+        map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step);
+        map_field_values(MapField::Coriolis, g.lat, g.lon, g.nx, g.ny, coriolis);
     }
     std::vector<std::pair<const char*, const std::vector<float>*>> named() const {
         return {{"ALAT", &lat}, {"ALON", &west}, {"DMAP", &step}, {"FFFF", &coriolis}};
@@ -158,6 +158,7 @@ class Run {
         }
         for (std::size_t k = 0; k < o_.inputs.size(); ++k)
             scan(k);
+        name_dropped();
         for (Group& g : groups_)
             write(g);
         if (r_.exit_code == 0 && r_.written.empty()) {
@@ -217,6 +218,12 @@ class Run {
         for (const ScanNote& n : s.notes)
             note(n.text, n.kind);
         r_.messages += s.messages;
+        if (s.messages == 0 && !s.broken) {
+            note(path.string() + ": not a GRIB file (no GRIB message in it)", NoteKind::Failure);
+            return;
+        }
+        for (const DroppedField& d : s.dropped)
+            gather(d);
         if (s.broken) {
             spool_.cut(start);
             r_.skipped += s.messages;
@@ -238,20 +245,51 @@ class Run {
         note(path.string() + ": " + std::to_string(s.messages) + " messages" +
              (s.fields != s.messages ? " (" + std::to_string(s.fields) + " fields)" : "") + ", " +
              std::to_string(s.converted) + " converted, " + std::to_string(s.unmapped) +
-             " without a table entry, " + std::to_string(s.skipped) + " skipped" +
+             " without a table entry" + (s.unmapped > 0 ? std::string(" (named below)") : "") + ", " + std::to_string(s.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +
              ")");
     }
 
+    // A field without a table entry joins the others of its parameter and
+    // kind of level.
+    void gather(const DroppedField& d) {
+        const auto [it, added] = dropped_index_.emplace(d.param + "\n" + d.level, dropped_.size());
+        if (added) dropped_.push_back({d, {}});
+        Dropped& k = dropped_[it->second];
+        if (std::find(k.values.begin(), k.values.end(), d.value) == k.values.end())
+            k.values.push_back(d.value);
+    }
+
+    // Names each parameter and kind of level that no table line converts,
+    // once, with its levels.
+    void name_dropped() {
+        constexpr std::size_t kShown = 6;
+        const std::string table = o_.table.filename().string();
+        for (const Dropped& k : dropped_) {
+            std::string values;
+            for (std::size_t n = 0; n < k.values.size() && n < kShown; ++n)
+                values += (n ? " " : "") + k.values[n];
+            if (k.values.size() > kShown)
+                values += " ... (" + std::to_string(k.values.size()) + " levels)";
+            note("not converted (" + k.first.reason + " in " + table + "): " + k.first.param +
+                 " at " + k.first.level + ": " + values);
+        }
+    }
+
     // The run's copy of a scanned grid, with its coordinates; null when they
     // cannot be read back.
     const GribGrid* keep(const ScannedGrid& sg) {
         for (const GribGrid& k : grids_)
-            if (same_grid(k, sg.grid) && k.letter == sg.grid.letter && k.octant == sg.grid.octant)
+            if (same_grid(k, sg.grid) && k.letter == sg.grid.letter && k.octant == sg.grid.octant &&
+                k.navigated == sg.grid.navigated)
                 return &k;
         GribGrid g = sg.grid;
+        if (g.navigated) {
+            grids_.push_back(std::move(g));
+            return &grids_.back();
+        }
         const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
         g.lat.resize(n);
         g.lon.resize(n);
@@ -281,8 +319,8 @@ class Run {
         }
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back(
-            {f.param, f.level, f.step, f.values_at, f.undefined, f.precision, f.packs});
+        g->fields.push_back({f.param, f.level, f.step, f.values_at, f.undefined, f.precision,
+                             f.packs, {f.lo, f.hi}});
         return true;
     }
 
@@ -299,17 +337,18 @@ class Run {
         return name;
     }
 
-    // The description of a group's data file: the map fields at hour 0,
-    // where the program looks for the latitudes when it opens the file, and
-    // at every hour of the fields, where the diagnostics fetch them; then
-    // the fields, read back from the spool as they are written.
+    // The description of a group's data file: the map fields, unless its
+    // description navigates to them (`maps` null), at hour 0, where the
+    // program looks for the latitudes when it opens the file, and at every
+    // hour of the fields, where the diagnostics fetch them; then the
+    // fields, read back from the spool as they are written.
     pgdwriter::FileSpec spec_of(const Group& g, const std::shared_ptr<const MapFields>& maps,
                                 int version) {
         const GribGrid& grid = *g.grid;
         pgdwriter::FileSpec spec;
         spec.model = g.model + grid.letter;
         spec.kgds = grid.kgds;
-        spec.kgds[kExactMapFieldsWord] = kExactMapFields;
+        spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
         if (version == 3) spec.kgds[99] = kModelSubKind;
         spec.year = g.year;
         spec.month = g.month;
@@ -319,6 +358,7 @@ class Run {
         std::set<int16_t> hours{0};
         for (const FieldRef& f : g.fields)
             hours.insert(f.hour);
+        if (!maps) hours.clear();
         for (const int16_t h : hours)
             for (const auto& [param, values] : maps->named()) {
                 pgdwriter::Field fd;
@@ -338,6 +378,7 @@ class Run {
             fd.level = f.level;
             fd.hour = f.hour;
             fd.precision = static_cast<float>(f.precision);
+            if (f.undefined == 0) fd.differences = f.differences;
             fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
                 v.resize(points);
                 if (spool_.read(at, v)) return true;
@@ -374,7 +415,7 @@ class Run {
             if (!f.packs && coarse.empty())
                 coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
         }
-        const auto maps = std::make_shared<const MapFields>(grid);
+        const auto maps = grid.navigated ? nullptr : std::make_shared<const MapFields>(grid);
         int version = 2;
         std::string why;
         if (undefined > 0) {
@@ -383,7 +424,7 @@ class Run {
         } else if (!coarse.empty()) {
             version = 3;
             why = "the version-2 packing is coarser than the GRIB values of " + coarse;
-        } else if (!positions_fit_packing(*maps, grid.nx, grid.ny)) {
+        } else if (maps && !positions_fit_packing(*maps, grid.nx, grid.ny)) {
             version = 3;
             why = "latitudes and longitudes beyond the version-2 packing";
         }
@@ -404,7 +445,11 @@ class Run {
         r_.written.push_back(path);
         r_.versions.push_back(version);
         note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) +
-             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) + ")");
+             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
+             (maps ? "; with the map fields, which the navigation of the grid's description "
+                     "cannot place within 0.01 degree"
+                   : "") +
+             ")");
     }
 
     const ConvertOptions& o_;
@@ -415,6 +460,12 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
+    struct Dropped {
+        DroppedField first;
+        std::vector<std::string> values;
+    };
+    std::vector<Dropped> dropped_;
+    std::map<std::string, std::size_t> dropped_index_;
 };
 
 } // namespace

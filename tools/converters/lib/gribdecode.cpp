@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include <eccodes.h>
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
+#include "gempak/grib2/scaling_check.h"
 #include "gribframe.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
@@ -44,6 +46,28 @@ double decimal_precision(codes_handle* h) {
         return 0;
     return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
            std::pow(10.0, -static_cast<double>(D));
+}
+
+// Values from here on are no values to the readers of the data files.
+constexpr double kLargestValue = 1.0e25;
+
+// Why the packing of a message cannot give values a field can hold, as
+// ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
+// checked before, where a reference value that is not a number still
+// shows): the scaling check of the GRIB2 unpacking, on the reference as a
+// real.
+std::string packing_error(codes_handle* h) {
+    double R = 0;
+    long E = 0, D = 0, bits = 0;
+    if (codes_get_double(h, "referenceValue", &R) != 0 ||
+        codes_get_long(h, "binaryScaleFactor", &E) != 0 ||
+        codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
+        codes_get_long(h, "bitsPerValue", &bits) != 0)
+        return {};
+    const std::string why = grib2::scaling_error(
+        std::bit_cast<uint32_t>(static_cast<float>(R)), static_cast<int32_t>(E),
+        static_cast<int32_t>(D), static_cast<int32_t>(bits));
+    return why.empty() ? why : "its packing gives " + why;
 }
 
 std::string get_string(codes_handle* h, const char* key) {
@@ -144,7 +168,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         for (const int32_t k : g.grid.kgds)
             w.i64(k);
         for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
-                                int64_t{g.grid.number}, int64_t{g.grid.octant}, g.lat_at, g.lon_at})
+                                int64_t{g.grid.number}, int64_t{g.grid.octant},
+                                int64_t{g.grid.navigated}, g.lat_at, g.lon_at})
             w.i64(v);
     }
     w.i64(static_cast<int64_t>(s.found.size()));
@@ -160,12 +185,18 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(f.undefined);
         w.i64(std::bit_cast<int64_t>(f.precision));
         w.i64(f.packs ? 1 : 0);
+        w.i64(std::bit_cast<int32_t>(f.lo));
+        w.i64(std::bit_cast<int32_t>(f.hi));
     }
     w.i64(static_cast<int64_t>(s.notes.size()));
     for (const ScanNote& n : s.notes) {
         w.i64(static_cast<int64_t>(n.kind));
         w.text(n.text);
     }
+    w.i64(static_cast<int64_t>(s.dropped.size()));
+    for (const DroppedField& d : s.dropped)
+        for (const std::string* t : {&d.param, &d.level, &d.reason, &d.value})
+            w.text(*t);
     return std::move(w.out);
 }
 
@@ -176,7 +207,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
     for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
         *v = static_cast<long>(r.i64());
     s.broken = r.i64() != 0;
-    s.grids.resize(r.count(8 * 107));
+    s.grids.resize(r.count(8 * 108));
     for (ScannedGrid& g : s.grids) {
         for (int32_t& k : g.grid.kgds)
             k = static_cast<int32_t>(r.i64());
@@ -185,10 +216,11 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.grid.letter = static_cast<char>(r.i64());
         g.grid.number = static_cast<int32_t>(r.i64());
         g.grid.octant = static_cast<char>(r.i64());
+        g.grid.navigated = r.i64() != 0;
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 13));
+    s.found.resize(r.count(8 * 15));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -203,6 +235,8 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.undefined = r.i64();
         f.precision = std::bit_cast<double>(r.i64());
         f.packs = r.i64() != 0;
+        f.lo = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
+        f.hi = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
         if (!(f.precision >= 0)) r.ok = false;
         if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
     }
@@ -213,6 +247,10 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         n.kind = static_cast<NoteKind>(kind);
         n.text = r.text();
     }
+    s.dropped.resize(r.count(32));
+    for (DroppedField& d : s.dropped)
+        for (std::string* t : {&d.param, &d.level, &d.reason, &d.value})
+            *t = r.text();
     return r.done();
 }
 
@@ -270,22 +308,64 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         std::vector<int32_t> indices;
         for (GribGrid& g : found) {
             ScannedGrid s;
-            s.lat_at = sink_(g.lat);
-            s.lon_at = sink_(g.lon);
+            g.navigated = navigation_places(g);
+            if (!g.navigated) {
+                s.lat_at = sink_(g.lat);
+                s.lon_at = sink_(g.lon);
+            }
+            // The record's copy without the point lists.
+            std::vector<std::size_t> order = std::move(g.order);
+            g.lat = {};
+            g.lon = {};
             s.grid = g;
-            s.grid.order.clear();
-            s.grid.lat.clear();
-            s.grid.lon.clear();
+            g.order = std::move(order);
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
-            g.lat.clear();
-            g.lon.clear();
+            // The rows whose points lie one after another in the message.
+            const auto nx = static_cast<std::size_t>(g.nx);
+            std::vector<bool>& rows = contiguous_.emplace_back(static_cast<std::size_t>(g.ny));
+            for (std::size_t j = 0; j < rows.size(); ++j) {
+                bool run = true;
+                for (std::size_t i = 1; i < nx && run; ++i)
+                    run = g.order[j * nx + i] == g.order[j * nx] + i;
+                rows[j] = run;
+            }
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
     }
     if (it->second.empty()) note(where + " skipped: " + grid_errors_[key]);
     return it->second.empty() ? none : it->second;
+}
+
+void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel& at,
+                          bool param_known) {
+    auto* h = static_cast<codes_handle*>(handle);
+    DroppedField d;
+    // ecCodes' short names, once for each parameter and kind of level (it
+    // looks them up in long tables; its long names would take longer to
+    // find than the run's decoding).
+    const std::string known = key + "/" + std::to_string(at.type) + (at.other_second ? "+" : "");
+    auto [it, first] = dropped_names_.try_emplace(known);
+    if (first) {
+        std::string& param = it->second.first;
+        std::string& level = it->second.second;
+        param = key;
+        const std::string short_name = get_string(h, "shortName");
+        if (!short_name.empty() && short_name != "unknown") param += " " + short_name;
+        level = "level type " + std::to_string(at.type);
+        const std::string kind = get_string(h, "typeOfLevel");
+        if (!kind.empty() && kind != "unknown") level += " (" + kind + ")";
+        if (at.other_second) level += " to a surface of another type";
+    }
+    d.param = it->second.first;
+    d.level = it->second.second;
+    d.reason = !param_known ? "no line for the parameter" : "no line for the level";
+    std::ostringstream v;
+    v << at.value;
+    if (at.second) v << "-" << *at.second;
+    d.value = v.str();
+    scan_.dropped.push_back(std::move(d));
 }
 
 void MessageDecoder::decode_field(std::span<const unsigned char> field, const std::string& where) {
@@ -308,35 +388,57 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     codes_handle* h = hd.h;
     const int edition = static_cast<int>(get_long(h, "editionNumber"));
     std::string key;
-    long type = 0;
-    double value = 0;
-    bool one_level = true;
+    GribLevel at;
     if (edition == 2) {
         key = std::to_string(get_long(h, "discipline")) + "." +
               std::to_string(get_long(h, "parameterCategory")) + "." +
               std::to_string(get_long(h, "parameterNumber"));
         const long pdt = get_long(h, "productDefinitionTemplateNumber");
         if (pdt == 5 || pdt == 9) key += ":p";
+        // A surface's value in its unit: scaled value x 10^-factor.
+        const auto surface = [&](const char* scaled_key,
+                                 const char* factor_key) -> std::optional<double> {
+            const long scaled = get_long(h, scaled_key, 0);
+            const long factor = get_long(h, factor_key, 0);
+            if (scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG) return std::nullopt;
+            return static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
+        };
+        at.type = get_long(h, "typeOfFirstFixedSurface");
+        at.value = surface("scaledValueOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface")
+                       .value_or(0.0);
         const long second = get_long(h, "typeOfSecondFixedSurface", 255);
-        const long scaled = get_long(h, "scaledValueOfFirstFixedSurface", 0);
-        const long factor = get_long(h, "scaleFactorOfFirstFixedSurface", 0);
-        value = scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG
-                    ? 0.0
-                    : static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
-        one_level = second == 255 || second == GRIB_MISSING_LONG;
-        type = get_long(h, "typeOfFirstFixedSurface");
+        if (second != 255 && second != GRIB_MISSING_LONG) {
+            at.second =
+                surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
+            at.other_second = second != at.type || !at.second;
+        }
     } else {
         key = std::to_string(get_long(h, "table2Version")) + "." +
               std::to_string(get_long(h, "indicatorOfParameter"));
-        type = get_long(h, "indicatorOfTypeOfLevel");
-        value = static_cast<double>(get_long(h, "level"));
+        at.type = get_long(h, "indicatorOfTypeOfLevel");
+        // The GRIB1 level types that give a layer by its top and bottom.
+        static constexpr long kLayers[] = {101, 104, 106, 108, 110, 112,
+                                           114, 116, 120, 121, 128, 141};
+        if (std::find(std::begin(kLayers), std::end(kLayers), at.type) != std::end(kLayers)) {
+            at.value = static_cast<double>(get_long(h, "topLevel"));
+            at.second = static_cast<double>(get_long(h, "bottomLevel"));
+        } else {
+            at.value = static_cast<double>(get_long(h, "level"));
+        }
     }
-    const std::optional<Naming> naming =
-        table_.naming(edition, key, kind_ == Converter::Mos, one_level, type, value);
+    const std::optional<Naming> naming = table_.naming(edition, key, kind_ == Converter::Mos, at);
     codes_set_long(h, "stepUnits", 1);
     const long step = get_long(h, "endStep", -1);
-    if (!naming || step < 0 || step > 32767) {
+    if (!naming) {
         ++scan_.unmapped;
+        drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos) != nullptr);
+        return;
+    }
+    if (step < 0 || step > 32767) {
+        ++scan_.skipped;
+        note(where + " skipped: its forecast hour " + std::to_string(step) +
+                 " is not one of 0 to 32767",
+             NoteKind::Failure);
         return;
     }
     const ParamRule* rule = &naming->param;
@@ -347,6 +449,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
 
+    if (const std::string why = packing_error(h); !why.empty()) {
+        ++scan_.skipped;
+        note(where + " skipped: " + why, NoteKind::Failure);
+        return;
+    }
     size_t n = 0;
     if (codes_set_double(h, "missingValue", kNoValue) != 0 ||
         codes_get_size(h, "values", &n) != 0) {
@@ -371,6 +478,28 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
 
+    // Values of no bits are the reference value throughout (ecCodes makes
+    // more of a complex packing without groups).
+    if (get_long(h, "bitsPerValue", -1) == 0) {
+        double R = 0;
+        codes_get_double(h, "referenceValue", &R);
+        const double constant =
+            R * std::pow(10.0, -static_cast<double>(get_long(h, "decimalScaleFactor", 0)));
+        for (std::size_t k = 0; k < n; ++k)
+            if (raw[k] != kNoValue) raw[k] = constant;
+    }
+    // No value may be not a number, or so large that the readers would take
+    // it for no value.
+    std::size_t beyond = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        beyond += !(raw[k] == kNoValue || std::fabs(raw[k]) < kLargestValue);
+    if (beyond > 0) {
+        ++scan_.skipped;
+        note(where + " skipped: it decodes to values that are not numbers or beyond 1E25",
+             NoteKind::Failure);
+        return;
+    }
+
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
     const std::string model =
         kind_ == Converter::Mos
@@ -384,14 +513,30 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         const std::vector<std::size_t>& order = full.order;
         ScannedField f;
         values.resize(order.size());
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const double v = raw[order[k]];
-            if (v >= kNoValue * 0.5 || !std::isfinite(v)) {
-                values[k] = GMISS;
-                ++f.undefined;
+        // Row by row; a row whose points lie one after another in the
+        // message (every row of most grids) is taken in one sweep.
+        const double scale = rule->scale, offset = rule->offset;
+        const auto nx = static_cast<std::size_t>(full.nx);
+        for (std::size_t at = 0; at + nx <= order.size(); at += nx) {
+            const std::size_t first = order[at];
+            float* out = values.data() + at;
+            long undefined = 0;
+            if (contiguous_[static_cast<std::size_t>(g)][at / nx] && first + nx <= n) {
+                const double* in = raw.data() + first;
+                for (std::size_t i = 0; i < nx; ++i) {
+                    const bool none = in[i] == kNoValue;
+                    undefined += none;
+                    out[i] = none ? GMISS : static_cast<float>(in[i] * scale + offset);
+                }
             } else {
-                values[k] = static_cast<float>(v * rule->scale + rule->offset);
+                for (std::size_t i = 0; i < nx; ++i) {
+                    const double v = raw[order[at + i]];
+                    const bool none = v == kNoValue;
+                    undefined += none;
+                    out[i] = none ? GMISS : static_cast<float>(v * scale + offset);
+                }
             }
+            f.undefined += undefined;
         }
         f.model = model;
         f.year = static_cast<int16_t>(date / 10000);
@@ -403,9 +548,15 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.level = *level;
         f.step = static_cast<int16_t>(step);
         f.precision = precision;
-        f.packs = f.undefined == 0 &&
-                  pgdwriter::pak181_keeps(pgdwriter::pak181_differences(values, full.nx, full.ny),
-                                          static_cast<float>(precision));
+        if (f.undefined == 0) {
+            const pgdwriter::Pak181Differences d =
+                pgdwriter::pak181_differences(values, full.nx, full.ny);
+            f.lo = d.lo;
+            f.hi = d.hi;
+            f.packs = pgdwriter::pak181_keeps(d, static_cast<float>(precision));
+        } else {
+            f.packs = false;
+        }
         f.values_at = sink_(values);
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)

@@ -40,6 +40,7 @@ struct ScannedField {
     // whether the version-2 packing keeps the values to it.
     double precision = 0;
     bool packs = true;
+    float lo = 1, hi = 0; // the packing's differences (pgdwriter/pak181.h)
 };
 
 enum class NoteKind {
@@ -52,6 +53,12 @@ struct ScanNote {
     std::string text;
 };
 
+// A field that no line of the table names: its parameter and kind of level
+// (named once for the run), the reason and the level's value.
+struct DroppedField {
+    std::string param, level, reason, value;
+};
+
 struct FileScan {
     long messages = 0, fields = 0, converted = 0, unmapped = 0, skipped = 0;
     // The file's messages could not all be found: it contributes nothing.
@@ -59,6 +66,7 @@ struct FileScan {
     std::vector<ScannedGrid> grids;
     std::vector<ScannedField> found;
     std::vector<ScanNote> notes;
+    std::vector<DroppedField> dropped;
 };
 
 // The scan record as bytes, and back (false for bytes that are not one).
@@ -79,6 +87,7 @@ class MessageDecoder {
     void decode_field(std::span<const unsigned char> field, const std::string& where);
     const std::vector<int32_t>& grids_of(void* handle, const std::string& where);
     void note(const std::string& text, NoteKind kind = NoteKind::Progress);
+    void drop(void* handle, const std::string& key, const GribLevel& at, bool param_known);
 
     const GribTable& table_;
     Converter kind_;
@@ -86,6 +95,9 @@ class MessageDecoder {
     ValueSink sink_;
     FileScan scan_;
     std::vector<GribGrid> full_; // with point order, for the values
+    std::vector<std::vector<bool>> contiguous_; // of each of full_: its rows in one run
+    // The texts of a dropped field, by parameter and kind of level.
+    std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::vector<double> raw_;   // a field as ecCodes decodes it

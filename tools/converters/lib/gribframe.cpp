@@ -136,6 +136,9 @@ std::string grib2_data_error(Span s5, Span s7, uint64_t n) {
             at = order == 0 ? 0 : static_cast<uint64_t>((order + 1) * size);
         }
         if (n == 0) return {};
+        // Values of no bits are the reference value throughout: a constant
+        // field needs no groups.
+        if (groups == 0 && ref_bits == 0) return {};
         if (groups == 0 || groups > n)
             return std::to_string(groups) + " groups for " + std::to_string(n) + " values";
         at += octets_for_bits(groups * static_cast<uint64_t>(ref_bits));

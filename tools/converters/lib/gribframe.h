@@ -50,4 +50,5 @@ MessageFields split_fields(std::span<const unsigned char> message);
 // against the values and the data section. Empty when they fit.
 std::string declared_size_error(std::span<const unsigned char> field);
 
+
 } // namespace nimbo::converters

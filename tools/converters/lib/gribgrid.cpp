@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "maps/navaids.h"
+#include "core/nav/map_fields.h"
 
 namespace nimbo::converters {
 
@@ -85,16 +85,7 @@ void mercator_points(codes_handle* h, long ni, long nj, bool jcons, std::vector<
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
-    for (int32_t j = 0; j < g.ny; ++j) {
-        float* row = g.lon.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(g.nx);
-        row[0] = static_cast<float>(east_lon(row[0]));
-        for (int32_t i = 1; i < g.nx; ++i) {
-            while (row[i] - row[i - 1] > 180)
-                row[i] -= 360;
-            while (row[i] - row[i - 1] < -180)
-                row[i] += 360;
-        }
-    }
+    unwrap_rows(g.lon, g.nx);
 }
 
 GribGrid describe_grid(codes_handle* h) {
@@ -122,45 +113,76 @@ GribGrid describe_grid(codes_handle* h) {
     const bool ineg = get_long(h, "iScansNegatively") != 0;
     const bool jpos = get_long(h, "jScansPositively") != 0;
     const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
-    std::vector<double> lats(n), lons(n);
-    double mercator_di = 0, mercator_dj = 0;
-    if (type == "mercator") {
-        mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
-    } else {
-        size_t nlat = n, nlon = n;
-        if (codes_get_double_array(h, "latitudes", lats.data(), &nlat) != 0 || nlat != n ||
-            codes_get_double_array(h, "longitudes", lons.data(), &nlon) != 0 || nlon != n) {
-            g.error = "the grid's coordinates cannot be computed";
-            return g;
-        }
-    }
-
-    // Storage order: rows from the south, points from the west.
+    // Storage order: rows from the south, points from the west; stored
+    // point k is message point order[k].
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
     g.order.resize(n);
-    g.lat.resize(n);
-    g.lon.resize(n);
     for (long j = 0; j < nj; ++j)
         for (long i = 0; i < ni; ++i) {
             const long sj = jpos ? j : nj - 1 - j;
             const long si = ineg ? ni - 1 - i : i;
-            const std::size_t src = static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
-            const std::size_t k = static_cast<std::size_t>(j * ni + i);
-            g.order[k] = src;
-            g.lat[k] = static_cast<float>(lats[src]);
-            g.lon[k] = static_cast<float>(east_lon(lons[src]));
+            g.order[static_cast<std::size_t>(j * ni + i)] =
+                static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
         }
+    // The stored point of message point m.
+    const auto stored = [&](std::size_t m) {
+        const auto si = static_cast<long>(jcons ? m / static_cast<std::size_t>(nj)
+                                                : m % static_cast<std::size_t>(ni));
+        const auto sj = static_cast<long>(jcons ? m % static_cast<std::size_t>(nj)
+                                                : m / static_cast<std::size_t>(ni));
+        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
+        return static_cast<std::size_t>(j * ni + i);
+    };
+    const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
+    const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
+    // The corners in full precision, for the description.
+    struct Corner {
+        std::size_t at;
+        double lat = 0, lon = 0;
+    };
+    Corner corners[] = {{0}, {last}, {first_of_top}, {last_of_bottom}};
+    g.lat.resize(n);
+    g.lon.resize(n);
+    const auto keep = [&](std::size_t m, double lat, double lon) {
+        const std::size_t k = stored(m);
+        g.lat[k] = static_cast<float>(lat);
+        g.lon[k] = static_cast<float>(east_lon(lon));
+        for (Corner& c : corners)
+            if (c.at == k) {
+                c.lat = lat;
+                c.lon = lon;
+            }
+    };
+    double mercator_di = 0, mercator_dj = 0;
+    if (type == "mercator") {
+        std::vector<double> lats(n), lons(n);
+        mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
+        for (std::size_t m = 0; m < n; ++m)
+            keep(m, lats[m], lons[m]);
+    } else {
+        // One walk of ecCodes' iterator gives both (its latitudes and its
+        // longitudes asked apart would work every point out twice).
+        int err = 0;
+        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+        std::size_t got = 0;
+        double lat = 0, lon = 0, value = 0;
+        while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value))
+            keep(got++, lat, lon);
+        if (it) codes_grib_iterator_delete(it);
+        if (err != 0 || got != n) {
+            g.error = "the grid's coordinates cannot be computed";
+            return g;
+        }
+    }
     unwrap_longitudes(g);
     for (std::size_t k = 0; k < n; ++k)
         if (!std::isfinite(g.lat[k]) || !std::isfinite(g.lon[k]) || std::fabs(g.lat[k]) > 90) {
             g.error = "the grid's coordinates are not valid";
             return g;
         }
-    const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
-    const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
-    const double lat1 = lats[g.order[0]], lon1 = east_lon(lons[g.order[0]]);
-    const double lat2 = lats[g.order[last]], lon2 = east_lon(lons[g.order[last]]);
+    const double lat1 = corners[0].lat, lon1 = east_lon(corners[0].lon);
+    const double lat2 = corners[1].lat, lon2 = east_lon(corners[1].lon);
 
     Kgds& k = g.kgds;
     k[1] = g.nx;
@@ -177,11 +199,11 @@ GribGrid describe_grid(codes_handle* h) {
         // Latitude/longitude: word 4 the last row, word 7 the first row.
         g.letter = 'L';
         k[0] = 0;
-        k[3] = milli(lats[g.order[first_of_top]]);
+        k[3] = milli(corners[2].lat);
         k[4] = milli(lon1);
         k[5] = 128;
         k[6] = milli(lat1);
-        k[7] = milli(east_lon(lons[g.order[last_of_bottom]]));
+        k[7] = milli(east_lon(corners[3].lon));
         k[8] = milli(std::fabs(get_double(h, "jDirectionIncrementInDegrees",
                                           (lat2 - lat1) / static_cast<double>(nj - 1))));
         k[9] = milli(std::fabs(
@@ -241,18 +263,34 @@ GribGrid describe_grid(codes_handle* h) {
     return g;
 }
 
-std::vector<float> row_step_metres(const GribGrid& g) {
-    const auto way = [&](std::size_t a, std::size_t b) {
-        return great_circle_metres(g.lat[a], g.lon[a], g.lat[b], g.lon[b]);
-    };
-    std::vector<float> out(g.lat.size());
-    for (int32_t j = 0; j < g.ny; ++j)
+bool navigation_places(const GribGrid& g) {
+    if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
+        return false;
+    // The projections bend smoothly: the edges of the grid and every 4th
+    // row, each at every 4th point, are enough to find where the
+    // navigation strays.
+    constexpr int32_t kStride = 4;
+    std::vector<int32_t> rows;
+    for (int32_t j = 1; j <= g.ny; j += kStride)
+        rows.push_back(j);
+    if (rows.back() != g.ny) rows.push_back(g.ny);
+    std::vector<float> lat, lon;
+    constexpr float kRadian = 0.017453292f, kTolerance = 0.01f;
+    for (const int32_t j : rows) {
+        if (!grid_positions(g.kgds, 1, g.nx, j, j, lat, lon)) return false;
+        const bool edge = j == 1 || j == g.ny;
         for (int32_t i = 0; i < g.nx; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j) * g.nx + i;
-            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < g.nx ? k + 1 : k;
-            out[k] = static_cast<float>(way(w, e) / static_cast<double>(e - w));
+            if (!edge && i % kStride != 0 && i != g.nx - 1) continue;
+            const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + i;
+            // The longitudes' gap as an arc: near a pole a long way in
+            // longitude is a short one on the earth.
+            const float gap = std::fabs(std::fmod(lon[i] - g.lon[k], 360.0f));
+            if (std::fabs(lat[i] - g.lat[k]) > kTolerance ||
+                std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kTolerance)
+                return false;
         }
-    return out;
+    }
+    return true;
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

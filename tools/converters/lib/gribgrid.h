@@ -25,20 +25,24 @@ struct GribGrid {
     std::vector<float> lat, lon;
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
+    // The navigation of the description places every point (navigation_places):
+    // the file carries no map fields, and the coordinates are not kept.
+    bool navigated = false;
 };
+
+// Whether the navigation of a grid's description places every point where
+// ecCodes puts it (lat, lon), within an arc of 0.01 degree across, as the
+// packed positions of version 2 are kept: the readers then compute the map
+// fields, and the file need not carry them.
+bool navigation_places(const GribGrid& g);
 
 // Describes the grid of a message; `error` says why a grid is skipped.
 GribGrid describe_grid(codes_handle* h);
 
 // Folds the first longitude of each row to (-180, 180] and lets the others
 // continue it without a jump (a row across the date line keeps the small
-// steps that the packing needs).
+// steps that the packing needs): unwrap_rows of core/nav/map_fields.h.
 void unwrap_longitudes(GribGrid& g);
-
-// The distance on the earth in metres of one grid step along the row at
-// every stored point (the map field "DMAP"): half the way between its two
-// neighbours, or the way to its one neighbour at the ends of a row.
-std::vector<float> row_step_metres(const GribGrid& g);
 
 // Same grid: equal descriptions and sizes.
 bool same_grid(const GribGrid& a, const GribGrid& b);

@@ -1,5 +1,7 @@
 #include "gribmake.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <eccodes.h>
@@ -77,8 +79,11 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     // change: both decode the values that are there, and the sample's
     // empty data section is no field of this grid.
     err |= set_values(h, values);
+    // The complex packings are reached from packed values (ecCodes cannot
+    // encode the values into them directly).
+    const bool complex = m.packing.rfind("grid_complex", 0) == 0;
     size_t len = m.packing.size();
-    err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
+    if (!complex) err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
     for (const double v : values)
         if (v == kUndefined) {
             err |= codes_set_double(h, "missingValue", kUndefined);
@@ -87,6 +92,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
         }
     err |= codes_set_double_array(h, "values", values.data(), values.size());
     if (m.decimal_scale) err |= codes_set_long(h, "changeDecimalPrecision", *m.decimal_scale);
+    if (complex) err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
     return message_of(h, err);
 }
 
@@ -126,6 +132,62 @@ std::vector<unsigned char> make_sample_message(const char* sample,
     err |= set_values(h, std::vector<double>(static_cast<std::size_t>(ni * nj), 280.0));
     err |= temperature_at_500(h);
     return message_of(h, err);
+}
+
+std::vector<unsigned char> make_lambert_message(long shape) {
+    return make_sample_message("GRIB2", [shape](codes_handle* h) {
+        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
+        err |= codes_set_long(h, "shapeOfTheEarth", shape);
+        err |= codes_set_long(h, "Nx", 93);
+        err |= codes_set_long(h, "Ny", 65);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
+        err |= codes_set_double(h, "LaDInDegrees", 25);
+        err |= codes_set_double(h, "LoVInDegrees", 265);
+        err |= codes_set_double(h, "Latin1InDegrees", 25);
+        err |= codes_set_double(h, "Latin2InDegrees", 25);
+        err |= codes_set_double(h, "DxInMetres", 81270.5);
+        err |= codes_set_double(h, "DyInMetres", 81270.5);
+        err |= codes_set_long(h, "iScansNegatively", 0);
+        return err | codes_set_long(h, "jScansPositively", 1);
+    });
+}
+
+bool write_distinct_fields(const std::string& file, int count, long nx, long ny) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    // Parameter, its decimal scale, mean, amplitude and a lapse per level.
+    struct Kind {
+        long category, number, scale;
+        double mean, amplitude, per_level;
+    };
+    static constexpr Kind kKinds[] = {{0, 0, 1, 280, 15, -4},   {3, 5, 0, 1500, 80, 900},
+                                      {1, 1, 0, 60, 35, -1},    {2, 2, 1, 8, 20, 2},
+                                      {2, 3, 1, -2, 15, 1},     {2, 8, 3, 0, 0.8, 0}};
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k) {
+        const Kind& kind = kKinds[static_cast<std::size_t>(k) % std::size(kKinds)];
+        const int level = k / static_cast<int>(std::size(kKinds));
+        LatLonMessage m;
+        m.ni = nx;
+        m.nj = ny;
+        m.step = 0.1;
+        m.lat1 = 0.1 * static_cast<double>(ny - 1) / 2 + 30;
+        m.lon1 = 230;
+        m.category = kind.category;
+        m.number = kind.number;
+        m.level = 100000 - 2500L * level;
+        m.packing = "grid_complex_spatial_differencing";
+        m.decimal_scale = kind.scale;
+        const double phase = 0.7 * k, wave = 0.05 + 0.01 * (k % 7);
+        m.value = [&](double lat, double lon) {
+            return kind.mean + kind.per_level * level +
+                   kind.amplitude * std::sin(wave * lon + phase) * std::cos(0.08 * lat - phase);
+        };
+        const std::vector<unsigned char> bytes = make_latlon_message(m);
+        ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    }
+    return std::fclose(out) == 0 && ok;
 }
 
 } // namespace nimbo::converters

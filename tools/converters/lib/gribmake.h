@@ -45,6 +45,19 @@ struct PolarMessage {
 };
 std::vector<unsigned char> make_polar_message(const PolarMessage& m);
 
+// A Lambert conformal message of 93 x 65 points of 81.27 km (NCEP's grid
+// 211) on the earth of shape `shape` (6 a sphere, 5 the WGS84 ellipsoid),
+// 280 K at 500 hPa at every point.
+std::vector<unsigned char> make_lambert_message(long shape);
+
+// `count` distinct fields of a model run on an nx x ny latitude/longitude
+// grid of 0.1 degree, one GRIB2 message each, packed as NCEP packs its
+// runs (complex packing with spatial differencing, to a decimal scale):
+// temperature, heights, humidity and winds at successive pressure levels,
+// every field its own smooth pattern. Written to `file`; false when
+// ecCodes refuses a message or the file cannot be written.
+bool write_distinct_fields(const std::string& file, int count, long nx, long ny);
+
 // A message of ecCodes' sample `sample` whose grid `grid` sets (returning
 // ecCodes' error), with 280 K at 500 hPa at every point.
 std::vector<unsigned char> make_sample_message(const char* sample,

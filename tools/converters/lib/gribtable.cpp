@@ -80,8 +80,10 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
             ok = (w[1] == "1" || w[1] == "2") && (w.size() < 5 || number(w[4], r.scale)) &&
                  (w.size() < 6 || number(w[5], r.offset));
             if (ok) params_.push_back(r);
-        } else if (kind == "LEVEL" && (w.size() == 5 || w.size() == 6) && w[4].size() == 4) {
+        } else if ((kind == "LEVEL" || kind == "LAYER") && (w.size() == 5 || w.size() == 6) &&
+                   w[4].size() == 4) {
             LevelRule r;
+            r.layer = kind == "LAYER";
             r.edition = w[1] == "1" ? 1 : 2;
             r.any_value = w[3] == "*";
             r.code = w[4];
@@ -137,31 +139,40 @@ const ParamRule* GribTable::param(int edition, const std::string& key, bool mos)
 }
 
 namespace {
-bool level_matches(const LevelRule& r, int edition, long type, double value) {
-    return r.edition == edition && r.type == type &&
-           (r.any_value || std::fabs(r.value - value) <= 1e-6 * std::max(1.0, std::fabs(value)));
+bool level_matches(const LevelRule& r, int edition, const GribLevel& at) {
+    if (at.other_second || r.layer != at.second.has_value()) return false;
+    return r.edition == edition && r.type == at.type &&
+           (r.any_value ||
+            std::fabs(r.value - at.value) <= 1e-6 * std::max(1.0, std::fabs(at.value)));
+}
+
+// The code of a level line for a level: a layer's by its middle.
+std::optional<std::string> level_code(const LevelRule& r, const GribLevel& at) {
+    if (!r.layer) return format_level(r.code, at.value / r.divisor);
+    const double middle = (at.value + *at.second) / 2 / r.divisor;
+    if (!std::isfinite(middle)) return std::nullopt;
+    return format_level(r.code, std::floor(middle + 0.5));
 }
 } // namespace
 
-std::optional<std::string> GribTable::level(int edition, long type, double value) const {
+std::optional<std::string> GribTable::level(int edition, const GribLevel& at) const {
     for (const LevelRule& r : levels_)
-        if (level_matches(r, edition, type, value)) return format_level(r.code, value / r.divisor);
+        if (level_matches(r, edition, at)) return level_code(r, at);
     return std::nullopt;
 }
 
 std::optional<Naming> GribTable::naming(int edition, const std::string& key, bool mos,
-                                        bool has_level, long type, double value) const {
-    if (!has_level) return std::nullopt;
+                                        const GribLevel& at) const {
     // A MOS product's own line comes first.
     const ParamRule* p = param(edition, key, mos);
     for (const FieldRule& r : fields_)
         if (!(p && p->mos) && r.param.edition == edition && key_matches(r.param.key, key) &&
-            level_matches(r.level, edition, type, value)) {
-            const auto code = format_level(r.level.code, value);
+            level_matches(r.level, edition, at)) {
+            const auto code = level_code(r.level, at);
             if (!code) return std::nullopt;
             return Naming{r.param, *code};
         }
-    const auto code = level(edition, type, value);
+    const auto code = level(edition, at);
     if (!p || !code) return std::nullopt;
     return Naming{*p, *code};
 }

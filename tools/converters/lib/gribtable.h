@@ -6,6 +6,7 @@
 //   PARM    edition key NAME [scale [offset]]
 //   MOSPARM edition key NAME [scale [offset]]
 //   LEVEL   edition type value|* "CODE" [divisor]
+//   LAYER   edition type value|* "CODE" [divisor]
 //   FIELD   edition key type value|* NAME "CODE" [scale [offset]]
 //   MODEL   centre process|* ABC
 // A FIELD line names one parameter at one kind of level (the 2 m
@@ -18,6 +19,11 @@
 // takes the level value / divisor as a zero-padded integer and a run of "_"
 // the same blank-padded; a value that is not a whole number or does not fit
 // has no code. The first matching line wins.
+// A LAYER line names a layer between two surfaces of one type (the message's
+// second surface of the same type as its first): the value matched is the
+// first surface's, the code takes the layer's middle, (first + second) / 2
+// / divisor rounded to a whole number ("B015" the layer 30 hPa deep above
+// the ground, "  5U" the soil from 0 to 10 cm).
 #pragma once
 
 #include <filesystem>
@@ -42,6 +48,16 @@ struct LevelRule {
     double value = 0;
     std::string code; // four characters, possibly with "#" or "_" runs
     double divisor = 1;
+    bool layer = false; // a LAYER line
+};
+
+// Where a message's values lie: one surface, or a layer from it to a
+// second surface of the same type.
+struct GribLevel {
+    long type = 0;
+    double value = 0;
+    std::optional<double> second; // a layer's other surface
+    bool other_second = false;    // a second surface of another type, or unreadable
 };
 
 struct FieldRule {
@@ -67,12 +83,11 @@ class GribTable {
     bool load(const std::filesystem::path& file, std::string& error);
 
     const ParamRule* param(int edition, const std::string& key, bool mos) const;
-    std::optional<std::string> level(int edition, long type, double value) const;
+    std::optional<std::string> level(int edition, const GribLevel& at) const;
     // The FIELD line for a parameter at a level, else the PARM line and the
-    // LEVEL line; nothing when either is missing. `has_level`: the message
-    // gives one level (not a layer).
-    std::optional<Naming> naming(int edition, const std::string& key, bool mos, bool has_level,
-                                 long type, double value) const;
+    // LEVEL (or LAYER) line; nothing when either is missing.
+    std::optional<Naming> naming(int edition, const std::string& key, bool mos,
+                                 const GribLevel& at) const;
     // Three letters for a centre and generating process; without a line, the
     // first three letters of the centre's abbreviation, upper-cased.
     std::string model(long centre, long process, const std::string& abbreviation) const;

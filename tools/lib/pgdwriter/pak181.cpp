@@ -45,19 +45,27 @@ float Pak181Grid::step() const {
 
 Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, int32_t ny) {
     Pak181Differences d;
-    bool any = false;
+    if (nx < 1 || ny < 1 ||
+        static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > values.size())
+        return d;
+    // Zero differences (digit 180) take no part; a loop without branches.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float lo = kInf, hi = -kInf;
     auto note = [&](float diff) {
-        if (diff == 0.0f) return; // digit 180
-        d.lo = any ? std::min(d.lo, diff) : diff;
-        d.hi = any ? std::max(d.hi, diff) : diff;
-        any = true;
+        const bool zero = diff == 0.0f;
+        const float a = zero ? kInf : diff, b = zero ? -kInf : diff;
+        lo = a < lo ? a : lo;
+        hi = b > hi ? b : hi;
     };
-    if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > values.size()) return d;
-    auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
     for (int32_t j = 0; j < ny; ++j) {
-        if (j > 0) note(at(0, j) - at(0, j - 1));
+        const float* row = values.data() + static_cast<std::size_t>(j) * nx;
+        if (j > 0) note(row[0] - row[-static_cast<std::ptrdiff_t>(nx)]);
         for (int32_t i = 1; i < nx; ++i)
-            note(at(i, j) - at(i - 1, j));
+            note(row[i] - row[i - 1]);
+    }
+    if (lo <= hi) {
+        d.lo = lo;
+        d.hi = hi;
     }
     return d;
 }
@@ -90,14 +98,16 @@ bool pak181_keeps(const Pak181Differences& d, float precision) {
     return (d.hi - d.lo) / 179.0f <= precision;
 }
 
-Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, float precision) {
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, float precision,
+                         const Pak181Differences* differences) {
     Pak181Grid g;
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (n == 0) return g;
     auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
 
     g.V0 = at(0, 0);
-    const Pak181Differences range = pak181_differences(values, nx, ny);
+    const Pak181Differences range =
+        differences ? *differences : pak181_differences(values, nx, ny);
     const float lo = range.lo, hi = range.hi;
     const bool any = lo <= hi;
     Scale s{100, 0, 0};
@@ -129,45 +139,73 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
         s = scale_of(g.A, g.B);
     }
 
-    std::vector<int32_t> digits;
-    digits.reserve(n);
+    // The closed loop runs along each row from its first point, and down
+    // the first column from V0: the rows are chains of their own once the
+    // first column is done, and run side by side, several at a time, so
+    // that no chain waits on its own last step. The step's reciprocal
+    // spares a division at each point.
+    std::vector<unsigned char> digits(n);
+    const bool base181 = s.base == 181;
+    const float inverse = base181 && s.step > 0 ? 1.0f / s.step : 0.0f;
+    float max_error = 0;
     // `same`: the point equals the point before it, and so does its copy.
-    auto quantise = [&](float target, float prev, bool same) {
-        const float diff = target - prev;
-        int32_t d;
-        if (s.base == 181) {
-            if (same || diff == 0.0f) {
-                d = 180;
-            } else {
-                const float x = std::round((diff - s.min) / s.step);
-                d = static_cast<int32_t>(std::clamp(x, 0.0f, 179.0f));
-                // The exact zero digit is better than a step away from zero.
-                const float back = s.min + static_cast<float>(d) * s.step;
-                if (std::fabs(diff) < std::fabs(diff - back)) d = 180;
-            }
-        } else {
-            d = 0;
+    auto quantise = [&](float target, float prev, bool same, unsigned char& digit,
+                        float& error) {
+        if (!base181) {
+            digit = 0;
+            error = std::max(error, std::fabs(prev - target));
+            return prev;
         }
-        digits.push_back(d);
-        const float delta =
-            (s.base == 181 && d == 180) ? 0.0f : s.min + static_cast<float>(d) * s.step;
+        const float diff = target - prev;
+        int32_t d = 180;
+        float delta = 0;
+        if (!same && diff != 0.0f) {
+            const float x = (diff - s.min) * inverse;
+            d = static_cast<int32_t>(std::lrint(std::clamp(x, 0.0f, 179.0f)));
+            delta = s.min + static_cast<float>(d) * s.step;
+            // The exact zero digit is better than a step away from zero.
+            if (std::fabs(diff) < std::fabs(diff - delta)) {
+                d = 180;
+                delta = 0;
+            }
+        }
+        digit = static_cast<unsigned char>(d);
         const float value = prev + delta;
-        g.max_error = std::max(g.max_error, std::fabs(value - target));
+        error = std::max(error, std::fabs(value - target));
         return value;
     };
-    float row_start = g.V0;
+    std::vector<float> row_start(static_cast<std::size_t>(ny));
+    float start = g.V0;
     for (int32_t j = 0; j < ny; ++j) {
-        row_start = quantise(at(0, j), row_start, j == 0 || at(0, j) == at(0, j - 1));
-        float v = row_start;
+        const std::size_t k = static_cast<std::size_t>(j) * nx;
+        start = quantise(values[k], start, j == 0 || values[k] == values[k - nx], digits[k],
+                         max_error);
+        row_start[static_cast<std::size_t>(j)] = start;
+    }
+    constexpr int32_t kRows = 8;
+    for (int32_t j0 = 0; j0 < ny; j0 += kRows) {
+        const int32_t rows = std::min(kRows, ny - j0);
+        float v[kRows], error[kRows] = {};
+        const float* row[kRows];
+        unsigned char* out[kRows];
+        for (int32_t r = 0; r < rows; ++r) {
+            v[r] = row_start[static_cast<std::size_t>(j0 + r)];
+            row[r] = values.data() + static_cast<std::size_t>(j0 + r) * nx;
+            out[r] = digits.data() + static_cast<std::size_t>(j0 + r) * nx;
+        }
         for (int32_t i = 1; i < nx; ++i)
-            v = quantise(at(i, j), v, at(i, j) == at(i - 1, j));
+            for (int32_t r = 0; r < rows; ++r)
+                v[r] = quantise(row[r][i], v[r], row[r][i] == row[r][i - 1], out[r][i], error[r]);
+        for (int32_t r = 0; r < rows; ++r)
+            max_error = std::max(max_error, error[r]);
     }
-    g.words.resize((digits.size() + 1) / 2);
+    // Two digits to a word, the first the word's quotient by the base.
+    g.words.resize((n + 1) / 2);
     for (std::size_t w = 0; w < g.words.size(); ++w) {
-        const int32_t d1 = digits[2 * w];
-        const int32_t d2 = 2 * w + 1 < digits.size() ? digits[2 * w + 1] : 0;
-        g.words[w] = static_cast<int16_t>(d1 * s.base + d2);
+        const int32_t d2 = 2 * w + 1 < n ? digits[2 * w + 1] : 0;
+        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + d2);
     }
+    g.max_error = max_error;
     return g;
 }
 

@@ -57,9 +57,10 @@ Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, 
 bool pak181_keeps(const Pak181Differences& d, float precision);
 
 // Packs nx x ny values (i fastest); with the precision of their source
-// where the packing keeps it (see pak181_keeps).
+// where the packing keeps it (see pak181_keeps). `differences`: the
+// values' pak181_differences when the caller has them already.
 Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny,
-                         float precision = 0);
+                         float precision = 0, const Pak181Differences* differences = nullptr);
 
 // Writes the packed grid into `records` (records of `reclen` bytes one
 // after another): V0, A, B in the first 12 bytes, then the words.

@@ -117,7 +117,8 @@ bool store_packed(DirectFile& out, const Field& fd, std::span<const float> value
                     "\" mixes missing and ordinary values, which the packing cannot carry";
         return false;
     }
-    const Pak181Grid g = pak181_encode(values, w.nx(), w.ny(), fd.precision);
+    const Pak181Grid g = pak181_encode(values, w.nx(), w.ny(), fd.precision,
+                                       fd.differences ? &*fd.differences : nullptr);
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
     std::fill(grid.begin(), grid.end(), 0);

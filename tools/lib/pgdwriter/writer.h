@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/io/binio.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "pgdwriter/pak181.h"
 
 namespace nimbo::pgdwriter {
 
@@ -41,6 +43,8 @@ struct Field {
     // The step of the values' source (0: none stated), which the packing
     // keeps where it can (pgdwriter/pak181.h).
     float precision = 0;
+    // The values' packing differences, when their maker has them already.
+    std::optional<Pak181Differences> differences;
 };
 
 // A field given by its formula.

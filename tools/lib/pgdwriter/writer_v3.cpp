@@ -1,6 +1,7 @@
 #include "pgdwriter/writer_v3.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 #include "core/io/binio.h"
@@ -59,11 +60,19 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
         for (std::size_t n = 0; n < list.size(); ++n) {
             const Field& fd = *list[n];
             if (!field_values(fd, pts, values, res.error)) return false;
-            std::fill(grid.begin(), grid.end(), 0);
-            if (version == 3)
-                for (std::size_t p = 0; p < npts; ++p)
-                    put_f32(grid.data() + 4 * p, values[p]);
-            if (!data.write(n + 1, grid)) {
+            // Version 3: the reals as they are on a little-endian machine.
+            bool written = false;
+            if (version == 3 && std::endian::native == std::endian::little) {
+                written = data.write(n + 1, {reinterpret_cast<const unsigned char*>(values.data()),
+                                             field_rec});
+            } else {
+                std::fill(grid.begin(), grid.end(), 0);
+                if (version == 3)
+                    for (std::size_t p = 0; p < npts; ++p)
+                        put_f32(grid.data() + 4 * p, values[p]);
+                written = data.write(n + 1, grid);
+            }
+            if (!written) {
                 res.error = "cannot write " + file;
                 return false;
             }

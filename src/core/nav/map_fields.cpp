@@ -1,0 +1,143 @@
+#include "core/nav/map_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/nav/gdswiz.h"
+
+namespace nimbo {
+
+namespace {
+constexpr double kRadian = 0.017453292519943295;
+constexpr float kDegree = 0.017453292f;
+} // namespace
+
+float coriolis_parameter(float lat) {
+    constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
+    constexpr float kTwoOmega = 2 * 7.2921E-5f;    // the earth's sidereal rotation, twice
+    float f = kTwoOmega * std::sin(lat * kDegree);
+    if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
+    return f;
+}
+
+double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
+    // Haversine: short arcs keep their digits.
+    const double p1 = lat1 * kRadian, p2 = lat2 * kRadian;
+    const double h =
+        std::pow(std::sin((p2 - p1) / 2), 2) +
+        std::cos(p1) * std::cos(p2) * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
+    return 2 * 6371200.0 * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+void unwrap_rows(std::span<float> lon, int32_t nx) {
+    if (nx < 1) return;
+    for (std::size_t at = 0; at + static_cast<std::size_t>(nx) <= lon.size();
+         at += static_cast<std::size_t>(nx)) {
+        float* row = lon.data() + at;
+        row[0] = std::fmod(row[0], 360.0f);
+        if (row[0] > 180) row[0] -= 360;
+        if (row[0] <= -180) row[0] += 360;
+        for (int32_t i = 1; i < nx; ++i) {
+            while (row[i] - row[i - 1] > 180)
+                row[i] -= 360;
+            while (row[i] - row[i - 1] < -180)
+                row[i] += 360;
+        }
+    }
+}
+
+bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                    std::vector<float>& lat, std::vector<float>& lon) {
+    const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
+    const int32_t proj = kgds[0];
+    if (nx < 1 || ny < 1 || (proj != 0 && proj != 1 && proj != 3 && proj != 4 && proj != 5))
+        return false;
+    const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    // Latitude/longitude grids navigate from offsets of the first point,
+    // the others from grid coordinates counted from 1.
+    const float origin = proj == 0 ? 1.0f : 0.0f;
+    std::vector<float> x(n), y(n);
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i) {
+            const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                           static_cast<std::size_t>(i);
+            x[k] = static_cast<float>(i1 + i) - origin;
+            y[k] = static_cast<float>(j1 + j) - origin;
+        }
+    lat.assign(n, 0.0f);
+    lon.assign(n, 0.0f);
+    // The plain conversion: absolute grid coordinates (no custom grid), no
+    // section's doubling, longitudes east out of the Lambert and the
+    // latitude/longitude routines.
+    const bool custom = KGDBLK.CGRFLG, section = MSCBLK.CTCALC, grib = MSCBLK.grib_word,
+               pair = LAMBPR;
+    const int32_t wafs = KGDBLK.WAFSFLG;
+    KGDBLK.CGRFLG = true;
+    MSCBLK.CTCALC = false;
+    MSCBLK.grib_word = true;
+    LAMBPR = false;
+    KGDBLK.WAFSFLG = 0;
+    Kgds copy = kgds;
+    int32_t converted = 0;
+    constexpr float kFill = -9999.0f;
+    GDSWIZ(copy, 1, static_cast<int32_t>(n), kFill, x, y, lon, lat, converted);
+    KGDBLK.CGRFLG = custom;
+    MSCBLK.CTCALC = section;
+    MSCBLK.grib_word = grib;
+    LAMBPR = pair;
+    KGDBLK.WAFSFLG = wafs;
+    if (converted != static_cast<int32_t>(n)) return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (lat[k] == kFill || !std::isfinite(lat[k]) || !std::isfinite(lon[k]) ||
+            std::fabs(lat[k]) > 90)
+            return false;
+    unwrap_rows(lon, nx);
+    return true;
+}
+
+bool map_field_of(const C8& name, MapField& field) {
+    if (name == "ALAT")
+        field = MapField::Lat;
+    else if (name == "ALON")
+        field = MapField::Lon;
+    else if (name == "DMAP")
+        field = MapField::Step;
+    else if (name == "FFFF")
+        field = MapField::Coriolis;
+    else
+        return false;
+    return true;
+}
+
+void map_field_values(MapField field, std::span<const float> lat, std::span<const float> lon,
+                      int32_t nx, int32_t ny, std::vector<float>& out) {
+    const std::size_t n =
+        std::min(lat.size(), static_cast<std::size_t>(std::max(nx, 0)) *
+                                 static_cast<std::size_t>(std::max(ny, 0)));
+    out.resize(n);
+    switch (field) {
+    case MapField::Lat:
+        std::copy_n(lat.begin(), n, out.begin());
+        return;
+    case MapField::Lon:
+        std::transform(lon.begin(), lon.begin() + static_cast<std::ptrdiff_t>(n), out.begin(),
+                       [](float v) { return -v; });
+        return;
+    case MapField::Coriolis:
+        std::transform(lat.begin(), lat.begin() + static_cast<std::ptrdiff_t>(n), out.begin(),
+                       coriolis_parameter);
+        return;
+    case MapField::Step:
+        // Half the way between a point's two neighbours in the row, or the
+        // way to its one neighbour at the ends of a row.
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto i = static_cast<int32_t>(k % static_cast<std::size_t>(nx));
+            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < nx ? k + 1 : k;
+            out[k] = static_cast<float>(great_circle_metres(lat[w], lon[w], lat[e], lon[e]) /
+                                        static_cast<double>(std::max<std::size_t>(e - w, 1)));
+        }
+        return;
+    }
+}
+
+} // namespace nimbo

@@ -1,0 +1,52 @@
+// The map fields of a grid from the positions of its points: "ALAT" the
+// latitude, "ALON" the longitude (degrees, positive west), "DMAP" the
+// distance of one grid step along the row (m) and "FFFF" the Coriolis
+// parameter (1/s). The GRIB converters compute them from ecCodes'
+// positions; where a grid's description navigates to those positions the
+// converters store none, and the readers compute them from the description
+// (grid_positions), so that both give the same values.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/format/fixed_text.h"
+#include "core/nav/records.h"
+
+namespace nimbo {
+
+// The Coriolis parameter of "FFFF" at a latitude (degrees), in 1/s, kept
+// away from 0 within about 10 degrees of the equator.
+float coriolis_parameter(float lat);
+
+// The great-circle distance in metres between two points (degrees) on the
+// navigation's sphere of 6371.2 km, exact for short arcs too: the map
+// scale "DMAP" is measured with it.
+double great_circle_metres(double lat1, double lon1, double lat2, double lon2);
+
+// Folds the first longitude (degrees east) of each row of nx points to
+// (-180, 180] and lets the others continue it without a jump (a row across
+// the date line keeps small steps).
+void unwrap_rows(std::span<float> lon, int32_t nx);
+
+// The positions of columns i1..i2 and rows j1..j2 (from 1, rows from the
+// south, i fastest) of a grid described in the navigation's layout with
+// word 11 = 64 (stored from the south-west, rows west to east), as the
+// converters describe their grids: latitudes, and longitudes east
+// unwrapped by rows. False for a projection the navigation does not carry
+// or a point it cannot place. The navigation's switches are held at the
+// plain grid-to-earth conversion for the call and given back.
+bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                    std::vector<float>& lat, std::vector<float>& lon);
+
+enum class MapField { Lat, Lon, Step, Coriolis };
+// "ALAT", "ALON", "DMAP" or "FFFF"; nothing for another name.
+bool map_field_of(const C8& name, MapField& field);
+
+// A map field of nx x ny points (i fastest) from their latitudes and their
+// longitudes east unwrapped by rows.
+void map_field_values(MapField field, std::span<const float> lat, std::span<const float> lon,
+                      int32_t nx, int32_t ny, std::vector<float>& out);
+
+} // namespace nimbo

@@ -1,0 +1,26 @@
+// The map fields of a data file that carries none ("ALAT", "ALON", "DMAP",
+// "FFFF" at the surface, any hour): its description's word 98 says that its
+// navigation places the points (kNavigatedMapFields), and the reader
+// computes them for the stored window as the converter would have stored
+// them (core/nav/map_fields.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/format/fixed_text.h"
+#include "gridfile/pgdfile.h"
+
+namespace nimbo {
+
+// Whether a request is for a map field the open file leaves to its
+// navigation.
+bool navigated_map_field(const C8& param, const C4& level);
+
+// The map field into grid (ld x nrows) for the window `w` of the stored
+// window, as the field-file reader stores a field. Status 0, or 1 when the
+// navigation cannot place the points.
+int32_t read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
+                                 int32_t ld, int32_t nrows);
+
+} // namespace nimbo

@@ -1,0 +1,29 @@
+// grib-fields FILE [COUNT [NX NY]]: writes COUNT distinct GRIB2 fields (134)
+// of NX x NY points (800 x 600) into FILE, for timing the converters
+// against a plain decode of the same file (tools/paired-timing).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gribmake.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc == 4 || argc > 5 || std::string(argv[1]) == "--help" ||
+        std::string(argv[1]) == "-h") {
+        std::printf("usage: grib-fields FILE [COUNT [NX NY]]\n"
+                    "Writes COUNT distinct GRIB2 fields (default 134) of NX x NY points "
+                    "(default 800 x 600) into FILE.\n");
+        return argc < 2 || argc == 4 || argc > 5 ? 2 : 0;
+    }
+    const int count = argc > 2 ? std::atoi(argv[2]) : 134;
+    const long nx = argc > 4 ? std::atol(argv[3]) : 800, ny = argc > 4 ? std::atol(argv[4]) : 600;
+    if (count < 1 || nx < 2 || ny < 2) {
+        std::fprintf(stderr, "grib-fields: bad count or size\n");
+        return 2;
+    }
+    if (!nimbo::converters::write_distinct_fields(argv[1], count, nx, ny)) {
+        std::fprintf(stderr, "grib-fields: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
