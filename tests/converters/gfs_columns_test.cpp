@@ -55,6 +55,21 @@ class GfsColumns : public GribConverter {
         if (nimbo::testing::built_program().empty()) GTEST_SKIP() << "no nimboscan";
         NIMBO_REQUIRE_SHARED_DATA("grib2");
         ASSERT_TRUE(setup::write_user_files(folder_.path()));
+    }
+
+    // Converts the run with the default table, or without the layers above
+    // the ground (B015 ...) as the reference's columns are: the surface and
+    // the isobaric levels only.
+    void convert_run(bool layers_above_ground) {
+        if (!layers_above_ground) {
+            const fs::path table = folder_.path() / "DATA" / "GRIBPARM.DAT";
+            std::ifstream in(table);
+            std::string kept, line;
+            while (std::getline(in, line))
+                if (line.rfind("LAYER 2 108", 0) != 0) kept += line + "\n";
+            in.close();
+            std::ofstream(table) << kept;
+        }
         const auto r = convert({nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
         // One message of the file is damaged: the rest is written.
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
@@ -80,6 +95,7 @@ class GfsColumns : public GribConverter {
 };
 
 TEST_F(GfsColumns, GridCinAndMostUnstableParcelMeetTheReference) {
+    convert_run(false);
     const std::vector<std::string> words = {"CNEG SBSI", "CPOS SBSI", "CNEG MUSI", "CPOS MUSI",
                                             "PLPL MUSI", "ALAT SFC",  "ALON SFC"};
     const auto grids = dump(words);
@@ -133,6 +149,27 @@ TEST_F(GfsColumns, GridCinAndMostUnstableParcelMeetTheReference) {
     ASSERT_GE(mu_ratio.size(), 10u);
     EXPECT_NEAR(median(mu_ratio) / median(sb_ratio), 1.0, 0.05)
         << median(mu_ratio) << " against " << median(sb_ratio);
+}
+
+// With the default table the file also holds layers above the ground: the
+// 30 hPa layer's temperature (B015) and layers of convective fields alone
+// (CAPE over the lowest 180 hPa, B090). A column takes only the levels that
+// hold its fields: no most unstable parcel starts at the middle of the CAPE
+// layer, where a level made up between its neighbours would stand.
+TEST_F(GfsColumns, ColumnsTakeOnlyLevelsThatHoldTheirFields) {
+    convert_run(true);
+    const auto grids = dump({"PLPL MUSI", "PRES SFC", "CPOS MUSI"});
+    ASSERT_EQ(grids.size(), 3u);
+    int checked = 0;
+    for (std::size_t k = 0; k < grids[0].values.size(); ++k) {
+        const double start = grids[0].values[k], sfc = grids[1].values[k];
+        if (!(grids[2].values[k] > 0 && start > 0 && start < 1100 && sfc > 0 && sfc < 1100))
+            continue;
+        ++checked;
+        EXPECT_GT(std::fabs(start - (sfc - 90)), 0.05)
+            << "start " << start << " hPa under a surface of " << sfc << " hPa";
+    }
+    EXPECT_GT(checked, 500);
 }
 
 } // namespace

@@ -66,7 +66,9 @@ class Collector {
         return true;
     }
 
-    void collect_level(int32_t k, const C4& code);
+    bool collect_level(int32_t k, const C4& code);
+    // The levels collected, once levels without a temperature are left out.
+    void keep_levels(int32_t levels) { n_ = levels; }
     bool fill_gaps();
     bool build_heights();
 
@@ -84,8 +86,12 @@ class Collector {
     std::vector<float> work_;
 };
 
-void Collector::collect_level(int32_t k, const C4& code) {
+// False when the file holds none of the column's fields at the level (a
+// layer of convective fields alone, say): it is no level of the column,
+// where a level that lacks some of them has them filled from its neighbours.
+bool Collector::collect_level(int32_t k, const C4& code) {
     const bool surface = code == " SFC";
+    bool held = surface;
     auto pres = slot(k, nimbo::kColPres);
     if (!fetch("PRES", code, pres)) {
         error_line("PRESSURE", k);
@@ -94,6 +100,7 @@ void Collector::collect_level(int32_t k, const C4& code) {
 
     auto hght = slot(k, nimbo::kColHght);
     if (fetch("HGHT", code, hght)) {
+        held = true;
         screen_heights(hght);
         if (surface) std::copy(hght.begin(), hght.end(), zsfc_.begin());
     } else if (const int32_t d = code[0] == 'B' ? layer_depth(code) : -1; d >= 0) {
@@ -107,13 +114,16 @@ void Collector::collect_level(int32_t k, const C4& code) {
     }
 
     auto temp = slot(k, nimbo::kColTemp);
-    if (!fetch("TEMP", code, temp)) {
+    if (fetch("TEMP", code, temp)) {
+        held = true;
+    } else {
         error_line("TEMP", k);
         if (!(surface && fetch("TEMP", C4("B015"), temp))) missing_level(temp);
     }
 
     auto dwpt = slot(k, nimbo::kColDwpt);
     if (fetch("DWPT", code, dwpt)) {
+        held = true;
         // A near-surface dew point more than 5 above the surface's is taken.
         auto near = slot(k, 10);
         if (surface && (fetch("DWPT", C4("  2M"), near) || fetch("DWPT", C4(" 10M"), near))) {
@@ -131,10 +141,14 @@ void Collector::collect_level(int32_t k, const C4& code) {
     for (const auto& [name, s] :
          {std::pair{"UGRD", nimbo::kColUgrd}, std::pair{"VGRD", nimbo::kColVgrd}}) {
         auto wind = slot(k, s);
-        if (fetch(name, code, wind)) continue;
+        if (fetch(name, code, wind)) {
+            held = true;
+            continue;
+        }
         error_line(name, k);
         if (!(surface && fetch(name, C4(" 10M"), wind))) missing_level(wind);
     }
+    return held;
 }
 
 // Gaps of one or two levels are interpolated in the level index between the
@@ -258,16 +272,26 @@ void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes
     pcl.surface_height = have_surface ? 1 : 0;
     pcl.column_estimated = have_surface ? 0 : 1;
 
-    pcl.column_levels = codes;
     WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
 
     column.assign(points * nimbo::kColumnSlots * static_cast<std::size_t>(n), GMISS);
     Collector collector(column, zsfc, nx, ny, n);
+    int32_t kept = 0;
     for (int32_t k = 1; k <= n; ++k) {
-        spc.LVL = codes[static_cast<std::size_t>(k - 1)];
-        collector.collect_level(k, spc.LVL);
+        const C4 code = codes[static_cast<std::size_t>(k - 1)];
+        spc.LVL = code;
+        if (collector.collect_level(kept + 1, code)) codes[static_cast<std::size_t>(kept++)] = code;
     }
+    n = kept;
+    collector.keep_levels(n);
+    pcl.column_levels = codes;
     nimbo::runlog::line((ListLine("GETPARCEL: # LEVELs = ") << n).str());
+    if (n < 5) {
+        spc.LVL = kept_level;
+        spc.IFHR = kept_hour;
+        ierr = 2;
+        return finish();
+    }
 
     if (collector.fill_gaps()) pcl.column_estimated = 1;
     if (collector.build_heights()) pcl.column_estimated = 1;
