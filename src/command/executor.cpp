@@ -461,8 +461,8 @@ void DOIT(GroupCall& call) {
     trace("*******DOIT start ");
     SHRBLK.mode = 0; // the shear layer of a bulk-shear word lives for one group
     const StatusBarHold hold(call.line);
-    Group g{call,  call.words, call.delims, 0, 0,    false, false, 1,  C8(kNeutralDash), C4(),
-            false, false,      1,           1, C4(), C4(),  0,     nullptr};
+    Group g{call, call.words, call.delims, 0, 0, false, false, 1, C8(kNeutralDash),
+            C4(), false,      false,       1, 1, C4(),  C4(),  0, nullptr};
     if (EXCBLK.first_call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;
         EXCBLK.first_call = false;

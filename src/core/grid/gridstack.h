@@ -30,7 +30,7 @@ struct GrdStk {
     static constexpr int16_t kSlots = kMaxCount + kScratch;
 
     int32_t nx = 0, ny = 0;
-    int16_t count = 0; // grids on the stack
+    int16_t count = 0;  // grids on the stack
     ZeroedFloats grids; // zeros where nothing was written
 
     // Sizes the stack for grids of nx by ny points; the count restarts at 0.

@@ -15,8 +15,7 @@ class ZeroedFloats {
     ~ZeroedFloats() { free_all(); }
     ZeroedFloats(const ZeroedFloats&) = delete;
     ZeroedFloats& operator=(const ZeroedFloats&) = delete;
-    ZeroedFloats(ZeroedFloats&& o) noexcept
-        : data_(o.data_), size_(o.size_), mapped_(o.mapped_) {
+    ZeroedFloats(ZeroedFloats&& o) noexcept : data_(o.data_), size_(o.size_), mapped_(o.mapped_) {
         o.data_ = nullptr;
         o.size_ = 0;
         o.mapped_ = false;
