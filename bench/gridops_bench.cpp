@@ -26,6 +26,7 @@ std::vector<float> field(float scale, std::size_t shift = 0) {
 template <class Op> void grid_bench(benchmark::State& state, Op op) {
     const auto a = field(1), b = field(2);
     std::vector<float> out(a);
+    op(a.data(), b.data(), out.data()); // the operator's own one-time set-up, untimed
     for (auto _ : state) {
         op(a.data(), b.data(), out.data());
         benchmark::ClobberMemory();
