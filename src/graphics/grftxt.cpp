@@ -20,7 +20,8 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
     const int32_t text_top = std::max(0, iy - 1);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
-    WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top, 90 * p.char_width, bottom);
+    WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top,
+                std::max(90 * p.char_width, p.width), bottom);
 
     // The rows' font comes from the row height: its cell is one row.
     WGrTextFont(103, 0, p.cell_width, p.row_world);

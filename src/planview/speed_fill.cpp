@@ -4,6 +4,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
+#include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -151,6 +152,7 @@ void SpeedFill::complete() {
     }
     PNLBLK.colour_key = true;
     IPgArea(0, 0, 1, 1);
+    CLRSTA.over_fill = true;
 }
 
 } // namespace nimbo
