@@ -127,12 +127,9 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         IPgConFill2(speed, nx, ny, std::span<const float>(keys).first(static_cast<std::size_t>(n)));
 }
 
-void SpeedFill::band_colour(float w) const {
-    if (!on || n < 1) return;
-    int32_t k = 1;
-    while (k < n && w >= keys[static_cast<std::size_t>(k)])
-        ++k;
-    IGrColourN(band_rgb(colours, k));
+void SpeedFill::band_colour(float) const {
+    // A stroke in its band's colour would vanish into the fill under it.
+    if (on && n >= 1) IGrColourN(0);
 }
 
 void SpeedFill::complete() {
