@@ -94,16 +94,12 @@ std::string section_hours(float first, float last) {
 }
 
 // The valid time of the drawn hour, "12 UTC SUN 15 JAN 2023"; none for a
-// time section (its hours run along it) or where the group asked for the
-// valid time itself (LTM).
+// time section (its hours run along it).
 std::string valid_time() {
     int16_t mode = 1;
     char letter = ' ', res = ' ';
     GETDSRS(mode, letter, res);
     if (mode == 3) return {};
-    const LblCom& l = LBLCOM;
-    for (int32_t i = 0; i < std::clamp<int32_t>(l.LBLNRQ, 0, 12); ++i)
-        if (l.LBLCOD[static_cast<std::size_t>(i)] == "LTM") return {};
     std::string text;
     FMTDAT(0, static_cast<int16_t>(SPCBLK.IFHR), text);
     const std::size_t first = text.find_first_not_of(' ');

@@ -111,6 +111,7 @@ KeyLabels key_labels(std::span<const float> values) {
     int32_t power = 0;
     if (gap < 0.01 || largest >= 1.0e6)
         power = static_cast<int32_t>(std::floor(std::log10(gap) + 1e-6));
+    out.power = power;
     if (power != 0) out.heading = "x1E" + std::string(power > 0 ? "+" : "-") +
                                   std::to_string(std::abs(power));
     const double unit = std::pow(10.0, power);
@@ -278,6 +279,8 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     REDRAWBG();
     panel_font(101);
     key(labels.labels, 85, 9, labels.heading);
+    // The title states the key's power of ten as well.
+    if (labels.power != 0) WINBLK.label_power = labels.power;
     finish();
     CLRSTA.over_fill = true;
     FILTAB.count = kept_count;

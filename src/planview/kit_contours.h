@@ -26,6 +26,7 @@ void frame_area();
 struct KeyLabels {
     std::vector<std::string> labels;
     std::string heading;
+    int32_t power = 0; // the power of ten the heading states
 };
 KeyLabels key_labels(std::span<const float> levels);
 } // namespace nimbo

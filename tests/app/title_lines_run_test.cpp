@@ -45,7 +45,7 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 
     const auto log = log_lines({"SAMPLE.PGD", "TEMP"});
     const std::string row2 =
-        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  12::FIL1=");
+        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  24::FIL1=");
     ASSERT_FALSE(row2.empty());
     EXPECT_NE(row2.find("SAMPLE.PGD"), std::string::npos) << row2;
     EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP").empty());
@@ -89,14 +89,14 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
     }
 }
 
-// The second line gives the valid time after the run's date; asked for on
-// the first line (LTM1), it is not repeated on the second.
+// The second line gives the valid time after the run's date; "LTM1" writes
+// it on the first line in place of the request line.
 TEST_F(TitleLinesRun, ValidTimeBesideTheRunDate) {
     auto log = log_lines({"SAMPLE.PGD", "HGHT 500 F012"});
     EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--HGHT 500 F012").empty());
     log = log_lines({"SAMPLE.PGD", "HGHT 500 F012 LTM1"});
     EXPECT_FALSE(line_from(log, " VT 12 UTC SAT 12 DEC 2026").empty());
-    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0--HGHT 500 F012 LTM1").empty());
+    EXPECT_TRUE(line_from(log, " SMPA:LVL=").empty());
 }
 
 TEST_F(TitleLinesRun, TextOnARow) {

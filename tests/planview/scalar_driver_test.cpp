@@ -321,6 +321,8 @@ TEST_F(ScalarDriver, FillKeyRoundValuesBelowItUnfilledOverlaysBlack) {
         draw(g);
         ASSERT_EQ(r.count("IPgColourKey"), 1u);
         EXPECT_EQ(r.named("IPgColourKey").at(0).text, c.key);
+        // The title is told the power of ten too.
+        EXPECT_EQ(WINBLK.label_power, std::string(c.key).find("x1E-5") != std::string::npos ? -5 : 0);
     }
     save("LIFT.PNG");
     // The lifted index's first level is 2: the westmost columns (1.57 to
