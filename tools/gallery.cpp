@@ -66,7 +66,14 @@ const std::vector<Chart>& charts() {
         {"cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}},
         {"time-section", {"TSCT  40.00  100.00", "RELH"}},
         {"time-section-values", {"TSCT  40.00  100.00", "TEMP DATO"}},
-        // The shared GFS run (hour 72).
+        // The shared GFS run (hour 72): the daily charts, then the point and
+        // section views.
+        {"gfs-hght500-vorticity", {"HGHT 500 & AVOR 500 CTFC NULL"}, Run::kGfs},
+        {"gfs-mslp-thickness", {"PMSL MSL & HGHT LDIF LAYR 1000 500"}, Run::kGfs},
+        {"gfs-temp850-fill-barbs", {"UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"}, Run::kGfs},
+        {"gfs-isotachs250-streamlines", {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"},
+         Run::kGfs},
+        {"gfs-cape", {"CAPE SFC CTFC NULL"}, Run::kGfs},
         {"gfs-skewt", {"SKEW LAT40.00N LON100.00W"}, Run::kGfs},
         {"gfs-hodograph", {"HODO LAT45.00N LON90.00W"}, Run::kGfs},
         {"gfs-cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}, Run::kGfs},

@@ -41,6 +41,8 @@ constexpr std::array kUnits = {
     Entry{"SHEL", "M2/S2"},
     Entry{"SHOR", "M2/S2"},
     Entry{"SHOL", "M2/S2"},
+    // The speed of the wind (MAGN WIND), as the grids hold it.
+    Entry{"WIND", "M/S"},
     Entry{"RMSP", "KT"},
     Entry{"LMSP", "KT"},
     Entry{"RMDR", "DEG"},

@@ -16,6 +16,7 @@
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "maps/keeping.h"
 #include "maps/mapfactors.h"
 #include "maps/records.h"
@@ -78,14 +79,16 @@ void draw_pair(Group& g) {
 
 // The unit of what the plot draws. Operators stand left of their grids,
 // so the leftmost word that made a grid made the drawn one: its unit from
-// the unit table, or none where the table does not know it (a word naming
-// a slot). A pair whose unit is not known is a wind, in m/s as the grids
-// hold it.
+// the unit table, or the converters' table for a stored field, or none
+// where neither knows it (a word naming a slot). A pair whose unit is not
+// known is a wind, in m/s as the grids hold it.
 C20 plot_unit(const Group& g, int32_t count) {
-    std::string_view unit;
+    std::string unit;
     for (int32_t p = 0; p < g.nwords && unit.empty(); ++p) {
         const C10& w = g.words[static_cast<std::size_t>(p)];
-        unit = diagnostic_units(w.view().substr(0, w.len_trim()), SPCBLK.LVL);
+        const std::string_view word = w.view().substr(0, w.len_trim());
+        unit = diagnostic_units(word, SPCBLK.LVL);
+        if (unit.empty() && !word.empty()) unit = conversion_table_unit(word);
         bool names_a_slot = false;
         for (int32_t slot = 1; slot <= count; ++slot)
             names_a_slot = names_a_slot || (!WRKNAM.name(slot).blank() &&

@@ -61,9 +61,11 @@ void nimbo::return_steps() {
         SPCBLK.LVL = FHRBLK.display_level;
         SPCBLK.IFHR = PCLBLK.display_hour;
     }
+    // The pen back at the origin in colour 0; it moves along the bottom
+    // edge without drawing, so the picture keeps no line there.
     PLOT(0.0f, 0.0f, 3);
     SETCOLR(0);
-    PLOT(static_cast<float>(PNLBLK.width), 0.0f, 2);
+    PLOT(static_cast<float>(PNLBLK.width), 0.0f, 3);
 }
 
 namespace {
@@ -445,7 +447,10 @@ Flow run_group(Group& g) {
     char& last = g.delims[static_cast<std::size_t>(g.nwords - 1)];
     if (g.words[0] == "OLAY") last = '&';
     if (last == ' ') last = EXCBLK.saved_delim;
-    if (last != '&' && !PNLBLK.overlay_hold) OVLCNT = 0;
+    if (last != '&' && !PNLBLK.overlay_hold) {
+        OVLCNT = 0;
+        CLRSTA.over_fill = false; // a new picture
+    }
 
     Flow f = view_word(g);
     if (f != Flow::Unhandled && f != Flow::Next) return f;

@@ -68,7 +68,7 @@ void SETCOLR(int16_t colour) {
     k = std::clamp(k, 1, 16);
     st.index = k;
     DRWBLK.record_colour = static_cast<int16_t>(k);
-    IGrColourN(st.palette[static_cast<std::size_t>(k - 1)]);
+    IGrColourN(st.over_fill ? 0 : st.palette[static_cast<std::size_t>(k - 1)]);
 
     // Codes above 9 would replay as other records (10 is a label block).
     // The page keeps the colour number as selected, not its palette index,

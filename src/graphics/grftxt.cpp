@@ -13,14 +13,15 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const int32_t n = row == 0 ? 1 : row;
 
     // Row n's text stands n rows below the top row position; its band is
-    // the text's own cell, one row height from the text's top, so a row
-    // never wipes a neighbour. Row 2 clears everything above it as well.
+    // the text's own cell, one row height from the text's top, from the
+    // panel's first column to 90 characters or the text's end, so that no
+    // map stroke crosses the text and a row never wipes a neighbour. Row 2
+    // clears everything above it as well.
     const float y = (p.rows_fit - static_cast<float>(n)) * p.row_world;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
     const int32_t text_top = std::max(0, iy - 1);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
-    WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top, 90 * p.char_width, bottom);
 
     // The rows' font comes from the row height: its cell is one row.
     WGrTextFont(103, 0, p.cell_width, p.row_world);
@@ -44,6 +45,8 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
         WGrTextFont(103, 0, width, p.row_world);
         nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
     }
+    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top,
+                std::max(90 * p.char_width, ix + w + p.char_width), bottom);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
 }

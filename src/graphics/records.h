@@ -22,6 +22,9 @@ struct ClrSta {
     int32_t grid_type = 0, map_type = 0, section_type = 0; // kit line types
     std::array<int32_t, 16> palette{};                     // palette colours 1 to 16 (element k-1)
     int32_t index = 1;                                     // palette colour last selected, 1 to 16
+    // A colour fill lies under what the picture draws next: every colour
+    // number is drawn black, which stands out from every band.
+    bool over_fill = false;
 };
 
 struct PagOpt {

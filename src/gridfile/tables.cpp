@@ -1,6 +1,7 @@
 #include "gridfile/tables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,6 +111,29 @@ bool nimbo::in_parameter_table(const C8& name) {
     return status == 0 && std::any_of(names.begin(), names.end(), [&](const C8& p) {
                return p.left_justified() == wanted;
            });
+}
+
+std::string nimbo::conversion_table_unit(std::string_view name) {
+    std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t hash = line.find('#');
+        std::istringstream words(line.substr(0, hash));
+        std::string kind;
+        words >> kind;
+        if (kind != "PARM" && kind != "FIELD") continue;
+        bool named = false;
+        for (std::string w; words >> w && !named;)
+            named = w == name;
+        if (!named) continue;
+        if (hash == std::string::npos) return {};
+        std::string unit = line.substr(hash + 1);
+        unit.erase(0, unit.find_first_not_of(" \t"));
+        unit.erase(unit.find_last_not_of(" \t\r") + 1);
+        for (char& c : unit)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return unit;
+    }
+    return {};
 }
 
 bool nimbo::in_conversion_table(const C8& name) {

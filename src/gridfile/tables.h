@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "core/format/fixed_text.h"
 
@@ -23,6 +25,10 @@ bool in_parameter_table(const C8& name);
 // parameter (a word of a PARM or FIELD line): a field some data file may
 // hold.
 bool in_conversion_table(const C8& name);
+// The unit in which the program shows the parameter `name`, as the first
+// PARM or FIELD line of DATA\GRIBPARM.DAT naming it gives it after its "#"
+// ("m", "hPa", "J/kg"), upper-cased; empty when no line gives one.
+std::string conversion_table_unit(std::string_view name);
 // Reads record n of GRIDRCTY.DAT as 64 two-byte words.
 bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
 } // namespace nimbo

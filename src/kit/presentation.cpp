@@ -408,11 +408,11 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
     const PgState& s = state();
     const std::size_t n = std::min(levels.size(), s.set.size());
     const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
-    // Values below the first level take the first band's style, so that no
-    // hole is left where the field is lowest.
+    // Values below the first level belong to no band and stay unfilled,
+    // as the key shows them (no CAPE is no colour).
     fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
-        if (used.empty()) return -1;
-        const std::size_t band = std::max<std::size_t>(band_of(used, v), 1);
+        const std::size_t band = band_of(used, v);
+        if (band == 0) return -1;
         return pg_band_pixel(s.set[band - 1], c, r);
     });
 }
@@ -433,10 +433,11 @@ void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
 }
 
 void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
-                  int32_t vertical) {
+                  int32_t vertical, std::string_view heading) {
     std::string joined;
     for (const std::string& l : labels)
         joined += (joined.empty() ? "" : "|") + l;
+    if (!heading.empty()) joined += "|" + std::string(heading);
     record_call("IPgColourKey", {double(height), double(where), double(chars), double(vertical)},
                 joined);
     using namespace nimbo;
@@ -518,6 +519,16 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
         const int32_t left = col(tx), upper = row(top);
         WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
         IGrCharOut(world_x(tx), world_y(top), texts[k]);
+    }
+    if (!heading.empty()) {
+        // Above the top box, from the box column's left edge.
+        const std::string text(heading);
+        int32_t tw = 0, th = 0;
+        nimbo::text_extent_pixels(text, tw, th);
+        const double top = by2 + (th + 4) * px_y;
+        const int32_t left = col(bx1), upper = row(top);
+        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
+        IGrCharOut(world_x(bx1), world_y(top), text);
     }
     IGrColourN(keep);
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nimbo {
@@ -85,7 +86,7 @@ void IPgSetValue(int32_t value);
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels = {});
 // Filled bands between the levels (ascending), one data set per band;
-// values below the first level are filled as the first band.
+// values below the first level stay unfilled.
 void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels);
 // The gradient fill of the grid.
@@ -93,7 +94,8 @@ void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny);
 // The colour key right of the frame: a box per band (a gradient bar for a
 // gradient plot), `height` percent of the frame's height high from its
 // bottom, with the labels, each cut or filled to `chars` characters, at the
-// lower edges of the boxes (at the bar's ends). `where` and `vertical` are
-// kept, not used.
+// lower edges of the boxes (at the bar's ends), and the heading (a scale
+// such as "x1E-5"), when there is one, above the top box. `where` and
+// `vertical` are kept, not used.
 void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
-                  int32_t vertical);
+                  int32_t vertical, std::string_view heading = {});

@@ -59,7 +59,6 @@ void DUMPMP() {
     trace("DUMPMP start");
     PLOTPX(0, 0, 18);
     DMPXYMAP();
-    plan_routes().clrbar();
     trace("DUMPMP end");
 }
 

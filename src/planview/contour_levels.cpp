@@ -154,8 +154,9 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     double T = Q1 * std::trunc(AX / Q1);
     if (T >= AX) T -= step;
     const double count = std::trunc((T - p.F) / (step + 0.5)) + 1;
-    runlog::line(ListLine(" CTOUR PLOT")
-                 << call << " MN/MX/CINT=" << AM << AX << static_cast<float>(step));
+    // The log names the interval the levels are drawn at.
+    runlog::line(ListLine(" CTOUR PLOT") << call << " MN/MX/CINT=" << AM << AX
+                                         << (Qr > 0 ? Qr : static_cast<float>(step)));
     if (count > w.NMAX || count < 0) {
         WTVLMLN(0, " CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR");
         if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) TWAIT(-1);

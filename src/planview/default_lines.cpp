@@ -11,7 +11,10 @@
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
+#include "gridfile/levellists.h"
 #include "gridfile/listing.h"
+#include "gridfile/plot_date.h"
+#include "kit/strings.h"
 #include "gridfile/records.h"
 #include "maps/records.h"
 #include "planview/label_files.h"
@@ -29,10 +32,28 @@ void store(int32_t line, int32_t tag, std::string_view text, bool append, bool c
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
 }
 
+// The first and last forecast hours of the open file (its hour list), or
+// the request's hour range while there is no list.
+std::pair<int32_t, int32_t> file_hours() {
+    int32_t first = 0, last = 0;
+    bool any = false;
+    for (const C4& h : read_list_file("CURRTIM.DSP")) {
+        bool ok = false;
+        const int32_t v = IStringToInteger(h.trimmed(), &ok);
+        if (!ok) continue;
+        first = any ? std::min(first, v) : v;
+        last = any ? std::max(last, v) : v;
+        any = true;
+    }
+    if (!any) return {SPCBLK.HR1, SPCBLK.HR2};
+    return {first, last};
+}
+
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
     const SpcBlk& s = SPCBLK;
-    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(s.HR1, 4) + "/" +
-           fmt_i(s.HR2, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
+    const auto [first, last] = file_hours();
+    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(first, 4) + "/" +
+           fmt_i(last, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
            std::string(file_name);
 }
 
@@ -72,6 +93,20 @@ std::string section_hours(float first, float last) {
     return fmt_i(std::lround(first), 3) + "/" + fmt_i(std::lround(last), 3);
 }
 
+// The valid time of the drawn hour, "12 UTC SUN 15 JAN 2023"; none for a
+// time section (its hours run along it).
+std::string valid_time() {
+    int16_t mode = 1;
+    char letter = ' ', res = ' ';
+    GETDSRS(mode, letter, res);
+    if (mode == 3) return {};
+    std::string text;
+    FMTDAT(0, static_cast<int16_t>(SPCBLK.IFHR), text);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 std::string definition_line(float lat1, float lon1, float lat2, float lon2,
@@ -108,10 +143,11 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
     return model + ":Lat/Lon " + at + scale + hours_tail(4, file_name);
 }
 
-std::string run_line(std::string_view command_line) {
+std::string run_line(std::string_view command_line, std::string_view valid) {
     const FilBlk& f = FILBLK;
     std::string line = fmt_i(f.run_year, 4) + "/" + fmt_i(f.run_month, 2) + "/" +
-                       fmt_i(f.run_day, 2) + "/" + fmt_i(f.run_hour, 2) + "--" +
+                       fmt_i(f.run_day, 2) + "/" + fmt_i(f.run_hour, 2) +
+                       (valid.empty() ? "" : " VT " + std::string(valid)) + "--" +
                        std::string(command_line);
     if (line.size() > kLineWidth) line.resize(kLineWidth);
     return line;
@@ -160,7 +196,8 @@ void WRTDEF(std::span<const nimbo::C10> words, std::span<const char> delims, int
     int32_t length = 0;
     COMPRESSSTRING(line, w, d, length);
     store(2, tag,
-          run_line(line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555)))),
+          run_line(line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555))),
+                   valid_time()),
           false, false);
 
     C200 text;

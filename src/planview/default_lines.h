@@ -27,9 +27,9 @@ namespace nimbo {
 // current file's name.
 std::string definition_line(float lat1, float lon1, float lat2, float lon2,
                             std::string_view file_name);
-// Line 2: run date "YYYY/MM/DD/HH", two hyphens and the command line, cut
-// at 200 characters.
-std::string run_line(std::string_view command_line);
+// Line 2: run date "YYYY/MM/DD/HH", the valid time after "VT" when there
+// is one, two hyphens and the command line, cut at 200 characters.
+std::string run_line(std::string_view command_line, std::string_view valid = {});
 // A statistic in nine positions: F9.2 within (-10000, 100000) from a
 // magnitude of 0.1 on, and for magnitudes up to 1.0E-20; else 1PE9.2.
 std::string statistic_field(float v);

@@ -16,7 +16,6 @@
 #include "kit/trace.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
 #include "planview/contour_config.h"
 #include "planview/plot_positions.h"
 
@@ -66,10 +65,11 @@ void gradient_styles(const Gradient& g) {
 }
 
 // The colour key right of the frame, whose right edge goes to 0.9 at most.
-void key(std::span<const std::string> labels, int32_t height, int32_t chars) {
+void key(std::span<const std::string> labels, int32_t height, int32_t chars,
+         std::string_view heading = {}) {
     PNLBLK.frame[2] = std::min(PNLBLK.frame[2], 0.9f);
     frame_area();
-    if (PNLBLK.colour_key) IPgColourKey(labels, height, 0, chars, 1);
+    if (PNLBLK.colour_key) IPgColourKey(labels, height, 0, chars, 1, heading);
 }
 
 void gradient_key() {
@@ -84,33 +84,57 @@ void finish() {
     PNLBLK.colour_key = true;
 }
 
-// The levels as the key writes them: at most 9 characters, with the
-// decimals the levels need (none for whole numbers, one for levels 2.5
-// apart; at most 2 from 100 up and 5 below), left-justified.
-std::vector<std::string> key_labels(std::span<const float> values) {
-    int32_t decimals = 0;
-    for (const float v : values) {
-        const int32_t most = std::fabs(v) >= 100 ? 2 : 5;
-        const double tolerance = 1e-4 * std::max(1.0, std::fabs(static_cast<double>(v)));
-        int32_t d = 0;
-        while (d < most &&
-               std::fabs(v - std::round(v * std::pow(10.0, d)) / std::pow(10.0, d)) > tolerance)
-            ++d;
-        decimals = std::max(decimals, d);
-    }
-    std::vector<std::string> labels;
-    labels.reserve(values.size());
-    for (const float v : values) {
-        const int32_t d = std::min(decimals, std::fabs(v) >= 100 ? 2 : 5);
-        std::string text = fmt_f(v, 9, d);
-        text.erase(0, text.find_first_not_of(' '));
-        if (d == 0 && !text.empty() && text.back() == '.') text.pop_back();
-        labels.push_back(text);
-    }
-    return labels;
+// Levels made round: each to a tenth of its interval's power of ten, which
+// takes off the small step the level list adds to every level.
+void round_levels(std::vector<float>& levels, float interval) {
+    if (!(interval > 0) || interval > 1.0e29f) return;
+    const double q = std::pow(10.0, std::floor(std::log10(static_cast<double>(interval))) - 1);
+    for (float& v : levels)
+        v = static_cast<float>(std::round(v / q) * q);
 }
 
 } // namespace
+
+KeyLabels key_labels(std::span<const float> values) {
+    KeyLabels out;
+    // The closest two levels set the digits the key needs.
+    double gap = 0, largest = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        largest = std::max(largest, std::fabs(static_cast<double>(values[k])));
+        if (k == 0) continue;
+        const double d = std::fabs(static_cast<double>(values[k]) - values[k - 1]);
+        if (d > 0 && (gap == 0 || d < gap)) gap = d;
+    }
+    if (gap == 0) gap = largest > 0 ? largest : 1;
+    // Small levels (and very large ones) are written in units of the gap's
+    // power of ten, which the heading states.
+    int32_t power = 0;
+    if (gap < 0.01 || largest >= 1.0e6)
+        power = static_cast<int32_t>(std::floor(std::log10(gap) + 1e-6));
+    out.power = power;
+    if (power != 0) out.heading = "x1E" + std::string(power > 0 ? "+" : "-") +
+                                  std::to_string(std::abs(power));
+    const double unit = std::pow(10.0, power);
+    int32_t decimals = 0;
+    for (const float v : values) {
+        const double s = v / unit;
+        const double tolerance = 1e-4 * std::max(1.0, std::fabs(s));
+        int32_t d = 0;
+        while (d < 3 && std::fabs(s - std::round(s * std::pow(10.0, d)) / std::pow(10.0, d)) >
+                            tolerance)
+            ++d;
+        decimals = std::max(decimals, d);
+    }
+    out.labels.reserve(values.size());
+    for (const float v : values) {
+        std::string text = fmt_f(static_cast<float>(v / unit), 9, decimals);
+        text.erase(0, text.find_first_not_of(' '));
+        if (decimals == 0 && !text.empty() && text.back() == '.') text.pop_back();
+        if (text == "-0") text = "0";
+        out.labels.push_back(text);
+    }
+    return out;
+}
 
 void frame_area() {
     const auto& f = PNLBLK.frame;
@@ -184,6 +208,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     frame_area();
     std::vector<float> values(lv.levels.begin(),
                               lv.levels.begin() + std::clamp(lv.count, 0, KitLevels::kMax));
+    round_levels(values, WINBLK.working_interval);
     int32_t bands = static_cast<int32_t>(values.size());
 
     if (PNLBLK.contour_mode == 3) {
@@ -248,14 +273,16 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgOptions(kMissing);
     }
 
-    const std::vector<std::string> labels = key_labels(values);
+    const KeyLabels labels = key_labels(values);
     IPgSetValue(50);
     IPgConFill2(grid, nx, ny, values);
     REDRAWBG();
-    CLRBAR();
     panel_font(101);
-    key(labels, 85, 9);
+    key(labels.labels, 85, 9, labels.heading);
+    // The title states the key's power of ten as well.
+    if (labels.power != 0) WINBLK.label_power = labels.power;
     finish();
+    CLRSTA.over_fill = true;
     FILTAB.count = kept_count;
 }
 
@@ -278,10 +305,10 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     IPgSetValue(50);
     IPgConGrad2(grid, nx, ny);
     REDRAWBG();
-    CLRBAR();
     plot_font();
     gradient_key();
     panel_font(103);
     finish();
+    CLRSTA.over_fill = true;
     IPgOptions();
 }

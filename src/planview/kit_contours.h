@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "planview/kit_levels.h"
 
@@ -16,6 +18,17 @@ namespace nimbo {
 void place_kit_grid(int32_t nx, int32_t ny);
 // The kit's plot area becomes PNLBLK's plot frame.
 void frame_area();
+
+// A colour key's labels: the levels with the decimals they need (at most
+// three), written in units of a power of ten that the heading states
+// ("x1E-5") where the levels are small (the closest two under 0.01 apart)
+// or very large (from a million up).
+struct KeyLabels {
+    std::vector<std::string> labels;
+    std::string heading;
+    int32_t power = 0; // the power of ten the heading states
+};
+KeyLabels key_labels(std::span<const float> levels);
 } // namespace nimbo
 
 // Primes the kit for a plot of an nx-wide grid.

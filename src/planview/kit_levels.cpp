@@ -114,8 +114,9 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
     if (T >= AX) T -= Q1;
     const double count = std::trunc((T - F) / (Q1 + 0.5)) + 1;
     g_calls += 2;
-    runlog::line(ListLine(" CTOUR PLOT")
-                 << g_calls << " MN/MX/CINT=" << AM << AX << static_cast<float>(Q1));
+    // The log names the interval the levels are drawn at.
+    runlog::line(ListLine(" CTOUR PLOT") << g_calls << " MN/MX/CINT=" << AM << AX
+                                         << static_cast<float>(Q != 0 ? std::fabs(Q) : Q1));
     const int32_t word = w.label_scaling;
     const int32_t e = word / 100;
     const double power = std::abs(e) >= 21 ? 1.0 : std::pow(10.0, e);

@@ -7,20 +7,18 @@
 #include "graphics/colours.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
+#include "graphics/records.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
 
 namespace nimbo {
 
 void begin_plot(char view) {
     if (OVLCNT == 0) {
+        CLRSTA.over_fill = false;
         PLOTS();
         WINBLK.window_set = 1;
-        if (view != 'M') {
-            PLOTPX(0, 0, 18);
-            CLRBAR();
-        }
+        if (view != 'M') PLOTPX(0, 0, 18);
         DUMPMP();
     } else {
         ++WINBLK.window_set;

@@ -21,7 +21,7 @@
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
+#include "planview/colour_number.h"
 #include "planview/contour_tracer.h"
 #include "planview/grid_window.h"
 #include "planview/gridded_values.h"
@@ -99,8 +99,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     trace("******** doqcon start ");
     MSCBLK.contour_labels = true;
     WINBLK.label_power = 0; // set by the labels this plot draws
-    // The colour current on entry (the colour bar of a new picture leaves
-    // its own last colour behind).
+    // The colour current on entry.
     const int32_t entry_colour = CLRSTA.colour;
     const int32_t entry_nx = nx, entry_ny = ny;
     const std::size_t points =

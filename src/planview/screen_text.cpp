@@ -18,10 +18,12 @@ constexpr int32_t kTextWidth = 80;
 constexpr int32_t kLastRow = 30;
 
 // Draws a line on row r: rows above 4 are drawn 80 wide, the others at the
-// line's trimmed length (at most 80). A label line with no text leaves the
-// row as it was.
+// line's trimmed length; a label line whole (its 132 characters at most,
+// narrowed to the panel's width where it is longer), any other line cut at
+// 80. A label line with no text leaves the row as it was.
 void draw_row(int32_t r, std::string_view line, bool label) {
-    int32_t length = std::min<int32_t>(static_cast<int32_t>(len_trim(line)), kTextWidth);
+    int32_t length = std::min<int32_t>(static_cast<int32_t>(len_trim(line)),
+                                       label ? static_cast<int32_t>(C132().size()) : kTextWidth);
     if (length == 0 && label) return;
     std::string text(line.substr(0, static_cast<std::size_t>(length)));
     if (length < kTextWidth && r < 4) {
@@ -44,8 +46,7 @@ void replay_pages() {
         if (got) {
             r = std::min(r + 1, kLastRow);
             LBLCOM.LBLREC = text;
-            LBLCOM.LBLLEN =
-                static_cast<int16_t>(std::min<std::size_t>(text.len_trim(), kTextWidth));
+            LBLCOM.LBLLEN = static_cast<int16_t>(text.len_trim());
             draw_row(r, text.view(), true);
         } else if (!page_end) {
             break; // nothing read and no end: the walk cannot go on

@@ -4,6 +4,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
+#include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -126,12 +127,9 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         IPgConFill2(speed, nx, ny, std::span<const float>(keys).first(static_cast<std::size_t>(n)));
 }
 
-void SpeedFill::band_colour(float w) const {
-    if (!on || n < 1) return;
-    int32_t k = 1;
-    while (k < n && w >= keys[static_cast<std::size_t>(k)])
-        ++k;
-    IGrColourN(band_rgb(colours, k));
+void SpeedFill::band_colour(float) const {
+    // A stroke in its band's colour would vanish into the fill under it.
+    if (on && n >= 1) IGrColourN(0);
 }
 
 void SpeedFill::complete() {
@@ -151,6 +149,7 @@ void SpeedFill::complete() {
     }
     PNLBLK.colour_key = true;
     IPgArea(0, 0, 1, 1);
+    CLRSTA.over_fill = true;
 }
 
 } // namespace nimbo

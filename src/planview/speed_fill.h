@@ -29,7 +29,8 @@ struct SpeedFill {
     // to the largest speed. Nothing outside modes 4 and 5.
     void set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest, float largest,
                 int32_t& status);
-    // Selects the colour of the band that holds the speed w.
+    // Selects the colour of a stroke of speed w over the fill: black, which
+    // stands out from every band.
     void band_colour(float w) const;
     // The key beside the picture (unless NOSCALE), the frame back.
     void complete();

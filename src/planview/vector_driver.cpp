@@ -21,7 +21,6 @@
 #include "kit/trace.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
 #include "planview/plot_start.h"

@@ -240,13 +240,14 @@ class LineRun {
     C4 level_;
 };
 
-// The picture finished: the bottom edge drawn, the section display on
-// and its picture kept; a time section greys its hour items too.
+// The picture finished: the pen parked along the bottom edge without
+// drawing (the picture keeps no line there), the section display on and
+// its picture kept; a time section greys its hour items too.
 void keep_picture(SectionKind kind) {
     const bool time = kind == SectionKind::kTime;
     PLOT(0, 0, 3);
     SETCOLR(0);
-    PLOT(static_cast<float>(PNLBLK.width), 0, 2);
+    PLOT(static_cast<float>(PNLBLK.width), 0, 3);
     PNLBLK.picture_kind = time ? 'T' : 'X';
     MODBLK.display_kind = time ? 3 : 2;
     {

@@ -25,7 +25,6 @@
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
-#include "planview/colour_bar.h"
 #include "shell/menu_dispatch.h"
 #include "shell/panel_switch.h"
 #include "shell/picture_keeping.h"

@@ -76,7 +76,7 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
     const QImage picture(QString::fromStdString(png.string()));
     ASSERT_EQ(picture.size(), QSize(1300, 800));
     int drawn = 0;
-    for (int y = 0; y < picture.height() - 8; y += 2)
+    for (int y = 0; y < picture.height(); y += 2)
         for (int x = 0; x < picture.width(); x += 2)
             drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(drawn, 2000);
@@ -91,6 +91,31 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
     EXPECT_EQ(
         nimbo::testing::run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD"}).exit_status,
         1);
+}
+
+// Nothing runs along the bottom of a picture that the picture does not
+// explain (once a colour bar and a line left by the pen): a plan view, a
+// colour fill and a cross section, no row of their last eight is inked
+// across more than a tenth of its width.
+TEST_F(PlanViewRun, NoStripAlongTheBottom) {
+    const fs::path keep = tool("keep-picture");
+    if (!fs::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nXSCT 40 100 30 90\r\nTHTA\r\n");
+    const fs::path png = folder_.path() / "BOTTOM.PNG";
+    for (const char* line : {"HGHT", "TEMP 850 CTFC NULL", "SECT."}) {
+        SCOPED_TRACE(line);
+        const auto r =
+            nimbo::testing::run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", line});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const QImage picture(QString::fromStdString(png.string()));
+        ASSERT_FALSE(picture.isNull());
+        for (int y = picture.height() - 8; y < picture.height(); ++y) {
+            int inked = 0;
+            for (int x = 0; x < picture.width(); ++x)
+                inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            EXPECT_LT(inked, picture.width() / 10) << "row " << y;
+        }
+    }
 }
 
 // Unattended runs never load the widget libraries (only a real window's

@@ -41,10 +41,10 @@ class PointViewRun : public nimbo::testing::ProgramRunTest {
     fs::path tool_;
 };
 
-// Pixels of a colour in the picture, the colour bar's rows left out.
+// Pixels of a colour in the picture.
 int count(const QImage& picture, QRgb colour) {
     int n = 0;
-    for (int y = 0; y < picture.height() - 8; ++y)
+    for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             n += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
     return n;

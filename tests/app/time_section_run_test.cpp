@@ -98,7 +98,7 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
     }
     ASSERT_GT(top, 0);
     int inside = 0;
-    for (int y = 0; y < picture.height() - 8; ++y)
+    for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             if (!red(x, y)) continue;
             EXPECT_TRUE(y > top && x > left && x < right) << x << "," << y;

@@ -45,10 +45,10 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 
     const auto log = log_lines({"SAMPLE.PGD", "TEMP"});
     const std::string row2 =
-        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  12::FIL1=");
+        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  24::FIL1=");
     ASSERT_FALSE(row2.empty());
     EXPECT_NE(row2.find("SAMPLE.PGD"), std::string::npos) << row2;
-    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0--TEMP").empty());
+    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP").empty());
 
     const std::string row4 = line_from(log, " V:NMB-");
     const std::size_t at = row4.find("--N/X/MN/SD=");
@@ -66,29 +66,37 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
     }
 }
 
-// The title says the unit of the values, and that of the barbs where a
-// pair is drawn as barbs (grid winds are m/s, not knots).
+// The title says the unit of the values (a stored field's as the
+// converters' table gives it), and that of the barbs where a pair is drawn
+// as barbs (grid winds are m/s, not knots).
 TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
     struct Case {
         const char* line;
-        const char* head; // "" where no unit may be said
+        const char* head;
     };
     const Case cases[] = {
         {"UGRD VGRD BARB 850", " SMPA:LVL= 850:BARBS=M/S "},
         {"UGRD VGRD AROW 850", " SMPA:LVL= 850:UNIT=M/S "},
         {"RVRT WIND 500", " SMPA:LVL= 500:UNIT=/S "},
-        {"HGHT 500", ""},
+        {"HGHT 500", " SMPA:LVL= 500:UNIT=M "},
+        {"PMSL MSL", " SMPA:LVL= MSL:UNIT=HPA "},
+        {"HGHT LDIF LAYR 1000 500", " SMPA:LYR=1000/ 500:UNIT=M "},
+        {"MAGN WIND 250", " SMPA:LVL= 250:UNIT=M/S "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto log = log_lines({"SAMPLE.PGD", c.line});
-        if (*c.head) {
-            EXPECT_FALSE(line_from(log, c.head).empty());
-        } else {
-            const std::string row = line_from(log, " SMPA:LVL=");
-            EXPECT_EQ(row.find("UNIT="), std::string::npos) << row;
-        }
+        EXPECT_FALSE(line_from(log_lines({"SAMPLE.PGD", c.line}), c.head).empty());
     }
+}
+
+// The second line gives the valid time after the run's date; "LTM1" writes
+// it on the first line in place of the request line.
+TEST_F(TitleLinesRun, ValidTimeBesideTheRunDate) {
+    auto log = log_lines({"SAMPLE.PGD", "HGHT 500 F012"});
+    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--HGHT 500 F012").empty());
+    log = log_lines({"SAMPLE.PGD", "HGHT 500 F012 LTM1"});
+    EXPECT_FALSE(line_from(log, " VT 12 UTC SAT 12 DEC 2026").empty());
+    EXPECT_TRUE(line_from(log, " SMPA:LVL=").empty());
 }
 
 TEST_F(TitleLinesRun, TextOnARow) {

@@ -51,11 +51,13 @@ TEST_F(TextRowTest, RowsCountFromTheTopAndGoToTheLog) {
     EXPECT_EQ(text[1].text, "THIRD");
     EXPECT_LT(text[1].args[1], text[0].args[1]); // row 3 lies below row 1
 
-    // Each band is one row tall, 90 columns wide, and two rows apart here.
+    // Each band is one row tall, 90 columns wide from the panel's first,
+    // and two rows apart here.
     const auto clear = rec.named("WindowClear");
     ASSERT_EQ(clear.size(), 2u);
     for (const auto& c : clear) {
         EXPECT_EQ(c.args[0], kBackground);
+        EXPECT_EQ(c.args[1], 0);
         EXPECT_EQ(c.args[3], 720);
         EXPECT_EQ(c.args[4] - c.args[2] + 1, 13);
     }
@@ -86,6 +88,30 @@ TEST_F(TextRowTest, RowZeroTakesRowOnesPlaceAndRowTwoClearsAbove) {
     EXPECT_EQ(clear[2].args[4], clear[1].args[4] + 13);
     EXPECT_EQ(inked_rows().first, -1);               // rows 0 and 1 wiped with row 2
     EXPECT_EQ(nimbo::runlog::captured().back(), ""); // a blank row is an empty log line
+}
+
+// A map drawn over the top of the panel before the title rows leaves no
+// pixel in them under the text's 90 columns (the first column included),
+// nor under a longer line to its end.
+TEST_F(TextRowTest, NoMapPixelCrossesATextRow) {
+    constexpr int32_t kMap = 255 * 65536;
+    WindowClear(kMap, 0, 0, 1199, 200);
+    const std::string longer(120, 'W');
+    nimbo::Recorder rec;
+    GRFTXT(2, 1, 2, "A TITLE LINE", 12);
+    GRFTXT(3, 1, 2, longer, static_cast<int32_t>(longer.size()));
+    GRFTXT(4, 1, 2, "A TITLE LINE", 12);
+    const auto clear = rec.named("WindowClear");
+    ASSERT_EQ(clear.size(), 3u);
+    for (int32_t y = 0; y <= clear[2].args[4]; ++y)
+        for (int32_t x = 0; x < 720; ++x)
+            ASSERT_NE(nimbo::window_pixel(nimbo::kMainWindow, x, y), kMap) << x << "," << y;
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels(longer, w, h);
+    EXPECT_GT(w, 720);
+    for (int32_t y = static_cast<int32_t>(clear[1].args[2]); y <= clear[1].args[4]; ++y)
+        for (int32_t x = 720; x < w; ++x)
+            ASSERT_NE(nimbo::window_pixel(nimbo::kMainWindow, x, y), kMap) << x << "," << y;
 }
 
 // A line longer than a narrow panel is wide (a title in one of four

@@ -65,7 +65,7 @@ TEST_F(Presentation, BandsFromTheirLevelsUpMissingCellsAndHatches) {
     IPgNewPlot(8, 2, 11, kPgFill);
     const std::vector<float> levels{3, 6};
     IPgConFill2(grid, 11, 6, levels);
-    EXPECT_EQ(at(2, 3), kRed); // below the first level: no hole
+    EXPECT_EQ(at(2, 3), kWhite); // below the first level: unfilled
     EXPECT_EQ(at(4.5, 3), kRed);
     EXPECT_EQ(at(8.3, 2.5), kWhite);
     EXPECT_EQ(at(8.3, 4.5) == kBlue || at(8.3, 4.5) == kWhite, true);

@@ -353,10 +353,7 @@ TEST_F(Keeping, PictureNameFollowsTheDisplayKind) {
     EXPECT_EQ(loads[1].text, "CROS.BMP"); // kind 4 keeps the name
     EXPECT_EQ(loads[2].text, "TIME.BMP");
     EXPECT_EQ(loads[3].text, "PLAN.BMP");
-    // DUMPMP marks the panel's extent and draws the colour bar.
-    r.clear();
-    DUMPMP();
-    EXPECT_EQ(r.count("CLRBAR"), 1u);
+
 }
 
 } // namespace

@@ -411,7 +411,7 @@ class GreatCircle : public MapWindow {
 };
 
 // The great circle's calls among those of the picture it is drawn on (the
-// kept background and its colour bar come first): the move before its red
+// kept background comes first): the move before its red
 // colour and the lines after it.
 struct Circle {
     std::vector<KitCall> moves, lines;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/nav/records.h"
@@ -42,6 +44,7 @@ TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
         {0, 100, 4, 4, 4},      // 25 levels: kept
         {0, 100, 0.4f, 10, 0},  // 250 levels is more than NMAX: dropped
         {0, 1000, 5, 100, 0},   // 200 levels is more than NMAX: dropped
+        {0, 30, 1, 1, 1},       // a tenth of the range is larger, the request holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.AM << ".." << c.AX << " asked " << c.requested);
@@ -51,6 +54,14 @@ TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
         EXPECT_FLOAT_EQ(p.interval, c.interval);
         EXPECT_FLOAT_EQ(WINBLK.working_interval, c.interval);
         EXPECT_FLOAT_EQ(q, c.argument);
+        // The log names the interval drawn.
+        const std::string& said = runlog::captured().back();
+        const auto at = said.find("MN/MX/CINT=");
+        ASSERT_NE(at, std::string::npos) << said;
+        std::istringstream numbers(said.substr(at + 11));
+        float mn = 0, mx = 0, cint = 0;
+        numbers >> mn >> mx >> cint;
+        EXPECT_FLOAT_EQ(cint, c.interval) << said;
     }
     EXPECT_TRUE(runlog::captured_contains("REQUESTED CONTOUR INTERVAL ADJUSTED DOWN ="));
 }

@@ -59,6 +59,11 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
     WINBLK.label_power = -2;
     EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
               "GFS4:Lat/Lon 35N/100W=>  0/ 48 x1E-2 :FHR=  24:FHRS=   0/  24::FIL2=NAME");
+    // The hours are the open file's where its hour list is written (24 and
+    // 120 here), not the request's range.
+    folder_.write("CURRTIM.DSP", "  24 120");
+    EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
+              "GFS4:Lat/Lon 35N/100W=>  0/ 48 :FHR=  24:FHRS=  24/ 120::FIL2=NAME");
 }
 
 // A plan view names the field's own level or layer (from its label
@@ -127,6 +132,8 @@ TEST_F(DefaultLines, RunDateAndCommandLineCutAtTheLineEnd) {
     FILBLK.run_day = 5;
     FILBLK.run_hour = 6;
     EXPECT_EQ(run_line("TEMP HGHT"), "2026/ 1/ 5/ 6--TEMP HGHT");
+    EXPECT_EQ(run_line("TEMP", "18 UTC MON  5 JAN 2026"),
+              "2026/ 1/ 5/ 6 VT 18 UTC MON  5 JAN 2026--TEMP");
     const std::string line = run_line(std::string(300, 'W'));
     EXPECT_EQ(line.size(), 200u);
     EXPECT_EQ(line.substr(0, 15), "2026/ 1/ 5/ 6--");

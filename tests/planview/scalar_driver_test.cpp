@@ -66,12 +66,12 @@ class ScalarDriver : public testing::MapFixture {
         const auto [x, y] = pixel(gx, gy);
         return window_pixel(kMainWindow, x, y);
     }
-    // Pixels of a colour in the picture, the colour bar's rows left out.
+    // Pixels of a colour in the picture.
     static int32_t count(int32_t rgb, int32_t x1 = 0, int32_t y1 = 0, int32_t x2 = 1 << 20,
                          int32_t y2 = 1 << 20) {
         const QImage img = window_image(kMainWindow);
         int32_t n = 0;
-        for (int32_t y = std::max(0, y1); y <= std::min(img.height() - 8, y2); ++y)
+        for (int32_t y = std::max(0, y1); y <= std::min(img.height() - 1, y2); ++y)
             for (int32_t x = std::max(0, x1); x <= std::min(img.width() - 1, x2); ++x)
                 n += window_pixel(kMainWindow, x, y) == rgb;
         return n;
@@ -218,8 +218,8 @@ TEST_F(ScalarDriver, KitLinesAtTheirLevels) {
 }
 
 // The colour fill of a configured kind-3 file: bands of the plane's
-// values in the file's colours (values below the first level in the
-// first, no hole), a missing block left as it was; the key's labels with
+// values in the file's colours (values below the first level unfilled),
+// a missing block left as it was; the key's labels with
 // the decimals the levels need, inside the picture.
 TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
     folder_.write("USER/CFCTEST.DAT", "3\n5\n5\n-30\n-15\n0\n15\n30\n!\n"
@@ -248,7 +248,10 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
         for (int32_t k = 0; k < 5; ++k)
             if (v >= edges[k]) band = k;
         for (double gy : {5.0, 20.0, 30.0}) {
-            EXPECT_EQ(at(v + 44.3, gy), colours[std::max(band, 0)]) << v << " " << gy;
+            if (band < 0)
+                EXPECT_EQ(at(v + 44.3, gy), kWhite) << v << " " << gy;
+            else
+                EXPECT_EQ(at(v + 44.3, gy), colours[band]) << v << " " << gy;
         }
     }
     EXPECT_NE(at(74, 44), colours[4]); // the missing block
@@ -290,6 +293,59 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
         last_red = red;
     }
     EXPECT_GT(last_red, 220);
+}
+
+// The colour fill of the automatic levels: the key reads round levels,
+// written in units of a power of ten that it states where they are small;
+// values below the first level stay unfilled; an overlay drawn over the
+// fill is black, apart from every band.
+TEST_F(ScalarDriver, FillKeyRoundValuesBelowItUnfilledOverlaysBlack) {
+    PNLBLK.contour_mode = 4;
+    PNLBLK.contour_config = "NULL";
+    PNLBLK.grad_fill_min = {0, 0, 255};
+    PNLBLK.grad_fill_max = {255, 0, 0};
+    struct Case {
+        double scale, offset;
+        const char* key; // the labels and the heading
+    };
+    const Case cases[] = {
+        {1e-6, 0, "-4|-3|-2|-1|0|1|2|3|4|x1E-5"}, // vorticity: 1E-5 apart
+        {0.1, 6, "2|3|4|5|6|7|8|9|10"},           // lifted index: 1 apart, 1.57 to 10.47
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(
+            kNx, kNy, [&](double i, double) { return (i - 45.3) * c.scale + c.offset; });
+        Recorder r;
+        draw(g);
+        ASSERT_EQ(r.count("IPgColourKey"), 1u);
+        EXPECT_EQ(r.named("IPgColourKey").at(0).text, c.key);
+        // The title is told the power of ten too.
+        EXPECT_EQ(WINBLK.label_power, std::string(c.key).find("x1E-5") != std::string::npos ? -5 : 0);
+    }
+    save("LIFT.PNG");
+    // The lifted index's first level is 2: the westmost columns (1.57 to
+    // 1.9) keep the ground under the fill, the next ones are filled.
+    const auto blank_rows = [&](double gx) {
+        int32_t n = 0;
+        for (double gy = 5; gy <= 55; gy += 1)
+            n += at(gx, gy) == kWhite;
+        return n;
+    };
+    EXPECT_GE(blank_rows(0.5), 45);
+    EXPECT_GE(blank_rows(2.5), 45);
+    EXPECT_EQ(blank_rows(6.5), 0);
+
+    // Contours over the fill: black, not the overlay's magenta.
+    const int32_t black = count(0);
+    OVLCNT = 1;
+    PNLBLK.contour_mode = 0;
+    testing::Field h = bump();
+    draw(h);
+    save("OVER_FILL.PNG");
+    EXPECT_EQ(count(kMagenta), 0);
+    EXPECT_GT(count(0), black + 200);
 }
 
 // The sample's 500 hPa heights at hour 12, fetched and drawn over a map as a

@@ -75,7 +75,7 @@ TEST_F(ScreenText, LtxBecomesALabelLineOfTheNextPicture) {
     fetched(12, -999, " 850", "-999");
     const auto shown = picture();
     EXPECT_EQ(shown.at(6), " MY OWN TITLE"); // ROWTAG + 1, the default line kept out
-    EXPECT_EQ(shown.at(7).substr(0, 15), " 2026/12/12/ 0-");
+    EXPECT_EQ(shown.at(7).substr(0, 18), " 2026/12/12/ 0 VT ");
     EXPECT_FALSE(LBLCOM.LTXSW);
     fetched(12, -999, " 850", "-999");
     EXPECT_EQ(picture().at(2).substr(0, 10), " SMPA:LVL="); // used once

@@ -147,7 +147,7 @@ TEST_F(TitleLines, DefaultLinesFollowOnTheFreeLines) {
     fetched(12, -999, " 850", "-999");
     const auto shown = picture();
     EXPECT_EQ(trimmed(shown.at(2)), " LEVEL=850"); // the definition line keeps out
-    EXPECT_EQ(trimmed(shown.at(3)), " 2026/12/12/ 0--TEMP");
+    EXPECT_EQ(trimmed(shown.at(3)), " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP");
     EXPECT_EQ(shown.at(4), " V:NMB-0.1.0--N/X/MN/SD=   -12.50    20.25     3.50     7.00");
 
     // A request on line 2 keeps it: no run date then.
@@ -164,7 +164,7 @@ TEST_F(TitleLines, RowTagAloneMovesTheDefaultLines) {
     EXPECT_FALSE(shown.count(2));
     EXPECT_FALSE(shown.count(3));
     EXPECT_EQ(shown.at(4).substr(0, 10), " SMPA:LVL=");
-    EXPECT_EQ(trimmed(shown.at(5)), " 2026/12/12/ 0--TEMP");
+    EXPECT_EQ(trimmed(shown.at(5)), " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP");
     EXPECT_EQ(shown.at(6).substr(0, 12), " V:NMB-0.1.0");
     for (const std::string& line : runlog::captured())
         EXPECT_EQ(line.find("NOT ALLOWED"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(TitleLines, AnOverlaysLinesGoBelowThePicturesOwn) {
         EXPECT_EQ(trimmed(overlay.at(2)), " LEVEL=850");
         EXPECT_EQ(trimmed(overlay.at(5)),
                   same ? " SMPA:LVL= 850 :FHR=  12:FHRS=   0/  12::FIL1=" : " LEVEL=500");
-        EXPECT_EQ(trimmed(overlay.at(6)), " 2026/12/12/ 0--TEMP &");
+        EXPECT_EQ(trimmed(overlay.at(6)), " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP &");
 
         // An LWT of its own still places it.
         request("LWT", 1);

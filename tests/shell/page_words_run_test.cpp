@@ -61,8 +61,7 @@ TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
     run("ABCD;");
     const QImage shown = window_image(kMainWindow);
     ASSERT_EQ(shown.size(), drawn.size());
-    // The same picture, the colour bar's dashed colours along the bottom
-    // edge included.
+    // The same picture.
     int differing = 0, inked = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {

@@ -27,9 +27,9 @@ std::pair<int32_t, int32_t> pixel(double gx, double gy) {
     return {ix, PNLBLK.height - 1 - iy};
 }
 
-// The colour (as `WRGB` gives it) within two pixels of (x, y), the colour bar's rows left out.
+// The colour (as `WRGB` gives it) within two pixels of (x, y).
 bool lit(const QImage& picture, int32_t x, int32_t y, int32_t rgb) {
-    for (int32_t v = std::max(0, y - 2); v <= std::min(picture.height() - 8, y + 2); ++v)
+    for (int32_t v = std::max(0, y - 2); v <= std::min(picture.height() - 1, y + 2); ++v)
         for (int32_t u = std::max(0, x - 2); u <= std::min(picture.width() - 1, x + 2); ++u)
             if (WRGB(qRed(picture.pixel(u, v)), qGreen(picture.pixel(u, v)),
                      qBlue(picture.pixel(u, v))) == rgb)
