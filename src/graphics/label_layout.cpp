@@ -35,6 +35,7 @@ void LineIndex::clear() {
     segments_.clear();
     boxes_.clear();
     cells_.clear();
+    box_cells_.clear();
     field_ = 0;
 }
 
@@ -65,12 +66,24 @@ void LineIndex::add_line(std::span<const PixelPoint> points, int32_t line) {
 }
 
 void LineIndex::add_box(const PixelBox& box, int32_t line) {
+    const auto n = static_cast<uint32_t>(boxes_.size());
     boxes_.push_back({box, line, field_});
+    const CellRange r = cells_of(box);
+    for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
+        for (int64_t cx = r.cx0; cx <= r.cx1; ++cx)
+            box_cells_[key(cx, cy)].push_back(n);
 }
 
 bool LineIndex::any_box_meets(const PixelBox& box) const {
-    return std::any_of(boxes_.begin(), boxes_.end(),
-                       [&](const BoardBox& b) { return b.box.intersects(box); });
+    const CellRange r = cells_of(box);
+    for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
+        for (int64_t cx = r.cx0; cx <= r.cx1; ++cx) {
+            const auto it = box_cells_.find(key(cx, cy));
+            if (it == box_cells_.end()) continue;
+            for (const uint32_t k : it->second)
+                if (boxes_[k].box.intersects(box)) return true;
+        }
+    return false;
 }
 
 namespace {
@@ -207,9 +220,7 @@ class Layout {
             if (w.apart(t, s) < 0.5f * rules_.spacing) return false;
         // Clear of every other label and line.
         const PixelBox clear = box.grown(1);
-        if (std::any_of(places_.begin(), places_.end(),
-                        [&](const LabelPlace& e) { return e.box.intersects(clear); }))
-            return false;
+        if (placed_.any_box_meets(clear)) return false;
         if (earlier_.any_box_meets(clear) || earlier_.any_line_in(box)) return false;
         const float reach = 1.5f * r;
         const bool free = own_.each_segment_in(box, [&](const SegmentInfo& g) {
@@ -219,6 +230,7 @@ class Layout {
         });
         if (!free) return false;
         places_.push_back({i, c, box});
+        placed_.add_box(box, static_cast<int32_t>(i));
         along_[i].push_back(s);
         return true;
     }
@@ -227,7 +239,8 @@ class Layout {
     const LineIndex& earlier_;
     const LabelRules& rules_;
     std::vector<Walk> walks_;
-    LineIndex own_;
+    LineIndex own_;    // this field's lines
+    LineIndex placed_; // and the labels placed on them
     std::vector<LabelPlace> places_;
     std::vector<std::vector<float>> along_; // distances along each line of its labels
 };

@@ -80,8 +80,9 @@ class LineIndex {
     int32_t field_ = 0;
     std::vector<Segment> segments_;
     std::vector<BoardBox> boxes_;
-    // Cells keyed by their column and row; each lists segment numbers.
-    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+    // Cells keyed by their column and row; each lists segment numbers, or
+    // box numbers.
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_, box_cells_;
 };
 
 // One line to label: its points (the last equal to the first for a closed

@@ -389,6 +389,7 @@ void QCNMP1() {
     const PnlBlk& p = PNLBLK;
     ClrSta& c = CLRSTA;
     const int32_t map_rgb = c.map_rgb, map_type = c.map_type;
+    MAP_LABEL_BOXES.clear();
     if (p.IXWST != 0 || p.IXEST != 0 || p.IYSTH != 0 || p.IYNTH != 0) draw_map();
 
     ModBlk& m = MODBLK;

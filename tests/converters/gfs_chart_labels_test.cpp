@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace nimbo;
+using namespace nimbo::converters;
 using namespace nimbo::converters::testing;
 
 namespace {

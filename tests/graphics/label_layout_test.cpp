@@ -107,7 +107,7 @@ TEST(LabelLayout, EveryLongLineGetsLabelsClearOfTheOthers) {
     // neighbour, which on a packed bundle is its outer lines at most.
     std::vector<LabelLine> packed;
     for (int k = 0; k < 6; ++k)
-        packed.push_back(straight({100, 100.0f + 8 * k}, {500, 100.0f + 8 * k}));
+        packed.push_back(straight({100, 100.0f + 6 * k}, {500, 100.0f + 6 * k}));
     const std::vector<LabelPlace> few = place_line_labels(packed, none, r);
     expect_clear(packed, none, few, r);
     for (const LabelPlace& p : few)
