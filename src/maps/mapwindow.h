@@ -21,9 +21,9 @@ void SETQCN(float flat, float flon, float blowup, int32_t& status);
 // INITMAP.CRD. A follow-up answer that cannot be used changes nothing.
 void STQCN1(float flat, float flon, float blowup);
 
-// The displayed part of the grid and its stride: at most one point per
-// eight by eight pixels of the panel (two by two with full resolution on);
-// an 8 by 8 block about a time-section point; a cross section's
+// The displayed part of the grid and its stride: at most one point per two
+// by two pixels of the panel and at most 5000 points unless full resolution
+// is on; an 8 by 8 block about a time-section point; a cross section's
 // span. Writes SUBWIN, the thinned window of GRDHDR and WINBLK, NAVBLK's
 // thinned copies and PNLBLK's plot window and keep area, and shows the
 // stride on text row 2. A window that collapses when snapped to the stride

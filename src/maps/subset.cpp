@@ -49,14 +49,12 @@ Snapped snap(const Indices& w, int32_t s) {
     return r;
 }
 
-// Points the panel can show: with full resolution on one per two by two
-// pixels; else one per eight by eight, so that every point is drawn while
-// a grid length spans 8 pixels or more, and a grid too fine for the panel
-// is thinned. A panel without pixels takes 5000.
+// Points the panel can show: one per two by two pixels, at most 5000
+// unless full resolution is on; a panel without pixels takes 5000.
 int64_t point_budget() {
-    const int32_t side = PNLBLK.full_resolution ? 2 : 8;
-    const int64_t b = static_cast<int64_t>(PNLBLK.width / side) * (PNLBLK.height / side);
-    return b <= 0 ? kPointLimit : b;
+    const int64_t b = static_cast<int64_t>(PNLBLK.width / 2) * (PNLBLK.height / 2);
+    if (b <= 0) return kPointLimit;
+    return PNLBLK.full_resolution ? b : std::min(b, kPointLimit);
 }
 
 // A grid window's indices and its estimated size, by display kind.

@@ -2,8 +2,8 @@
 // reference library's values on its columns (grib2/pygrib/gfs_cape_metpy.csv:
 // surface-based and most-unstable CAPE and CIN, and the most-unstable
 // parcel's start, every 3rd longitude and 2nd latitude from 40S to 50N).
-// The program shows the 2.5-degree grid whole: the columns are compared
-// where the drawn grid has them.
+// The program shows the 2.5-degree grid at a stride of 2: the columns on
+// whole 5 degrees are compared.
 #include <algorithm>
 #include <cmath>
 #include <fstream>

@@ -286,11 +286,11 @@ TEST_F(MapWindow, TheStrideFollowsThePanel) {
         int32_t width, height;
         bool full;
         int32_t stride;
-    } cases[] = {{1000, 700, false, 1},
+    } cases[] = {{1000, 700, false, 2},
                  {1000, 700, true, 1},
                  {0, 0, false, 2},
-                 {200, 200, false, 4},
-                 {100, 100, false, 8}};
+                 {100, 100, false, 2},
+                 {60, 60, false, 4}};
     for (const auto& c : cases) {
         PNLBLK.width = c.width;
         PNLBLK.height = c.height;
@@ -315,27 +315,10 @@ TEST_F(MapWindow, TheStrideFollowsThePanel) {
     EXPECT_TRUE(captured_contains(">>>>- Forecast data will be THINNED by factor of    4"));
 }
 
-TEST_F(MapWindow, DefaultStrideDrawsEveryPointWhereThePanelHasRoom) {
-    // A 1300 x 800 panel has room for a point every 8 by 8 pixels: 16200.
-    const struct { int32_t nx, ny, lat1, stride; } cases[] = {{93, 65, 20, 1}, {201, 151, -70, 2}};
-    for (const auto& c : cases) {
-        open(latlon_grid(c.nx, c.ny, c.lat1));
-        PNLBLK.width = 1300;
-        PNLBLK.height = 800;
-        PNLBLK.full_resolution = false;
-        show(0, 0, 0);
-        EXPECT_EQ(SUBWIN.ISBSKP, c.stride) << c.nx;
-        EXPECT_EQ(SUBWIN.i1, 1);
-        EXPECT_GE(SUBWIN.i2, c.nx - c.stride);
-    }
-    EXPECT_TRUE(captured_contains(">>>>- Forecast data will be THINNED by factor of    2"));
-}
-
 TEST_F(MapWindow, LatticeAndPresetStrides) {
-    // 201 x 151 points (70 S to 80 N) on a panel of 560 x 560 pixels (room
-    // for 4900): 30351, 7676 at stride 2, 1938 at stride 4.
+    // 201 x 151 points (70 S to 80 N): 30351, 7676 at stride 2, 1938 at
+    // stride 4.
     open(latlon_grid(201, 151, -70));
-    PNLBLK.width = PNLBLK.height = 560;
     PNLBLK.full_resolution = false;
     show(0, 0, 0);
     EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 201, 1, 149, 4}));
