@@ -26,6 +26,7 @@ std::vector<float> field(float scale, std::size_t shift = 0) {
 template <class Op> void grid_bench(benchmark::State& state, Op op) {
     const auto a = field(1), b = field(2);
     std::vector<float> out(a);
+    op(a.data(), b.data(), out.data()); // the operator's own one-time set-up, untimed
     for (auto _ : state) {
         op(a.data(), b.data(), out.data());
         benchmark::ClobberMemory();
@@ -76,9 +77,26 @@ void centred_difference(G a, G, float* out) {
     }
 }
 
+// The same along the columns: (a(j+1) - a(j-1)) / (2 dy) on the interior rows.
+void centred_difference_y(G a, G, float* out) {
+    static const std::vector<float> dy(kPoints, 20000.0f);
+    for (std::size_t r = kN; r + kN < kPoints; r += kN) {
+        const float *up = a + r + kN, *down = a + r - kN, *dr = dy.data() + r;
+        float* br = out + r;
+        for (int i = 0; i < kN; ++i)
+            br[i] = (up[i] - down[i]) / (2.0f * dr[i]);
+    }
+}
+
+// DDX and DDY over a field without missing values, whose every difference
+// takes the plain loop.
 void ddx(G a, G, float* out) {
     static const std::vector<float> dx(kPoints, 20000.0f);
     DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
+}
+void ddy(G a, G, float* out) {
+    static const std::vector<float> dy(kPoints, 20000.0f);
+    DDY(a, out, dy.data(), kN, kN, 1, kN, 1, kN);
 }
 
 // What any routine that reads five grids and writes one can approach: the
@@ -143,6 +161,8 @@ BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
 BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
 BENCHMARK_CAPTURE(grid_bench, CentredDifference, centred_difference);
 BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
+BENCHMARK_CAPTURE(grid_bench, CentredDifferenceY, centred_difference_y);
+BENCHMARK_CAPTURE(grid_bench, DDY, ddy);
 BENCHMARK_CAPTURE(grid_bench, SumOfFiveGrids, sum_of_five);
 BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);
 BENCHMARK_CAPTURE(grid_bench, VORTI_MapFactors, vorti_map_factors);

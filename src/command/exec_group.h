@@ -57,7 +57,6 @@ struct Group {
     int32_t hour_pass = 1, level_pass = 1;
     C4 level_at_entry, level_at_loop;
     int16_t hour_at_entry = 0;
-    std::vector<float> scratch;  // the call's scratch grid
     MaskContext* mask = nullptr; // set while the mask executor runs the group
 
     GrdStk& stack() { return *call.stack; }

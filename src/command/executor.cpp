@@ -461,8 +461,8 @@ void DOIT(GroupCall& call) {
     trace("*******DOIT start ");
     SHRBLK.mode = 0; // the shear layer of a bulk-shear word lives for one group
     const StatusBarHold hold(call.line);
-    Group g{call,  call.words, call.delims, 0, 0,    false, false, 1,  C8(kNeutralDash), C4(),
-            false, false,      1,           1, C4(), C4(),  0,     {}, nullptr};
+    Group g{call, call.words, call.delims, 0, 0, false, false, 1, C8(kNeutralDash),
+            C4(), false,      false,       1, 1, C4(),  C4(),  0, nullptr};
     if (EXCBLK.first_call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;
         EXCBLK.first_call = false;
@@ -473,7 +473,6 @@ void DOIT(GroupCall& call) {
     g.hour_at_entry = SPCBLK.IFHR;
     GrdStk& s = g.stack();
     if (s.nx != call.nx || s.ny != call.ny || s.grids.empty()) s.allocate(call.nx, call.ny);
-    g.scratch.assign(s.points(), 0.0f);
 
     Flow f = run_group(g);
     for (int restarts = 0; f == Flow::Restart && restarts < 2; ++restarts)
@@ -492,6 +491,5 @@ void DOIT(GroupCall& call) {
         break;
     }
     GRPBLK.continuation = false;
-    g.scratch = {};
     trace("*******DOIT end ");
 }

@@ -128,11 +128,9 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
 
     GroupCall call{l.words, l.delims, kLineWords, nullptr, &stack, nx, ny, nullptr, 0};
     Group g{call, call.words, call.delims, m.nwords, 0, false, false, 1, C8(kNeutralDash),
-            C4(), false,      false,       1,        1, C4(),  C4(),  0, {},
-            &ctx};
+            C4(), false,      false,       1,        1, C4(),  C4(),  0, &ctx};
     g.level_at_entry = SPCBLK.LVL;
     g.hour_at_entry = SPCBLK.IFHR;
-    g.scratch.assign(stack.points(), 0.0f);
     pressure_words(g);
     const Flow f = group_passes(g);
     nx = call.nx;

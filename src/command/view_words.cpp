@@ -237,7 +237,6 @@ void nimbo::full_resolution_words(Group& g) {
     g.call.nx = GRDHDR.nx;
     g.call.ny = GRDHDR.ny;
     g.stack().allocate(g.call.nx, g.call.ny);
-    g.scratch.assign(g.stack().points(), 0.0f);
 }
 
 Flow nimbo::whole_line_word(Group& g) {

@@ -32,8 +32,12 @@ Pool& pool() {
     return *p;
 }
 
-// A block of `size` bytes (a multiple of the huge page) aligned to the huge
-// page; null when the system has none.
+constexpr std::size_t kPage = std::size_t(4) << 10;
+
+// A block of `size` bytes (a multiple of the page) aligned to the huge page;
+// null when the system has none. Only whole huge pages within it are backed
+// by huge pages: a tail shorter than one takes small pages, so a picture
+// holds no more memory than its pixels.
 void* map_block(std::size_t size) {
     const std::size_t span = size + kHugePage;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -50,7 +54,7 @@ void* map_block(std::size_t size) {
 }
 
 Block take_block(std::size_t bytes) {
-    const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    const std::size_t size = (bytes + kPage - 1) & ~(kPage - 1);
     Pool& p = pool();
     {
         std::lock_guard<std::mutex> guard(p.lock);

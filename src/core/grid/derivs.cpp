@@ -21,9 +21,9 @@
 
 using nimbo::grid_at;
 
-// The row loops of the staggered vorticity run in wider lanes where the
-// processor has them: a copy of each for AVX2 beside the base one, chosen
-// when the program loads.
+// The plain difference runs and the row loops of the staggered vorticity run
+// in wider lanes where the processor has them: a copy of each for AVX2
+// beside the base one, chosen when the program loads.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
 #else
@@ -62,12 +62,44 @@ void difference_run(const float* hi, const float* lo, const float* d, float fixe
     }
 }
 
+// The run where no neighbour is absent and no interval too small, as a
+// plain loop: b := (hi - lo) / (factor * d). False when some point breaks
+// that; its b is then to be redone point by point.
+NIMBO_WIDE_LANES bool plain_run(const float* hi, const float* lo, const float* d, float factor,
+                                std::ptrdiff_t n, float* b) {
+    unsigned bad = 0;
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        const float xh = hi[k], xl = lo[k], dd = d[k];
+        bad |= (xh <= kAbsent) & (xl <= kAbsent) & (dd >= 1.0f) ? 0u : 1u;
+        b[k] = (xh - xl) / (factor * dd);
+    }
+    return bad == 0;
+}
+
+// The same with one interval h for every point.
+NIMBO_WIDE_LANES bool plain_run_fixed(const float* hi, const float* lo, float h, std::ptrdiff_t n,
+                                      float* b) {
+    unsigned bad = 0;
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        const float xh = hi[k], xl = lo[k];
+        bad |= (xh <= kAbsent) & (xl <= kAbsent) ? 0u : 1u;
+        b[k] = (xh - xl) / h;
+    }
+    return bad == 0;
+}
+
+// A run of differences: the plain loop where the whole run allows it (an
+// interval of at least 1 m times a factor above 1E-10 is above 1E-10), else
+// point by point.
 void difference(const float* hi, const float* lo, const float* d, float fixed, float factor,
                 std::ptrdiff_t n, float* b) {
-    if (fixed > 0.0f)
-        difference_run<true>(hi, lo, d, fixed, factor, n, b);
-    else
+    if (fixed > 0.0f) {
+        if (!(fixed >= 1.0f && factor * fixed > 1.0E-10f &&
+              plain_run_fixed(hi, lo, factor * fixed, n, b)))
+            difference_run<true>(hi, lo, d, fixed, factor, n, b);
+    } else if (!(factor > 1.0E-10f && plain_run(hi, lo, d, factor, n, b))) {
         difference_run<false>(hi, lo, d, fixed, factor, n, b);
+    }
 }
 
 } // namespace
@@ -105,9 +137,10 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
             const int32_t jm = j == j1 ? j : j - 1;
             const int32_t jp = j == j2 ? j : j + 1;
             const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
-            const std::ptrdiff_t r = grid_at(nx, 1, j);
-            difference(a + grid_at(nx, 1, jp) + c1, a + grid_at(nx, 1, jm) + c1, dy + r + c1, fixed,
-                       factor, c2 - c1 + 1, b + r + c1);
+            const std::ptrdiff_t r = grid_at(nx, 1, j), n = c2 - c1 + 1;
+            const float* hi = a + grid_at(nx, 1, jp) + c1;
+            const float* lo = a + grid_at(nx, 1, jm) + c1;
+            difference(hi, lo, dy + r + c1, fixed, factor, n, b + r + c1);
         }
     }
     nimbo::trace("ddy end");

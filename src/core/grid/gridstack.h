@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/format/fixed_text.h"
+#include "core/grid/zeroed_floats.h"
 
 namespace nimbo {
 
@@ -30,18 +30,18 @@ struct GrdStk {
     static constexpr int16_t kSlots = kMaxCount + kScratch;
 
     int32_t nx = 0, ny = 0;
-    int16_t count = 0; // grids on the stack
-    std::vector<float> grids;
+    int16_t count = 0;  // grids on the stack
+    ZeroedFloats grids; // zeros where nothing was written
 
     // Sizes the stack for grids of nx by ny points; the count restarts at 0.
     void allocate(int32_t nx_, int32_t ny_) {
         nx = nx_ > 0 ? nx_ : 0;
         ny = ny_ > 0 ? ny_ : 0;
         count = 0;
-        grids.assign(static_cast<std::size_t>(kSlots) * points(), 0.0f);
+        grids.reset(static_cast<std::size_t>(kSlots) * points());
     }
     void release() {
-        grids = {};
+        grids.reset(0);
         nx = ny = 0;
         count = 0;
     }

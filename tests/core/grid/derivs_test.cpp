@@ -103,6 +103,44 @@ TEST_F(DerivsTest, DdyUsesTheFixedIntervalWhenThereIsOne) {
     EXPECT_EQ(out, (Grid{7, 0, 0, 7, 0, 0}));
 }
 
+// A field wider than the vector lanes with holes in some rows (absent
+// values, NaN, an interval below 1 m): every point is as the point rule
+// says, in the rows with holes and in the rows without them alike.
+TEST_F(DerivsTest, DerivativesOfAFieldWithHoles) {
+    const int nx = 37, ny = 9;
+    Grid a = make(nx, ny, [](int i, int j) { return 5400.0f + 3.0f * i * i - 7.0f * j * i; });
+    Grid d(a.size(), 20000.0f);
+    a[1 * nx + 5] = 2.0E29f;        // row 2: an absent value
+    a[4 * nx + 20] = std::nanf(""); // row 5: not a number
+    a[6 * nx + 36] = 1.0E31f;       // row 7: absent at the window's edge
+    d[8 * nx + 11] = 0.5f;          // row 9: an interval below 1 m
+    const auto present = [](float v) { return v <= 1.0E29f; };
+    const auto rule = [&](float hi, float lo, float interval, float factor) {
+        const bool ok = present(hi) && present(lo) && interval >= 1.0f;
+        return ok ? (hi - lo) / (factor * interval) : 0.0f;
+    };
+    const auto at = [&](int i, int j) { return static_cast<std::size_t>((j - 1) * nx + i - 1); };
+    Grid bx(a.size()), by(a.size());
+    DDX(a.data(), bx.data(), d.data(), nx, ny, 1, nx, 1, ny);
+    DDY(a.data(), by.data(), d.data(), nx, ny, 1, nx, 1, ny);
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i) {
+            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+            const int im = i == 1 ? i : i - 1, ip = i == nx ? i : i + 1;
+            const int jm = j == 1 ? j : j - 1, jp = j == ny ? j : j + 1;
+            const float fx = (i == 1 || i == nx) ? 1.0f : 2.0f;
+            const float fy = (j == 1 || j == ny) ? 1.0f : 2.0f;
+            EXPECT_FLOAT_EQ(bx[at(i, j)], rule(a[at(ip, j)], a[at(im, j)], d[at(i, j)], fx));
+            EXPECT_FLOAT_EQ(by[at(i, j)], rule(a[at(i, jp)], a[at(i, jm)], d[at(i, j)], fy));
+        }
+    // The holes reach their neighbours only.
+    EXPECT_EQ(bx[at(5, 2)], 0.0f);
+    EXPECT_EQ(bx[at(7, 2)], 0.0f);
+    EXPECT_NE(bx[at(8, 2)], 0.0f);
+    EXPECT_EQ(by[at(6, 1)], 0.0f);
+    EXPECT_EQ(by[at(12, 9)], 0.0f);
+}
+
 TEST_F(DerivsTest, GridIntervalsFromTheSameArray) {
     Grid g{1, 2, 3}, t(3);
     CALGRIDINT(g.data(), g.data(), t.data(), 3, 1);
