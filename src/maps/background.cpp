@@ -10,6 +10,7 @@
 
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/plan_routes.h"
 #include "graphics/records.h"
@@ -30,7 +31,10 @@ using namespace nimbo::maps;
 
 namespace {
 
-constexpr float kLabelSize = 0.007f;
+// Degree labels: a character advance of this many pixels, this far inside
+// the frame.
+constexpr float kLabelAdvance = 10;
+constexpr float kLabelInset = 3;
 
 // The picture's window and the conversion of earth positions to plot
 // fractions.
@@ -171,32 +175,19 @@ struct Dots : GridDots {
 
 void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
     const int32_t I = g.interval, DS = g.dot_step;
-    LabelSpacing spacing;
     for (int32_t m = 0; m < (I + 360) / I; ++m) {
         const int32_t lon = -180 + m * I;
         const float wrapped = near_centre(static_cast<float>(lon), view.flon);
         for (int32_t a = -80; a <= 80; a += I) {
+            if (a >= 80) continue; // the last step reaches beyond 80 degrees
             const GridPos from = to_grid(static_cast<float>(a), wrapped, false);
-            // The last step reaches beyond 80 degrees: its dots are not
-            // drawn, its labels stand on the 80-degree dot.
-            const GridPos to = a < 80 ? to_grid(static_cast<float>(a + I), wrapped, false) : from;
+            const GridPos to = to_grid(static_cast<float>(a + I), wrapped, false);
             for (int32_t j = 0; j < I / DS; ++j) {
-                const int32_t lat = a + j * DS;
+                const float t = static_cast<float>(j * DS) / static_cast<float>(I);
                 float x = 0, y = 0;
-                if (lat <= 80) {
-                    const float t = static_cast<float>(j * DS) / static_cast<float>(I);
-                    view.grid_to_plot({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)},
-                                      x, y);
-                    dots.put(x, y);
-                } else {
-                    view.grid_to_plot(from, x, y);
-                }
-                const bool labelled =
-                    meridian_label_due(lat, lon, g.label_modulus, g.label_remainder);
-                if (labelled && inside_plot(x, y) && spacing.room(x, y)) {
-                    PLDGMP(x, y, static_cast<float>(lon), kLabelSize, 2, 1);
-                    spacing.take(x, y);
-                }
+                view.grid_to_plot({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)}, x,
+                                  y);
+                dots.put(x, y);
             }
         }
     }
@@ -204,7 +195,6 @@ void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
 
 void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
     const int32_t I = g.interval, DS = g.dot_step;
-    LabelSpacing spacing;
     for (int32_t p = 0; p < (I + 160) / I; ++p) {
         const int32_t lat = -80 + p * I;
         for (int32_t q = 0; q < (DS + 360) / DS; ++q) {
@@ -214,13 +204,98 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
             view.plot(static_cast<float>(lat), static_cast<float>(lon), x, y);
             if (!inside_plot(x, y)) continue;
             dots.put(x, y);
-            if (std::abs(lon) % g.label_modulus == g.label_remainder &&
-                std::abs(lat) % g.label_modulus == 0 && spacing.room(x, y)) {
-                PLDGMP(x, y, static_cast<float>(lat), kLabelSize, 1, 1);
-                spacing.take(x, y);
-            }
         }
     }
+}
+
+// The end of a line of the grid in the plot area: of its points sampled
+// from `from` to `to` (by `step`) that lie in the area (plot units), the one
+// with the least x (`left`) or the least y; false when none lies there.
+template <class Sample>
+bool line_end(Sample sample, float from, float to, float step, bool left, float& x, float& y) {
+    bool found = false;
+    for (float v = from; v <= to + 0.5f * step; v += step) {
+        float px = 0, py = 0;
+        sample(v, px, py);
+        if (px < 0 || px > 1 || py < 0 || py > 1) continue;
+        if (!found || (left ? px < x : py < y)) {
+            x = px;
+            y = py;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A degree label: where PLDGMP is told to draw it, its value and kind.
+struct FrameLabel {
+    float x = 0, y = 0, value = 0;
+    int32_t kind = 1;
+};
+
+// The degree labels at the frame: each meridian's at its southern end,
+// each parallel's at its western end, inside the picture and below the
+// title rows; one that would come near another is left out. Their boxes go to MAP_LABEL_BOXES
+// (pixels) and are kept free of the grid's dots.
+std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g, GridDots& dots) {
+    const float W = static_cast<float>(std::max(PNLBLK.width, 1));
+    const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    const float size = kLabelAdvance / W;
+    const float top = label_area().y1;
+    std::vector<PixelBox>& boxes = MAP_LABEL_BOXES;
+    boxes.clear();
+    std::vector<FrameLabel> labels;
+    // A label whose box runs from x0 (or is centred on x0) and from y0 up,
+    // in pixels.
+    const auto place = [&](float x0, float y0, float value, int32_t kind, bool centred) {
+        const DegreeExtent e = degree_label_extent(degree_label(value, kind == 2), size);
+        const float w = (e.left + e.right) * W, h = (e.below + e.above) * H;
+        if (centred) x0 -= 0.5f * w;
+        const PixelBox box{x0 - 1, y0 - 1, x0 + w + 1, y0 + h + 1};
+        if (box.x0 < 0 || box.x1 > W || box.y0 < 0 || box.y1 > top) return;
+        for (const PixelBox& b : boxes)
+            if (b.grown(4).intersects(box)) return;
+        boxes.push_back(box);
+        labels.push_back({(x0 / W) + e.left, (y0 / H) + e.below, value, kind});
+    };
+    const float h = [&] {
+        const DegreeExtent e = degree_label_extent("0", size);
+        return (e.below + e.above) * H;
+    }();
+    // Each meridian's label under its southern end in the picture, or at
+    // the bottom side where it runs on beyond it.
+    const int32_t I = g.interval;
+    for (int32_t m = 0; m < (I + 360) / I; ++m) {
+        const int32_t lon = -180 + m * I;
+        const float wrapped = near_centre(static_cast<float>(lon), view.flon);
+        float x = 0, y = 0;
+        const auto meridian = [&](float lat, float& px, float& py) {
+            view.plot(lat, wrapped, px, py);
+        };
+        if (!line_end(meridian, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f) continue;
+        place(x * W, std::max(kLabelInset, y * H - kLabelInset - h), static_cast<float>(lon), 2,
+              true);
+    }
+    // Each parallel's left of its western end in the picture, or at the
+    // left side where it runs on beyond it.
+    for (int32_t p = 0; p < (I + 160) / I; ++p) {
+        const int32_t lat = -80 + p * I;
+        float x = 0, y = 0;
+        const auto parallel = [&](float lon, float& px, float& py) {
+            view.plot(static_cast<float>(lat), lon, px, py);
+        };
+        if (!line_end(parallel, -180, 180, 0.5f, true, x, y) || x > 0.3f) continue;
+        const std::string text = degree_label(static_cast<float>(lat), false);
+        const DegreeExtent e = degree_label_extent(text, size);
+        const float w = (e.left + e.right) * W;
+        place(std::max(kLabelInset, x * W - kLabelInset - w), y * H - 0.5f * h,
+              static_cast<float>(lat), 1, false);
+    }
+    std::vector<std::array<float, 4>> keep_out;
+    for (const PixelBox& b : boxes)
+        keep_out.push_back({b.x0 / W, b.y0 / H, b.x1 / W, b.y1 / H});
+    dots.keep_out(std::move(keep_out));
+    return labels;
 }
 
 void draw_grid(const MapView& view, const GridPlan& plan) {
@@ -231,8 +306,12 @@ void draw_grid(const MapView& view, const GridPlan& plan) {
     IGrLineType(c.grid_type);
     IGrPenAttributes(1);
     Dots dots;
+    const std::vector<FrameLabel> labels = plan_frame_labels(view, plan, dots);
     draw_meridians(view, plan, dots);
     draw_parallels(view, plan, dots);
+    for (const FrameLabel& l : labels)
+        PLDGMP(l.x, l.y, l.value, kLabelAdvance / static_cast<float>(std::max(PNLBLK.width, 1)),
+               l.kind, 1);
     PLOTMP(999, 999, 999);
 }
 
@@ -310,6 +389,7 @@ void QCNMP1() {
     const PnlBlk& p = PNLBLK;
     ClrSta& c = CLRSTA;
     const int32_t map_rgb = c.map_rgb, map_type = c.map_type;
+    MAP_LABEL_BOXES.clear();
     if (p.IXWST != 0 || p.IXEST != 0 || p.IYSTH != 0 || p.IYNTH != 0) draw_map();
 
     ModBlk& m = MODBLK;

@@ -63,6 +63,18 @@ std::string nimbo::degree_label(float value, bool longitude) {
     return t.substr(t.find_first_not_of(' '));
 }
 
+nimbo::DegreeExtent nimbo::degree_label_extent(const std::string& text, float size) {
+    size = std::max(size, 0.005f);
+    const float column = 0.15f * size, row = 1.1f * column;
+    const bool lettered = text != "0" && text != "180";
+    const auto n = static_cast<float>(text.size());
+    const float left = 0.5f * n * size;
+    const float right = n > 0 ? -left + (n - 1) * size + 4 * column +
+                                    (lettered && n >= 2 ? 0.5f * 0.3f * column : 0)
+                              : 0;
+    return {left, right, row, 7 * row};
+}
+
 void PLDGMP(float x, float y, float value, float size, int32_t kind, int32_t mode) {
     size = std::max(size, 0.005f);
     const std::string text = nimbo::degree_label(value, kind == 2);

@@ -2,8 +2,11 @@
 // small stroke font of their own ("-+0123456789NSEW").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nimbo {
 
@@ -39,11 +42,23 @@ struct LabelSpacing {
     }
 };
 
+// What PLDGMP draws of a label of `size`, from the point it is given: how
+// far it reaches left and right (plot fractions of the width) and below
+// and above (of the height).
+struct DegreeExtent {
+    float left = 0, right = 0, below = 0, above = 0;
+};
+DegreeExtent degree_label_extent(const std::string& text, float size);
+
 // The dots of a grid through a pen: the first of a drawing with code 0,
-// the others 4.
+// the others 4; none inside the boxes kept out (plot fractions: x0, y0,
+// x1, y1), where the grid's labels stand.
 struct GridDots {
     explicit GridDots(void (*pen)(float, float, int32_t)) : pen_(pen) {}
+    void keep_out(std::vector<std::array<float, 4>> boxes) { out_ = std::move(boxes); }
     void put(float x, float y) {
+        for (const auto& b : out_)
+            if (x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3]) return;
         pen_(x, y, first_ ? 0 : 4);
         first_ = false;
     }
@@ -51,6 +66,7 @@ struct GridDots {
   private:
     void (*pen_)(float, float, int32_t);
     bool first_ = true;
+    std::vector<std::array<float, 4>> out_;
 };
 
 } // namespace nimbo

@@ -9,6 +9,7 @@
 #include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/framed_file.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/plan_routes.h"
 #include "graphics/records.h"
@@ -57,6 +58,11 @@ void replay(int32_t mode, int32_t colour, int32_t line_type) {
 
 void DUMPMP() {
     trace("DUMPMP start");
+    // A new picture: no lines or labels yet but the map's own.
+    LABEL_BOARD.clear();
+    for (const PixelBox& b : MAP_LABEL_BOXES)
+        LABEL_BOARD.add_box(b);
+    LABEL_BOARD.new_field();
     PLOTPX(0, 0, 18);
     DMPXYMAP();
     trace("DUMPMP end");

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/format/fixed_text.h"
+#include "graphics/label_layout.h" // PixelBox
 
 namespace nimbo {
 
@@ -100,6 +102,9 @@ inline MapNam MAPNAM;
 inline MapList MAPLST;
 // The picture the map background of the current display kind is kept in.
 inline C20 BGIMAGE{"PLAN.BMP"};
+// The boxes of the kept background's degree labels, in pixels (y up): the
+// labels of the pictures drawn on it keep clear of them.
+inline std::vector<PixelBox> MAP_LABEL_BOXES;
 inline MapCtr MAPCTR;
 inline WinBlk WINBLK;
 inline W3Nav W3NAV;

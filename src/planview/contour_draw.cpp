@@ -102,86 +102,46 @@ class LinePen {
     std::vector<float> px_, py_;
 };
 
-// The label of a level at a plot position: stroked digits of the shown
-// label, or the level value as kit text, by the label-style setting and the
-// plot's switches.
-void write_label(double x, double y, const ContourLevel& level, const ContourStyle& s) {
-    const int32_t setting = SETBLK.contour_labels;
-    bool stroked = false, text = false;
-    if (setting == 0) (PNLBLK.label_real ? text : stroked) = true;
-    if (setting == 1) (PNLBLK.label_integer ? stroked : text) = true;
-    const float half = 0.5f * s.label_size;
-    const float lx = static_cast<float>(x) - half * static_cast<float>(level.signs);
-    const float ly = static_cast<float>(y) - half;
-    if (stroked) PLTDIG(lx, ly, static_cast<float>(level.shown), s.label_size, 0);
-    if (!text) return;
-    std::string t;
-    int32_t st = 0, n = 0;
-    ST_RLCH(static_cast<float>(level.V), -1, t, st);
-    ST_LSTR(t, n, st);
-    t.resize(static_cast<std::size_t>(std::clamp(n, 0, 10)));
-    int32_t ix = 0, iy = 0;
+} // namespace
+
+void write_contour_label(double x, double y, const ContourLevel& level, const ContourStyle& s) {
+    const LabelText t = label_text(level, s);
+    const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    const float lx = static_cast<float>(x) - 0.5f * t.width / W;
+    const float ly = static_cast<float>(y) - 0.5f * t.height / H;
+    if (t.stroked) PLTDIG(lx, ly, static_cast<float>(level.shown), s.label_size, 0);
+    if (t.text.empty()) return;
+    int32_t ix = 0, iy = 0, st = 0;
     IGrUnitsToPixels(lx, ly, ix, iy);
     GSLINE(1, 1, 0, 2, st);
     if (s.pattern == 1) IGrLineType(0);
-    DTEXT(0, static_cast<float>(ix), static_cast<float>(iy), t, static_cast<int32_t>(t.size()), 0,
-          0, 0, st);
+    std::string text = t.text;
+    DTEXT(0, static_cast<float>(ix), static_cast<float>(iy), text,
+          static_cast<int32_t>(text.size()), 0, 0, 0, st);
     if (s.pattern == 1) IGrLineType(1);
     if (s.pattern > 0) GSLINE(s.dash_type, 1, 0, 2, st);
 }
 
-// The drawn points of one line, with the label gaps: a point near the
-// anchor is left out (the pen lifted) and the label written at the first
-// such point; after the gap the anchor may move on for a second label.
-class Labeller {
-  public:
-    Labeller(LinePen& pen, const ContourLevel& level, const ContourStyle& s, Point anchor,
-             bool has_second, Point second)
-        : pen_(pen), level_(level), s_(s), anchor_(anchor), first_(anchor), second_(second),
-          has_second_(has_second && s.label_size > 0),
-          box_(0.75 * (0.5 * s.label_size * level.signs + s.label_size)),
-          done_(!(s.label_size > 0)) {}
+namespace {
 
-    void point(Point p, bool move) {
-        if (!done_ && std::fabs(p.x - anchor_.x) <= box_ &&
-            std::fabs(p.y - anchor_.y) <= 3.0 * s_.label_size) {
-            if (!in_gap_) {
-                in_gap_ = true;
-                pen_.flush(false);
-                write_label(anchor_.x, anchor_.y, level_, s_);
-                ++written_;
-            }
-            lifted_ = true;
-            return;
+// The part [t0, t1] of the segment a-b inside the box; false when none.
+bool inside_part(PlotPoint a, PlotPoint b, const PlotBox& g, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double d[2] = {b.x - a.x, b.y - a.y}, p[2] = {a.x, a.y};
+    const double lo[2] = {g.x0, g.y0}, hi[2] = {g.x1, g.y1};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
         }
-        if (in_gap_) {
-            in_gap_ = false;
-            const double far = s_.second_distance;
-            if (written_ == 1 && has_second_ &&
-                (std::fabs(second_.x - first_.x) > far || std::fabs(second_.y - first_.y) > far))
-                anchor_ = second_;
-            else
-                done_ = true;
-        }
-        pen_.to(p.x, p.y, move || lifted_);
-        lifted_ = false;
+        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 >= t1) return false;
     }
-
-  private:
-    LinePen& pen_;
-    const ContourLevel& level_;
-    const ContourStyle& s_;
-    Point anchor_, first_, second_;
-    bool has_second_;
-    double box_;
-    bool done_;
-    bool in_gap_ = false, lifted_ = false;
-    int32_t written_ = 0;
-};
-
-Point midpoint(const std::vector<float>& x, const std::vector<float>& y, std::size_t end) {
-    return {0.5 * (static_cast<double>(x[end - 2]) + x[end - 1]),
-            0.5 * (static_cast<double>(y[end - 2]) + y[end - 1])};
+    return true;
 }
 
 // The path: each segment cut into max(K, its length / 0.1) equal steps.
@@ -208,10 +168,11 @@ int32_t contour_dash_type(int32_t pattern) {
     return 1;
 }
 
-void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const ContourLevel& level,
-                       const ContourStyle& style) {
+std::vector<PlotPoint> smoothed_contour_line(const ContourLine& line, int32_t nx, int32_t ny,
+                                             const ContourStyle& style) {
+    std::vector<PlotPoint> out;
     const std::size_t n = std::min(line.x.size(), line.y.size());
-    if (n < 3) return;
+    if (n < 3) return out;
     std::vector<float> x(line.x.begin(), line.x.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<float> y(line.y.begin(), line.y.begin() + static_cast<std::ptrdiff_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
@@ -222,21 +183,14 @@ void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const Co
     const bool closed = !line.from_border && std::fabs(x[0] - x[n - 1]) <= 0.01f &&
                         std::fabs(y[0] - y[n - 1]) <= 0.01f;
 
-    // Label anchors: the midpoint of a segment a third to a half along.
-    const std::size_t m = n < 5 ? n - 1 : (n < 20 ? (n + 1) / 2 : n / 3);
-    const Point anchor = midpoint(x, y, style.small_grid ? m + 1 : m);
-    const bool has_second = 2 * m < n;
-    const Point second = has_second ? midpoint(x, y, 2 * m) : anchor;
-
     const int32_t sm = style.sm;
     const int32_t w = 2 * sm + 1;
     const std::vector<Point> path = path_of(x, y, n >= 6 ? 2 : sm);
-    LinePen pen(style);
-    Labeller out(pen, level, style, anchor, has_second, second);
+    const auto put = [&out](Point p) { out.push_back({p.x, p.y}); };
     Window win(w);
 
     if (!closed) {
-        pen.to(path[0].x, path[0].y, true);
+        put(path[0]);
         win.add(path[0]);
         for (std::size_t j = 1; j < path.size(); ++j) {
             // While the window fills every mean is drawn but the one that
@@ -244,35 +198,88 @@ void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const Co
             const bool was_full = win.full();
             if (was_full) win.drop_oldest();
             win.add(path[j]);
-            if (was_full || !win.full()) out.point(win.mean(), false);
+            if (was_full || !win.full()) put(win.mean());
         }
-        pen.flush(true);
         while (win.count() > 1) {
             win.drop_oldest();
-            out.point(win.mean(), false);
+            put(win.mean());
         }
-        return;
+        return out;
     }
 
-    bool drawn = false;
     for (const Point& p : path) {
         if (win.full()) win.drop_oldest();
         win.add(p);
-        if (win.full()) {
-            out.point(win.mean(), !drawn);
-            drawn = true;
-        }
+        if (win.full()) put(win.mean());
     }
-    if (!drawn) return;
-    pen.flush(true);
+    if (out.empty()) return out;
     // Round once more over the first segments, so that the ring closes.
     const Point last = path.back();
     for (std::size_t j = 1, more = 0; more < static_cast<std::size_t>(w) && j < path.size();
          ++j, ++more) {
         win.drop_oldest();
         win.add({last.x + (path[j].x - path[0].x), last.y + (path[j].y - path[0].y)});
-        out.point(win.mean(), false);
+        put(win.mean());
     }
+    return out;
+}
+
+void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& style,
+                         std::span<const PlotBox> gaps) {
+    if (points.empty()) return;
+    LinePen pen(style);
+    pen.to(points[0].x, points[0].y, true);
+    bool at = true; // the pen stands at the last point
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const PlotPoint a = points[k - 1], b = points[k];
+        if (gaps.empty()) {
+            pen.to(b.x, b.y, false);
+            continue;
+        }
+        // The parts of the segment outside every gap.
+        std::vector<std::pair<double, double>> keep{{0.0, 1.0}};
+        for (const PlotBox& g : gaps) {
+            double t0 = 0, t1 = 1;
+            if (!inside_part(a, b, g, t0, t1)) continue;
+            std::vector<std::pair<double, double>> rest;
+            for (const auto& [u, v] : keep) {
+                if (t0 > u) rest.emplace_back(u, std::min(v, t0));
+                if (t1 < v) rest.emplace_back(std::max(u, t1), v);
+            }
+            keep.clear();
+            for (const auto& r : rest)
+                if (r.second > r.first) keep.push_back(r);
+        }
+        for (const auto& [u, v] : keep) {
+            if (u > 0 || !at) pen.to(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), true);
+            pen.to(a.x + v * (b.x - a.x), a.y + v * (b.y - a.y), false);
+        }
+        at = !keep.empty() && keep.back().second >= 1.0;
+    }
+}
+
+void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const ContourLevel&,
+                       const ContourStyle& style) {
+    draw_contour_points(smoothed_contour_line(line, nx, ny, style), style, {});
+}
+
+LabelText label_text(const ContourLevel& level, const ContourStyle& s) {
+    LabelText t;
+    const int32_t setting = SETBLK.contour_labels;
+    bool text = false;
+    if (setting == 0) (PNLBLK.label_real ? text : t.stroked) = true;
+    if (setting == 1) (PNLBLK.label_integer ? t.stroked : text) = true;
+    if (text) {
+        int32_t st = 0, n = 0;
+        ST_RLCH(static_cast<float>(level.V), -1, t.text, st);
+        ST_LSTR(t.text, n, st);
+        t.text.resize(static_cast<std::size_t>(std::clamp(n, 0, 10)));
+    }
+    const DigitsExtent e = digits_extent(static_cast<float>(level.shown), s.label_size, 0);
+    t.width = e.width;
+    t.height = e.height;
+    if (!t.stroked) t.width = e.advance * static_cast<float>(t.text.size());
+    return t;
 }
 
 } // namespace nimbo

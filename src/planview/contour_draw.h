@@ -1,8 +1,12 @@
 // Drawing one traced contour line: plot positions, the running-mean
-// smoothing, the gaps with their labels and the pen output.
+// smoothing, the gaps left for labels and the pen output; the labels'
+// texts and their sizes.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
@@ -11,17 +15,45 @@ namespace nimbo {
 
 // How the lines of one plot are drawn.
 struct ContourStyle {
-    int32_t sm = 2;                // smoothing: running means of 2 sm + 1 path points
-    float label_size = 0.01f;      // 0: no labels (and no gaps)
-    float second_distance = 0.15f; // a second label only this far from the first
-    int32_t pattern = 0;           // line pattern: above 1 dashed through the line layer
-    int32_t dash_type = 1;         // line type of the dashed lines
-    bool small_grid = false;       // the grid has at most 100 points
+    int32_t sm = 2;           // smoothing: running means of 2 sm + 1 path points
+    float label_size = 0.01f; // digit advance as a fraction of the width; 0: no labels
+    int32_t pattern = 0;      // line pattern: above 1 dashed through the line layer
+    int32_t dash_type = 1;    // line type of the dashed lines
 };
 
-// Draws the line (grid positions of an nx by ny grid) of the level.
+// A point and a box in plot units (fractions 0 to 1 of the plot area).
+struct PlotPoint {
+    double x = 0, y = 0;
+};
+struct PlotBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The drawn points of a traced line (grid positions of an nx by ny grid),
+// smoothed, in plot units; the first is a move.
+std::vector<PlotPoint> smoothed_contour_line(const ContourLine& line, int32_t nx, int32_t ny,
+                                             const ContourStyle& style);
+
+// Draws the points as one line, leaving out what lies inside the gaps.
+void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& style,
+                         std::span<const PlotBox> gaps);
+
+// Draws the line (grid positions of an nx by ny grid) of the level, whole.
 void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const ContourLevel& level,
                        const ContourStyle& style);
+
+// What a level's label shows: its stroked digits, or kit text (the level
+// value) by the label-style setting and the plot's switches; and its size in
+// pixels.
+struct LabelText {
+    bool stroked = false;
+    std::string text;
+    float width = 0, height = 0;
+};
+LabelText label_text(const ContourLevel& level, const ContourStyle& style);
+
+// Writes the level's label centred on a plot position.
+void write_contour_label(double x, double y, const ContourLevel& level, const ContourStyle& style);
 
 // The line type of the line layer for a line pattern.
 int32_t contour_dash_type(int32_t pattern);

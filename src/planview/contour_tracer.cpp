@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/console/followup.h"
 #include "core/console/textrows.h"
@@ -16,6 +18,7 @@
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/contour_draw.h"
+#include "planview/contour_labels.h"
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
 
@@ -38,6 +41,14 @@ struct PlotEnd {
     }
 };
 
+// The labels' digit advance as a fraction of the picture's width: about
+// 10 pixels, a little less on small pictures.
+float contour_label_size() {
+    const int32_t W = nimbo::PNLBLK.width;
+    if (W <= 0) return 0.01f;
+    return std::clamp(0.008f * static_cast<float>(W), 8.0f, 10.5f) / static_cast<float>(W);
+}
+
 } // namespace
 
 void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval) {
@@ -51,10 +62,8 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     ContourStyle style;
     style.sm = std::clamp(w.smoothing == 0 ? 2 : w.smoothing, 1, 50);
     ++g_calls;
-    if (!(w.working_interval <= 1.0E29f)) {
-        style.label_size = 0;
-        style.second_distance = 0;
-    }
+    style.label_size = contour_label_size();
+    if (!(w.working_interval <= 1.0E29f)) style.label_size = 0;
     if (nx < 1 || ny < 1 ||
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
@@ -76,18 +85,21 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         style.dash_type = contour_dash_type(style.pattern);
         GSLINE(style.dash_type, 1, 0, 2, st);
     }
-    style.small_grid = static_cast<int64_t>(nx) * ny <= 100;
 
     const ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
     const ContourGrid prepared(grid, nx, ny);
     const std::vector<ContourLevel> levels = contour_levels(plan);
     w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
-    for (const ContourLevel& level : levels) {
-        const LevelLines lines = prepared.lines(level.V, plan.X, missing);
-        for (const ContourLine& line : lines.lines)
-            draw_contour_line(line, nx, ny, level, style);
+    std::vector<TracedLine> traced;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const LevelLines lines = prepared.lines(levels[k].V, plan.X, missing);
+        for (const ContourLine& line : lines.lines) {
+            TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
+            if (!t.points.empty()) traced.push_back(std::move(t));
+        }
     }
+    draw_labelled_lines(traced, levels, style);
 }
 
 void SETQCV(int32_t& status) {

@@ -98,6 +98,11 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     const float ds = std::max(0.004f, std::min(s, 0.2f * Wx));
     const float box_size = factor * ds + ds;
     const float h = 0.5f * ds;
+    // The marks stand alone: readable at any grid spacing, at least
+    // kMarkPixels high (a mark is 4.4 sizes of the height high).
+    constexpr float kMarkPixels = 16;
+    const float ms =
+        std::max(ds, kMarkPixels / (4.4f * std::max(1.0f, static_cast<float>(PNLBLK.height))));
 
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.8E25f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
@@ -152,6 +157,8 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
             y += y_offset * Wy;
             if (mark == 'D')
                 PLTDIG(x - wd, y - h, static_cast<float>(u), ds, 0);
+            else if (ms > ds)
+                PLTMXN(x - 2 * ms, y - 2.2f * ms, ms, mark, 1); // centred on its point
             else
                 PLTMXN(x - wd, y + 1.5f * ds, ds, mark, 1);
         }

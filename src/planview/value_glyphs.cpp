@@ -106,32 +106,62 @@ void PLTDIG(float x, float y, float value, float size, int32_t sign_mode) {
     solid([&] { PLOTDG(x, y, value, size, sign_mode); });
 }
 
-void PLOTDG(float x, float y, float value, float size, int32_t sign_mode) {
-    using namespace nimbo;
-    if (!std::isfinite(value) || !placeable(x, y, size)) return;
+namespace {
+
+// The characters PLOTDG writes for a value.
+std::string digits_text(float value, int32_t sign_mode) {
     const double magnitude = std::trunc(std::fabs(static_cast<double>(value)) + 0.5);
-    std::string digits = fmt_i(magnitude < 1.0e10 ? static_cast<long long>(magnitude) : -1, 9);
+    std::string digits =
+        nimbo::fmt_i(magnitude < 1.0e10 ? static_cast<long long>(magnitude) : -1, 9);
     if (magnitude >= 1.0e10) digits = std::string(9, '*');
     digits.erase(0, digits.find_first_not_of(' '));
     // A value that rounds to 0 has no sign ("0", never "-0").
     if (value < 0 && magnitude > 0 && sign_mode != 1) digits.insert(0, 1, '-');
     if (value > 0 && magnitude > 0 && sign_mode != 0 && sign_mode != 1) digits.insert(0, 1, '+');
+    return digits;
+}
 
-    PLOTPX(0, 0, 19);
+// The pixel cell of a digit of a size: the advance and the glyph grid's
+// units (a quarter of each is one column or row).
+struct DigitCell {
+    int32_t advance = 0, gx = 6, gy = 5;
+};
+DigitCell digit_cell(float size) {
+    using namespace nimbo;
     const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     const float s = std::max(size, 0.002f);
-    const int32_t advance = nearest(s * W);
-    int32_t gx = 6, gy = 5;
-    if (advance <= 10) {
-        gx = nearest(0.6f * s * W);
-        gy = nearest(1.1f * 0.6f * s * H);
+    DigitCell c;
+    c.advance = nearest(s * W);
+    if (c.advance <= 10) {
+        c.gx = nearest(0.6f * s * W);
+        c.gy = nearest(1.1f * 0.6f * s * H);
     }
+    return c;
+}
+
+} // namespace
+
+nimbo::DigitsExtent nimbo::digits_extent(float value, float size, int32_t sign_mode) {
+    const std::string digits = digits_text(value, sign_mode);
+    const DigitCell c = digit_cell(size);
+    const auto n = static_cast<float>(digits.size());
+    return {n > 0 ? (n - 1) * static_cast<float>(c.advance) + static_cast<float>(c.gx) : 0,
+            2.0f * static_cast<float>(c.gy), static_cast<float>(c.advance)};
+}
+
+void PLOTDG(float x, float y, float value, float size, int32_t sign_mode) {
+    using namespace nimbo;
+    if (!std::isfinite(value) || !placeable(x, y, size)) return;
+    const std::string digits = digits_text(value, sign_mode);
+    PLOTPX(0, 0, 19);
+    const DigitCell c = digit_cell(size);
+    const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     int32_t x0 = nearest(x * W);
     const int32_t y0 = nearest(y * H);
     const bool record = MODBLK.recording_state > 3;
     for (char ch : digits) {
-        stroke_glyph(glyph(kDigits, ch), x0, y0, gx, gy, 4, record);
-        x0 += advance;
+        stroke_glyph(glyph(kDigits, ch), x0, y0, c.gx, c.gy, 4, record);
+        x0 += c.advance;
     }
     PLOTPX(0, 1, 19);
 }

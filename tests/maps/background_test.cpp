@@ -74,9 +74,10 @@ TEST_F(Background, OutlinesStandAtTheirProjectedPixels) {
 }
 
 // Dots of the grid file as whole degrees, and the centres of the labels
-// (the strokes between two dots).
+// (the strokes between two dots) in plot units.
 struct GridDrawing {
-    std::vector<std::pair<int32_t, int32_t>> dots, labels; // (lat, lon west)
+    std::vector<std::pair<int32_t, int32_t>> dots; // (lat, lon west)
+    std::vector<std::pair<float, float>> labels;   // (x, y)
 };
 GridDrawing grid_drawing() {
     GridDrawing g;
@@ -88,9 +89,7 @@ GridDrawing grid_drawing() {
             x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
             y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
         }
-        float lat = 0, lon = 0;
-        earth_of(0.5f * (x0 + x1), 0.5f * (y0 + y1), lat, lon);
-        g.labels.emplace_back(std::lround(lat), std::lround(lon));
+        g.labels.emplace_back(0.5f * (x0 + x1), 0.5f * (y0 + y1));
         label.clear();
     };
     for (const StrokeStep& s : strokes(stroke_file_name(2))) {
@@ -104,6 +103,10 @@ GridDrawing grid_drawing() {
             earth_of(s.x, s.y, lat, lon);
             g.dots.emplace_back(std::lround(lat), std::lround(lon));
         } else if (s.kind != StrokeStep::None) {
+            // A move far from the label's last point starts the next.
+            if (s.kind == StrokeStep::Move && !label.empty() &&
+                std::hypot(s.x - label.back().x, s.y - label.back().y) > 0.03f)
+                finish_label();
             label.push_back(s);
         }
     }
@@ -148,13 +151,16 @@ TEST_F(Background, GridIntervalDotsAndLabelsFollowTheSpan) {
         EXPECT_EQ(step, c.dot_step) << c.distance;
 
         if (c.interval == 5) {
-            // Latitude labels (multiples of 10) on longitudes ending in 3;
-            // longitude labels on latitudes ending in 3.
+            // The labels stand at the frame: a meridian's at the bottom side
+            // where it ends there, a parallel's at the left side.
             ASSERT_GT(g.labels.size(), 3u);
-            for (const auto& [lat, lon] : g.labels)
-                EXPECT_TRUE((mod(lat, 10) == 0 && mod(lon, 10) == 3) ||
-                            (mod(lon, 10) == 0 && mod(lat, 10) == 3))
-                    << lat << " " << lon << " of " << g.labels.size();
+            for (const auto& [x, y] : g.labels) {
+                float lat = 0, lon = 0;
+                const bool bottom = y < 0.03f;
+                if (!bottom) EXPECT_LT(x, 0.05f) << x << " " << y;
+                earth_of(bottom ? x : 0, bottom ? 0 : y, lat, lon);
+                EXPECT_NEAR(std::remainder(bottom ? lon : lat, 5.0f), 0, 0.6f) << x << " " << y;
+            }
         }
     }
 }

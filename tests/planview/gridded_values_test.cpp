@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -125,6 +126,23 @@ TEST_F(GriddedValues, ExtremeMarks) {
     only(9);
     EXPECT_EQ(glyphs([&] { PRTVAL(bowl.v, 7, 7, 0, 0.01f, 0, 0, "MXN", "LOWS"); }),
               std::vector<Shape>{L});
+}
+
+TEST_F(GriddedValues, MarksOfAFineGridStayReadable) {
+    // A 145 x 73 grid: its digits shrink to the cell, its marks stay at
+    // least 16 pixels high.
+    testing::Field g = testing::make_field(145, 73, [](double i, double j) {
+        return 1000 + 20 * std::exp(-((i - 70) * (i - 70) + (j - 30) * (j - 30)) / 50.0);
+    });
+    const auto marks = glyphs([&] { PRTVAL(g.v, 145, 73, 0, 0.01f, 0, 0, "MXN", "HILO"); });
+    ASSERT_EQ(marks.size(), 1u);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const auto& p : marks[0]) {
+        x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+    }
+    EXPECT_GE(y1 - y0, 15);
+    EXPECT_GE(x1 - x0, 10);
 }
 
 TEST_F(GriddedValues, BoxesAndTheDigitSize) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "contour_fields.h"
 #include "core/nav/records.h"
 #include "fields/grdget.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
@@ -29,6 +31,7 @@
 #include "shell/records.h"
 #include "support/contour_crossings.h"
 #include "support/datafiles.h"
+#include "support/label_checks.h"
 #include "support/maps.h"
 
 namespace nimbo {
@@ -157,6 +160,33 @@ TEST_F(ScalarDriver, OverlayInTheNextColourOverThePicture) {
     EXPECT_EQ(r.count("WindowClear"), 0u);
     EXPECT_GT(count(kMagenta), 0);
     EXPECT_GT(count(kRed), red / 2); // under the overlay's lines the first stays
+}
+
+// Labels of a plot and of an overlay: every one on its line and drawn,
+// none touching another, none over a line of its own plot but its own or
+// over a line of the plot under it; most lines labelled.
+TEST_F(ScalarDriver, LabelsKeepClearOfLinesAndLabelsOfTheirPlotAndThoseUnder) {
+    testing::Field g = bump();
+    draw(g);
+    OVLCNT = 1;
+    testing::Field p = plane();
+    draw(p);
+    save("LABELS.PNG");
+    const std::map<int32_t, int32_t> per_field = testing::expect_labels_clear(LABEL_BOARD);
+    // Each label is drawn in its plot's colour inside its box.
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue;
+        const int32_t H = PNLBLK.height;
+        EXPECT_GT(count(b.field == 1 ? kRed : kMagenta, static_cast<int32_t>(b.box.x0),
+                        H - 1 - static_cast<int32_t>(b.box.y1), static_cast<int32_t>(b.box.x1),
+                        H - 1 - static_cast<int32_t>(b.box.y0)),
+                  0)
+            << "field " << b.field << " line " << b.line;
+    }
+    // The bump's rings and the plane's lines: each labelled at least once.
+    ASSERT_EQ(per_field.size(), 2u);
+    EXPECT_GE(per_field.at(1), 8);
+    EXPECT_GE(per_field.at(2), 8);
 }
 
 TEST_F(ScalarDriver, MaskBlanksTheCallersGridOnce) {

@@ -1,0 +1,51 @@
+#include "planview/contour_labels.h"
+
+#include <algorithm>
+
+#include "core/state/panels.h"
+
+namespace nimbo {
+
+void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const ContourLevel> levels,
+                         const ContourStyle& style) {
+    const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
+    std::vector<LabelLine> shapes(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        shapes[i].points.reserve(lines[i].points.size());
+        for (const PlotPoint& p : lines[i].points)
+            shapes[i].points.push_back({static_cast<float>(p.x * W), static_cast<float>(p.y * H)});
+    }
+    std::vector<LabelPlace> places;
+    if (style.label_size > 0 && W > 0 && H > 0) {
+        std::vector<LabelText> texts;
+        texts.reserve(levels.size());
+        for (const ContourLevel& level : levels)
+            texts.push_back(label_text(level, style));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].level >= texts.size()) continue;
+            shapes[i].width = texts[lines[i].level].width;
+            shapes[i].height = texts[lines[i].level].height;
+        }
+        LabelRules rules;
+        rules.area = label_area();
+        rules.spacing = static_cast<float>(std::max(200.0, 0.3 * std::max(W, H)));
+        places = place_line_labels(shapes, LABEL_BOARD, rules);
+    }
+
+    std::vector<std::vector<PlotBox>> gaps(lines.size());
+    for (const LabelPlace& p : places)
+        gaps[p.line].push_back({p.box.x0 / W, p.box.y0 / H, p.box.x1 / W, p.box.y1 / H});
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        draw_contour_points(lines[i].points, style, gaps[i]);
+    for (const LabelPlace& p : places)
+        write_contour_label(p.centre.x / W, p.centre.y / H, levels[lines[p.line].level], style);
+
+    // The overlays that follow keep clear of this plot's lines and labels.
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));
+    for (const LabelPlace& p : places)
+        LABEL_BOARD.add_box(p.box, static_cast<int32_t>(p.line));
+    LABEL_BOARD.new_field();
+}
+
+} // namespace nimbo

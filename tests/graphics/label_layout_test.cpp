@@ -1,0 +1,149 @@
+// The layout of line labels: on their lines, clear of every other label and
+// line, one on every line long enough, more along long ones.
+#include "graphics/label_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace nimbo {
+namespace {
+
+LabelLine straight(PixelPoint a, PixelPoint b, float width = 36, float height = 10) {
+    LabelLine l;
+    const int n = 40;
+    for (int k = 0; k <= n; ++k)
+        l.points.push_back({a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n});
+    l.width = width;
+    l.height = height;
+    return l;
+}
+
+LabelLine circle(PixelPoint c, float r) {
+    LabelLine l;
+    for (int k = 0; k <= 90; ++k) {
+        const double t = 2 * std::numbers::pi * k / 90;
+        l.points.push_back(
+            {c.x + r * static_cast<float>(std::cos(t)), c.y + r * static_cast<float>(std::sin(t))});
+    }
+    l.closed = true;
+    l.width = 36;
+    l.height = 10;
+    return l;
+}
+
+LabelRules rules() {
+    LabelRules r;
+    r.area = {0, 0, 1300, 800};
+    return r;
+}
+
+// Every label: inside the area, on its own line (its centre on it), apart
+// from every other label, and no line but its own (near it) and nothing of
+// `earlier` inside its box.
+void expect_clear(const std::vector<LabelLine>& lines, const LineIndex& earlier,
+                  const std::vector<LabelPlace>& places, const LabelRules& r) {
+    LineIndex own;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        own.add_line(lines[i].points, static_cast<int32_t>(i));
+    for (std::size_t a = 0; a < places.size(); ++a) {
+        const LabelPlace& p = places[a];
+        SCOPED_TRACE(testing::Message() << "label " << a << " of line " << p.line);
+        EXPECT_GE(p.box.x0, r.area.x0);
+        EXPECT_LE(p.box.x1, r.area.x1);
+        EXPECT_GE(p.box.y0, r.area.y0);
+        EXPECT_LE(p.box.y1, r.area.y1);
+        const PixelBox dot{p.centre.x - 0.5f, p.centre.y - 0.5f, p.centre.x + 0.5f,
+                           p.centre.y + 0.5f};
+        bool on_line = false;
+        own.each_segment_in(dot, [&](const SegmentInfo& g) {
+            on_line = on_line || g.line == static_cast<int32_t>(p.line);
+            return true;
+        });
+        EXPECT_TRUE(on_line);
+        for (std::size_t b = a + 1; b < places.size(); ++b)
+            EXPECT_FALSE(p.box.intersects(places[b].box)) << "and label " << b;
+        own.each_segment_in(p.box, [&](const SegmentInfo& g) {
+            EXPECT_EQ(g.line, static_cast<int32_t>(p.line));
+            return true;
+        });
+        EXPECT_FALSE(earlier.any_line_in(p.box));
+        EXPECT_FALSE(earlier.any_box_meets(p.box));
+    }
+}
+
+std::vector<int> labels_per_line(const std::vector<LabelPlace>& places, std::size_t lines) {
+    std::vector<int> n(lines, 0);
+    for (const LabelPlace& p : places)
+        ++n[p.line];
+    return n;
+}
+
+TEST(LabelLayout, EveryLongLineGetsLabelsClearOfTheOthers) {
+    // Lines 18 pixels apart (a label and its margins take 14), a slanted
+    // pair, a ring, a line too short for a label and one long enough for
+    // three.
+    std::vector<LabelLine> lines;
+    for (int k = 0; k < 8; ++k)
+        lines.push_back(straight({100, 100.0f + 18 * k}, {500, 100.0f + 18 * k}));
+    lines.push_back(straight({600, 100}, {900, 400}));
+    lines.push_back(straight({660, 100}, {960, 400}));
+    lines.push_back(circle({1100, 300}, 60));
+    lines.push_back(straight({100, 700}, {170, 700}));
+    lines.push_back(straight({100, 600}, {1250, 600}));
+    const LineIndex none;
+    const LabelRules r = rules();
+    const std::vector<LabelPlace> places = place_line_labels(lines, none, r);
+    expect_clear(lines, none, places, r);
+    const std::vector<int> n = labels_per_line(places, lines.size());
+    for (std::size_t i = 0; i < 11; ++i)
+        EXPECT_GE(n[i], 1) << "line " << i;
+    EXPECT_EQ(n[11], 0);
+    EXPECT_EQ(n[12], 3);
+
+    // Lines closer than a label's height: only where a label touches no
+    // neighbour, which on a packed bundle is its outer lines at most.
+    std::vector<LabelLine> packed;
+    for (int k = 0; k < 6; ++k)
+        packed.push_back(straight({100, 100.0f + 6 * k}, {500, 100.0f + 6 * k}));
+    const std::vector<LabelPlace> few = place_line_labels(packed, none, r);
+    expect_clear(packed, none, few, r);
+    for (const LabelPlace& p : few)
+        EXPECT_TRUE(p.line == 0 || p.line == 5) << p.line;
+}
+
+TEST(LabelLayout, LabelsKeepClearOfWhatThePictureHolds) {
+    // An earlier field's line crosses the middle of every line, and its
+    // label sits where the first line's label would go; the area's edge
+    // runs through the right part of the lines.
+    LineIndex earlier;
+    const std::vector<PixelPoint> cross{{300, 0}, {300, 800}};
+    earlier.add_line(cross, 0);
+    earlier.add_box({180, 90, 240, 110}, 0);
+    std::vector<LabelLine> lines;
+    for (int k = 0; k < 6; ++k)
+        lines.push_back(straight({100, 100.0f + 30 * k}, {500, 100.0f + 30 * k}));
+    LabelRules r = rules();
+    r.area.x1 = 420;
+    const std::vector<LabelPlace> places = place_line_labels(lines, earlier, r);
+    expect_clear(lines, earlier, places, r);
+    const std::vector<int> n = labels_per_line(places, lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(n[i], 1) << "line " << i;
+}
+
+TEST(LabelLayout, SegmentAndBoxTests) {
+    const PixelBox box{10, 10, 20, 20};
+    EXPECT_TRUE(segment_meets_box({0, 15}, {30, 15}, box));  // through
+    EXPECT_TRUE(segment_meets_box({12, 12}, {13, 13}, box)); // inside
+    EXPECT_FALSE(segment_meets_box({0, 0}, {30, 5}, box));   // below
+    EXPECT_FALSE(segment_meets_box({0, 45}, {45, 0}, box));  // past the corner
+    EXPECT_TRUE(segment_meets_box({0, 20}, {20, 0}, box));   // touching the corner
+    EXPECT_FALSE(box.intersects({20, 10, 30, 20}));          // sharing an edge
+    EXPECT_TRUE(box.intersects({19, 19, 30, 30}));
+}
+
+} // namespace
+} // namespace nimbo
