@@ -1,11 +1,34 @@
 #include "graphics/grftxt.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/state/panels.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+
+namespace {
+
+// By window: the lowest pixel row of the rows written since they were last
+// cleared or covered.
+std::map<int32_t, int32_t>& written_rows() {
+    static std::map<int32_t, int32_t> rows;
+    return rows;
+}
+
+} // namespace
+
+void nimbo::clear_line_rows() {
+    const auto it = written_rows().find(current_window());
+    if (it == written_rows().end()) return;
+    WindowClear(SETBLK.background.value(), 1, 0, 90 * PNLBLK.char_width, it->second);
+    written_rows().erase(it);
+}
+
+void nimbo::forget_line_rows() {
+    written_rows().erase(current_window());
+}
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
     using namespace nimbo;
@@ -21,6 +44,8 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const int32_t text_top = std::max(0, iy - 1);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
     WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top, 90 * p.char_width, bottom);
+    int32_t& lowest = written_rows()[current_window()];
+    lowest = std::max(lowest, bottom);
 
     // The rows' font comes from the row height: its cell is one row.
     WGrTextFont(103, 0, p.cell_width, p.row_world);

@@ -9,6 +9,7 @@
 #include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/framed_file.h"
+#include "graphics/grftxt.h"
 #include "graphics/pen.h"
 #include "graphics/plan_routes.h"
 #include "graphics/records.h"
@@ -59,6 +60,7 @@ void DUMPMP() {
     trace("DUMPMP start");
     PLOTPX(0, 0, 18);
     DMPXYMAP();
+    nimbo::forget_line_rows(); // the map covers them
     plan_routes().clrbar();
     trace("DUMPMP end");
 }
