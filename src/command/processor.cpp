@@ -672,7 +672,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     GRPBLK.continuation = false;
     reset_line_words();
     job_begins();
-    clear_line_rows();
+    replace_line_rows(true);
     LineRun run{stack, nx, ny, status};
     run.work.placeholders();
     run.typed = line;
@@ -685,6 +685,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     // part of it.
     open_macro_file().close();
     line.clear();
+    replace_line_rows(false); // the prompt replaces nothing
     picture_routes().winsaveload(1);
     picture_routes().select_panel_window();
     if (end == End::WithPrompt) {

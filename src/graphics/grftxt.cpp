@@ -17,17 +17,25 @@ std::map<int32_t, int32_t>& written_rows() {
     return rows;
 }
 
-} // namespace
+// A line began: its first row clears the last line's rows.
+bool replacing = false;
 
-void nimbo::clear_line_rows() {
+void clear_written_rows() {
+    using namespace nimbo;
     const auto it = written_rows().find(current_window());
     if (it == written_rows().end()) return;
     WindowClear(SETBLK.background.value(), 1, 0, 90 * PNLBLK.char_width, it->second);
     written_rows().erase(it);
 }
 
+} // namespace
+
+void nimbo::replace_line_rows(bool on) {
+    replacing = on;
+}
+
 void nimbo::forget_line_rows() {
-    written_rows().erase(current_window());
+    written_rows().erase(nimbo::current_window());
 }
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
@@ -43,6 +51,10 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
     const int32_t text_top = std::max(0, iy - 1);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
+    if (replacing) {
+        replacing = false;
+        clear_written_rows();
+    }
     WindowClear(SETBLK.background.value(), 1, row == 2 ? 0 : text_top, 90 * p.char_width, bottom);
     int32_t& lowest = written_rows()[current_window()];
     lowest = std::max(lowest, bottom);

@@ -13,10 +13,11 @@ void GRFTXT(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t le
 namespace nimbo {
 
 // The rows a command line wrote stay on its picture until the next line
-// starts: that line clears them first (in the current window), so that no
-// row of the last line stands under its own. A picture drawn anew over the
-// whole window (the map put back) has covered them already.
-void clear_line_rows();
+// writes one: its first row clears them (in the current window) so that no
+// row of the last line stands under its own. A line that writes none
+// leaves them. A picture drawn anew over the whole window (the map put
+// back) has covered them already.
+void replace_line_rows(bool on);
 void forget_line_rows();
 
 } // namespace nimbo

@@ -14,7 +14,6 @@
 #include "kit/clock.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
-#include "kit/surface.h"
 
 namespace nimbo {
 namespace {
@@ -137,10 +136,11 @@ void take_stop_events() {
     auto& q = queue();
     const uint64_t from = busy().work_posts;
     for (auto it = q.begin(); it != q.end();) {
-        const bool stop = it->serial > from &&
-                          ((it->kind == kEventButton && it->message.win == kPaneDialog &&
-                            it->message.value1 == kPaneStop) ||
-                           (it->kind == kEventCloseRequest && it->message.win == kMainWindow));
+        const bool stop =
+            it->serial > from &&
+            ((it->kind == kEventButton && it->message.win == kPaneDialog &&
+              it->message.value1 == kPaneStop) ||
+             (it->kind == kEventCloseRequest && it->message.win == 0)); // the main window
         if (stop) {
             busy().stop = true;
             it = q.erase(it);
