@@ -13,6 +13,7 @@
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
@@ -43,14 +44,37 @@ void log_file_header() {
                      .str());
 }
 
+// A refused new file leaves the file that was open before it in use, as it
+// was: current again on its own grid, the status bar naming it; the reason
+// the new one was refused stays the opener's message.
+void keep_earlier_file(int16_t earlier) {
+    const C78 why = OPNSTA.message;
+    const C60 refused = OPNSTA.name;
+    FILBLK.current_file = earlier;
+    int32_t nx = 0, ny = 0, st = 0;
+    GRDOPN(false, nx, ny, st);
+    OPNSTA.message = why;
+    OPNSTA.name = refused;
+    shell_routes().wtspecln();
+    SlotRecord slot;
+    read_slot(earlier, slot);
+    WTVLMLN(3, " FILE " + std::to_string(earlier) + " " + slot.name.trimmed() + " STAYS IN USE");
+}
+
 } // namespace
 
 void CMDOPEN(int32_t& status) {
     trace("cmdopen start");
     int32_t nx = 0, ny = 0;
+    SlotRecord slot;
+    const int16_t earlier =
+        WRKNAM.data_open && read_slot(FILBLK.current_file, slot) && !slot.name.blank()
+            ? FILBLK.current_file
+            : int16_t{0};
     GRDOPN(true, nx, ny, status);
     if (status == -99 || (status >= 1 && status <= 9998)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
+        if (earlier > 0) keep_earlier_file(earlier);
     } else {
         log_file_header();
         if (status != 9999) {

@@ -57,7 +57,9 @@ bool MacroFile::open(const std::filesystem::path& path) {
     while (start < text.size() && lines_.size() <= static_cast<std::size_t>(kMacroLines)) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        lines_.emplace_back(std::string_view(text).substr(start, end - start));
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        lines_.emplace_back(line);
+        too_long_.push_back(too_many_characters(line));
         const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
         start = end + (crlf ? 2 : 1);
     }
@@ -67,13 +69,17 @@ bool MacroFile::open(const std::filesystem::path& path) {
 
 void MacroFile::close() {
     lines_.clear();
+    too_long_.clear();
+    last_too_long_.clear();
     position_ = 0;
     open_ = false;
 }
 
 bool MacroFile::next(C555& line) {
     line.clear();
+    last_too_long_.clear();
     if (!more()) return false;
+    last_too_long_ = too_long_[position_];
     line = lines_[position_++];
     return true;
 }
@@ -208,6 +214,8 @@ bool nimbo::macro_pause(const MacroRun& run, int32_t pass, int32_t& status) {
         EventMessage m;
         WMessage(kind, m);
         if (kind == kEventMouseMove || kind == kEventResized || kind == kEventExposed) continue;
+        if (kind == kEventButton && m.win == kCommandPane && m.value1 == kStopButton)
+            request_stop();
         return kind != kEventButton || (m.win == kCommandPane && m.value1 == kGoButton);
     }
 }

@@ -16,7 +16,8 @@
 namespace nimbo {
 
 // The lines of the macro file being run, with the read position. A line
-// ends at CR, LF or CR LF and is cut at 555 characters.
+// ends at CR, LF or CR LF; one longer than 555 characters is kept cut, with
+// its length, so that it can be refused.
 class MacroFile {
   public:
     // Reads the whole file; false (and closed) when it cannot be read.
@@ -28,9 +29,13 @@ class MacroFile {
     // A line is left to read.
     bool more() const { return open_ && position_ < lines_.size(); }
     void rewind() { position_ = 0; }
+    // Why the line last read is too long to run; empty when it fits.
+    std::string last_too_long() const { return last_too_long_; }
 
   private:
     std::vector<C555> lines_;
+    std::vector<std::string> too_long_; // by line: too_many_characters
+    std::string last_too_long_;
     std::size_t position_ = 0;
     bool open_ = false;
 };

@@ -20,15 +20,17 @@
 #include "command/records.h"
 #include "command/shell_routes.h"
 #include "core/console/followup.h"
+#include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
-#include "core/text/caret_form.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
+#include "core/text/caret_form.h"
 #include "core/text/strings.h"
 #include "core/text/textconv.h"
+#include "graphics/grftxt.h"
 #include "graphics/picture.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
@@ -201,6 +203,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
             g.words[s] = line.words[k - 1 + s];
             g.delims[s] = line.delims[k - 1 + s];
         }
+        if (job_stopped()) return End::WithPrompt;
         int32_t slots = 0;
         ALIAS(g.words, g.delims, kGroupSlots, count, slots);
         if (slots <= 0) continue;
@@ -277,7 +280,7 @@ End run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, L
         end = run_groups(line, stack, nx, ny, work, macro_open, status);
         if (st != 0 && status == 0) status = st;
         if (end != End::Next) break;
-        if (m < GRPBLK.members && !between()) {
+        if (m < GRPBLK.members && (job_stopped() || !between())) {
             end = End::WithPrompt;
             break;
         }
@@ -315,7 +318,9 @@ struct LineRun {
         // as a success.
         if (macro.open && line_failed(status))
             outcome::failure("THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED");
-        return macro_pause(macro, pass, status);
+        if (macro_pause(macro, pass, status)) return true;
+        job_stopped(); // said when the pause ended on STOP
+        return false;
     }
 
     // Hands the line, or the whole macro, to the animation.
@@ -377,6 +382,17 @@ bool refused_as_too_long(const C555& text, int32_t& status) {
     return true;
 }
 
+// A line of more characters than a line holds is refused whole, as one of
+// too many words: cut, it would run something else than was written.
+bool refused_for_length(std::string_view why, std::string_view kind, int32_t& status) {
+    if (why.empty()) return false;
+    C78 message(std::string(kind) + " " + std::string(why));
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(message.trimmed());
+    status = kGroupTooLong;
+    return true;
+}
+
 // A byte below the blank (a NUL among them) has no place in a command: a
 // macro line holding one would run words that look like others, so it is
 // refused and named.
@@ -422,7 +438,8 @@ End LineRun::pass_steps(int32_t pass) {
         if (next == MacroLine::End) return End::WithPrompt;
         if (hold_line_words()) return End::Next;
         // A refused line fails as any other: the pause after it is longer.
-        if (refused_as_too_long(macro_text, status) ||
+        if (refused_for_length(open_macro_file().last_too_long(), "MACRO LINE", status) ||
+            refused_as_too_long(macro_text, status) ||
             refused_for_control_bytes(macro_text, status)) {
             // The line the failure names, its control characters shown.
             const std::string_view text = macro_text.view();
@@ -540,8 +557,10 @@ End run_line(LineRun& run, int32_t step_code) {
         if (w == "ANIM") animation = 1;
     if (animation != 0) return run.animate(animation);
 
-    for (int32_t pass = 1; pass <= run.repeat; ++pass)
+    for (int32_t pass = 1; pass <= run.repeat; ++pass) {
+        if (job_stopped()) return End::WithPrompt;
         if (const End end = run.pass(pass); end != End::Next) return end;
+    }
     return End::WithPrompt;
 }
 
@@ -591,6 +610,13 @@ End start_line(LineRun& run) {
 }
 
 } // namespace
+
+bool nimbo::refuse_long_line(std::string_view text, int32_t& status) {
+    if (!refused_for_length(too_many_characters(text), "COMMAND LINE", status)) return false;
+    BLVLMLN(0);
+    WTVLMLN(0, kCommandPrompt);
+    return true;
+}
 
 void nimbo::set_group_executor(GroupExecutor executor) {
     executor_slot() = std::move(executor);
@@ -645,6 +671,8 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
     reset_line_words();
+    job_begins();
+    replace_line_rows(true);
     LineRun run{stack, nx, ny, status};
     run.work.placeholders();
     run.typed = line;
@@ -657,6 +685,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     // part of it.
     open_macro_file().close();
     line.clear();
+    replace_line_rows(false); // the prompt replaces nothing
     picture_routes().winsaveload(1);
     picture_routes().select_panel_window();
     if (end == End::WithPrompt) {

@@ -39,6 +39,11 @@ void run_group(GroupCall& call);
 // `work` (when a data file is open). False when the line holds neither.
 bool cut_mask_part(C555& text, LineWork& work, int32_t& status);
 
+// A line of more than 555 characters (blanks at its end left out) is
+// refused before anything runs: its row, the prompt and the run log say
+// why and the status is kGroupTooLong. False when it fits.
+bool refuse_long_line(std::string_view text, int32_t& status);
+
 // The processor's status says the line failed: it is neither done (0) nor a
 // listing (1 the history, 998 the data file).
 bool line_failed(int32_t status);

@@ -128,6 +128,14 @@ std::string nimbo::too_many_words(int32_t count) {
            std::to_string(count - 1);
 }
 
+std::string nimbo::too_many_characters(std::string_view line) {
+    const std::size_t end = line.find_last_not_of(' ');
+    const std::size_t n = end == std::string_view::npos ? 0 : end + 1;
+    if (n <= kLine) return {};
+    return "TOO LONG - AT MOST " + std::to_string(kLine) + " CHARACTERS; IT HAS " +
+           std::to_string(n);
+}
+
 void CLRCMD(std::span<C10> words, std::span<char> delims, int32_t n) {
     const auto m = static_cast<std::size_t>(std::max<int32_t>(n, 0));
     for (std::size_t k = 0; k < m && k < words.size(); ++k)

@@ -55,6 +55,9 @@ FixedText<549> word_list_image(std::span<const C10> words, std::span<const char>
 // the reason, "TOO LONG - AT MOST 50 WORDS; IT HAS n", for the count
 // CONVSTRG2CMD gave; empty when the words fit.
 std::string too_many_words(int32_t count);
+// Likewise a line of more characters than a line holds (555, blanks at its
+// end left out): "TOO LONG - AT MOST 555 CHARACTERS; IT HAS n".
+std::string too_many_characters(std::string_view line);
 
 } // namespace nimbo
 

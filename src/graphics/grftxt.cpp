@@ -1,11 +1,51 @@
 #include "graphics/grftxt.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/state/panels.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+
+namespace {
+
+// By window: the lowest pixel row of the rows written since they were last
+// cleared or covered.
+std::map<int32_t, int32_t>& written_rows() {
+    static std::map<int32_t, int32_t> rows;
+    return rows;
+}
+
+// A line began: its first row clears the last line's rows.
+bool replacing = false;
+
+// The right end of the widest row written (a title may run past 90
+// columns).
+int32_t& widest_row() {
+    static int32_t right = 0;
+    return right;
+}
+
+void clear_written_rows() {
+    using namespace nimbo;
+    const auto it = written_rows().find(current_window());
+    if (it == written_rows().end()) return;
+    WindowClear(SETBLK.background.value(), 0, 0, std::max(90 * PNLBLK.char_width, widest_row()),
+                it->second);
+    written_rows().erase(it);
+    widest_row() = 0;
+}
+
+} // namespace
+
+void nimbo::replace_line_rows(bool on) {
+    replacing = on;
+}
+
+void nimbo::forget_line_rows() {
+    written_rows().erase(nimbo::current_window());
+}
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
     using namespace nimbo;
@@ -22,6 +62,10 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
     const int32_t text_top = std::max(0, iy - 1);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
+    if (replacing) {
+        replacing = false;
+        clear_written_rows();
+    }
 
     // The rows' font comes from the row height: its cell is one row.
     WGrTextFont(103, 0, p.cell_width, p.row_world);
@@ -45,8 +89,11 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
         WGrTextFont(103, 0, width, p.row_world);
         nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
     }
-    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top,
-                std::max(90 * p.char_width, ix + w + p.char_width), bottom);
+    const int32_t right = std::max(90 * p.char_width, ix + w + p.char_width);
+    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
+    int32_t& lowest = written_rows()[current_window()];
+    lowest = std::max(lowest, bottom);
+    widest_row() = std::max(widest_row(), right);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
 }

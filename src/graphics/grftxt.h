@@ -9,3 +9,15 @@
 // the rows' font (one row height tall) and copies them to the run log. a
 // and b are not used.
 void GRFTXT(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);
+
+namespace nimbo {
+
+// The rows a command line wrote stay on its picture until the next line
+// writes one: its first row clears them (in the current window) so that no
+// row of the last line stands under its own. A line that writes none
+// leaves them. A picture drawn anew over the whole window (the map put
+// back) has covered them already.
+void replace_line_rows(bool on);
+void forget_line_rows();
+
+} // namespace nimbo

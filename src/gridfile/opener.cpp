@@ -434,7 +434,18 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     // The file a failure concerns, from its name (the record keeps 200
     // characters of the path).
     const fs::path file = resolve(data_file_path(OPNSTA.name.view()));
-    if (exit == Exit::OpenFailure) {
+    std::error_code ec;
+    if (exit == Exit::OpenFailure && !fs::exists(file, ec)) {
+        // A name that is no file of the data folder is said so: it is no
+        // damaged file to offer for deletion.
+        const std::string folder =
+            DIRBLK.data_dir.blank() ? file.parent_path().string() : DIRBLK.data_dir.trimmed();
+        OPNSTA.message = OPNSTA.name.trimmed() + ": NO SUCH DATA FILE IN " + folder;
+        runlog::line(OPNSTA.message.trimmed() + " (" + file.parent_path().string() + ")");
+        show(OPNSTA.message.trimmed(), 1, 1);
+        exit = Exit::Done;
+        status = 999;
+    } else if (exit == Exit::OpenFailure) {
         OPNSTA.message = "ERROR OPENING FORECAST FILE";
         if (offer_delete("File Open Error",
                          "ERROR OPENING FORECAST FILE - WOULD YOU LIKE TO DELETE?", file))
@@ -443,7 +454,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     } else if (exit == Exit::ReadFailure) {
         OPNSTA.message = "ERROR READING FORECAST FILE";
         if (offer_delete("File Read Error",
-                         "ERROR READING FORECAST FILE - WOULD YOULIKE TO DELETE?", file)) {
+                         "ERROR READING FORECAST FILE - WOULD YOU LIKE TO DELETE?", file)) {
             OPNSTA.message = "DEL " + OPNSTA.full_path.trimmed();
             runlog::line("grdopn: MSGSTRNG = " + OPNSTA.message.trimmed());
             delete_file(file);

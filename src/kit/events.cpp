@@ -1,9 +1,10 @@
 #include "kit/events.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -12,18 +13,48 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/main_window.h"
 
 namespace nimbo {
 namespace {
 
-std::deque<std::pair<int32_t, EventMessage>>& queue() {
-    static std::deque<std::pair<int32_t, EventMessage>> q;
+struct Queued {
+    int32_t kind;
+    EventMessage message;
+    uint64_t serial; // counts the posts
+};
+
+std::deque<Queued>& queue() {
+    static std::deque<Queued> q;
     return q;
+}
+
+uint64_t& posts() {
+    static uint64_t n = 0;
+    return n;
 }
 
 std::deque<std::function<void()>>& user_steps() {
     static std::deque<std::function<void()>> q;
     return q;
+}
+
+using Steady = std::chrono::steady_clock;
+
+struct Busy {
+    bool waiting = false; // inside a wait: the work is not the program's
+    bool cursor = false;  // the busy cursor shows
+    bool ticking = false; // inside a tick (no second one from its painting)
+    bool stop = false;    // the user asked the work to stop
+    uint32_t calls = 0;
+    uint64_t work_posts = 0;                  // the posts before the work began
+    Steady::time_point since = Steady::now(); // the end of the last wait
+    Steady::time_point painted = since;
+};
+
+Busy& busy() {
+    static Busy b;
+    return b;
 }
 
 void (*&wait_hook())() {
@@ -38,8 +69,8 @@ void before_wait() {
 bool take(int32_t& kind, EventMessage& message) {
     auto& q = queue();
     if (q.empty()) return false;
-    kind = q.front().first;
-    message = q.front().second;
+    kind = q.front().kind;
+    message = q.front().message;
     q.pop_front();
     return true;
 }
@@ -47,13 +78,14 @@ bool take(int32_t& kind, EventMessage& message) {
 } // namespace
 
 void post_event(int32_t kind, const EventMessage& message) {
-    queue().emplace_back(kind, message);
+    queue().push_back({kind, message, ++posts()});
 }
 void script_user_step(std::function<void()> step) {
     user_steps().push_back(std::move(step));
 }
 void clear_events() {
     queue().clear();
+    busy().stop = false;
     user_steps().clear();
 }
 int32_t pending_events() {
@@ -63,36 +95,76 @@ void wait_painting(int64_t ms) {
     sleep_ms(ms);
 }
 
-bool paint_while_sleeping(std::chrono::milliseconds ms) {
-    if (is_headless() || !QCoreApplication::instance()) return false;
-    using Steady = std::chrono::steady_clock;
-    const Steady::time_point end = Steady::now() + ms;
-    for (;;) {
-        before_wait();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - Steady::now());
-        if (left.count() <= 0) return true;
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+void wait_painting_for_action(int64_t ms) {
+    if (is_headless() || !QCoreApplication::instance()) {
+        sleep_ms(ms);
+        return;
     }
+    const auto acted = [] {
+        return std::any_of(queue().begin(), queue().end(), [](const Queued& e) {
+            return e.kind == kEventMenu || e.kind == kEventButton || e.kind == kEventCloseRequest;
+        });
+    };
+    constexpr int64_t kSlice = 10;
+    for (int64_t left = ms; left > 0 && !acted(); left -= kSlice)
+        sleep_ms(std::min(left, kSlice));
 }
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-struct Busy {
-    bool waiting = false; // inside a wait: the work is not the program's
-    bool cursor = false;  // the busy cursor shows
-    bool ticking = false; // inside a tick (no second one from its painting)
-    uint32_t calls = 0;
-    Steady::time_point since = Steady::now(); // the end of the last wait
-    Steady::time_point painted = since;
+// Esc and Ctrl-C while the program works are asks to stop, kept from the
+// widgets.
+class StopKeys : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (busy().ticking &&
+            (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            const bool ctrl_c = k->key() == Qt::Key_C && (k->modifiers() & Qt::ControlModifier);
+            if (k->key() == Qt::Key_Escape || ctrl_c) {
+                if (e->type() == QEvent::KeyPress) busy().stop = true;
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
 };
 
-Busy& busy() {
-    static Busy b;
-    return b;
+// The STOP button and the main window's close button, pressed during the
+// work, ask it to stop: they are taken off the queue.
+void take_stop_events() {
+    auto& q = queue();
+    const uint64_t from = busy().work_posts;
+    for (auto it = q.begin(); it != q.end();) {
+        const bool stop =
+            it->serial > from &&
+            ((it->kind == kEventButton && it->message.win == kPaneDialog &&
+              it->message.value1 == kPaneStop) ||
+             (it->kind == kEventCloseRequest && it->message.win == 0)); // the main window
+        if (stop) {
+            busy().stop = true;
+            it = q.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The window brought up to date and its events taken, the user's among
+// them, for at most `ms` milliseconds.
+void tick(int ms) {
+    Busy& b = busy();
+    static StopKeys* const keys = [] {
+        auto* k = new StopKeys;
+        QCoreApplication::instance()->installEventFilter(k);
+        return k;
+    }();
+    (void)keys;
+    b.ticking = true;
+    before_wait();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    take_stop_events();
+    b.ticking = false;
 }
 
 // A wait begins: the busy cursor goes.
@@ -110,12 +182,10 @@ void wait_ends() {
     b.since = b.painted = Steady::now();
 }
 
-} // namespace
-
-void keep_window_alive() {
+// A tick when one is due: after half a second of work, every tenth.
+void tick_when_due() {
     Busy& b = busy();
-    // The clock is read at every 32nd call only.
-    if (b.waiting || b.ticking || (++b.calls & 31) != 0) return;
+    if (b.waiting || b.ticking) return;
     if (is_headless() || !QGuiApplication::instance()) return;
     const Steady::time_point now = Steady::now();
     if (now - b.since < std::chrono::milliseconds(500)) return;
@@ -125,11 +195,43 @@ void keep_window_alive() {
     } else if (now - b.painted < std::chrono::milliseconds(100)) {
         return;
     }
-    b.ticking = true;
-    before_wait();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    b.ticking = false;
+    tick(0);
     b.painted = Steady::now();
+}
+
+} // namespace
+
+bool paint_while_sleeping(std::chrono::milliseconds ms) {
+    if (is_headless() || !QCoreApplication::instance()) return false;
+    Busy& b = busy();
+    const Steady::time_point end = Steady::now() + ms;
+    for (;;) {
+        if (b.waiting || b.ticking) {
+            before_wait();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        } else {
+            tick(10);
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Steady::now());
+        if (left.count() <= 0) return true;
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
+}
+
+void keep_window_alive() {
+    // The clock is read at every 32nd call only.
+    if ((++busy().calls & 31) != 0) return;
+    tick_when_due();
+}
+
+bool stop_requested() {
+    if (!busy().stop) tick_when_due();
+    return busy().stop;
+}
+
+void request_stop() {
+    busy().stop = true;
 }
 
 bool window_busy() {
@@ -166,20 +268,22 @@ void WMessage(int32_t& kind, nimbo::EventMessage& message) {
         if (is_headless() || !QCoreApplication::instance()) {
             kind = kEventCloseRequest;
             message = {};
-            return;
+            break;
         }
         before_wait();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (window) wait_ends();
+    // The work for this event begins: an earlier ask to stop is spent.
+    busy().stop = false;
+    busy().work_posts = posts();
 }
 
 void WMessagePeek(int32_t& kind, nimbo::EventMessage& message) {
     using namespace nimbo;
     if (!is_headless() && QCoreApplication::instance()) {
         wait_begins();
-        before_wait();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        tick(0);
         wait_ends();
     }
     if (!take(kind, message)) {

@@ -49,6 +49,10 @@ int32_t pending_events();
 // it reaches the queue at the next wait or check for events. Every pause
 // of the real clock on a real window waits so.
 void wait_painting(int64_t ms);
+// The same, except that on a real window the wait ends as soon as a
+// person's action (a menu pick or button, a push button, a close request)
+// is queued, so that it acts on what the window shows.
+void wait_painting_for_action(int64_t ms);
 // The reports of mouse releases (option 5) and moves (option 6) over child
 // windows, switched by ISetOption; both start off.
 void set_mouse_reports(int32_t option, bool on);
@@ -58,10 +62,19 @@ bool mouse_reported(int32_t option);
 void set_wait_hook(void (*hook)());
 // Long work between two waits, called often by the kit (drawing, log
 // lines). After half a second of work the busy cursor shows and the
-// window is brought up to date and painted every tenth of a second; user
-// input stays queued for the next wait. Cheap when nothing is due; nothing
-// headless.
+// window is brought up to date, painted and its input taken every tenth of
+// a second: what the user picks meanwhile is queued for the next wait,
+// except the asks to stop the work (see stop_requested). Cheap when
+// nothing is due; nothing headless.
 void keep_window_alive();
+// True once the user asked, during the program's work, to stop it: Esc or
+// Ctrl-C, the command pane's STOP button or the main window's close
+// button (the button and the close request are then not queued). The
+// window is looked at first when that is due. The next wait for an event
+// forgets the ask.
+bool stop_requested();
+// Asks the work to stop, as those keys do.
+void request_stop();
 // True while the busy cursor shows (tests).
 bool window_busy();
 // The real clock's sleep on a real window: the window kept up to date and

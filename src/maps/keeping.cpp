@@ -9,6 +9,7 @@
 #include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/framed_file.h"
+#include "graphics/grftxt.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/plan_routes.h"
@@ -65,6 +66,7 @@ void DUMPMP() {
     LABEL_BOARD.new_field();
     PLOTPX(0, 0, 18);
     DMPXYMAP();
+    nimbo::forget_line_rows(); // the map covers them
     trace("DUMPMP end");
 }
 

@@ -11,6 +11,7 @@
 
 #include "command/executor.h"
 #include "command/macro.h"
+#include "core/console/job_stop.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -176,6 +177,7 @@ Built Animation::passes(const std::vector<C4>& hours, int32_t count) {
         else
             --frame;
 
+        if (job_stopped()) return Built::Early;
         // Only Stop (or closing the window) is served while frames are built;
         // whatever else waits is dropped.
         int32_t event = 0;
@@ -256,7 +258,9 @@ using namespace nimbo;
 void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32_t& nx, int32_t& ny,
                int16_t& macro, int16_t& kind, int32_t lines) {
     if (TRCFLG) runlog::line(ListLine("animation start") << kind << lines);
-    const int16_t entry_hour = SPCBLK.IFHR;
+    // The hour and the hour range of the request are the user's again
+    // afterwards, whatever the frames' lines set.
+    const int16_t entry_hour = SPCBLK.IFHR, entry_first = SPCBLK.HR1, entry_last = SPCBLK.HR2;
     Animation a{AnimationBuild(grid, nx, ny, macro, kind, lines), {}};
     if (a.run(words, delims) == Built::Frames) {
         if (macro == 1) {
@@ -277,6 +281,8 @@ void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32
     }
     PNLBLK.anim_redraw = 0;
     SPCBLK.IFHR = entry_hour;
+    SPCBLK.HR1 = entry_first;
+    SPCBLK.HR2 = entry_last;
     set_animation_buttons(false);
     if (TRCFLG) runlog::line("animation end");
     a.build.work.release();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "command/shell_routes.h"
+#include "core/console/job_stop.h"
 #include "core/state/request.h"
 #include "kit/events.h"
 #include "kit/image.h"
@@ -34,14 +35,14 @@ class Player {
         int32_t g = 1;
         for (;;) {
             show(g);
-            wait_painting(delay_);
+            wait_painting_for_action(delay_);
             Act act = playing_event();
             if (act == Act::Go && g < n_) {
                 ++g;
                 continue;
             }
             if (act == Act::Go) {
-                wait_painting(kCyclePause);
+                wait_painting_for_action(kCyclePause);
                 act = playing_event();
                 // A pause or step now acts on the last frame, the one on screen.
                 if (act == Act::Go) g = 1;
@@ -74,6 +75,7 @@ class Player {
         int32_t kind = 0;
         EventMessage m;
         WMessagePeek(kind, m);
+        if (job_stopped()) return Act::End;
         if (kind == kEventCloseRequest) {
             post_event(kEventCloseRequest);
             return Act::End;

@@ -298,7 +298,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     OVLCNT = -1;
     C555 line(args.back());
     int32_t status = 0;
-    VELMORAN32(GRDSTK, nx, ny, line, status);
+    if (!refuse_long_line(args.back(), status)) VELMORAN32(GRDSTK, nx, ny, line, status);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
@@ -319,9 +319,9 @@ void shut_down() {
     // working copy, the map's stroke files, the label files, the listing's
     // scratch file and the map-factor cache. The history itself (CMDS.LST),
     // the command log and the last choices stay.
-    names.insert(names.end(), {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST",
-                               "NIMBL1.TMP", "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT",
-                               "MPFLTN.DAT"});
+    names.insert(names.end(),
+                 {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST", "NIMBL1.TMP",
+                  "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT"});
     delete_files(names);
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");

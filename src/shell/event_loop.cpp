@@ -197,7 +197,7 @@ void EventLoop::on_button(int32_t dialog, int32_t button) {
 void EventLoop::go() {
     std::string text = field_text(kPaneDialog, kPaneField);
     put_field_text(kPaneDialog, kPaneField, "");
-    text.resize(std::min<std::size_t>(text.size(), C555::size()));
+    if (refuse_long_line(text, status_)) return;
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (is_typed_quit(text)) {

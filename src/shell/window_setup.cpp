@@ -156,11 +156,6 @@ void save_blank_pictures() {
     select_panel_window();
 }
 
-int32_t row_height_for(int32_t width, int32_t height) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    return aspect == 1.3f || aspect == 1.976816f ? 14 : 13;
-}
-
 bool panel_geometry() {
     const int32_t current = current_window();
     const bool four = PNLBLK.panels == 4;
@@ -175,31 +170,13 @@ bool panel_geometry() {
         resized = resized || window_image(panel_window(panel)).size() != before;
         WindowSelect(panel_window(panel));
         WindowClear(CLRSTA.background_rgb);
-        IGrUnits(0, 0, 1, 1);
-        int32_t W = 0, H = 0;
-        IGrUnitsToPixels(1, 1, W, H);
-        W = std::max(W, 1);
-        H = std::max(H, 1);
+        // The text rows, characters and boxes of a panel of this size as
+        // every picture of that size has them (saved or unattended ones
+        // too), then the rows and columns the window fits.
+        SETGRAPHICSPARMS();
         PnlBlk& p = PNLBLK;
-        p.width = W;
-        p.height = H;
-        p.aspect = p.aspect2 = static_cast<float>(W) / static_cast<float>(H);
-        p.row_height = row_height_for(W, H);
-        p.sx = 1.0f / static_cast<float>(W);
-        p.sy = 1.0f / static_cast<float>(H);
-        p.row_world = p.row_world2 = static_cast<float>(p.row_height) * p.sy;
-        p.text_rows = (H + 1) / p.row_height;
-        // The rows' places follow the row height set here.
-        p.rows_fit = std::trunc(static_cast<float>(H) / static_cast<float>(p.row_height));
-        p.rows_height = p.rows_fit * p.row_world;
-        p.columns = (W + 1) / std::max(p.char_width, 1);
-        p.cell_width = static_cast<float>(p.char_width + 2) * p.sx;
-        DRWBLK.extents1 = DRWBLK.extents2 = {0, 0, W, H};
-        VIEWPT.left = VIEWPT.bottom = 0;
-        VIEWPT.right = W;
-        VIEWPT.top = H;
-        VIEWPT.extents = {0, 0, static_cast<float>(W), static_cast<float>(H)};
-        WGrTextFont(103, 0, p.cell_width, p.row_world);
+        p.text_rows = (p.height + 1) / p.row_height;
+        p.columns = (p.width + 1) / std::max(p.char_width, 1);
     }
     WindowSelect(current);
     return resized;

@@ -38,11 +38,9 @@ void rebuild_one_panel();
 void save_blank_pictures();
 // Each panel fitted to its pane, cleared to the background, and the text
 // rows, character columns and drawing extents of the current panel worked
-// out from its size (a window resized or shown); the current window stays
+// out from its size (a window resized or shown) by the graphics-area
+// set-up, as for any picture of that size; the current window stays
 // current. True when a panel's size changed.
 bool panel_geometry();
-// The text-row height of a panel W x H pixels: 13, or 14 for the two
-// aspect ratios 1.3 and 1.976816 (single precision).
-int32_t row_height_for(int32_t width, int32_t height);
 
 } // namespace nimbo

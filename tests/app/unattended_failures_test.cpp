@@ -34,8 +34,8 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
         {{"HGHT"}, 1, {"Data File Must be Opened First", "name a data file of "}},
         {{"GFSL2011011012.GRB", "HGHT"},
          2,
-         {"cannot open the data file GFSL2011011012.GRB: ERROR OPENING FORECAST FILE - there is "
-          "no GFSL2011011012.GRB in ",
+         {"cannot open the data file GFSL2011011012.GRB: GFSL2011011012.GRB: NO SUCH DATA FILE IN "
+          "DATA\\ - there is no GFSL2011011012.GRB in ",
           "the nearest names there: SAMPLE.PGD"}},
         {{"SAMPLE.PGD", "FOOB"}, 1, {"FOOB IS NOT A FIELD OR COMMAND WORD"}},
         {{"SAMPLE.PGD", "DUMP HGHT FOOB"}, 1, {"FOOB IS NOT A FIELD OR COMMAND WORD"}},
@@ -73,8 +73,9 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
         std::vector<std::string> args = c.args;
         const bool keep = args.size() > 1;
         if (keep) args.insert(args.begin(), picture.string());
-        const auto r = keep ? nimbo::testing::run_program(tool("keep-picture"), folder_.path(), args)
-                            : run(args);
+        const auto r = keep
+                           ? nimbo::testing::run_program(tool("keep-picture"), folder_.path(), args)
+                           : run(args);
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
         for (const std::string& s : c.said)
             EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;

@@ -192,6 +192,29 @@ TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
     }
 }
 
+// A line of more than 555 characters would run cut: "HGHT" at its end
+// lost. It is refused before anything runs, typed or in a macro; blanks at
+// its end do not count.
+TEST_F(ProcessorTest, ALineOfMoreThan555CharactersIsRefusedAndSaysWhy) {
+    const std::string long_line = "TEMP" + std::string(560, ' ') + "HGHT"; // 568
+    const std::string padded = std::string(555, 'T') + std::string(40, ' ');
+    int32_t status = 0;
+    EXPECT_TRUE(refuse_long_line(long_line, status));
+    EXPECT_EQ(status, kGroupTooLong);
+    EXPECT_TRUE(
+        runlog::captured_contains("COMMAND LINE TOO LONG - AT MOST 555 CHARACTERS; IT HAS 568"));
+    EXPECT_TRUE(runlog::captured_contains(prompt));
+    status = 0;
+    EXPECT_FALSE(refuse_long_line(padded, status));
+    EXPECT_EQ(status, 0);
+
+    folder_.write("MACROS\\SEQ.CMD", "LOOP\nTEMP\n" + long_line + "\nDWPT\nENDL\n");
+    EXPECT_EQ(run("SEQ."), 0);
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "DWPT| "}));
+    EXPECT_TRUE(
+        runlog::captured_contains("MACRO LINE TOO LONG - AT MOST 555 CHARACTERS; IT HAS 568"));
+}
+
 TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {
     OVLFLG = true;
     run("TEMP");

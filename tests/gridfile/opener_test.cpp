@@ -168,7 +168,7 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
         {"OPEN x", 9999, nullptr, nullptr},
         {"OPEN ODD.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
         {"OPEN LABEL.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
-        {"OPEN MISSING.PGD", 999, "ERROR OPENING FORECAST FILE", nullptr},
+        {"OPEN MISSING.PGD", 999, "MISSING.PGD: NO SUCH DATA FILE IN ", nullptr},
         {"OPEN", 999, "ERROR OPENING FORECAST FILE", nullptr},
     };
     for (const Case& c : cases) {
@@ -199,7 +199,8 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
     EXPECT_EQ(open("OPEN ODD.PGD"), 999);
     bool named = false;
     for (const std::string& l : runlog::captured())
-        named = named || (l.find("File Read Error") != std::string::npos &&
+        named = named || (l.find("File Read Error: ERROR READING FORECAST FILE - WOULD YOU LIKE "
+                                 "TO DELETE?") != std::string::npos &&
                           l.find("ODD.PGD") != std::string::npos);
     EXPECT_TRUE(named);
     EXPECT_FALSE(fs::exists(folder_.path() / "ODD.PGD"));

@@ -3,12 +3,15 @@
 // ends it and greys them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "command/processor.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "core/state/request.h"
 #include "kit/events.h"
 #include "kit/face.h"
 #include "kit/kit.h"
@@ -98,6 +101,48 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     EXPECT_EQ(pending_at_click, 0);
     EXPECT_EQ(buttons_enabled(), std::vector<bool>(7, false));
     EXPECT_EQ(pending_events(), 0);
+}
+
+// Paused while it plays, then stepped forward: each step shows the next
+// hour, every hour once; afterwards the request's hour range is as it was.
+TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
+    folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4) + fmt_i(12, 4));
+    set_group_executor([](GroupCall& call) { call.status = 0; });
+    SPCBLK.HR1 = 0;
+    SPCBLK.HR2 = 12;
+    auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
+    const auto click = [bar](int32_t id) {
+        QAction* a = bar->findChild<QAction*>(QStringLiteral("button%1").arg(id));
+        QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+    };
+    std::vector<int> seen; // the hour shown when paused and after each step
+    std::function<void(int)> step = [&](int left) {
+        seen.push_back(SPCBLK.IFHR);
+        click(left > 0 ? kAnimForward : kAnimStop);
+        if (left > 0) QTimer::singleShot(300, [&, left] { step(left - 1); });
+    };
+    QTimer::singleShot(1000, [&] {
+        click(kAnimPause);
+        QTimer::singleShot(300, [&] { step(3); });
+    });
+    WordList l;
+    l.words[0] = "ANMA";
+    l.words[1] = "TEMP";
+    int32_t nx = 0, ny = 0;
+    int16_t macro = 0, kind = 2;
+    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    ASSERT_EQ(seen.size(), 4u);
+    const std::vector<int> hours{0, 6, 12};
+    const auto at = std::find(hours.begin(), hours.end(), seen[0]);
+    ASSERT_NE(at, hours.end()) << seen[0];
+    std::string shown;
+    for (int h : seen)
+        shown += std::to_string(h) + " ";
+    for (std::size_t k = 1; k < seen.size(); ++k)
+        EXPECT_EQ(seen[k], hours[(static_cast<std::size_t>(at - hours.begin()) + k) % 3])
+            << "hours shown: " << shown;
+    EXPECT_EQ(SPCBLK.HR1, 0);
+    EXPECT_EQ(SPCBLK.HR2, 12);
 }
 
 } // namespace

@@ -56,129 +56,35 @@
 #include "support/fixtures.h"
 #include "support/program_run.h"
 #include "support/real_window.h"
+#include "support/window_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
 
-// Settings lines 100 to 102: not maximised (or maximised), a drawing pane
-// of 1000 x 750 (or w x h).
-void window_settings(const fs::path& folder, bool maximised = false, int w = 1000, int h = 750) {
-    const fs::path file = folder / "USER" / "NIMBCFG.DAT";
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    in.close();
-    lines.resize(std::max<std::size_t>(lines.size(), 104));
-    lines[99] = maximised ? "1" : "0";
-    lines[100] = std::to_string(w);
-    lines[101] = std::to_string(h);
-    std::ofstream out(file, std::ios::trunc);
-    for (const std::string& l : lines)
-        out << l << '\n';
-}
+using testing::rgb_of;
+using testing::window_settings;
 
-QRgb rgb_of(int32_t kit_rgb) {
-    return qRgb(kit_rgb & 0xff, (kit_rgb >> 8) & 0xff, (kit_rgb >> 16) & 0xff);
-}
-
-class RealWindow : public testing::NimboTest {
+class RealWindow : public testing::WindowTest {
   protected:
-    void SetUp() override {
-        if (!testing::on_x_server())
-            GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        window_settings(folder_.path(), maximised_);
-        close_all_windows();
-        clear_events();
-        clear_dialog_script();
-        set_headless(false);
-        face::install();
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-        face::refresh();
-        ASSERT_NE(face::widget(), nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(face::widget()));
-        loop_.begin_pass();
-        settle();
-    }
-    void TearDown() override {
-        if (!testing::on_x_server()) return;
-        WindowCloseMain();
-        face::refresh();
-        clear_events();
-        shut_down();
-        close_all_windows();
-    }
-
-    // Qt's events handled, then every event they posted handled by the
-    // loop, which then waits at the start of its next pass as the program
-    // does.
-    void settle() {
-        for (int round = 0; round < 20; ++round) {
-            QApplication::processEvents();
-            QTest::qWait(20);
-            if (pending_events() == 0) break;
-            while (pending_events() > 0) {
-                int32_t kind = 0;
-                EventMessage m;
-                WMessage(kind, m);
-                ASSERT_TRUE(loop_.handle(kind, m));
-                loop_.begin_pass();
+    RealWindow() {
+        // The processor stand-in: records the line; "DRAW" fills the
+        // panel's middle third in red and keeps the picture, as a drawn
+        // command does.
+        loop_ = EventLoop([this](C555& line) {
+            ran_.push_back(line.trimmed());
+            if (line.trimmed() == "DRAW") {
+                IGrColourN(WRGB(220, 20, 30));
+                const float x[] = {0.33f, 0.66f, 0.66f, 0.33f}, y[] = {0.2f, 0.2f, 0.8f, 0.8f};
+                IGrPolygon(x, y);
+                WINSAVELOAD(1);
             }
-        }
-        face::refresh();
-        QApplication::processEvents();
-        QTest::qWait(50);
-    }
-    QMainWindow& window() { return *face::widget(); }
-    // A line typed into the command field and sent with Enter.
-    void type(const char* line) {
-        auto* edit = find<QLineEdit>("field1001");
-        QTest::keyClicks(edit, line);
-        QTest::keyClick(edit, Qt::Key_Return);
-        settle();
-    }
-    // The real processor, and the sample opened with the converted map
-    // outlines; false without them (the opener's box would wait for a click).
-    bool open_sample() {
-        const fs::path outlines = generated_folder() / "MAPFIL";
-        if (!fs::exists(outlines / "WORLD.MAP")) return false;
-        fs::copy(outlines, folder_.path() / "MAPFIL",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing);
-        loop_ = EventLoop();
-        // The file's listing stops at its first page.
-        for (int k = 0; k < 4; ++k)
-            script_followup_answer("X");
-        type("open sample.pgd");
-        return true;
-    }
-    template <class T> T* find(const char* name) {
-        return window().findChild<T*>(QString::fromLatin1(name));
-    }
-    std::vector<QWidget*> panels() {
-        std::vector<QWidget*> out;
-        for (QWidget* w : find<QWidget>("drawing")->findChildren<QWidget*>())
-            if (w->objectName().startsWith("panel")) out.push_back(w);
-        return out;
+            return 0;
+        });
     }
 
-    bool maximised_ = false; // settings line 100
     std::vector<std::string> ran_;
-    // The processor stand-in: records the line; "DRAW" fills the panel's
-    // middle third in red and keeps the picture, as a drawn command does.
-    EventLoop loop_{[this](C555& line) {
-        ran_.push_back(line.trimmed());
-        if (line.trimmed() == "DRAW") {
-            IGrColourN(WRGB(220, 20, 30));
-            const float x[] = {0.33f, 0.66f, 0.66f, 0.33f}, y[] = {0.2f, 0.2f, 0.8f, 0.8f};
-            IGrPolygon(x, y);
-            WINSAVELOAD(1);
-        }
-        return 0;
-    }};
 };
 
 // The actions of a menu against its layout, entries inserted after
@@ -371,6 +277,22 @@ double likeness(const QImage& picture, const QImage& reference, QRgb background,
     return inked == 0 ? 0 : static_cast<double>(same) / static_cast<double>(inked);
 }
 
+// What an unattended run with a drawing pane of w x h keeps of `line` on
+// the sample (a null picture when keep-picture is not built).
+QImage unattended_picture(int w, int h, const std::string& line) {
+    const fs::path tool = testing::built_program().parent_path() / "keep-picture";
+    if (!fs::exists(tool)) return {};
+    testing::ProgramFolder ref;
+    EXPECT_TRUE(setup::write_sample_folder(ref.path()));
+    window_settings(ref.path(), false, w, h);
+    fs::copy(generated_folder() / "MAPFIL", ref.path() / "MAPFIL", fs::copy_options::recursive);
+    const fs::path png = ref.path() / "REF.PNG";
+    const testing::ProgramOutcome run =
+        testing::run_program(tool, ref.path(), {png.string(), "SAMPLE.PGD", line});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return QImage(QString::fromStdString(png.string()));
+}
+
 // With the real processor on the sample: the window resized as a window
 // manager maximises it and back. After each size change the map background
 // is drawn for the new size, so "ALAT" lies on the map as a fresh run of
@@ -382,23 +304,11 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     ASSERT_EQ(FILBLK.open_count, 1);
     clear_followup_script();
 
-    // What an unattended run with a drawing pane of w x h keeps of "ALAT".
-    const auto reference = [&](int w, int h) {
-        testing::ProgramFolder ref;
-        EXPECT_TRUE(setup::write_sample_folder(ref.path()));
-        window_settings(ref.path(), false, w, h);
-        fs::copy(generated_folder() / "MAPFIL", ref.path() / "MAPFIL", fs::copy_options::recursive);
-        const fs::path png = ref.path() / "REF.PNG";
-        const testing::ProgramOutcome run =
-            testing::run_program(tool, ref.path(), {png.string(), "SAMPLE.PGD", "ALAT"});
-        EXPECT_EQ(run.exit_status, 0) << run.err;
-        return QImage(QString::fromStdString(png.string()));
-    };
     const QRgb background = rgb_of(CLRSTA.background_rgb);
     const auto drawn_alike = [&](const char* when) {
         type("alat");
         const QImage kept = read_image_file("DA.BMP");
-        const QImage ref = reference(kept.width(), kept.height());
+        const QImage ref = unattended_picture(kept.width(), kept.height(), "ALAT");
         ASSERT_FALSE(ref.isNull()) << when;
         if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) {
             kept.save(QString(dir) + "/alat-" + when + ".png");
@@ -429,6 +339,39 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     drawn_alike("restored");
 }
 
+// The window's labels are laid out by the code that lays out saved
+// pictures: the contour labels of "HGHT" and the level labels of a skew-T,
+// drawn in the window at its first size and grown to the screen, lie as an
+// unattended run of that size draws them, text rows and all.
+TEST_F(RealWindow, LabelsLieAsInSavedPictures) {
+    if (!fs::exists(testing::built_program().parent_path() / "keep-picture"))
+        GTEST_SKIP() << "keep-picture is not built";
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    clear_followup_script();
+    const QRgb background = rgb_of(CLRSTA.background_rgb);
+    for (const bool grown : {false, true}) {
+        if (grown) {
+            window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+            settle();
+            ASSERT_GT(panels()[0]->width(), 1100);
+        }
+        for (const char* line : {"HGHT", "SKEW LAT 40N LON 100W"}) {
+            SCOPED_TRACE(std::string(line) + (grown ? " grown" : ""));
+            type(line);
+            const QImage kept = read_image_file("DA.BMP");
+            const QImage ref = unattended_picture(kept.width(), kept.height(), line);
+            ASSERT_FALSE(ref.isNull());
+            if (const char* dir = std::getenv("NIMBO_GUI_SHOTS")) {
+                const QString name =
+                    QString(dir) + "/labels-" + QString(line).left(4) + (grown ? "-grown" : "");
+                kept.save(name + ".png");
+                ref.save(name + "-ref.png");
+            }
+            EXPECT_GT(likeness(kept, ref, background, 0), 0.995);
+        }
+    }
+}
+
 class MaximisedWindow : public RealWindow {
   protected:
     MaximisedWindow() { maximised_ = true; }
@@ -440,6 +383,8 @@ class MaximisedWindow : public RealWindow {
 // the kit's picture and the text rows follow the pane.
 TEST_F(MaximisedWindow, PanelFollowsTheWindowToTheScreen) {
     EXPECT_TRUE(window().windowState() & Qt::WindowMaximized);
+    // No window manager runs here: the window took the screen itself.
+    EXPECT_EQ(window().geometry(), QGuiApplication::primaryScreen()->availableGeometry());
     window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     settle();
     QWidget* pane = panels().at(0);

@@ -46,9 +46,12 @@ class AnimationTest : public nimbo::testing::KitTest {
         clear_menu_states();
         WRKNAM.data_open = true;
         SPCBLK.IFHR = 36;
+        SPCBLK.HR1 = 0;
+        SPCBLK.HR2 = 12;
         write_hours({0, 6, 12});
         set_group_executor([this](GroupCall& call) {
             const std::string word = call.words[0].trimmed();
+            SPCBLK.HR1 = SPCBLK.HR2 = SPCBLK.IFHR; // as a frame's words may set them
             groups.push_back(std::to_string(SPCBLK.IFHR) + ":" + word);
             call.status = fails && fails(SPCBLK.IFHR, word) ? 11 : 0;
         });
@@ -175,8 +178,10 @@ TEST_F(AnimationTest, BuildsOneFramePerHourByTheSaveTest) {
         if (!c.hours.empty()) {
             EXPECT_TRUE(logged(kPlaybackSkipped));
         }
-        // The end steps.
+        // The end steps: the hour and the hour range as they were.
         EXPECT_EQ(SPCBLK.IFHR, 36);
+        EXPECT_EQ(SPCBLK.HR1, 0);
+        EXPECT_EQ(SPCBLK.HR2, 12);
         EXPECT_EQ(PNLBLK.anim_redraw, 0);
         EXPECT_EQ(WMenuGetState(kAnimStop, kItemEnabled), 0);
         EXPECT_EQ(macro, 0);

@@ -277,7 +277,8 @@ TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
 TEST_F(EventLoopTest, GeometryOnResize) {
     const struct {
         int32_t w, h, rows, row_height;
-    } cases[] = {{1000, 750, 57, 13}, {1300, 1000, 71, 14}, {1300, 800, 61, 13}};
+    } cases[] = {
+        {1000, 750, 53, 14}, {1300, 1000, 71, 14}, {2000, 1000, 77, 13}, {900, 600, 50, 12}};
     for (const auto& c : cases) {
         open_window(kMainWindow, c.w, c.h);
         WindowOpen(main_window_title(), kMainMenu, kMainToolbar, kWindowSized, c.w, c.h);
@@ -287,7 +288,6 @@ TEST_F(EventLoopTest, GeometryOnResize) {
         EXPECT_EQ(PNLBLK.row_height, c.row_height) << c.w << "x" << c.h;
         EXPECT_EQ(PNLBLK.width, c.w);
     }
-    EXPECT_EQ(row_height_for(2000, 1000), 13);
 }
 
 TEST_F(EventLoopTest, UnreadableSettingsKeepTheLastGoodOnesAndWarnOnce) {

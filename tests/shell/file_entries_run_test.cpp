@@ -130,6 +130,40 @@ TEST_F(FileEntriesTest, ChangeFileDialogMakesTheChosenFileCurrent) {
     EXPECT_EQ(logged("GRIDRCTY.DAT CANNOT BE READ"), 1u);
 }
 
+// After the sample, a damaged file from File > Open and a missing one typed:
+// each is refused with its reason in one row, the damaged one is offered
+// for deletion with No as the default and stays on disk, and the sample
+// stays the file in use, named by the status bar, and draws.
+TEST_F(FileEntriesTest, ARefusedFileLeavesTheEarlierFileInUse) {
+    open("SAMPLE.PGD");
+    ASSERT_EQ(FILBLK.open_count, 1);
+    const std::string line = status_bar_text(1);
+    folder_.write("DATA/BROKEN.PGD", std::string(2000, '\x07'));
+    runlog::clear_captured();
+    open("BROKEN.PGD");
+    EXPECT_EQ(logged("File Read Error: ERROR READING FORECAST FILE - WOULD YOU LIKE TO DELETE?"),
+              1u);
+    EXPECT_TRUE(fs::exists(data("BROKEN.PGD")));
+    EXPECT_EQ(logged("ERROR READING FORECAST FILE  BROKEN.PGD"), 1u);
+
+    const auto typed = [this](const char* text) {
+        put_field_text(kPaneDialog, kPaneField, text);
+        post_event(kEventButton, {kPaneDialog, kPaneGo});
+        EXPECT_TRUE(loop_.pass());
+    };
+    typed("open nosuch.pgd");
+    EXPECT_EQ(logged("NOSUCH.PGD: NO SUCH DATA FILE IN DATA"), 2u); // the row and the log
+    EXPECT_EQ(logged("UNABLE TO FIND"), 0u);
+    EXPECT_EQ(logged("WOULD YOU LIKE TO DELETE"), 1u);
+
+    EXPECT_EQ(FILBLK.open_count, 1);
+    EXPECT_EQ(FILBLK.slot_name, C45("SAMPLE.PGD"));
+    EXPECT_EQ(status_bar_text(1), line);
+    runlog::clear_captured();
+    typed("temp");
+    EXPECT_EQ(loop_.status(), 0);
+}
+
 TEST_F(FileEntriesTest, DeleteRemovesTheChosenFile) {
     fs::copy_file(data("SAMPLE.PGD"), data("GONE.PGD"));
     WMenuSetState(40011, kItemChecked, 0);

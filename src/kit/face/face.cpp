@@ -369,6 +369,10 @@ void build_window(const MainWindowState& s) {
     fill_panels(s);
     f.menu_seen = ~uint64_t{0};
     if (s.flags == kWindowMaximised) {
+        // Without a window manager nobody maximises it: it takes the
+        // screen's room itself.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            w.setGeometry(screen->availableGeometry());
         w.showMaximized();
     } else {
         // The window grown or shrunk until the drawing pane has the size

@@ -1,0 +1,177 @@
+// The window during and after a job: a long macro stopped by the user,
+// a damaged data file refused while the earlier one stays in use, the
+// message rows of one line replaced by the next line's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "command/processor.h"
+#include "core/state/panels.h"
+#include "core/state/settings.h"
+#include "gridfile/records.h"
+#include "kit/image.h"
+#include "kit/runlog.h"
+#include "kit/statusbar.h"
+#include "support/window_fixture.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace nimbo {
+namespace {
+
+class JobWindow : public testing::WindowTest {
+  protected:
+    void TearDown() override {
+        set_group_executor({});
+        WindowTest::TearDown();
+    }
+    // The texts of the status bar's parts as the window shows them.
+    std::string shown_status() {
+        std::string all;
+        for (QLabel* l : window().statusBar()->findChildren<QLabel*>())
+            all += l->text().toStdString() + "|";
+        return all;
+    }
+};
+
+// Calls `act` on the modal widget that shows up next, once it does.
+void on_next_modal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(50);
+}
+
+// A macro of 1,000 lines in a loop block (no pauses between them) ends at
+// the next line once the user presses Esc or Ctrl-C, clicks STOP or the
+// window's close button; the status bar says "STOPPED", the window stays
+// and takes the next line, whose start clears the word.
+TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
+    std::string macro = "LOOP\n";
+    for (int k = 0; k < 1000; ++k)
+        macro += "TEMP\n";
+    folder_.write("MACROS\\LONG.CMD", macro + "ENDL\n");
+    WRKNAM.data_open = true; // the stand-in below reads no file
+    int ran = 0;
+    set_group_executor([&ran](GroupCall& call) {
+        ++ran;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        call.status = 0;
+    });
+    auto* edit = find<QLineEdit>("field1001");
+    auto* stop = find<QPushButton>("button2");
+    ASSERT_NE(stop, nullptr);
+    const struct {
+        const char* way;
+        std::function<void()> ask;
+    } ways[] = {
+        {"Esc", [&] { QTest::keyClick(edit, Qt::Key_Escape); }},
+        {"Ctrl-C", [&] { QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier); }},
+        {"STOP", [&] { QTest::mouseClick(stop, Qt::LeftButton); }},
+        {"close button", [&] { window().close(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ran = 0;
+        int at_ask = -1;
+        QTimer::singleShot(800, [&] {
+            at_ask = ran;
+            w.ask();
+        });
+        type("long.");
+        ASSERT_GT(at_ask, 0) << "the window took no input during the macro";
+        EXPECT_LE(ran, at_ask + 1);
+        EXPECT_LT(ran, 1000);
+        EXPECT_EQ(status_bar_text(2), "STOPPED");
+        EXPECT_NE(shown_status().find("STOPPED"), std::string::npos) << shown_status();
+        EXPECT_TRUE(window().isVisible());
+        // The window is ready: a line typed now runs whole.
+        ran = 0;
+        type("temp");
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(status_bar_text(2), "");
+    }
+}
+
+// File > Open on a damaged file, its delete offer answered with Enter (No
+// is the default): the file stays on disk, the sample stays the file in
+// use (the status bar names it) and draws; one row says why.
+TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    ASSERT_EQ(FILBLK.open_count, 1);
+    const std::string before = status_bar_text(1);
+    ASSERT_NE(before.find("SAMPLE.PGD"), std::string::npos) << before;
+    folder_.write("DATA/BROKEN.PGD", std::string(2000, '\x07'));
+    const std::string broken = (folder_.path() / "DATA" / "BROKEN.PGD").string();
+    std::string question;
+    on_next_modal([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(broken));
+        on_next_modal([&](QWidget* box) {
+            if (auto* b = qobject_cast<QMessageBox*>(box)) question = b->text().toStdString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        static_cast<QDialog*>(files)->accept();
+    });
+    post_event(kEventMenu, {0, 40006});
+    settle();
+    EXPECT_NE(question.find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << question;
+    EXPECT_TRUE(std::filesystem::exists(broken));
+    EXPECT_EQ(FILBLK.open_count, 1);
+    EXPECT_EQ(FILBLK.slot_name.trimmed(), "SAMPLE.PGD");
+    EXPECT_EQ(status_bar_text(1), before);
+    EXPECT_TRUE(runlog::captured_contains("ERROR READING FORECAST FILE  BROKEN.PGD"));
+    EXPECT_TRUE(runlog::captured_contains("FILE 1 SAMPLE.PGD STAYS IN USE"));
+    // The sample still draws: its contours over the map.
+    runlog::clear_captured();
+    type("alat");
+    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_FALSE(runlog::captured_contains("ERROR"));
+}
+
+// A line's message rows replace the last line's: after "HGTH" (its "NOT
+// FOUND" row) a file word that fails says so in the row above, and the
+// kept picture holds no text below that row any more.
+TEST_F(JobWindow, ALinesRowsReplaceTheLastOnes) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    const QRgb text = testing::rgb_of(SETBLK.text.value());
+    const int rh = PNLBLK.row_height;
+    // The lowest pixel row holding text in the rows' band of the kept picture.
+    const auto lowest_text = [&] {
+        const QImage kept = read_image_file("DA.BMP").convertToFormat(QImage::Format_RGB32);
+        int lowest = -1;
+        for (int y = 0; y < 8 * rh; ++y)
+            for (int x = 0; x < 90 * PNLBLK.char_width && x < kept.width(); ++x)
+                if (kept.pixel(x, y) == text) lowest = y;
+        return lowest;
+    };
+    type("hgth");
+    ASSERT_TRUE(runlog::captured_contains("NOT FOUND"));
+    const int after_first = lowest_text();
+    runlog::clear_captured();
+    type("fi07");
+    ASSERT_TRUE(runlog::captured_contains("NO FORECAST FILE 7 IS OPEN"));
+    const int after_second = lowest_text();
+    EXPECT_GT(after_second, 0);
+    EXPECT_LT(after_second, after_first);
+}
+
+} // namespace
+} // namespace nimbo
