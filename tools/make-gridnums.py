@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes src/core/nav/gridnums_table.cpp from tests/core/nav/data/grid_numbers.md.
+"""usage: tools/make-gridnums.py
 
-Run from anywhere after changing the table copy:
-    python3 tools/make-gridnums.py
+Writes src/core/nav/gridnums_table.cpp from tests/core/nav/data/grid_numbers.md.
+Run it from anywhere after changing the table copy.
 The rows are written as they stand in the table (words 1-14); the lookup
 converts the rows whose kind keeps another word order.
 """

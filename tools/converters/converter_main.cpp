@@ -117,6 +117,15 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "-o" && a + 1 >= argc)
+            return refuse("-o needs a folder");
+        else if (arg == "-o")
+            ++a;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return refuse("unknown option " + arg);
+    }
     int a = 1;
     if (o.kind == Converter::Wafs) {
         const std::string arg = a < argc ? argv[a] : "";
@@ -131,8 +140,6 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "-o" && a + 1 < argc)
             o.output_dir = argv[++a];
-        else if (!arg.empty() && arg[0] == '-')
-            return refuse("unknown option " + arg);
         else
             o.inputs.emplace_back(arg);
     }

@@ -208,7 +208,14 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
+    for (int a = 1; a < argc; ++a) {
+        if (argv[a][0] == '-') {
+            std::fprintf(stderr, "make_stroke_font: unknown option %s\n", argv[a]);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (argc != 3) {
         std::fputs(usage, stderr);
         return 2;
     }
