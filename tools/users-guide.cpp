@@ -101,15 +101,18 @@ std::string page_stream(const std::vector<Line>& lines, std::size_t from, std::s
 
 bool write_pdf(const std::vector<Line>& lines, const char* path) {
     std::vector<std::string> objects; // object k + 1
-    const std::size_t pages = std::max<std::size_t>(1, (lines.size() + kLinesPerPage - 1) / kLinesPerPage);
+    const std::size_t pages =
+        std::max<std::size_t>(1, (lines.size() + kLinesPerPage - 1) / kLinesPerPage);
     // 1 catalog, 2 page tree, 3 and 4 the fonts, then a page and its
     // contents per page.
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
     for (std::size_t p = 0; p < pages; ++p)
         kids += std::to_string(5 + 2 * p) + " 0 R ";
-    objects.push_back("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+    objects.push_back("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids +
+                      "] >>");
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
     objects.push_back(
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold /Encoding /WinAnsiEncoding >>");
     for (std::size_t p = 0; p < pages; ++p) {

@@ -9,7 +9,8 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "usage: nimboscan                     open the main window\n"
         "       nimboscan FILE... \"LINE\"      open the data files, run the command line, stop\n"
         "       nimboscan --version | --help\n"

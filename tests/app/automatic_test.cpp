@@ -141,7 +141,9 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
         SCOPED_TRACE(c.line);
         const auto r = run({"SAMPLE.PGD", c.line});
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-        if (*c.reason) EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        if (*c.reason) {
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
     }
 }
 

@@ -83,7 +83,9 @@ TEST_F(MenuDispatchTest, ToolbarRowsLogAndRunTheirWord) {
         loop_.lines.clear();
         runlog::clear_captured();
         SPCBLK.LVL = C4(c.level);
-        if (c.overlay) ASSERT_TRUE(menu_dispatch(40105, loop_));
+        if (c.overlay) {
+            ASSERT_TRUE(menu_dispatch(40105, loop_));
+        }
         EXPECT_EQ(OVLFLG, c.overlay);
         ASSERT_TRUE(menu_dispatch(c.id, loop_));
         EXPECT_TRUE(runlog::captured_contains(c.log));

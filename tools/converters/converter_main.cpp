@@ -38,14 +38,16 @@ constexpr const char* kName = NIMBO_CONVERTER;
 void usage(FILE* out) {
     const std::string name = kName;
     if (name == "GRIB2VLM32")
-        std::fprintf(out, "usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]\n"
-                    "Converts WAFS GRIB files (GRIB1 or GRIB2), keeping the octants of the area "
-                    "code ABC\n(WFG the whole globe, WNE the northern hemisphere, WI1 octant I, "
-                    "...).\n");
+        std::fprintf(out,
+                     "usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]\n"
+                     "Converts WAFS GRIB files (GRIB1 or GRIB2), keeping the octants of the area "
+                     "code ABC\n(WFG the whole globe, WNE the northern hemisphere, WI1 octant I, "
+                     "...).\n");
     else
-        std::fprintf(out, "usage: %s [-o DIR] [FILE...]\n"
-                    "Converts %s files (GRIB1 or GRIB2) into processed grid data files.\n",
-                    kName, name == "NMOSGRB2VLM32" ? "MOS GRIB" : "GRIB");
+        std::fprintf(out,
+                     "usage: %s [-o DIR] [FILE...]\n"
+                     "Converts %s files (GRIB1 or GRIB2) into processed grid data files.\n",
+                     kName, name == "NMOSGRB2VLM32" ? "MOS GRIB" : "GRIB");
     std::fprintf(
         out,
         "\n"
@@ -62,7 +64,9 @@ void usage(FILE* out) {
         "of the program folder ($NIMBOSCAN_HOME, else ~/.nimboscan).\n"
         "Exit status: 0 all converted, 1 a file or message could not be, 2 bad set-up,\n"
         "3 nothing to convert.\n",
-        name == "GRIB2VLM32" ? 1 : name == "NGRB2VLM32" ? 2 : 3);
+        name == "GRIB2VLM32"   ? 1
+        : name == "NGRB2VLM32" ? 2
+                               : 3);
 }
 
 int stop(int code, const std::string& reason) {
