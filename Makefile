@@ -12,12 +12,13 @@ deps:
 	@tools/install-deps
 
 build-release: deps
-	@cmake -S . -B $(RUN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DNIMBO_TESTS=OFF >/dev/null
+	@cmake -S . -B $(RUN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DNIMBO_TESTS=OFF \
+	    -DNIMBO_BENCH=OFF >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 
 build-test: deps
 	@cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DNIMBO_SANITIZE=ON -DNIMBO_BENCH=OFF \
-	    -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+	    -DNIMBO_LINE_TABLES=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
 run: build-release
@@ -29,7 +30,10 @@ test: build-test
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
 	    ctest --output-on-failure -j $(JOBS)
 
-bench: build-release
+bench: deps
+	@cmake -S . -B $(RUN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DNIMBO_TESTS=OFF \
+	    -DNIMBO_BENCH=ON >/dev/null
+	@cmake --build $(RUN_DIR) -j $(JOBS) --target nimbo_bench
 	@$(RUN_DIR)/nimbo_bench
 
 clean:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "graphics/attributes.h"
 #include "graphics/fill.h"
 #include "graphics/pen.h"
@@ -42,9 +43,15 @@ void iline(const Pixels& x, const Pixels& y) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: drawing-sheet OUT.PNG\n"
+    "Draws the drawing layers' lines and shapes (dash patterns, widths, fills, arcs,\n"
+    "arrows) on a 1000 x 800 panel and saves the sheet as OUT.PNG.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "drawing-sheet", kUsage)) return *stop;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: drawing-sheet OUT.PNG\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     int qt_argc = 1;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
 #include "setup/user_files.h"
@@ -165,10 +166,18 @@ bool add_caption(const QString& file, const std::string& caption) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: gallery OUTDIR [GRIB]\n"
+    "Draws the daily charts of the sample and of a model run into OUTDIR, one PNG\n"
+    "each with its command line under it. OUTDIR/home becomes the program folder;\n"
+    "GRIB (by default ../shared/data/grib2/pygrib/gfs.grb beside the checkout) is\n"
+    "converted into it. The exit status is the number of charts not kept.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "gallery", kUsage)) return *stop;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: gallery OUTDIR [GRIB]\n");
-        return 1;
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);

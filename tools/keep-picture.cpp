@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/options.h"
 #include "kit/image.h"
 #include "kit/paths.h"
 #include "shell/entry.h"
@@ -51,9 +52,17 @@ QImage kept_picture() {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: keep-picture OUT.PNG FILE... LINE\n"
+    "Runs the program unattended as `nimboscan FILE... LINE` does and keeps the\n"
+    "picture the line left as OUT.PNG (the format from its extension; the four\n"
+    "panels side by side). The exit status is the program's; a failed run keeps\n"
+    "no picture and says why on stderr.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "keep-picture", kUsage)) return *stop;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: keep-picture OUT.PNG FILE... LINE\n");
+        std::fputs(kUsage, stderr);
         return 1;
     }
     const std::string out = std::filesystem::absolute(argv[1]).string();

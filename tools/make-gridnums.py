@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes src/core/nav/gridnums_table.cpp from tests/core/nav/data/grid_numbers.md.
+"""usage: tools/make-gridnums.py
 
-Run from anywhere after changing the table copy:
-    python3 tools/make-gridnums.py
+Writes src/core/nav/gridnums_table.cpp from tests/core/nav/data/grid_numbers.md.
+Run it from anywhere after changing the table copy.
 The rows are written as they stand in the table (words 1-14); the lookup
 converts the rows whose kind keeps another word order.
 """
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "tests", "core", "nav", "data", "grid_numbers.md")
@@ -28,6 +29,13 @@ def rows(path):
 
 
 def main():
+    args = sys.argv[1:]
+    if "--help" in args or "-h" in args:
+        print(__doc__.strip())
+        return
+    if args:
+        sys.stderr.write("make-gridnums.py: unknown argument %s\n%s\n" % (args[0], __doc__.strip()))
+        sys.exit(2)
     table = list(rows(SRC))
     grids = [g for g, _ in table]
     if grids != sorted(set(grids)):

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/options.h"
 #include "command/records.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
@@ -70,9 +71,16 @@ void settings(bool list) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: map-sheet FOLDER\n"
+    "Draws map backgrounds as the program shows them (the sample's Lambert map whole\n"
+    "and about a centre, with the world map and with the map list, and a\n"
+    "latitude/longitude grid) into FOLDER/*.png; FOLDER becomes a program folder.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "map-sheet", kUsage)) return *stop;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: map-sheet FOLDER\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     int qt_argc = 1;

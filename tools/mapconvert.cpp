@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "mapconvert/outline_writer.h"
 #include "mapconvert/topology.h"
 
@@ -79,9 +80,17 @@ bool notice(const fs::path& package, const fs::path& dir, const char* name) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: mapconvert NODE_MODULES OUTPUT_FOLDER\n"
+    "Writes the map outline files of MAPFIL\\ (WORLD.MAP, WRLD1.MAP, USA.MAP,\n"
+    "ALASKA.MAP, COAST50.MAP, BORDER50.MAP, STATES10.MAP) into OUTPUT_FOLDER from the\n"
+    "Natural Earth topologies of the npm packages world-atlas and us-atlas found\n"
+    "under NODE_MODULES.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "mapconvert", kUsage)) return *stop;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mapconvert NODE_MODULES OUTPUT_FOLDER\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path modules = argv[1], dir = argv[2];

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "command/records.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h"
@@ -31,8 +32,16 @@ using namespace nimbo;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: pgdinfo FILE                             hours, levels and parameters\n"
+    "       pgdinfo FILE PARAM LEVEL HOUR [I,J ...]  one field's values at the points\n"
+    "                                                (full-grid indices; the corners\n"
+    "                                                and the centre without any)\n"
+    "Opens the data file as the program does; the working files and PGDINFO.LOG go\n"
+    "to the program folder ($NIMBOSCAN_HOME).\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: pgdinfo FILE [PARAM LEVEL HOUR [I,J ...]]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -129,6 +138,7 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto stop = tools::answer_options(argc, argv, "pgdinfo", kUsage)) return *stop;
     if (argc != 2 && argc < 5) return usage();
     int qt_argc = 1;
     kit_start(qt_argc, argv, true);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "gridfile/grddir.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -38,9 +39,19 @@ using namespace nimbo;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: pgdwrite sample FILE   write the sample data file (and its grid letter in\n"
+    "                              GRIB\\GRID.DAT of the program folder)\n"
+    "       pgdwrite dir FILE      build a version-2 file's working directory in the\n"
+    "                              program folder and print it\n"
+    "       pgdwrite field FILE NX NY RAW\n"
+    "                              write 500 hPa heights at hours 0 and 12 on an NX by\n"
+    "                              NY latitude/longitude grid, and the same values as\n"
+    "                              RAW (little-endian 32-bit floats, west to east\n"
+    "                              fastest, south to north)\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: pgdwrite sample FILE | pgdwrite dir FILE | "
-                         "pgdwrite field FILE NX NY RAW\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -177,6 +188,7 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto stop = tools::answer_options(argc, argv, "pgdwrite", kUsage)) return *stop;
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "field" && argc == 6)
         return write_field(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);

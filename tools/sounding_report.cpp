@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/options.h"
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
@@ -13,9 +14,15 @@
 
 using namespace nimbo;
 
+constexpr const char* kUsage =
+    "usage: sounding_report FILE [LIFTED-INDEX-PRESSURE]\n"
+    "Loads the sounding FILE, runs the surface parcel's column analysis and the\n"
+    "profile analysis, and prints the result slots 42-101.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = tools::answer_options(argc, argv, "sounding_report", kUsage)) return *stop;
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: sounding_report FILE [LIFTED-INDEX-PRESSURE]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::string error;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "stations/station_table.h"
 
 namespace {
@@ -23,9 +24,16 @@ bool write_lines(const std::filesystem::path& path, const std::vector<std::strin
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: station-tables STATIONS.TXT OUT-FOLDER\n"
+    "Writes OUT-FOLDER/STNID.DAT (every station of the aviation station list) and\n"
+    "OUT-FOLDER/STNID-PRIME.DAT (those of plotting priority 0 to 4).\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "station-tables", kUsage))
+        return *stop;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: station-tables STATIONS.TXT OUT-FOLDER\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(argv[1]);

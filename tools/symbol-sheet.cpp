@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/options.h"
 #include "graphics/attributes.h"
 #include "graphics/pen.h"
 #include "graphics/polyline.h"
@@ -215,9 +216,15 @@ int32_t fronts(int32_t top) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: symbol-sheet OUT.PNG\n"
+    "Draws the review sheet of the stroke text and the station symbols (weather,\n"
+    "sky cover, tendencies, wind barbs and arrows, fronts) and saves it as OUT.PNG.\n";
+
 int main(int argc, char** argv) {
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "symbol-sheet", kUsage)) return *stop;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: symbol-sheet OUT.PNG\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     int qt_argc = 1;

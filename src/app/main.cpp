@@ -1,4 +1,5 @@
 // nimboscan: program entry.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -7,8 +8,9 @@
 
 namespace {
 
-void usage() {
-    std::printf(
+void usage(std::FILE* out) {
+    std::fprintf(
+        out,
         "usage: nimboscan                     open the main window\n"
         "       nimboscan FILE... \"LINE\"      open the data files, run the command line, stop\n"
         "       nimboscan --version | --help\n"
@@ -20,8 +22,16 @@ void usage() {
         "\"SKEW STID KOUN\", or a macro of MACROS\\ as \"NAME.\".\n"
         "\n"
         "Exit status: 0 done; 1 the line failed; 2 a data file did not open; 3 the\n"
-        "settings or USER\\INITGRID.SPC cannot be read; 4 an argument is too long; 5 no\n"
-        "display for the window. The reason of a failure is on stderr.\n");
+        "settings or USER\\INITGRID.SPC cannot be read; 4 an argument is too long or\n"
+        "an unknown option; 5 no display for the window. The reason of a failure is on\n"
+        "stderr.\n");
+}
+
+// An argument written as an option ("-x", "--word"); "-" alone and negative
+// numbers are none.
+bool looks_like_option(const char* a) {
+    return a[0] == '-' && a[1] != '\0' && !std::isdigit(static_cast<unsigned char>(a[1])) &&
+           a[1] != '.';
 }
 
 } // namespace
@@ -31,9 +41,18 @@ int main(int argc, char** argv) {
         std::printf("NIMBOSCAN %s\n", nimbo::version_code().c_str());
         return 0;
     }
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        usage();
-        return 0;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--help") == 0 || std::strcmp(argv[a], "-h") == 0) {
+            usage(stdout);
+            return 0;
+        }
+    }
+    for (int a = 1; a < argc; ++a) {
+        if (looks_like_option(argv[a])) {
+            std::fprintf(stderr, "nimboscan: unknown option %s\n", argv[a]);
+            usage(stderr);
+            return 4;
+        }
     }
     return nimbo::program_entry(argc, argv);
 }

@@ -245,6 +245,21 @@ const std::unordered_map<std::string_view, Handler>& late_words() {
     return table;
 }
 
+} // namespace
+
+std::vector<std::string_view> nimbo::flag_table_words() {
+    std::vector<std::string_view> words;
+    for (const auto* table : {&early_words(), &late_words()})
+        for (const auto& [word, handler] : *table)
+            words.push_back(word);
+    for (const auto& l : kLineWords)
+        words.push_back(l.first);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+namespace {
+
 int32_t lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
     const auto it = table.find(trimmed(c.word()));
     return it == table.end() ? 0 : it->second(c);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/format/fixed_text.h"
@@ -41,6 +42,11 @@ void apply_line_words(std::span<const C10> words);
 // Whether the words (up to the first blank one) are line words only, at
 // least one.
 bool only_line_words(std::span<const C10> words);
+
+// The words of the flag tables (the switches, line patterns and parcel
+// words), sorted: the word list of the command reference is made of the
+// program's own tables.
+std::vector<std::string_view> flag_table_words();
 
 } // namespace nimbo
 

@@ -224,7 +224,7 @@ bool rewrite_operators(std::span<C10> words, std::span<char> delims, int32_t& nw
     const auto slots = static_cast<int32_t>(std::min(words.size(), delims.size()));
     for (int32_t i = 1; i <= nwords; ++i) {
         const C10& w = words[static_cast<std::size_t>(i - 1)];
-        const char *second = nullptr, *first = nullptr;
+        std::string_view second, first; // the words put in, "" for none
         if (one_of(w, {"TMDF", "TMSM", "TMAV", "TMTN"})) {
             second = "FHR2";
             first = "FHR1";
@@ -239,7 +239,7 @@ bool rewrite_operators(std::span<C10> words, std::span<char> delims, int32_t& nw
             continue;
         }
         const int32_t m = nwords;
-        if (2 * m - i + (first ? 2 : 1) > slots) return false;
+        if (2 * m - i + (first.empty() ? 1 : 2) > slots) return false;
         const char last = delims[static_cast<std::size_t>(m - 1)];
         delims[static_cast<std::size_t>(m - 1)] = ' ';
         auto k = static_cast<std::size_t>(m);
@@ -249,7 +249,7 @@ bool rewrite_operators(std::span<C10> words, std::span<char> delims, int32_t& nw
             words[k] = words[static_cast<std::size_t>(j - 1)];
             delims[k] = delims[static_cast<std::size_t>(j - 1)];
         }
-        if (first) {
+        if (!first.empty()) {
             words[k] = C10(first);
             delims[k++] = ' ';
         }

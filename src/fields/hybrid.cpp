@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/not_yet.h"
 #include "core/console/textrows.h"
 #include "core/grid/missing.h"
 #include "fields/constlevels_work.h"
+#include "fields/grdget.h"
 #include "fields/gridread.h"
 #include "fields/records.h"
 #include "fields/routes.h"
@@ -153,14 +153,14 @@ void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny
     CHKFLG = 0;
     const float P = constlevels::level_number(level);
     if (std::string_view("BMZUHISYEW").find(level[0]) != std::string_view::npos) {
-        status = kNotYetAvailable;
+        status = kFieldNotFound;
         return;
     }
     BLVLMLN(5);
     WTVLMLN(5, "INTERPOLATING FROM HYBRID-B LEVEL FOR " + std::string(param.view().substr(0, 4)));
     std::vector<C4> list;
     if (!constlevels::read_level_list(list)) {
-        status = kNotYetAvailable;
+        status = kFieldNotFound;
         return;
     }
     const int32_t n = hybrid_to_pressure(
@@ -171,6 +171,6 @@ void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny
             GETIT1(name, plane, nx, ny, lvl, hour, st);
             return st;
         });
-    status = n < 0 ? kNotYetAvailable : n;
+    status = n < 0 ? kFieldNotFound : n;
     trace("HYBRIDB2PRES end");
 }

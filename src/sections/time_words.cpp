@@ -231,6 +231,13 @@ void per_second(GrdStk& s, int32_t grids) {
     }
 }
 
+// GCC 12 at -O1 and above takes the copy of a "not mine" (empty)
+// outcome, inlined into time_word(), for a read of its unset value
+// (-Wmaybe-uninitialized at the "return std::nullopt" lines below); an
+// empty optional's value is never read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // Stack operators with the map factor, and the tendencies.
 Outcome stack_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
@@ -508,6 +515,7 @@ Outcome rotation_word(CrossLine& line, const C10& w) {
     WRKNAM.set(s.count, w.view().substr(0, 4));
     return kNext;
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -9,7 +9,6 @@
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/words.h"
-#include "core/console/not_yet.h"
 #include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -236,16 +235,6 @@ void say(std::string_view text) {
 
 } // namespace
 
-// The routines an unattended run needed that are not built yet.
-void report_not_built() {
-    const auto& names = not_yet_built();
-    if (names.empty()) return;
-    std::string list;
-    for (const std::string& n : names)
-        list += (list.empty() ? "" : ", ") + n;
-    say("not built yet: " + list);
-}
-
 namespace {
 
 // The listings the line asked for, on stdout; what the user was told that
@@ -375,7 +364,6 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     if (before_shutdown) before_shutdown(code);
     shut_down();
     if (code != kExitOk) say(reason);
-    report_not_built();
     return code;
 }
 

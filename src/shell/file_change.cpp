@@ -76,8 +76,8 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
             k = static_cast<int32_t>(n) + 1;
             break;
         }
-    char word[8];
-    std::snprintf(word, sizeof word, "FI%02d", std::min(k, 99));
+    char word[16];
+    std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
     int32_t status = 0;
     REOPEN(C8(word), nx, ny, status);
     if (status == 99) status = 0;

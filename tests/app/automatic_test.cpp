@@ -103,27 +103,6 @@ TEST_F(AutomaticModeTest, ALineOfMoreThanFiftyWordsIsRefusedWithItsReason) {
     EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
 }
 
-// The run ends by naming the routines it called that are not built yet:
-// exactly those the log reports, each once.
-TEST_F(AutomaticModeTest, TheRunNamesWhatIsNotBuiltYet) {
-    const auto r = run({"SAMPLE.PGD", "TEMP"});
-    ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::string log = run_log();
-    std::string names;
-    const std::string mark = "NOT YET AVAILABLE: ";
-    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const std::size_t from = at + mark.size();
-        const std::string name = log.substr(from, log.find('\n', from) - from);
-        if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
-    }
-    if (names.empty()) {
-        EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
-    } else {
-        EXPECT_NE(r.err.find("nimboscan: not built yet: " + names + "\n"), std::string::npos)
-            << r.err;
-    }
-}
-
 TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     const auto r = run({"SAMPLE.PGD", "DUMP TEMP"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -162,7 +141,9 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
         SCOPED_TRACE(c.line);
         const auto r = run({"SAMPLE.PGD", c.line});
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-        if (*c.reason) EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        if (*c.reason) {
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
     }
 }
 

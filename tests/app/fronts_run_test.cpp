@@ -32,7 +32,6 @@ TEST_F(FrontsRun, DrawsTheBulletinOfTheRunTime) {
     for (const char* line : {"TOTAL FRONTAL FINDINGS", "COLD =  1", "TROF =  1", "HIGH =  1",
                              "LOWS =  1", "WARM =  0"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("NOT YET AVAILABLE"), std::string::npos);
 }
 
 } // namespace

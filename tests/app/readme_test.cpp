@@ -191,8 +191,9 @@ TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
                 ASSERT_TRUE(fs::exists(picture)) << picture;
                 EXPECT_EQ(read_text(picture).substr(1, 3), "PNG");
             }
-            if (line.find("\"DUMP") != std::string::npos)
+            if (line.find("\"DUMP") != std::string::npos) {
                 EXPECT_TRUE(fs::exists(program_folder(exports) / "GRIDS.OUT"));
+            }
         }
     }
     EXPECT_GT(ran, 0) << "no command block in README.md";

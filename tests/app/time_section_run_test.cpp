@@ -30,7 +30,6 @@ TEST_F(TimeSectionRun, DefinesTheSectionAndDrawsItsBackground) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err.find("TIMSCTNSETUP"), std::string::npos) << r.err;
     const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
-    EXPECT_EQ(log.find("NOT YET AVAILABLE: TIMSCTNSETUP"), std::string::npos);
     EXPECT_NE(log.find("TSS: X/YTSPNT = "), std::string::npos) << log.substr(0, 3000);
     // Every hour of the last level of the last built-in line.
     EXPECT_NE(log.find("  PROCESSING LEVEL  250 -- FOR TIME  48"), std::string::npos);

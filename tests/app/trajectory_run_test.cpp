@@ -33,7 +33,6 @@ TEST_F(TrajectoryRun, ReachesTheTrajectoryAndFollowsTheHours) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err.find("PLOTTRAJECTORY"), std::string::npos) << r.err;
     const std::string log = run_log();
-    EXPECT_EQ(log.find("NOT YET AVAILABLE: PLOTTRAJECTORY"), std::string::npos);
     EXPECT_NE(log.find("PLOTTRAJECTORY: FHR = "), std::string::npos) << log.substr(0, 3000);
     EXPECT_NE(log.find(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN="), std::string::npos);
 }

@@ -80,9 +80,10 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
         for (const std::string& s : c.said)
             EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
         EXPECT_FALSE(fs::exists(picture));
-        if (keep)
+        if (keep) {
             EXPECT_NE(r.err.find("keep-picture: the run failed: no picture written"),
                       std::string::npos);
+        }
         // Nobody is asked anything.
         EXPECT_EQ(run_log().find("[CR] to quit"), std::string::npos);
     }

@@ -245,7 +245,6 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
     SPCBLK.LVL = " 500";
     run("PVCT");
     EXPECT_EQ(SPCBLK.LVL, " 500");
-    EXPECT_FALSE(runlog::captured_contains("NOT YET AVAILABLE"));
     const std::vector<std::string> refused = {"SMV3075U", "SMV3075V", "SMV1585U",
                                               "SMV1585V", "SMV3075",  "SMV1585"};
     EXPECT_EQ(failed, refused);

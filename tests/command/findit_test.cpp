@@ -7,7 +7,6 @@
 
 #include "command/followup.h"
 #include "command/processor.h"
-#include "core/console/not_yet.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"

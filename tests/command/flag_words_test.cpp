@@ -65,8 +65,12 @@ TEST(FlagPatterns, NumberPatternsOfIntervalsAndLimits) {
         const auto limit = flags::limit_value(w);
         ASSERT_EQ(interval.has_value(), c.interval.has_value());
         ASSERT_EQ(limit.has_value(), c.limit.has_value());
-        if (interval) EXPECT_FLOAT_EQ(*interval, *c.interval);
-        if (limit) EXPECT_FLOAT_EQ(*limit, *c.limit);
+        if (interval) {
+            EXPECT_FLOAT_EQ(*interval, *c.interval);
+        }
+        if (limit) {
+            EXPECT_FLOAT_EQ(*limit, *c.limit);
+        }
     }
 }
 

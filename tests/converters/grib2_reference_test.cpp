@@ -153,7 +153,9 @@ TEST_F(Grib2Reference, RealJpeg2000MessagesMatchEcCodes) {
                 EXPECT_NEAR(s.max, 68.33, 1e-3);
                 EXPECT_NEAR(s.mean, 34.4281, 1e-3);
             }
-            if (f.messages == 19 && k == 0) EXPECT_EQ(s.missing, 36391 - 11041);
+            if (f.messages == 19 && k == 0) {
+                EXPECT_EQ(s.missing, 36391 - 11041);
+            }
         }
     }
 }

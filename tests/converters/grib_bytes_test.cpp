@@ -115,10 +115,11 @@ TEST(GribBytes, DeclaredSizesAreCheckedAgainstTheBytes) {
         ASSERT_FALSE(m.empty());
         if (c.damage) c.damage(m);
         const std::string why = declared_size_error(m);
-        if (*c.error)
+        if (*c.error) {
             EXPECT_NE(why.find(c.error), std::string::npos) << why;
-        else
+        } else {
             EXPECT_EQ(why, "");
+        }
     }
 }
 
@@ -222,10 +223,11 @@ TEST(ChildProcess, WhateverTheChildDoesTheCallerGoesOn) {
         SCOPED_TRACE(c.what);
         const ChildOutcome r = run_in_child(c.work, c.seconds);
         EXPECT_EQ(r.finished, c.finished);
-        if (c.finished)
+        if (c.finished) {
             EXPECT_EQ(std::string(r.output.begin(), r.output.end()), "done");
-        else
+        } else {
             EXPECT_EQ(r.stopped(), c.stopped);
+        }
     }
 }
 

@@ -214,10 +214,11 @@ TEST(WafsArea, CodesCoverTheirOctants) {
     };
     for (const auto& c : cases) {
         const auto got = wafs_octants(c.code);
-        if (c.octants)
+        if (c.octants) {
             EXPECT_EQ(got.value_or("none"), c.octants) << c.code;
-        else
+        } else {
             EXPECT_FALSE(got) << c.code;
+        }
     }
 }
 
@@ -264,10 +265,11 @@ TEST_F(GribConverter, TableLevelCodesAndBadLines) {
                  {"____", 0.07, nullptr}, {"Y###", 1234, nullptr}, {" SFC", 3, " SFC"}};
     for (const auto& c : cases) {
         const auto got = format_level(c.pattern, c.value);
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(got.value_or("none"), c.code) << c.pattern << " " << c.value;
-        else
+        } else {
             EXPECT_FALSE(got) << c.pattern << " " << c.value;
+        }
     }
     const fs::path file = folder_.path() / "bad.dat";
     std::ofstream(file) << "PARM 2 0.0.0 TEMP\nLEVEL 2 100 * \"____\" 0\n";

@@ -602,7 +602,9 @@ TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const nimbo::testing::ProgramOutcome o = run(c.line);
-        if (c.said) EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        if (c.said) {
+            EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        }
         if (c.hour < 0) {
             EXPECT_EQ(o.exit_status, 1) << o.err;
             continue;

@@ -294,7 +294,9 @@ class GridKind : public GribConverter, public ::testing::WithParamInterface<Kind
             return {};
         }
         // The global grid in the version whose reader shifted its longitudes.
-        if (source == "made:global") EXPECT_EQ(r.versions[0], 2);
+        if (source == "made:global") {
+            EXPECT_EQ(r.versions[0], 2);
+        }
         // Half the packing step of the map scale a version-2 file keeps.
         if (r.versions[0] == 2 && DataFile(r.written[0]).has("DMAP", " SFC", 0))
             DataFile(r.written[0]).field("DMAP", " SFC", 0, &dmap_packing_);
@@ -342,7 +344,9 @@ TEST_P(GridKind, MapFieldsMatchTheReferencePositions) {
         EXPECT_NEAR(dmap[p], step, 0.005 * step + dmap_packing_ + 1) << NAVBLK.IPJTYP.str();
         // The Coriolis parameter (as packed), kept away from 0 near the
         // equator.
-        if (std::fabs(r.lat) > 10.5) EXPECT_NEAR(f[p], 2 * 7.2921e-5 * std::sin(r.lat * kRad), 1e-7);
+        if (std::fabs(r.lat) > 10.5) {
+            EXPECT_NEAR(f[p], 2 * 7.2921e-5 * std::sin(r.lat * kRad), 1e-7);
+        }
     }
 }
 
@@ -478,7 +482,9 @@ TEST_P(GridKind, ContoursAndGradientsFollowTheMap) {
         ASSERT_GT(m.on_total, 50);
         // (The contours' labels leave gaps.)
         EXPECT_GT(m.on, 0.8 * m.on_total) << m.on << " of " << m.on_total;
-        if (m.off_total > 50) EXPECT_LT(m.off, 0.1 * m.off_total) << m.off << " of " << m.off_total;
+        if (m.off_total > 50) {
+            EXPECT_LT(m.off, 0.1 * m.off_total) << m.off << " of " << m.off_total;
+        }
     }
 
     // The gradient ("GRAD", whose components "DSDX" and "DSDY" dump): a

@@ -44,10 +44,11 @@ class GetlvlTest : public FieldStoreTest {
 void expect_values(const std::vector<float>& got, const std::vector<float>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
-        if (is_missing(want[k]))
+        if (is_missing(want[k])) {
             EXPECT_TRUE(is_missing(got[k])) << k;
-        else
+        } else {
             EXPECT_NEAR(got[k], want[k], std::fabs(want[k]) * 1e-5f + 1e-9f) << k;
+        }
     }
 }
 

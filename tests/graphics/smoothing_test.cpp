@@ -150,7 +150,9 @@ TEST_F(Smoothing, SplineEndKinds) {
             } else {
                 EXPECT_NEAR(c3(0), 0, 1e-9);
                 EXPECT_NEAR(c3(2), 0, 1e-9);
-                if (p == &y) EXPECT_GT(std::fabs(c2(0)), 1e-4); // curved, not straight
+                if (p == &y) {
+                    EXPECT_GT(std::fabs(c2(0)), 1e-4);
+                } // curved, not straight
             }
         }
     }

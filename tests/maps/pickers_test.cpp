@@ -161,8 +161,8 @@ TEST_F(Pickers, AreaDragGivesTheRectanglesCentreAndSize) {
         EXPECT_NEAR(v[1], 100, 0.01);
         EXPECT_EQ(v[2], 0);
         // The square's corners white, its inside black.
-        for (const auto& [lat, lon] : {std::pair{35.f, 95.f}, {35.f, 105.f}, {45.f, 105.f}})
-            EXPECT_TRUE(colour_near(lat, lon, kWhite)) << lat << " " << lon;
+        for (const auto& p : {std::pair{35.f, 95.f}, {35.f, 105.f}, {45.f, 105.f}})
+            EXPECT_TRUE(colour_near(p.first, p.second, kWhite)) << p.first << " " << p.second;
         int32_t ix = 0, iy = 0;
         pixel(37.5f, 97.5f, ix, iy);
         EXPECT_EQ(window_pixel(child(), ix, iy), kBlack);

@@ -211,10 +211,11 @@ TEST_F(ScalarDriver, SectionColumnsFilledBeforeContoursNotBeforeValues) {
             testing::make_field(12, 8, [](double i, double j) { return 10 * j + i; });
         g.at(4, 4) = 9.9e31f;
         draw(g, word, "", 'X');
-        if (std::string(word) == "DAT")
+        if (std::string(word) == "DAT") {
             EXPECT_EQ(g.at(4, 4), 9.9e31f);
-        else
+        } else {
             EXPECT_NEAR(g.at(4, 4), 44, 1);
+        }
     }
 }
 

@@ -42,10 +42,11 @@ TEST_F(SectionSampling, CentresPointsAndKeepsFirstValueAtLeftEdge) {
     XSCOUT(g.data(), 20, 12, xs, ys, ncol, npts, 3, npts, 3, comp); // points 1-2 left missing
     for (int c = 0; c < ncol; ++c) {
         const float v = comp[ncol + c];
-        if (c < 12 || c > 21)
+        if (c < 12 || c > 21) {
             EXPECT_EQ(v, M) << "column " << c;
-        else
+        } else {
             EXPECT_NEAR(v, xs[c - 12] + 100 * ys[c - 12], 1e-2) << "column " << c;
+        }
     }
     for (int c = 0; c < ncol; ++c) // row 2 never sampled
         EXPECT_EQ(comp[2 * ncol + c], M);

@@ -306,7 +306,9 @@ TEST_F(TimeSectionTest, UnusablePoints) {
         EXPECT_EQ(setup(c.line), 2) << c.line;
         EXPECT_FALSE(MODBLK.tsect_defined) << c.line;
         EXPECT_FALSE(MODBLK.tsect) << c.line;
-        if (c.logged) EXPECT_TRUE(runlog::captured_contains(c.logged)) << c.line;
+        if (c.logged) {
+            EXPECT_TRUE(runlog::captured_contains(c.logged)) << c.line;
+        }
     }
 }
 

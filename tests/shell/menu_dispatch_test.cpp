@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ TEST_F(MenuDispatchTest, ToolbarRowsLogAndRunTheirWord) {
         loop_.lines.clear();
         runlog::clear_captured();
         SPCBLK.LVL = C4(c.level);
-        if (c.overlay) ASSERT_TRUE(menu_dispatch(40105, loop_));
+        if (c.overlay) {
+            ASSERT_TRUE(menu_dispatch(40105, loop_));
+        }
         EXPECT_EQ(OVLFLG, c.overlay);
         ASSERT_TRUE(menu_dispatch(c.id, loop_));
         EXPECT_TRUE(runlog::captured_contains(c.log));
@@ -165,13 +168,30 @@ TEST_F(MenuDispatchTest, MapStepsRunTheAreaMacroWithoutThePause) {
     EXPECT_TRUE(runlog::captured_contains("BUTTON - MAP ZOOM IN"));
 }
 
+// The Help menu's three documents ship with the program (the users' guide
+// written by the build) and open; one that is gone is said to be missing.
 TEST_F(MenuDispatchTest, DocumentsOpenThroughTheDesktopOrSayTheyAreMissing) {
+    const std::filesystem::path guide =
+        std::filesystem::path(NIMBO_BUILD_DIR) / "generated" / "DOC" / "NIMBOSCAN Users Guide.pdf";
+    ASSERT_TRUE(std::filesystem::is_regular_file(guide)) << guide;
+    std::filesystem::copy_file(guide, folder_.path() / "DOC" / guide.filename());
+    const struct {
+        int32_t id;
+        const char* file;
+    } documents[] = {{40027, "NIMBOSCAN Users Guide.pdf"},
+                     {40028, "GRIB1/grib1_doc.html"},
+                     {40029, "GRIB2/grib2_doc.html"}};
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.file);
+        runlog::clear_captured();
+        ASSERT_TRUE(menu_dispatch(d.id, loop_));
+        EXPECT_TRUE(runlog::captured_contains("OPEN DOCUMENT: xdg-open " +
+                                              (folder_.path() / "DOC" / d.file).string()));
+        EXPECT_FALSE(runlog::captured_contains("DOCUMENT NOT FOUND"));
+    }
+    std::filesystem::remove(folder_.path() / "DOC" / "GRIB1" / "grib1_doc.html");
     ASSERT_TRUE(menu_dispatch(40028, loop_));
     EXPECT_TRUE(runlog::captured_contains("Error: DOCUMENT NOT FOUND: DOC\\GRIB1\\grib1_doc.html"));
-    folder_.write("DOC/GRIB2/grib2_doc.html", "<html></html>");
-    ASSERT_TRUE(menu_dispatch(40029, loop_));
-    EXPECT_TRUE(runlog::captured_contains("OPEN DOCUMENT: xdg-open "));
-    EXPECT_TRUE(runlog::captured_contains("grib2_doc.html"));
     EXPECT_TRUE(loop_.lines.empty());
 }
 

@@ -65,7 +65,9 @@ TEST_F(PictureKeeping, FilesOfEachLayout) {
         WindowSelect(kMainWindow);
         WINSAVELOAD(1);
         for (const char* n : c.written)
-            if (n) EXPECT_TRUE(exists(n)) << n;
+            if (n) {
+                EXPECT_TRUE(exists(n)) << n;
+            }
         EXPECT_FALSE(exists(c.not_written)) << c.not_written;
     }
 }

@@ -90,10 +90,11 @@ TEST_F(ParcelLifting, TestSoundingsAgainstPublishedValues) {
         EXPECT_NEAR(rec()[kPclCin], s.cin, 10);
         EXPECT_NEAR(agl(rec()[kPclLclPres]), s.lcl, 25);
         EXPECT_NEAR(agl(rec()[kPclLfcPres]), s.lfc, 100);
-        if (s.el == M)
-            EXPECT_EQ(rec()[kPclElPres], M); // above the top of the data
-        else
+        if (s.el == M) {
+            EXPECT_EQ(rec()[kPclElPres], M);
+        } else {
             EXPECT_NEAR(agl(rec()[kPclElPres]), s.el, 300);
+        }
         EXPECT_NEAR(rec()[kPclLi500], s.li, 1);
 
         const float ml = lift(2, 100);

@@ -145,10 +145,11 @@ TEST_F(SoundingParms, GridCodesAgreeWithTheFullAnalysis) {
             // The views' panels show these four: code 31 forms them too.
             const bool shown =
                 slot == kCapeShear || slot == kEHINDX || slot == kSCP || slot == kSTP;
-            if (!shown)
+            if (!shown) {
                 EXPECT_EQ(full.s[slot], M) << slot;
-            else if (code >= 107 && code <= 118)
+            } else if (code >= 107 && code <= 118) {
                 EXPECT_EQ(r.s[slot], full.s[slot]) << code << " " << slot;
+            }
         }
         if (code == 107) {
             EXPECT_FLOAT_EQ(r.s[kEHINDX], r.s[kHelRight2] * r.s[kCPOS] / 160000);

@@ -401,11 +401,12 @@ TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
         nimbo::thermo::virtual_lanes(P2.data(), out.data(), td.data(), tvd.data());
         for (std::size_t k = 0; k < kLanes; ++k) {
             const float want = VIRTEMP(P2[k], out[k], td[k]);
-            if (std::isnan(tvd[k]))
+            if (std::isnan(tvd[k])) {
                 EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) || want == nimbo::snd::kMissing)
                     << P2[k] << " " << out[k] << " " << td[k];
-            else
+            } else {
                 ASSERT_EQ(bits(tvd[k]), bits(want)) << P2[k] << " " << out[k] << " " << td[k];
+            }
         }
     }
     EXPECT_GT(plain, 40000);

@@ -275,11 +275,14 @@ TEST_F(Bufkit, FailuresLeaveNoPartialFile) {
         if (c.old_file) folder_.write(std::string("BUFKIT/") + c.file, "older\n");
         EXPECT_NE(bufk(c.line), 0);
         EXPECT_TRUE(logged(c.message));
-        if (c.old_file)
+        if (c.old_file) {
             EXPECT_EQ(text_of(out(c.file)), "older\n");
-        else if (*c.file)
+        } else if (*c.file) {
             EXPECT_FALSE(fs::exists(out(c.file)));
-        if (*c.file) EXPECT_FALSE(fs::exists(out(std::string(c.file) + ".tmp")));
+        }
+        if (*c.file) {
+            EXPECT_FALSE(fs::exists(out(std::string(c.file) + ".tmp")));
+        }
         fs::create_directories(folder_.path() / "BUFKIT");
     }
 }

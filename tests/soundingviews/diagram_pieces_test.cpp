@@ -390,7 +390,9 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
         if (at + expected.size() > column.size()) break;
         if (!std::equal(expected.begin(), expected.end(), column.begin() + static_cast<long>(at)))
             continue;
-        if (found == 0) EXPECT_EQ(k, 0);
+        if (found == 0) {
+            EXPECT_EQ(k, 0);
+        }
         EXPECT_GE(static_cast<float>(row - last), std::max(15.0f, spacing)) << k;
         last = row;
         at += per_barb;

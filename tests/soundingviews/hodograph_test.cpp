@@ -65,7 +65,9 @@ TEST_F(Hodograph, ScaleRingsAndLabels) {
             EXPECT_EQ(t[k], labels[k].text);
             const std::string number = labels[k].text.substr(0, labels[k].text.find(' '));
             EXPECT_EQ(std::stoi(number) % c.interval, 0) << labels[k].text;
-            if (k > 0) EXPECT_GT(std::stoi(number), std::stoi(t[k - 1])) << labels[k].text;
+            if (k > 0) {
+                EXPECT_GT(std::stoi(number), std::stoi(t[k - 1])) << labels[k].text;
+            }
             int32_t w = 0, h = 0;
             nimbo::text_extent_pixels(labels[k].text, w, h);
             EXPECT_GE(labels[k].x, 50);
@@ -82,7 +84,9 @@ TEST_F(Hodograph, ScaleRingsAndLabels) {
                          in.y - static_cast<float>(hi) < labels[k].y)
                 << labels[k].text;
         }
-        if (!labels.empty()) EXPECT_EQ(labels.back().text.substr(labels.back().text.size() - 3), " KT");
+        if (!labels.empty()) {
+            EXPECT_EQ(labels.back().text.substr(labels.back().text.size() - 3), " KT");
+        }
         // Rings beyond the box are cut at its edges.
         std::size_t lines = 0;
         for (const auto& call : rec.calls())

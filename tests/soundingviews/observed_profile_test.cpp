@@ -281,8 +281,9 @@ TEST_F(ObservedProfile, ReportWithWindLevelsAnalysedAsTheWholeSounding) {
     // the reported ones; the heights rise.
     for (const Row& r : rows) {
         const int32_t k = at(r[0]);
-        if (k > 0 && r[0] <= 965 && r[0] >= 150)
+        if (k > 0 && r[0] <= 965 && r[0] >= 150) {
             EXPECT_NEAR(s_.hght[static_cast<std::size_t>(k)], r[1], 15) << r[0];
+        }
     }
     for (int32_t k = 1; k < s_.n; ++k)
         EXPECT_GT(s_.hght[static_cast<std::size_t>(k)], s_.hght[static_cast<std::size_t>(k - 1)]);

@@ -179,8 +179,12 @@ TEST_F(TrajectoryView, FailuresDrawNothingOrStopThePath) {
                 EXPECT_EQ(l.find("TRAJECTORY -"), std::string::npos) << c.what << ": " << l;
         }
         EXPECT_EQ(words_now(), before) << c.what;
-        if (c.reached > 0) EXPECT_TRUE(coloured(0, c.reached, kOverlay)) << c.what;
-        if (c.short_of > 0) EXPECT_FALSE(coloured(0, c.short_of, kOverlay)) << c.what;
+        if (c.reached > 0) {
+            EXPECT_TRUE(coloured(0, c.reached, kOverlay)) << c.what;
+        }
+        if (c.short_of > 0) {
+            EXPECT_FALSE(coloured(0, c.short_of, kOverlay)) << c.what;
+        }
     }
 }
 

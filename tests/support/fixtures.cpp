@@ -5,7 +5,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "core/console/not_yet.h"
 #include "core/console/run_outcome.h"
 #include "kit/os.h"
 #include "kit/paths.h"
@@ -58,7 +57,6 @@ fs::path shared_data(const std::string& sub) {
 
 NimboTest::NimboTest() {
     reset_records();
-    not_yet_built().clear();
     outcome::clear();
     runlog::clear_captured();
 }

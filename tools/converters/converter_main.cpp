@@ -34,19 +34,22 @@ namespace {
 
 constexpr const char* kName = NIMBO_CONVERTER;
 
-// The usage, for --help.
-void usage() {
+// The usage: on stdout for --help, on stderr for a bad argument.
+void usage(FILE* out) {
     const std::string name = kName;
     if (name == "GRIB2VLM32")
-        std::printf("usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]\n"
-                    "Converts WAFS GRIB files (GRIB1 or GRIB2), keeping the octants of the area "
-                    "code ABC\n(WFG the whole globe, WNE the northern hemisphere, WI1 octant I, "
-                    "...).\n");
+        std::fprintf(out,
+                     "usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]\n"
+                     "Converts WAFS GRIB files (GRIB1 or GRIB2), keeping the octants of the area "
+                     "code ABC\n(WFG the whole globe, WNE the northern hemisphere, WI1 octant I, "
+                     "...).\n");
     else
-        std::printf("usage: %s [-o DIR] [FILE...]\n"
-                    "Converts %s files (GRIB1 or GRIB2) into processed grid data files.\n",
-                    kName, name == "NMOSGRB2VLM32" ? "MOS GRIB" : "GRIB");
-    std::printf(
+        std::fprintf(out,
+                     "usage: %s [-o DIR] [FILE...]\n"
+                     "Converts %s files (GRIB1 or GRIB2) into processed grid data files.\n",
+                     kName, name == "NMOSGRB2VLM32" ? "MOS GRIB" : "GRIB");
+    std::fprintf(
+        out,
         "\n"
         "One data file is written per model run and grid, named after the model (three\n"
         "letters), the grid letter and the run time (for example GFSL2026030100.GRB, or\n"
@@ -61,12 +64,21 @@ void usage() {
         "of the program folder ($NIMBOSCAN_HOME, else ~/.nimboscan).\n"
         "Exit status: 0 all converted, 1 a file or message could not be, 2 bad set-up,\n"
         "3 nothing to convert.\n",
-        name == "GRIB2VLM32" ? 1 : name == "NGRB2VLM32" ? 2 : 3);
+        name == "GRIB2VLM32"   ? 1
+        : name == "NGRB2VLM32" ? 2
+                               : 3);
 }
 
 int stop(int code, const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", kName, reason.c_str());
     return code;
+}
+
+// A bad argument: the reason, then the usage, on stderr.
+int refuse(const std::string& reason) {
+    stop(2, reason);
+    usage(stderr);
+    return 2;
 }
 
 // A folder named on a settings line; empty when the line is blank or names
@@ -103,15 +115,26 @@ int main(int argc, char** argv) {
     o.kind = name == "GRIB2VLM32"      ? Converter::Wafs
              : name == "NMOSGRB2VLM32" ? Converter::Mos
                                        : Converter::Grib;
-    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        usage();
-        return 0;
+    for (int a = 1; a < argc; ++a) {
+        if (std::string(argv[a]) == "--help" || std::string(argv[a]) == "-h") {
+            usage(stdout);
+            return 0;
+        }
+    }
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "-o" && a + 1 >= argc)
+            return refuse("-o needs a folder");
+        else if (arg == "-o")
+            ++a;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return refuse("unknown option " + arg);
     }
     int a = 1;
     if (o.kind == Converter::Wafs) {
         const std::string arg = a < argc ? argv[a] : "";
         if (arg.rfind("OCTETS.", 0) != 0)
-            return stop(2, "usage: GRIB2VLM32 OCTETS.ABC [-o DIR] [FILE...]");
+            return refuse("the first argument is the area code, as OCTETS.WFG");
         const auto octants = wafs_octants(arg.substr(7));
         if (!octants) return stop(2, "unknown WAFS area code " + arg.substr(7));
         o.octants = *octants;
@@ -121,8 +144,6 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "-o" && a + 1 < argc)
             o.output_dir = argv[++a];
-        else if (!arg.empty() && arg[0] == '-')
-            return stop(2, "unknown option " + arg);
         else
             o.inputs.emplace_back(arg);
     }

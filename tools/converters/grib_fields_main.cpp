@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/options.h"
 #include "gribmake.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc == 4 || argc > 5 || std::string(argv[1]) == "--help" ||
-        std::string(argv[1]) == "-h") {
-        std::printf("usage: grib-fields FILE [COUNT [NX NY]]\n"
-                    "Writes COUNT distinct GRIB2 fields (default 134) of NX x NY points "
-                    "(default 800 x 600) into FILE.\n");
-        return argc < 2 || argc == 4 || argc > 5 ? 2 : 0;
+    constexpr const char* kUsage =
+        "usage: grib-fields FILE [COUNT [NX NY]]\n"
+        "Writes COUNT distinct GRIB2 fields (default 134) of NX x NY points (default\n"
+        "800 x 600) into FILE.\n";
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage)) return *stop;
+    if (argc < 2 || argc == 4 || argc > 5) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 134;
     const long nx = argc > 4 ? std::atol(argv[3]) : 800, ny = argc > 4 ? std::atol(argv[4]) : 600;

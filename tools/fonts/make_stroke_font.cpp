@@ -196,8 +196,27 @@ std::vector<int> encode(const Glyph& g) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: make_stroke_font FONT.jhf OUT.cpp\n"
+                        "Writes the stroke text's glyphs of the Hershey font FONT.jhf (characters\n"
+                        "33 to 126) as the C++ source OUT.cpp.\n";
+    // The build's own step: no options but these, and nothing read or written
+    // for them (the tools' shared option handling is built after this step).
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    for (int a = 1; a < argc; ++a) {
+        if (argv[a][0] == '-') {
+            std::fprintf(stderr, "make_stroke_font: unknown option %s\n", argv[a]);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_stroke_font FONT.jhf OUT.cpp\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::vector<std::string> records = read_records(argv[1]);

@@ -124,8 +124,8 @@ int Profile::temp_level_at(float p) const {
 
 void Profile::form_level_tv() const {
     level_tv_formed_ = true;
-    std::array<float, kSndLevels> p, t, td, tv;
-    std::array<int, kSndLevels> at;
+    std::array<float, kSndLevels> p{}, t{}, td{}, tv{};
+    std::array<int, kSndLevels> at{};
     std::size_t m = 0;
     for (int i = 0; i < n_; ++i) {
         if (!QC(level_temp(i))) continue;

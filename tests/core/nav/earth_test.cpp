@@ -224,7 +224,9 @@ TEST_F(Earth, ManyPointsGiveWhatOnePointAtATimeGives) {
             ASSERT_EQ(bits(lon_many[i]), bits(lon));
             off += x == nimbo::nav::kFill ? 1 : 0;
         }
-        if (c.grid == kPolarEllipsoid) EXPECT_GT(off, 0); // some points fell off the grid
+        if (c.grid == kPolarEllipsoid) {
+            EXPECT_GT(off, 0);
+        } // some points fell off the grid
         EXPECT_EQ(KGDBLK.custom_KGDS, c.grid);
         EXPECT_EQ(KGDBLK.KGDS, c.custom ? kMercator : c.grid);
     }

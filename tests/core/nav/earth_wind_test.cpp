@@ -53,10 +53,11 @@ TEST_F(EarthWindTest, AxesAreTheNavigationsOnEveryTurnedGrid) {
             ASSERT_NEAR(v, 5, 1e-4f);
             largest = std::max(largest, std::fabs(std::asin(p.srot)) * 57.2958f);
         }
-        if (c.least_turn > 0)
+        if (c.least_turn > 0) {
             EXPECT_GT(largest, c.least_turn);
-        else
+        } else {
             EXPECT_EQ(largest, 0.0f);
+        }
     }
 }
 

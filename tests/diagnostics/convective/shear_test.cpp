@@ -182,8 +182,9 @@ TEST_F(ShearTest, StormMotionOfAStraightHodograph) {
     for (const Case& c : cases) {
         float second = 0;
         EXPECT_NEAR(value(c.word, " 850", " 500", &second), c.first, 0.1f) << c.word;
-        if (std::string(c.word).ends_with("S") || c.word[0] == 'S')
+        if (std::string(c.word).ends_with("S") || c.word[0] == 'S') {
             EXPECT_NEAR(second, c.second, 0.02f) << c.word;
+        }
     }
     // Helicity of the request's 0-6 km: the storm-relative v is 7.5 m/s
     // throughout, so the sum is 7.5 (u(6 km) - u(0)).

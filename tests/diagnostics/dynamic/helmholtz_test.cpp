@@ -338,10 +338,11 @@ TEST_F(HelmholtzTest, StackEffectsOfTheProducts) {
         }
         EXPECT_TRUE(frame_missing(first));
         EXPECT_NE(first, missing);
-        if (pair)
+        if (pair) {
             EXPECT_TRUE(frame_missing(second));
-        else
+        } else {
             EXPECT_EQ(second, missing);
+        }
         out[flag] = {first, second};
         EXPECT_EQ(helmholtz_flag(kHelmholtzWords[static_cast<std::size_t>(flag - 1)]), flag);
     }

@@ -77,10 +77,11 @@ TEST_F(PvColumnTest, InterpolationStep) {
         const float spare = 0;
         float out = c.out_in;
         VINTSY(&f1, &f2, &c.p1, &c.p2, &c.ps, &spare, &th1, &th2, theta, &out, 1);
-        if (c.expected == GMISS)
+        if (c.expected == GMISS) {
             EXPECT_EQ(out, GMISS);
-        else
+        } else {
             EXPECT_FLOAT_EQ(out, c.expected);
+        }
     }
     // A count below 1 writes nothing.
     float out = 0;

@@ -106,10 +106,11 @@ TEST_F(PvSearchTest, CrossingAndItsBounds) {
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.label);
         const float out = search(p, c.q, {z.data(), nullptr, nullptr}, c.psfc, c.target, 1);
-        if (c.expected == GMISS)
+        if (c.expected == GMISS) {
             EXPECT_EQ(out, GMISS);
-        else
+        } else {
             EXPECT_NEAR(out, c.expected, 1E-2);
+        }
     }
 }
 

@@ -257,10 +257,11 @@ TEST_F(RelaxTest, NormalDerivativeFrameHoldsTheCentre) {
     EXPECT_EQ(at(a, nx, nx / 2, ny / 2), nimbo::kRelaxHeld);
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i)
-            if (corner(nx, ny, i, j))
+            if (corner(nx, ny, i, j)) {
                 EXPECT_EQ(at(a, nx, i, j), kSentinel);
-            else
+            } else {
                 EXPECT_NEAR(at(a, nx, i, j), 105.0f, 0.01f) << i << "," << j;
+            }
 
     // A frame flow: each edge point ends one spacing's derivative from the
     // interior next to it; the corners stay unwritten.

@@ -85,10 +85,11 @@ TEST_F(VectorForcingTest, MissingPoints) {
         for (int i = 1; i <= nx; ++i) {
             const bool near = std::abs(i - 4) + std::abs(j - 3) <= 1;
             const float x = out[static_cast<std::size_t>((j - 1) * nx + i - 1)];
-            if (near)
+            if (near) {
                 EXPECT_EQ(x, GMISS) << i << "," << j;
-            else
+            } else {
                 EXPECT_NEAR(x, -11481.6 * 1.0E-5, 1e-5) << i << "," << j;
+            }
         }
 }
 

@@ -143,11 +143,12 @@ TEST_F(VectorStreamfunctionTest, ManufacturedPotentialThroughTheTenWords) {
         EXPECT_EQ(r.count, cs_.second ? 3 : 2);
         const int m = cs_.flag == 1 ? 1 : 2; // rows and columns outside the product
         EXPECT_LE(worst_relative(r.first, n, m + 1, n - m, m + 1, n - m, cs_.first), cs_.within);
-        if (cs_.second)
+        if (cs_.second) {
             EXPECT_LE(worst_relative(r.second, n, m + 1, n - m, m + 1, n - m, cs_.second),
                       cs_.within);
-        else
+        } else {
             EXPECT_TRUE(all_missing(r.second));
+        }
         for (const Grid* g : {&r.first, cs_.second ? &r.second : &r.first})
             for (int j = 1; j <= n; ++j)
                 for (int i = 1; i <= n; ++i)

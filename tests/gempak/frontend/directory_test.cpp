@@ -138,10 +138,11 @@ TEST_F(GempakDirectoryTest, FetchRequests) {
         EXPECT_EQ(r.time, c.time);
         EXPECT_EQ(r.vcoord, c.vcoord);
         EXPECT_EQ(r.level_flag, c.flag);
-        if (c.flag == 0)
+        if (c.flag == 0) {
             EXPECT_EQ(r.level_text, c.text);
-        else
+        } else {
             EXPECT_EQ(r.levels, c.levels);
+        }
     }
     // Codes that name no GEMPAK level never borrow an earlier request's.
     for (const char* level : {"B060", "H050", " MSL", "PX02", "S123", "P+AB", "ABCD"})
