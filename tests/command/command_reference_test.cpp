@@ -39,11 +39,11 @@ TEST_F(CommandReferenceTest, NamesEveryWordOfTheProgramsTables) {
     auto check = [&](std::string_view w) {
         if (!known.contains(std::string(w))) missing += std::string(w) + " ";
     };
-    for (const nimbo::DiagRow& row : nimbo::diagnostic_table()) {
-        if (row.match != nimbo::DiagMatch::kWords) check(row.key);
+    // A row matched by a prefix or an infix is still typed as its member
+    // words: the key alone is no word.
+    for (const nimbo::DiagRow& row : nimbo::diagnostic_table())
         for (const nimbo::DiagMember& m : row.members)
             check(m.word);
-    }
     for (std::string_view w : nimbo::flag_table_words())
         check(w);
     // The words a forecaster cannot guess come first.
