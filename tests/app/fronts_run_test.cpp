@@ -19,7 +19,7 @@ TEST_F(FrontsRun, DrawsTheBulletinOfTheRunTime) {
     spec.kgds[99] = 0;
     ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / "OBSF.PGD", spec).ok);
     // Line 4 of the settings is OBS\; the bulletin of the run's day and hour.
-    char valid[16];
+    char valid[32];
     std::snprintf(valid, sizeof valid, "VALID %02d%02d%02d\n", spec.month, spec.day, spec.hour);
     folder_.write("OBS/Surface/Front/fronts.txt",
                   std::string(valid) + "HIGHS 1030 39103\nLOWS 998 35100\n"

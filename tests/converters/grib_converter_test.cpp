@@ -327,7 +327,9 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.type));
-        GribLevel at{c.type, c.value};
+        GribLevel at;
+        at.type = c.type;
+        at.value = c.value;
         if (!std::isnan(c.second)) at.second = c.second;
         const auto got = t.naming(c.edition, c.key, false, at);
         if (!c.name) {

@@ -157,7 +157,9 @@ TEST_F(Background, GridIntervalDotsAndLabelsFollowTheSpan) {
             for (const auto& [x, y] : g.labels) {
                 float lat = 0, lon = 0;
                 const bool bottom = y < 0.03f;
-                if (!bottom) EXPECT_LT(x, 0.05f) << x << " " << y;
+                if (!bottom) {
+                    EXPECT_LT(x, 0.05f) << x << " " << y;
+                }
                 earth_of(bottom ? x : 0, bottom ? 0 : y, lat, lon);
                 EXPECT_NEAR(std::remainder(bottom ? lon : lat, 5.0f), 0, 0.6f) << x << " " << y;
             }

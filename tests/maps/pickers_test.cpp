@@ -80,7 +80,8 @@ void pixel(float lat, float lon, int32_t& ix, int32_t& iy) {
     to_image(x, y, ix, iy);
 }
 
-bool colour_near(float lat, float lon, int32_t rgb) {
+// True when the colour is within one pixel of the position in the picker.
+bool child_colour_near(float lat, float lon, int32_t rgb) {
     int32_t ix = 0, iy = 0;
     pixel(lat, lon, ix, iy);
     for (int32_t dy = -1; dy <= 1; ++dy)
@@ -162,7 +163,7 @@ TEST_F(Pickers, AreaDragGivesTheRectanglesCentreAndSize) {
         EXPECT_EQ(v[2], 0);
         // The square's corners white, its inside black.
         for (const auto& p : {std::pair{35.f, 95.f}, {35.f, 105.f}, {45.f, 105.f}})
-            EXPECT_TRUE(colour_near(p.first, p.second, kWhite)) << p.first << " " << p.second;
+            EXPECT_TRUE(child_colour_near(p.first, p.second, kWhite)) << p.first << " " << p.second;
         int32_t ix = 0, iy = 0;
         pixel(37.5f, 97.5f, ix, iy);
         EXPECT_EQ(window_pixel(child(), ix, iy), kBlack);

@@ -422,7 +422,7 @@ TEST_F(SamplePlanView, HeightsOverTheMap) {
     save("HGHT.PNG");
     // The outline's corners (its edges are chords, not parallels).
     int corners = 0;
-    for (const auto [lat, lon] :
+    for (const auto& [lat, lon] :
          {std::pair{35.0f, 95.0f}, {35.0f, 105.0f}, {45.0f, 105.0f}, {45.0f, 95.0f}})
         corners += colour_near(lat, lon, testing::kMapBlue);
     EXPECT_GE(corners, 3);

@@ -107,12 +107,12 @@ TEST_F(SectionEndPoints, CentringAndChecks) {
         EndsRead want;
     };
     const Case cases[] = {
-        {{40, 100, 35, 80}, EndsRead::kRead},
-        {{91, 100, 35, 80}, EndsRead::kAsk},
-        {{40, 100, -95, 80}, EndsRead::kAsk},
-        {{40, 721, 35, 80}, EndsRead::kAsk},
-        {{40, 100, 40, 100}, EndsRead::kAsk},
-        {{99.99f, 100, 99.99f, 100}, EndsRead::kLeave}, // no checks for the mark
+        {{40, 100, 35, 80, {}, {}}, EndsRead::kRead},
+        {{91, 100, 35, 80, {}, {}}, EndsRead::kAsk},
+        {{40, 100, -95, 80, {}, {}}, EndsRead::kAsk},
+        {{40, 721, 35, 80, {}, {}}, EndsRead::kAsk},
+        {{40, 100, 40, 100, {}, {}}, EndsRead::kAsk},
+        {{99.99f, 100, 99.99f, 100, {}, {}}, EndsRead::kLeave}, // no checks for the mark
     };
     for (const auto& c : cases)
         EXPECT_EQ(check_ends(c.ends), c.want) << c.ends.lat1 << " " << c.ends.lon1;

@@ -118,7 +118,7 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     ttaa.levels.push_back(level(16, {158, 0, 0, 0, 0, 0}));
     // 850 hPa again among the significant levels.
     ttbb.levels.push_back(level(4, {850, 1460, 21, 14, -9999, -9999}));
-    write({{}, {station("KOAX", {ttaa, ttbb, ppbb})}});
+    write(pw::stations_file({station("KOAX", {ttaa, ttbb, ppbb})}));
 
     ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
     EXPECT_TRUE(place_.observed);
@@ -164,7 +164,7 @@ TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
          level(32, {700, 3000, 0, -9999, 220, 15}), level(32, {500, 5600, -20, -30, 240, 20}),
          level(32, {300, 9200, -40, -9999, 260, 25})},
         {}};
-    pw::ObsFile f{{}, {station("KOAX", {ttaa})}};
+    pw::ObsFile f = pw::stations_file({station("KOAX", {ttaa})});
     f.surface.push_back({"KTOP", "72456", {0, 0, 300, 28, 0, 0, 0}, {0, 170, 10, 960, 0, 0, 0, 0}});
     f.surface.push_back({"KOAX", "72558", {0, 0, 400, 30, 0, 0, 0}, {0, 175, 8, 961, 0, 0, 0, 0}});
     write(f);
@@ -200,14 +200,13 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
         {level(64, {1000, 100, 20, 10, 180, 5}), level(32, {850, 1500, 10, 5, 200, 10})},
         {}};
     // An unknown station; the block after a non-TTAA part is compared again.
-    write({{}, {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa})}});
+    write(pw::stations_file({station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa})}));
     for (const char* line : {"SKEW STIDKXYZ", "SKEW STIDKOAX"}) {
         EXPECT_EQ(collect(line), 2) << line;
         EXPECT_EQ(message_, " ---- STATION NOT FOUND - TRY AGAIN  ----  ");
     }
-    write(
-        {{},
-         {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa}), station(" OAX", {ttaa})}});
+    write(pw::stations_file(
+        {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa}), station(" OAX", {ttaa})}));
     EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
     EXPECT_EQ(s_.n, 2);
     EXPECT_EQ(place_.request.stid, "KOAX"); // a leading blank read as K
@@ -222,7 +221,7 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
     pw::ObsPart many{"TTAA", {level(64, {1000, 100, 20, 10, 180, 5})}, {}};
     for (int k = 1; k < 250; ++k)
         many.levels.push_back(level(32, {1000.0f - 3.0f * static_cast<float>(k), 0, 0, 0, 0, 0}));
-    write({{}, {station("KOAX", {many})}});
+    write(pw::stations_file({station("KOAX", {many})}));
     nimbo::runlog::clear_captured();
     EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
     EXPECT_EQ(s_.n, 200);
@@ -232,7 +231,7 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
     }));
 
     // A huge count, a cut part and bad numbers: what was read.
-    auto lines = pw::obs_lines({{}, {station("KOAX", {ttaa, ttaa})}});
+    auto lines = pw::obs_lines(pw::stations_file({station("KOAX", {ttaa, ttaa})}));
     for (std::string& l : lines)
         if (l.find("          2") != std::string::npos) l = "  999999999";
     lines.push_back(" 32.   xx");
@@ -268,7 +267,7 @@ TEST_F(ObservedProfile, ReportWithWindLevelsAnalysedAsTheWholeSounding) {
         if (r[4] != -9999) ppbb.levels.push_back(level(2, {0, r[1], -9999, -9999, r[4], r[5]}));
     }
     const auto analysed = [&](const std::vector<pw::ObsPart>& parts) {
-        write({{}, {station("KOAX", parts)}});
+        write(pw::stations_file({station("KOAX", parts)}));
         EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
         nimbo::PCLBLK.parcel = 1;
         return nimbo::analyse_view_profile(s_);

@@ -186,7 +186,7 @@ inline pgdwriter::ObsFile oax_report() {
         }
         surface = false;
     }
-    return {{}, {{"KOAX", "72558", 41.32f, -96.37f, 350, {ttaa, ttbb, ppbb}}}};
+    return pgdwriter::stations_file({{"KOAX", "72558", 41.32f, -96.37f, 350, {ttaa, ttbb, ppbb}}});
 }
 
 } // namespace nimbo::testing

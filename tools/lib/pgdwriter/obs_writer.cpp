@@ -163,4 +163,10 @@ bool write_obs(const std::filesystem::path& path, const std::vector<std::string>
     return static_cast<bool>(out);
 }
 
+ObsFile stations_file(std::vector<ObsStation> stations) {
+    ObsFile file;
+    file.stations = std::move(stations);
+    return file;
+}
+
 } // namespace nimbo::pgdwriter

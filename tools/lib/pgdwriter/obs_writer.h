@@ -79,6 +79,9 @@ struct ObsFile {
     std::string heading = " OBSERVATIONS OF THE TEST WRITER";
 };
 
+// A file holding upper-air station blocks and nothing else.
+ObsFile stations_file(std::vector<ObsStation> stations);
+
 // A sounding block from a sounding of the shared data's sharppy form
 // (%RAW% rows of pressure, height, temperature, dew point, direction and
 // speed in knots): its TTAA part, the lowest level with a temperature as the
