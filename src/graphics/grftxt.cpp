@@ -10,31 +10,26 @@
 
 namespace {
 
-// By window: the lowest pixel row of the rows written since they were last
-// cleared or covered.
-std::map<int32_t, int32_t>& written_rows() {
-    static std::map<int32_t, int32_t> rows;
+// By window: the lowest pixel row and the right end of the rows written
+// since they were last cleared or covered (a title may run past 90
+// columns).
+struct WrittenRows {
+    int32_t bottom = 0, right = 0;
+};
+std::map<int32_t, WrittenRows>& written_rows() {
+    static std::map<int32_t, WrittenRows> rows;
     return rows;
 }
 
 // A line began: its first row clears the last line's rows.
 bool replacing = false;
 
-// The right end of the widest row written (a title may run past 90
-// columns).
-int32_t& widest_row() {
-    static int32_t right = 0;
-    return right;
-}
-
 void clear_written_rows() {
     using namespace nimbo;
     const auto it = written_rows().find(current_window());
     if (it == written_rows().end()) return;
-    WindowClear(SETBLK.background.value(), 0, 0, std::max(90 * PNLBLK.char_width, widest_row()),
-                it->second);
+    WindowClear(SETBLK.background.value(), 0, 0, it->second.right, it->second.bottom);
     written_rows().erase(it);
-    widest_row() = 0;
 }
 
 } // namespace
@@ -91,9 +86,9 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     }
     const int32_t right = std::max(90 * p.char_width, ix + w + p.char_width);
     WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
-    int32_t& lowest = written_rows()[current_window()];
-    lowest = std::max(lowest, bottom);
-    widest_row() = std::max(widest_row(), right);
+    WrittenRows& written = written_rows()[current_window()];
+    written.bottom = std::max(written.bottom, bottom);
+    written.right = std::max(written.right, right);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
 }
