@@ -22,8 +22,8 @@ void SETQCN(float flat, float flon, float blowup, int32_t& status);
 void STQCN1(float flat, float flon, float blowup);
 
 // The displayed part of the grid and its stride: at most one point per two
-// by two pixels of the panel and at most 5000 points unless full resolution
-// is on; an 8 by 8 block about a time-section point; a cross section's
+// by two pixels of the panel; unless full resolution is on, at most 5000
+// points or one per eight by eight pixels, whichever is more; an 8 by 8 block about a time-section point; a cross section's
 // span. Writes SUBWIN, the thinned window of GRDHDR and WINBLK, NAVBLK's
 // thinned copies and PNLBLK's plot window and keep area, and shows the
 // stride on text row 2. A window that collapses when snapped to the stride

@@ -49,12 +49,17 @@ Snapped snap(const Indices& w, int32_t s) {
     return r;
 }
 
-// Points the panel can show: one per two by two pixels, at most 5000
-// unless full resolution is on; a panel without pixels takes 5000.
+// Points the panel can show: one per two by two pixels with full resolution
+// on. Otherwise at most 5000, unless the panel has room for every point at
+// eight pixels or more per grid length (a regional run is then drawn whole);
+// a panel without pixels takes 5000.
 int64_t point_budget() {
-    const int64_t b = static_cast<int64_t>(PNLBLK.width / 2) * (PNLBLK.height / 2);
+    const int64_t w = PNLBLK.width, h = PNLBLK.height;
+    const int64_t b = (w / 2) * (h / 2);
     if (b <= 0) return kPointLimit;
-    return PNLBLK.full_resolution ? b : std::min(b, kPointLimit);
+    if (PNLBLK.full_resolution) return b;
+    const int64_t roomy = (w / 8) * (h / 8);
+    return std::max(std::min(b, kPointLimit), roomy);
 }
 
 // A grid window's indices and its estimated size, by display kind.

@@ -24,15 +24,14 @@ class AutomaticModeTest : public nimbo::testing::ProgramRunTest {};
 TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
     const auto r = run({"SAMPLE.PGD", "DUMP ADVT TEMP WIND"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    // 90 x 60 points are more than a picture shows: every other point.
+    // The picture has room for every one of the 90 x 60 points.
     const std::vector<double> grid = dumped_grid(folder_.path() / "GRIDS.OUT");
-    constexpr int kNx = 45, kNy = 30;
+    constexpr int kNx = 90, kNy = 60;
     ASSERT_EQ(grid.size(), std::size_t{kNx * kNy});
 
     // The analytic advection -V.grad(T) at 500 hPa, hour 12 (the initial
     // request), from the sample's own formulas with earth-relative winds;
-    // the centred differences of packed values over two steps of the
-    // thinned grid stay within 3% of the largest value.
+    // the centred differences of packed values over two grid steps stay within 3% of the largest value.
     const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
     auto formula = [&](const char* param) {
@@ -47,7 +46,7 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
     for (std::size_t k = 0; k < grid.size(); ++k) {
         const int ii = static_cast<int>(k) % kNx, jj = static_cast<int>(k) / kNx;
         if (ii == 0 || ii == kNx - 1 || jj == 0 || jj == kNy - 1) continue; // one-sided there
-        const pgdwriter::Point& p = pts[static_cast<std::size_t>(2 * jj * 90 + 2 * ii)];
+        const pgdwriter::Point& p = pts[static_cast<std::size_t>(jj * kNx + ii)];
         pgdwriter::Point n = p, s = p, e = p, w = p;
         n.lat += h;
         s.lat -= h;
@@ -80,7 +79,7 @@ TEST_F(AutomaticModeTest, UnknownWordsFailAndPressureWordsJoin) {
     r = run({"SAMPLE.PGD", "DUMP PRES MMSL"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(dumped_grid(folder_.path() / "GRIDS.OUT"), pmsl);
-    EXPECT_EQ(pmsl.size(), 45u * 30u);
+    EXPECT_EQ(pmsl.size(), 90u * 60u);
 
     const std::string log = run_log();
     for (const char* line :
@@ -112,7 +111,7 @@ TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     // The sample's run date and initial request; the map shows every
     // second point.
     const std::string request = " Status bar: LEVEL= 500 LAYER= 500/ 300 FHR=  12 FHRS=   0/  12 "
-                                " FIL= 1 MODEL=SMPA  12 DEC 2026 P/2 SAMPLE.PGD\n";
+                                " FIL= 1 MODEL=SMPA  12 DEC 2026 P/1 SAMPLE.PGD\n";
     const auto at = log.find(start);
     EXPECT_NE(at, std::string::npos);
     EXPECT_NE(log.find(request, at), std::string::npos) << log;

@@ -39,9 +39,9 @@ TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     EXPECT_NE(r.err.find("NOTHING PRINTED - NO PRINTER"), std::string::npos) << r.err;
 
     // The 500 hPa temperature of hour 12 (the initial request) in Celsius,
-    // every other point of the window.
+    // every point of the window.
     const std::vector<double> grid = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
-    constexpr int kNx = 45, kNy = 30;
+    constexpr int kNx = 90, kNy = 60;
     ASSERT_EQ(grid.size(), std::size_t{kNx * kNy});
     const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
@@ -52,7 +52,7 @@ TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     double worst = 0;
     for (int k = 0; k < kNx * kNy; ++k) {
         const pgdwriter::Point& p =
-            pts[static_cast<std::size_t>(2 * (k / kNx) * 90 + 2 * (k % kNx))];
+            pts[static_cast<std::size_t>(k)];
         worst = std::max(worst, std::fabs(grid[static_cast<std::size_t>(k)] - (temp(p) - 273.16)));
     }
     EXPECT_LT(worst, 0.01);
@@ -82,7 +82,7 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
           "SSUM CANNOT BE CARRIED OUT", "THE MACRO LINE \"SSUM TEMP\" FAILED"})
         EXPECT_NE(r.err.find(reason), std::string::npos) << reason << "\n" << r.err;
     // The last line still ran.
-    EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 45u * 30u);
+    EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 90u * 60u);
 }
 
 // Four panels made unattended from one macro: the layout word, the panel

@@ -24,7 +24,7 @@ class RequestWordsRunTest : public nimbo::testing::NimboTest {
         if (program_.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
     }
-    // The grid that `line` dumps (every other point of the sample).
+    // The grid that `line` dumps (every point of the sample).
     std::vector<double> dump(const std::string& line) {
         const auto r = nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", line});
         EXPECT_EQ(r.exit_status, 0) << line << ": " << r.err;
@@ -34,12 +34,11 @@ class RequestWordsRunTest : public nimbo::testing::NimboTest {
     // points, and the largest expected magnitude.
     template <class F>
     std::pair<double, double> compare(const std::vector<double>& grid, F expected) {
-        constexpr int kNx = 45, kNy = 30;
+        constexpr int kNx = 90, kNy = 60;
         EXPECT_EQ(grid.size(), std::size_t{kNx * kNy});
         double worst = 0, largest = 0;
         for (std::size_t k = 0; k < grid.size() && k < points_.size(); ++k) {
-            const int ii = static_cast<int>(k) % kNx, jj = static_cast<int>(k) / kNx;
-            const double e = expected(points_[static_cast<std::size_t>(2 * jj * 90 + 2 * ii)]);
+            const double e = expected(points_[k]);
             worst = std::max(worst, std::fabs(grid[k] - e));
             largest = std::max(largest, std::fabs(e));
         }

@@ -45,7 +45,7 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 
     const auto log = log_lines({"SAMPLE.PGD", "TEMP"});
     const std::string row2 =
-        line_from(log, " SMPA:LVL= 500:UNIT=C EVERY 2ND POINT :FHR=  12:FHRS=   0/  24::FIL1=");
+        line_from(log, " SMPA:LVL= 500:UNIT=C :FHR=  12:FHRS=   0/  24::FIL1=");
     ASSERT_FALSE(row2.empty());
     EXPECT_NE(row2.find("SAMPLE.PGD"), std::string::npos) << row2;
     EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TEMP").empty());

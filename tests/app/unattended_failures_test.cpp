@@ -96,8 +96,8 @@ TEST_F(UnattendedFailuresTest, ListingsGoToStdoutAndFlagWordsWorkAnywhere) {
     EXPECT_NE(r.out.find("LISTING FOR FHR=  12"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("HGHT      500"), std::string::npos) << r.out;
 
-    // FULG asks for the whole grid wherever it stands; the sample is shown
-    // at every second point otherwise.
+    // FULG asks for the whole grid wherever it stands, a flag word and no
+    // field; the sample's 90 x 60 points fit the picture without it too.
     for (const char* line : {"DUMP HGHT 500 FULG", "FULG DUMP HGHT 500", "DUMP FULG HGHT 500"}) {
         SCOPED_TRACE(line);
         r = run({"SAMPLE.PGD", line});
@@ -109,7 +109,7 @@ TEST_F(UnattendedFailuresTest, ListingsGoToStdoutAndFlagWordsWorkAnywhere) {
     r = run({"SAMPLE.PGD", "DUMP HGHT 500"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     ASSERT_EQ(dumped_grids(folder_.path() / "GRIDS.OUT").size(), 1u);
-    EXPECT_EQ(dumped_grids(folder_.path() / "GRIDS.OUT")[0].nx, 45);
+    EXPECT_EQ(dumped_grids(folder_.path() / "GRIDS.OUT")[0].nx, 90);
 }
 
 } // namespace

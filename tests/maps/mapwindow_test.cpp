@@ -56,13 +56,13 @@ Kgds latlon_grid(int32_t nx, int32_t ny, int32_t lat1 = 20) {
 class MapWindow : public nimbo::testing::NimboTest {
   protected:
     // Opens a file on the grid; the opener sets up the first picture.
-    void open(const Kgds& k) {
+    void open(const Kgds& k, const char* name = "MAPW.PGD") {
         LBINIT(); // the hemisphere letters of the prompt
         pgdwriter::FileSpec s;
         s.kgds = k;
         s.fields.push_back(
             pgdwriter::formula_field("TEMP", " 500", 0, [](const pgdwriter::Point&) { return 1; }));
-        const auto f = nimbo::testing::write_and_open(folder_.path(), "MAPW.PGD", s);
+        const auto f = nimbo::testing::write_and_open(folder_.path(), name, s);
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
         fs::remove(kept());
@@ -286,7 +286,7 @@ TEST_F(MapWindow, TheStrideFollowsThePanel) {
         int32_t width, height;
         bool full;
         int32_t stride;
-    } cases[] = {{1000, 700, false, 2},
+    } cases[] = {{1000, 700, false, 1},
                  {1000, 700, true, 1},
                  {0, 0, false, 2},
                  {100, 100, false, 2},
@@ -315,11 +315,31 @@ TEST_F(MapWindow, TheStrideFollowsThePanel) {
     EXPECT_TRUE(captured_contains(">>>>- Forecast data will be THINNED by factor of    4"));
 }
 
+// A regional run fits a full-size picture at eight pixels or more per grid
+// length and is drawn from every point; a larger grid is thinned to what the
+// panel shows at that spacing.
+TEST_F(MapWindow, DefaultStrideDrawsEveryPointWhereThePanelHasRoom) {
+    const struct {
+        int32_t nx, ny, stride;
+        const char* file;
+    } cases[] = {{93, 65, 1, "REGION.PGD"}, {201, 151, 2, "LARGE.PGD"}};
+    for (const auto& c : cases) {
+        open(latlon_grid(c.nx, c.ny, -70), c.file);
+        PNLBLK.width = 1300;
+        PNLBLK.height = 800;
+        PNLBLK.full_resolution = false;
+        show(0, 0, 0);
+        EXPECT_EQ(SUBWIN.ISBSKP, c.stride) << c.nx << " x " << c.ny;
+    }
+}
+
 TEST_F(MapWindow, LatticeAndPresetStrides) {
     // 201 x 151 points (70 S to 80 N): 30351, 7676 at stride 2, 1938 at
     // stride 4.
     open(latlon_grid(201, 151, -70));
     PNLBLK.full_resolution = false;
+    PNLBLK.width = 560; // too small to show every point: 5000 at most
+    PNLBLK.height = 560;
     show(0, 0, 0);
     EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 201, 1, 149, 4}));
     // A window inside the grid starts on the lattice 1 + 4k at or below
