@@ -145,7 +145,9 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     C8 w = word;
     if (w == "SFIL") {
         BLVLMLN(0);
-        WTVLMLN(0, std::string(48, ' ') + "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):");
+        std::string prompt(48, ' ');
+        prompt += "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):";
+        WTVLMLN(0, prompt);
         C80 answer;
         int32_t st = 0;
         GETCOMMAND(answer, st);

@@ -31,7 +31,8 @@ TEST_F(AutomaticModeTest, DumpsTheTemperatureAdvectionOfTheSample) {
 
     // The analytic advection -V.grad(T) at 500 hPa, hour 12 (the initial
     // request), from the sample's own formulas with earth-relative winds;
-    // the centred differences of packed values over two grid steps stay within 3% of the largest value.
+    // the centred differences of packed values over two grid steps stay
+    // within 3% of the largest value.
     const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     const std::vector<pgdwriter::Point> pts = pgdwriter::window_points(spec);
     auto formula = [&](const char* param) {

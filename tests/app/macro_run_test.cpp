@@ -51,8 +51,7 @@ TEST_F(MacroRun, AnUnattendedMacroDumpsPrintsAndEnds) {
     ASSERT_TRUE(temp);
     double worst = 0;
     for (int k = 0; k < kNx * kNy; ++k) {
-        const pgdwriter::Point& p =
-            pts[static_cast<std::size_t>(k)];
+        const pgdwriter::Point& p = pts[static_cast<std::size_t>(k)];
         worst = std::max(worst, std::fabs(grid[static_cast<std::size_t>(k)] - (temp(p) - 273.16)));
     }
     EXPECT_LT(worst, 0.01);
@@ -91,9 +90,8 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
 TEST_F(MacroRun, FourPanelsFromOneMacro) {
     const fs::path keep = program_.parent_path() / "keep-picture";
     if (!fs::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
-    folder_.write("MACROS\\FOUR.CMD",
-                  "EMAC\r\n4PNL\r\nWIN1\r\nHGHT\r\nWIN2\r\nTEMP\r\nWIN3\r\n"
-                  "PMSL MSL\r\nWIN4\r\nRELH 500\r\n");
+    folder_.write("MACROS\\FOUR.CMD", "EMAC\r\n4PNL\r\nWIN1\r\nHGHT\r\nWIN2\r\nTEMP\r\nWIN3\r\n"
+                                      "PMSL MSL\r\nWIN4\r\nRELH 500\r\n");
     const fs::path png = folder_.path() / "FOUR.PNG";
     for (const bool start_in_four : {false, true}) {
         SCOPED_TRACE(start_in_four ? "settings line 15 4PNL" : "settings line 15 1PNL");
