@@ -73,8 +73,9 @@ TEST_F(CommandReferenceTest, NamesEveryWordOfTheCommandLanguage) {
         "GTXX", "LTXX", "GRTN", "GTNE", "LSTN", "LTNE", "GTLT", "SLIN", "CISV", "CNUM", "CNSM",
         "KSMO", "DPOS", "DNEG", "DAT", "DATT", "DATB", "DATU", "BOX1", "HILO", "MXMN", "MAXS",
         "MAXD", "MINS", "MIND", "HIIS", "HIID", "LOWS", "LOWD", "NCLB", "NLBL", "CLR1", "CLRA",
-        "BKG0", "BKGA", "1SEC", "11SC", "03KM", "WDFL", "WSFL", "MAP", "EMAP", "LAST", "LST1",
-        "SCLR", "RCLR", "EAVG", "EVAR", "ESTD", "POSMASK", "NEGMASK", "AND", "OR", "NOT",
+        "BKG0", "BKGA", "1SEC", "11SC", "03KM", "WDFL", "WSFL", "MAP", "EMAP", "MAPA", "PLOTGC",
+        "LAST", "LST1", "SCLR", "RCLR", "EAVG", "EVAR", "ESTD", "POSMASK", "NEGMASK", "AND", "OR",
+        "NOT",
         // title lines
         "LTM", "LFD", "LLN", "LMN", "LDN", "LPL", "LFL", "LLL", "LSN", "LFO", "LWT", "LNDF",
         "LDEF",
