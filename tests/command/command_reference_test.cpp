@@ -88,7 +88,11 @@ TEST_F(CommandReferenceTest, NamesEveryWordOfTheCommandLanguage) {
         // files, macros and the session
         "OPEN", "DELETE", "FIL1", "FI07", "SFIL", "BSMP", "LOOP", "EMAC", "ENDL", "BEGT", "ENDT",
         "DELT", "CMDS", "LCMD", "RPT1", "CMD1", "TXT1", "LTX1", "CSTMGRID", "QUIT", "STOP",
-        "EXIT", "END"};
+        "EXIT", "END", "HELP", "HLPC", "HLPX", "TEXT", "TUTR", "CONT", "WAIT",
+        // the words of a few settings and the fields under their own names
+        "CINH", "TPCI", "CPCI", "PWAI", "NULL", "LSVG", "SAVM", "ULVL", "UTIM", "TINC", "THN1",
+        "THN9", "THNA", "THNK", "THN0", "NS05", "SCL1", "SCL9", "DML1", "DML9", "MOD1", "MOD9",
+        "MOD2", "1DGT", "9DGT", "LNW1", "LNW3"};
     for (std::string_view w : kExecutorWords)
         check(w);
     EXPECT_EQ(missing, "") << "words without a line in " << path;
