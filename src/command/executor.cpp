@@ -36,6 +36,9 @@
 
 using namespace nimbo;
 
+ExcBlk nimbo::EXCBLK;
+GrpBlk nimbo::GRPBLK;
+
 namespace {
 
 // End of a group: the request's flags, the interval, the dash option, the

@@ -35,7 +35,7 @@ struct ExcBlk {
     // The kind of the last animation at its start (0 before the first).
     int32_t animation = 0;
 };
-inline ExcBlk EXCBLK;
+extern ExcBlk EXCBLK;
 
 // The command-group state of a line: the ensemble statistic (0 none, 1
 // mean "EAVG", 2 variance "EVAR", 3 standard deviation "ESTD"), the member
@@ -49,7 +49,7 @@ struct GrpBlk {
     int16_t carried = 0;
     bool continuation = false;
 };
-inline GrpBlk GRPBLK;
+extern GrpBlk GRPBLK;
 
 // Status of a group that drew nothing.
 inline constexpr int32_t kGroupDrewNothing = 11;

@@ -34,6 +34,8 @@
 
 using namespace nimbo;
 
+FlgBlk nimbo::FLGBLK;
+
 namespace {
 
 using Handler = int32_t (*)(FlagCall&);

@@ -30,7 +30,7 @@ struct FlgBlk {
     std::vector<C4> levels;
     int64_t levels_read_at = -1;
 };
-inline FlgBlk FLGBLK;
+extern FlgBlk FLGBLK;
 
 // The line words of the profile analysis: the parcel words "MUSI", "SBSI",
 // "MLSI", "USSI" and "VTMP". They hold for their whole group wherever they

@@ -18,6 +18,8 @@
 
 using namespace nimbo;
 
+C10 nimbo::LAST_MACRO;
+
 namespace {
 
 bool begins(const C10& w, std::string_view prefix) {

@@ -45,7 +45,7 @@ MacroFile& open_macro_file();
 
 // The last macro run; the rerun words "<", "^" and ">" run it again.
 // Blank at program start.
-inline C10 LAST_MACRO;
+extern C10 LAST_MACRO;
 
 // The most lines one macro call reads (comments and empty lines count).
 inline constexpr int32_t kMacroLines = 9999;

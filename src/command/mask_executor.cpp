@@ -22,6 +22,8 @@
 
 using namespace nimbo;
 
+MexBlk nimbo::MEXBLK;
+
 namespace {
 
 constexpr float kMissing = 9.9e31f;

@@ -25,7 +25,7 @@ struct MexBlk {
     int32_t nwords = 0;
     bool first_call = true;
 };
-inline MexBlk MEXBLK;
+extern MexBlk MEXBLK;
 
 } // namespace nimbo
 

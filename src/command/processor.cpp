@@ -48,6 +48,8 @@
 
 using namespace nimbo;
 
+RepeatTimes nimbo::RPTTIM;
+
 namespace {
 
 GroupExecutor& executor_slot() {

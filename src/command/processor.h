@@ -25,7 +25,7 @@ void set_group_executor(GroupExecutor executor);
 struct RepeatTimes {
     int16_t begin = 0, end = 48, delta = 12;
 };
-inline RepeatTimes RPTTIM;
+extern RepeatTimes RPTTIM;
 
 // Quit words end the program when typed; the processor runs nothing for
 // them.

@@ -38,11 +38,11 @@ struct SctPts {
     std::array<float, kMaxPoints> x{}, y{};
 };
 
-inline SctArr SCTARR;
-inline SctPts SCTPTS;
+extern SctArr SCTARR;
+extern SctPts SCTPTS;
 
 // The station list of "STIDU": the word after it (USER\<name>.DAT).
-inline C10 STIDU_LIST;
+extern C10 STIDU_LIST;
 
 // The section sizes the executor owns and the set-ups fill: points on the
 // line, sampled points, row length, first and last point, rows, and the

@@ -7,6 +7,10 @@
 
 using namespace nimbo;
 
+C555 nimbo::CMDTXT;
+C555 nimbo::CURLIN;
+C555 nimbo::CMPLIN;
+
 namespace {
 
 constexpr std::size_t kLine = 555;

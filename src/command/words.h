@@ -29,12 +29,12 @@ struct WordList {
 };
 
 // The text of the last text command, from its fifth character on.
-inline C555 CMDTXT;
+extern C555 CMDTXT;
 // The image of the current word list: 49 blocks of word and delimiter,
 // then word 50.
-inline C555 CURLIN;
+extern C555 CURLIN;
 // The current line rebuilt from its words.
-inline C555 CMPLIN;
+extern C555 CMPLIN;
 
 // True when the word is one of `list` (compared blank-padded).
 inline bool word_in(const C10& w, std::initializer_list<std::string_view> list) {

@@ -17,7 +17,7 @@ inline int16_t CHKFLG = 0;
 struct GetitgState {
     int16_t remembered_slot = -99;
 };
-inline GetitgState GETITGST;
+extern GetitgState GETITGST;
 
 // The variant word: which member of a family the next derivation computes
 // (1 plain or 2 virtual potential temperature, the wet-bulb unit, ...).
@@ -30,6 +30,6 @@ inline int32_t DRVOPT = 0;
 struct ClmSel : DirSel {
     int16_t remembered_slot = -99;
 };
-inline ClmSel CLMSEL;
+extern ClmSel CLMSEL;
 
 } // namespace nimbo

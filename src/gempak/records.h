@@ -5,9 +5,9 @@
 #include "gempak/grid/tables.h"
 
 // The data-management tables, block cache, unit table and packing slots.
-inline nimbo::dm::DmTblk DMTBLK;
+extern nimbo::dm::DmTblk DMTBLK;
 // The grid file tables and the grid fetch front end's tables.
-inline nimbo::gd::GdTblk GDTBLK;
-inline nimbo::gd::DgTblk DGTBLK;
+extern nimbo::gd::GdTblk GDTBLK;
+extern nimbo::gd::DgTblk DGTBLK;
 // The names of the package set-up.
-inline nimbo::gd::IpTblk IPTBLK;
+extern nimbo::gd::IpTblk IPTBLK;

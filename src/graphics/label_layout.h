@@ -121,7 +121,7 @@ PixelBox label_area();
 
 // The lines and labels of the picture being drawn, a field a plot; a new
 // picture empties it.
-inline LineIndex LABEL_BOARD;
+extern LineIndex LABEL_BOARD;
 
 template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen seen) const {
     if (segments_.empty()) return true;

@@ -115,11 +115,11 @@ struct LyrClr {
     int32_t occluded_front_rgb = 145 + 256 * 44 + 65536 * 238;
 };
 
-inline ClrSta CLRSTA;
-inline LyrClr LYRCLR;
+extern ClrSta CLRSTA;
+extern LyrClr LYRCLR;
 inline int16_t PAGUNT = 0; // 1 while a page file is open for recording
-inline PagOpt PAGOPT;
-inline DrwBlk DRWBLK;
-inline ViewPt VIEWPT;
+extern PagOpt PAGOPT;
+extern DrwBlk DRWBLK;
+extern ViewPt VIEWPT;
 
 } // namespace nimbo

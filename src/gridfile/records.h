@@ -125,13 +125,13 @@ struct InvTab {
     std::array<int32_t, kInventorySteps> hour{}, first{}, last{};
 };
 
-inline FilBlk FILBLK;
-inline DirSel DIRSEL;
-inline FrontMatch FRNMATCH;
-inline DirBuild DIRBUILD;
-inline CntBlk CNTBLK;
-inline OpnSta OPNSTA;
-inline InvTab INVTAB;
+extern FilBlk FILBLK;
+extern DirSel DIRSEL;
+extern FrontMatch FRNMATCH;
+extern DirBuild DIRBUILD;
+extern CntBlk CNTBLK;
+extern OpnSta OPNSTA;
+extern InvTab INVTAB;
 inline bool HYBFLG = false; // the open file holds hybrid levels
 inline int32_t OBSFLG = 0;  // the open file carries observations
 
@@ -172,8 +172,8 @@ struct FhrBlk {
     int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
 };
 
-inline LvlBlk LVLBLK;
-inline FhrBlk FHRBLK;
+extern LvlBlk LVLBLK;
+extern FhrBlk FHRBLK;
 
 // Parcel options of the profile analysis.
 struct PclBlk {
@@ -197,6 +197,6 @@ struct PclBlk {
     LevelColumn column_levels{};
 };
 
-inline PclBlk PCLBLK;
+extern PclBlk PCLBLK;
 
 } // namespace nimbo

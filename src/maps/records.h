@@ -98,15 +98,16 @@ struct MapList {
     int32_t count = 0;
 };
 
-inline MapNam MAPNAM;
-inline MapList MAPLST;
-// The picture the map background of the current display kind is kept in.
-inline C20 BGIMAGE{"PLAN.BMP"};
+extern MapNam MAPNAM;
+extern MapList MAPLST;
+// The picture the map background of the current display kind is kept in
+// (PLAN.BMP at start).
+extern C20 BGIMAGE;
 // The boxes of the kept background's degree labels, in pixels (y up): the
 // labels of the pictures drawn on it keep clear of them.
-inline std::vector<PixelBox> MAP_LABEL_BOXES;
-inline MapCtr MAPCTR;
-inline WinBlk WINBLK;
-inline W3Nav W3NAV;
+extern std::vector<PixelBox> MAP_LABEL_BOXES;
+extern MapCtr MAPCTR;
+extern WinBlk WINBLK;
+extern W3Nav W3NAV;
 
 } // namespace nimbo

@@ -32,7 +32,7 @@ struct FrnBlk {
     std::array<float, kCentres> high_pressure{}, low_pressure{};
     std::array<float, kCentres> high_lat{}, high_lon{}, low_lat{}, low_lon{};
 };
-inline FrnBlk FRNBLK;
+extern FrnBlk FRNBLK;
 
 // The front bulletin's token reader: the line being split, its tokens, the
 // next one and the number left, and the end of the file.
@@ -42,6 +42,6 @@ struct FrnTok {
     int32_t next = 0, left = 0;
     bool eof = false;
 };
-inline FrnTok FRNTOK;
+extern FrnTok FRNTOK;
 
 } // namespace nimbo

@@ -34,6 +34,6 @@ struct TimeSectionRecord {
     C4 level_word, hour_word, station;
 };
 
-inline SectionRecord XSCTREC;
+extern SectionRecord XSCTREC;
 
 } // namespace nimbo

@@ -14,7 +14,7 @@
 namespace nimbo {
 
 // The previous command line, which the Redisplay button runs again.
-inline C555 PREVIOUS_LINE;
+extern C555 PREVIOUS_LINE;
 
 // The specification line of the status bar (what the next command fetches)
 // and its trimmed length; 0 until the first line is composed.
@@ -33,7 +33,7 @@ struct DspMem {
     C4 time_level_file, time_hour_file;
 };
 
-inline DspMem DSPMEM;
-inline SpecLn SPECLN;
+extern DspMem DSPMEM;
+extern SpecLn SPECLN;
 
 } // namespace nimbo

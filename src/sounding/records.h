@@ -34,11 +34,11 @@ struct SndBlk {
     int32_t count = 0; // read as a 16-bit count
 };
 
-inline SndBlk SNDBLK;
+extern SndBlk SNDBLK;
 inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
 // Pressure of the lifted index, the three characters after "LFTDX" of the
 // requested parameter; blank (or 0) is 500 hPa.
-inline FixedText<3> LIXLVL;
+extern FixedText<3> LIXLVL;
 
 // The thermodynamic diagrams' box, in pixels (rows counted upward), and the
 // skew-T/Stuve temperature scale (degrees Celsius) with the diagram kind.
@@ -56,6 +56,6 @@ struct SkwBlk {
     // the Stuve scale keeps the sounding clear of.
     float wind_margin = 0;
 };
-inline SkwBlk SKWBLK;
+extern SkwBlk SKWBLK;
 
 } // namespace nimbo

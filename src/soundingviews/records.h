@@ -41,8 +41,8 @@ struct HodStm {
     float direction_30_75 = 0, speed_30_75 = 0;
 };
 
-inline TphBlk TPHBLK;
-inline HodBlk HODBLK;
-inline HodStm HODSTM;
+extern TphBlk TPHBLK;
+extern HodBlk HODBLK;
+extern HodStm HODSTM;
 
 } // namespace nimbo

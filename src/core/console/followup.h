@@ -22,7 +22,7 @@ inline constexpr int32_t kStopButton = kPaneStop;
 
 // The command field's text (the window writes it; GETCOMMAND reads and
 // clears it).
-inline C80 COMMAND_FIELD;
+extern C80 COMMAND_FIELD;
 
 // Queues an answer for the next headless GETCOMMAND (tests).
 void script_followup_answer(std::string_view answer);

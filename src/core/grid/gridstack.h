@@ -85,7 +85,7 @@ struct WrkNam {
     }
 };
 
-inline GrdStk GRDSTK;
-inline WrkNam WRKNAM;
+extern GrdStk GRDSTK;
+extern WrkNam WRKNAM;
 
 } // namespace nimbo

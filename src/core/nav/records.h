@@ -189,13 +189,13 @@ struct LblCom {
     C4 field_level1{"-999"}, field_level2{"-999"};
 };
 
-inline NavBlk NAVBLK;
-inline GrdHdr GRDHDR;
-inline KgdBlk KGDBLK;
-inline MscBlk MSCBLK;
-inline SubWin SUBWIN;
-inline ModBlk MODBLK;
-inline LblCom LBLCOM;
+extern NavBlk NAVBLK;
+extern GrdHdr GRDHDR;
+extern KgdBlk KGDBLK;
+extern MscBlk MSCBLK;
+extern SubWin SUBWIN;
+extern ModBlk MODBLK;
+extern LblCom LBLCOM;
 inline bool LAMBPR = false; // both grids of an interpolation are Lambert conformal
 
 } // namespace nimbo

@@ -103,6 +103,6 @@ struct PnlBlk {
     float text_width = 0.008f, text_height = 0.02f;
 };
 
-inline PnlBlk PNLBLK;
+extern PnlBlk PNLBLK;
 
 } // namespace nimbo

@@ -24,8 +24,8 @@ struct SpcBlk {
     C8 param; // parameter of the last grid or climatology read
 };
 
-inline SpcBlk SPCBLK;
-inline C555 CMDLINE; // the text of the current command line
+extern SpcBlk SPCBLK;
+extern C555 CMDLINE; // the text of the current command line
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.
 inline bool CLRWRD = false;
@@ -39,7 +39,7 @@ struct MskBlk {
     bool positive = false, negative = false;
     float lower = -9.0e31f, upper = 9.0e31f;
 };
-inline MskBlk MSKBLK;
+extern MskBlk MSKBLK;
 
 // The shear layer of the wind-shear grids: mode 0 none preset (the request's
 // layer words decide), 1 a preset height layer, 3 a height layer set by a
@@ -50,6 +50,6 @@ struct ShrBlk {
     int32_t mode = 0;
     int32_t bottom = 0, top = 0;
 };
-inline ShrBlk SHRBLK;
+extern ShrBlk SHRBLK;
 
 } // namespace nimbo

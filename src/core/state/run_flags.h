@@ -38,7 +38,7 @@ struct StsBlk {
     bool statistics = true; // each picture's label lines end with the grid statistics
 };
 
-inline DirBlk DIRBLK;
-inline StsBlk STSBLK;
+extern DirBlk DIRBLK;
+extern StsBlk STSBLK;
 
 } // namespace nimbo

@@ -70,7 +70,7 @@ struct FilTab {
     int32_t count = 0;
 };
 
-inline SetBlk SETBLK;
-inline FilTab FILTAB;
+extern SetBlk SETBLK;
+extern FilTab FILTAB;
 
 } // namespace nimbo

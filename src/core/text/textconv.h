@@ -13,7 +13,7 @@
 namespace nimbo {
 // The shared 90-character work line in which texts are built and handed on,
 // for example typed positions on their way to IN2RL.
-inline C90 TXTBUF;
+extern C90 TXTBUF;
 } // namespace nimbo
 
 // A numeric level code as a number (" 850" is 850); 9.9E31 unless the code
