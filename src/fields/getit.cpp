@@ -224,13 +224,15 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
     o = std::max(o, 0);
     const StrideHold stride(custom);
     const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    std::vector<float> work(n, 0.0f);
+    // Scratch for a field that is not read straight into the caller's grid.
+    std::vector<float> work;
     status = 0;
 
     if (custom && (prm == "UGRD" || prm == "VGRD")) {
         runlog::line("");
         runlog::line("GET VECTOR DATA: " + prm.str());
         if (!HYBFLG && WRKNAM.climo <= 0) runlog::line("GETIT: GET VECTOR DATA HERE...");
+        work.assign(n, 0.0f);
         std::vector<float> work2(n, 0.0f);
         int32_t su = 0, sv = 0;
         read_native(C8("UGRD"), work, nx, ny, lvl, hour, su);
@@ -248,6 +250,7 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         runlog::line("");
         runlog::line((ListLine("GET SCALAR DATA: " + prm.str() + " ") << o).str());
         if (!HYBFLG && WRKNAM.climo <= 0 && prm == "DMAP" && custom) {
+            work.assign(n, 0.0f);
             std::vector<float> work2(n), out(static_cast<std::size_t>(o)), out2(out.size());
             std::vector<uint8_t> in_bitmap(n), out_bitmap(out.size());
             int32_t options[20] = {};
@@ -256,7 +259,12 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
                            work2, KGDBLK.custom_KGDS, o, count, out_bitmap, out, out2, nx, ny, lvl,
                            hour, status);
             deliver(out, grid);
+        } else if (!custom && grid.size() >= n) {
+            // The file's own grid: no scratch copy, whose pages would each
+            // cost a fault, and no copy.
+            read_native(prm, grid.first(n), nx, ny, lvl, hour, status);
         } else {
+            work.assign(n, 0.0f);
             read_native(prm, work, nx, ny, lvl, hour, status);
             if (!failed(status)) {
                 if (custom)

@@ -31,57 +31,177 @@ bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
     return true;
 }
 
+namespace {
+
+// The cells an index keeps apart, each way: a picture of up to 7168 pixels
+// with a margin of 1024 around it at 16 pixels a cell. What lies further
+// out shares the outermost cells.
+constexpr int32_t kFirstCell = -64, kLastCell = 447;
+
+int32_t cell_number(float v, float cell) {
+    const float c = std::floor(v / cell);
+    if (!(c >= static_cast<float>(kFirstCell))) return kFirstCell; // NaN too
+    if (c > static_cast<float>(kLastCell)) return kLastCell;
+    return static_cast<int32_t>(c);
+}
+
+} // namespace
+
+void LineIndex::Cells::clear() {
+    x0 = y0 = w = h = 0;
+    ends.clear();
+    links.clear();
+}
+
+void LineIndex::Cells::cover(const CellRange& r) {
+    if (w > 0 && r.cx0 >= x0 && r.cy0 >= y0 && r.cx1 < x0 + w && r.cy1 < y0 + h) return;
+    // Grow to hold the range with room to spare, so that a picture's cells
+    // are laid out again only a few times.
+    constexpr int32_t kSpare = 8;
+    const int32_t nx0 = w > 0 ? std::min(x0, std::max(r.cx0 - kSpare, kFirstCell))
+                              : std::max(r.cx0 - kSpare, kFirstCell);
+    const int32_t ny0 = h > 0 ? std::min(y0, std::max(r.cy0 - kSpare, kFirstCell))
+                              : std::max(r.cy0 - kSpare, kFirstCell);
+    const int32_t nx1 = w > 0 ? std::max(x0 + w - 1, std::min(r.cx1 + kSpare, kLastCell))
+                              : std::min(r.cx1 + kSpare, kLastCell);
+    const int32_t ny1 = h > 0 ? std::max(y0 + h - 1, std::min(r.cy1 + kSpare, kLastCell))
+                              : std::min(r.cy1 + kSpare, kLastCell);
+    const int32_t nw = nx1 - nx0 + 1, nh = ny1 - ny0 + 1;
+    std::vector<Ends> grown(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
+    for (int32_t y = 0; y < h; ++y)
+        std::copy_n(ends.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                    grown.begin() + static_cast<std::ptrdiff_t>(y + y0 - ny0) * nw + (x0 - nx0));
+    ends = std::move(grown);
+    x0 = nx0;
+    y0 = ny0;
+    w = nw;
+    h = nh;
+}
+
+void LineIndex::Cells::add(const CellRange& r, uint32_t item) {
+    if (r.cx1 < r.cx0 || r.cy1 < r.cy0) return; // an inverted box meets nothing
+    cover(r);
+    for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
+        for (int32_t cx = r.cx0; cx <= r.cx1; ++cx) {
+            Ends& e = ends[static_cast<std::size_t>(cy - y0) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(cx - x0)];
+            const auto l = static_cast<uint32_t>(links.size());
+            links.push_back({item, kNone});
+            if (e.tail == kNone)
+                e.head = l;
+            else
+                links[e.tail].next = l;
+            e.tail = l;
+        }
+}
+
+const LineIndex::Cells::Ends* LineIndex::Cells::at(int32_t cx, int32_t cy) const {
+    if (cx < x0 || cy < y0 || cx >= x0 + w || cy >= y0 + h) return nullptr;
+    return &ends[static_cast<std::size_t>(cy - y0) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(cx - x0)];
+}
+
 void LineIndex::clear() {
-    segments_.clear();
+    points_.clear();
+    along_.clear();
+    runs_.clear();
     boxes_.clear();
-    cells_.clear();
+    segment_cells_.clear();
+    runs_indexed_ = 0;
     box_cells_.clear();
     field_ = 0;
 }
 
 LineIndex::CellRange LineIndex::cells_of(const PixelBox& b) const {
-    const auto c = [this](float v) { return static_cast<int64_t>(std::floor(v / cell_)); };
-    return {c(b.x0), c(b.y0), c(b.x1), c(b.y1)};
+    return {cell_number(b.x0, cell_), cell_number(b.y0, cell_), cell_number(b.x1, cell_),
+            cell_number(b.y1, cell_)};
+}
+
+namespace {
+
+// Room for n more in v: exactly at first, after that at least half as much
+// again, so that repeated calls cost no more than growing one by one.
+template <class T> void make_room(std::vector<T>& v, std::size_t n) {
+    const std::size_t wanted = v.size() + n;
+    if (wanted <= v.capacity()) return;
+    v.reserve(v.empty() ? wanted : std::max(wanted, v.capacity() + v.capacity() / 2));
+}
+
+} // namespace
+
+void LineIndex::reserve(std::size_t points) {
+    make_room(points_, points);
+    make_room(along_, points);
 }
 
 void LineIndex::add_line(std::span<const PixelPoint> points, int32_t line) {
+    if (points.size() < 2) return;
+    runs_.push_back({static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()),
+                     line, field_});
     float along = 0;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const PixelPoint a = points[k], b = points[k + 1];
-        const float length = std::hypot(b.x - a.x, b.y - a.y);
-        if (!std::isfinite(length) || std::fabs(a.x) > 1e6f || std::fabs(a.y) > 1e6f ||
-            std::fabs(b.x) > 1e6f || std::fabs(b.y) > 1e6f) {
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (k > 0) {
+            const float length =
+                std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
             along += std::isfinite(length) ? length : 0;
-            continue;
         }
-        const auto n = static_cast<uint32_t>(segments_.size());
-        segments_.push_back({a, b, {line, field_, along, along + length}});
-        along += length;
-        const CellRange r = cells_of(
-            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-        for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
-            for (int64_t cx = r.cx0; cx <= r.cx1; ++cx)
-                cells_[key(cx, cy)].push_back(n);
+        points_.push_back(points[k]);
+        along_.push_back(along);
     }
+}
+
+void LineIndex::index_lines() const {
+    if (runs_indexed_ == runs_.size()) return;
+    // Each segment's cells, or none for a segment that is not finite or lies
+    // beyond any picture: it is never found, though its length counts along
+    // its line.
+    const auto segment_cells = [this](uint32_t k) {
+        const PixelPoint a = points_[k], b = points_[k + 1];
+        if (!std::isfinite(std::hypot(b.x - a.x, b.y - a.y)) || std::fabs(a.x) > 1e6f ||
+            std::fabs(a.y) > 1e6f || std::fabs(b.x) > 1e6f || std::fabs(b.y) > 1e6f)
+            return CellRange{0, 0, -1, -1};
+        return cells_of(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    };
+    const auto each_segment = [this](auto f) {
+        for (std::size_t r = runs_indexed_; r < runs_.size(); ++r)
+            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k) f(k);
+    };
+    // The links are counted first, so that they are laid out once.
+    std::size_t links = 0;
+    each_segment([&](uint32_t k) {
+        const CellRange c = segment_cells(k);
+        if (c.cx1 >= c.cx0 && c.cy1 >= c.cy0)
+            links += static_cast<std::size_t>(c.cx1 - c.cx0 + 1) *
+                     static_cast<std::size_t>(c.cy1 - c.cy0 + 1);
+    });
+    make_room(segment_cells_.links, links);
+    each_segment([&](uint32_t k) { segment_cells_.add(segment_cells(k), k); });
+    runs_indexed_ = runs_.size();
+}
+
+SegmentInfo LineIndex::info(uint32_t k) const {
+    // The run holding point k: the last that starts at or before it.
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), k,
+                                     [](uint32_t v, const Run& r) { return v < r.first; });
+    const Run& run = *(it - 1);
+    return {run.line, run.field, along_[k], along_[k + 1]};
 }
 
 void LineIndex::add_box(const PixelBox& box, int32_t line) {
     const auto n = static_cast<uint32_t>(boxes_.size());
     boxes_.push_back({box, line, field_});
-    const CellRange r = cells_of(box);
-    for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
-        for (int64_t cx = r.cx0; cx <= r.cx1; ++cx)
-            box_cells_[key(cx, cy)].push_back(n);
+    box_cells_.add(cells_of(box), n);
 }
 
 bool LineIndex::any_box_meets(const PixelBox& box) const {
     const CellRange r = cells_of(box);
-    for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
-        for (int64_t cx = r.cx0; cx <= r.cx1; ++cx) {
-            const auto it = box_cells_.find(key(cx, cy));
-            if (it == box_cells_.end()) continue;
-            for (const uint32_t k : it->second)
-                if (boxes_[k].box.intersects(box)) return true;
+    for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
+        for (int32_t cx = r.cx0; cx <= r.cx1; ++cx) {
+            const Cells::Ends* c = box_cells_.at(cx, cy);
+            if (!c) continue;
+            for (uint32_t l = c->head; l != kNone; l = box_cells_.links[l].next)
+                if (boxes_[box_cells_.links[l].item].box.intersects(box)) return true;
         }
     return false;
 }
@@ -137,6 +257,9 @@ class Layout {
     Layout(std::span<const LabelLine> lines, const LineIndex& earlier, const LabelRules& rules)
         : lines_(lines), earlier_(earlier), rules_(rules), along_(lines.size()) {
         walks_.reserve(lines.size());
+        std::size_t points = 0;
+        for (const LabelLine& l : lines) points += l.points.size();
+        own_.reserve(points);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             walks_.emplace_back(lines[i]);
             own_.add_line(lines[i].points, static_cast<int32_t>(i));

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace nimbo {
@@ -42,18 +41,23 @@ struct BoardBox {
 
 // The lines and label boxes of a picture, with an index of cells so that a
 // test looks only at what lies near it. Lines and boxes added go to the
-// current field; new_field starts the next.
+// current field; new_field starts the next. Lines are indexed when first
+// looked for, so the lines of a picture's last field, which nothing looks
+// for, cost only their points.
 class LineIndex {
   public:
     explicit LineIndex(float cell = 16) : cell_(cell) {}
     void clear();
     void new_field() { ++field_; }
     int32_t field() const { return field_; }
+    // Room for lines of `points` points in all, added next.
+    void reserve(std::size_t points);
     // Adds a line (two points or more) under the number `line`.
     void add_line(std::span<const PixelPoint> points, int32_t line = -1);
     void add_box(const PixelBox& box, int32_t line = -1);
-    // Calls seen(SegmentInfo) for each segment meeting the box; stops when
-    // seen returns false (and gives false).
+    // Calls seen(SegmentInfo) for each segment meeting the box (a segment
+    // may come more than once); stops when seen returns false (and gives
+    // false).
     template <class Seen> bool each_segment_in(const PixelBox& box, Seen seen) const;
     bool any_line_in(const PixelBox& box) const {
         return !each_segment_in(box, [](const SegmentInfo&) { return false; });
@@ -62,27 +66,49 @@ class LineIndex {
     std::span<const BoardBox> boxes() const { return boxes_; }
 
   private:
-    struct Segment {
-        PixelPoint a, b;
-        SegmentInfo info;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // A line's points: points_[first] to points_[first + count - 1].
+    struct Run {
+        uint32_t first = 0, count = 0;
+        int32_t line = -1, field = 0;
     };
     struct CellRange {
-        int64_t cx0, cy0, cx1, cy1;
+        int32_t cx0, cy0, cx1, cy1;
+    };
+    // Cells of `cell_` pixels in a rectangle that grows to take what is
+    // added; each cell holds a list of items (a segment by the number of its
+    // first point, or a box by its number) through `links`. Cells further
+    // out than a picture reaches are merged into the outermost ones, which
+    // keeps every test exact.
+    struct Cells {
+        struct Link {
+            uint32_t item, next;
+        };
+        struct Ends {
+            uint32_t head = kNone, tail = kNone;
+        };
+        int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<Ends> ends;
+        std::vector<Link> links;
+        void clear();
+        void add(const CellRange& r, uint32_t item);
+        const Ends* at(int32_t cx, int32_t cy) const;
+        void cover(const CellRange& r);
     };
     CellRange cells_of(const PixelBox& b) const;
-    static int64_t key(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); }
-    const std::vector<uint32_t>* cell(int64_t cx, int64_t cy) const {
-        const auto it = cells_.find(key(cx, cy));
-        return it == cells_.end() ? nullptr : &it->second;
-    }
+    // Indexes the segments of the lines added since the last look.
+    void index_lines() const;
+    SegmentInfo info(uint32_t k) const;
 
     float cell_;
     int32_t field_ = 0;
-    std::vector<Segment> segments_;
+    std::vector<PixelPoint> points_;
+    std::vector<float> along_; // distance along its line of each point
+    std::vector<Run> runs_;
     std::vector<BoardBox> boxes_;
-    // Cells keyed by their column and row; each lists segment numbers, or
-    // box numbers.
-    std::unordered_map<int64_t, std::vector<uint32_t>> cells_, box_cells_;
+    mutable Cells segment_cells_;
+    mutable std::size_t runs_indexed_ = 0;
+    Cells box_cells_;
 };
 
 // One line to label: its points (the last equal to the first for a closed
@@ -124,16 +150,17 @@ PixelBox label_area();
 extern LineIndex LABEL_BOARD;
 
 template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen seen) const {
-    if (segments_.empty()) return true;
+    if (runs_.empty()) return true;
+    index_lines();
     const CellRange r = cells_of(box);
-    for (int64_t cy = r.cy0; cy <= r.cy1; ++cy)
-        for (int64_t cx = r.cx0; cx <= r.cx1; ++cx) {
-            const std::vector<uint32_t>* c = cell(cx, cy);
+    for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
+        for (int32_t cx = r.cx0; cx <= r.cx1; ++cx) {
+            const Cells::Ends* c = segment_cells_.at(cx, cy);
             if (!c) continue;
-            for (const uint32_t k : *c) {
-                const Segment& s = segments_[k];
-                if (!segment_meets_box(s.a, s.b, box)) continue;
-                if (!seen(s.info)) return false;
+            for (uint32_t l = c->head; l != kNone; l = segment_cells_.links[l].next) {
+                const uint32_t k = segment_cells_.links[l].item;
+                if (!segment_meets_box(points_[k], points_[k + 1], box)) continue;
+                if (!seen(info(k))) return false;
             }
         }
     return true;

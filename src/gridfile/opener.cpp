@@ -1,6 +1,7 @@
 #include "gridfile/opener.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -358,8 +359,10 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     FILBLK.grid_pointer = 2;
 
     status = 0;
-    std::vector<int16_t> work(kMaxDirectory);
-    GRDDIR(name, nx, ny, work, NAVBLK.version, status);
+    // The builders fill what they use of it: not cleared, its pages are
+    // touched only as far as a directory reaches.
+    const auto work = std::make_unique_for_overwrite<int16_t[]>(kMaxDirectory);
+    GRDDIR(name, nx, ny, {work.get(), kMaxDirectory}, NAVBLK.version, status);
     // A GEMPAK file the program cannot display is refused with its reason;
     // it is not offered for deletion.
     if (status >= 1) return NAVBLK.gempak ? Exit::Plain : Exit::ReadFailure;
@@ -378,10 +381,11 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     }
 
     if (NAVBLK.own_format) {
-        std::vector<float> grid(static_cast<std::size_t>(std::max(nx, 1)) *
-                                static_cast<std::size_t>(std::max(ny, 1)));
+        const std::size_t n =
+            static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
+        const auto grid = std::make_unique_for_overwrite<float[]>(n); // read whole or refused
         int32_t ier = 0;
-        CHEKIT(C8("ALAT"), grid, nx, ny, C4(" SFC"), 0, ier);
+        CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
         if (ier != 0) {

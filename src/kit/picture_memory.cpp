@@ -34,10 +34,20 @@ Pool& pool() {
 
 constexpr std::size_t kPage = std::size_t(4) << 10;
 
+// The bytes mapped for a picture of `bytes`: whole small pages, and whole
+// huge pages where the last one would be at least 15/16 used. Only whole
+// huge pages are backed by huge pages, so a shorter tail takes small pages
+// and a picture holds little more memory than its pixels; a tail that
+// nearly fills one (a 1300 x 800 picture's is 1.97 MiB of 2) would cost a
+// page fault every 4 KiB for 32 KiB saved.
+std::size_t mapped_size(std::size_t bytes) {
+    const std::size_t tail = bytes % kHugePage;
+    if (tail >= kHugePage - kHugePage / 16) return bytes - tail + kHugePage;
+    return (bytes + kPage - 1) & ~(kPage - 1);
+}
+
 // A block of `size` bytes (a multiple of the page) aligned to the huge page;
-// null when the system has none. Only whole huge pages within it are backed
-// by huge pages: a tail shorter than one takes small pages, so a picture
-// holds no more memory than its pixels.
+// null when the system has none.
 void* map_block(std::size_t size) {
     const std::size_t span = size + kHugePage;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -54,7 +64,7 @@ void* map_block(std::size_t size) {
 }
 
 Block take_block(std::size_t bytes) {
-    const std::size_t size = (bytes + kPage - 1) & ~(kPage - 1);
+    const std::size_t size = mapped_size(bytes);
     Pool& p = pool();
     {
         std::lock_guard<std::mutex> guard(p.lock);

@@ -34,29 +34,32 @@ float near_centre(float lon, float flon) {
 }
 
 bool OutlineReader::open(const std::filesystem::path& path, const OutlineForm& form) {
-    std::ifstream in(path, std::ios::binary);
-    bytes_.clear();
-    at_ = 0;
+    in_ = std::ifstream(path, std::ios::binary);
+    at_ = filled_ = 0;
     form_ = form;
-    ended_ = !in;
-    if (ended_) return false;
-    // In one read, into the buffer of the files before where it is large
-    // enough.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = std::max<std::streamoff>(0, in.tellg());
-    in.seekg(0);
-    bytes_.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes_.data()), size);
-    bytes_.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
+    ended_ = !in_;
+    return !ended_;
 }
 
 bool OutlineReader::next(std::vector<RawOutlinePoint>& points) {
     points.clear();
-    const auto length = static_cast<std::size_t>(form_.record_length);
-    if (ended_ || bytes_.size() - at_ < length) {
+    const auto length = static_cast<std::size_t>(std::max(form_.record_length, 0));
+    if (ended_ || length == 0) {
         ended_ = true;
         return false;
+    }
+    if (filled_ - at_ < length) {
+        // The next records, as many whole ones as about 64 KiB holds; a
+        // part of a record at the file's end is no record.
+        constexpr std::size_t kBuffer = std::size_t(64) << 10;
+        bytes_.resize(std::max<std::size_t>(1, kBuffer / length) * length);
+        in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        filled_ = static_cast<std::size_t>(std::max<std::streamsize>(0, in_.gcount()));
+        at_ = 0;
+        if (filled_ < length) {
+            ended_ = true;
+            return false;
+        }
     }
     const unsigned char* r = bytes_.data() + at_;
     at_ += length;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -59,8 +60,11 @@ class OutlineReader {
     bool next(std::vector<RawOutlinePoint>& points);
 
   private:
+    // The file is read some records at a time: its records are read through
+    // once, and a whole file held would cost its pages at every reading.
+    std::ifstream in_;
     std::vector<unsigned char> bytes_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0, filled_ = 0;
     OutlineForm form_;
     bool ended_ = true;
 };

@@ -41,6 +41,9 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
         write_contour_label(p.centre.x / W, p.centre.y / H, levels[lines[p.line].level], style);
 
     // The overlays that follow keep clear of this plot's lines and labels.
+    std::size_t points = 0;
+    for (const LabelLine& s : shapes) points += s.points.size();
+    LABEL_BOARD.reserve(points);
     for (std::size_t i = 0; i < shapes.size(); ++i)
         LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));
     for (const LabelPlace& p : places)

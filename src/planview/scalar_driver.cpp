@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -134,9 +135,18 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         win.i1 = win.j1 = 1;
     }
     const bool empty = nx < 1 || ny < 1 || win.width < 1 || win.height < 1 || !grid;
+    const bool dneg = begins(vw, "DNEG"), dpos = begins(vw, "DPOS");
+    // Where the window is the whole grid and nothing writes into the values,
+    // they are drawn where they lie; otherwise from a copy of the window.
+    const bool whole = win.i1 == 1 && win.j1 == 1 && win.width == entry_nx &&
+                       win.height == entry_ny;
+    const bool copied =
+        !whole || (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) || dneg || dpos;
     std::vector<float> work;
     float largest = -9.0e31f, smallest = 9.0e31f;
-    if (!empty) copy_window(grid, entry_nx, entry_ny, win, work, largest, smallest);
+    if (!empty && copied) copy_window(grid, entry_nx, entry_ny, win, work, largest, smallest);
+    const std::span<const float> values =
+        copied ? std::span<const float>(work) : std::span<const float>(grid, empty ? 0 : points);
 
     if (MSCBLK.single_contour && WINBLK.window_set != 1) --WINBLK.window_set;
 
@@ -159,7 +169,6 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     } else if (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) {
         kit_contours(work, wx, wy);
     } else {
-        const bool dneg = begins(vw, "DNEG"), dpos = begins(vw, "DPOS");
         if (dneg || dpos) {
             const float T = 0.001f * (largest - smallest);
             const float saved_high = PNLBLK.contour_high, saved_low = PNLBLK.contour_low;
@@ -189,7 +198,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         } else {
             take_colour(entry_colour);
             float interval = WINBLK.interval;
-            CTOUR(work, wx, wy, interval);
+            CTOUR(values, wx, wy, interval);
         }
         WINBLK.label_scaling = saved_scaling;
         plot_values = asks_for_marks(ew);
@@ -206,9 +215,9 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         // at its edges; the marks of the extremes words stay the plan
         // view's.
         if (view == 'X' && begins(vw, "DAT") && !asks_for_marks(ew))
-            draw_section_values(work, wx, wy, value_offset(vw));
+            draw_section_values(values, wx, wy, value_offset(vw));
         else
-            PRTVAL(work, wx, wy, WINBLK.interval, size, 0.0f, value_offset(vw), vw, ew);
+            PRTVAL(values, wx, wy, WINBLK.interval, size, 0.0f, value_offset(vw), vw, ew);
     }
     end();
 }

@@ -134,6 +134,57 @@ TEST(LabelLayout, LabelsKeepClearOfWhatThePictureHolds) {
         EXPECT_EQ(n[i], 1) << "line " << i;
 }
 
+// What the index finds: segments with their line, field and distances
+// along, lines added after a look, and lines and boxes far beyond the
+// picture, which share the outermost cells but are still tested exactly.
+TEST(LabelLayout, IndexFindsWhatMeetsABox) {
+    LineIndex index;
+    const std::vector<PixelPoint> first{{0, 0}, {30, 0}, {30, 40}};
+    index.add_line(first, 7);
+    const auto found = [&](const PixelBox& box) {
+        std::vector<SegmentInfo> seen;
+        index.each_segment_in(box, [&](const SegmentInfo& g) {
+            seen.push_back(g);
+            return true;
+        });
+        return seen;
+    };
+    std::vector<SegmentInfo> seen = found({25, 15, 35, 25});
+    ASSERT_FALSE(seen.empty());
+    for (const SegmentInfo& g : seen) {
+        EXPECT_EQ(g.line, 7);
+        EXPECT_EQ(g.field, 0);
+        EXPECT_FLOAT_EQ(g.from, 30);
+        EXPECT_FLOAT_EQ(g.to, 70);
+    }
+    EXPECT_FALSE(index.any_line_in({5, 5, 25, 35})); // inside the bend
+
+    // Added after the look above; a gap (a point not finite) is no segment
+    // but counts nothing along the line; far out, and back again.
+    index.new_field();
+    const float nan = std::nanf("");
+    const std::vector<PixelPoint> second{{100, 100}, {110, 100}, {nan, 0},   {120, 100},
+                                         {130, 100}, {9e4f, 100}, {9e4f, 900}};
+    index.add_line(second, 2);
+    seen = found({124, 95, 126, 105});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].line, 2);
+    EXPECT_EQ(seen[0].field, 1);
+    EXPECT_FLOAT_EQ(seen[0].from, 10);
+    EXPECT_FALSE(index.any_line_in({112, 95, 118, 105})); // the gap
+    EXPECT_TRUE(index.any_line_in({8.99e4f, 400, 9.01e4f, 410}));
+    EXPECT_FALSE(index.any_line_in({8.0e4f, 400, 8.1e4f, 410})); // same outer cells, apart
+    EXPECT_FALSE(index.any_line_in({-5e4f, -5e4f, -4e4f, -4e4f}));
+
+    index.add_box({-2e5f, 10, -1.9e5f, 20}, 3);
+    EXPECT_TRUE(index.any_box_meets({-1.95e5f, 15, -1.94e5f, 16}));
+    EXPECT_FALSE(index.any_box_meets({-1.5e5f, 15, -1.4e5f, 16}));
+    EXPECT_FALSE(index.any_box_meets({-1.95e5f, 30, -1.94e5f, 40}));
+    index.clear();
+    EXPECT_FALSE(index.any_line_in({0, 0, 200, 200}));
+    EXPECT_FALSE(index.any_box_meets({-1.95e5f, 15, -1.94e5f, 16}));
+}
+
 TEST(LabelLayout, SegmentAndBoxTests) {
     const PixelBox box{10, 10, 20, 20};
     EXPECT_TRUE(segment_meets_box({0, 15}, {30, 15}, box));  // through

@@ -106,6 +106,7 @@ void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int
     iprkno = 0;
     nwordp = 0;
     int32_t slot = 0;
+    if (DMTBLK.pack_slots.empty()) DMTBLK.pack_slots.resize(kPackSlots);
     for (int32_t k = 1; k <= kPackSlots && slot == 0; ++k)
         if (!DMTBLK.pack_slots[static_cast<std::size_t>(k - 1)].used) slot = k;
     if (slot == 0) {
@@ -146,7 +147,7 @@ void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int
 void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> data,
              int32_t& iret) {
     iret = -19;
-    if (iprkno < 1 || iprkno > kPackSlots) return;
+    if (iprkno < 1 || iprkno > static_cast<int32_t>(DMTBLK.pack_slots.size())) return;
     const DpSlot& s = DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)];
     if (!s.used || ibitst.size() < static_cast<std::size_t>(s.words_per_record) ||
         data.size() < static_cast<std::size_t>(s.nparm))
@@ -169,6 +170,7 @@ void DP_ENDP(int32_t iprkno, int32_t& iret) {
         iret = -1;
         return;
     }
-    DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)].used = false;
+    if (static_cast<std::size_t>(iprkno) <= DMTBLK.pack_slots.size())
+        DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)].used = false;
     iret = 0;
 }

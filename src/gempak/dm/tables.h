@@ -135,7 +135,9 @@ struct DmTblk {
     std::array<DmCacheSlot, kCacheSlots> cache;
     int32_t next_slot = 0; // round-robin pointer 0 .. 8
     std::array<DmUnit, kUnits> units;
-    std::array<DpSlot, kPackSlots> pack_slots;
+    // The packing slots, kPackSlots of them once the first is taken (a run
+    // that reads no packed GEMPAK data keeps none).
+    std::vector<DpSlot> pack_slots;
     bool machine_little = true; // this machine stores integers little-endian
     bool machine_vax = false;   // this machine uses VAX reals
     // The missing value the last GRIB2 record was unpacked with (written
