@@ -96,7 +96,9 @@ class DigitWalk {
         // Only the grid's very first digit takes its word with the sign.
         const int32_t word = first_ ? raw : std::abs(raw);
         first_ = false;
-        const int32_t digit = (d_ % 2 == 0) ? word / base_ : word % base_;
+        // The two bases spelt out, so that each division is a multiplication.
+        const int32_t digit = base_ == 181 ? ((d_ % 2 == 0) ? word / 181 : word % 181)
+                                           : ((d_ % 2 == 0) ? word / 100 : word % 100);
         ++d_;
         if (base_ == 181 && digit == 180) return 0.0f;
         return min_ + static_cast<float>(digit) * step_;
