@@ -100,7 +100,7 @@ bool open_members() {
 void keep_hours(int hours) {
     std::ofstream out(nimbo::resolve("CURRTIM.DSP"), std::ios::binary | std::ios::trunc);
     for (int h = 0; h < hours; ++h) {
-        char rec[8];
+        char rec[16];
         std::snprintf(rec, sizeof rec, "%4d", 3 * h);
         out.write(rec, 4);
     }

@@ -5,7 +5,6 @@
 // converted no outlines.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "kit/dialogs.h"
@@ -50,9 +49,7 @@ void BM_DesignerTrackBarMove(benchmark::State& state) {
         return;
     }
     constexpr int32_t kMoves = 20;
-    double ms = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         clear_events();
         for (int32_t k = 0; k < kMoves; ++k)
             script_user_step([k] { put_field_number(141, 1597, 200 + 2 * k); });
