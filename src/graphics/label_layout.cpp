@@ -58,14 +58,14 @@ void LineIndex::Cells::cover(const CellRange& r) {
     // Grow to hold the range with room to spare, so that a picture's cells
     // are laid out again only a few times.
     constexpr int32_t kSpare = 8;
-    const int32_t nx0 = w > 0 ? std::min(x0, std::max(r.cx0 - kSpare, kFirstCell))
-                              : std::max(r.cx0 - kSpare, kFirstCell);
-    const int32_t ny0 = h > 0 ? std::min(y0, std::max(r.cy0 - kSpare, kFirstCell))
-                              : std::max(r.cy0 - kSpare, kFirstCell);
-    const int32_t nx1 = w > 0 ? std::max(x0 + w - 1, std::min(r.cx1 + kSpare, kLastCell))
-                              : std::min(r.cx1 + kSpare, kLastCell);
-    const int32_t ny1 = h > 0 ? std::max(y0 + h - 1, std::min(r.cy1 + kSpare, kLastCell))
-                              : std::min(r.cy1 + kSpare, kLastCell);
+    int32_t nx0 = std::max(r.cx0 - kSpare, kFirstCell), ny0 = std::max(r.cy0 - kSpare, kFirstCell);
+    int32_t nx1 = std::min(r.cx1 + kSpare, kLastCell), ny1 = std::min(r.cy1 + kSpare, kLastCell);
+    if (w > 0) {
+        nx0 = std::min(nx0, x0);
+        ny0 = std::min(ny0, y0);
+        nx1 = std::max(nx1, x0 + w - 1);
+        ny1 = std::max(ny1, y0 + h - 1);
+    }
     const int32_t nw = nx1 - nx0 + 1, nh = ny1 - ny0 + 1;
     std::vector<Ends> grown(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
     for (int32_t y = 0; y < h; ++y)

@@ -1,6 +1,6 @@
 # Writes the dynamic list of the program's routines that the window's module
 # (MODULE) calls back: the module's undefined symbols that no shared library
-# versions. cmake -DNM=nm -DMODULE=nimbo_face.so -DOUT=list -P face-exports.cmake
+# versions. cmake -DNM=nm -DMODULE=nimbo_face.so -DOUT=list -P face_exports.cmake
 execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE listing
                 RESULT_VARIABLE failed)
 if(failed)
