@@ -103,29 +103,38 @@ GribGrid describe_grid(codes_handle* h) {
                   " points cannot be stored";
         return g;
     }
-    // The flag for rows in alternate directions is left aside as ecCodes
-    // leaves it: its coordinates and values keep one direction (files that
-    // set the flag, such as the national digital forecast grids, store
-    // every row west to east).
     const std::size_t n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
     // The points' coordinates: ecCodes', or for a Mercator grid our own
     // from its corners.
     const bool ineg = get_long(h, "iScansNegatively") != 0;
     const bool jpos = get_long(h, "jScansPositively") != 0;
     const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    // Rows in alternate directions (the national digital forecast grids):
+    // every row of odd index in the message, counted from 0, runs the
+    // other way (columns, where the points of a column come one after
+    // another). The values follow that order; ecCodes' coordinates
+    // (and ours of a Mercator grid) keep one direction for every row.
+    const bool alternate = get_long(h, "alternativeRowScanning") != 0;
     // Storage order: rows from the south, points from the west; stored
-    // point k is message point order[k].
+    // point k is message value order[k].
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
     g.order.resize(n);
     for (long j = 0; j < nj; ++j)
         for (long i = 0; i < ni; ++i) {
             const long sj = jpos ? j : nj - 1 - j;
-            const long si = ineg ? ni - 1 - i : i;
-            g.order[static_cast<std::size_t>(j * ni + i)] =
-                static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
+            long si = ineg ? ni - 1 - i : i;
+            if (jcons) {
+                const long row = alternate && si % 2 == 1 ? nj - 1 - sj : sj;
+                g.order[static_cast<std::size_t>(j * ni + i)] =
+                    static_cast<std::size_t>(si * nj + row);
+            } else {
+                if (alternate && sj % 2 == 1) si = ni - 1 - si;
+                g.order[static_cast<std::size_t>(j * ni + i)] =
+                    static_cast<std::size_t>(sj * ni + si);
+            }
         }
-    // The stored point of message point m.
+    // The stored point of the coordinates of message point m.
     const auto stored = [&](std::size_t m) {
         const auto si = static_cast<long>(jcons ? m / static_cast<std::size_t>(nj)
                                                 : m % static_cast<std::size_t>(ni));

@@ -51,7 +51,8 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     std::vector<double> values(static_cast<std::size_t>(m.ni * m.nj));
     for (long j = 0; j < m.nj; ++j)
         for (long i = 0; i < m.ni; ++i)
-            values[static_cast<std::size_t>(j * m.ni + i)] =
+            values[static_cast<std::size_t>(j * m.ni +
+                                            (m.alternate_rows && j % 2 == 1 ? m.ni - 1 - i : i))] =
                 m.value ? m.value(m.lat1 - m.step * static_cast<double>(j),
                                   m.lon1 + m.step * static_cast<double>(i))
                         : 0.0;
@@ -64,6 +65,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
     err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
     err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
+    if (m.alternate_rows) err |= codes_set_long(h, "alternativeRowScanning", 1);
     if (m.template_number != 0)
         err |= codes_set_long(h, "productDefinitionTemplateNumber", m.template_number);
     err |= codes_set_long(h, "discipline", m.discipline);
@@ -161,9 +163,9 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny)
         long category, number, scale;
         double mean, amplitude, per_level;
     };
-    static constexpr Kind kKinds[] = {{0, 0, 1, 280, 15, -4},   {3, 5, 0, 1500, 80, 900},
-                                      {1, 1, 0, 60, 35, -1},    {2, 2, 1, 8, 20, 2},
-                                      {2, 3, 1, -2, 15, 1},     {2, 8, 3, 0, 0.8, 0}};
+    static constexpr Kind kKinds[] = {{0, 0, 1, 280, 15, -4}, {3, 5, 0, 1500, 80, 900},
+                                      {1, 1, 0, 60, 35, -1},  {2, 2, 1, 8, 20, 2},
+                                      {2, 3, 1, -2, 15, 1},   {2, 8, 3, 0, 0.8, 0}};
     bool ok = true;
     for (int k = 0; k < count && ok; ++k) {
         const Kind& kind = kKinds[static_cast<std::size_t>(k) % std::size(kKinds)];

@@ -21,6 +21,9 @@ struct LatLonMessage {
     long template_number = 0; // product definition template (9: probability)
     long date = 20261212, time = 1200, step_hours = 0;
     std::string packing = "grid_simple";
+    // Rows in alternate directions: the message's rows of odd index (from
+    // 0, from the first row) hold their values from the east.
+    bool alternate_rows = false;
     // Values packed to this decimal scale factor D (multiples of 10^-D, no
     // binary scaling) as NCEP packs them; unset: 16 bits a value.
     std::optional<long> decimal_scale;

@@ -1,0 +1,105 @@
+// Where converted grids put their values and their points: rows scanned in
+// alternate directions, the positions the navigation of a stored
+// description gives against the GRIB's own, and the map fields kept where
+// it cannot give them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/nav/map_fields.h"
+#include "grib_test_support.h"
+#include "gribgrid.h"
+#include "gribmake.h"
+#include "gridfile/pgdfile.h"
+#include "kit/runlog.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+class GridPlacement : public GribConverter {
+  protected:
+    // The stored field and its grid size, read at full resolution.
+    std::vector<float> whole(const fs::path& file, const char* param, const char* level,
+                             int16_t hour) {
+        nimbo::testing::reset_records();
+        EXPECT_LE(open(file, nx_, ny_), 0) << OPNSTA.message.trimmed();
+        return read(param, level, hour, nx_, ny_);
+    }
+    int32_t nx_ = 0, ny_ = 0;
+};
+
+TEST_F(GridPlacement, RowsInAlternateDirectionsAreStoredWestToEast) {
+    // Four rows of five points, the second and fourth holding their values
+    // from the east: a value tells its own place (the row from the north
+    // in hundreds, the column in units).
+    LatLonMessage m;
+    m.ni = 5;
+    m.nj = 4;
+    m.step = 1;
+    m.lat1 = 43;
+    m.lon1 = 10;
+    m.alternate_rows = true;
+    m.value = [](double lat, double lon) { return 200 + (43 - lat) * 10 + (lon - 10); };
+    write_bytes(folder_.path() / "alternate.grib2", make_latlon_message(m));
+    const Message e = eccodes_message(folder_.path() / "alternate.grib2", 1);
+    ASSERT_TRUE(e.ok);
+    ASSERT_TRUE(e.alternate);
+    // The message's second row (from the north) starts at its east end.
+    EXPECT_NEAR(e.value[5], 214, 0.01);
+    EXPECT_NEAR(e.value[9], 210, 0.01);
+
+    const ConvertResult r = convert({folder_.path() / "alternate.grib2"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    const std::vector<float> t = whole(r.written.at(0), "TEMP", " 500", 0);
+    ASSERT_EQ(t.size(), 20u);
+    // Rows from the south in the file, every one from the west: each point
+    // one more than its western neighbour, ten less than its northern one
+    // (the table's change of units adds the same to every value).
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << "column " << i << " row " << j);
+            const float v = t[static_cast<std::size_t>(j * 5 + i)];
+            EXPECT_NEAR(v - t[0], i - 10 * j, 0.01);
+        }
+}
+
+TEST_F(GridPlacement, NationalForecastGridKeepsEveryRowInPlace) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path in = nimbo::testing::shared_data("grib2") / "grib-rs/ds.minrh.bin";
+    const ConvertResult r = convert({in});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    const std::vector<float> rh = whole(r.written.at(0), "MNRH", "  2M", 19);
+    const Message e = eccodes_message(in, 1);
+    ASSERT_TRUE(e.ok);
+    ASSERT_TRUE(e.alternate);
+    ASSERT_EQ(rh.size(), e.value.size());
+    // Ten rows in turn odd and even, two columns each, through the middle
+    // of the country; the program's value of each point is ecCodes' value
+    // of that point with every odd row read from its east end.
+    int compared = 0;
+    for (long j = 600; j < 610; ++j)
+        for (const long i : {999L, 1500L}) {
+            SCOPED_TRACE(::testing::Message() << "column " << i << " row " << j);
+            const double expected = e.value[e.at(i, j)];
+            ASSERT_LT(expected, 1e37) << "a point with a value";
+            EXPECT_NEAR(rh[static_cast<std::size_t>(j * e.ni + i)], expected, 1e-3);
+            ++compared;
+        }
+    EXPECT_EQ(compared, 20);
+    // No stripes: the field changes from row to row about as much as from
+    // column to column.
+    double across = 0, along = 0;
+    int n = 0;
+    for (long j = 500; j < 700; ++j)
+        for (long i = 900; i < 1100; ++i) {
+            const auto k = static_cast<std::size_t>(j * e.ni + i);
+            if (rh[k] > 1e30 || rh[k + 1] > 1e30 || rh[k + e.ni] > 1e30) continue;
+            along += std::fabs(rh[k + 1] - rh[k]);
+            across += std::fabs(rh[k + e.ni] - rh[k]);
+            ++n;
+        }
+    ASSERT_GT(n, 1000);
+    EXPECT_LT(across, 2 * along + n * 0.5);
+}
