@@ -3,9 +3,12 @@
 // description gives against the GRIB's own, and the map fields kept where
 // it cannot give them.
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
 #include "grib_test_support.h"
 #include "gribgrid.h"
@@ -102,4 +105,96 @@ TEST_F(GridPlacement, NationalForecastGridKeepsEveryRowInPlace) {
         }
     ASSERT_GT(n, 1000);
     EXPECT_LT(across, 2 * along + n * 0.5);
+}
+
+namespace {
+
+struct ReferencePoint {
+    int32_t i, j; // from 1, rows from the south
+    double lat, lon;
+};
+
+// pyproj's positions of points of the national forecast grid
+// (tools/ndfd-positions.py).
+std::vector<ReferencePoint> ndfd_reference() {
+    std::vector<ReferencePoint> out;
+    std::ifstream in(std::string(NIMBO_TEST_DIR) + "/converters/data/ndfd_lambert_positions.csv");
+    std::string line;
+    std::getline(in, line);
+    for (ReferencePoint p{}; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "%d,%d,%lf,%lf", &p.i, &p.j, &p.lat, &p.lon) == 4)
+            out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GridPlacement, FineLambertGridIsPlacedWithinAThousandthOfAGridLength) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const fs::path in = nimbo::testing::shared_data("grib2") / "grib-rs/ds.minrh.bin";
+    const ConvertResult r = convert({in});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    // The description carries the grid length to the millimetre beside its
+    // whole metres, and the navigation of it places the points: the file
+    // holds no map fields.
+    const DataFile df(r.written.at(0));
+    EXPECT_EQ(df.h.kgds[7], 2540);
+    EXPECT_EQ(df.h.kgds[kFineLengthWord], 2539703);
+    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kNavigatedMapFields);
+    const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
+    const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);
+    ASSERT_EQ(lat.size(), 2145u * 1377u);
+    ASSERT_EQ(west.size(), lat.size());
+    // A thousandth of the grid length, in degrees of a great circle.
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    const double tolerance = 0.001 * 2539.703 / (6371200 * kRad);
+    const auto gap = [&](std::size_t k, double rlat, double rlon) {
+        return std::max(std::fabs(lat[k] - rlat), lon_gap(-west[k], rlon) * std::cos(rlat * kRad));
+    };
+    const std::vector<ReferencePoint> ref = ndfd_reference();
+    ASSERT_EQ(ref.size(), 10u);
+    for (const ReferencePoint& p : ref) {
+        SCOPED_TRACE(::testing::Message() << "column " << p.i << " row " << p.j);
+        EXPECT_LT(gap(static_cast<std::size_t>(p.j - 1) * 2145 + p.i - 1, p.lat, p.lon), tolerance);
+    }
+    // And everywhere against ecCodes' positions.
+    const Message e = eccodes_message(in, 1);
+    ASSERT_TRUE(e.ok);
+    double worst = 0;
+    for (long j = 0; j < 1377; ++j)
+        for (long i = 0; i < 2145; ++i) {
+            const std::size_t at = e.at(i, j, false), k = static_cast<std::size_t>(j * 2145 + i);
+            worst = std::max(worst, gap(k, e.lat[at], e.lon[at]));
+        }
+    EXPECT_LT(worst / tolerance, 1.0) << "of a thousandth of the grid length";
+}
+
+TEST_F(GridPlacement, MercatorMapScaleRunsSmoothlyAlongEveryRow) {
+    // The Puerto Rico forecast grid: 339 columns from 68.027832 W to
+    // 63.9843 W. Its positions and map scale come from the navigation of
+    // its description; the distance between neighbours follows the
+    // sphere's along the whole row, and longitudes step evenly.
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const ConvertResult r =
+        convert({nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin"});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    const std::vector<float> lat = whole(r.written.at(0), "ALAT", " SFC", 0);
+    const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);
+    const std::vector<float> dmap = whole(r.written[0], "DMAP", " SFC", 0);
+    ASSERT_EQ(nx_, 339);
+    ASSERT_EQ(lat.size(), 339u * 224u);
+    ASSERT_EQ(dmap.size(), lat.size());
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    const double step = (68.027832 - 63.9843) / 338;
+    double worst_scale = 0, worst_step = 0;
+    for (int32_t j = 0; j < ny_; ++j)
+        for (int32_t i = 1; i + 1 < nx_; ++i) {
+            const auto k = static_cast<std::size_t>(j * nx_ + i);
+            const double along =
+                2 * 6371200.0 * std::asin(std::cos(lat[k] * kRad) * std::sin(step * kRad));
+            worst_scale = std::max(worst_scale, std::fabs(dmap[k] / (along / 2) - 1));
+            worst_step = std::max(worst_step, std::fabs(west[k - 1] - west[k] - step));
+        }
+    EXPECT_LT(worst_scale, 5e-4);
+    EXPECT_LT(worst_step, 2e-5);
 }
