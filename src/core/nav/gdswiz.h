@@ -82,6 +82,15 @@ double grid_length_metres(const Kgds& kgds, int32_t word);
 
 // Wrap-around parameters of a description.
 void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds);
+namespace nimbo {
+// The columns of one full circle of longitude of a grid whose rows close
+// the circle (IJKGDS0's count), 0 for any other grid.
+int32_t circle_columns(const Kgds& kgds);
+// The columns of one circle where the open file's stored window is the
+// whole of such a grid (no custom display grid): its last column then
+// neighbours its first across the seam. Else 0.
+int32_t seam_columns();
+} // namespace nimbo
 // Field index (1-based) of grid point (i, j), wrapping across the date line
 // and the poles; 0 when the point is off the grid.
 int32_t IJKGDS1(int32_t i, int32_t j, const nimbo::WrapRecord& ijkgds);
