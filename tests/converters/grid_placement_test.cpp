@@ -198,3 +198,55 @@ TEST_F(GridPlacement, MercatorMapScaleRunsSmoothlyAlongEveryRow) {
     EXPECT_LT(worst_scale, 5e-4);
     EXPECT_LT(worst_step, 2e-5);
 }
+
+TEST_F(GridPlacement, MapFieldsAreKeptWhereTheNavigationMissesByAThousandthOfAGridLength) {
+    // A Lambert grid of 1 km whose first point the description can hold
+    // only to a thousandth of a degree: where that cuts it by half a
+    // thousandth (55 m, a twentieth of a grid length) the navigation of the
+    // description misses every point by as much, and the file keeps
+    // ecCodes' positions; where it holds the point exactly it keeps none.
+    const struct {
+        double lat1;
+        int32_t word98;
+    } cases[] = {{35.123, kNavigatedMapFields}, {35.1235, kExactMapFields}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lat1);
+        const std::vector<unsigned char> bytes = make_sample_message("GRIB2", [&](codes_handle* h) {
+            int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
+            err |= codes_set_long(h, "shapeOfTheEarth", 1);
+            err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
+            err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", 6371200);
+            err |= codes_set_long(h, "Nx", 40);
+            err |= codes_set_long(h, "Ny", 30);
+            err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", c.lat1);
+            err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 262.5);
+            err |= codes_set_double(h, "LaDInDegrees", 25);
+            err |= codes_set_double(h, "LoVInDegrees", 265);
+            err |= codes_set_double(h, "Latin1InDegrees", 25);
+            err |= codes_set_double(h, "Latin2InDegrees", 25);
+            err |= codes_set_double(h, "DxInMetres", 1000);
+            err |= codes_set_double(h, "DyInMetres", 1000);
+            err |= codes_set_long(h, "iScansNegatively", 0);
+            return err | codes_set_long(h, "jScansPositively", 1);
+        });
+        ASSERT_FALSE(bytes.empty());
+        const fs::path grib = folder_.path() / "fine.grib2";
+        write_bytes(grib, bytes);
+        const ConvertResult r = convert({grib});
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        const DataFile df(r.written.at(0));
+        EXPECT_EQ(df.h.kgds[3], 35123 + (c.word98 == kExactMapFields ? 1 : 0));
+        EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], c.word98);
+        // Either way the program places every point where ecCodes does.
+        const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
+        const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);
+        const Message e = eccodes_message(grib, 1);
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(lat.size(), e.lat.size());
+        for (std::size_t k = 0; k < lat.size(); ++k) {
+            ASSERT_NEAR(lat[k], e.lat[k], 1e-4) << k;
+            ASSERT_LT(lon_gap(-west[k], e.lon[k]), 1e-4) << k;
+        }
+        fs::remove(r.written[0]);
+    }
+}
