@@ -2,17 +2,15 @@
 // first: the equator row, the pole rows and the 0-degree seam.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 // The command headers before any that brings Qt's keywords.
 #include "command/griddump.h"
-#include "support/started_program.h"
+#include "gfs_run_fixture.h"
 
 #include "command/records.h"
 #include "core/nav/records.h"
-#include "grib_test_support.h"
 #include "sounding/records.h"
 #include "support/program_run.h"
 
@@ -26,24 +24,11 @@ namespace {
 constexpr int kColumns = 144, kRows = 73; // 2.5 degrees, rows from 90 S
 constexpr int kEquator = 36;              // the row of the equator, from 0
 
-class GfsGlobe : public GribConverter {
+class GfsGlobe : public StartedGfsRun {
   protected:
     void SetUp() override {
-        NIMBO_REQUIRE_SHARED_DATA("grib2");
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
-            << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
-            << std::string(72, ' ') << " 1\r\n";
-        const ConvertResult r =
-            convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"});
-        ASSERT_EQ(r.written.size(), 1u) << r.reason;
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-        AUTFLG = true;
-        MSCBLK.auto_file = C44(r.written[0].filename().string());
-        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+        StartedGfsRun::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), 0);
     }
 

@@ -211,24 +211,15 @@ TEST_F(GridPlacement, MapFieldsAreKeptWhereTheNavigationMissesByAThousandthOfAGr
     } cases[] = {{35.123, kNavigatedMapFields}, {35.1235, kExactMapFields}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lat1);
-        const std::vector<unsigned char> bytes = make_sample_message("GRIB2", [&](codes_handle* h) {
-            int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-            err |= codes_set_long(h, "shapeOfTheEarth", 1);
-            err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
-            err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", 6371200);
-            err |= codes_set_long(h, "Nx", 40);
-            err |= codes_set_long(h, "Ny", 30);
-            err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", c.lat1);
-            err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 262.5);
-            err |= codes_set_double(h, "LaDInDegrees", 25);
-            err |= codes_set_double(h, "LoVInDegrees", 265);
-            err |= codes_set_double(h, "Latin1InDegrees", 25);
-            err |= codes_set_double(h, "Latin2InDegrees", 25);
-            err |= codes_set_double(h, "DxInMetres", 1000);
-            err |= codes_set_double(h, "DyInMetres", 1000);
-            err |= codes_set_long(h, "iScansNegatively", 0);
-            return err | codes_set_long(h, "jScansPositively", 1);
-        });
+        LambertMessage m;
+        m.nx = 40;
+        m.ny = 30;
+        m.lat1 = c.lat1;
+        m.lon1 = 262.5;
+        m.dx = 1000;
+        m.shape = 1;
+        m.radius = 6371200;
+        const std::vector<unsigned char> bytes = make_lambert_message(m);
         ASSERT_FALSE(bytes.empty());
         const fs::path grib = folder_.path() / "fine.grib2";
         write_bytes(grib, bytes);

@@ -136,23 +136,33 @@ std::vector<unsigned char> make_sample_message(const char* sample,
     return message_of(h, err);
 }
 
-std::vector<unsigned char> make_lambert_message(long shape) {
-    return make_sample_message("GRIB2", [shape](codes_handle* h) {
+std::vector<unsigned char> make_lambert_message(const LambertMessage& m) {
+    return make_sample_message("GRIB2", [&m](codes_handle* h) {
         int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-        err |= codes_set_long(h, "shapeOfTheEarth", shape);
-        err |= codes_set_long(h, "Nx", 93);
-        err |= codes_set_long(h, "Ny", 65);
-        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
-        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
+        err |= codes_set_long(h, "shapeOfTheEarth", m.shape);
+        if (m.shape == 1) {
+            err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
+            err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", m.radius);
+        }
+        err |= codes_set_long(h, "Nx", m.nx);
+        err |= codes_set_long(h, "Ny", m.ny);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
         err |= codes_set_double(h, "LaDInDegrees", 25);
         err |= codes_set_double(h, "LoVInDegrees", 265);
         err |= codes_set_double(h, "Latin1InDegrees", 25);
         err |= codes_set_double(h, "Latin2InDegrees", 25);
-        err |= codes_set_double(h, "DxInMetres", 81270.5);
-        err |= codes_set_double(h, "DyInMetres", 81270.5);
+        err |= codes_set_double(h, "DxInMetres", m.dx);
+        err |= codes_set_double(h, "DyInMetres", m.dx);
         err |= codes_set_long(h, "iScansNegatively", 0);
         return err | codes_set_long(h, "jScansPositively", 1);
     });
+}
+
+std::vector<unsigned char> make_lambert_message(long shape) {
+    LambertMessage m;
+    m.shape = shape;
+    return make_lambert_message(m);
 }
 
 bool write_distinct_fields(const std::string& file, int count, long nx, long ny) {
