@@ -19,12 +19,6 @@ struct GetitgState {
 };
 extern GetitgState GETITGST;
 
-// The variant word: which member of a family the next derivation computes
-// (1 plain or 2 virtual potential temperature, the wet-bulb unit, ...).
-// Field evaluation sets it before each derivation; 3 after a stored vertical
-// motion.
-inline int32_t DRVOPT = 0;
-
 // The climatology look-up's selection, laid out like DIRSEL, and the
 // current-file index of its last complete look-up (-99: none yet).
 struct ClmSel : DirSel {

@@ -23,13 +23,18 @@ enum IsentropicRefusal : int16_t {
     kNoHeights = 5,       // PSYM asked of a column without heights
 };
 
+// The kinds of potential temperature the theta route makes.
+inline constexpr int32_t kThetaPlain = 1;   // "THTA"
+inline constexpr int32_t kThetaVirtual = 2; // "THTV", from the dew point
+
 struct FieldRoutes {
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); status 0 read, else the reader's status.
     std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
                        int32_t& status)>
         getit;
-    std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t&)> theta;
+    std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t&)>
+        theta;
     std::function<void(float*, int32_t, int32_t, const C4&, int16_t, const C10&, int32_t&)> mixr;
     std::function<void(float*, int32_t, int32_t, const C4&, int16_t, int32_t&)> calcvtemp;
     std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t&)>

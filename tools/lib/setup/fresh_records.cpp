@@ -47,7 +47,6 @@ void reset_records() {
     CHKFLG = 0;
     GETITGST = {};
     CLMSEL = {};
-    DRVOPT = 0;
     FCHFLG = 0;
     HYBFLG = false;
     LAMBPR = false;
