@@ -37,7 +37,8 @@ struct SndBlk {
 extern SndBlk SNDBLK;
 inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
 // Pressure of the lifted index, the three characters after "LFTDX" of the
-// requested parameter; blank (or 0) is 500 hPa.
+// requested parameter while that request is analysed; blank (or 0) is
+// 500 hPa, as it is for every other analysis.
 extern FixedText<3> LIXLVL;
 
 // The thermodynamic diagrams' box, in pixels (rows counted upward), and the
