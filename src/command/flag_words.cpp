@@ -26,6 +26,7 @@
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapwindow.h"
@@ -34,7 +35,9 @@
 
 using namespace nimbo;
 
-FlgBlk nimbo::FLGBLK;
+namespace nimbo {
+NIMBO_RECORD(FlgBlk, FLGBLK);
+} // namespace nimbo
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "command/words.h"
+#include "kit/record_resets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +8,11 @@
 
 using namespace nimbo;
 
-C555 nimbo::CMDTXT;
-C555 nimbo::CURLIN;
-C555 nimbo::CMPLIN;
+namespace nimbo {
+NIMBO_RECORD(C555, CMDTXT);
+NIMBO_RECORD(C555, CURLIN);
+NIMBO_RECORD(C555, CMPLIN);
+} // namespace nimbo
 
 namespace {
 

@@ -9,7 +9,7 @@
 namespace nimbo {
 
 // 1: the grid reader only looks the field up and reads nothing.
-inline int16_t CHKFLG = 0;
+extern int16_t CHKFLG;
 
 // The look-up chain's memory: the current-file index of its last completely
 // successful look-up (-99: none yet). A different current file resets the

@@ -16,8 +16,9 @@ namespace nimbo {
 // level 1, level 2 as packed characters, file number) and whether one is
 // held: an overlay whose first record is the same writes no positional
 // labels.
-inline std::array<int32_t, 5> PRVREC{};
-inline bool PRVSET = false;
+using PrvRec = std::array<int32_t, 5>;
+extern PrvRec PRVREC;
+extern bool PRVSET;
 
 // The fronts, troughs, highs and lows of one front bulletin. Kinds in the
 // order cold, warm, occluded, stationary, trough; point i of front k of a

@@ -35,7 +35,7 @@ struct SndBlk {
 };
 
 extern SndBlk SNDBLK;
-inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
+extern bool SNDDBG; // the profile interpolator's intermediate trace lines
 // Pressure of the lifted index, the three characters after "LFTDX" of the
 // requested parameter while that request is analysed; blank (or 0) is
 // 500 hPa, as it is for every other analysis.

@@ -196,6 +196,6 @@ extern MscBlk MSCBLK;
 extern SubWin SUBWIN;
 extern ModBlk MODBLK;
 extern LblCom LBLCOM;
-inline bool LAMBPR = false; // both grids of an interpolation are Lambert conformal
+extern bool LAMBPR; // both grids of an interpolation are Lambert conformal
 
 } // namespace nimbo
