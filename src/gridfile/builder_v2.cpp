@@ -188,7 +188,7 @@ void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     GRDHDR.LSTREC = 0;
     KGDBLK.WAFSFLG = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
-    if (status >= 1 && status <= 3) {
+    if (status >= kOpenError && status <= kNavigationImpossible) {
         runlog::line((ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status).str());
         status = 999;
     }

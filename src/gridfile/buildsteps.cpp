@@ -8,6 +8,7 @@
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/state/run_flags.h"
 #include "core/text/charpack.h"
@@ -354,6 +355,15 @@ void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdr
 }
 
 int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
+    // A description with impossible numbers would place the field anywhere
+    // (or nowhere): the file is refused before anything navigates by it.
+    if (const std::string fault = description_fault(K); !fault.empty()) {
+        const std::string text =
+            "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " + fault + " - " + name.trimmed();
+        runlog::line(text);
+        show_error(text);
+        return kNavigationImpossible;
+    }
     const int32_t wafs = wafs_kind(K, GRDHDR.IMODEL, rules);
     if (wafs != 0) {
         runlog::line(wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");

@@ -25,7 +25,8 @@ enum BuildStatus : int32_t {
     kOpenError = 1,
     kGridNotListed = 2,
     kGridTableMissing = 3,
-    kInventoryMissing = 4
+    kInventoryMissing = 4,
+    kNavigationImpossible = 5
 };
 
 // The navigation noted at the start of a build, to tell whether the grid

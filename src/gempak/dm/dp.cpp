@@ -65,8 +65,8 @@ void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
              bool misflg, std::span<float> grid, int32_t& iret) {
     (void)misflg; // this packing has no missing points
-    iret = check_args(nbits == 16, scale != 0.0f && reals_ok(scale, qmin), idata, kxky, nbits,
-                      kxky, grid);
+    iret = check_args(nbits == 16, scale != 0.0f && reals_ok(scale, qmin), idata, kxky, nbits, kxky,
+                      grid);
     if (iret != 0) return;
     for (int32_t i = 0; i < kxky; ++i) {
         const auto w = static_cast<uint32_t>(idata[static_cast<std::size_t>(i / 2)]);

@@ -47,7 +47,10 @@ std::string packing_reals_fault(int32_t packing, std::span<const float> reals) {
     for (std::size_t k = 0; k < reals.size() && k < names.size(); ++k)
         if (!std::isfinite(reals[k]))
             return "ITS PACKING'S " + std::string(names[k]) + " IS NOT A NUMBER (" +
-                   (std::isnan(reals[k]) ? "NAN" : reals[k] > 0 ? "+INF" : "-INF") + ")";
+                   (std::isnan(reals[k]) ? "NAN"
+                    : reals[k] > 0       ? "+INF"
+                                         : "-INF") +
+                   ")";
     return {};
 }
 
@@ -63,8 +66,8 @@ int32_t check_numbers(int32_t packing, std::span<float> values) {
         }
     if (bad == 0) return 0;
     if (packing != 0) {
-        DMTBLK.refused_grid = "ITS PACKING GIVES " + std::to_string(bad) +
-                              " VALUES BEYOND SINGLE PRECISION";
+        DMTBLK.refused_grid =
+            "ITS PACKING GIVES " + std::to_string(bad) + " VALUES BEYOND SINGLE PRECISION";
         return -31;
     }
     if (bad == static_cast<int64_t>(values.size())) {
