@@ -354,6 +354,23 @@ void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdr
                    " FIELD(S) - FIRST FIELD: NAME,LEVEL,HOUR = " + first_error);
 }
 
+int64_t file_bytes(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<int64_t>(n);
+}
+
+int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have) {
+    if (have >= need) return 0;
+    const std::string text = file + " ENDS BEFORE ITS RECORDS DO: THEY NEED " +
+                             std::to_string(need) + " BYTES, IT HOLDS " + std::to_string(have) +
+                             " - IT WAS CUT SHORT";
+    runlog::line(text);
+    WTVLMLN(1, text);
+    show_error(text);
+    return kCutShort;
+}
+
 int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     // A description with impossible numbers would place the field anywhere
     // (or nowhere): the file is refused before anything navigates by it.

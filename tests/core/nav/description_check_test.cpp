@@ -24,57 +24,57 @@ Kgds described(std::initializer_list<std::pair<int, int32_t>> words) {
         k[static_cast<std::size_t>(w - 1)] = v;
     return k;
 }
-const Kgds kGfs = described({{1, 0},
-                             {2, 144},
-                             {3, 73},
-                             {4, 90000},
-                             {6, 128},
-                             {7, -90000},
-                             {8, -2500},
-                             {9, 2500},
-                             {10, 2500},
-                             {11, 64},
-                             {98, 2},
-                             {99, 3},
-                             {100, 3}});
-const Kgds kLambert = described({{1, 3},
-                                 {2, 2145},
-                                 {3, 1377},
-                                 {4, 20192},
-                                 {5, -121554},
-                                 {6, 128},
-                                 {7, -95000},
-                                 {8, 2540},
-                                 {9, 2540},
-                                 {11, 64},
-                                 {12, 25000},
-                                 {13, 25000}});
-const Kgds kMercator = described({{1, 1},
-                                  {2, 339},
-                                  {3, 224},
-                                  {4, 16977},
-                                  {5, -68028},
-                                  {6, 128},
-                                  {7, 19544},
-                                  {8, -63984},
-                                  {9, 20000},
-                                  {11, 64},
-                                  {12, 1250},
-                                  {13, 1267}});
-const Kgds kPolar = described({{1, 5},
-                               {2, 210},
-                               {3, 140},
-                               {4, -33185},
-                               {5, -22711},
-                               {6, 128},
-                               {7, 28000},
-                               {8, 47625},
-                               {9, 47625},
-                               {10, 128},
-                               {11, 64}});
+const Kgds kGfsRun = described({{1, 0},
+                                {2, 144},
+                                {3, 73},
+                                {4, 90000},
+                                {6, 128},
+                                {7, -90000},
+                                {8, -2500},
+                                {9, 2500},
+                                {10, 2500},
+                                {11, 64},
+                                {98, 2},
+                                {99, 3},
+                                {100, 3}});
+const Kgds kNdfdLambert = described({{1, 3},
+                                     {2, 2145},
+                                     {3, 1377},
+                                     {4, 20192},
+                                     {5, -121554},
+                                     {6, 128},
+                                     {7, -95000},
+                                     {8, 2540},
+                                     {9, 2540},
+                                     {11, 64},
+                                     {12, 25000},
+                                     {13, 25000}});
+const Kgds kNdfdMercator = described({{1, 1},
+                                      {2, 339},
+                                      {3, 224},
+                                      {4, 16977},
+                                      {5, -68028},
+                                      {6, 128},
+                                      {7, 19544},
+                                      {8, -63984},
+                                      {9, 20000},
+                                      {11, 64},
+                                      {12, 1250},
+                                      {13, 1267}});
+const Kgds kSouthPolar = described({{1, 5},
+                                    {2, 210},
+                                    {3, 140},
+                                    {4, -33185},
+                                    {5, -22711},
+                                    {6, 128},
+                                    {7, 28000},
+                                    {8, 47625},
+                                    {9, 47625},
+                                    {10, 128},
+                                    {11, 64}});
 
 TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
-    for (const Kgds& k : {kGfs, kLambert, kMercator, kPolar})
+    for (const Kgds& k : {kGfsRun, kNdfdLambert, kNdfdMercator, kSouthPolar})
         EXPECT_EQ(nimbo::description_fault(k), "") << k[0];
     const struct {
         const Kgds& sound;
@@ -82,30 +82,30 @@ TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
         int32_t value;
         const char* said;
     } cases[] = {
-        {kGfs, 4, 95000, "ITS LATITUDE (WORD 4) IS 95.000 DEGREES"},
-        {kGfs, 9, 0, "ITS LATITUDE STEP (WORD 9) IS 0.000 DEGREES"},
-        {kGfs, 10, -2500, "ITS LONGITUDE STEP (WORD 10) IS -2.500 DEGREES"},
-        {kGfs, 10, 720000, "ITS LONGITUDE STEP (WORD 10) IS 720.000 DEGREES"},
-        {kGfs, 9, 5000, "ITS 73 ROWS 5.000 DEGREES APART (WORD 9) SPAN MORE THAN 180 DEGREES"},
-        {kGfs, 8, INT_MAX, "ITS LONGITUDE (WORD 8) IS 2147483.647 DEGREES"},
-        {kGfs, 2, INT_MAX, "ITS COLUMN COUNT (WORD 2) IS 2147483647"},
-        {kGfs, 3, 0, "ITS ROW COUNT (WORD 3) IS 0"},
-        {kGfs, 11, 65536, "ITS SCANNING MODE (WORD 11) IS 65536"},
+        {kGfsRun, 4, 95000, "ITS LATITUDE (WORD 4) IS 95.000 DEGREES"},
+        {kGfsRun, 9, 0, "ITS LATITUDE STEP (WORD 9) IS 0.000 DEGREES"},
+        {kGfsRun, 10, -2500, "ITS LONGITUDE STEP (WORD 10) IS -2.500 DEGREES"},
+        {kGfsRun, 10, 720000, "ITS LONGITUDE STEP (WORD 10) IS 720.000 DEGREES"},
+        {kGfsRun, 9, 5000, "ITS 73 ROWS 5.000 DEGREES APART (WORD 9) SPAN MORE THAN 180 DEGREES"},
+        {kGfsRun, 8, INT_MAX, "ITS LONGITUDE (WORD 8) IS 2147483.647 DEGREES"},
+        {kGfsRun, 2, INT_MAX, "ITS COLUMN COUNT (WORD 2) IS 2147483647"},
+        {kGfsRun, 3, 0, "ITS ROW COUNT (WORD 3) IS 0"},
+        {kGfsRun, 11, 65536, "ITS SCANNING MODE (WORD 11) IS 65536"},
         // A globe whose first row or column moved alone.
-        {kGfs, 7, 0,
+        {kGfsRun, 7, 0,
          "ITS LATITUDES (WORDS 7 AND 4) 0.000 AND 90.000 ARE NOT 72 STEPS OF 2.500 DEGREES "
          "(WORD 9) APART"},
-        {kGfs, 5, 95000,
+        {kGfsRun, 5, 95000,
          "ITS LONGITUDES (WORDS 5 AND 8) 95.000 AND -2.500 ARE NOT 143 STEPS OF 2.500 DEGREES "
          "(WORD 10) APART"},
-        {kLambert, 12, INT_MIN, "ITS TANGENT LATITUDE (WORD 12) IS -2147483.648 DEGREES"},
-        {kLambert, 8, 0, "ITS GRID LENGTH (WORD 8) IS 0 M"},
-        {kLambert, 9, 95000, "ITS 1377 ROWS 95000 M APART (WORD 9) SPAN MORE THAN THE EARTH'S"},
-        {kLambert, 10, -2500, "ITS PROJECTION CENTRE FLAGS (WORD 10) IS -2500"},
-        {kMercator, 4, 90000, "ITS LATITUDE (WORD 4) IS 90.000 DEGREES"},
-        {kMercator, 12, -1250, "ITS GRID LENGTH (WORD 12) IS -1250 M"},
-        {kPolar, 7, 720000, "ITS ORIENTATION LONGITUDE (WORD 7) IS 720.000 DEGREES"},
-        {kPolar, 4, 90000, "ITS POINT AT COLUMN 1, ROW 1 LIES NOWHERE ON THE EARTH"},
+        {kNdfdLambert, 12, INT_MIN, "ITS TANGENT LATITUDE (WORD 12) IS -2147483.648 DEGREES"},
+        {kNdfdLambert, 8, 0, "ITS GRID LENGTH (WORD 8) IS 0 M"},
+        {kNdfdLambert, 9, 95000, "ITS 1377 ROWS 95000 M APART (WORD 9) SPAN MORE THAN THE EARTH'S"},
+        {kNdfdLambert, 10, -2500, "ITS PROJECTION CENTRE FLAGS (WORD 10) IS -2500"},
+        {kNdfdMercator, 4, 90000, "ITS LATITUDE (WORD 4) IS 90.000 DEGREES"},
+        {kNdfdMercator, 12, -1250, "ITS GRID LENGTH (WORD 12) IS -1250 M"},
+        {kSouthPolar, 7, 720000, "ITS ORIENTATION LONGITUDE (WORD 7) IS 720.000 DEGREES"},
+        {kSouthPolar, 4, 90000, "ITS POINT AT COLUMN 1, ROW 1 LIES NOWHERE ON THE EARTH"},
     };
     for (const auto& c : cases) {
         Kgds k = c.sound;
@@ -115,7 +115,7 @@ TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
             << nimbo::description_fault(k);
     }
     // Tangent latitudes whose cone does not open.
-    Kgds flat = kLambert;
+    Kgds flat = kNdfdLambert;
     flat[11] = 30000;
     flat[12] = -30000;
     EXPECT_EQ(nimbo::description_fault(flat),
