@@ -66,8 +66,8 @@ int32_t check_numbers(int32_t packing, std::span<float> values) {
         }
     if (bad == 0) return 0;
     if (packing != 0) {
-        DMTBLK.refused_grid =
-            "ITS PACKING GIVES " + std::to_string(bad) + " VALUES BEYOND SINGLE PRECISION";
+        DMTBLK.refused_grid = "ITS PACKING GIVES " + std::to_string(bad) +
+                              " VALUES THAT ARE NO NUMBER (NAN, OR BEYOND SINGLE PRECISION)";
         return -31;
     }
     if (bad == static_cast<int64_t>(values.size())) {
