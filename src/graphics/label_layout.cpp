@@ -1,12 +1,23 @@
 #include "graphics/label_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
 #include "core/state/panels.h"
+#include "core/state/request.h"
+#include "graphics/records.h"
+#include "kit/surface.h"
 
 namespace nimbo {
+
+PixelBox extent_of(std::span<const PixelPoint> points) {
+    PixelBox b{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
+    for (const PixelPoint& p : points)
+        b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    return b;
+}
 
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
     if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
@@ -376,10 +387,24 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 }
 
 PixelBox label_area() {
-    constexpr int32_t kTitleRows = 4; // the three default title lines and a gap
+    constexpr int32_t kTitleRows = 3; // the default title lines of a group
+    const std::string_view line = CMDLINE.view();
+    const auto groups = 1 + static_cast<int32_t>(std::count(line.begin(), line.end(), '&'));
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    const auto rows = static_cast<float>(kTitleRows * PNLBLK.row_height);
+    const auto rows = static_cast<float>((kTitleRows * groups + 1) * PNLBLK.row_height);
     return {0, 0, W, std::max(0.0f, H - rows)};
+}
+
+void clear_label_box(const PixelBox& box) {
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    if (!(W > 0) || !(H > 0)) return;
+    const float x0 = box.x0 / W, x1 = box.x1 / W, y0 = box.y0 / H, y1 = box.y1 / H;
+    const std::array<float, 4> x{x0, x1, x1, x0}, y{y0, y0, y1, y1};
+    const int32_t colour = InfoGrScreen(35);
+    IGrColourN(CLRSTA.background_rgb);
+    IGrFillPattern(4);
+    IGrPolygon(x, y);
+    IGrColourN(colour);
 }
 
 } // namespace nimbo
