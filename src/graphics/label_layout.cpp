@@ -390,9 +390,14 @@ PixelBox label_area() {
     constexpr int32_t kTitleRows = 3; // the default title lines of a group
     const std::string_view line = CMDLINE.view();
     const auto groups = 1 + static_cast<int32_t>(std::count(line.begin(), line.end(), '&'));
-    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    const auto rows = static_cast<float>((kTitleRows * groups + 1) * PNLBLK.row_height);
-    return {0, 0, W, std::max(0.0f, H - rows)};
+    const PnlBlk& p = PNLBLK;
+    const auto W = static_cast<float>(p.width), H = static_cast<float>(p.height);
+    // The text rows count down from the top of the rows that fit; the
+    // title's first line is the second row. Above it the first row, below
+    // its last line a gap of a row.
+    const float rest = H - p.rows_fit * static_cast<float>(p.row_height);
+    const auto rows = static_cast<float>((kTitleRows * groups + 3) * p.row_height);
+    return {0, 0, W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
 }
 
 void clear_label_box(const PixelBox& box) {

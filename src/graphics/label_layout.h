@@ -151,8 +151,8 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 
 // The part of the picture (pixels, y up) that labels may take: the plot
 // area but the rows at its top that the title lines of every group of the
-// command line take (three lines a group, and a gap), since each group's
-// title, written after it, clears its rows.
+// command line take (three lines a group from the second text row, and a
+// gap), since each group's title, written after it, clears its rows.
 PixelBox label_area();
 
 // Clears a label's box (pixels, y up) to the picture's background, so that
