@@ -20,6 +20,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "graphics/label_layout.h"
 #include "gridfile/records.h"
 #include "kit/image.h"
 #include "kit/menu_state.h"
@@ -38,6 +39,7 @@
 #include "sounding/records.h"
 #include "support/fixtures.h"
 #include "support/hourly_file.h"
+#include "support/label_checks.h"
 
 using namespace nimbo;
 namespace fs = std::filesystem;
@@ -420,6 +422,12 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
             if (background.pixel(x, y) != drawn_over.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, background.width() * background.height() / 4);
+
+    // Its labels, and the values of another field over it, apart from
+    // every other.
+    ASSERT_EQ(run("TEMP DATO & TEMP"), 0);
+    nimbo::testing::expect_labels_clear(LABEL_BOARD);
+    EXPECT_GT(LABEL_BOARD.boxes().size(), 30u);
 }
 
 // The background's frame: a vertical hour line at every hour of the
