@@ -1,14 +1,11 @@
 #include "graphics/label_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numeric>
 
 #include "core/state/panels.h"
 #include "core/state/request.h"
-#include "graphics/records.h"
-#include "kit/surface.h"
 
 namespace nimbo {
 
@@ -398,18 +395,6 @@ PixelBox label_area() {
     const float rest = H - p.rows_fit * static_cast<float>(p.row_height);
     const auto rows = static_cast<float>((kTitleRows * groups + 3) * p.row_height);
     return {0, 0, W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
-}
-
-void clear_label_box(const PixelBox& box) {
-    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    if (!(W > 0) || !(H > 0)) return;
-    const float x0 = box.x0 / W, x1 = box.x1 / W, y0 = box.y0 / H, y1 = box.y1 / H;
-    const std::array<float, 4> x{x0, x1, x1, x0}, y{y0, y0, y1, y1};
-    const int32_t colour = InfoGrScreen(35);
-    IGrColourN(CLRSTA.background_rgb);
-    IGrFillPattern(4);
-    IGrPolygon(x, y);
-    IGrColourN(colour);
 }
 
 } // namespace nimbo

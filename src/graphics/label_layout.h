@@ -155,11 +155,6 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 // gap), since each group's title, written after it, clears its rows.
 PixelBox label_area();
 
-// Clears a label's box (pixels, y up) to the picture's background, so that
-// nothing drawn before it (map outlines, another field's lines or fill)
-// crosses the label written there.
-void clear_label_box(const PixelBox& box);
-
 // The lines and labels of the picture being drawn, a field a plot; a new
 // picture empties it.
 extern LineIndex LABEL_BOARD;

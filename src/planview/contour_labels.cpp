@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/state/panels.h"
+#include "graphics/fill.h"
 
 namespace nimbo {
 

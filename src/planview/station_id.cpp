@@ -6,6 +6,7 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
+#include "graphics/fill.h"
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"

@@ -53,16 +53,18 @@ GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
 // Draws the first n points of the lists (grid units) as one polyline, each
 // segment in the band colour of the speed when the fill is on, and tells
 // the picture's label layout of it; a glyph that would cross the label of
-// a field drawn before is left out, as a glyph cut there would misread.
+// a field drawn before, or reach into the title rows (whose lines are
+// written over it), is left out, as a glyph cut there would misread.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
-                const SpeedFill& fill, float w, bool first_pass) {
+                const SpeedFill& fill, float w, bool first_pass, float title_rows) {
     if (n < 1) return;
     CTRANS(x, y, n, nx, ny);
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     std::vector<PixelPoint> pixels(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < pixels.size(); ++k)
         pixels[k] = {x[k] * W, y[k] * H};
-    if (LABEL_BOARD.any_box_meets(extent_of(pixels))) return;
+    const PixelBox extent = extent_of(pixels);
+    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent)) return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
         fill.band_colour(w);
@@ -175,6 +177,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     // Glyphs at every grid point would be a mat on a fine grid: they are
     // thinned by their own size, whatever the grid.
     const GlyphLattice lattice = lattice_of(nx, ny, barbs);
+    const float title_rows = label_area().y1;
     for (int32_t p = 1; p <= 5; ++p) {
         const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
         const float before = M * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
@@ -198,7 +201,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
                 const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
                                         : arrow_points(u, v, M, mirrored, P0, x, y, lattice.unit);
-                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before);
+                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, title_rows);
             }
     }
     LABEL_BOARD.new_field();

@@ -15,6 +15,7 @@
 #include "core/state/panels.h"
 #include "core/state/settings.h"
 #include "graphics/colours.h"
+#include "graphics/fill.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"

@@ -228,11 +228,13 @@ TEST_F(WindDisplay, CalmOrMissingFieldsDrawNothing) {
                 p.set(i, j, value, value);
         EXPECT_EQ(arrowx(p), 0u);
     }
-    Pair thin(1, 6); // one column: barbs where points exist
+    // One column: barbs where points exist, five passes each, but the top
+    // point's, whose barb would reach into the title rows.
+    Pair thin(1, 6);
     WINBLK.vector_kind = 1;
     for (int32_t j = 0; j < 6; ++j)
         thin.set(0, j, 15, 0);
-    EXPECT_EQ(arrowx(thin), 30u);
+    EXPECT_EQ(arrowx(thin), 25u);
 }
 
 TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
