@@ -19,7 +19,7 @@ class Chain {
     Chain() = default;
     // `above` is scratch the chain may fill while it runs.
     Chain(EnergyPlan& plan, std::vector<double>& above)
-        : plan_(&plan), above_(&above), n_(plan.cin), below_lfc_(plan.cin) {}
+        : plan_(&plan), above_(&above), n_(plan.cin) {}
 
     // The lift the chain waits for: from (P, t) to P2.
     void request(float& P, float& t, float& P2) const {
@@ -44,18 +44,20 @@ class Chain {
     bool finish(float cape, float cin) {
         plan_->cape = cape;
         plan_->cin = cin;
-        plan_->cin_below_lfc = cape == 0.0f ? 0.0f : below_lfc_;
+        plan_->lfc = found_    ? EnergyPlan::Lfc::kFound
+                     : unsure_ ? EnergyPlan::Lfc::kUnsure
+                               : EnergyPlan::Lfc::kNone;
         return true;
     }
-    // A layer's energy on the way up: its negative part counts below the
-    // lowest level of free convection, until the first buoyant layer.
-    void below_lfc(float e) {
-        if (free_) return;
-        if (e > 0.0f)
-            free_ = true;
-        else
-            below_lfc_ += e;
+    // The layer from prev_ up to (p, tv, te), of energy e: where the parcel
+    // turns buoyant in it (as the full lift tests it), the full lift
+    // searches an LFC from this layer up.
+    void turns(float e, float p, float tv, float te) {
+        const float elast = e_;
+        e_ = e;
+        if (e >= 0.0f && elast <= 0.0f) (step_meets_buoyancy(p, tv, te) ? found_ : unsure_) = true;
     }
+    bool step_meets_buoyancy(float p, float tv, float te) const;
 
     bool cannot_reach();
     bool bound_above();
@@ -69,9 +71,30 @@ class Chain {
     std::size_t k_ = 0;
     Point prev_{};
     float q_ = 0.0f, n_ = 0.0f;
-    float below_lfc_ = 0.0f;
-    bool free_ = false;
+    float e_ = 0.0f; // the last layer's energy
+    // Layers where the parcel turns buoyant: one where a step of the full
+    // lift's search surely finds it buoyant, one where that is not sure.
+    bool found_ = false, unsure_ = false;
 };
+
+// The full lift's search for the LFC steps up from the layer's bottom in 5
+// hPa, the parcel lifted from the layer's top: whether one of its steps
+// inside the layer surely finds the parcel buoyant. The buoyancy at a step
+// is taken linear in ln p between the layer's ends; the margin holds the
+// lifts' precision (the saturated lift stops at corrections of 0.1 K) and
+// the buoyancy's curvature over the layer.
+bool Chain::step_meets_buoyancy(float p, float tv, float te) const {
+    const Point& a = prev_;
+    const double b1 = static_cast<double>(a.tv) - a.te;
+    const double b2 = static_cast<double>(tv) - te;
+    const double depth = std::log(static_cast<double>(a.p) / p);
+    const double margin = 0.25 + 5.0 * depth * depth;
+    if (b1 > margin) return true; // the first step is the bottom itself
+    if (!(b2 > margin) || !(depth > 0.0)) return false;
+    for (float s = a.p - 5.0f; s >= p; s -= 5.0f)
+        if (b1 + (b2 - b1) * std::log(static_cast<double>(a.p) / s) / depth > margin) return true;
+    return false;
+}
 
 bool Chain::deliver(float t, float tv) {
     const EnergyPlan& plan = *plan_;
@@ -89,17 +112,17 @@ bool Chain::deliver(float t, float tv) {
         float cape = q_, cin = n_;
         if (plan.top_known) {
             const float e = layer_energy(prev_.z, prev_.tv, prev_.te, plan.zt, tv, plan.tvt);
-            below_lfc(e);
+            turns(e, plan.pt, tv, plan.tvt);
             if (e > 0.0f)
                 cape += e;
             else if (plan.pt > 600.0f)
                 cin += e;
         }
-        return finish(cape, cape == 0.0f ? 0.0f : cin);
+        return finish(cape, cape < kNoCinBelow ? 0.0f : cin);
     }
     const EnergyPlan::Level& l = plan.levels[k_];
     const float e = layer_energy(prev_.z, prev_.tv, prev_.te, l.z, tv, l.te);
-    below_lfc(e);
+    turns(e, l.p, tv, l.te);
     if (e > 0.0f)
         q_ += e;
     else if (l.p > 500.0f)
