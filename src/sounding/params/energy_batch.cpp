@@ -44,6 +44,7 @@ class Chain {
     bool finish(float cape, float cin) {
         plan_->cape = cape;
         plan_->cin = cin;
+        if (!std::isnan(awaited_)) unsure_ = true;
         plan_->lfc = found_    ? EnergyPlan::Lfc::kFound
                      : unsure_ ? EnergyPlan::Lfc::kUnsure
                                : EnergyPlan::Lfc::kNone;
@@ -55,9 +56,14 @@ class Chain {
     void turns(float e, float p, float tv, float te) {
         const float elast = e_;
         e_ = e;
-        if (e >= 0.0f && elast <= 0.0f) (step_meets_buoyancy(p, tv, te) ? found_ : unsure_) = true;
+        if (!std::isnan(awaited_)) follow(p, tv, te);
+        if (e >= 0.0f && elast <= 0.0f) search_from(p, tv, te);
     }
-    bool step_meets_buoyancy(float p, float tv, float te) const;
+    // The search from prev_, the bottom of the layer up to (p, tv, te).
+    void search_from(float p, float tv, float te);
+    // A search whose next step lies above the layer it started in, at
+    // awaited_: the next layer, up to (p, tv, te).
+    void follow(float p, float tv, float te);
 
     bool cannot_reach();
     bool bound_above();
@@ -75,25 +81,70 @@ class Chain {
     // Layers where the parcel turns buoyant: one where a step of the full
     // lift's search surely finds it buoyant, one where that is not sure.
     bool found_ = false, unsure_ = false;
+    float awaited_ = std::numeric_limits<float>::quiet_NaN();
 };
 
-// The full lift's search for the LFC steps up from the layer's bottom in 5
-// hPa, the parcel lifted from the layer's top: whether one of its steps
-// inside the layer surely finds the parcel buoyant. The buoyancy at a step
-// is taken linear in ln p between the layer's ends; the margin holds the
-// lifts' precision (the saturated lift stops at corrections of 0.1 K) and
-// the buoyancy's curvature over the layer.
-bool Chain::step_meets_buoyancy(float p, float tv, float te) const {
+namespace {
+
+// The full lift's search for the LFC steps up from the bottom of a layer
+// where the parcel turns buoyant, in 5 hPa, the parcel lifted from the
+// layer's top: the chain tells whether one of its steps surely finds the
+// parcel buoyant. Lifted back to a pressure the chain passed, the parcel
+// lies within 0.02 K of the chain's (the saturated lift stops at
+// corrections of 0.1 K): the margin is three times that. Inside a layer the
+// buoyancy is taken linear in pressure between its ends, with a wider
+// margin for its curvature over the layer; so, where the top is buoyant and
+// the bottom is not, the highest step inside the layer is the most buoyant.
+constexpr double kLiftMargin = 0.06;
+
+double layer_margin(float bottom, float top) {
+    const double depth = (static_cast<double>(bottom) - top) / top;
+    return kLiftMargin + 30.0 * depth * depth;
+}
+
+// The buoyancy at pressure s of a layer from (p1, b1) up to (p2, b2),
+// linear in pressure.
+double buoyancy_at(float p1, double b1, float p2, double b2, double s) {
+    return b1 + (b2 - b1) * (p1 - s) / (static_cast<double>(p1) - p2);
+}
+
+} // namespace
+
+void Chain::search_from(float p, float tv, float te) {
     const Point& a = prev_;
     const double b1 = static_cast<double>(a.tv) - a.te;
     const double b2 = static_cast<double>(tv) - te;
-    const double depth = std::log(static_cast<double>(a.p) / p);
-    const double margin = 0.25 + 5.0 * depth * depth;
-    if (b1 > margin) return true; // the first step is the bottom itself
-    if (!(b2 > margin) || !(depth > 0.0)) return false;
-    for (float s = a.p - 5.0f; s >= p; s -= 5.0f)
-        if (b1 + (b2 - b1) * std::log(static_cast<double>(a.p) / s) / depth > margin) return true;
-    return false;
+    if (b1 > kLiftMargin) { // the first step is the bottom itself
+        found_ = true;
+        return;
+    }
+    const double margin = layer_margin(a.p, p);
+    if (!(b2 > margin) || !(a.p > p)) {
+        unsure_ = true;
+        return;
+    }
+    const double highest = std::floor((static_cast<double>(a.p) - p) / 5.0) * 5.0;
+    if (highest > 0.0)
+        (buoyancy_at(a.p, b1, p, b2, a.p - highest) > margin ? found_ : unsure_) = true;
+    else
+        awaited_ = a.p - 5.0f; // no step inside the layer but its bottom
+}
+
+void Chain::follow(float p, float tv, float te) {
+    const Point& a = prev_;
+    const double b1 = static_cast<double>(a.tv) - a.te;
+    const double b2 = static_cast<double>(tv) - te;
+    const double margin = layer_margin(a.p, p);
+    if (!(b1 > margin) || !(a.p > p)) {
+        unsure_ = true;
+    } else if (awaited_ >= p) {
+        (buoyancy_at(a.p, b1, p, b2, awaited_) > margin ? found_ : unsure_) = true;
+    } else if (b2 > margin) {
+        return; // still buoyant below the step
+    } else {
+        unsure_ = true;
+    }
+    awaited_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 bool Chain::deliver(float t, float tv) {
