@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "column_file.h"
 #include "command/records.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/stability.h"
 #include "fields/routes.h"
-#include "gridfile/opener.h"
-#include "gridfile/records.h"
-#include "kit/paths.h"
 #include "kit/runlog.h"
 #include "panel.h"
 #include "pgdwriter/writer.h"
-#include "sample_folder.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "sounding_profiles.h"
@@ -95,11 +92,6 @@ using nimbo::bench::SoundingProfile;
 constexpr int32_t kWordNx = 400, kWordNy = 300, kWordLevels = 40;
 constexpr std::size_t kWordPoints = static_cast<std::size_t>(kWordNx) * kWordNy;
 
-std::string word_level(int32_t k) {
-    const std::string v = std::to_string(1000 - 25 * k);
-    return std::string(4 - v.size(), ' ') + v;
-}
-
 // Column c (1 height, 2 temperature, 3 dew point, 4 direction, 5 speed) of
 // a profile at p: linear in ln p between the nearest levels with a value;
 // beyond them the end's value, heights carried on hypsometrically.
@@ -138,17 +130,7 @@ bool open_cape_file() {
     opened_in = nimbo::bench::bench_folder_visit();
     const auto& profiles = nimbo::bench::sounding_profiles();
     if (profiles.empty()) return ok = false;
-    nimbo::pgdwriter::FileSpec s;
-    s.kgds[1] = kWordNx;
-    s.kgds[2] = kWordNy;
-    s.kgds[3] = 20000;
-    s.kgds[4] = -130000;
-    s.kgds[5] = 128;
-    s.kgds[6] = 20000 + 100 * (kWordNy - 1);
-    s.kgds[7] = -130000 + 100 * (kWordNx - 1);
-    s.kgds[8] = 100;
-    s.kgds[9] = 100;
-    s.kgds[10] = 64;
+    nimbo::pgdwriter::FileSpec s = nimbo::bench::latlon_spec(kWordNx, kWordNy, 100);
     const auto field = [&](const std::string& param, const std::string& level, auto value) {
         std::vector<float> per(profiles.size());
         for (std::size_t k = 0; k < profiles.size(); ++k)
@@ -167,7 +149,7 @@ bool open_cape_file() {
     field("DWPT", " SFC", [&](const SoundingProfile& p) { return kelvin(p[0][3]); });
     for (int32_t k = 0; k < kWordLevels; ++k) {
         const float pk = static_cast<float>(1000 - 25 * k);
-        const std::string lv = word_level(k);
+        const std::string lv = nimbo::bench::level_code(k);
         field("HGHT", lv, [&](const SoundingProfile& p) { return profile_at(p, pk, 1); });
         field("TEMP", lv, [&](const SoundingProfile& p) { return kelvin(profile_at(p, pk, 2)); });
         field("DWPT", lv, [&](const SoundingProfile& p) { return kelvin(profile_at(p, pk, 3)); });
@@ -179,20 +161,8 @@ bool open_cape_file() {
         field("UGRD", lv, [&](const SoundingProfile& p) { return wind(p, true); });
         field("VGRD", lv, [&](const SoundingProfile& p) { return wind(p, false); });
     }
-    if (!nimbo::pgdwriter::write_pgd2(nimbo::resolve("SOUNDINGS.PGD"), s).ok) return ok = false;
-    nimbo::DIRBUILD = {};
-    nimbo::OPNSTA = {};
-    nimbo::CMDLINE = "OPEN SOUNDINGS.PGD";
-    int32_t nx = 0, ny = 0, status = 999;
-    GRDOPN(true, nx, ny, status);
-    ok = status == 0 && nx == kWordNx && ny == kWordNy;
-    nimbo::GRDHDR.nx = kWordNx;
-    nimbo::GRDHDR.ny = kWordNy;
-    nimbo::SUBWIN = {1, kWordNx, 1, kWordNy, 1};
-    nimbo::SPCBLK.IFHR = 0;
+    ok = nimbo::bench::write_and_open("SOUNDINGS.PGD", s);
     nimbo::SPCBLK.LVL = nimbo::C4(" 500");
-    nimbo::SPCBLK.layer_word = nimbo::LEVL;
-    nimbo::SPCBLK.time_word = nimbo::TNONE;
     return ok;
 }
 

@@ -31,21 +31,30 @@ struct Column {
     double sfc, sb_cape, sb_cin, mu_cape, mu_cin, mu_start;
 };
 
-std::vector<Column> reference_columns() {
-    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib/gfs_cape_metpy.csv");
-    std::vector<Column> out;
+// The rows of a reference file of the run (its header line left out), each
+// read by `read` from the line's fields.
+template <class Row, class Read>
+std::vector<Row> reference_rows(const std::string& name, Read read) {
+    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib" / name);
+    std::vector<Row> out;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::replace(line.begin(), line.end(), ',', ' ');
         std::istringstream s(line);
-        Column c{};
+        Row r{};
+        read(s, r);
+        if (s) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Column> reference_columns() {
+    return reference_rows<Column>("gfs_cape_metpy.csv", [](std::istream& s, Column& c) {
         double i, j, t, td, levels;
         s >> c.lat >> c.lon >> i >> j >> c.sfc >> t >> td >> levels >> c.sb_cape >> c.sb_cin >>
             c.mu_cape >> c.mu_cin >> c.mu_start;
-        if (s) out.push_back(c);
-    }
-    return out;
+    });
 }
 
 double median(std::vector<double> v) {
@@ -108,19 +117,11 @@ struct SharppyColumn {
 };
 
 std::vector<SharppyColumn> sharppy_columns() {
-    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib/gfs_cape_sharppy.csv");
-    std::vector<SharppyColumn> out;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::replace(line.begin(), line.end(), ',', ' ');
-        std::istringstream s(line);
-        SharppyColumn c{};
-        s >> c.i >> c.j >> c.lat >> c.lon >> c.cape[0] >> c.cin[0] >> c.cape[1] >> c.cin[1] >>
-            c.cape[2] >> c.cin[2] >> c.mu_start;
-        if (s) out.push_back(c);
-    }
-    return out;
+    return reference_rows<SharppyColumn>(
+        "gfs_cape_sharppy.csv", [](std::istream& s, SharppyColumn& c) {
+            s >> c.i >> c.j >> c.lat >> c.lon >> c.cape[0] >> c.cin[0] >> c.cape[1] >> c.cin[1] >>
+                c.cape[2] >> c.cin[2] >> c.mu_start;
+        });
 }
 
 // CAPE and CIN of the three parcels on all 10,512 columns of the run with
