@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -277,6 +278,51 @@ bool Collector::build_heights() {
 }
 
 } // namespace
+
+namespace nimbo {
+
+namespace {
+
+// Stores below this size are left to the heap as they come and go.
+constexpr std::size_t kKeptStore = std::size_t(1) << 20;
+
+struct KeptStore {
+    std::mutex lock;
+    void* data = nullptr;
+    std::size_t bytes = 0;
+};
+
+KeptStore& kept_store() {
+    static KeptStore* kept = new KeptStore; // lives past the stores freed at exit
+    return *kept;
+}
+
+} // namespace
+
+void* column_store_allocate(std::size_t bytes) {
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.data != nullptr && kept.bytes == bytes) {
+        void* p = kept.data;
+        kept.data = nullptr;
+        return p;
+    }
+    return ::operator new(bytes);
+}
+
+void column_store_free(void* p, std::size_t bytes) noexcept {
+    if (bytes < kKeptStore) {
+        ::operator delete(p);
+        return;
+    }
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    ::operator delete(kept.data);
+    kept.data = p;
+    kept.bytes = bytes;
+}
+
+} // namespace nimbo
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
                std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,

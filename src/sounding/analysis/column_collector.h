@@ -20,19 +20,32 @@ inline constexpr int32_t kColumnSlots = 10;
 // point (C), wind components (m/s); 7 to 9 are not written, 10 is scratch.
 enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd, kColVgrd };
 
+// The memory of column stores. The store a collection leaves is kept for
+// the next one of the same size: a grid's columns are collected anew for
+// every word drawn (each level, hour and parcel), and fresh memory costs a
+// page fault every 4 KiB, nearly as much as the collection's reads. One
+// store is kept, its pages as the last collection wrote them.
+void* column_store_allocate(std::size_t bytes);
+void column_store_free(void* p, std::size_t bytes) noexcept;
+
 // An allocator whose elements are left as allocated where no value is
 // given: a grid's column store is written level by level as it is
 // collected, never filled beforehand (that pass cost as much as the
 // collection; the slots a collection leaves unwritten are never read).
-template <class T> struct UninitializedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+template <class T> struct UninitializedAllocator {
+    using value_type = T;
     UninitializedAllocator() = default;
     template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(column_store_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { column_store_free(p, n * sizeof(T)); }
     template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
         ::new (static_cast<void*>(p)) U;
     }
     template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const UninitializedAllocator<U>&) const noexcept {
+        return true;
     }
 };
 using ColumnStore = std::vector<float, UninitializedAllocator<float>>;
