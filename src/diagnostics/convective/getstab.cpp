@@ -59,10 +59,15 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         return finish();
     }
 
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     int32_t nlev = 0;
     LevelColumn codes{};
-    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status);
+    // The winds only for the words that read them: the shear term of the
+    // bulk Richardson number and the profile analysis.
+    const bool winds =
+        entry->routine == StabRoutine::kBrch || entry->source == StabSource::kProfile;
+    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status, winds);
     if (status != 0) {
         runlog::line(std::string(kUnable) +
                      (status == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));

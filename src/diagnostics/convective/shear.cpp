@@ -168,8 +168,7 @@ bool choose_layer(std::string_view w, const C4& btm, const C4& top, ShearLayer& 
 // bottom up, each with the pressure and wind of one isentropic walk and the
 // height of the surface (a quantity refused stays missing). The level
 // count.
-int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
-                           std::vector<float>& column) {
+int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny, ColumnStore& column) {
     const auto bottom = static_cast<int32_t>(layer.bottom), top = static_cast<int32_t>(layer.top);
     const int32_t n =
         bottom >= 0 && top <= 999 && top >= bottom ? (top - bottom) / kThetaStep + 1 : 0;
@@ -346,7 +345,8 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
 
     // The columns from the ground up, the surface level first (the
     // surface wind is the 10 m wind where the file has no other).
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     int32_t nlev = 0;
     if (layer.kind == ShearLayerKind::kIsentropic) {
         nlev = isentropic_columns(layer, nx, ny, column);
