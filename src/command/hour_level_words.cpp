@@ -13,6 +13,7 @@
 #include "command/records.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "core/text/strings.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -83,6 +84,7 @@ int32_t trailing_word(FlagCall& c) {
     if (back1 == "SFHR" || back1 == "FHOR") {
         if (const auto h = hour_value(w)) {
             c.hour = SPCBLK.IFHR = *h;
+            LINE_NAMED_HOUR = true;
             SPCBLK.time_word = TNONE;
             char status = ' ';
             SAVLVTM(status);
@@ -99,6 +101,7 @@ int32_t trailing_word(FlagCall& c) {
     }
     if (back1 == "SLVL") {
         c.level = level_code(w.view());
+        LINE_NAMED_LEVEL = true;
         SPCBLK.layer_word = LEVL;
         runlog::line("SLVL=" + c.level.str());
         return keyword_result(c, i - 1, 1);
@@ -282,12 +285,14 @@ int32_t level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
     if (is_level_word(w)) {
         c.level = level_code(w.view());
+        LINE_NAMED_LEVEL = true;
         return kFlagHandled;
     }
     int16_t hour = 0, kind = 999;
     INTFHR(w, hour, kind);
     if (kind != 0) return 0;
     c.hour = hour;
+    LINE_NAMED_HOUR = true;
     SPCBLK.time_word = TNONE;
     return kFlagHandled;
 }
