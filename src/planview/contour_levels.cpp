@@ -1,7 +1,10 @@
 #include "planview/contour_levels.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -94,6 +97,8 @@ LevelStart level_start(double F, double step, float R) {
 
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call) {
     WinBlk& w = WINBLK;
+    const float asked = interval;
+    w.interval_drawn_instead = 0;
     ContourPlan p;
     p.AM = AM;
     p.AX = AX;
@@ -176,7 +181,23 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     p.V0 = V0;
     p.Y = Y;
     p.ok = true;
+    // An interval asked for and not drawn is said, on screen and in the
+    // title: the picture must not claim what it does not show.
+    if (asked > 0.001f && std::fabs(p.interval - asked) > 1.0e-6f * asked) {
+        w.interval_drawn_instead = p.interval;
+        const std::string told = "CONTOUR INTERVAL " + number_text(asked) +
+                                 " GIVES TOO MANY LINES - EVERY " + number_text(p.interval) +
+                                 " DRAWN";
+        runlog::line(told);
+        outcome::notice(told);
+    }
     return p;
+}
+
+std::string number_text(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
 std::vector<ContourLevel> contour_levels(const ContourPlan& p) {

@@ -14,9 +14,10 @@
 #include "gridfile/levellists.h"
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
-#include "kit/strings.h"
 #include "gridfile/records.h"
+#include "kit/strings.h"
 #include "maps/records.h"
+#include "planview/contour_levels.h"
 #include "planview/label_files.h"
 #include "planview/label_texts.h"
 #include "planview/plot_positions.h"
@@ -195,10 +196,12 @@ void WRTDEF(std::span<const nimbo::C10> words, std::span<const char> delims, int
     C555 line;
     int32_t length = 0;
     COMPRESSSTRING(line, w, d, length);
-    store(2, tag,
-          run_line(line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555))),
-                   valid_time()),
-          false, false);
+    std::string command(
+        line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555))));
+    // The interval drawn, where the one the line asks for gave way.
+    if (const float drawn = std::exchange(WINBLK.interval_drawn_instead, 0.0f); drawn > 0)
+        command = "(DRAWN EVERY " + number_text(drawn) + ") " + command;
+    store(2, tag, run_line(command, valid_time()), false, false);
 
     C200 text;
     WRTSTS(text, false, false, 0);

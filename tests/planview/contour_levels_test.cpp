@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -54,8 +55,16 @@ TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
         EXPECT_FLOAT_EQ(p.interval, c.interval);
         EXPECT_FLOAT_EQ(WINBLK.working_interval, c.interval);
         EXPECT_FLOAT_EQ(q, c.argument);
+        // The title is told the interval drawn where a request gave way.
+        const bool gave_way = c.requested > 0 && c.interval != c.requested;
+        EXPECT_FLOAT_EQ(WINBLK.interval_drawn_instead, gave_way ? c.interval : 0.0f);
         // The log names the interval drawn.
-        const std::string& said = runlog::captured().back();
+        const auto& lines = runlog::captured();
+        const auto plot = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
+            return l.find("MN/MX/CINT=") != std::string::npos;
+        });
+        ASSERT_NE(plot, lines.rend());
+        const std::string& said = *plot;
         const auto at = said.find("MN/MX/CINT=");
         ASSERT_NE(at, std::string::npos) << said;
         std::istringstream numbers(said.substr(at + 11));
