@@ -35,6 +35,11 @@ bool settle_request(float R, float& Q, float& interval) {
         if (N > 1000) {
             WTVLMLN(5, "CONTOUR LOOP TOO LARGE TO PLOT ");
             runlog::line("***** CONTOUR LOOP TOO LARGE TO PLOT ");
+            // Nothing is contoured: the line did not do its work.
+            outcome::failure("CONTOUR INTERVAL " + number_text(Q) + " GIVES " +
+                             number_text(std::round(N)) +
+                             " LINES, TOO MANY TO PLOT - NOTHING CONTOURED; ASK FOR A LARGER "
+                             "INTERVAL");
             MSCBLK.single_contour = false;
             return false;
         }
@@ -109,6 +114,7 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     runlog::line(ListLine("CTOUR: AM,AX,AMEN,SDEV = ") << AM << AX << w.AMEAN << w.ASTD);
     if (!(D <= 1.0E10)) {
         WTVLMLN(5, "CONTOUR INTERVAL TOO LARGE TO PLOT ");
+        outcome::failure("THE FIELD'S RANGE IS TOO LARGE TO CONTOUR - NOTHING CONTOURED");
         runlog::line(ListLine("***** CINT = ") << w.working_interval);
         return p;
     }
@@ -164,6 +170,7 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
                                          << (Qr > 0 ? Qr : static_cast<float>(step)));
     if (count > w.NMAX || count < 0) {
         WTVLMLN(0, " CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR");
+        outcome::failure("CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR - NOTHING CONTOURED");
         if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) TWAIT(-1);
         return p;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/nav/records.h"
 #include "kit/clock.h"
 #include "kit/runlog.h"
@@ -155,10 +156,17 @@ TEST_F(ContourLevels, RefusalsSayWhy) {
     EXPECT_FALSE(plan_contour_levels(0, 2000, q, 1).ok); // 2000 levels
     EXPECT_TRUE(runlog::captured_contains("***** CONTOUR LOOP TOO LARGE TO PLOT"));
     EXPECT_TRUE(runlog::captured_contains("CONTOUR LOOP TOO LARGE TO PLOT"));
+    // Nothing contoured is the line's failure, with the interval named.
+    EXPECT_TRUE(outcome::failed());
+    EXPECT_EQ(outcome::reasons(),
+              std::vector<std::string>{"CONTOUR INTERVAL 1 GIVES 2000 LINES, TOO MANY TO PLOT - "
+                                       "NOTHING CONTOURED; ASK FOR A LARGER INTERVAL"});
+    outcome::clear();
     q = 0;
     EXPECT_FALSE(plan_contour_levels(0, 1.0e11f, q, 1).ok);
     EXPECT_TRUE(runlog::captured_contains("CONTOUR INTERVAL TOO LARGE TO PLOT"));
     EXPECT_TRUE(runlog::captured_contains("***** CINT ="));
+    EXPECT_TRUE(outcome::failed());
     set_clock(nullptr);
 }
 
