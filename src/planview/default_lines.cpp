@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
-#include "gridfile/levellists.h"
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"
-#include "kit/strings.h"
+#include "gridfile/request_fit.h"
 #include "maps/records.h"
 #include "planview/contour_levels.h"
 #include "planview/label_files.h"
@@ -36,18 +36,10 @@ void store(int32_t line, int32_t tag, std::string_view text, bool append, bool c
 // The first and last forecast hours of the open file (its hour list), or
 // the request's hour range while there is no list.
 std::pair<int32_t, int32_t> file_hours() {
-    int32_t first = 0, last = 0;
-    bool any = false;
-    for (const C4& h : read_list_file("CURRTIM.DSP")) {
-        bool ok = false;
-        const int32_t v = IStringToInteger(h.trimmed(), &ok);
-        if (!ok) continue;
-        first = any ? std::min(first, v) : v;
-        last = any ? std::max(last, v) : v;
-        any = true;
-    }
-    if (!any) return {SPCBLK.HR1, SPCBLK.HR2};
-    return {first, last};
+    const std::vector<int32_t> hours = listed_hours();
+    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
+    const auto [first, last] = std::minmax_element(hours.begin(), hours.end());
+    return {*first, *last};
 }
 
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {

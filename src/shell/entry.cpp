@@ -299,7 +299,11 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
-    if (failed && args.size() == 1 && !WRKNAM.data_open)
+    // Lines that need no open data file are not sent to open one.
+    const std::string first_word = args.back().substr(0, args.back().find(' '));
+    const bool needs_a_file =
+        C10(first_word).upper() != "DELETE" && C10(first_word).upper() != "OPEN";
+    if (failed && args.size() == 1 && !WRKNAM.data_open && needs_a_file)
         reason += " - name a data file of " + resolve(DIRBLK.data_dir.trimmed()).string() +
                   " before the line: nimboscan FILE \"" + args.back() + "\"";
     tell_notices();

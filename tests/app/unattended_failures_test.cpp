@@ -172,6 +172,10 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"DELETE NOTHEREATALL.PGD: ERROR OPENING FORECAST FILE - THERE IS NO NOTHEREATALL.PGD "
           "IN "}},
         {{"SAMPLE.PGD", "DELETE SAMPLE.PGD"}, 1, {"DELETE SAMPLE.PGD: FILE ALREADY OPENED"}},
+        {{"DELETE NOTHEREATALL.PGD"},
+         1,
+         {"THERE IS NO NOTHEREATALL.PGD IN "},
+         {"name a data file"}},
         {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"NAMES NO FILE OF "}},
         // The word that failed and what it lacked.
         {{"SAMPLE.PGD", "SADC"},
