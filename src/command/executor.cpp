@@ -10,6 +10,7 @@
 #include "command/diagnostic_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
+#include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/generic_ops.h"
 #include "command/griddump.h"
@@ -315,7 +316,10 @@ Flow chain(Group& g, int32_t i) {
     if (fetch(g, w)) return Flow::Next;
     // A section's own word in plan view is not found as a field: the user
     // is told what it needs rather than that it is no word at all.
-    if (const std::string hint = section_word_outside(w); !hint.empty()) {
+    // Likewise a word whose values did not read.
+    std::string hint = section_word_outside(w);
+    if (hint.empty()) hint = keyword_value_hint(w);
+    if (!hint.empty()) {
         outcome::forget_reasons(reasons_before);
         outcome::reason(hint);
     }

@@ -86,27 +86,20 @@ std::optional<float> constant(std::string_view op, std::string_view text) {
     return std::nullopt;
 }
 
-// The grids the operator `op` works on (the top one, a wind for the "V"
-// words) are on the stack; else the run is told it needs them.
-bool enough_grids(const GrdStk& s, const C10& op) {
-    const int needed = op[0] == 'V' ? 2 : 1;
+// The grids the operator `op` works on (`needed`: the top one, or a wind)
+// are on the stack; else the run is told it needs them.
+bool enough_grids(const GrdStk& s, const C10& op, int needed) {
     if (s.count >= needed) return true;
     outcome::reason(op.trimmed() + " NEEDS " + std::to_string(needed) +
                     " GRID(S) ON THE STACK; IT HAS " + std::to_string(s.count) +
                     " - THE FIELD IT WORKS ON STANDS TO ITS RIGHT, AS IN \"" + op.trimmed() +
-                    " 5 TEMP 850\"");
+                    (needed == 2 ? " 5 WIND 850\"" : " 5 TEMP 850\""));
     return false;
 }
 
 bool whole_number(const C10& w, int32_t& value) {
     int32_t st = 0;
     ST_NUMB(w.view(), value, st);
-    return st == 0;
-}
-
-bool real_number(const C10& w, float& value) {
-    int32_t decimals = 0, st = 0;
-    ST_CRND(trimmed(w), value, decimals, st);
     return st == 0;
 }
 
@@ -152,9 +145,10 @@ bool constant_word(const C10& w) {
 
 // "DIST lat lon": the distance in metres from the point into a new slot.
 Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
-    float lat = 0, lon = 0;
-    if (!real_number(lat_word, lat) || !real_number(lon_word, lon)) return Operand::kFailed;
-    return push_distance(s, lat, lon) ? Operand::kDone : Operand::kFailed;
+    const std::optional<float> lat = constant("DIST", trimmed(lat_word));
+    const std::optional<float> lon = lat ? constant("DIST", trimmed(lon_word)) : std::nullopt;
+    if (!lat || !lon) return Operand::kFailed;
+    return push_distance(s, *lat, *lon) ? Operand::kDone : Operand::kFailed;
 }
 
 // The words that take a name or a layer: "CALCSYSMO", "SYSRWIND", "LAPS..."
@@ -196,8 +190,12 @@ Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
 // "GWFS n", "GWFV n": the wavelength filter of the top grid or pair.
 Operand filter(GrdStk& s, const C10& op, const C10& w) {
     int32_t n = 0;
+    if (!whole_number(w, n)) {
+        refuse_number(trimmed(op), trimmed(w), "IT DOES NOT READ AS A WHOLE NUMBER");
+        return Operand::kFailed;
+    }
     const int grids = op == "GWFV" ? 2 : 1;
-    if (!whole_number(w, n) || s.count < grids) return Operand::kFailed;
+    if (!enough_grids(s, op, grids)) return Operand::kFailed;
     for (int g = 0; g < grids; ++g)
         GWFS(s.slot(s.count - g), n, s.nx, s.ny);
     return Operand::kDone;
@@ -244,7 +242,7 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
         range_bound(c.mask, op, *value);
         return Operand::kDone;
     }
-    if (!enough_grids(s, op)) return Operand::kFailed;
+    if (!enough_grids(s, op, op[0] == 'V' ? 2 : 1)) return Operand::kFailed;
     if (constant_word(op)) return apply_constant(s, op, *value, 1.0e-20f);
     const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
     GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
@@ -369,7 +367,7 @@ Operand numeric_argument(OperandCall& c) {
 
 Operand constant_prompt(GrdStk& s, const C10& w) {
     if (!constant_word(w)) return Operand::kNone;
-    if (!enough_grids(s, w)) return Operand::kFailed;
+    if (!enough_grids(s, w, w[0] == 'V' ? 2 : 1)) return Operand::kFailed;
     const std::string_view kind = w.view().substr(1, 3);
     const char* prompt =
         kind == "ADC"   ? "S/VADC - INPUT CONSTANT TO ADD ->"

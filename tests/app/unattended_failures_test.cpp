@@ -212,6 +212,13 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"GTLT 1.2.3 REFUSED - IT DOES NOT READ AS A NUMBER"}},
         {{"SAMPLE.PGD", "DUMP SDVC 0 HGHT"}, 0, {"SDVC DIVIDES BY ZERO - THE GRID IS MISSING"}},
+        {{"SAMPLE.PGD", "DUMP GWFS 1E30 HGHT"},
+         1,
+         {"GWFS 1E30 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP TEMP SFHR 1E30"},
+         1,
+         {"SFHR TAKES AN HOUR AFTER IT, AS IN \"TEMP SFHR 24\""},
+         {"NOT A FIELD"}},
         // The hours of the file: the hour it lacks is said only where the
         // line does not name its own, and beside what was not found.
         {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED"}},
