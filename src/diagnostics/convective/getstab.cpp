@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -52,6 +53,7 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         // Routed here but without a definition: refused before collecting.
         status = 3;
         WTVLMLN(2, std::string(kUnable) + "NOT AVAILABLE");
+        outcome::reason(name.trimmed() + " IS NOT AVAILABLE IN THIS PROGRAM");
         return finish();
     }
     if (entry->routine < StabRoutine::kBrch) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
@@ -302,6 +303,7 @@ void directions(float* u, float* v, int32_t nx, int32_t ny) {
 void refuse(int32_t& iret, std::string_view why) {
     iret = 3;
     WTVLMLN(2, std::string(kUnable) + std::string(why));
+    outcome::reason(std::string(kUnable) + std::string(why));
 }
 
 } // namespace
@@ -324,6 +326,8 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     if (word.family == Family::kUnavailable || points == 0 || nslot < 1) {
+        if (word.family == Family::kUnavailable)
+            outcome::reason(w + " IS NOT AVAILABLE IN THIS PROGRAM");
         refuse(iret, "NOT AVAILABLE");
         return finish();
     }
