@@ -12,6 +12,7 @@ namespace nimbo {
 NIMBO_RECORD(C555, CMDTXT);
 NIMBO_RECORD(C555, CURLIN);
 NIMBO_RECORD(C555, CMPLIN);
+NIMBO_RECORD(C555, LINE_AS_WRITTEN);
 } // namespace nimbo
 
 namespace {

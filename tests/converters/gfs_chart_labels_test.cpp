@@ -2,11 +2,14 @@
 // program draws them: each clear of every other label, of the other lines
 // of its chart and of the lines of the chart under an overlay; and each
 // chart with most of its lines labelled.
+#include <cmath>
+#include <set>
 
 // The command headers before any that brings Qt's keywords.
 #include "gfs_run_fixture.h"
 
 #include "graphics/label_layout.h"
+#include "graphics/records.h"
 #include "kit/surface.h"
 #include "support/label_checks.h"
 
@@ -31,6 +34,30 @@ TEST_F(GfsChartLabels, HeightsAndAnOverlayOfPressureAndThickness) {
     ASSERT_EQ(per_field.size(), 2u);
     for (const auto& [field, labels] : per_field)
         EXPECT_GE(labels, 10) << "field " << field;
+}
+
+// Nothing crosses a label: neither the lines of a field drawn after it
+// (another colour) nor the map's outlines under it. Inside every label's
+// box (its margin left out) lies the ink of one colour only, its own.
+TEST_F(GfsChartLabels, NoLineCrossesALabel) {
+    ASSERT_EQ(nimbo::testing::command_line("HGHT 500 & TEMP 500"), 0);
+    const QImage picture = window_image(kMainWindow);
+    picture.save(QString::fromStdString((folder_.path() / "HT.PNG").string()));
+    const int32_t background = CLRSTA.background_rgb;
+    int32_t labels = 0;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's own labels
+        ++labels;
+        std::set<QRgb> ink;
+        for (int y = static_cast<int>(std::ceil(b.box.y0)) + 1; y < b.box.y1 - 1; ++y)
+            for (int x = static_cast<int>(std::ceil(b.box.x0)) + 1; x < b.box.x1 - 1; ++x) {
+                const QRgb c = picture.pixel(x, picture.height() - 1 - y) & 0xFFFFFF;
+                if (static_cast<int32_t>(c) != background) ink.insert(c);
+            }
+        EXPECT_LE(ink.size(), 1u) << "the label of field " << b.field << " line " << b.line
+                                  << " at " << b.box.x0 << "," << b.box.y0;
+    }
+    EXPECT_GE(labels, 20);
 }
 
 } // namespace

@@ -30,10 +30,13 @@ std::string text_of(const fs::path& p) {
 }
 
 // The records the headers of src/ declare: `extern TYPE NAME;` of a name in
-// capitals (a constant table is no record).
+// capitals (a constant table is no record), and a variable in capitals
+// defined in a header (`inline TYPE NAME = ...;`), which has to become one.
 std::set<std::string> declared_records() {
     static const std::regex declared(
         R"(^\s*extern\s+(?!const\b|"C")[^;()]*\b([A-Z][A-Z0-9_]*)\s*;)");
+    static const std::regex in_header(
+        R"(^\s*inline\s+(?!constexpr\b|const\b)[^;()=]*\b([A-Z][A-Z0-9_]*)\s*(=|\{|;))");
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
         if (!e.is_regular_file() || e.path().extension() != ".h") continue;
@@ -41,7 +44,8 @@ std::set<std::string> declared_records() {
         std::string line;
         std::smatch m;
         while (std::getline(in, line))
-            if (std::regex_search(line, m, declared)) names.insert(m[1].str());
+            if (std::regex_search(line, m, declared) || std::regex_search(line, m, in_header))
+                names.insert(m[1].str());
     }
     return names;
 }

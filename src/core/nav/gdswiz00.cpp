@@ -35,7 +35,7 @@ struct LatLonNav {
 // a degree; where the first and last points (span thousandths over n
 // points) agree with it to that precision, the corners give it exactly, so
 // that a fine grid does not drift a row per thousand from its last point.
-float refined_step(int32_t step, int32_t span, int32_t n) {
+float refined_step(int32_t step, int64_t span, int32_t n) {
     const float stored = static_cast<float>(step) * 0.001f;
     if (n < 2) return stored;
     const double exact = std::fabs(static_cast<double>(span)) / (n - 1) * 0.001;
@@ -76,7 +76,7 @@ LatLonNav settings(const nimbo::Kgds& kgds) {
     if (s.wafs == 2) {
         s.rlat1 = kgds[3] * 0.001f;
         s.rlat2 = kgds[6] * 0.001f;
-        s.rlon1 = -kgds[4] * 0.001f;
+        s.rlon1 = kgds[4] * -0.001f;
         s.swlon = s.rlon1;
     }
     s.lat0 = (s.wafs == 2 ? kgds[3] : kgds[6]) / 1000.0;
@@ -183,8 +183,10 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
 } // namespace
 
 void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
-    dlat = refined_step(kgds[8], kgds[3] - kgds[6], kgds[2]);
-    dlon = refined_step(kgds[9], mod(kgds[7] - kgds[4] + 360000, 360000), kgds[1]);
+    // Spans in 64 bits: the words of a damaged description may lie near
+    // the ends of their 32.
+    dlat = refined_step(kgds[8], int64_t{kgds[3]} - kgds[6], kgds[2]);
+    dlon = refined_step(kgds[9], (int64_t{kgds[7]} - kgds[4] + 360000) % 360000, kgds[1]);
 }
 
 void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,

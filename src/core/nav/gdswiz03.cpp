@@ -45,7 +45,7 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     const float orient_east = kgds[6] * 0.001f;
     // The cone of the single-point Lambert routines, computed once per call.
     const nav::LambertCone cone = nav::lambert_cone(iopt != -1, lat1, lon1, spacing, orient, lata);
-    const float xmax = static_cast<float>(kgds[1] + 1), ymax = static_cast<float>(kgds[2] + 1);
+    const float xmax = static_cast<float>(kgds[1]) + 1, ymax = static_cast<float>(kgds[2]) + 1;
     const bool grid_relative = nav::bit(kgds[5], 8);
     const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);
     const bool rotate = lrot == 1;
