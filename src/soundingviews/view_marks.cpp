@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/records.h"
@@ -163,6 +164,18 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
         diagram_text(places[i].x, places[i].top, texts[i]);
         LABEL_BOARD.add_box(diagram_text_box(places[i].x, places[i].top, texts[i]));
     }
+}
+
+void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSounding& sounding,
+                    const MarkRow& row_of, std::span<const PixelSegment> traces,
+                    const std::function<void()>& wind) {
+    clear_outside(box, sounding_rgb(SoundingColour::background),
+                  sounding_rgb(SoundingColour::border));
+    draw_level_marks(a, sounding, row_of, traces);
+    whole_drawing_area();
+    if (PNLBLK.panels == 4) IGrPenAttributes(1);
+    wind();
+    IGrPenAttributes(1);
 }
 
 } // namespace nimbo
