@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/state/panels.h"
+#include "graphics/colours.h"
 
 namespace nimbo {
 
@@ -376,10 +377,15 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 }
 
 PixelBox label_area() {
-    constexpr int32_t kTitleRows = 4; // the three default title lines and a gap
+    // The three default title lines are text rows 2 to 4, counted down
+    // from the last whole row; the labels keep a row's gap below them.
+    constexpr int32_t kBelowTitle = 5;
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    const auto rows = static_cast<float>(kTitleRows * PNLBLK.row_height);
-    return {0, 0, W, std::max(0.0f, H - rows)};
+    const int32_t rh = std::max(PNLBLK.row_height, 1);
+    const auto top = static_cast<float>((PNLBLK.height / rh - kBelowTitle) * rh);
+    // Above the colour bar, a pixel clear of it.
+    const auto bar = static_cast<float>(colour_bar_rows(PNLBLK.height) + 1);
+    return {0, std::min(bar, H), W, std::clamp(top, 0.0f, H)};
 }
 
 } // namespace nimbo

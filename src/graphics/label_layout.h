@@ -142,7 +142,8 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           const LineIndex& earlier, const LabelRules& rules);
 
 // The part of the picture (pixels, y up) that labels may take: the plot
-// area but the title lines' rows at its top.
+// area but the title lines' rows at its top and the colour bar's rows at
+// its bottom.
 PixelBox label_area();
 
 // The lines and labels of the picture being drawn, a field a plot; a new

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "kit/hatch.h"
@@ -95,10 +96,16 @@ bool is_missing(float v) {
     return std::isnan(v) || (s.use_missing && v == s.missing);
 }
 
-// Cell and fraction of a grid position along one axis; false off the grid.
+// Where a pixel lies along one axis of the grid: its cell (-1 off the grid),
+// the fraction across the cell, and the cubic weights of the four grid
+// lines around it (cell - 1 to cell + 2; a line beyond the grid's edge is
+// the straight continuation of the two inside, its weight folded into
+// theirs).
 struct Axis {
     int32_t cell = -1;
     float t = 0;
+    std::array<int32_t, 4> line{};
+    std::array<float, 4> weight{};
 };
 std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
     std::vector<Axis> out(static_cast<std::size_t>(std::max(0, to - from + 1)));
@@ -108,12 +115,35 @@ std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
         if (!(g >= -1e-4 && g <= n - 1 + 1e-4) || n < 2) continue;
         a.cell = std::min(static_cast<int32_t>(g), n - 2);
         a.t = static_cast<float>(std::clamp(g - a.cell, 0.0, 1.0));
+        // Catmull-Rom: the curve through the values, its slope at each grid
+        // line that of the neighbours' chord.
+        const double t = a.t, t2 = t * t, t3 = t2 * t;
+        double w[4] = {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2),
+                       0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+        if (a.cell == 0) { // v(-1) = 2 v(0) - v(1)
+            w[1] += 2 * w[0];
+            w[2] -= w[0];
+            w[0] = 0;
+        }
+        if (a.cell == n - 2) { // v(n) = 2 v(n - 1) - v(n - 2)
+            w[2] += 2 * w[3];
+            w[1] -= w[3];
+            w[3] = 0;
+        }
+        for (int32_t k = 0; k < 4; ++k) {
+            a.line[static_cast<std::size_t>(k)] = std::clamp(a.cell - 1 + k, 0, n - 1);
+            a.weight[static_cast<std::size_t>(k)] = static_cast<float>(w[k]);
+        }
     }
     return out;
 }
 
 // Writes colour(value) for every pixel of the frame over a valid cell;
-// colour returns -1 to leave a pixel as it is.
+// colour returns -1 to leave a pixel as it is. The value is the grid's
+// bicubic (Catmull-Rom) value, whose level lines run smoothly across the
+// cells as the contour lines do; a pixel near a missing value takes the
+// bilinear value of its cell's corners, and a cell with a missing corner
+// stays unfilled.
 template <class ColourOf>
 void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
     if (nx < 2 || ny < 2 ||
@@ -125,11 +155,27 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
     if (f.empty) return;
     const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
     const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+    const auto value = [&](int32_t i, int32_t j) {
+        return grid[static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i)];
+    };
     QRgb* bits = w.pixels();
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    // The column curves of the pixel row: each grid column's value at the
+    // row, not a number where a value it takes is missing.
+    std::vector<float> across(static_cast<std::size_t>(nx));
     for (int32_t r = f.r1; r <= f.r2; ++r) {
         const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
         if (ay.cell < 0) continue;
+        for (int32_t i = 0; i < nx; ++i) {
+            float sum = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (ay.weight[k] == 0) continue;
+                const float v = value(i, ay.line[k]);
+                sum = is_missing(v) ? std::numeric_limits<float>::quiet_NaN()
+                                    : sum + ay.weight[k] * v;
+            }
+            across[static_cast<std::size_t>(i)] = sum;
+        }
         const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
         const float* north = south + nx;
         QRgb* line = bits + r * stride;
@@ -139,8 +185,15 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
             const float a = south[ax.cell], b = south[ax.cell + 1];
             const float d = north[ax.cell], e = north[ax.cell + 1];
             if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
-            const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
-            const int32_t rgb = colour(lower + (upper - lower) * ay.t, c, r);
+            float v = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (ax.weight[k] != 0)
+                    v += ax.weight[k] * across[static_cast<std::size_t>(ax.line[k])];
+            if (std::isnan(v)) {
+                const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
+                v = lower + (upper - lower) * ay.t;
+            }
+            const int32_t rgb = colour(v, c, r);
             if (rgb >= 0) line[c] = qrgb_of(rgb);
         }
     }
@@ -308,6 +361,55 @@ int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row) {
     return hatch_inked(s.density, s.angle, col, row) ? s.colour : -1;
 }
 
+void pg_key_edge(bool on) {
+    state().key_edge = on;
+}
+
+namespace {
+// The key last drawn: its window, the window's size then, and the pixels
+// of its column.
+struct KeptKey {
+    int32_t window = -1;
+    QSize size;
+    QRect column;
+    QImage pixels;
+};
+KeptKey& kept_key() {
+    static KeptKey k;
+    return k;
+}
+} // namespace
+
+// Keeps the key just drawn in the column (image pixels) of the current
+// window.
+void keep_colour_key(const QRect& column) {
+    KeptKey& k = kept_key();
+    KitWindow& w = current_kit_window();
+    w.finish();
+    k.window = current_window();
+    k.size = w.image.size();
+    k.column = column.intersected(w.image.rect());
+    k.pixels = w.image.copy(k.column);
+}
+
+void redraw_colour_key() {
+    const KeptKey& k = kept_key();
+    if (k.window < 0 || k.window != current_window()) return;
+    KitWindow& w = current_kit_window();
+    if (w.image.size() != k.size || k.pixels.isNull()) return;
+    w.paint().drawImage(k.column.topLeft(), k.pixels);
+}
+
+void forget_colour_key() {
+    kept_key() = KeptKey{};
+}
+
+ColourKeyColumn colour_key_column() {
+    const KeptKey& k = kept_key();
+    if (k.window < 0 || k.window != current_window() || k.column.isEmpty()) return {};
+    return {true, k.column.left(), k.column.top(), k.column.right(), k.column.bottom()};
+}
+
 } // namespace nimbo
 
 using nimbo::PgState;
@@ -443,7 +545,6 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     using namespace nimbo;
     const PgState& s = state();
     KitWindow& w = current_kit_window();
-    const float* fr = s.frame;
     const bool gradient = s.option == kPgGradient;
     const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
     if (boxes == 0) return;
@@ -459,76 +560,85 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
         widest = std::max(widest, tw);
         texts.push_back(std::move(text));
     }
-    // Box column: from 0.01 right of the frame, 0.02 wide, the labels 0.005
-    // right of it; moved left as far as the widest label needs to stay in
-    // the window. Height percent of the frame from its bottom, raised so
-    // that the lowest label, centred on the bottom edge, is not cut.
-    const double px_x = 1.0 / std::max(1, w.area_w), px_y = 1.0 / std::max(1, w.area_h);
-    const double right_end = (w.width - 1 - w.area_x) * px_x;
-    double bx1 = std::max(fr[0], fr[2]) + 0.01;
-    bx1 = std::min(bx1, right_end - (widest + 2) * px_x - 0.025);
-    const double bx2 = bx1 + 0.02;
-    const double bottom_end = -w.area_y * px_y;
-    const double by1 =
-        std::max<double>(std::min(fr[1], fr[3]), bottom_end + (text_h / 2 + 1) * px_y);
-    const double by2 = by1 + std::fabs(fr[3] - fr[1]) * std::clamp(height, 1, 100) / 100.0;
+    int32_t heading_w = 0;
+    if (!heading.empty()) nimbo::text_extent_pixels(heading, heading_w, text_h);
+    if (text_h == 0) {
+        int32_t zero_w = 0;
+        nimbo::text_extent_pixels("0", zero_w, text_h);
+    }
+    // The frame in image pixels (columns from the left, rows from the top).
+    const float* fr = s.frame;
     const auto col = [&](double fx) {
         return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
     };
     const auto row = [&](double fy) {
         return w.height - 1 - static_cast<int32_t>(std::lround(w.area_y + fy * w.area_h));
     };
-    const int32_t c1 = std::max(0, col(bx1)), c2 = std::min(w.width - 1, col(bx2));
+    const int32_t frame_right = col(std::max(fr[0], fr[2]));
+    const int32_t frame_top = std::max(0, row(std::max(fr[1], fr[3])));
+    const int32_t frame_bottom = std::min(w.height - 1, row(std::min(fr[1], fr[3])));
+    const int32_t area_right = std::min(w.width - 1, w.area_x + w.area_w - 1);
+    // The key's column: a box, its labels beside it, a margin round both;
+    // right of the frame where there is room, else at the area's right edge
+    // over the frame, which then ends at a line down the column's left.
+    constexpr int32_t kPad = 4;
+    const int32_t box_w = std::clamp(static_cast<int32_t>(std::lround(0.02 * w.area_w)), 10, 26);
+    const int32_t column_w =
+        kPad + box_w + kPad + std::max(widest, heading_w - box_w - kPad) + kPad;
+    const int32_t left = std::max(0, std::min(frame_right + kPad, area_right + 1 - column_w));
     w.finish();
+    WindowClear(0xFFFFFF, left, frame_top, area_right, frame_bottom);
     QRgb* bits = w.pixels();
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const double step = (by2 - by1) / boxes;
+    if (s.key_edge && left <= frame_right)
+        for (int32_t r = frame_top; r <= frame_bottom; ++r)
+            bits[r * stride + left] = qRgb(0, 0, 0);
+    // The boxes: `height` percent of what the frame leaves below the top
+    // label (or the heading) and above the lowest label, which is centred
+    // on the bottom edge.
+    const int32_t below = text_h / 2 + 2;
+    const int32_t above = heading.empty() ? text_h / 2 + 2 : text_h + kPad + 2;
+    const int32_t room = std::max(0, frame_bottom - frame_top - below - above);
+    const int32_t bottom = frame_bottom - below;
+    const double step = room * std::clamp(height, 1, 100) / 100.0 / boxes;
+    const auto edge = [&](int32_t b) {
+        return bottom - static_cast<int32_t>(std::lround(b * step));
+    };
+    const int32_t c1 = left + kPad, c2 = std::min(area_right, c1 + box_w - 1);
     for (int32_t b = 0; b < boxes; ++b) {
-        const int32_t top = std::max(0, row(by1 + (b + 1) * step));
-        const int32_t bottom = std::min(w.height - 1, row(by1 + b * step));
-        for (int32_t r = top; r <= bottom; ++r)
+        const int32_t top = std::max(0, edge(b + 1)), low = std::min(w.height - 1, edge(b));
+        for (int32_t r = top; r <= low; ++r)
             for (int32_t c = c1; c <= c2; ++c) {
                 int32_t rgb = -1;
                 if (gradient)
-                    rgb =
-                        gradient_colour(s, bottom > top ? double(bottom - r) / (bottom - top) : 0);
+                    rgb = gradient_colour(s, low > top ? double(low - r) / (low - top) : 0);
                 else if (static_cast<std::size_t>(b) < s.set.size())
                     rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
-                const bool edge = r == top || r == bottom || c == c1 || c == c2;
-                if (edge) rgb = 0;
+                if (r == top || r == low || c == c1 || c == c2) rgb = 0;
                 if (rgb >= 0) bits[r * stride + c] = qrgb_of(rgb);
             }
     }
-    // Texts in black at the boxes' lower edges (a gradient's at its ends).
+    // Texts in black centred on the boxes' lower edges (a gradient's at its
+    // ends); where the boxes are lower than a text, every n-th edge.
     const int32_t keep = InfoGrScreen(35);
     IGrColourN(0);
-    const double tx = bx2 + 0.005;
-    const auto world_x = [&](double fx) {
-        return static_cast<float>(w.ux1 + fx * (w.ux2 - w.ux1));
+    const auto world_x = [&](int32_t c) {
+        return static_cast<float>(w.ux1 + (c - w.area_x) / double(w.area_w) * (w.ux2 - w.ux1));
     };
-    const auto world_y = [&](double fy) {
-        return static_cast<float>(w.uy1 + fy * (w.uy2 - w.uy1));
+    const auto world_y = [&](int32_t r) {
+        return static_cast<float>(w.uy1 + (w.height - 1 - r - w.area_y) / double(w.area_h) *
+                                              (w.uy2 - w.uy1));
     };
+    const int32_t every =
+        gradient ? 1
+                 : std::max(1, static_cast<int32_t>(std::ceil((text_h + 1) / std::max(step, 1.0))));
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        const double fy = gradient ? (k == 0 ? by1 : by2) : by1 + static_cast<double>(k) * step;
-        // Centred on its edge, but inside the window, on a white ground so
-        // that it reads over a fill.
-        const double top = std::max(fy + (text_h / 2) * px_y, bottom_end + text_h * px_y);
-        int32_t tw = 0, th = 0;
-        nimbo::text_extent_pixels(texts[k], tw, th);
-        const int32_t left = col(tx), upper = row(top);
-        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
-        IGrCharOut(world_x(tx), world_y(top), texts[k]);
+        if (static_cast<int32_t>(k) % every != 0) continue;
+        const int32_t at = gradient ? (k == 0 ? edge(0) : edge(1)) : edge(static_cast<int32_t>(k));
+        IGrCharOut(world_x(c2 + 1 + kPad), world_y(at - text_h / 2), texts[k]);
     }
-    if (!heading.empty()) {
-        // Above the top box, from the box column's left edge.
-        const std::string text(heading);
-        int32_t tw = 0, th = 0;
-        nimbo::text_extent_pixels(text, tw, th);
-        const double top = by2 + (th + 4) * px_y;
-        const int32_t left = col(bx1), upper = row(top);
-        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
-        IGrCharOut(world_x(bx1), world_y(top), text);
-    }
+    // The heading above the top box, from the box's left edge.
+    if (!heading.empty()) IGrCharOut(world_x(c1), world_y(edge(boxes) - kPad - text_h), heading);
     IGrColourN(keep);
+    nimbo::keep_colour_key(QRect(QPoint(left, frame_top), QPoint(area_right, frame_bottom)));
 }
