@@ -31,8 +31,10 @@ QRgb qrgb_of(int32_t rgb) {
     return qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
 }
 
-// The colour a fraction t (0 to 1) along the gradient of sets 1 and 2.
-int32_t gradient_colour(const PgState& s, double t) {
+} // namespace
+
+int32_t pg_gradient_colour(double t) {
+    const PgState& s = state();
     const int32_t a = s.set.size() > 0 ? s.set[0].colour : 0;
     const int32_t b = s.set.size() > 1 ? s.set[1].colour : a;
     t = std::clamp(t, 0.0, 1.0);
@@ -43,6 +45,8 @@ int32_t gradient_colour(const PgState& s, double t) {
     }
     return out;
 }
+
+namespace {
 
 // The geometry of one drawing: grid positions, area fractions and image
 // pixels of the current window.
@@ -138,12 +142,62 @@ std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
     return out;
 }
 
-// Writes colour(value) for every pixel of the frame over a valid cell;
-// colour returns -1 to leave a pixel as it is. The value is the grid's
-// bicubic (Catmull-Rom) value, whose level lines run smoothly across the
-// cells as the contour lines do; a pixel near a missing value takes the
-// bilinear value of its cell's corners, and a cell with a missing corner
-// stays unfilled.
+// The grid's values along each pixel row of the frame: row(r, values) is
+// called with the values of columns c1 to c2, not a number over a cell with
+// a missing corner or off the grid. Smooth values are bicubic
+// (Catmull-Rom), whose level lines run smoothly across the cells, taking
+// the bilinear value near a missing point; the others bilinear.
+template <class Row>
+void frame_rows(const Frame& f, std::span<const float> grid, int32_t nx, int32_t ny, bool smooth,
+                Row row) {
+    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
+    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+    const auto value = [&](int32_t i, int32_t j) {
+        return grid[static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i)];
+    };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    // The column curves of the pixel row: each grid column's value at the
+    // row, not a number where a value it takes is missing.
+    std::vector<float> across(static_cast<std::size_t>(nx));
+    std::vector<float> values(static_cast<std::size_t>(f.c2 - f.c1 + 1));
+    for (int32_t r = f.r1; r <= f.r2; ++r) {
+        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
+        if (ay.cell < 0) continue;
+        for (int32_t i = 0; smooth && i < nx; ++i) {
+            float sum = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (ay.weight[k] == 0) continue;
+                const float v = value(i, ay.line[k]);
+                sum = is_missing(v) ? kNone : sum + ay.weight[k] * v;
+            }
+            across[static_cast<std::size_t>(i)] = sum;
+        }
+        const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
+        const float* north = south + nx;
+        for (int32_t c = f.c1; c <= f.c2; ++c) {
+            float& out = values[static_cast<std::size_t>(c - f.c1)];
+            out = kNone;
+            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
+            if (ax.cell < 0) continue;
+            const float a = south[ax.cell], b = south[ax.cell + 1];
+            const float d = north[ax.cell], e = north[ax.cell + 1];
+            if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
+            float v = 0;
+            for (std::size_t k = 0; smooth && k < 4; ++k)
+                if (ax.weight[k] != 0)
+                    v += ax.weight[k] * across[static_cast<std::size_t>(ax.line[k])];
+            if (!smooth || std::isnan(v)) {
+                const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
+                v = lower + (upper - lower) * ay.t;
+            }
+            out = v;
+        }
+        row(r, std::span<const float>(values));
+    }
+}
+
+// Writes colour(value) for every pixel of the frame over a valid cell, the
+// values bicubic; colour returns -1 to leave a pixel as it is.
 template <class ColourOf>
 void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
     if (nx < 2 || ny < 2 ||
@@ -153,56 +207,100 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
     w.finish();
     const Frame f(w, nx, ny);
     if (f.empty) return;
-    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
-    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
-    const auto value = [&](int32_t i, int32_t j) {
-        return grid[static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i)];
-    };
     QRgb* bits = w.pixels();
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    // The column curves of the pixel row: each grid column's value at the
-    // row, not a number where a value it takes is missing.
-    std::vector<float> across(static_cast<std::size_t>(nx));
-    for (int32_t r = f.r1; r <= f.r2; ++r) {
-        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
-        if (ay.cell < 0) continue;
-        for (int32_t i = 0; i < nx; ++i) {
-            float sum = 0;
-            for (std::size_t k = 0; k < 4; ++k) {
-                if (ay.weight[k] == 0) continue;
-                const float v = value(i, ay.line[k]);
-                sum = is_missing(v) ? std::numeric_limits<float>::quiet_NaN()
-                                    : sum + ay.weight[k] * v;
-            }
-            across[static_cast<std::size_t>(i)] = sum;
-        }
-        const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
-        const float* north = south + nx;
+    frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
         QRgb* line = bits + r * stride;
         for (int32_t c = f.c1; c <= f.c2; ++c) {
-            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
-            if (ax.cell < 0) continue;
-            const float a = south[ax.cell], b = south[ax.cell + 1];
-            const float d = north[ax.cell], e = north[ax.cell + 1];
-            if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
-            float v = 0;
-            for (std::size_t k = 0; k < 4; ++k)
-                if (ax.weight[k] != 0)
-                    v += ax.weight[k] * across[static_cast<std::size_t>(ax.line[k])];
-            if (std::isnan(v)) {
-                const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
-                v = lower + (upper - lower) * ay.t;
-            }
+            const float v = values[static_cast<std::size_t>(c - f.c1)];
+            if (std::isnan(v)) continue;
             const int32_t rgb = colour(v, c, r);
             if (rgb >= 0) line[c] = qrgb_of(rgb);
         }
-    }
+    });
 }
 
 // The band of a value among ascending levels: 0 below the first.
 std::size_t band_of(std::span<const float> levels, float v) {
     return static_cast<std::size_t>(std::upper_bound(levels.begin(), levels.end(), v) -
                                     levels.begin());
+}
+
+// Where the lines of one level cross each pixel row of the frame: the
+// columns (image pixels) of each row r1 to r2, sorted. A row meets a
+// segment at its lower end and not at its upper one, so that a line
+// through a row's point is met once where it crosses the row.
+std::vector<std::vector<float>> row_crossings(const Frame& f, std::span<const PgLine> lines) {
+    std::vector<std::vector<float>> rows(static_cast<std::size_t>(f.r2 - f.r1 + 1));
+    const KitWindow& w = f.w;
+    for (const PgLine& l : lines) {
+        const std::size_t n = std::min(l.x.size(), l.y.size());
+        std::vector<QPointF> p;
+        p.reserve(n + 1);
+        for (std::size_t k = 0; k < n; ++k)
+            p.emplace_back(w.area_x + l.x[k] * w.area_w,
+                           w.height - 1 - (w.area_y + l.y[k] * w.area_h));
+        if (l.closed && p.size() > 2) p.push_back(p.front());
+        for (std::size_t k = 1; k < p.size(); ++k) {
+            const QPointF a = p[k - 1], b = p[k];
+            const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+            for (int32_t r = std::max(f.r1, static_cast<int32_t>(std::ceil(lo)));
+                 r <= f.r2 && r < hi; ++r)
+                rows[static_cast<std::size_t>(r - f.r1)].push_back(
+                    static_cast<float>(a.x() + (r - a.y()) * (b.x() - a.x()) / (b.y() - a.y())));
+        }
+    }
+    for (auto& r : rows)
+        std::sort(r.begin(), r.end());
+    return rows;
+}
+
+// The bands of one pixel row between the lines of the levels. For each
+// level, a stretch of the row between cells with a missing corner is cut
+// by the level's crossings into parts that lie, in turn, at or above the
+// level and below it; which turn starts is what the values say, weighed by
+// how far they lie from the level. A pixel's band is one above the highest
+// level it lies at or above, 0 (unfilled) below them all.
+void bands_between_lines(std::span<const float> values, int32_t c1, std::span<const float> levels,
+                         const std::vector<std::vector<std::vector<float>>>& crossings, int32_t row,
+                         std::vector<int32_t>& band) {
+    const auto n = static_cast<int32_t>(values.size());
+    const auto value = [&](int32_t c) { return values[static_cast<std::size_t>(c)]; };
+    band.assign(values.size(), -1);
+    for (int32_t c = 0; c < n; ++c)
+        if (!std::isnan(value(c))) band[static_cast<std::size_t>(c)] = 0;
+    for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k) {
+        const std::vector<float>& xs = crossings[k][static_cast<std::size_t>(row)];
+        const auto level = static_cast<double>(levels[k]);
+        for (int32_t c = 0; c < n;) {
+            if (std::isnan(value(c))) {
+                ++c;
+                continue;
+            }
+            int32_t to = c;
+            while (to < n && !std::isnan(value(to)))
+                ++to;
+            // The part of each pixel: the crossings left of it, from the
+            // stretch's start.
+            const auto first = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(c1 + c));
+            double sum = 0;
+            auto next = first;
+            for (int32_t p = c; p < to; ++p) {
+                while (next != xs.end() && *next <= c1 + p)
+                    ++next;
+                sum += ((next - first) % 2 == 0 ? 1 : -1) * (value(p) - level);
+            }
+            const int32_t even_above = sum >= 0 ? 0 : 1;
+            next = first;
+            for (int32_t p = c; p < to; ++p) {
+                while (next != xs.end() && *next <= c1 + p)
+                    ++next;
+                if ((next - first) % 2 == even_above)
+                    band[static_cast<std::size_t>(p)] = static_cast<int32_t>(k) + 1;
+            }
+            c = to;
+        }
+    }
 }
 
 // Contour lines of one level as polylines of grid positions.
@@ -365,51 +463,6 @@ void pg_key_edge(bool on) {
     state().key_edge = on;
 }
 
-namespace {
-// The key last drawn: its window, the window's size then, and the pixels
-// of its column.
-struct KeptKey {
-    int32_t window = -1;
-    QSize size;
-    QRect column;
-    QImage pixels;
-};
-KeptKey& kept_key() {
-    static KeptKey k;
-    return k;
-}
-} // namespace
-
-// Keeps the key just drawn in the column (image pixels) of the current
-// window.
-void keep_colour_key(const QRect& column) {
-    KeptKey& k = kept_key();
-    KitWindow& w = current_kit_window();
-    w.finish();
-    k.window = current_window();
-    k.size = w.image.size();
-    k.column = column.intersected(w.image.rect());
-    k.pixels = w.image.copy(k.column);
-}
-
-void redraw_colour_key() {
-    const KeptKey& k = kept_key();
-    if (k.window < 0 || k.window != current_window()) return;
-    KitWindow& w = current_kit_window();
-    if (w.image.size() != k.size || k.pixels.isNull()) return;
-    w.paint().drawImage(k.column.topLeft(), k.pixels);
-}
-
-void forget_colour_key() {
-    kept_key() = KeptKey{};
-}
-
-ColourKeyColumn colour_key_column() {
-    const KeptKey& k = kept_key();
-    if (k.window < 0 || k.window != current_window() || k.column.isEmpty()) return {};
-    return {true, k.column.left(), k.column.top(), k.column.right(), k.column.bottom()};
-}
-
 } // namespace nimbo
 
 using nimbo::PgState;
@@ -499,7 +552,7 @@ void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
     for (int32_t k = 1; k <= n; ++k) {
         const double t = (k - 0.5) / n;
         const float level = static_cast<float>(s.z_low + (s.z_high - s.z_low) * t);
-        draw_lines(f, level_lines(grid, nx, ny, level), gradient_colour(s, t), 0);
+        draw_lines(f, level_lines(grid, nx, ny, level), pg_gradient_colour(t), 0);
     }
 }
 
@@ -510,13 +563,45 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
     const PgState& s = state();
     const std::size_t n = std::min(levels.size(), s.set.size());
     const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
+    const std::vector<std::vector<PgLine>> edges = std::move(state().edges);
+    state().edges.clear();
     // Values below the first level belong to no band and stay unfilled,
     // as the key shows them (no CAPE is no colour).
-    fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
-        const std::size_t band = band_of(used, v);
-        if (band == 0) return -1;
-        return pg_band_pixel(s.set[band - 1], c, r);
+    if (edges.size() != used.size() || used.empty()) {
+        fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
+            const std::size_t band = band_of(used, v);
+            if (band == 0) return -1;
+            return pg_band_pixel(s.set[band - 1], c, r);
+        });
+        return;
+    }
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+    KitWindow& w = current_kit_window();
+    w.finish();
+    const Frame f(w, nx, ny);
+    if (f.empty) return;
+    std::vector<std::vector<std::vector<float>>> crossings;
+    for (const auto& lines : edges)
+        crossings.push_back(row_crossings(f, lines));
+    QRgb* bits = w.pixels();
+    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::vector<int32_t> band;
+    frame_rows(f, grid, nx, ny, false, [&](int32_t r, std::span<const float> values) {
+        bands_between_lines(values, f.c1, used, crossings, r - f.r1, band);
+        QRgb* line = bits + r * stride;
+        for (int32_t c = f.c1; c <= f.c2; ++c) {
+            const int32_t b = band[static_cast<std::size_t>(c - f.c1)];
+            if (b <= 0) continue;
+            const int32_t rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b - 1)], c, r);
+            if (rgb >= 0) line[c] = qrgb_of(rgb);
+        }
     });
+}
+
+void nimbo::pg_band_edges(std::vector<std::vector<PgLine>> edges) {
+    state().edges = std::move(edges);
 }
 
 void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
@@ -527,118 +612,9 @@ void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
     // The gradient in 256 steps, looked up per pixel.
     std::array<int32_t, 256> table{};
     for (std::size_t k = 0; k < table.size(); ++k)
-        table[k] = gradient_colour(s, k / 255.0);
+        table[k] = pg_gradient_colour(k / 255.0);
     fill_pixels(grid, nx, ny, [&](float v, int32_t, int32_t) {
         const double t = span != 0 ? (v - s.z_low) / span : 0.0;
         return table[static_cast<std::size_t>(std::lround(std::clamp(t, 0.0, 1.0) * 255))];
     });
-}
-
-void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
-                  int32_t vertical, std::string_view heading) {
-    std::string joined;
-    for (const std::string& l : labels)
-        joined += (joined.empty() ? "" : "|") + l;
-    if (!heading.empty()) joined += "|" + std::string(heading);
-    record_call("IPgColourKey", {double(height), double(where), double(chars), double(vertical)},
-                joined);
-    using namespace nimbo;
-    const PgState& s = state();
-    KitWindow& w = current_kit_window();
-    const bool gradient = s.option == kPgGradient;
-    const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
-    if (boxes == 0) return;
-    // The labels as drawn: cut to `chars`, trailing blanks dropped.
-    std::vector<std::string> texts;
-    int32_t widest = 0, text_h = 0;
-    for (std::size_t k = 0; k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes);
-         ++k) {
-        std::string text = labels[k].substr(0, static_cast<std::size_t>(std::max(0, chars)));
-        text.erase(text.find_last_not_of(' ') + 1);
-        int32_t tw = 0;
-        nimbo::text_extent_pixels(text, tw, text_h);
-        widest = std::max(widest, tw);
-        texts.push_back(std::move(text));
-    }
-    int32_t heading_w = 0;
-    if (!heading.empty()) nimbo::text_extent_pixels(heading, heading_w, text_h);
-    if (text_h == 0) {
-        int32_t zero_w = 0;
-        nimbo::text_extent_pixels("0", zero_w, text_h);
-    }
-    // The frame in image pixels (columns from the left, rows from the top).
-    const float* fr = s.frame;
-    const auto col = [&](double fx) {
-        return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
-    };
-    const auto row = [&](double fy) {
-        return w.height - 1 - static_cast<int32_t>(std::lround(w.area_y + fy * w.area_h));
-    };
-    const int32_t frame_right = col(std::max(fr[0], fr[2]));
-    const int32_t frame_top = std::max(0, row(std::max(fr[1], fr[3])));
-    const int32_t frame_bottom = std::min(w.height - 1, row(std::min(fr[1], fr[3])));
-    const int32_t area_right = std::min(w.width - 1, w.area_x + w.area_w - 1);
-    // The key's column: a box, its labels beside it, a margin round both;
-    // right of the frame where there is room, else at the area's right edge
-    // over the frame, which then ends at a line down the column's left.
-    constexpr int32_t kPad = 4;
-    const int32_t box_w = std::clamp(static_cast<int32_t>(std::lround(0.02 * w.area_w)), 10, 26);
-    const int32_t column_w =
-        kPad + box_w + kPad + std::max(widest, heading_w - box_w - kPad) + kPad;
-    const int32_t left = std::max(0, std::min(frame_right + kPad, area_right + 1 - column_w));
-    w.finish();
-    WindowClear(0xFFFFFF, left, frame_top, area_right, frame_bottom);
-    QRgb* bits = w.pixels();
-    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    if (s.key_edge && left <= frame_right)
-        for (int32_t r = frame_top; r <= frame_bottom; ++r)
-            bits[r * stride + left] = qRgb(0, 0, 0);
-    // The boxes: `height` percent of what the frame leaves below the top
-    // label (or the heading) and above the lowest label, which is centred
-    // on the bottom edge.
-    const int32_t below = text_h / 2 + 2;
-    const int32_t above = heading.empty() ? text_h / 2 + 2 : text_h + kPad + 2;
-    const int32_t room = std::max(0, frame_bottom - frame_top - below - above);
-    const int32_t bottom = frame_bottom - below;
-    const double step = room * std::clamp(height, 1, 100) / 100.0 / boxes;
-    const auto edge = [&](int32_t b) {
-        return bottom - static_cast<int32_t>(std::lround(b * step));
-    };
-    const int32_t c1 = left + kPad, c2 = std::min(area_right, c1 + box_w - 1);
-    for (int32_t b = 0; b < boxes; ++b) {
-        const int32_t top = std::max(0, edge(b + 1)), low = std::min(w.height - 1, edge(b));
-        for (int32_t r = top; r <= low; ++r)
-            for (int32_t c = c1; c <= c2; ++c) {
-                int32_t rgb = -1;
-                if (gradient)
-                    rgb = gradient_colour(s, low > top ? double(low - r) / (low - top) : 0);
-                else if (static_cast<std::size_t>(b) < s.set.size())
-                    rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
-                if (r == top || r == low || c == c1 || c == c2) rgb = 0;
-                if (rgb >= 0) bits[r * stride + c] = qrgb_of(rgb);
-            }
-    }
-    // Texts in black centred on the boxes' lower edges (a gradient's at its
-    // ends); where the boxes are lower than a text, every n-th edge.
-    const int32_t keep = InfoGrScreen(35);
-    IGrColourN(0);
-    const auto world_x = [&](int32_t c) {
-        return static_cast<float>(w.ux1 + (c - w.area_x) / double(w.area_w) * (w.ux2 - w.ux1));
-    };
-    const auto world_y = [&](int32_t r) {
-        return static_cast<float>(w.uy1 + (w.height - 1 - r - w.area_y) / double(w.area_h) *
-                                              (w.uy2 - w.uy1));
-    };
-    const int32_t every =
-        gradient ? 1
-                 : std::max(1, static_cast<int32_t>(std::ceil((text_h + 1) / std::max(step, 1.0))));
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (static_cast<int32_t>(k) % every != 0) continue;
-        const int32_t at = gradient ? (k == 0 ? edge(0) : edge(1)) : edge(static_cast<int32_t>(k));
-        IGrCharOut(world_x(c2 + 1 + kPad), world_y(at - text_h / 2), texts[k]);
-    }
-    // The heading above the top box, from the box's left edge.
-    if (!heading.empty()) IGrCharOut(world_x(c1), world_y(edge(boxes) - kPad - text_h), heading);
-    IGrColourN(keep);
-    nimbo::keep_colour_key(QRect(QPoint(left, frame_top), QPoint(area_right, frame_bottom)));
 }

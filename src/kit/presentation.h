@@ -8,10 +8,10 @@
 // grid's first column and row, stands at the fractions that
 // pg_grid_placement gives; everything is clipped to the frame.
 //
-// Fills are drawn pixel by pixel from the grid's bilinear value at each
-// pixel: band k (data set k) holds the values from level k up to level
-// k + 1, the last band everything upward, nothing is drawn below the first
-// level; a cell with a missing corner (IPgOptions) stays unfilled. Gradient
+// Fills are drawn pixel by pixel from the grid's value at each pixel: band
+// k (data set k) holds the values from level k up to level k + 1, the last
+// band everything upward, nothing is drawn below the first level; a cell
+// with a missing corner (IPgOptions) stays unfilled. Gradient
 // fills and lines take their colour linearly over the IPgUnitsZ range from
 // data set 1's colour to data set 2's.
 #pragma once
@@ -36,6 +36,13 @@ struct PgSet {
     int32_t style = 0, density = 1, angle = 1, colour = 0, colour2 = 0;
 };
 
+// A line through points in fractions of the graphics area; a closed one
+// runs on from its last point to its first.
+struct PgLine {
+    std::vector<float> x, y;
+    bool closed = false;
+};
+
 struct PgState {
     int32_t type = 0, sets = 0, values = 0, option = kPgLines;
     float frame[4] = {0, 0, 1, 1};
@@ -48,6 +55,8 @@ struct PgState {
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     bool placed = false;
     bool key_edge = false; // pg_key_edge
+    // pg_band_edges: the lines of each level of the next IPgConFill2.
+    std::vector<std::vector<PgLine>> edges;
 };
 
 // The state of the presentation graphics (tests).
@@ -59,6 +68,15 @@ void pg_grid_placement(float x0, float y0, float dx, float dy);
 // The band colour of a data set for a pixel (fill style, hatch): -1 where
 // the pixel stays as it is.
 int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row);
+// The colour a fraction t (0 to 1) along the gradient of sets 1 and 2.
+int32_t pg_gradient_colour(double t);
+// The lines that the bands of the next IPgConFill2 end at, a list for each
+// of its levels (as the contour lines of those levels are drawn): a
+// stretch of a pixel row between two lines of a level (or a line and the
+// grid's edge or a missing value) lies wholly at or above the level, or
+// below it, as most of its values say. IPgConFill2 takes them (a count
+// other than its levels' is not used).
+void pg_band_edges(std::vector<std::vector<PgLine>> edges);
 
 // Whether the next keys draw a line down their column's left where it
 // covers the frame, which ends the drawing there (off at first).
@@ -104,7 +122,10 @@ void IPgSetValue(int32_t value);
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels = {});
 // Filled bands between the levels (ascending), one data set per band;
-// values below the first level stay unfilled.
+// values below the first level stay unfilled. With lines for the levels
+// (pg_band_edges) the bands end at them and the cells' values are
+// bilinear, as the contour lines are traced; without, the values are
+// bicubic.
 void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels);
 // The gradient fill of the grid.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "maps/records.h"
 #include "planview/colour_bar.h"
 #include "planview/contour_config.h"
+#include "planview/contour_draw.h"
+#include "planview/contour_walk.h"
 #include "planview/plot_positions.h"
 
 namespace nimbo {
@@ -119,6 +122,40 @@ std::vector<float> lowest_band(std::vector<float>& levels, std::span<const float
         limits[0] =
             none_plateau(grid, WINBLK.AMIN) ? 0.1f * step : std::numeric_limits<float>::lowest();
     return limits;
+}
+
+// The lines the contour tracer draws at each level of a fill (none for the
+// lowest band's open end), in plot fractions: the bands end at them, so a
+// contour of the same level drawn over the fill runs along its band's edge.
+std::vector<std::vector<PgLine>> traced_edges(std::span<const float> grid, int32_t nx, int32_t ny,
+                                              std::span<const float> levels) {
+    std::vector<std::vector<PgLine>> edges(levels.size());
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return edges;
+    const ContourGrid prepared(grid.first(static_cast<std::size_t>(nx) * ny), nx, ny);
+    const auto missing = static_cast<int32_t>(std::count_if(
+        prepared.grid.begin(), prepared.grid.end(), [](float v) { return !(v <= 1.0e25f); }));
+    ContourStyle style;
+    style.sm = std::clamp(WINBLK.smoothing == 0 ? 2 : WINBLK.smoothing, 1, 50);
+    const float interval = WINBLK.working_interval;
+    const double step = interval > 0 && interval < 1.0e29f ? interval : 1.0;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (levels[k] == std::numeric_limits<float>::lowest()) continue;
+        // Whole lines: no line is cut at the length the drawn ones are.
+        const LevelLines traced = prepared.lines(levels[k], step, missing, SIZE_MAX);
+        for (const ContourLine& line : traced.lines) {
+            PgLine edge;
+            for (const PlotPoint& p : smoothed_contour_line(line, nx, ny, style)) {
+                edge.x.push_back(static_cast<float>(p.x));
+                edge.y.push_back(static_cast<float>(p.y));
+            }
+            edge.closed = !line.from_border && !line.x.empty() && line.x.front() == line.x.back() &&
+                          line.y.front() == line.y.back();
+            if (edge.x.size() > 1) edges[k].push_back(std::move(edge));
+        }
+    }
+    return edges;
 }
 
 } // namespace
@@ -345,6 +382,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
 
     const KeyLabels labels = key_labels(values);
     IPgSetValue(50);
+    pg_band_edges(traced_edges(grid, nx, ny, limits));
     IPgConFill2(grid, nx, ny, limits);
     REDRAWBG();
     CLRBAR();
