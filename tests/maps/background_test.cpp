@@ -171,6 +171,14 @@ TEST_F(Background, GridIntervalDotsAndLabelsFollowTheSpan) {
             earth_of(bottom ? x : 0, bottom ? 0 : y, lat, lon);
             const float value = bottom ? lon : lat;
             EXPECT_NEAR(std::remainder(value, every), 0, 0.6f) << x << " " << y;
+            // Dark: in the map's colour, not the grid's.
+            int32_t ix = 0, iy = 0;
+            IGrUnitsToPixels(x, y, ix, iy, true);
+            int32_t map = 0;
+            for (int32_t dy = -4; dy <= 4; ++dy)
+                for (int32_t dx = -5; dx <= 5; ++dx)
+                    map += (window_pixel(kMainWindow, ix + dx, iy + dy) & 0xFFFFFF) == kMapBlue;
+            EXPECT_GT(map, 2) << x << " " << y;
             if (!bottom) latitudes.insert(static_cast<int32_t>(std::lround(lat)));
         }
         if (c.interval == 20) {
