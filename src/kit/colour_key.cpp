@@ -15,11 +15,12 @@
 namespace nimbo {
 
 namespace {
-// The key last drawn: its window, the window's size then, and the pixels
-// of its column.
+// The key last drawn: its window, the window's size and whole fill then,
+// and the pixels of its column.
 struct KeptKey {
     int32_t window = -1;
     QSize size;
+    qint64 filled = 0;
     QRect column;
     QImage pixels;
 };
@@ -27,7 +28,16 @@ KeptKey& kept_key() {
     static KeptKey k;
     return k;
 }
-} // namespace
+
+// The key kept for the current window's picture: none for another window,
+// nor once the window changed size or was cleared whole (a new picture).
+const KeptKey* current_key() {
+    const KeptKey& k = kept_key();
+    if (k.window < 0 || k.window != current_window() || k.pixels.isNull()) return nullptr;
+    const KitWindow& w = current_kit_window();
+    if (w.image.size() != k.size || w.filled_key != k.filled) return nullptr;
+    return &k;
+}
 
 // Keeps the key just drawn in the column (image pixels) of the current
 // window.
@@ -37,16 +47,15 @@ void keep_colour_key(const QRect& column) {
     w.finish();
     k.window = current_window();
     k.size = w.image.size();
+    k.filled = w.filled_key;
     k.column = column.intersected(w.image.rect());
     k.pixels = w.image.copy(k.column);
 }
+} // namespace
 
 void redraw_colour_key() {
-    const KeptKey& k = kept_key();
-    if (k.window < 0 || k.window != current_window()) return;
-    KitWindow& w = current_kit_window();
-    if (w.image.size() != k.size || k.pixels.isNull()) return;
-    w.paint().drawImage(k.column.topLeft(), k.pixels);
+    if (const KeptKey* k = current_key())
+        current_kit_window().paint().drawImage(k->column.topLeft(), k->pixels);
 }
 
 void forget_colour_key() {
@@ -54,9 +63,9 @@ void forget_colour_key() {
 }
 
 ColourKeyColumn colour_key_column() {
-    const KeptKey& k = kept_key();
-    if (k.window < 0 || k.window != current_window() || k.column.isEmpty()) return {};
-    return {true, k.column.left(), k.column.top(), k.column.right(), k.column.bottom()};
+    const KeptKey* k = current_key();
+    if (!k || k->column.isEmpty()) return {};
+    return {true, k->column.left(), k->column.top(), k->column.right(), k->column.bottom()};
 }
 
 } // namespace nimbo

@@ -196,10 +196,10 @@ void frame_rows(const Frame& f, std::span<const float> grid, int32_t nx, int32_t
     }
 }
 
-// Writes colour(value) for every pixel of the frame over a valid cell, the
-// values bicubic; colour returns -1 to leave a pixel as it is.
-template <class ColourOf>
-void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
+// Calls draw(frame, pixels, stride) for a fill of the nx by ny grid into
+// the current window, unless there is nothing to fill.
+template <class Draw>
+void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
     if (nx < 2 || ny < 2 ||
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
@@ -207,16 +207,23 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
     w.finish();
     const Frame f(w, nx, ny);
     if (f.empty) return;
-    QRgb* bits = w.pixels();
-    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
-        QRgb* line = bits + r * stride;
-        for (int32_t c = f.c1; c <= f.c2; ++c) {
-            const float v = values[static_cast<std::size_t>(c - f.c1)];
-            if (std::isnan(v)) continue;
-            const int32_t rgb = colour(v, c, r);
-            if (rgb >= 0) line[c] = qrgb_of(rgb);
-        }
+    draw(f, w.pixels(), w.image.bytesPerLine() / qsizetype(sizeof(QRgb)));
+}
+
+// Writes colour(value) for every pixel of the frame over a valid cell, the
+// values bicubic; colour returns -1 to leave a pixel as it is.
+template <class ColourOf>
+void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride) {
+        frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
+            QRgb* line = bits + r * stride;
+            for (int32_t c = f.c1; c <= f.c2; ++c) {
+                const float v = values[static_cast<std::size_t>(c - f.c1)];
+                if (std::isnan(v)) continue;
+                const int32_t rgb = colour(v, c, r);
+                if (rgb >= 0) line[c] = qrgb_of(rgb);
+            }
+        });
     });
 }
 
@@ -575,28 +582,21 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
         });
         return;
     }
-    if (nx < 2 || ny < 2 ||
-        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
-        return;
-    KitWindow& w = current_kit_window();
-    w.finish();
-    const Frame f(w, nx, ny);
-    if (f.empty) return;
-    std::vector<std::vector<std::vector<float>>> crossings;
-    for (const auto& lines : edges)
-        crossings.push_back(row_crossings(f, lines));
-    QRgb* bits = w.pixels();
-    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    std::vector<int32_t> band;
-    frame_rows(f, grid, nx, ny, false, [&](int32_t r, std::span<const float> values) {
-        bands_between_lines(values, f.c1, used, crossings, r - f.r1, band);
-        QRgb* line = bits + r * stride;
-        for (int32_t c = f.c1; c <= f.c2; ++c) {
-            const int32_t b = band[static_cast<std::size_t>(c - f.c1)];
-            if (b <= 0) continue;
-            const int32_t rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b - 1)], c, r);
-            if (rgb >= 0) line[c] = qrgb_of(rgb);
-        }
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride) {
+        std::vector<std::vector<std::vector<float>>> crossings;
+        for (const auto& lines : edges)
+            crossings.push_back(row_crossings(f, lines));
+        std::vector<int32_t> band;
+        frame_rows(f, grid, nx, ny, false, [&](int32_t r, std::span<const float> values) {
+            bands_between_lines(values, f.c1, used, crossings, r - f.r1, band);
+            QRgb* line = bits + r * stride;
+            for (int32_t c = f.c1; c <= f.c2; ++c) {
+                const int32_t b = band[static_cast<std::size_t>(c - f.c1)];
+                if (b <= 0) continue;
+                const int32_t rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b - 1)], c, r);
+                if (rgb >= 0) line[c] = qrgb_of(rgb);
+            }
+        });
     });
 }
 

@@ -83,7 +83,8 @@ void pg_band_edges(std::vector<std::vector<PgLine>> edges);
 void pg_key_edge(bool on);
 // The colour key's column is kept as the key drew it, so that it can be
 // drawn again over whatever the picture's later plots put there (their
-// lines, barbs and labels then never cross it); a new picture forgets it.
+// lines, barbs and labels then never cross it); a new picture forgets it,
+// and so does a window cleared whole or of another size.
 void redraw_colour_key();
 void forget_colour_key();
 // The column of the key kept for the current window, in image pixels

@@ -93,11 +93,7 @@ class FillPicture : public testing::MapFixture {
     }
     // The image pixel of a grid position counted from 0.
     static std::pair<int32_t, int32_t> pixel(double gx, double gy) {
-        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
-        CTRANS(x, y, 1, kFillCols, kFillRows);
-        int32_t ix = 0, iy = 0;
-        IGrUnitsToPixels(x[0], y[0], ix, iy);
-        return {ix, PNLBLK.height - 1 - iy};
+        return grid_pixel(gx, gy, kFillCols, kFillRows);
     }
     // The band of the pixel at a grid position, from 0; -1 for a pixel in
     // no band's colour.

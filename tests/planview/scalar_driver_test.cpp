@@ -60,11 +60,7 @@ class ScalarDriver : public testing::MapFixture {
     }
     // The image pixel (from the top left) of a grid position counted from 0.
     static std::pair<int32_t, int32_t> pixel(double gx, double gy) {
-        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
-        CTRANS(x, y, 1, kNx, kNy);
-        int32_t ix = 0, iy = 0;
-        IGrUnitsToPixels(x[0], y[0], ix, iy);
-        return {ix, PNLBLK.height - 1 - iy};
+        return grid_pixel(gx, gy, kNx, kNy);
     }
     static int32_t at(double gx, double gy) {
         const auto [x, y] = pixel(gx, gy);
