@@ -266,47 +266,56 @@ std::vector<std::vector<float>> row_crossings(const Frame& f, std::span<const Pg
 // level, a stretch of the row between cells with a missing corner is cut
 // by the level's crossings into parts that lie, in turn, at or above the
 // level and below it; which turn starts is what the values say, weighed by
-// how far they lie from the level. A pixel's band is one above the highest
-// level it lies at or above, 0 (unfilled) below them all.
-void bands_between_lines(std::span<const float> values, int32_t c1, std::span<const float> levels,
-                         const std::vector<std::vector<std::vector<float>>>& crossings, int32_t row,
-                         std::vector<int32_t>& band) {
+// how far they lie from the level. A pixel's band is the number of levels
+// it lies at or above, 0 (unfilled) below them all.
+void bands_between_lines(std::span<const float> values, int32_t c1,
+                         std::span<const float> levels,
+                         const std::vector<std::vector<std::vector<float>>>& crossings,
+                         int32_t row, std::vector<int32_t>& band) {
     const auto n = static_cast<int32_t>(values.size());
-    const auto value = [&](int32_t c) { return values[static_cast<std::size_t>(c)]; };
-    band.assign(values.size(), -1);
-    for (int32_t c = 0; c < n; ++c)
-        if (!std::isnan(value(c))) band[static_cast<std::size_t>(c)] = 0;
+    // The stretches, and the values summed from the row's start.
+    std::vector<std::pair<int32_t, int32_t>> stretches;
+    std::vector<double> sum(values.size() + 1, 0.0);
+    for (int32_t c = 0; c < n; ++c) {
+        const float v = values[static_cast<std::size_t>(c)];
+        const bool valid = !std::isnan(v);
+        sum[static_cast<std::size_t>(c) + 1] = sum[static_cast<std::size_t>(c)] + (valid ? v : 0);
+        if (!valid) continue;
+        if (stretches.empty() || stretches.back().second != c)
+            stretches.emplace_back(c, c + 1);
+        else
+            ++stretches.back().second;
+    }
+    // Levels lain at or above, counted up from each part's start.
+    std::vector<int32_t> starts(values.size() + 1, 0);
+    std::vector<int32_t> part;
     for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k) {
         const std::vector<float>& xs = crossings[k][static_cast<std::size_t>(row)];
-        const auto level = static_cast<double>(levels[k]);
-        for (int32_t c = 0; c < n;) {
-            if (std::isnan(value(c))) {
-                ++c;
-                continue;
+        const double level = levels[k];
+        for (const auto& [from, to] : stretches) {
+            // The parts' first pixels: a crossing at x starts a part at the
+            // first pixel right of it.
+            part.assign(1, from);
+            for (auto it = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(c1 + from));
+                 it != xs.end() && *it < c1 + to; ++it)
+                part.push_back(static_cast<int32_t>(std::floor(*it - c1)) + 1);
+            part.push_back(to);
+            double weight = 0;
+            for (std::size_t j = 0; j + 1 < part.size(); ++j) {
+                const auto a = static_cast<std::size_t>(part[j]), b = static_cast<std::size_t>(part[j + 1]);
+                weight += (j % 2 == 0 ? 1 : -1) * (sum[b] - sum[a] - level * static_cast<double>(b - a));
             }
-            int32_t to = c;
-            while (to < n && !std::isnan(value(to)))
-                ++to;
-            // The part of each pixel: the crossings left of it, from the
-            // stretch's start.
-            const auto first = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(c1 + c));
-            double sum = 0;
-            auto next = first;
-            for (int32_t p = c; p < to; ++p) {
-                while (next != xs.end() && *next <= c1 + p)
-                    ++next;
-                sum += ((next - first) % 2 == 0 ? 1 : -1) * (value(p) - level);
+            for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part.size(); j += 2) {
+                ++starts[static_cast<std::size_t>(part[j])];
+                --starts[static_cast<std::size_t>(part[j + 1])];
             }
-            const int32_t even_above = sum >= 0 ? 0 : 1;
-            next = first;
-            for (int32_t p = c; p < to; ++p) {
-                while (next != xs.end() && *next <= c1 + p)
-                    ++next;
-                if ((next - first) % 2 == even_above)
-                    band[static_cast<std::size_t>(p)] = static_cast<int32_t>(k) + 1;
-            }
-            c = to;
         }
+    }
+    band.assign(values.size(), -1);
+    int32_t count = 0;
+    for (int32_t c = 0; c < n; ++c) {
+        count += starts[static_cast<std::size_t>(c)];
+        if (!std::isnan(values[static_cast<std::size_t>(c)])) band[static_cast<std::size_t>(c)] = count;
     }
 }
 

@@ -226,21 +226,30 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
 
 // The end of a line of the grid in the plot area: of its points sampled
 // from `from` to `to` (by `step`) that lie in the area (plot units), the one
-// with the least x (`left`) or the least y; false when none lies there.
+// with the least x (`left`) or the least y; false when none lies there. The
+// line is sampled four steps apart first, then by the step around the end
+// found (the whole line where none was).
 template <class Sample>
 bool line_end(Sample sample, float from, float to, float step, bool left, float& x, float& y) {
-    bool found = false;
-    for (float v = from; v <= to + 0.5f * step; v += step) {
-        float px = 0, py = 0;
-        sample(v, px, py);
-        if (px < 0 || px > 1 || py < 0 || py > 1) continue;
-        if (!found || (left ? px < x : py < y)) {
-            x = px;
-            y = py;
-            found = true;
+    const auto search = [&](float a, float b, float by, float& at) {
+        bool found = false;
+        for (float v = a; v <= b + 0.5f * by; v += by) {
+            float px = 0, py = 0;
+            sample(v, px, py);
+            if (px < 0 || px > 1 || py < 0 || py > 1) continue;
+            if (!found || (left ? px < x : py < y)) {
+                x = px;
+                y = py;
+                at = v;
+                found = true;
+            }
         }
-    }
-    return found;
+        return found;
+    };
+    const float coarse = 4 * step;
+    float at = from;
+    if (!search(from, to, coarse, at)) return search(from, to, step, at);
+    return search(std::max(from, at - coarse), std::min(to, at + coarse), step, at);
 }
 
 // The degree labels at the frame, every 10 degrees (5 on a grid of 5)
