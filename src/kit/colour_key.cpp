@@ -128,6 +128,7 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     w.finish();
     WindowClear(0xFFFFFF, left, frame_top, area_right, frame_bottom);
     QRgb* bits = w.pixels();
+    if (!bits) return; // the picture was lost
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
     if (s.key_edge && left <= frame_right)
         for (int32_t r = frame_top; r <= frame_bottom; ++r)

@@ -207,7 +207,9 @@ void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
     w.finish();
     const Frame f(w, nx, ny);
     if (f.empty) return;
-    draw(f, w.pixels(), w.image.bytesPerLine() / qsizetype(sizeof(QRgb)));
+    QRgb* bits = w.pixels();
+    if (!bits) return; // the picture was lost
+    draw(f, bits, w.image.bytesPerLine() / qsizetype(sizeof(QRgb)));
 }
 
 // Writes colour(value) for every pixel of the frame over a valid cell, the
