@@ -46,11 +46,7 @@ void CLRBAR() {
         }
     }
     PLOT(x, 0, 3);
-    c.over_fill = kept.over_fill;
-    c.pattern = kept.pattern;
-    c.pending = kept.pending;
-    c.colour = kept.colour;
-    c.index = kept.index;
+    c = kept; // the colour numbers, the pattern, black over a fill
     DRWBLK.record_colour = record_colour;
     IGrColourN(rgb);
     IGrLineType(type);
