@@ -21,6 +21,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "gridfile/tables.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -410,6 +411,13 @@ bool unknown_word(const FieldResult& r, const C10& name) {
            !nimbo::in_conversion_table(stored);
 }
 
+// " - THE DATA FILE HOLDS ONLY HOUR 120" when the file has no `hour`.
+std::string hours_beside(int16_t hour) {
+    const std::vector<int32_t> hours = nimbo::listed_hours();
+    if (hours.empty() || std::find(hours.begin(), hours.end(), hour) != hours.end()) return {};
+    return " - " + nimbo::hours_held();
+}
+
 // `told`: the fetch already noted why it failed (an ingredient's own line);
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
@@ -431,7 +439,8 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
             else
                 nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
                                        level.trimmed() + " HOUR " + std::to_string(hour) +
-                                       nimbo::outcome::missing_ingredients(ingredients_before));
+                                       nimbo::outcome::missing_ingredients(ingredients_before) +
+                                       hours_beside(hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

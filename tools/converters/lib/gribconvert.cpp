@@ -192,7 +192,7 @@ class Run {
         std::error_code ec;
         const auto octets = fs::file_size(path, ec);
         if (ec) {
-            note(path.string() + ": cannot be read", NoteKind::Failure);
+            note(path.string() + ": " + unreadable_reason(path, ec), NoteKind::Failure);
             return;
         }
         const double limit = o_.seconds_per_file +

@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gribconvert.h"
@@ -103,6 +104,10 @@ class MessageDecoder {
     std::vector<double> raw_;   // a field as ecCodes decodes it
     std::vector<float> values_; // the same in the stored order
 };
+
+// Why an input file cannot be read: "no such file", "a folder, not a
+// file", else the system's reason (`ec`, from looking at or opening it).
+std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec);
 
 // Decodes every message of a file.
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
