@@ -264,6 +264,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     const auto& routes = nimbo::field_routes();
     const C10& name = rq.name;
     const int32_t nx = rq.nx, ny = rq.ny;
+    nimbo::MOTION_IN_PA = false;
     SPCBLK.LVL = level;
     const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
     g_last_fetch = fetch;
@@ -362,6 +363,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                                            : nullptr;
         if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == 0) {
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
+            nimbo::MOTION_IN_PA = true; // not scaled as a stored one is
             return {Outcome::kDoneNoLayer, 0, 0};
         }
         return final_status(estimated_omega(name == "VVEL", s, nx, ny, level, hour));

@@ -6,6 +6,7 @@
 namespace nimbo {
 
 NIMBO_RECORD(int16_t, CHKFLG, 0);
+NIMBO_RECORD(bool, MOTION_IN_PA, false);
 NIMBO_RECORD(GetitgState, GETITGST);
 NIMBO_RECORD(ClmSel, CLMSEL);
 

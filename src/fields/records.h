@@ -19,6 +19,11 @@ struct GetitgState {
 };
 extern GetitgState GETITGST;
 
+// The vertical motion the last field handed out is in Pa/s, as its file
+// holds it (omega taken for its other name, "VVEL" or "OMGA"); the other
+// ways give hPa/s.
+extern bool MOTION_IN_PA;
+
 // The climatology look-up's selection, laid out like DIRSEL, and the
 // current-file index of its last complete look-up (-99: none yet).
 struct ClmSel : DirSel {

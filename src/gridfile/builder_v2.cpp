@@ -104,7 +104,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     // Record 1, then the file with its true record length.
     OpenedFile file;
-    const OpenStep step = open_data_file(name, false, file);
+    const OpenStep step = open_data_file(
+        name, {pgd_layout, [](int32_t n, bool e) -> int64_t { return pgd_header_bytes(n, e); }},
+        file);
     if (step == OpenStep::kCutShort) return kCutShort;
     if (step == OpenStep::kHeader) runlog::line("grddrx2 : " + file.fault + " - " + name.trimmed());
     if (step != OpenStep::kDone) return open_error();

@@ -111,7 +111,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     // Record 1, then the header file with its true record length.
     OpenedFile file;
-    const OpenStep step = open_data_file(name, true, file);
+    const OpenStep step = open_data_file(name, {pgd3_layout, pgd3_header_bytes}, file);
     if (step == OpenStep::kCutShort) return kCutShort;
     if (step == OpenStep::kHeader)
         runlog::line("grddrx3 : " + file.fault + " - " + name.trimmed() + " - RECORD LENGTH" +

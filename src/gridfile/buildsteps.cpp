@@ -12,7 +12,6 @@
 #include "core/nav/earth.h"
 #include "core/state/run_flags.h"
 #include "core/text/charpack.h"
-#include "gridfile/pgdfile_v3.h"
 #include "gridfile/routes.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
@@ -138,7 +137,7 @@ bool keeps_directory(const SlotStart& start, const OpenedFile& f) {
     return keeps;
 }
 
-OpenStep open_data_file(const C60& name, bool version3, OpenedFile& f) {
+OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& f) {
     f.full = data_file_path(name);
     FILBLK.full_path = f.full;
     FILBLK.data_open = false;
@@ -149,11 +148,9 @@ OpenStep open_data_file(const C60& name, bool version3, OpenedFile& f) {
     PgdHeader& h = f.first;
     pgd_get_header(f.rec, h);
     f.ensemble = h.ensemble == 1;
-    f.layout = version3 ? pgd3_layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, f.ensemble)
-                        : pgd_layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, f.ensemble);
-    const int64_t header_bytes =
-        version3 ? pgd3_header_bytes(h.NRECFL, f.ensemble) : pgd_header_bytes(h.NRECFL, f.ensemble);
-    f.fault = header_fault(h, f.layout.IGDREC, f.layout.IFLNTH, header_bytes);
+    f.layout = version.layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, f.ensemble);
+    f.fault = header_fault(h, f.layout.IGDREC, f.layout.IFLNTH,
+                           version.header_bytes(h.NRECFL, f.ensemble));
     if (!f.fault.empty()) return OpenStep::kHeader;
 
     header_to_state(h);

@@ -94,13 +94,21 @@ enum class OpenStep {
     kCutShort,    // the file ends before its records (refuse_cut_file said so)
 };
 
-// Opens the data file `name` (`version3`: of version 3 or 4): its path into
-// FILBLK (not yet open), record 1 read and its header checked against the
-// layout of its version; the header and layout become the state of the
-// open file (header lead, NRECFL, packed words, ensemble flag, record
-// lengths) and the file is opened at its true record length with `f.rec`
-// sized to one record, and checked to hold the records its header names.
-OpenStep open_data_file(const C60& name, bool version3, OpenedFile& f);
+// How a version lays its file out: the layout of a header's window, and
+// the bytes of its header records.
+struct PgdVersion {
+    PgdLayout (*layout)(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye, int32_t igdsiz,
+                        bool ensemble);
+    int64_t (*header_bytes)(int32_t nrecfl, bool ensemble);
+};
+
+// Opens the data file `name` of `version`: its path into FILBLK (not yet
+// open), record 1 read and its header checked against the layout of its
+// version; the header and layout become the state of the open file (header
+// lead, NRECFL, packed words, ensemble flag, record lengths) and the file
+// is opened at its true record length with `f.rec` sized to one record, and
+// checked to hold the records its header names.
+OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& f);
 
 // True when the directory the slot kept serves the opened file again (the
 // file ends where it did, and is no ensemble file): the description is

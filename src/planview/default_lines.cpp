@@ -126,14 +126,14 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
         const std::string ends = point_text(lat1, lon1) + "=>";
         if (!c.left_station.blank())
             return model + ":" + c.left_station.str() + ">" + c.right_station.str() + "@" + ends +
-                   point_text(lat2, lon2) + scale + hours_tail(4, file_name);
-        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + scale +
+                   point_text(lat2, lon2) + unit + scale + hours_tail(4, file_name);
+        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + unit + scale +
                hours_tail(4, file_name);
     }
     const std::string at = point_text(lat1, lon1) + "=>" + section_hours(lat2, lon2);
     if (!c.TSTNID.blank())
-        return model + ":" + c.TSTNID.str() + "@" + at + scale + hours_tail(3, file_name);
-    return model + ":Lat/Lon " + at + scale + hours_tail(4, file_name);
+        return model + ":" + c.TSTNID.str() + "@" + at + unit + scale + hours_tail(3, file_name);
+    return model + ":Lat/Lon " + at + unit + scale + hours_tail(4, file_name);
 }
 
 std::string run_line(std::string_view command_line, std::string_view valid) {
