@@ -334,7 +334,7 @@ Out surface(Word& x) {
     ++s.count;
     if (x.name == "LFTB")
         for (float *p = s.slot(s.count), *e = p + s.points(); p != e; ++p)
-            if (*p < 1.0e25f) *p -= 273.16f;
+            if (!is_missing(*p)) *p -= 273.16f;
     WRKNAM.set(s.count, x.name.substr(0, 4));
     return Out::kDone;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -21,11 +22,11 @@ namespace {
 
 // A pressure a mark can be placed at.
 bool placeable(float p) {
-    return p > 0 && p < 1.0e25f && p != -9999.0f;
+    return p > 0 && !is_missing(p);
 }
 
 bool known_height(float z) {
-    return z > -9000 && z < 1.0e25f;
+    return z > -9000 && !is_missing(z);
 }
 
 } // namespace

@@ -177,7 +177,7 @@ void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, in
         GSUMDF(t1.data(), t2.data(), out, w == "STDF" ? -1 : 1, nx, ny, i1, i2, j1, j2);
         if (w == "CNVG")
             nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
-                out[k] = out[k] > 1.0E25f ? nimbo::GMISS : -out[k];
+                out[k] = nimbo::is_missing(out[k]) ? nimbo::GMISS : -out[k];
             });
     } else if (w == "RVRT" || w == "SHDF") {
         DDX(v, t1.data(), dxg, nx, ny, i1, i2, j1, j2);

@@ -96,7 +96,7 @@ class ColumnAnalysis {
             }
         }
         if (entry_.feet && PCLBLK.height_feet && snd_valid(v)) v *= kFeet;
-        return std::fabs(v) <= 1.0E25f ? v : GMISS;
+        return is_absent(v) ? GMISS : v;
     }
 
   private:
@@ -230,7 +230,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             }
             float v = code == 1 ? -1.0f : 1.0f; // no free convection
             if (lfc) v = code == 1 ? batch.cape(i) : batch.cin(i);
-            grid[p] = std::fabs(v) <= 1.0E25f ? v : GMISS;
+            grid[p] = is_absent(v) ? GMISS : v;
         }
     }
     SNDBLK.levels = kept;
