@@ -4,6 +4,7 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -46,7 +47,7 @@ void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool po
         if (g < lower || g > upper) g = kMissing;
         if (g == kMissing || !changes || k >= masked) continue;
         mask.values[k] = value;
-        replaced_kept = replaced_kept || g == 1.0e30f;
+        replaced_kept = replaced_kept || g == nimbo::kOperatorMissing;
     }
     // Values that "MGTN" or "MLTN" replaced are ordinary values here.
     if (replaced_kept) runlog::line("MAKEMASK: VALUES OF 1.0E30 COUNT AS IN RANGE");

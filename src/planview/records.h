@@ -26,6 +26,7 @@ extern bool PRVSET;
 // GLINE). Longitudes positive west.
 struct FrnBlk {
     static constexpr int32_t kKinds = 5, kFronts = 20, kPoints = 100, kCentres = 50;
+    static constexpr float kNoPoint = -9999.0f; // a latitude that ends a front's points
     std::array<int32_t, kKinds> fronts{};
     std::array<std::array<int16_t, kFronts>, kKinds> points{};
     std::array<std::array<float, kFronts * kPoints>, kKinds> lat{}, lon{};

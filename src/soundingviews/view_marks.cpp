@@ -32,7 +32,7 @@ bool known_height(float z) {
 } // namespace
 
 float pressure_at_height(const PointSounding& s, float z) {
-    if (!known_height(z)) return -9999.0f;
+    if (!known_height(z)) return kSndMissing;
     int32_t below = -1;
     for (int32_t i = 0; i < s.n; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -47,7 +47,7 @@ float pressure_at_height(const PointSounding& s, float z) {
         }
         below = i;
     }
-    return -9999.0f;
+    return kSndMissing;
 }
 
 bool crosses(const PixelSegment& s, const MarkBox& b) {

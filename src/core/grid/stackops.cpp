@@ -86,7 +86,7 @@ template <class F> void vector_product(GrdStk& g, Window w, F f) {
         const float a = u1[k], b = v1[k], c = u2[k], d = v2[k];
         const bool missing =
             !(a <= 1.0E20f) || !(b <= 1.0E20f) || !(c <= 1.0E20f) || !(d <= 1.0E20f);
-        u1[k] = missing ? 1.0E30f : f(a, b, c, d);
+        u1[k] = missing ? nimbo::kOperatorMissing : f(a, b, c, d);
     });
     g.count = static_cast<int16_t>(n - 3);
 }

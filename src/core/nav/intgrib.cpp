@@ -377,7 +377,7 @@ void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
                               const float v = gi[src];
                               // Missing input: off the bitmap, or -9999 and below.
                               if (ib != 0 && !(src < li.size() && li[src] != 0)) return;
-                              if (v <= -9999.0f) return;
+                              if (v <= nimbo::kInterpolationMissing) return;
                               wsum += p.w[q];
                               gsum += p.w[q] * v;
                           });

@@ -207,7 +207,8 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             const SndProf& s = sounding.prof;
             float fourth = 0;
             LIFTST(s.pres, s.temp, s.dwpt, s.n, sounding.current, st.p, st.t, st.td, fourth);
-            if (!(st.p > 0.0f && st.p < 1.0E30f && snd_valid(st.t) && snd_valid(st.td))) continue;
+            if (!(st.p > 0.0f && st.p < kOperatorMissing && snd_valid(st.t) && snd_valid(st.td)))
+                continue;
             // The lift reads the column from SNDBLK.
             hold_column(s);
             st.k = static_cast<int>(batch.add(st.p, st.t, st.td, kInfinity, -kInfinity));
