@@ -9,6 +9,7 @@
 
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
+#include "core/grid/wide_lanes.h"
 
 namespace {
 
@@ -66,8 +67,9 @@ void gpower(G a, G, float* out) {
 }
 
 // The bound of the derivatives: (a(i+1) - a(i-1)) / (2 dx) at the interior
-// points of every row.
-void centred_difference(G a, G, float* out) {
+// points of every row, built for the same instructions as the derivatives'
+// own loops.
+NIMBO_WIDE_LANES void centred_difference(G a, G, float* out) {
     static const std::vector<float> dx(kPoints, 20000.0f);
     for (std::size_t r = 0; r < kPoints; r += kN) {
         const float *ar = a + r, *dr = dx.data() + r;
@@ -78,7 +80,7 @@ void centred_difference(G a, G, float* out) {
 }
 
 // The same along the columns: (a(j+1) - a(j-1)) / (2 dy) on the interior rows.
-void centred_difference_y(G a, G, float* out) {
+NIMBO_WIDE_LANES void centred_difference_y(G a, G, float* out) {
     static const std::vector<float> dy(kPoints, 20000.0f);
     for (std::size_t r = kN; r + kN < kPoints; r += kN) {
         const float *up = a + r + kN, *down = a + r - kN, *dr = dy.data() + r;

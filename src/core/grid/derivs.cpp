@@ -9,26 +9,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
+#include "core/grid/wide_lanes.h"
 #include "core/nav/records.h"
 #include "kit/trace.h"
 
 using nimbo::grid_at;
-
-// The plain difference runs and the row loops of the staggered vorticity run
-// in wider lanes where the processor has them: a copy of each for AVX2
-// beside the base one, chosen when the program loads.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define NIMBO_WIDE_LANES
-#endif
 
 namespace {
 
@@ -229,25 +220,15 @@ void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
         q[k] = a[k] / f[k];
 }
 
-// Eight lanes of single precision, in the processor's vectors (two of the
-// base instruction set's, one AVX2 vector); a row's few thousand brackets
-// are summed in them, lane by lane. The helpers are always inlined, so the
-// width of a vector passed by value never reaches a call.
+// A row's few thousand brackets are summed in eight lanes, lane by lane.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-constexpr int kLanes = 8;
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
-
-[[gnu::always_inline]] inline Lanes load(const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline void store(float* p, const Lanes& v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using nimbo::lanes::kLanes;
+using nimbo::lanes::Lanes;
+using nimbo::lanes::load;
+using nimbo::lanes::store;
 // Adds the lanes to the single-point remainder `tail`, lane by lane.
 [[gnu::always_inline]] inline double lane_total(const Lanes& s, double tail) {
     for (int l = 0; l < kLanes; ++l)

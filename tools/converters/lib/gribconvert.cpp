@@ -1,26 +1,24 @@
 #include "gribconvert.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
-#include <unistd.h>
 
+#include "core/nav/map_fields.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribtable.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
-#include "core/nav/map_fields.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
+#include "spool.h"
 
 namespace fs = std::filesystem;
 
@@ -34,60 +32,6 @@ constexpr int32_t kModelSubKind = 3;
 
 // Latitudes and longitudes must come back from the packing this close.
 constexpr float kPositionTolerance = 0.01f;
-
-bool write_all(int fd, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// The decoded values of the run: an unnamed temporary file beside the data
-// files, which the decoding children append to and the writer reads.
-class Spool {
-  public:
-    ~Spool() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool open(const fs::path& dir) {
-        std::string name = (dir / ".grib-values-XXXXXX").string();
-        fd_ = mkstemp(name.data());
-        if (fd_ < 0) return false;
-        unlink(name.c_str());
-        return true;
-    }
-    int64_t size() const { return lseek(fd_, 0, SEEK_END); }
-    void cut(int64_t size) {
-        if (ftruncate(fd_, size) != 0) {
-        }
-    }
-    // Appends values; their place, or -1.
-    int64_t append(std::span<const float> v) {
-        const int64_t at = size();
-        return at >= 0 && write_all(fd_, v.data(), v.size_bytes()) ? at : -1;
-    }
-    bool read(int64_t at, std::vector<float>& v) const {
-        auto* p = reinterpret_cast<unsigned char*>(v.data());
-        std::size_t n = v.size() * sizeof(float);
-        while (n > 0) {
-            const ssize_t r = pread(fd_, p, n, at);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            p += r;
-            at += r;
-            n -= static_cast<std::size_t>(r);
-        }
-        return true;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // One field of an output file: its values in the spool.
 struct FieldRef {
@@ -197,7 +141,7 @@ class Run {
         }
         const double limit = o_.seconds_per_file +
                              o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
-        const int64_t start = spool_.size();
+        const Spool::Mark start = spool_.mark();
         const ChildOutcome child = run_in_child(
             [&](int out) {
                 const FileScan s =

@@ -16,15 +16,13 @@
 #include "core/io/binio.h"
 #include "gempak/grib2/scaling_check.h"
 #include "gribframe.h"
+#include "gribvalues.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
 
 namespace nimbo::converters {
 
 namespace {
-
-// Decoded values that stand for "no value" (set before decoding).
-constexpr double kNoValue = 1.0e38;
 
 long get_long(codes_handle* h, const char* key, long fallback = 0) {
     long v = fallback;
@@ -47,9 +45,6 @@ double decimal_precision(codes_handle* h) {
     return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
            std::pow(10.0, -static_cast<double>(D));
 }
-
-// Values from here on are no values to the readers of the data files.
-constexpr double kLargestValue = 1.0e25;
 
 // Why the packing of a message cannot give values a field can hold, as
 // ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
@@ -321,15 +316,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             g.order = std::move(order);
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
-            // The rows whose points lie one after another in the message.
-            const auto nx = static_cast<std::size_t>(g.nx);
-            std::vector<bool>& rows = contiguous_.emplace_back(static_cast<std::size_t>(g.ny));
-            for (std::size_t j = 0; j < rows.size(); ++j) {
-                bool run = true;
-                for (std::size_t i = 1; i < nx && run; ++i)
-                    run = g.order[j * nx + i] == g.order[j * nx] + i;
-                rows[j] = run;
-            }
+            runs_.push_back(value_runs(g.order, static_cast<std::size_t>(g.nx)));
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
@@ -462,13 +449,12 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
     for (const int32_t g : grids)
-        for (const std::size_t k : full_[static_cast<std::size_t>(g)].order)
-            if (k >= n) {
-                ++scan_.skipped;
-                note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
-                     NoteKind::Failure);
-                return;
-            }
+        if (runs_[static_cast<std::size_t>(g)].largest >= n) {
+            ++scan_.skipped;
+            note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
+                 NoteKind::Failure);
+            return;
+        }
     std::vector<double>& raw = raw_;
     raw.resize(n);
     if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
@@ -489,16 +475,16 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             if (raw[k] != kNoValue) raw[k] = constant;
     }
     // No value may be not a number, or so large that the readers would take
-    // it for no value.
-    std::size_t beyond = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        beyond += !(raw[k] == kNoValue || std::fabs(raw[k]) < kLargestValue);
-    if (beyond > 0) {
+    // it for no value: counted as the values are placed where one grid
+    // takes each value once, else beforehand.
+    const auto beyond = [&] {
         ++scan_.skipped;
         note(where + " skipped: it decodes to values that are not numbers or beyond 1E25",
              NoteKind::Failure);
-        return;
-    }
+    };
+    const bool placed_once =
+        grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+    if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
     const std::string model =
@@ -513,31 +499,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         const std::vector<std::size_t>& order = full.order;
         ScannedField f;
         values.resize(order.size());
-        // Row by row; a row whose points lie one after another in the
-        // message (every row of most grids) is taken in one sweep.
-        const double scale = rule->scale, offset = rule->offset;
-        const auto nx = static_cast<std::size_t>(full.nx);
-        for (std::size_t at = 0; at + nx <= order.size(); at += nx) {
-            const std::size_t first = order[at];
-            float* out = values.data() + at;
-            long undefined = 0;
-            if (contiguous_[static_cast<std::size_t>(g)][at / nx] && first + nx <= n) {
-                const double* in = raw.data() + first;
-                for (std::size_t i = 0; i < nx; ++i) {
-                    const bool none = in[i] == kNoValue;
-                    undefined += none;
-                    out[i] = none ? GMISS : static_cast<float>(in[i] * scale + offset);
-                }
-            } else {
-                for (std::size_t i = 0; i < nx; ++i) {
-                    const double v = raw[order[at + i]];
-                    const bool none = v == kNoValue;
-                    undefined += none;
-                    out[i] = none ? GMISS : static_cast<float>(v * scale + offset);
-                }
-            }
-            f.undefined += undefined;
-        }
+        const Placed placed =
+            place_values({raw.data(), n}, order, runs_[static_cast<std::size_t>(g)],
+                         static_cast<std::size_t>(full.nx), rule->scale, rule->offset, values);
+        if (placed.beyond > 0) return beyond();
+        f.undefined = placed.undefined;
         f.model = model;
         f.year = static_cast<int16_t>(date / 10000);
         f.month = static_cast<int16_t>(date / 100 % 100);

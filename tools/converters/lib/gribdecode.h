@@ -17,6 +17,7 @@
 #include "gribconvert.h"
 #include "gribgrid.h"
 #include "gribtable.h"
+#include "gribvalues.h"
 
 namespace nimbo::converters {
 
@@ -95,7 +96,7 @@ class MessageDecoder {
     ValueSink sink_;
     FileScan scan_;
     std::vector<GribGrid> full_; // with point order, for the values
-    std::vector<std::vector<bool>> contiguous_; // of each of full_: its rows in one run
+    std::vector<ValueRuns> runs_; // of each of full_: how its rows lie in the message
     // The texts of a dropped field, by parameter and kind of level.
     std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
