@@ -309,10 +309,7 @@ class Run {
                 fd.param = param;
                 fd.level = " SFC";
                 fd.hour = h;
-                fd.load = [maps, v = values](std::vector<float>& out, std::string&) {
-                    out = *v;
-                    return true;
-                };
+                fd.view = [maps, v = values](std::string&) { return std::span<const float>(*v); };
                 spec.fields.push_back(std::move(fd));
             }
         const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
@@ -323,11 +320,10 @@ class Run {
             fd.hour = f.hour;
             fd.precision = static_cast<float>(f.precision);
             if (f.undefined == 0) fd.differences = f.differences;
-            fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
-                v.resize(points);
-                if (spool_.read(at, v)) return true;
-                error = "the decoded values cannot be read back";
-                return false;
+            fd.view = [this, points, at = f.values_at](std::string& error) {
+                const std::span<const float> v = spool_.view(at, points, scratch_);
+                if (v.empty()) error = "the decoded values cannot be read back";
+                return v;
             };
             spec.fields.push_back(std::move(fd));
         }
@@ -401,6 +397,7 @@ class Run {
     GribTable table_;
     ConvertResult r_;
     Spool spool_;
+    std::vector<float> scratch_; // a field read back from the disk
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;

@@ -22,9 +22,9 @@ constexpr double kLargestValue = 1.0e25;
 // One value: its field value, and whether it is no value or beyond.
 [[gnu::always_inline]] inline void place(double v, double scale, double offset, float& out,
                                          long& undefined, std::size_t& beyond) {
-    const bool none = v == kNoValue;
+    const bool none = v == kNoValue, within = std::fabs(v) < kLargestValue;
     undefined += none;
-    beyond += !(none || std::fabs(v) < kLargestValue);
+    beyond += !(none | within);
     out = none ? GMISS : static_cast<float>(v * scale + offset);
 }
 
@@ -42,7 +42,7 @@ NIMBO_WIDE_LANES void place_run(const double* in, std::size_t n, double scale, d
 NIMBO_WIDE_LANES std::size_t count_beyond(const double* raw, std::size_t n) {
     std::size_t beyond = 0;
     for (std::size_t k = 0; k < n; ++k)
-        beyond += !(raw[k] == kNoValue || std::fabs(raw[k]) < kLargestValue);
+        beyond += !((raw[k] == kNoValue) | (std::fabs(raw[k]) < kLargestValue));
     return beyond;
 }
 

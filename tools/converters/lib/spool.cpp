@@ -38,6 +38,8 @@ bool write_all(int fd, const void* data, std::size_t n) {
 }
 
 Spool::~Spool() {
+    if (mapped_)
+        munmap(const_cast<unsigned char*>(mapped_), static_cast<std::size_t>(mapped_bytes_));
     for (const int fd : {memory_, disk_})
         if (fd >= 0) close(fd);
 }
@@ -88,6 +90,32 @@ bool Spool::read(int64_t at, std::vector<float>& v) const {
         n -= static_cast<std::size_t>(r);
     }
     return true;
+}
+
+std::span<const float> Spool::view(int64_t at, std::size_t count, std::vector<float>& scratch) {
+    const auto bytes = static_cast<int64_t>(count * sizeof(float));
+    if (at >= 0 && at < kMemoryBytes && memory_ >= 0) {
+        if (at + bytes > mapped_bytes_) {
+            if (mapped_)
+                munmap(const_cast<unsigned char*>(mapped_),
+                       static_cast<std::size_t>(mapped_bytes_));
+            mapped_ = nullptr;
+            mapped_bytes_ = end_of(memory_);
+            void* m = mapped_bytes_ > 0 ? mmap(nullptr, static_cast<std::size_t>(mapped_bytes_),
+                                               PROT_READ, MAP_SHARED, memory_, 0)
+                                        : MAP_FAILED;
+            if (m == MAP_FAILED) {
+                mapped_bytes_ = 0;
+                return {};
+            }
+            mapped_ = static_cast<const unsigned char*>(m);
+        }
+        if (at + bytes > mapped_bytes_) return {};
+        return {reinterpret_cast<const float*>(mapped_ + at), count};
+    }
+    scratch.resize(count);
+    if (!read(at, scratch)) return {};
+    return scratch;
 }
 
 } // namespace nimbo::converters

@@ -4,7 +4,8 @@
 // the data files (values kept on the disk of the data files go through its
 // file system twice, which costs the converter more than its decoding).
 // Values live at places (offsets) the append gives; a mark taken before a
-// child runs lets what it appended be dropped.
+// child runs lets what it appended be dropped. The writer reads them where
+// they lie in memory.
 #pragma once
 
 #include <cstddef>
@@ -44,9 +45,15 @@ class Spool {
     int64_t append(std::span<const float> v);
     // Reads v.size() values from place `at`.
     bool read(int64_t at, std::vector<float>& v) const;
+    // The `count` values at `at`: where they lie in memory, without a copy
+    // (the view lasts as long as no value is appended), else read into
+    // `scratch`; empty where they cannot be read.
+    std::span<const float> view(int64_t at, std::size_t count, std::vector<float>& scratch);
 
   private:
     int memory_ = -1, disk_ = -1;
+    const unsigned char* mapped_ = nullptr; // the memory file, read-only
+    int64_t mapped_bytes_ = 0;
 };
 
 } // namespace nimbo::converters

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "core/grid/missing.h"
 #include "core/grid/wide_lanes.h"
@@ -128,6 +129,48 @@ template <class V, class M>
 constexpr int kVectors = 4;
 constexpr std::size_t kBlock = kVectors * kLanes;
 
+using Bytes = uint8_t __attribute__((vector_size(kLanes)));
+
+// A block's values into columns of kBlock: columns[i * kBlock + r] :=
+// row[r][i], eight rows by eight points at a time.
+[[gnu::always_inline]] inline void to_columns(const float* const* row, std::size_t nx,
+                                              float* columns) {
+    std::size_t i0 = 0;
+    for (; i0 + kLanes <= nx; i0 += kLanes)
+        for (std::size_t g = 0; g < kBlock; g += kLanes) {
+            Lanes m[kLanes];
+            for (int r = 0; r < kLanes; ++r)
+                m[r] = lanes::load(row[g + r] + i0);
+            lanes::transpose(m);
+            for (int c = 0; c < kLanes; ++c)
+                lanes::store(columns + (i0 + c) * kBlock + g, m[c]);
+        }
+    for (; i0 < nx; ++i0)
+        for (std::size_t r = 0; r < kBlock; ++r)
+            columns[i0 * kBlock + r] = row[r][i0];
+}
+
+// The digits of columns 1 on back to the first `rows` rows of the block.
+[[gnu::always_inline]] inline void to_rows(const float* columns, std::size_t nx, std::size_t rows,
+                                           unsigned char* const* out) {
+    std::size_t i0 = 1;
+    for (; i0 + kLanes <= nx; i0 += kLanes)
+        for (std::size_t g = 0; g < rows; g += kLanes) {
+            Lanes m[kLanes];
+            for (int c = 0; c < kLanes; ++c)
+                m[c] = lanes::load(columns + (i0 + c) * kBlock + g);
+            lanes::transpose(m);
+            for (std::size_t r = g; r < std::min(g + kLanes, rows); ++r) {
+                const Bytes b = __builtin_convertvector(
+                    __builtin_convertvector(m[r - g], lanes::IntLanes), Bytes);
+                std::memcpy(out[r] + i0, &b, sizeof b);
+            }
+        }
+    for (; i0 < nx; ++i0)
+        for (std::size_t r = 0; r < rows; ++r)
+            out[r][i0] = static_cast<unsigned char>(columns[i0 * kBlock + r]);
+}
+
 // Columns 1 on of every row: kBlock rows at a time, so that no row waits
 // on its own last step. A block's values are turned into columns of
 // kBlock (the digits take their places, then go back to the rows); the
@@ -135,26 +178,26 @@ constexpr std::size_t kBlock = kVectors * kLanes;
 NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std::size_t nx,
                                     std::size_t ny, const float* row_start, unsigned char* digits,
                                     float& max_error) {
-    std::vector<float> columns(nx * kBlock);
+    const auto columns = std::make_unique_for_overwrite<float[]>(nx * kBlock);
     for (std::size_t j0 = 0; j0 < ny; j0 += kBlock) {
         const float* row[kBlock];
+        unsigned char* out[kBlock];
         float start[kBlock];
         for (std::size_t r = 0; r < kBlock; ++r) {
             const std::size_t j = std::min(j0 + r, ny - 1);
             row[r] = values + j * nx;
+            out[r] = digits + j * nx;
             start[r] = row_start[j];
         }
-        for (std::size_t i = 0; i < nx; ++i)
-            for (std::size_t r = 0; r < kBlock; ++r)
-                columns[i * kBlock + r] = row[r][i];
+        to_columns(row, nx, columns.get());
         Lanes v[kVectors], prev[kVectors], error[kVectors];
         for (int b = 0; b < kVectors; ++b) {
             v[b] = lanes::load(start + b * kLanes);
-            prev[b] = lanes::load(columns.data() + b * kLanes);
+            prev[b] = lanes::load(columns.get() + b * kLanes);
             error[b] = lanes::splat(0.0f);
         }
         for (std::size_t i = 1; i < nx; ++i) {
-            float* column = columns.data() + i * kBlock;
+            float* column = columns.get() + i * kBlock;
             for (int b = 0; b < kVectors; ++b) {
                 const Lanes t = lanes::load(column + b * kLanes);
                 Lanes digit;
@@ -163,11 +206,7 @@ NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std
                 lanes::store(column + b * kLanes, digit);
             }
         }
-        for (std::size_t r = 0; r < std::min(kBlock, ny - j0); ++r) {
-            unsigned char* out = digits + (j0 + r) * nx;
-            for (std::size_t i = 1; i < nx; ++i)
-                out[i] = static_cast<unsigned char>(columns[i * kBlock + r]);
-        }
+        to_rows(columns.get(), nx, std::min(kBlock, ny - j0), out);
         for (int b = 0; b < kVectors; ++b)
             for (int m = 0; m < kLanes; ++m)
                 max_error = pick(max_error < error[b][m], error[b][m], max_error);
@@ -176,9 +215,20 @@ NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std
 
 } // namespace
 
+namespace {
+
+NIMBO_WIDE_LANES std::size_t count_missing(const float* v, std::size_t n) {
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        missing += is_missing(v[k]);
+    return missing;
+}
+
+} // namespace
+
 bool pak181_packable(std::span<const float> values) {
-    const bool any_missing = std::any_of(values.begin(), values.end(), is_missing);
-    return !any_missing || std::all_of(values.begin(), values.end(), is_missing);
+    const std::size_t missing = count_missing(values.data(), values.size());
+    return missing == 0 || missing == values.size();
 }
 
 float Pak181Grid::step() const {
@@ -275,7 +325,7 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
     // Every digit is found against the value the reader will have for the
     // point before (closed loop): down the first column from V0, then
     // along each row from its first point.
-    std::vector<unsigned char> digits(n);
+    const auto digits = std::make_unique_for_overwrite<unsigned char[]>(n);
     float max_error = 0;
     if (s.base == 181) {
         const Quantiser q{s.min, s.step, s.step > 0 ? 1.0f / s.step : 0.0f};
@@ -290,9 +340,10 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
             row_start[static_cast<std::size_t>(j)] = start;
         }
         quantise_rows(q, values.data(), static_cast<std::size_t>(nx), static_cast<std::size_t>(ny),
-                      row_start.data(), digits.data(), max_error);
+                      row_start.data(), digits.get(), max_error);
     } else {
         // Base 100 of step 0: every digit 0, every point comes back as V0.
+        std::fill_n(digits.get(), n, 0);
         for (std::size_t k = 0; k < n; ++k)
             max_error = std::max(max_error, std::fabs(g.V0 - values[k]));
     }

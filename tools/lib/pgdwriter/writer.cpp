@@ -53,20 +53,33 @@ const std::vector<Point>& WindowPoints::get() {
 }
 
 bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
-                  std::string& error) {
+                  std::span<const float>& out, std::string& error) {
+    out = {};
     if (f.formula) {
         const std::vector<Point>& p = pts.get();
         values.resize(p.size());
         for (std::size_t k = 0; k < p.size(); ++k)
             values[k] = f.formula(p[k]);
+    } else if (f.view) {
+        out = f.view(error);
+        if (out.empty() && !error.empty()) return false;
     } else if (f.load) {
         if (!f.load(values, error)) return false;
     } else {
         values = f.values;
     }
-    if (values.size() == pts.size()) return true;
+    if (!f.view) out = values;
+    if (out.size() == pts.size()) return true;
     error = "field " + f.param + " has the wrong number of values";
     return false;
+}
+
+bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
+                  std::string& error) {
+    std::span<const float> out;
+    if (!field_values(f, pts, values, out, error)) return false;
+    if (out.data() != values.data()) values.assign(out.begin(), out.end());
+    return true;
 }
 
 std::vector<Point> window_points(const FileSpec& spec) {
@@ -265,8 +278,9 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             if (f >= nfields) continue;
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
-            if (!field_values(fd, pts, values, res.error)) return res;
-            if (!store_packed(out, fd, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res))
+            std::span<const float> v;
+            if (!field_values(fd, pts, values, v, res.error)) return res;
+            if (!store_packed(out, fd, v, w, pgd_grid_record(q * G + k, G, R), R, grid, res))
                 return res;
         }
         if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
