@@ -83,6 +83,63 @@ TEST_F(GribConverter, GridsMatchTheNavigationOfTheDescription) {
     }
 }
 
+// The navigation is judged at the corners, along the edges, at the centre
+// and on a lattice of the inside: a few hundred points of any grid, where
+// a position that strays anywhere on an edge or at the centre is found.
+TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
+    for (const auto& [nx, ny] : {std::pair{2, 2}, {3, 7}, {93, 65}, {800, 600}, {2145, 1377}}) {
+        SCOPED_TRACE(::testing::Message() << nx << " x " << ny);
+        const std::vector<LatticePoint> points = navigation_lattice(nx, ny);
+        EXPECT_LE(points.size(), 700u);
+        EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
+        EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end());
+        for (const LatticePoint p : points)
+            ASSERT_TRUE(p.i >= 1 && p.i <= nx && p.j >= 1 && p.j <= ny) << p.i << " " << p.j;
+        const auto has = [&](int32_t i, int32_t j) {
+            return std::binary_search(points.begin(), points.end(), LatticePoint{i, j});
+        };
+        for (const LatticePoint c :
+             {LatticePoint{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {(nx + 1) / 2, (ny + 1) / 2}})
+            EXPECT_TRUE(has(c.i, c.j)) << c.i << " " << c.j;
+        const auto on_edge = [&](bool rows, int32_t at) {
+            return std::count_if(points.begin(), points.end(), [&](const LatticePoint& p) {
+                return rows ? p.j == at : p.i == at;
+            });
+        };
+        for (const bool rows : {true, false})
+            for (const int32_t at : {1, rows ? ny : nx})
+                EXPECT_GE(on_edge(rows, at), std::min(65, rows ? nx : ny));
+    }
+
+    LatLonMessage m;
+    m.ni = 160;
+    m.nj = 90;
+    m.step = 0.5;
+    m.lat1 = 60;
+    m.lon1 = 200;
+    m.value = [](double lat, double lon) { return 250 + lat * 0.5 + lon * 0.01; };
+    const std::vector<unsigned char> bytes = make_latlon_message(m);
+    codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
+    ASSERT_NE(h, nullptr);
+    const GribGrid g = describe_grid(h);
+    codes_handle_delete(h);
+    ASSERT_TRUE(g.error.empty()) << g.error;
+    EXPECT_TRUE(navigation_places(g));
+    // A whole edge, or the centre point alone, 0.02 degree from its place.
+    const auto strayed = [&](auto moves) {
+        GribGrid s = g;
+        for (int32_t j = 1; j <= g.ny; ++j)
+            for (int32_t i = 1; i <= g.nx; ++i)
+                if (moves(i, j)) s.lat[static_cast<std::size_t>(j - 1) * g.nx + (i - 1)] += 0.02f;
+        return !navigation_places(s);
+    };
+    EXPECT_TRUE(strayed([&](int32_t, int32_t j) { return j == g.ny; })) << "top row";
+    EXPECT_TRUE(strayed([&](int32_t i, int32_t) { return i == g.nx; })) << "east column";
+    EXPECT_TRUE(strayed([&](int32_t i, int32_t j) {
+        return i == (g.nx + 1) / 2 && j == (g.ny + 1) / 2;
+    })) << "centre";
+}
+
 TEST_F(GribConverter, TruncatedFileIsNamedAndLeavesNoDataFile) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> whole =

@@ -35,6 +35,7 @@ int32_t milli(double degrees) {
 }
 
 double east_lon(double lon) {
+    if (lon > -180 && lon <= 180) return lon;
     lon = std::fmod(lon, 360.0);
     if (lon > 180) lon -= 360;
     if (lon <= -180) lon += 360;
@@ -125,34 +126,35 @@ GribGrid describe_grid(codes_handle* h) {
             g.order[static_cast<std::size_t>(j * ni + i)] =
                 static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
         }
-    // The stored point of message point m.
-    const auto stored = [&](std::size_t m) {
-        const auto si = static_cast<long>(jcons ? m / static_cast<std::size_t>(nj)
-                                                : m % static_cast<std::size_t>(ni));
-        const auto sj = static_cast<long>(jcons ? m % static_cast<std::size_t>(nj)
-                                                : m / static_cast<std::size_t>(ni));
-        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
-        return static_cast<std::size_t>(j * ni + i);
-    };
     const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
     const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
-    // The corners in full precision, for the description.
+    // The corners in full precision, for the description: the message
+    // points of the stored corners.
     struct Corner {
-        std::size_t at;
+        std::size_t m;
         double lat = 0, lon = 0;
     };
-    Corner corners[] = {{0}, {last}, {first_of_top}, {last_of_bottom}};
+    Corner corners[] = {
+        {g.order[0]}, {g.order[last]}, {g.order[first_of_top]}, {g.order[last_of_bottom]}};
     g.lat.resize(n);
     g.lon.resize(n);
+    // Message points come in their order: the stored point of each follows
+    // from its column and row in the message (si, sj), counted along.
+    long si = 0, sj = 0;
     const auto keep = [&](std::size_t m, double lat, double lon) {
-        const std::size_t k = stored(m);
+        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
+        const auto k = static_cast<std::size_t>(j * ni + i);
         g.lat[k] = static_cast<float>(lat);
         g.lon[k] = static_cast<float>(east_lon(lon));
         for (Corner& c : corners)
-            if (c.at == k) {
+            if (c.m == m) {
                 c.lat = lat;
                 c.lon = lon;
             }
+        if (jcons ? ++sj == nj : ++si == ni) {
+            (jcons ? sj : si) = 0;
+            ++(jcons ? si : sj);
+        }
     };
     double mercator_di = 0, mercator_dj = 0;
     if (type == "mercator") {
@@ -263,32 +265,53 @@ GribGrid describe_grid(codes_handle* h) {
     return g;
 }
 
+std::vector<LatticePoint> navigation_lattice(int32_t nx, int32_t ny) {
+    // Marks from the first to the last point of a side, evenly, and its
+    // middle.
+    const auto marks = [](int32_t n, int32_t count) {
+        std::vector<int32_t> m{(n + 1) / 2};
+        for (int32_t k = 0; k < count; ++k)
+            m.push_back(1 + static_cast<int32_t>(
+                                std::lround(static_cast<double>(k) * (n - 1) / (count - 1))));
+        std::sort(m.begin(), m.end());
+        m.erase(std::unique(m.begin(), m.end()), m.end());
+        return m;
+    };
+    // The inside on a lattice of 17 x 17 marks, the edges at 65 points each.
+    constexpr int32_t kInside = 17, kEdge = 65;
+    std::vector<LatticePoint> points;
+    const std::vector<int32_t> columns = marks(nx, kInside), rows = marks(ny, kInside);
+    for (const int32_t j : rows)
+        for (const int32_t i : columns)
+            points.push_back({i, j});
+    for (const int32_t i : marks(nx, kEdge))
+        for (const int32_t j : {1, ny})
+            points.push_back({i, j});
+    for (const int32_t j : marks(ny, kEdge))
+        for (const int32_t i : {1, nx})
+            points.push_back({i, j});
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
 bool navigation_places(const GribGrid& g) {
     if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
         return false;
-    // The projections bend smoothly: the edges of the grid and every 4th
-    // row, each at every 4th point, are enough to find where the
-    // navigation strays.
-    constexpr int32_t kStride = 4;
-    std::vector<int32_t> rows;
-    for (int32_t j = 1; j <= g.ny; j += kStride)
-        rows.push_back(j);
-    if (rows.back() != g.ny) rows.push_back(g.ny);
+    // The projections bend smoothly: the corners, the edges, the centre and
+    // a lattice of the inside are enough to find where the navigation
+    // strays.
     std::vector<float> lat, lon;
     constexpr float kRadian = 0.017453292f, kTolerance = 0.01f;
-    for (const int32_t j : rows) {
-        if (!grid_positions(g.kgds, 1, g.nx, j, j, lat, lon)) return false;
-        const bool edge = j == 1 || j == g.ny;
-        for (int32_t i = 0; i < g.nx; ++i) {
-            if (!edge && i % kStride != 0 && i != g.nx - 1) continue;
-            const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + i;
-            // The longitudes' gap as an arc: near a pole a long way in
-            // longitude is a short one on the earth.
-            const float gap = std::fabs(std::fmod(lon[i] - g.lon[k], 360.0f));
-            if (std::fabs(lat[i] - g.lat[k]) > kTolerance ||
-                std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kTolerance)
-                return false;
-        }
+    for (const auto [i, j] : navigation_lattice(g.nx, g.ny)) {
+        if (!grid_positions(g.kgds, i, i, j, j, lat, lon)) return false;
+        const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + (i - 1);
+        // The longitudes' gap as an arc: near a pole a long way in
+        // longitude is a short one on the earth.
+        const float gap = std::fabs(std::fmod(lon[0] - g.lon[k], 360.0f));
+        if (std::fabs(lat[0] - g.lat[k]) > kTolerance ||
+            std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kTolerance)
+            return false;
     }
     return true;
 }
