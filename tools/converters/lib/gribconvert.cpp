@@ -319,7 +319,12 @@ class Run {
             fd.level = f.level;
             fd.hour = f.hour;
             fd.precision = static_cast<float>(f.precision);
-            if (f.undefined == 0) fd.differences = f.differences;
+            if (f.undefined == 0) {
+                // Nor has it values beyond 1E25, or not numbers: the decoding
+                // refuses those.
+                fd.differences = f.differences;
+                fd.complete = true;
+            }
             fd.view = [this, points, at = f.values_at](std::string& error) {
                 const std::span<const float> v = spool_.view(at, points, scratch_);
                 if (v.empty()) error = "the decoded values cannot be read back";

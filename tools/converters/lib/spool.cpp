@@ -102,7 +102,7 @@ std::span<const float> Spool::view(int64_t at, std::size_t count, std::vector<fl
             mapped_ = nullptr;
             mapped_bytes_ = end_of(memory_);
             void* m = mapped_bytes_ > 0 ? mmap(nullptr, static_cast<std::size_t>(mapped_bytes_),
-                                               PROT_READ, MAP_SHARED, memory_, 0)
+                                               PROT_READ, MAP_SHARED | MAP_POPULATE, memory_, 0)
                                         : MAP_FAILED;
             if (m == MAP_FAILED) {
                 mapped_bytes_ = 0;

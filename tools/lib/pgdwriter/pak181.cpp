@@ -1,6 +1,7 @@
 #include "pgdwriter/pak181.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -349,21 +350,27 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
     }
     // Two digits to a word, the first the word's quotient by the base.
     g.words.resize((n + 1) / 2);
-    for (std::size_t w = 0; w < g.words.size(); ++w) {
-        const int32_t d2 = 2 * w + 1 < n ? digits[2 * w + 1] : 0;
-        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + d2);
-    }
+    const std::size_t pairs = n / 2;
+    for (std::size_t w = 0; w < pairs; ++w)
+        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + digits[2 * w + 1]);
+    if (n % 2) g.words[pairs] = static_cast<int16_t>(digits[n - 1] * s.base);
     g.max_error = max_error;
     return g;
 }
 
 void pak181_store(const Pak181Grid& g, std::span<unsigned char> records) {
-    std::fill(records.begin(), records.end(), 0);
     put_f32(records.data(), g.V0);
     put_f32(records.data() + 4, g.A);
     put_f32(records.data() + 8, g.B);
-    for (std::size_t w = 0; w < g.words.size(); ++w)
-        put_i16(records.data() + 12 + 2 * w, g.words[w]);
+    unsigned char* at = records.data() + 12;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, g.words.data(), 2 * g.words.size());
+    } else {
+        for (std::size_t w = 0; w < g.words.size(); ++w)
+            put_i16(at + 2 * w, g.words[w]);
+    }
+    at += 2 * g.words.size();
+    std::fill(at, records.data() + records.size(), 0);
 }
 
 std::vector<float> pak181_decode(std::span<const unsigned char> records, int32_t reclen, int32_t nx,

@@ -125,7 +125,7 @@ std::vector<Point> window_points(const FileSpec& spec) {
 
 bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
                   int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
-    if (!pak181_packable(values)) {
+    if (!fd.complete && !pak181_packable(values)) {
         res.error = "field " + fd.param + " at \"" + fd.level +
                     "\" mixes missing and ordinary values, which the packing cannot carry";
         return false;
@@ -134,7 +134,6 @@ bool store_packed(DirectFile& out, const Field& fd, std::span<const float> value
                                        fd.differences ? &*fd.differences : nullptr);
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
-    std::fill(grid.begin(), grid.end(), 0);
     pak181_store(g, grid);
     const std::size_t reclen = out.reclen();
     for (int32_t r = 0; r < R; ++r)

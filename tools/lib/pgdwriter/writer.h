@@ -51,6 +51,8 @@ struct Field {
     float precision = 0;
     // The values' packing differences, when their maker has them already.
     std::optional<Pak181Differences> differences;
+    // No value is missing, as their maker knows: the packing need not look.
+    bool complete = false;
 };
 
 // A field given by its formula.
