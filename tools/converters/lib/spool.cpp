@@ -38,8 +38,7 @@ bool write_all(int fd, const void* data, std::size_t n) {
 }
 
 Spool::~Spool() {
-    if (mapped_)
-        munmap(const_cast<unsigned char*>(mapped_), static_cast<std::size_t>(mapped_bytes_));
+    if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
     for (const int fd : {memory_, disk_})
         if (fd >= 0) close(fd);
 }
@@ -92,26 +91,21 @@ bool Spool::read(int64_t at, std::vector<float>& v) const {
     return true;
 }
 
+// The memory file is mapped a field at a time (the pages of the last one
+// let go), all its pages at once.
 std::span<const float> Spool::view(int64_t at, std::size_t count, std::vector<float>& scratch) {
     const auto bytes = static_cast<int64_t>(count * sizeof(float));
     if (at >= 0 && at < kMemoryBytes && memory_ >= 0) {
-        if (at + bytes > mapped_bytes_) {
-            if (mapped_)
-                munmap(const_cast<unsigned char*>(mapped_),
-                       static_cast<std::size_t>(mapped_bytes_));
-            mapped_ = nullptr;
-            mapped_bytes_ = end_of(memory_);
-            void* m = mapped_bytes_ > 0 ? mmap(nullptr, static_cast<std::size_t>(mapped_bytes_),
-                                               PROT_READ, MAP_SHARED | MAP_POPULATE, memory_, 0)
-                                        : MAP_FAILED;
-            if (m == MAP_FAILED) {
-                mapped_bytes_ = 0;
-                return {};
-            }
-            mapped_ = static_cast<const unsigned char*>(m);
-        }
-        if (at + bytes > mapped_bytes_) return {};
-        return {reinterpret_cast<const float*>(mapped_ + at), count};
+        if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
+        mapped_ = nullptr;
+        const int64_t page = sysconf(_SC_PAGESIZE), from = at / page * page;
+        if (page <= 0 || at + bytes > end_of(memory_)) return {};
+        mapped_bytes_ = at + bytes - from;
+        void* m = mmap(nullptr, static_cast<std::size_t>(mapped_bytes_), PROT_READ,
+                       MAP_SHARED | MAP_POPULATE, memory_, from);
+        if (m == MAP_FAILED) return {};
+        mapped_ = static_cast<unsigned char*>(m);
+        return {reinterpret_cast<const float*>(mapped_ + (at - from)), count};
     }
     scratch.resize(count);
     if (!read(at, scratch)) return {};

@@ -46,13 +46,13 @@ class Spool {
     // Reads v.size() values from place `at`.
     bool read(int64_t at, std::vector<float>& v) const;
     // The `count` values at `at`: where they lie in memory, without a copy
-    // (the view lasts as long as no value is appended), else read into
-    // `scratch`; empty where they cannot be read.
+    // (the view lasts until the next), else read into `scratch`; empty
+    // where they cannot be read.
     std::span<const float> view(int64_t at, std::size_t count, std::vector<float>& scratch);
 
   private:
     int memory_ = -1, disk_ = -1;
-    const unsigned char* mapped_ = nullptr; // the memory file, read-only
+    unsigned char* mapped_ = nullptr; // the part of the memory file last viewed
     int64_t mapped_bytes_ = 0;
 };
 
