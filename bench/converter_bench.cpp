@@ -100,8 +100,8 @@ void BM_DecodeFileGlobalQuarterDegree(benchmark::State& state) {
         std::FILE* spool = std::tmpfile();
         const auto decode = [&](int) {
             const FileScan s =
-                scan_file(file, table, Converter::Grib, "", [&](std::span<const float> v) {
-                    std::fwrite(v.data(), sizeof(float), v.size(), spool);
+                scan_file(file, table, Converter::Grib, "", [&](std::span<const std::byte> b) {
+                    std::fwrite(b.data(), 1, b.size(), spool);
                     return int64_t{0};
                 });
             std::fflush(spool);

@@ -140,6 +140,67 @@ TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
     })) << "centre";
 }
 
+// The decoding hands a field over packed where the packing of version 2
+// keeps it; a run whose data file turns out to be of version 3 (a field it
+// cannot pack comes later in the file, or in another file) has those
+// fields decoded again for their values. Its data file is the one it gets
+// where every value comes as it is from the start: here the file opens
+// with a field the table leaves out, whose undefined points are enough.
+TEST_F(GribConverter, PackedFieldsOfAVersion3RunAreDecodedAgain) {
+    const auto message = [](long category, long number, long decimals,
+                            double (*f)(double, double)) {
+        LatLonMessage m;
+        m.ni = 48;
+        m.nj = 25;
+        m.step = 1.25;
+        m.lat1 = 60;
+        m.lon1 = 200;
+        m.category = category;
+        m.number = number;
+        m.decimal_scale = decimals;
+        m.value = f;
+        return make_latlon_message(m);
+    };
+    // Temperature packs; heights to a hundredth of a metre, steep, do not;
+    // the left-out parameter (0.3.9) has undefined points.
+    const auto temperature = message(
+        0, 0, 1, [](double lat, double lon) { return 250 + 0.4 * lat + 3 * std::sin(0.2 * lon); });
+    const auto heights = message(3, 5, 2, [](double lat, double lon) {
+        return 5500 + 900 * std::sin(0.9 * lon) * std::cos(0.6 * lat);
+    });
+    const auto left_out =
+        message(3, 9, 1, [](double lat, double) { return lat > 50 ? kUndefined : 12.5; });
+    ASSERT_FALSE(temperature.empty() || heights.empty() || left_out.empty());
+    const auto file = [&](const char* name, std::initializer_list<const Bytes*> parts) {
+        Bytes all;
+        for (const Bytes* p : parts)
+            all.insert(all.end(), p->begin(), p->end());
+        write_bytes(folder_.path() / name, all);
+        return folder_.path() / name;
+    };
+    const auto run = [&](const char* dir, std::vector<fs::path> inputs) {
+        ConvertOptions o;
+        o.inputs = std::move(inputs);
+        o.output_dir = folder_.path() / dir;
+        o.table = resolve("DATA\\GRIBPARM.DAT");
+        o.grid_table = resolve("GRIB\\GRID.DAT");
+        const ConvertResult r = convert_grib(o, nullptr);
+        EXPECT_EQ(r.exit_code, 0) << dir << ": " << r.reason;
+        EXPECT_EQ(r.versions, std::vector<int>{3}) << dir;
+        std::map<std::string, Bytes> written;
+        for (const auto& e : fs::recursive_directory_iterator(o.output_dir))
+            if (e.is_regular_file())
+                written[fs::relative(e.path(), o.output_dir).string()] = read_bytes(e.path());
+        return written;
+    };
+    const auto as_is = run("as-is", {file("as-is.grib2", {&left_out, &temperature, &heights})});
+    ASSERT_EQ(as_is.size(), 3u) << "the run's inventory and its fields";
+    EXPECT_EQ(run("in-one-file", {file("one.grib2", {&temperature, &heights})}), as_is);
+    EXPECT_EQ(run("in-two-files",
+                  {file("t.grib2", {&temperature}), file("z.grib2", {&left_out, &heights})}),
+              as_is);
+}
+
 TEST_F(GribConverter, TruncatedFileIsNamedAndLeavesNoDataFile) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> whole =

@@ -177,6 +177,9 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.text(f.level);
         w.i64(f.step);
         w.i64(f.values_at);
+        w.i64(f.packed_at);
+        w.i64(f.message);
+        w.i64(f.ordinal);
         w.i64(f.undefined);
         w.i64(std::bit_cast<int64_t>(f.precision));
         w.i64(f.packs ? 1 : 0);
@@ -215,7 +218,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 15));
+    s.found.resize(r.count(8 * 18));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -227,6 +230,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.level = r.text();
         f.step = static_cast<int16_t>(r.i64());
         f.values_at = r.i64();
+        f.packed_at = r.i64();
+        f.message = static_cast<long>(r.i64());
+        f.ordinal = static_cast<int32_t>(r.i64());
         f.undefined = r.i64();
         f.precision = std::bit_cast<double>(r.i64());
         f.packs = r.i64() != 0;
@@ -250,8 +256,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
 }
 
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
-                               ValueSink sink)
-    : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)) {
+                               ValueSink sink, ScanRequest request)
+    : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)),
+      request_(std::move(request)) {
     codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error);
 }
 
@@ -262,6 +269,10 @@ void MessageDecoder::note(const std::string& text, NoteKind kind) {
 void MessageDecoder::decode(std::span<const unsigned char> message, long number,
                             const std::string& file) {
     ++scan_.messages;
+    const std::vector<long>& only = request_.messages;
+    if (!only.empty() && !std::binary_search(only.begin(), only.end(), number)) return;
+    message_ = number;
+    ordinal_ = 0;
     const std::string where = file + ": message " + std::to_string(number);
     const MessageFields split = split_fields(message);
     if (!split.error.empty()) {
@@ -305,8 +316,8 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             ScannedGrid s;
             g.navigated = navigation_places(g);
             if (!g.navigated) {
-                s.lat_at = sink_(g.lat);
-                s.lon_at = sink_(g.lon);
+                s.lat_at = sink_(std::as_bytes(std::span(g.lat)));
+                s.lon_at = sink_(std::as_bytes(std::span(g.lon)));
             }
             // The record's copy without the point lists.
             std::vector<std::size_t> order = std::move(g.order);
@@ -514,16 +525,25 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.level = *level;
         f.step = static_cast<int16_t>(step);
         f.precision = precision;
+        f.message = message_;
+        f.ordinal = ordinal_++;
+        pgdwriter::Pak181Differences d;
         if (f.undefined == 0) {
-            const pgdwriter::Pak181Differences d =
-                pgdwriter::pak181_differences(values, full.nx, full.ny);
+            d = pgdwriter::pak181_differences(values, full.nx, full.ny);
             f.lo = d.lo;
             f.hi = d.hi;
             f.packs = pgdwriter::pak181_keeps(d, static_cast<float>(precision));
         } else {
             f.packs = false;
         }
-        f.values_at = sink_(values);
+        // Packed here, with the values at hand, as the writer would pack
+        // them; from the first field that cannot be, the values.
+        request_.pack = request_.pack && f.packs;
+        if (request_.pack)
+            f.packed_at = sink_(packed_record(pgdwriter::pak181_encode(
+                values, full.nx, full.ny, static_cast<float>(precision), &d)));
+        else
+            f.values_at = sink_(std::as_bytes(std::span(values)));
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)
             note(where + ": " + rule->name + " " + *level + " hour " + std::to_string(step) + ": " +
@@ -533,10 +553,30 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.converted;
 }
 
+namespace {
+
+// Whether some message of the file may leave points without a value (or
+// the file cannot be read through); the file is read from its start again.
+bool file_may_have_undefined_points(std::FILE* f) {
+    GribFileReader reader(f);
+    Bytes message;
+    std::string why;
+    bool may = false;
+    for (GribFileReader::Result r;
+         !may && (r = reader.next(message, why)) != GribFileReader::Result::End;)
+        may = r == GribFileReader::Result::Broken || may_have_undefined_points(message);
+    std::rewind(f);
+    return may;
+}
+
+} // namespace
+
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
-                   const std::string& octants, const ValueSink& sink) {
-    MessageDecoder d(table, kind, octants, sink);
+                   const std::string& octants, const ValueSink& sink, const ScanRequest& request) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
+    ScanRequest asked = request;
+    if (f && asked.pack && file_may_have_undefined_points(f)) asked.pack = false;
+    MessageDecoder d(table, kind, octants, sink, std::move(asked));
     if (!f) {
         d.scan().broken = true;
         d.scan().notes.push_back({NoteKind::Failure, file.string() + ": cannot be read"});

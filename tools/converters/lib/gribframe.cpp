@@ -335,6 +335,29 @@ std::string grib1_size_error(Span m) {
 
 } // namespace
 
+bool may_have_undefined_points(Span m) {
+    if (m.size() < 16) return true;
+    if (m[7] == 1) {
+        // The product section's flag of a bitmap section.
+        return m.size() < 8 + 8 || (m[8 + 7] & 0x40) != 0;
+    }
+    std::string why;
+    const auto sections = grib2_sections(m, why);
+    if (!sections) return true;
+    for (const Section& s : *sections) {
+        const Span b = s.bytes(m);
+        // A bitmap, or the missing values of the complex packings (octet 23
+        // of templates 5.2 and 5.3).
+        if (s.number == 6 && (b.size() < 6 || b[5] != 255)) return true;
+        if (s.number == 5) {
+            if (b.size() < 11) return true;
+            const uint64_t templ = octets(b, 9, 2);
+            if ((templ == 2 || templ == 3) && (b.size() < 23 || b[22] != 0)) return true;
+        }
+    }
+    return false;
+}
+
 GribFileReader::GribFileReader(std::FILE* f) : f_(f) {
     if (f_ && std::fseek(f_, 0, SEEK_END) == 0) {
         size_ = std::ftell(f_);

@@ -50,5 +50,10 @@ MessageFields split_fields(std::span<const unsigned char> message);
 // against the values and the data section. Empty when they fit.
 std::string declared_size_error(std::span<const unsigned char> field);
 
+// Whether a message may leave points without a value: a GRIB2 message with
+// a bitmap or with the missing values of a complex packing, a GRIB1
+// message with a bitmap section, and any message whose sections cannot be
+// read.
+bool may_have_undefined_points(std::span<const unsigned char> message);
 
 } // namespace nimbo::converters

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/grid/missing.h"
 #include "core/grid/wide_lanes.h"
@@ -86,6 +87,42 @@ Placed place_values(std::span<const double> raw, const std::vector<std::size_t>&
             place(raw[order[at + i]], scale, offset, out[at + i], placed.undefined, placed.beyond);
     }
     return placed;
+}
+
+namespace {
+
+constexpr std::size_t kPackedHead = 4 * sizeof(float);
+
+std::size_t packed_words(std::size_t points) {
+    const std::size_t words = (points + 1) / 2;
+    return words + words % 2;
+}
+
+} // namespace
+
+std::size_t packed_record_size(std::size_t points) {
+    return kPackedHead + 2 * packed_words(points);
+}
+
+std::vector<std::byte> packed_record(const pgdwriter::Pak181Grid& g) {
+    std::vector<std::byte> b(kPackedHead + 2 * (g.words.size() + g.words.size() % 2));
+    const float head[4] = {g.V0, g.A, g.B, g.max_error};
+    std::memcpy(b.data(), head, sizeof head);
+    std::memcpy(b.data() + kPackedHead, g.words.data(), 2 * g.words.size());
+    return b;
+}
+
+bool unpack_record(std::span<const std::byte> b, std::size_t points, pgdwriter::Pak181Grid& g) {
+    if (b.size() != packed_record_size(points)) return false;
+    float head[4];
+    std::memcpy(head, b.data(), sizeof head);
+    g.V0 = head[0];
+    g.A = head[1];
+    g.B = head[2];
+    g.max_error = head[3];
+    g.words.resize((points + 1) / 2);
+    std::memcpy(g.words.data(), b.data() + kPackedHead, 2 * g.words.size());
+    return true;
 }
 
 } // namespace nimbo::converters

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "pgdwriter/pak181.h"
+
 namespace nimbo::converters {
 
 // Decoded values that stand for "no value" (ecCodes' missing value, set
@@ -39,5 +41,14 @@ struct Placed {
 Placed place_values(std::span<const double> raw, const std::vector<std::size_t>& order,
                     const ValueRuns& runs, std::size_t nx, double scale, double offset,
                     std::span<float> out);
+
+// A field's version-2 packing as the decoding hands it over: V0, A, B and
+// the largest error (reals), then the words, padded to a whole real.
+std::vector<std::byte> packed_record(const pgdwriter::Pak181Grid& g);
+// Its size for a grid of `points` points.
+std::size_t packed_record_size(std::size_t points);
+// The packing back from a record of a grid of `points` points; false for
+// bytes that are not one.
+bool unpack_record(std::span<const std::byte> b, std::size_t points, pgdwriter::Pak181Grid& g);
 
 } // namespace nimbo::converters

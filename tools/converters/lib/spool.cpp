@@ -65,21 +65,21 @@ void Spool::cut(const Mark& m) {
 
 // Places below kMemoryBytes are in the memory file, the others in the
 // disk file from kMemoryBytes on.
-int64_t Spool::append(std::span<const float> v) {
-    const auto bytes = static_cast<int64_t>(v.size_bytes());
+int64_t Spool::append(std::span<const std::byte> b) {
+    const auto bytes = static_cast<int64_t>(b.size());
     const int64_t in_memory = end_of(memory_);
     static const int64_t limit = memory_limit();
     if (memory_ >= 0 && in_memory >= 0 && in_memory + bytes <= limit)
-        return write_all(memory_, v.data(), v.size_bytes()) ? in_memory : -1;
+        return write_all(memory_, b.data(), b.size()) ? in_memory : -1;
     const int64_t on_disk = end_of(disk_);
-    return on_disk >= 0 && write_all(disk_, v.data(), v.size_bytes()) ? kMemoryBytes + on_disk : -1;
+    return on_disk >= 0 && write_all(disk_, b.data(), b.size()) ? kMemoryBytes + on_disk : -1;
 }
 
-bool Spool::read(int64_t at, std::vector<float>& v) const {
+bool Spool::read(int64_t at, std::span<std::byte> out) const {
     const int fd = at < kMemoryBytes ? memory_ : disk_;
     if (at >= kMemoryBytes) at -= kMemoryBytes;
-    auto* p = reinterpret_cast<unsigned char*>(v.data());
-    std::size_t n = v.size() * sizeof(float);
+    std::byte* p = out.data();
+    std::size_t n = out.size();
     while (n > 0) {
         const ssize_t r = pread(fd, p, n, at);
         if (r < 0 && errno == EINTR) continue;
@@ -93,21 +93,22 @@ bool Spool::read(int64_t at, std::vector<float>& v) const {
 
 // The memory file is mapped a field at a time (the pages of the last one
 // let go), all its pages at once.
-std::span<const float> Spool::view(int64_t at, std::size_t count, std::vector<float>& scratch) {
-    const auto bytes = static_cast<int64_t>(count * sizeof(float));
+std::span<const std::byte> Spool::view(int64_t at, std::size_t bytes,
+                                       std::vector<std::byte>& scratch) {
+    const auto size = static_cast<int64_t>(bytes);
     if (at >= 0 && at < kMemoryBytes && memory_ >= 0) {
         if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
         mapped_ = nullptr;
         const int64_t page = sysconf(_SC_PAGESIZE), from = at / page * page;
-        if (page <= 0 || at + bytes > end_of(memory_)) return {};
-        mapped_bytes_ = at + bytes - from;
+        if (page <= 0 || at + size > end_of(memory_)) return {};
+        mapped_bytes_ = at + size - from;
         void* m = mmap(nullptr, static_cast<std::size_t>(mapped_bytes_), PROT_READ,
                        MAP_SHARED | MAP_POPULATE, memory_, from);
         if (m == MAP_FAILED) return {};
-        mapped_ = static_cast<unsigned char*>(m);
-        return {reinterpret_cast<const float*>(mapped_ + (at - from)), count};
+        mapped_ = static_cast<std::byte*>(m);
+        return {mapped_ + (at - from), bytes};
     }
-    scratch.resize(count);
+    scratch.resize(bytes);
     if (!read(at, scratch)) return {};
     return scratch;
 }

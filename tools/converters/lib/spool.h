@@ -1,11 +1,11 @@
-// The decoded values of a conversion run, between the decoding children
-// that append them and the writer that reads them back: in an anonymous
-// memory file up to a bound, beyond it in an unnamed temporary file beside
-// the data files (values kept on the disk of the data files go through its
-// file system twice, which costs the converter more than its decoding).
-// Values live at places (offsets) the append gives; a mark taken before a
-// child runs lets what it appended be dropped. The writer reads them where
-// they lie in memory.
+// The decoded fields of a conversion run (their values, or their packing),
+// between the decoding children that append them and the writer that
+// reads them back: in an anonymous memory file up to a bound, beyond it in
+// an unnamed temporary file beside the data files (fields kept on the disk
+// of the data files go through its file system twice, which costs the
+// converter more than its decoding). They live at places (offsets) the
+// append gives; a mark taken before a child runs lets what it appended be
+// dropped. The writer reads them where they lie in memory.
 #pragma once
 
 #include <cstddef>
@@ -41,18 +41,18 @@ class Spool {
     Mark mark() const;
     // Drops what was appended after `m`.
     void cut(const Mark& m);
-    // Appends values; their place, or -1.
-    int64_t append(std::span<const float> v);
-    // Reads v.size() values from place `at`.
-    bool read(int64_t at, std::vector<float>& v) const;
-    // The `count` values at `at`: where they lie in memory, without a copy
+    // Appends bytes; their place, or -1.
+    int64_t append(std::span<const std::byte> b);
+    // Reads out.size() bytes from place `at`.
+    bool read(int64_t at, std::span<std::byte> out) const;
+    // The `bytes` bytes at `at`: where they lie in memory, without a copy
     // (the view lasts until the next), else read into `scratch`; empty
     // where they cannot be read.
-    std::span<const float> view(int64_t at, std::size_t count, std::vector<float>& scratch);
+    std::span<const std::byte> view(int64_t at, std::size_t bytes, std::vector<std::byte>& scratch);
 
   private:
     int memory_ = -1, disk_ = -1;
-    unsigned char* mapped_ = nullptr; // the part of the memory file last viewed
+    std::byte* mapped_ = nullptr; // the part of the memory file last viewed
     int64_t mapped_bytes_ = 0;
 };
 

@@ -123,15 +123,11 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
-bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
-                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
-    if (!fd.complete && !pak181_packable(values)) {
-        res.error = "field " + fd.param + " at \"" + fd.level +
-                    "\" mixes missing and ordinary values, which the packing cannot carry";
-        return false;
-    }
-    const Pak181Grid g = pak181_encode(values, w.nx(), w.ny(), fd.precision,
-                                       fd.differences ? &*fd.differences : nullptr);
+namespace {
+
+// A packed grid into its R records from record `first`.
+void store_grid(DirectFile& out, const Pak181Grid& g, int64_t first, int32_t R,
+                std::vector<unsigned char>& grid, WriteResult& res) {
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
     pak181_store(g, grid);
@@ -140,6 +136,21 @@ bool store_packed(DirectFile& out, const Field& fd, std::span<const float> value
         out.write(static_cast<std::size_t>(first + r),
                   std::span<const unsigned char>(grid).subspan(static_cast<std::size_t>(r) * reclen,
                                                                reclen));
+}
+
+} // namespace
+
+bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
+                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+    if (!fd.complete && !pak181_packable(values)) {
+        res.error = "field " + fd.param + " at \"" + fd.level +
+                    "\" mixes missing and ordinary values, which the packing cannot carry";
+        return false;
+    }
+    store_grid(out,
+               pak181_encode(values, w.nx(), w.ny(), fd.precision,
+                             fd.differences ? &*fd.differences : nullptr),
+               first, R, grid, res);
     return true;
 }
 
@@ -277,10 +288,16 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             if (f >= nfields) continue;
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
+            const int64_t first = pgd_grid_record(q * G + k, G, R);
+            if (fd.packing) {
+                Pak181Grid g;
+                if (!fd.packing(g, res.error)) return res;
+                store_grid(out, g, first, R, grid, res);
+                continue;
+            }
             std::span<const float> v;
             if (!field_values(fd, pts, values, v, res.error)) return res;
-            if (!store_packed(out, fd, v, w, pgd_grid_record(q * G + k, G, R), R, grid, res))
-                return res;
+            if (!store_packed(out, fd, v, w, first, R, grid, res)) return res;
         }
         if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
             res.error = "cannot write " + path.string();

@@ -35,6 +35,8 @@ using Loader = std::function<bool(std::vector<float>& values, std::string& error
 // copy (they need to last until the next field is read); an empty span,
 // and `error` set, where it cannot.
 using Viewer = std::function<std::span<const float>(std::string& error)>;
+// Gives the version-2 packing of the window's values, made already.
+using Packing = std::function<bool(Pak181Grid& packed, std::string& error)>;
 
 struct Field {
     std::string param; // up to four characters
@@ -44,6 +46,9 @@ struct Field {
     std::vector<float> values; // ...or the window's values, i fastest...
     Loader load;               // ...or a loader of them...
     Viewer view;               // ...or a view of them
+    // Version 2 stores this packing of them where there is one (the other
+    // versions read the values).
+    Packing packing;
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
     // The step of the values' source (0: none stated), which the packing
