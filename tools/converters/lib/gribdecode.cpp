@@ -559,12 +559,13 @@ namespace {
 // the file cannot be read through); the file is read from its start again.
 bool file_may_have_undefined_points(std::FILE* f) {
     GribFileReader reader(f);
-    Bytes message;
     std::string why;
     bool may = false;
-    for (GribFileReader::Result r;
-         !may && (r = reader.next(message, why)) != GribFileReader::Result::End;)
-        may = r == GribFileReader::Result::Broken || may_have_undefined_points(message);
+    for (GribFileReader::Result r = GribFileReader::Result::Message;
+         !may && r == GribFileReader::Result::Message;) {
+        r = reader.next_undefined(may, why);
+        may = may || r == GribFileReader::Result::Broken;
+    }
     std::rewind(f);
     return may;
 }
