@@ -274,6 +274,7 @@ void MessageDecoder::decode(std::span<const unsigned char> message, long number,
     message_ = number;
     ordinal_ = 0;
     const std::string where = file + ": message " + std::to_string(number);
+    if (one_field(message)) return decode_field(message, where);
     const MessageFields split = split_fields(message);
     if (!split.error.empty()) {
         ++scan_.skipped;

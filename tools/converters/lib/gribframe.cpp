@@ -449,6 +449,21 @@ GribFileReader::Result GribFileReader::next_undefined(bool& may, std::string& wh
     return Result::Message;
 }
 
+bool one_field(Span m) {
+    if (m.size() >= 8 && is_text(m, 0, "GRIB") && m[7] == 1) return true;
+    if (m.size() < 20 || !is_text(m, 0, "GRIB") || m[7] != 2) return false;
+    std::string why;
+    const auto sections = grib2_sections(m, why);
+    if (!sections) return false;
+    std::vector<int> numbers;
+    for (const Section& s : *sections) {
+        numbers.push_back(s.number);
+        if (s.number == 6 && (s.length < 6 || m[s.at + 5] == 254)) return false;
+    }
+    return numbers == std::vector<int>{1, 2, 3, 4, 5, 6, 7} ||
+           numbers == std::vector<int>{1, 3, 4, 5, 6, 7};
+}
+
 MessageFields split_fields(Span m) {
     MessageFields out;
     if (m.size() < 8 || !is_text(m, 0, "GRIB")) {

@@ -57,6 +57,9 @@ struct MessageFields {
     std::string error; // non-empty: the sections do not fit the message
 };
 MessageFields split_fields(std::span<const unsigned char> message);
+// Whether a message is one field as it stands (its sections once each, its
+// bitmap its own): split_fields would give it back unchanged.
+bool one_field(std::span<const unsigned char> message);
 
 // Why the sizes a one-field message declares do not fit its bytes: the
 // grid's points against its rows and columns, the bitmap against the
