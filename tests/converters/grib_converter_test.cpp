@@ -111,14 +111,13 @@ TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
                 EXPECT_GE(on_edge(rows, at), std::min(65, rows ? nx : ny));
     }
 
-    LatLonMessage m;
-    m.ni = 160;
-    m.nj = 90;
-    m.step = 0.5;
-    m.lat1 = 60;
-    m.lon1 = 200;
-    m.value = [](double lat, double lon) { return 250 + lat * 0.5 + lon * 0.01; };
-    const std::vector<unsigned char> bytes = make_latlon_message(m);
+    const std::vector<unsigned char> bytes = make_latlon_message(
+        {.ni = 160,
+         .nj = 90,
+         .lat1 = 60,
+         .lon1 = 200,
+         .step = 0.5,
+         .value = [](double lat, double lon) { return 250 + lat * 0.5 + lon * 0.01; }});
     codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
     ASSERT_NE(h, nullptr);
     const GribGrid g = describe_grid(h);
@@ -149,17 +148,15 @@ TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
 TEST_F(GribConverter, PackedFieldsOfAVersion3RunAreDecodedAgain) {
     const auto message = [](long category, long number, long decimals,
                             double (*f)(double, double)) {
-        LatLonMessage m;
-        m.ni = 48;
-        m.nj = 25;
-        m.step = 1.25;
-        m.lat1 = 60;
-        m.lon1 = 200;
-        m.category = category;
-        m.number = number;
-        m.decimal_scale = decimals;
-        m.value = f;
-        return make_latlon_message(m);
+        return make_latlon_message({.ni = 48,
+                                    .nj = 25,
+                                    .lat1 = 60,
+                                    .lon1 = 200,
+                                    .step = 1.25,
+                                    .category = category,
+                                    .number = number,
+                                    .decimal_scale = decimals,
+                                    .value = f});
     };
     // Temperature packs; heights to a hundredth of a metre, steep, do not;
     // the left-out parameter (0.3.9) has undefined points.
