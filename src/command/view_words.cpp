@@ -8,6 +8,7 @@
 #include "command/fileword.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
@@ -339,6 +340,8 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     } else if (w == "XWID" || w == "XNRO") {
         if (section_display()) return Flow::ReturnSteps;
         MODBLK.wide_section = w == "XWID";
+        // Alone, the word sets the next section's width and that is all.
+        if (i == 1 && s.count == 0) return Flow::ReturnSteps;
     } else if (word_starts(w, "DAT") || word_starts(w, "BOX")) {
         // The values (or boxes) in place of contours, in plan view and in
         // sections alike, as the section set-up lines have them.
@@ -359,7 +362,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         if (g.last_delim() == '&' && !g.mask) EXCBLK.saved_delim = '&';
         GRPBLK.carried = s.count;
         if (GRPBLK.kind > 0) GRPBLK.continuation = true;
-        g.call.status = kGroupDrewNothing;
+        g.call.status = kGroupContinued;
         // It ends a whole mask part as a failure does.
         return g.mask ? Flow::Failure : Flow::EndGroup;
     } else if (w == "LAST") {
@@ -367,7 +370,10 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
         if (s.count == 0) {
             s.count = g.previous_count();
-            if (s.count <= 0) return Flow::Failure;
+            if (s.count <= 0) {
+                outcome::reason("LAST HAS NO GRIDS TO DRAW AGAIN - NO GROUP BEFORE IT DREW ANY");
+                return Flow::Failure;
+            }
         } else if (section_display()) {
             s.count = g.previous_count();
         }
@@ -425,9 +431,10 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
             STIDU_LIST = here != "STIDU" ? here
                          : i < g.nwords  ? g.words[static_cast<std::size_t>(i)]
                                          : C10();
-        start_picture();
-        draw_routes().stationid(w == "STID" ? 1 : 2);
-        return Flow::EndGroup;
+        // The identifiers go over the group's field once it is drawn
+        // ("HGHT 500 STID" keeps the heights and their title); alone they
+        // are the picture.
+        g.station_ids = w == "STID" ? 1 : 2;
     } else if (w == "STWX" || w == "FRNT" || w == "TRAJ") {
         ++s.count;
         if (w == "STWX") g.station_wx = true;

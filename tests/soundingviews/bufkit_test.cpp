@@ -232,9 +232,9 @@ TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
                   "STID = KBWI STNM = 724060 TIME = 261212/0000"},
              Case{"BUFK LAT 39.17N LON 76.68W", "GFW_BWI.buf",
                   "STID = KBWI STNM = 724060 TIME = 261212/0000"},
-             Case{"BUFK LAT 35.5N LON 97.5W", "GFW_35.5N 97.5W.buf",
-                  "STID = KN/A STNM = 999999 TIME = 261212/0000"},
-             Case{"BUFK X 20 Y 8", "GFW_20X 8Y.buf",
+             Case{"BUFK LAT 35.5N LON 97.5W", "GFW_35.5N_97.5W.buf",
+                  "STID = PNT STNM = 999999 TIME = 261212/0000 "},
+             Case{"BUFK X 20 Y 8", "GFW_20X_8Y.buf",
                   "STID =  STNM = 999999 TIME = 261212/0000    "},
          }) {
         fs::remove(out(c.file));
@@ -393,6 +393,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     pgdwriter::FileSpec other = BufkitAtmosphere{}.spec(); // half-degree spacing
     other.kgds[6] = 37500;
     other.kgds[8] = other.kgds[9] = 500;
+    other.kgds[7] = -100000 + 500 * (other.kgds[1] - 1); // its last column
     EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1); // another grid
     int32_t nx = 0, ny = 0, st = 0;
     FILBLK.current_file = 1;

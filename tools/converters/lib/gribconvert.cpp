@@ -204,7 +204,7 @@ class Run {
         std::error_code ec;
         const auto octets = fs::file_size(path, ec);
         if (ec) {
-            note(path.string() + ": cannot be read", NoteKind::Failure);
+            note(path.string() + ": " + unreadable_reason(path, ec), NoteKind::Failure);
             return;
         }
         const Spool::Mark start = spool_.mark();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -554,6 +555,14 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.converted;
 }
 
+std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec) {
+    std::error_code look;
+    const auto status = std::filesystem::status(file, look);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+    if (status.type() == std::filesystem::file_type::directory) return "a folder, not a file";
+    return "cannot be read (" + ec.message() + ")";
+}
+
 namespace {
 
 // Whether some message of the file may leave points without a value (or
@@ -576,12 +585,14 @@ bool file_may_have_undefined_points(std::FILE* f) {
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
                    const std::string& octants, const ValueSink& sink, const ScanRequest& request) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
+    const std::error_code ec(f ? 0 : errno, std::generic_category());
     ScanRequest asked = request;
     if (f && asked.pack && file_may_have_undefined_points(f)) asked.pack = false;
     MessageDecoder d(table, kind, octants, sink, std::move(asked));
     if (!f) {
         d.scan().broken = true;
-        d.scan().notes.push_back({NoteKind::Failure, file.string() + ": cannot be read"});
+        d.scan().notes.push_back(
+            {NoteKind::Failure, file.string() + ": " + unreadable_reason(file, ec)});
         return std::move(d.scan());
     }
     GribFileReader reader(f);

@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gribconvert.h"
@@ -125,6 +126,10 @@ class MessageDecoder {
     long message_ = 0;    // the message being decoded
     int32_t ordinal_ = 0; // fields found in it so far
 };
+
+// Why an input file cannot be read: "no such file", "a folder, not a
+// file", else the system's reason (`ec`, from looking at or opening it).
+std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec);
 
 // Decodes every message of a file.
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
