@@ -44,7 +44,8 @@ void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool po
     bool replaced_kept = false;
     for (std::size_t k = 0; grid && k < points; ++k) {
         float& g = grid[k];
-        if (g < lower || g > upper) g = kMissing;
+        // Out of range, or no number at all: missing.
+        if (!(g >= lower && g <= upper)) g = kMissing;
         if (g == kMissing || !changes || k >= masked) continue;
         mask.values[k] = value;
         replaced_kept = replaced_kept || g == nimbo::kOperatorMissing;
