@@ -21,21 +21,28 @@ bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
     if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
         std::min(a.y, b.y) > box.y1)
         return false;
-    // Clip the segment's parameter to the box's slabs.
-    double t0 = 0, t1 = 1;
-    const double d[2] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
-    const double p[2] = {a.x, a.y};
+    const double p[2] = {a.x, a.y}, q[2] = {b.x, b.y};
     const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    double t0 = 0, t1 = 1;
+    return segment_part_in_box(p, q, lo, hi, true, t0, t1);
+}
+
+bool segment_part_in_box(const double a[2], const double b[2], const double lo[2],
+                         const double hi[2], bool a_point_counts, double& t0, double& t1) {
+    // The segment's parameter clipped to the box's slabs.
+    t0 = 0;
+    t1 = 1;
     for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+        const double d = b[k] - a[k];
+        if (d == 0) {
+            if (a[k] < lo[k] || a[k] > hi[k]) return false;
             continue;
         }
-        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
+        double u = (lo[k] - a[k]) / d, v = (hi[k] - a[k]) / d;
         if (u > v) std::swap(u, v);
         t0 = std::max(t0, u);
         t1 = std::min(t1, v);
-        if (t0 > t1) return false;
+        if (a_point_counts ? t0 > t1 : t0 >= t1) return false;
     }
     return true;
 }
@@ -174,7 +181,8 @@ void LineIndex::index_lines() const {
     };
     const auto each_segment = [this](auto f) {
         for (std::size_t r = runs_indexed_; r < runs_.size(); ++r)
-            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k) f(k);
+            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k)
+                f(k);
     };
     // The links are counted first, so that they are laid out once.
     std::size_t links = 0;
@@ -267,7 +275,8 @@ class Layout {
         : lines_(lines), earlier_(earlier), rules_(rules), along_(lines.size()) {
         walks_.reserve(lines.size());
         std::size_t points = 0;
-        for (const LabelLine& l : lines) points += l.points.size();
+        for (const LabelLine& l : lines)
+            points += l.points.size();
         own_.reserve(points);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             walks_.emplace_back(lines[i]);

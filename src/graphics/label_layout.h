@@ -34,6 +34,12 @@ PixelBox extent_of(std::span<const PixelPoint> points);
 // True when the segment a-b has a point inside the box.
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
 
+// The part [t0, t1] of the segment from `a` to `b` (a + t (b - a), t from 0
+// to 1) inside the box from `lo` to `hi` (x, then y); false when none, and
+// when only one point of it is unless `a_point_counts`.
+bool segment_part_in_box(const double a[2], const double b[2], const double lo[2],
+                         const double hi[2], bool a_point_counts, double& t0, double& t1);
+
 // A segment of a line as an index gives it: its line's number, the field
 // (plot) it belongs to, and the distances along its line of its ends.
 struct SegmentInfo {

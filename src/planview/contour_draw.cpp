@@ -10,6 +10,7 @@
 #include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/polyline.h"
 #include "graphics/stroke_text.h"
@@ -126,22 +127,9 @@ namespace {
 
 // The part [t0, t1] of the segment a-b inside the box; false when none.
 bool inside_part(PlotPoint a, PlotPoint b, const PlotBox& g, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
-    const double d[2] = {b.x - a.x, b.y - a.y}, p[2] = {a.x, a.y};
+    const double p[2] = {a.x, a.y}, q[2] = {b.x, b.y};
     const double lo[2] = {g.x0, g.y0}, hi[2] = {g.x1, g.y1};
-    for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return false;
-            continue;
-        }
-        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 >= t1) return false;
-    }
-    return true;
+    return segment_part_in_box(p, q, lo, hi, false, t0, t1);
 }
 
 // The path: each segment cut into max(K, its length / 0.1) equal steps.

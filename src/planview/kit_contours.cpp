@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
 #include "graphics/label_layout.h"
@@ -135,7 +136,7 @@ std::vector<std::vector<PgLine>> traced_edges(std::span<const float> grid, int32
         return edges;
     const ContourGrid prepared(grid.first(static_cast<std::size_t>(nx) * ny), nx, ny);
     const auto missing = static_cast<int32_t>(std::count_if(
-        prepared.grid.begin(), prepared.grid.end(), [](float v) { return !(v <= 1.0e25f); }));
+        prepared.grid.begin(), prepared.grid.end(), [](float v) { return is_missing(v); }));
     ContourStyle style;
     style.sm = std::clamp(WINBLK.smoothing == 0 ? 2 : WINBLK.smoothing, 1, 50);
     const float interval = WINBLK.working_interval;
@@ -177,16 +178,16 @@ KeyLabels key_labels(std::span<const float> values) {
     if (gap < 0.01 || largest >= 1.0e6)
         power = static_cast<int32_t>(std::floor(std::log10(gap) + 1e-6));
     out.power = power;
-    if (power != 0) out.heading = "x1E" + std::string(power > 0 ? "+" : "-") +
-                                  std::to_string(std::abs(power));
+    if (power != 0)
+        out.heading = "x1E" + std::string(power > 0 ? "+" : "-") + std::to_string(std::abs(power));
     const double unit = std::pow(10.0, power);
     int32_t decimals = 0;
     for (const float v : values) {
         const double s = v / unit;
         const double tolerance = 1e-4 * std::max(1.0, std::fabs(s));
         int32_t d = 0;
-        while (d < 3 && std::fabs(s - std::round(s * std::pow(10.0, d)) / std::pow(10.0, d)) >
-                            tolerance)
+        while (d < 3 &&
+               std::fabs(s - std::round(s * std::pow(10.0, d)) / std::pow(10.0, d)) > tolerance)
             ++d;
         decimals = std::max(decimals, d);
     }
