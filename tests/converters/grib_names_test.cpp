@@ -128,8 +128,12 @@ TEST_F(GribNames, GiveEcCodesNamesOnMessagesMadeToEveryCentresEntries) {
         // the order decides.
         std::map<std::string, std::set<std::string>> named;
         for (const auto& [centre, rel] : paths) {
+            if (!fs::exists(defs / rel)) continue;
             std::optional<ConceptFile> f = read_concepts(defs / rel);
-            if (!f) continue;
+            if (!f) {
+                ADD_FAILURE() << "the reader does not take " << defs / rel;
+                continue;
+            }
             List& l = lists.emplace_back(List{centre, std::move(*f), {}});
             for (const ConceptFile::Entry& e : l.file.entries) {
                 std::set<std::string> all;
@@ -186,6 +190,7 @@ TEST_F(GribNames, GiveEcCodesNamesOnTheSharedFiles) {
     }
     codes_grib_multi_support_off(nullptr);
     EXPECT_GT(messages, 300);
+    EXPECT_EQ(names.left_to_eccodes(), 0);
 }
 
 TEST_F(GribNames, LeaveFilesOfAnotherFormToEcCodes) {
@@ -205,14 +210,21 @@ TEST_F(GribNames, LeaveFilesOfAnotherFormToEcCodes) {
         fs::create_directories(dir / "grib2");
         std::ofstream(dir / "grib2" / "shortName.def") << text;
     }
+    // The sample's centre (ECMWF) names it as well, as good and earlier.
+    fs::create_directories(own / "grib2" / "localConcepts" / "ecmf");
+    std::ofstream(own / "grib2" / "localConcepts" / "ecmf" / "shortName.def")
+        << "'local' = { discipline = 0 ; parameterCategory = 0 ; parameterNumber = 0 ; }\n";
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
     ASSERT_NE(h, nullptr);
     const std::string ecc = ecc_short_name(h);
     ShortNames odd_names(odd.string() + ":" + defs.string());
     EXPECT_EQ(odd_names.of(h), ecc);
-    // Of two entries as good, the later one; one with fewer conditions
-    // loses to both.
+    EXPECT_EQ(odd_names.left_to_eccodes(), 1);
+    // Of entries as good, the later one, the master list's after the
+    // centre's (as ecCodes 2.28 chooses with these files); one with fewer
+    // conditions loses to all.
     ShortNames own_names(own.string() + ":" + defs.string());
     EXPECT_EQ(own_names.of(h), "second");
+    EXPECT_EQ(own_names.left_to_eccodes(), 0);
     codes_handle_delete(h);
 }

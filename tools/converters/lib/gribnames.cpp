@@ -1,6 +1,7 @@
 #include "gribnames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <unistd.h>
@@ -128,21 +129,24 @@ bool plain_centre(const std::string& centre) {
            std::all_of(centre.begin(), centre.end(), [](char c) { return is_word(c) && c != '.'; });
 }
 
-// The whole of a file; nullopt where it cannot be opened.
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
+// Reads the whole of a file into `text`: 0, or the error, ENOENT where
+// there is none (ecCodes takes the first file it finds, and fails on one it
+// cannot read).
+int read_whole(const std::filesystem::path& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
+    if (fd < 0) return errno == ENOTDIR ? ENOENT : errno;
     char buf[1 << 16];
     for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return err;
         }
         text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return text;
+    return 0;
 }
 
 using Bucket = std::array<long, 3>;
@@ -182,8 +186,8 @@ struct ShortNames::Concept {
         return static_cast<int32_t>(keys.size() - 1);
     }
 
-    // A level of the first file's entries, then the second's, each file's
-    // in reverse order.
+    // A level of the first file's entries, then the second's, each in the
+    // file's order.
     std::unique_ptr<Level> make_level(const ConceptFile* first, const ConceptFile* second) {
         auto l = std::make_unique<Level>();
         l->files = {first, second};
@@ -289,10 +293,12 @@ const ShortNames::Loaded& ShortNames::file(const std::string& relative) {
     auto [it, first] = files_.try_emplace(relative);
     if (!first) return it->second;
     for (const std::filesystem::path& folder : folders_) {
-        const std::optional<std::string> text = read_whole(folder / relative);
-        if (!text) continue;
-        std::optional<ConceptFile> parsed = parse_concept_file(*text);
+        std::string text;
+        const int err = read_whole(folder / relative, text);
+        if (err == ENOENT) continue;
         it->second.present = true;
+        if (err != 0) break;
+        std::optional<ConceptFile> parsed = parse_concept_file(text);
         it->second.readable = parsed.has_value();
         if (parsed) it->second.file = std::move(*parsed);
         break;
@@ -347,6 +353,11 @@ const ShortNames::Level* ShortNames::level(Concept& c, std::size_t k) {
     return c.unreadable || k >= c.levels.size() ? nullptr : c.levels[k].get();
 }
 
+std::string ShortNames::ask_eccodes(codes_handle* h) {
+    ++left_to_eccodes_;
+    return get_string(h, "shortName");
+}
+
 std::string ShortNames::of(codes_handle* h) {
     long edition = 0, prefer_local = 0;
     codes_get_long(h, "editionNumber", &edition);
@@ -355,7 +366,7 @@ std::string ShortNames::of(codes_handle* h) {
     Concept* c = (edition == 1 || edition == 2) && plain_centre(centre)
                      ? concept_for(static_cast<int>(edition), centre, prefer_local != 0)
                      : nullptr;
-    if (!c) return get_string(h, "shortName");
+    if (!c) return ask_eccodes(h);
     KeyCache keys(h, c->keys);
     Bucket b{0, 0, 0};
     bool indexed = true;
@@ -367,7 +378,7 @@ std::string ShortNames::of(codes_handle* h) {
         }
     for (std::size_t k = 0; k < c->chain.size(); ++k) {
         const Level* l = level(*c, k);
-        if (!l) return get_string(h, "shortName");
+        if (!l) return ask_eccodes(h);
         // The best match: most conditions, then latest in the list.
         const ConceptFile::Entry* best = nullptr;
         uint32_t best_count = 0, best_at = 0;

@@ -9,9 +9,10 @@
 //
 // A concept is a chain of levels; each level is a list of entries (a name
 // and conditions "key = value"), the local file's and then the master
-// file's, each file's entries in reverse order. An entry matches a message
-// when all its conditions hold; of the matching entries the one with the
-// most conditions wins, a tie going to the one later in the list. A level
+// file's, each in the file's order. An entry matches a message when all its
+// conditions hold; of the matching entries the one with the most conditions
+// wins, a tie going to the one later in the list (so the master file's
+// entry over the local one's, unless the message prefers local names). A level
 // without a match hands over to the next; the last gives "unknown".
 #pragma once
 
@@ -63,6 +64,8 @@ class ShortNames {
     // or 2); ecCodes is asked itself where its files cannot be read as
     // above.
     std::string of(codes_handle* h);
+    // How many names ecCodes was asked for itself.
+    long left_to_eccodes() const { return left_to_eccodes_; }
 
   private:
     struct Loaded {
@@ -76,10 +79,12 @@ class ShortNames {
     // Level k of a concept, read when first needed; null where ecCodes
     // must name the parameter.
     const Level* level(Concept& c, std::size_t k);
+    std::string ask_eccodes(codes_handle* h);
 
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, Loaded> files_;
     std::map<std::string, std::unique_ptr<Concept>> concepts_;
+    long left_to_eccodes_ = 0;
 };
 
 } // namespace nimbo::converters
