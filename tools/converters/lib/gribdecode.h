@@ -115,7 +115,7 @@ class MessageDecoder {
     std::string octants_;
     ValueSink sink_;
     FileScan scan_;
-    std::vector<GribGrid> full_; // with point order, for the values
+    std::vector<GribGrid> full_;  // with point order, for the values
     std::vector<ValueRuns> runs_; // of each of full_: how its rows lie in the message
     // The texts of a dropped field, by parameter and kind of level.
     std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
