@@ -342,16 +342,16 @@ void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel&
                           bool param_known) {
     auto* h = static_cast<codes_handle*>(handle);
     DroppedField d;
-    // ecCodes' short names, once for each parameter and kind of level (it
-    // looks them up in long tables; its long names would take longer to
-    // find than the run's decoding).
+    // ecCodes' short names, once for each parameter and kind of level,
+    // found in its tables by our own reader of them (ecCodes' first look
+    // takes longer than decoding a few hundred messages).
     const std::string known = key + "/" + std::to_string(at.type) + (at.other_second ? "+" : "");
     auto [it, first] = dropped_names_.try_emplace(known);
     if (first) {
         std::string& param = it->second.first;
         std::string& level = it->second.second;
         param = key;
-        const std::string short_name = get_string(h, "shortName");
+        const std::string short_name = short_names_.of(h);
         if (!short_name.empty() && short_name != "unknown") param += " " + short_name;
         level = "level type " + std::to_string(at.type);
         const std::string kind = get_string(h, "typeOfLevel");

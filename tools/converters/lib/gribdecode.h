@@ -17,6 +17,7 @@
 
 #include "gribconvert.h"
 #include "gribgrid.h"
+#include "gribnames.h"
 #include "gribtable.h"
 #include "gribvalues.h"
 
@@ -114,10 +115,11 @@ class MessageDecoder {
     std::string octants_;
     ValueSink sink_;
     FileScan scan_;
-    std::vector<GribGrid> full_; // with point order, for the values
+    std::vector<GribGrid> full_;  // with point order, for the values
     std::vector<ValueRuns> runs_; // of each of full_: how its rows lie in the message
     // The texts of a dropped field, by parameter and kind of level.
     std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
+    ShortNames short_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::vector<double> raw_;   // a field as ecCodes decodes it
