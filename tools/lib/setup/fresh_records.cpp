@@ -59,6 +59,7 @@ void reset_records() {
     SHRBLK = {};
     MODBLK = {};
     CMDLINE = {};
+    LINE_GROUPS = 1;
     TRCFLG = false;
     AUTFLG = false;
     NARFLG = false;
