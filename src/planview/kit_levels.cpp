@@ -226,6 +226,10 @@ void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& c) {
     }
     int32_t s = n / (m - 1) - 1;
     if (s <= 0) s = 1;
+    // Spread s bands a colour, the bands past the last colour listed would
+    // take table entries no file gave (the colours of an earlier table):
+    // the listed colours are then spread evenly over the bands.
+    if (static_cast<int64_t>(s) * (m - 1) + 1 < n && default_band_colours(n, m, c)) return;
     for (int32_t t = 1, q = 0; q <= n; ++t, q += s) {
         for (int32_t ch = 0; ch < 3; ++ch) {
             auto& a = *out[ch];

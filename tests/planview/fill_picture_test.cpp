@@ -147,8 +147,8 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     std::vector<std::pair<double, double>> edges; // grid positions
     for (const double level : {20.0, 50.0, 80.0}) {
         SCOPED_TRACE(level);
-        const auto k = static_cast<int32_t>(
-            std::find(levels.begin(), levels.end(), level) - levels.begin());
+        const auto k =
+            static_cast<int32_t>(std::find(levels.begin(), levels.end(), level) - levels.begin());
         ASSERT_LT(k, static_cast<int32_t>(levels.size()));
         const double radius = kSigma * std::sqrt(2 * std::log(100 / (level - 1)));
         std::vector<double> out; // in pixels
@@ -243,6 +243,56 @@ TEST_F(FillPicture, DefaultBandsLightApartColdToWarm) {
         }
         EXPECT_GT(c.blue[0], c.red[0]);
         EXPECT_GT(c.red[static_cast<std::size_t>(n - 1)], c.blue[static_cast<std::size_t>(n - 1)]);
+    }
+}
+
+// The sample fill files of the default user files, each on the field it is
+// for: 850 hPa temperatures in Celsius from -25 to 25 (fixed bands and five
+// colours spread), 500 hPa heights in metres (a gradient). Every pixel
+// over the grid is coloured, black reads on every colour, and the fixed
+// bands' key gives the file's own levels.
+TEST_F(FillPicture, TheSampleFillFilesColourTheirFields) {
+    for (const char* name : {"CFCTEST", "CFCSPRD", "CFGTEST"})
+        fs::copy_file(folder_.path() / "defaults" / "USER" / (std::string(name) + ".DAT"),
+                      folder_.path() / "USER" / (std::string(name) + ".DAT"),
+                      fs::copy_options::overwrite_existing);
+    struct Case {
+        const char* config;
+        int32_t mode;
+        double low, high;
+    };
+    for (const Case c : {Case{"CFCTEST", 4, -25, 25}, Case{"CFCSPRD", 4, -25, 25},
+                         Case{"CFGTEST", 5, 5200, 5900}}) {
+        SCOPED_TRACE(c.config);
+        PNLBLK.contour_mode = c.mode;
+        PNLBLK.contour_config = c.config;
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(kFillCols, kFillRows, [&](double i, double) {
+            return c.low + (c.high - c.low) * (i - 1) / (kFillCols - 1);
+        });
+        Recorder r;
+        draw(g);
+        if (std::string(c.config) == "CFCTEST") {
+            EXPECT_EQ(key_levels(r), (std::vector<double>{-30, -20, -10, 0, 10, 20}));
+        }
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        const auto [x0, y1] = pixel(0, 0);
+        const auto [x1, y0] = pixel(kFillCols - 1, kFillRows - 1);
+        const int32_t top = std::max(y0 + 1, static_cast<int32_t>(PNLBLK.height - label_area().y1));
+        std::set<int32_t> colours;
+        int32_t white = 0;
+        for (int32_t y = top; y < y1; y += 3)
+            for (int32_t x = x0 + 1; x < std::min(x1, key.left); x += 3) {
+                const int32_t p = window_pixel(kMainWindow, x, y);
+                white += p == 0xFFFFFF;
+                const bool drawn_over = p == 0 || p == CLRSTA.map_rgb || p == CLRSTA.grid_rgb;
+                if (!drawn_over && p != 0xFFFFFF) colours.insert(p);
+            }
+        EXPECT_EQ(white, 0);
+        EXPECT_GE(colours.size(), 5u);
+        for (const int32_t p : colours)
+            EXPECT_GE(contrast_on(p), 4.5) << std::hex << p;
     }
 }
 
