@@ -134,17 +134,24 @@ std::vector<std::vector<PgLine>> traced_edges(std::span<const float> grid, int32
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return edges;
     const ContourGrid prepared(grid.first(static_cast<std::size_t>(nx) * ny), nx, ny);
-    const auto missing = static_cast<int32_t>(std::count_if(
-        prepared.grid.begin(), prepared.grid.end(), [](float v) { return !(v <= 1.0e25f); }));
+    const auto missing = static_cast<int32_t>(prepared.missing_at.size());
     ContourStyle style;
     style.sm = std::clamp(WINBLK.smoothing == 0 ? 2 : WINBLK.smoothing, 1, 50);
     const float interval = WINBLK.working_interval;
     const double step = interval > 0 && interval < 1.0e29f ? interval : 1.0;
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        if (levels[k] == std::numeric_limits<float>::lowest()) continue;
-        // Whole lines: no line is cut at the length the drawn ones are.
-        const LevelLines traced = prepared.lines(levels[k], step, missing, SIZE_MAX);
-        for (const ContourLine& line : traced.lines) {
+    // The lowest band's open end has no line.
+    std::vector<double> traced_levels;
+    std::vector<std::size_t> of_level;
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        if (levels[k] != std::numeric_limits<float>::lowest()) {
+            traced_levels.push_back(levels[k]);
+            of_level.push_back(k);
+        }
+    // Whole lines: no line is cut at the length the drawn ones are.
+    const std::vector<LevelLines> traced = prepared.lines(traced_levels, step, missing, SIZE_MAX);
+    for (std::size_t t = 0; t < traced.size(); ++t) {
+        const std::size_t k = of_level[t];
+        for (const ContourLine& line : traced[t].lines) {
             PgLine edge;
             for (const PlotPoint& p : smoothed_contour_line(line, nx, ny, style)) {
                 edge.x.push_back(static_cast<float>(p.x));

@@ -174,11 +174,13 @@ void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float
     nimbo::trace("CTFLTMINMAX start");
     const std::size_t n = std::min(grid.size(), static_cast<std::size_t>(std::max(0, nx)) *
                                                     static_cast<std::size_t>(std::max(0, ny)));
+    // Branch-free, a pass the compiler can widen.
+    float* g = grid.data();
     for (std::size_t i = 0; i < n; ++i) {
-        float& v = grid[i];
-        if (v == missing) continue;
-        if (v < low) v = low;
-        if (v > high) v = high;
+        const float v = g[i];
+        const float lower = v < low ? low : v;
+        const float clamped = lower > high ? high : lower;
+        g[i] = v == missing ? v : clamped;
     }
     nimbo::trace("CTFLTMINMAX end");
 }

@@ -187,6 +187,43 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     EXPECT_GE(on_line * 10, edges.size() * 9) << on_line << " of " << edges.size();
 }
 
+// Contour labels over a fill stand on the fill's own colours, as the bands
+// run under them, not on white boxes; nothing else crosses them (the
+// map's outlines, their own lines), and their text is black.
+TEST_F(FillPicture, LabelsOverAFillStandOnItsBands) {
+    testing::Field g = testing::make_field(
+        kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
+    draw(g);
+    OVLCNT = 1;
+    PNLBLK.contour_mode = 0;
+    WINBLK.interval = 10;
+    draw(g);
+    const PgState& s = pg_state();
+    std::set<int32_t> bands;
+    for (int32_t k = 0; k < s.sets; ++k)
+        bands.insert(s.set[static_cast<std::size_t>(k)].colour);
+    int32_t labels = 0;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's labels, the key's column
+        ++labels;
+        int32_t band = 0, ink = 0, other = 0;
+        for (int y = static_cast<int>(std::ceil(b.box.y0)) + 1; y < b.box.y1 - 1; ++y)
+            for (int x = static_cast<int>(std::ceil(b.box.x0)) + 1; x < b.box.x1 - 1; ++x) {
+                const int32_t p = window_pixel(kMainWindow, x, PNLBLK.height - 1 - y);
+                if (bands.count(p))
+                    ++band;
+                else if (p == 0)
+                    ++ink;
+                else
+                    ++other;
+            }
+        EXPECT_EQ(other, 0) << "the label at " << b.box.x0 << "," << b.box.y0;
+        EXPECT_GT(band, 20) << "the label at " << b.box.x0 << "," << b.box.y0;
+        EXPECT_GT(ink, 10) << "the label at " << b.box.x0 << "," << b.box.y0;
+    }
+    EXPECT_GE(labels, 3);
+}
+
 // A plateau at 0 that means none (no CAPE) stays white, the rest is
 // coloured from the contour of a tenth of an interval, the lowest band
 // from 0, as the key says.
