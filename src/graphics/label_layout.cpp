@@ -18,26 +18,31 @@ PixelBox extent_of(std::span<const PixelPoint> points) {
 }
 
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
-    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
-        std::min(a.y, b.y) > box.y1)
-        return false;
-    // Clip the segment's parameter to the box's slabs.
-    double t0 = 0, t1 = 1;
-    const double d[2] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
-    const double p[2] = {a.x, a.y};
-    const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    const SegmentPart s = segment_part_within(a.x, a.y, b.x, b.y, box.x0, box.y0, box.x1, box.y1);
+    return s.t0 <= s.t1;
+}
+
+SegmentPart segment_part_within(double ax, double ay, double bx, double by, double x0, double y0,
+                                double x1, double y1) {
+    if (std::max(ax, bx) < x0 || std::min(ax, bx) > x1 || std::max(ay, by) < y0 ||
+        std::min(ay, by) > y1)
+        return {};
+    // The segment's parameter clipped to the box's slabs.
+    SegmentPart s{0, 1};
+    const double d[2] = {bx - ax, by - ay}, p[2] = {ax, ay};
+    const double lo[2] = {x0, y0}, hi[2] = {x1, y1};
     for (int k = 0; k < 2; ++k) {
         if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            if (p[k] < lo[k] || p[k] > hi[k]) return {};
             continue;
         }
         double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
         if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 > t1) return false;
+        s.t0 = std::max(s.t0, u);
+        s.t1 = std::min(s.t1, v);
+        if (s.t0 > s.t1) return {};
     }
-    return true;
+    return s;
 }
 
 namespace {
@@ -174,7 +179,8 @@ void LineIndex::index_lines() const {
     };
     const auto each_segment = [this](auto f) {
         for (std::size_t r = runs_indexed_; r < runs_.size(); ++r)
-            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k) f(k);
+            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k)
+                f(k);
     };
     // The links are counted first, so that they are laid out once.
     std::size_t links = 0;
@@ -267,7 +273,8 @@ class Layout {
         : lines_(lines), earlier_(earlier), rules_(rules), along_(lines.size()) {
         walks_.reserve(lines.size());
         std::size_t points = 0;
-        for (const LabelLine& l : lines) points += l.points.size();
+        for (const LabelLine& l : lines)
+            points += l.points.size();
         own_.reserve(points);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             walks_.emplace_back(lines[i]);

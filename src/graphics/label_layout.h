@@ -4,8 +4,10 @@
 // picture and a window lay the labels out alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace nimbo {
@@ -33,6 +35,63 @@ PixelBox extent_of(std::span<const PixelPoint> points);
 
 // True when the segment a-b has a point inside the box.
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
+
+// The part [t0, t1] of the segment from (ax, ay) to (bx, by) that lies
+// within the box x0..x1, y0..y1, t running from 0 at the first end to 1 at
+// the second; t0 > t1 where the segment misses the box.
+struct SegmentPart {
+    double t0 = 1, t1 = 0;
+};
+SegmentPart segment_part_within(double ax, double ay, double bx, double by, double x0, double y0,
+                                double x1, double y1);
+
+// That part of the segment inside a box (members x0, y0, x1, y1); false
+// when no more than a point of it lies inside.
+template <class Box>
+bool segment_part_inside(double ax, double ay, double bx, double by, const Box& box, double& t0,
+                         double& t1) {
+    const SegmentPart s = segment_part_within(ax, ay, bx, by, box.x0, box.y0, box.x1, box.y1);
+    t0 = s.t0;
+    t1 = s.t1;
+    return t0 < t1;
+}
+
+// The parts [u, v] of that segment outside every box, in order: the whole
+// segment, [0, 1], where it meets none.
+template <class Box>
+void segment_parts_outside(double ax, double ay, double bx, double by, std::span<const Box> boxes,
+                           std::vector<std::pair<double, double>>& keep) {
+    keep.assign(1, {0.0, 1.0});
+    std::vector<std::pair<double, double>> rest;
+    for (const Box& g : boxes) {
+        double t0 = 0, t1 = 1;
+        if (!segment_part_inside(ax, ay, bx, by, g, t0, t1)) continue;
+        rest.clear();
+        for (const auto& [u, v] : keep) {
+            if (t0 > u) rest.emplace_back(u, std::min(v, t0));
+            if (t1 < v) rest.emplace_back(std::max(u, t1), v);
+        }
+        keep.clear();
+        for (const auto& r : rest)
+            if (r.second > r.first) keep.push_back(r);
+    }
+}
+
+// Draws the segment from (ax, ay) to (bx, by) but what lies inside the
+// boxes: pen(t, move) moves (move true) or draws to the point at t, 0 at
+// the first end and 1 at the second. at tells whether the pen stands at the
+// first end; the result, whether it ends at the second. keep is room for
+// the parts.
+template <class Box, class Pen>
+bool draw_outside_boxes(double ax, double ay, double bx, double by, std::span<const Box> boxes,
+                        bool at, std::vector<std::pair<double, double>>& keep, Pen&& pen) {
+    segment_parts_outside(ax, ay, bx, by, boxes, keep);
+    for (const auto& [u, v] : keep) {
+        if (u > 0 || !at) pen(u, true);
+        pen(v, false);
+    }
+    return !keep.empty() && keep.back().second >= 1.0;
+}
 
 // A segment of a line as an index gives it: its line's number, the field
 // (plot) it belongs to, and the distances along its line of its ends.

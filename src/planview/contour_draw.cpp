@@ -10,6 +10,7 @@
 #include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/polyline.h"
 #include "graphics/stroke_text.h"
@@ -125,26 +126,6 @@ void write_contour_label(double x, double y, const ContourLevel& level, const Co
 
 namespace {
 
-// The part [t0, t1] of the segment a-b inside the box; false when none.
-bool inside_part(PlotPoint a, PlotPoint b, const PlotBox& g, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
-    const double d[2] = {b.x - a.x, b.y - a.y}, p[2] = {a.x, a.y};
-    const double lo[2] = {g.x0, g.y0}, hi[2] = {g.x1, g.y1};
-    for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return false;
-            continue;
-        }
-        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 >= t1) return false;
-    }
-    return true;
-}
-
 // Walks the path: each segment cut into max(K, its length / 0.1) equal
 // steps; at(p) is called with every point, the ends of the segments among
 // them.
@@ -243,37 +224,12 @@ void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& 
     LinePen pen(style);
     pen.to(points[0].x, points[0].y, true);
     bool at = true; // the pen stands at the last point
+    std::vector<std::pair<double, double>> keep;
     for (std::size_t k = 1; k < points.size(); ++k) {
         const PlotPoint a = points[k - 1], b = points[k];
-        const bool clear = std::none_of(gaps.begin(), gaps.end(), [&](const PlotBox& g) {
-            double t0 = 0, t1 = 1;
-            return inside_part(a, b, g, t0, t1);
+        at = draw_outside_boxes(a.x, a.y, b.x, b.y, gaps, at, keep, [&](double t, bool move) {
+            pen.to(std::lerp(a.x, b.x, t), std::lerp(a.y, b.y, t), move);
         });
-        if (clear) {
-            if (!at) pen.to(a.x, a.y, true);
-            pen.to(b.x, b.y, false);
-            at = true;
-            continue;
-        }
-        // The parts of the segment outside every gap.
-        std::vector<std::pair<double, double>> keep{{0.0, 1.0}};
-        for (const PlotBox& g : gaps) {
-            double t0 = 0, t1 = 1;
-            if (!inside_part(a, b, g, t0, t1)) continue;
-            std::vector<std::pair<double, double>> rest;
-            for (const auto& [u, v] : keep) {
-                if (t0 > u) rest.emplace_back(u, std::min(v, t0));
-                if (t1 < v) rest.emplace_back(std::max(u, t1), v);
-            }
-            keep.clear();
-            for (const auto& r : rest)
-                if (r.second > r.first) keep.push_back(r);
-        }
-        for (const auto& [u, v] : keep) {
-            if (u > 0 || !at) pen.to(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), true);
-            pen.to(a.x + v * (b.x - a.x), a.y + v * (b.y - a.y), false);
-        }
-        at = !keep.empty() && keep.back().second >= 1.0;
     }
 }
 

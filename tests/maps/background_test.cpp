@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/io/binio.h"
 #include "graphics/framed_file.h"
 #include "kit/image.h"
@@ -245,6 +246,67 @@ TEST_F(Background, MapListDrawsEachFormInItsColour) {
     EXPECT_EQ(CLRSTA.map_rgb, kMapBlue);
 }
 
+// Outlines break at the degree labels' boxes: a meridian drawn through its
+// own label at the bottom and a parallel through its label at the left
+// leave them clear, and run on beyond them.
+TEST_F(Background, OutlinesLeaveTheDegreeLabelsClear) {
+    // A ring from 20 N 100 W along the meridian to 45 N, along the parallel
+    // to 130 W, and back, a point every degree (hundredths of a degree).
+    RawPairs points;
+    for (int32_t lat = 20; lat < 45; ++lat)
+        points.push_back({lat * 100, 10000});
+    for (int32_t lon = 100; lon < 130; ++lon)
+        points.push_back({4500, lon * 100});
+    for (int32_t lat = 45; lat > 20; --lat)
+        points.push_back({lat * 100, 13000});
+    for (int32_t lon = 130; lon > 100; --lon)
+        points.push_back({2000, lon * 100});
+    points.insert(points.end(), {{52000, 10000}, {52000, 10000}, {666666, 0}});
+    write_outline_file("CROSS.MAP", kHundredthsForm, points);
+    folder_.write("USER/MAPFILE.DAT", "CROSS.MAP red 1 0\n");
+    open(sample_lambert_grid());
+    SETBLK.standard_map = false;
+    show(40, 100, 25);
+    ASSERT_GE(MAP_LABEL_BOXES.size(), 4u);
+    int32_t crossed = 0;
+    for (const PixelBox& b : MAP_LABEL_BOXES) {
+        // Inside its margin of a pixel.
+        int32_t red = 0;
+        for (int32_t y = static_cast<int32_t>(std::ceil(b.y0)) + 1; y < b.y1 - 1; ++y)
+            for (int32_t x = static_cast<int32_t>(std::ceil(b.x0)) + 1; x < b.x1 - 1; ++x)
+                red +=
+                    (window_pixel(kMainWindow, x, PNLBLK.height - 1 - y) & 0xFFFFFF) == kSectionRed;
+        EXPECT_EQ(red, 0) << "the label at " << b.x0 << "," << b.y0;
+        // Does a line run on either side of the box?
+        const auto red_near = [&](float x, float y) {
+            for (int32_t d = -6; d <= 6; ++d)
+                for (int32_t e = -6; e <= 6; ++e)
+                    if ((window_pixel(kMainWindow, static_cast<int32_t>(x) + d,
+                                      PNLBLK.height - 1 - static_cast<int32_t>(y) + e) &
+                         0xFFFFFF) == kSectionRed)
+                        return true;
+            return false;
+        };
+        const float cx = 0.5f * (b.x0 + b.x1), cy = 0.5f * (b.y0 + b.y1);
+        crossed += red_near(cx, b.y1 + 4) || red_near(b.x1 + 4, cy);
+    }
+    EXPECT_GE(crossed, 2);
+}
+
+// A notice written on the text rows before the map is drawn (the map
+// keeping another grid's area, said at the opening) is no part of the map
+// kept for every picture.
+TEST_F(Background, TextWrittenBeforeTheMapIsNotKeptWithIt) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    show(40, 100, 20);
+    const QImage plain = window_image(kMainWindow);
+    WTVLMLN(2, "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID - \"AREA 0 0 0\" SHOWS IT");
+    QCNMP1();
+    DUMPMP();
+    EXPECT_EQ(window_image(kMainWindow), plain);
+}
+
 TEST_F(Background, MissingFilesAndMissingList) {
     open(sample_lambert_grid());
     MAPNAM.file = "MAPFIL\\NONE.MAP";
@@ -384,7 +446,6 @@ TEST_F(Keeping, PictureNameFollowsTheDisplayKind) {
     EXPECT_EQ(loads[1].text, "CROS.BMP"); // kind 4 keeps the name
     EXPECT_EQ(loads[2].text, "TIME.BMP");
     EXPECT_EQ(loads[3].text, "PLAN.BMP");
-
 }
 
 } // namespace
