@@ -155,12 +155,22 @@ struct FrameLabel {
     int32_t kind = 1;
 };
 
-// The pen of the outlines: they break at the degree labels' boxes
-// (MAP_LABEL_BOXES), so that no coastline or border crosses a label.
+// The pen of the outlines: they break a little way off the degree labels'
+// boxes (MAP_LABEL_BOXES), so that no coastline or border crosses or
+// touches a label.
 struct GappedPen {
     float x = 0, y = 0; // the last point given (plot fractions)
     bool at = true;     // the pen stands there
+    std::vector<PixelBox> gaps;
     std::vector<std::pair<double, double>> keep;
+
+    // The gaps about the labels' boxes of the map being drawn.
+    void open_gaps() {
+        constexpr float kClearance = 2; // pixels
+        gaps.clear();
+        for (const PixelBox& b : MAP_LABEL_BOXES)
+            gaps.push_back(b.grown(kClearance));
+    }
 };
 GappedPen& gapped_pen() {
     static GappedPen p;
@@ -171,7 +181,7 @@ void outline_pen(float x, float y, int32_t pen) {
     const float ax = g.x, ay = g.y;
     g.x = x;
     g.y = y;
-    const std::span<const PixelBox> boxes = MAP_LABEL_BOXES;
+    const std::span<const PixelBox> boxes = g.gaps;
     if (pen != 2 || boxes.empty()) {
         g.at = true;
         return PLOTMP(x, y, pen);
@@ -189,6 +199,7 @@ void outline_pen(float x, float y, int32_t pen) {
 void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, int32_t map_type,
                    std::span<const FrameLabel> labels) {
     MODBLK.recording_state = 1;
+    gapped_pen().open_gaps();
     OutlineLines lines(
         plan.thinning,
         [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,

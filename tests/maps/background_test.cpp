@@ -219,6 +219,34 @@ TEST(DegreeLabels, CentredWithTheLetterSetApart) {
     EXPECT_NEAR(n_left, 0.485 + 2.0225 * 0.01, 1e-6);
 }
 
+// The extent a label's box is made from reaches exactly as far as its
+// strokes, the letters' wider than the digits'.
+TEST(DegreeLabels, ExtentHoldsEveryStroke) {
+    struct Case {
+        float value;
+        int32_t kind;
+    };
+    const float size = 0.02f, x = 0.5f, y = 0.5f;
+    for (const Case c :
+         {Case{0, 1}, Case{180, 2}, Case{45, 1}, Case{100, 2}, Case{-10, 1}, Case{-5, 2}}) {
+        const std::string text = degree_label(c.value, c.kind == 2);
+        Recorder r;
+        PLDGMP(x, y, c.value, size, c.kind, 2);
+        double x0 = 9, x1 = -9, y0 = 9, y1 = -9;
+        for (const auto& call : r.named("PLOTMAPSELECT")) {
+            x0 = std::min(x0, call.args[0]);
+            x1 = std::max(x1, call.args[0]);
+            y0 = std::min(y0, call.args[1]);
+            y1 = std::max(y1, call.args[1]);
+        }
+        const DegreeExtent e = degree_label_extent(text, size);
+        EXPECT_NEAR(x0, x - e.left, 1e-6) << text;
+        EXPECT_NEAR(x1, x + e.right, 1e-6) << text;
+        EXPECT_NEAR(y0, y - e.below, 1e-6) << text;
+        EXPECT_NEAR(y1, y + e.above, 1e-6) << text;
+    }
+}
+
 TEST_F(Background, MapListDrawsEachFormInItsColour) {
     write_outline_file("FINE.MAP", kTenThousandthsForm,
                        {{kFineFileMark, 0},
@@ -246,9 +274,9 @@ TEST_F(Background, MapListDrawsEachFormInItsColour) {
     EXPECT_EQ(CLRSTA.map_rgb, kMapBlue);
 }
 
-// Outlines break at the degree labels' boxes: a meridian drawn through its
-// own label at the bottom and a parallel through its label at the left
-// leave them clear, and run on beyond them.
+// Outlines break a little way off the degree labels' boxes: a meridian
+// drawn through its own label at the bottom and a parallel through its
+// label at the left leave them clear, and run on beyond them.
 TEST_F(Background, OutlinesLeaveTheDegreeLabelsClear) {
     // A ring from 20 N 100 W along the meridian to 45 N, along the parallel
     // to 130 W, and back, a point every degree (hundredths of a degree).
@@ -270,10 +298,10 @@ TEST_F(Background, OutlinesLeaveTheDegreeLabelsClear) {
     ASSERT_GE(MAP_LABEL_BOXES.size(), 4u);
     int32_t crossed = 0;
     for (const PixelBox& b : MAP_LABEL_BOXES) {
-        // Inside its margin of a pixel.
+        // Nor touching it: no outline pixel on the box's edge either.
         int32_t red = 0;
-        for (int32_t y = static_cast<int32_t>(std::ceil(b.y0)) + 1; y < b.y1 - 1; ++y)
-            for (int32_t x = static_cast<int32_t>(std::ceil(b.x0)) + 1; x < b.x1 - 1; ++x)
+        for (auto y = static_cast<int32_t>(std::floor(b.y0)); y <= std::ceil(b.y1); ++y)
+            for (auto x = static_cast<int32_t>(std::floor(b.x0)); x <= std::ceil(b.x1); ++x)
                 red +=
                     (window_pixel(kMainWindow, x, PNLBLK.height - 1 - y) & 0xFFFFFF) == kSectionRed;
         EXPECT_EQ(red, 0) << "the label at " << b.x0 << "," << b.y0;
