@@ -13,6 +13,7 @@
 #include "core/state/run_flags.h"
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
+#include "kit/kept_fill.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -184,16 +185,16 @@ KeyLabels key_labels(std::span<const float> values) {
     if (gap < 0.01 || largest >= 1.0e6)
         power = static_cast<int32_t>(std::floor(std::log10(gap) + 1e-6));
     out.power = power;
-    if (power != 0) out.heading = "x1E" + std::string(power > 0 ? "+" : "-") +
-                                  std::to_string(std::abs(power));
+    if (power != 0)
+        out.heading = "x1E" + std::string(power > 0 ? "+" : "-") + std::to_string(std::abs(power));
     const double unit = std::pow(10.0, power);
     int32_t decimals = 0;
     for (const float v : values) {
         const double s = v / unit;
         const double tolerance = 1e-4 * std::max(1.0, std::fabs(s));
         int32_t d = 0;
-        while (d < 3 && std::fabs(s - std::round(s * std::pow(10.0, d)) / std::pow(10.0, d)) >
-                            tolerance)
+        while (d < 3 &&
+               std::fabs(s - std::round(s * std::pow(10.0, d)) / std::pow(10.0, d)) > tolerance)
             ++d;
         decimals = std::max(decimals, d);
     }
@@ -237,12 +238,16 @@ void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_
     // whole, and the labels of later plots keep off it.
     const PixelBox column{static_cast<float>(k.left), H - 1 - static_cast<float>(k.bottom),
                           static_cast<float>(k.right + 1), H - static_cast<float>(k.top)};
-    for (const PixelBox& b : MAP_LABEL_BOXES)
-        if (b.intersects(column))
-            WindowClear(0xFFFFFF, static_cast<int32_t>(std::floor(b.x0)),
-                        static_cast<int32_t>(H - std::ceil(b.y1)),
-                        static_cast<int32_t>(std::ceil(b.x1)),
-                        static_cast<int32_t>(H - 1 - std::floor(b.y0)));
+    // The part of it left outside the column is cleared to the fill under
+    // it, not left as a white notch in the bands.
+    for (const PixelBox& b : MAP_LABEL_BOXES) {
+        if (!b.intersects(column)) continue;
+        const auto x1 = static_cast<int32_t>(std::floor(b.x0));
+        const auto y1 = static_cast<int32_t>(H - std::ceil(b.y1));
+        const auto x2 = static_cast<int32_t>(std::ceil(b.x1));
+        const auto y2 = static_cast<int32_t>(H - 1 - std::floor(b.y0));
+        if (!clear_to_fill(x1, y1, x2, y2, 0xFFFFFF)) WindowClear(0xFFFFFF, x1, y1, x2, y2);
+    }
     LABEL_BOARD.add_box(column);
 }
 

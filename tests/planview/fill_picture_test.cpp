@@ -21,6 +21,7 @@
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "maps/map_fixture.h"
+#include "maps/records.h"
 #include "planview/kit_levels.h"
 #include "planview/plot_positions.h"
 #include "planview/scalar_driver.h"
@@ -104,6 +105,17 @@ class FillPicture : public testing::MapFixture {
         for (int32_t k = 0; k < s.sets; ++k)
             if (s.set[static_cast<std::size_t>(k)].colour == p) return k;
         return -1;
+    }
+    // The bump filled on a window of the size, the map centred on 32.5 N
+    // and the longitude; the key's column.
+    void draw_bump_with_key(int32_t width, int32_t height, float lon) {
+        open_window(kMainWindow, width, height);
+        SETGRAPHICSPARMS();
+        show(32.5f, lon, 25);
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(
+            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
+        draw(g);
     }
     // The key's levels, as its labels give them.
     static std::vector<double> key_levels(const Recorder& r) {
@@ -343,13 +355,7 @@ TEST_F(FillPicture, KeyBesideTheMapLabelsReadableOnEveryPanel) {
     };
     for (const Size s : {Size{1300, 800}, Size{650, 400}}) {
         SCOPED_TRACE(s.width);
-        open_window(kMainWindow, s.width, s.height);
-        SETGRAPHICSPARMS();
-        show(32.5f, 100, 25);
-        OVLCNT = 0;
-        testing::Field g = testing::make_field(
-            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
-        draw(g);
+        draw_bump_with_key(s.width, s.height, 100);
         const ColourKeyColumn key = colour_key_column();
         ASSERT_TRUE(key.drawn);
         EXPECT_EQ(key.right, s.width - 1);
@@ -387,6 +393,30 @@ TEST_F(FillPicture, KeyBesideTheMapLabelsReadableOnEveryPanel) {
         for (const BoardBox& b : LABEL_BOARD.boxes())
             on_board = on_board || (b.box.x0 <= key.left && b.box.x1 >= key.right);
         EXPECT_TRUE(on_board);
+    }
+}
+
+// A degree label the key's column cuts goes whole; what is left of its box
+// beside the column shows the fill under it, not a white notch.
+TEST_F(FillPicture, ALabelTheKeyCutsLeavesTheFillBeside) {
+    for (const int32_t width : {1300, 650}) {
+        SCOPED_TRACE(width);
+        const int32_t height = width * 8 / 13;
+        draw_bump_with_key(width, height, 98); // 80 W under the column
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        int32_t cut = 0, white = 0;
+        for (const PixelBox& b : MAP_LABEL_BOXES) {
+            const auto y0 = static_cast<int32_t>(static_cast<float>(height) - std::ceil(b.y1));
+            const auto y1 = static_cast<int32_t>(static_cast<float>(height) - 1 - std::floor(b.y0));
+            if (b.x1 < static_cast<float>(key.left) || y1 < key.top || y0 > key.bottom) continue;
+            ++cut;
+            for (int32_t y = y0; y <= y1; ++y)
+                for (auto x = static_cast<int32_t>(std::floor(b.x0)); x < key.left; ++x)
+                    white += (window_pixel(kMainWindow, x, y) & 0xFFFFFF) == 0xFFFFFF;
+        }
+        EXPECT_GE(cut, 1);
+        EXPECT_EQ(white, 0);
     }
 }
 
