@@ -91,7 +91,8 @@ void set_up() {
         fill(g, name.trimmed(), bench::level_of(level), hour);
         st = 0;
     };
-    r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t& st) {
+    r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t,
+                 int32_t& st) {
         fill(g, "THTA", bench::level_of(level), hour);
         st = 0;
     };

@@ -15,9 +15,9 @@
 #include "gridfile/records.h"
 #include "kit/kit.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
-#include "setup/fresh_records.h"
 
 namespace nimbo::bench {
 
@@ -58,7 +58,7 @@ inline std::filesystem::path start_bench_folder(const std::string& tag, bool see
     if (!std::filesystem::exists(home)) folders.push_back(home);
     std::filesystem::create_directories(home);
     if (bench_folder_tag() != tag) {
-        setup::reset_records();
+        reset_registered_records();
         bench_folder_tag() = tag;
         ++bench_folder_visit();
     }

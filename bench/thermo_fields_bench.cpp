@@ -58,8 +58,7 @@ void BM_VirtualPotentialTemperature(benchmark::State& state) {
     std::vector<float> block(8 * kPoints);
     for (auto _ : state) {
         int32_t status = 0;
-        DRVOPT = 2;
-        THETA(block.data(), 1, kNx, kNy, C4(" 500"), 0, status);
+        THETA(block.data(), 1, kNx, kNy, C4(" 500"), 0, nimbo::kThetaVirtual, status);
         if (status != 0) return state.SkipWithError("no virtual potential temperature");
         benchmark::DoNotOptimize(block.data());
     }

@@ -2,11 +2,38 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "shell/entry.h"
 #include "shell/startup.h"
 
 namespace {
+
+// The exit statuses as a paragraph of the usage, from the program's table,
+// in lines of at most 79 characters.
+std::string exit_status_text() {
+    std::string text = "Exit status:";
+    const char* sep = " ";
+    for (const nimbo::ExitMeaning& e : nimbo::kExitMeanings) {
+        text += sep + std::to_string(e.status) + " " + e.meaning;
+        sep = "; ";
+    }
+    text += ". The reason of a failure is on stderr.";
+    std::string out, line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(' ', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(from, end - from);
+        if (!line.empty() && line.size() + 1 + word.size() > 79) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        from = end + 1;
+    }
+    return out + line + "\n";
+}
 
 void usage(std::FILE* out) {
     std::fprintf(
@@ -20,11 +47,8 @@ void usage(std::FILE* out) {
         "USER\\NIMBCFG.DAT, DATA\\ by default), named as the converter named it, for\n"
         "example GFSL2026030100.GRB. LINE is one command line: \"HGHT\", \"DUMP TEMP 850\",\n"
         "\"SKEW STID KOUN\", or a macro of MACROS\\ as \"NAME.\".\n"
-        "\n"
-        "Exit status: 0 done; 1 the line failed; 2 a data file did not open; 3 the\n"
-        "settings or USER\\INITGRID.SPC cannot be read; 4 an argument is too long or\n"
-        "an unknown option; 5 no display for the window. The reason of a failure is on\n"
-        "stderr.\n");
+        "\n%s",
+        exit_status_text().c_str());
 }
 
 // An argument written as an option ("-x", "--word"); "-" alone and negative
@@ -51,7 +75,7 @@ int main(int argc, char** argv) {
         if (looks_like_option(argv[a])) {
             std::fprintf(stderr, "nimboscan: unknown option %s\n", argv[a]);
             usage(stderr);
-            return 4;
+            return nimbo::kExitBadArguments;
         }
     }
     return nimbo::program_entry(argc, argv);

@@ -334,7 +334,7 @@ Out surface(Word& x) {
     ++s.count;
     if (x.name == "LFTB")
         for (float *p = s.slot(s.count), *e = p + s.points(); p != e; ++p)
-            if (*p < 1.0e25f) *p -= 273.16f;
+            if (!is_missing(*p)) *p -= 273.16f;
     WRKNAM.set(s.count, x.name.substr(0, 4));
     return Out::kDone;
 }
@@ -392,7 +392,7 @@ Out section_relative(Word& x) {
         } else {
             // A time section has no line: its scale word -9999 counts as
             // 9999 (the record itself is left alone).
-            const float length = m.xsect_length == -9999.0f ? 9999.0f : m.xsect_length;
+            const float length = m.xsect_length == kNoSectionLength ? 9999.0f : m.xsect_length;
             const float k = -(length / 1300.0f) * VV2CMS(x.call.level_pass) * times;
             GMULTC(s.slot(s.count + 1), v, k, s.nx, s.ny, 1, s.nx, 1, s.ny);
         }

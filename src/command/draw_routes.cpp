@@ -1,4 +1,5 @@
 #include "command/draw_routes.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
@@ -6,5 +7,8 @@ DrawRoutes& draw_routes() {
     static DrawRoutes routes = DrawRoutes::standard();
     return routes;
 }
+
+// A test's doubles give way to the program's own routines.
+NIMBO_RECORD_RESET(draw_routes, draw_routes() = DrawRoutes::standard());
 
 } // namespace nimbo

@@ -20,46 +20,81 @@ namespace nimbo {
 struct DrawRoutes {
     using Words = std::span<const C10>;
     using Delims = std::span<const char>;
-    using SectionSetup = std::function<void(std::span<C10>, std::span<char>, int32_t, Words, Delims,
-                                            GrdStk&, int32_t&, int32_t&, SctSiz&, int32_t&)>;
-    using Reshape = std::function<void(std::span<float>, int32_t, int32_t, int32_t)>;
-    using PointView = std::function<void(float*, int32_t&, int32_t&, C90&, int32_t&)>;
+    // A section's set-up from its first line (CRSSCTNSETUP, TIMSCTNSETUP):
+    // the line's words and delimiters and their room, the words the title
+    // lines read, the stack; nx and ny come back as the window's size.
+    using SectionSetup =
+        std::function<void(std::span<C10> words, std::span<char> delims, int32_t capacity,
+                           Words label_words, Delims label_delims, GrdStk& stack, int32_t& nx,
+                           int32_t& ny, SctSiz& sizes, int32_t& status)>;
+    // "XLBL", "XLBB": a section's component rearranged (XLFTCL, XBTMRW).
+    using Reshape =
+        std::function<void(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow)>;
+    // A point display of its own ("BUFK", "TRAJ"): `message` the line the
+    // display writes to.
+    using PointView =
+        std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message, int32_t& status)>;
 
-    std::function<void(float*, int32_t&, int32_t&, std::span<const int32_t>, const C8&, const C8&,
-                       char)>
+    // The scalar driver (DOQCON): `mask` one truth value a point (empty:
+    // none), `value_word` the display word, `extremes_word` the high/low
+    // word, `view` 'M' plan view or 'X' section.
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask,
+                       const C8& value_word, const C8& extremes_word, char view)>
         doqcon;
-    std::function<void(float*, float*, float*, std::span<const int32_t>, int32_t, int32_t, float,
-                       char, int32_t&)>
+    // The vector driver (VECTOR) of the pair u, v.
+    std::function<void(float* u, float* v, float* scratch, std::span<const int32_t> mask,
+                       int32_t nx, int32_t ny, float unused, char view, int32_t& status)>
         vector;
-    std::function<void(int32_t, Words, Delims, int32_t, float, float, float, float)> wrtlbl;
-    std::function<void(const C3&, int32_t&, Words, Delims, int32_t)> scrntxt;
+    // The title lines (WRTLBL): `labels` 0 for a group holding "NLBL"; the
+    // section's end points (0 in plan view).
+    std::function<void(int32_t labels, Words words, Delims delims, int32_t ncount, float lat1,
+                       float lon1, float lat2, float lon2)>
+        wrtlbl;
+    // Text on the screen (SCRNTXT) for "TXT", "LTX" ...
+    std::function<void(const C3& word, int32_t& row, Words words, Delims delims, int32_t nwords)>
+        scrntxt;
     std::function<void()> ctmplbl, clblflg, plots, lstsvg, lstfil, stationwx;
-    std::function<void(int32_t)> stationid;
-    std::function<void(int32_t&)> plotfront;
-    std::function<void(const C3&, int32_t)> lblcmd;
-    std::function<void(const C10&, int32_t)> setpopt;
+    // The station identifiers (STATIONID): mode 1 the default lists, 2 the
+    // list of "STIDU".
+    std::function<void(int32_t mode)> stationid;
+    std::function<void(int32_t& status)> plotfront;
+    // A label position (LBLCMD): the word's first three characters and its
+    // text row.
+    std::function<void(const C3& code, int32_t number)> lblcmd;
+    // The print option of the word (SETPOPT); mode 1 lets it ask.
+    std::function<void(const C10& word, int32_t mode)> setpopt;
     SectionSetup crssctnsetup, timsctnsetup;
-    std::function<void(const float*, int32_t, int32_t, std::span<const float>,
-                       std::span<const float>, int32_t, int32_t, int32_t, int32_t, int32_t,
-                       std::span<float>)>
+    // A grid sampled along the section into row `lev` of a component
+    // (XSCOUT).
+    std::function<void(const float* grid, int32_t nx, int32_t ny, std::span<const float> xpos,
+                       std::span<const float> ypos, int32_t ncol, int32_t npts, int32_t k1,
+                       int32_t k2, int32_t lev, std::span<float> component)>
         xscout;
     Reshape xlftcl, xbtmrw;
-    std::function<void(float*, int32_t&, int32_t&, C555&, int32_t, int32_t&)> skewt;
-    std::function<void(int32_t&, int32_t&, C555&, int32_t&)> tephigram;
-    std::function<void(float*, int32_t&, int32_t&, C555&, int32_t&)> hodograph;
+    // The sounding views: "SKEW" (mode 1) and "STUV" (mode 2), "TEPH",
+    // "HODO"; `line` the line that asked.
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, int32_t mode,
+                       int32_t& status)>
+        skewt;
+    std::function<void(int32_t& nx, int32_t& ny, C555& line, int32_t& status)> tephigram;
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, int32_t& status)>
+        hodograph;
     PointView bufkit, plottrajectory;
-    std::function<void(GrdStk&, std::span<C10>, std::span<char>, int32_t&, int32_t&, int16_t&,
-                       int16_t&, int32_t)>
+    // The animations (ANIMATION): `macro` 1 while the lines come from a
+    // macro, `kind` 1 "ANIM", 2 "ANMA", 3 "ANFA", `lines` a frame may take.
+    std::function<void(GrdStk& stack, std::span<C10> words, std::span<char> delims, int32_t& nx,
+                       int32_t& ny, int16_t& macro, int16_t& kind, int32_t lines)>
         animation;
     // The plan-view and section routines the flag, page and view words
     // call: the colour of a plot number (CLRNUM), the contour set-up
     // (SETQCV), the display-mode line (LSTDSRS), a station's position
     // (STLTLN) and a section's end-point word.
-    std::function<void(int32_t)> clrnum;
-    std::function<void(int32_t&)> setqcv;
+    std::function<void(int32_t colour)> clrnum;
+    std::function<void(int32_t& status)> setqcv;
     std::function<void()> lstdsrs;
-    std::function<void(const C8&, float&, float&, int32_t&)> stltln;
-    std::function<C4(const C10&, float, float, float, float)> section_coordinate;
+    std::function<void(const C8& station, float& lat, float& lon, int32_t& status)> stltln;
+    std::function<C4(const C10& word, float lat1, float lon1, float lat2, float lon2)>
+        section_coordinate;
 
     // The program's own routines (defined by the shell).
     static DrawRoutes standard();

@@ -13,6 +13,7 @@
 #include "command/records.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "fields/records.h"
@@ -198,7 +199,7 @@ bool ensemble_statistic(Group& g) {
         const float* a = s.slot(1);
         const float* b = s.count >= 2 ? s.slot(2) : nullptr;
         for (std::size_t k = 0; k < n; ++k) {
-            if (a[k] > 1.0e25f || (b && b[k] > 1.0e25f)) continue;
+            if (is_missing(a[k]) || (b && is_missing(b[k]))) continue;
             ++w.valid[k];
             w.sum[k] += a[k];
             w.sum_squares[k] += static_cast<double>(a[k]) * a[k];

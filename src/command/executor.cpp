@@ -29,6 +29,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
@@ -37,8 +38,10 @@
 
 using namespace nimbo;
 
-ExcBlk nimbo::EXCBLK;
-GrpBlk nimbo::GRPBLK;
+namespace nimbo {
+NIMBO_RECORD(ExcBlk, EXCBLK);
+NIMBO_RECORD(GrpBlk, GRPBLK);
+} // namespace nimbo
 
 namespace {
 

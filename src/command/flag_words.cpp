@@ -16,6 +16,7 @@
 #include "command/records.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
@@ -26,6 +27,7 @@
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/mapwindow.h"
@@ -34,7 +36,9 @@
 
 using namespace nimbo;
 
-FlgBlk nimbo::FLGBLK;
+namespace nimbo {
+NIMBO_RECORD(FlgBlk, FLGBLK);
+} // namespace nimbo
 
 namespace {
 
@@ -301,7 +305,7 @@ int32_t interval_prompt(FlagCall& c) {
         GMGNTD(s.slot(1), s.slot(2), s.slot(3), s.nx, s.ny, 1, nx, 1, ny);
         float largest = 0;
         for (std::size_t k = 0; k < s.points(); ++k)
-            if (s.slot(3)[k] < 1.0e25f) largest = std::max(largest, s.slot(3)[k]);
+            if (!is_missing(s.slot(3)[k])) largest = std::max(largest, s.slot(3)[k]);
         WINBLK.interval = 0.51f * largest;
         top = 3;
     }

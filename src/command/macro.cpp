@@ -14,12 +14,15 @@
 #include "gridfile/stepping.h"
 #include "kit/events.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "sounding/records.h"
 
 using namespace nimbo;
 
-C10 nimbo::LAST_MACRO;
+namespace nimbo {
+NIMBO_RECORD(C10, LAST_MACRO);
+} // namespace nimbo
 
 namespace {
 

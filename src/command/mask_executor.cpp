@@ -16,13 +16,16 @@
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
 #include "kit/nextstring.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 
 using namespace nimbo;
 
-MexBlk nimbo::MEXBLK;
+namespace nimbo {
+NIMBO_RECORD(MexBlk, MEXBLK);
+} // namespace nimbo
 
 namespace {
 

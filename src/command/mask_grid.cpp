@@ -4,6 +4,7 @@
 
 #include "command/records.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -43,10 +44,11 @@ void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool po
     bool replaced_kept = false;
     for (std::size_t k = 0; grid && k < points; ++k) {
         float& g = grid[k];
-        if (g < lower || g > upper) g = kMissing;
+        // Out of range, or no number at all: missing.
+        if (!(g >= lower && g <= upper)) g = kMissing;
         if (g == kMissing || !changes || k >= masked) continue;
         mask.values[k] = value;
-        replaced_kept = replaced_kept || g == 1.0e30f;
+        replaced_kept = replaced_kept || g == nimbo::kOperatorMissing;
     }
     // Values that "MGTN" or "MLTN" replaced are ordinary values here.
     if (replaced_kept) runlog::line("MAKEMASK: VALUES OF 1.0E30 COUNT AS IN RANGE");

@@ -40,6 +40,7 @@
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/picture_routes.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/navaids.h"
@@ -48,7 +49,9 @@
 
 using namespace nimbo;
 
-RepeatTimes nimbo::RPTTIM;
+namespace nimbo {
+NIMBO_RECORD(RepeatTimes, RPTTIM);
+} // namespace nimbo
 
 namespace {
 

@@ -16,7 +16,7 @@ namespace nimbo {
 // The status-bar hold: while it is non-zero a newly composed specification
 // line is kept but not shown (set by the executor for a line that changes
 // the data file among other words).
-inline int16_t SBHOLD = 0;
+extern int16_t SBHOLD;
 
 // The section array: two components one after the other, the first for a
 // scalar section or the u component of a wind pair, the second for the v

@@ -1,4 +1,5 @@
 #include "command/words.h"
+#include "kit/record_resets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,10 +8,12 @@
 
 using namespace nimbo;
 
-C555 nimbo::CMDTXT;
-C555 nimbo::CURLIN;
-C555 nimbo::CMPLIN;
-C555 nimbo::LINE_AS_WRITTEN;
+namespace nimbo {
+NIMBO_RECORD(C555, CMDTXT);
+NIMBO_RECORD(C555, CURLIN);
+NIMBO_RECORD(C555, CMPLIN);
+NIMBO_RECORD(C555, LINE_AS_WRITTEN);
+} // namespace nimbo
 
 namespace {
 

@@ -318,7 +318,7 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     const auto mo = static_cast<std::size_t>(onx) * static_cast<std::size_t>(ony);
     std::vector<uint8_t> bitmap(kPoints), out_bitmap(mo);
     std::transform(u.begin(), u.end(), bitmap.begin(),
-                   [](float x) { return x > -9999.0f ? 1 : 0; });
+                   [](float x) { return x > kInterpolationMissing ? 1 : 0; });
     if (!vector) v = u;
     std::vector<float> uo(mo, GMISS), vo(mo, GMISS);
     const int32_t options[20] = {};

@@ -9,7 +9,6 @@
 
 #include "core/grid/missing.h"
 #include "core/state/request.h"
-#include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"
 #include "kit/paths.h"
@@ -50,8 +49,8 @@ float level_number(const C4& level) {
 NamedSource source_of(const C8& name, bool with_thetae) {
     const std::string n = name.trimmed();
     if (n == "PRES") return {Source::kPressure, 0};
-    if (n == "THTA") return {Source::kTheta, 1};
-    if (n == "THTV") return {Source::kTheta, 2};
+    if (n == "THTA") return {Source::kTheta, kThetaPlain};
+    if (n == "THTV") return {Source::kTheta, kThetaVirtual};
     if (with_thetae) {
         static constexpr std::array<std::pair<std::string_view, int32_t>, 5> kThetaE = {
             {{"THTE", 1}, {"EPOT", 1}, {"THTS", 2}, {"THTM", 3}, {"THTEWB", 5}}};
@@ -94,8 +93,7 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         std::vector<float> block(8 * n, GMISS);
         int32_t st = 0;
         if (src.source == Source::kTheta) {
-            DRVOPT = src.variant;
-            routes.theta(block.data(), 1, nx, ny, level, hour, st);
+            routes.theta(block.data(), 1, nx, ny, level, hour, src.variant, st);
         } else {
             routes.mixr(block.data(), nx, ny, level, hour, C10(name.view()), st);
         }

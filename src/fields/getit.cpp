@@ -42,7 +42,8 @@ class StrideHold {
 // Points above -9999 are valid input for the interpolation.
 std::vector<uint8_t> valid_points(std::span<const float> v) {
     std::vector<uint8_t> b(v.size());
-    std::transform(v.begin(), v.end(), b.begin(), [](float x) { return x > -9999.0f ? 1 : 0; });
+    std::transform(v.begin(), v.end(), b.begin(),
+                   [](float x) { return x > kInterpolationMissing ? 1 : 0; });
     return b;
 }
 
@@ -172,7 +173,7 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
         GETIT1(C8(name), work, NX, NY, lvl, hour, s);
         if (failed(s)) return s;
         for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
-            inBitmap[k] = work[k] > -9999.0f ? 1 : 0;
+            inBitmap[k] = work[k] > kInterpolationMissing ? 1 : 0;
         std::fill(options.begin(), options.end(), 0);
         int32_t ibo = 0, iret = 0;
         INTGRIB(0, 0, options, inputGrid, N, 1, inBitmap, work, work2, outputGrid, O, outCount, ibo,

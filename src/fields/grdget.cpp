@@ -35,7 +35,6 @@ using nimbo::ListLine;
 
 namespace {
 
-using nimbo::DRVOPT;
 using nimbo::SPCBLK;
 
 // How one field of a request ended.
@@ -131,7 +130,6 @@ FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t 
     if (iret != 0)
         return final_status(estimated_omega(rq.name == "VVEL", s, rq.nx, rq.ny, level, hour));
     if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
-    DRVOPT = 3;
     return {Outcome::kDoneNoLayer, 0, 0};
 }
 
@@ -226,7 +224,7 @@ int pwater_unit(C10& name) {
 FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* s, const C4& level,
                       int16_t hour) {
     int32_t status = 0;
-    nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, DRVOPT, status);
+    nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, 0, status);
     if (name == "PWATER" && (pwat_unit == 2 || pwat_unit == 3)) {
         nimbo::runlog::line((ListLine("***** GRDGET: CALC/CONVERT PWAT 2 - ") << pwat_unit).str());
         const float factor = pwat_unit == 3 ? 10.0f : 0.3937f;
@@ -266,7 +264,6 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     const auto& routes = nimbo::field_routes();
     const C10& name = rq.name;
     const int32_t nx = rq.nx, ny = rq.ny;
-    DRVOPT = 0;
     nimbo::MOTION_IN_PA = false;
     SPCBLK.LVL = level;
     const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
@@ -274,9 +271,8 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     int32_t status = 0;
 
     if (name == "THTA" || name == "THTV") {
-        DRVOPT = name == "THTA" ? 1 : 2;
-        routes.theta(s, 1, nx, ny, level, hour, status);
-        DRVOPT = 1;
+        const int32_t kind = name == "THTA" ? nimbo::kThetaPlain : nimbo::kThetaVirtual;
+        routes.theta(s, 1, nx, ny, level, hour, kind, status);
         return final_status(status);
     }
     if (nimbo::is_moisture_name(name)) {
@@ -340,21 +336,18 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return stability(rq, stab_name, pwat_unit, s, level, hour);
 
     if (const int32_t v = position(name, {"PWBZ", "TWBZ", "HWBZ"}); v > 0) {
-        DRVOPT = v;
         status = 0;
-        routes.calcwbz(s, 1, nx, ny, level, hour, DRVOPT, status);
+        routes.calcwbz(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (const int32_t v = position(name, {"WBTK", "WBTC", "WBTF"}); v > 0) {
-        DRVOPT = v;
         status = 0;
-        routes.calcwbt(s, 1, nx, ny, level, hour, DRVOPT, status);
+        routes.calcwbt(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (const int32_t v = position(name, {"CNPR", "CNPD"}); v > 0) {
-        DRVOPT = v;
         status = 0;
-        routes.condpr(s, 1, nx, ny, level, hour, DRVOPT, status);
+        routes.condpr(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (name == "DENS") {

@@ -23,42 +23,82 @@ enum IsentropicRefusal : int16_t {
     kNoHeights = 5,       // PSYM asked of a column without heights
 };
 
+// The kinds of potential temperature the theta route makes.
+inline constexpr int32_t kThetaPlain = 1;   // "THTA"
+inline constexpr int32_t kThetaVirtual = 2; // "THTV", from the dew point
+
 struct FieldRoutes {
+    // Most derivations write into grid `slot` (from 1) of the block at
+    // `grid`, nx by ny values a grid, and use the grids after it as scratch;
+    // `level` and `hour` are the request's; status 0 when made.
+
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); status 0 read, else the reader's status.
     std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
                        int32_t& status)>
         getit;
-    std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t&)> theta;
-    std::function<void(float*, int32_t, int32_t, const C4&, int16_t, const C10&, int32_t&)> mixr;
-    std::function<void(float*, int32_t, int32_t, const C4&, int16_t, int32_t&)> calcvtemp;
-    std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t&)>
+    // Potential temperature (THETA): kThetaPlain or kThetaVirtual.
+    std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+                       int16_t hour, int32_t kind, int32_t& status)>
+        theta;
+    // The moisture field of the name into the first grid (MIXR).
+    std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
+                       const C10& name, int32_t& status)>
+        mixr;
+    // The virtual temperature into the first grid (VTMK).
+    std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
+                       int32_t& status)>
+        calcvtemp;
+    std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+                       int16_t hour, int32_t& status)>
         calcdensity;
-    std::function<void(float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t, int32_t&)>
+    // The condensation pressure (CONDPR), wet-bulb temperature (CALCWBT),
+    // wet-bulb zero (CALCWBZ) and vertical motion (GETOMEGAVVEL): `variant`
+    // the member of the family the name asks for.
+    std::function<void(float*grid, int32_t slot, int32_t nx, int32_t ny, const C4&level,
+                       int16_t hour, int32_t variant, int32_t&status)>
         condpr, calcwbt, calcwbz, getomegavvel;
-    std::function<void(float*, int32_t, int32_t, int16_t, int16_t, int16_t&)> thetae;
-    std::function<void(const C10&, float*, int32_t, int32_t, int32_t, const C4&, int16_t, int32_t,
-                       int32_t&)>
+    // A moist potential temperature of `mode` at the request's level into
+    // grid `slot` (THETAE).
+    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
+                       int16_t& error)>
+        thetae;
+    // The stability index of the name (GETSTAB); `variant` is not read.
+    std::function<void(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
+                       const C4& level, int16_t hour, int32_t variant, int32_t& status)>
         getstab;
-    std::function<void(const C10&, float*, int32_t, const C4&, int16_t, int16_t, int16_t, int32_t,
-                       int32_t, int16_t&)>
+    // The name on a potential-vorticity surface (MAKEPV); error a refusal
+    // code (IsentropicRefusal).
+    std::function<void(const C10& name, float* grid, int32_t slot, const C4& level,
+                       int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
+                       int16_t& error)>
         makepv;
-    std::function<void(const C10&, float*, int32_t, const C3&, int16_t, int32_t, int32_t, int16_t&)>
+    // The name on the isentropic surface `theta` (MAKTHT).
+    std::function<void(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour,
+                       int32_t nx, int32_t ny, int16_t& error)>
         maktht;
-    std::function<void(const float*, const float*, int32_t, int32_t, float*)> dptemp;
-    std::function<void(const C8&, float*, int16_t, int32_t, int32_t, const C4&, int16_t, int32_t&)>
+    // The dew point of a mixing ratio and a pressure, point by point (DPTEMP).
+    std::function<void(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out)>
+        dptemp;
+    // The name on a constant-height or a constant-sigma level.
+    std::function<void(const C8&name, float*grid, int16_t slot, int32_t nx, int32_t ny,
+                       const C4&level, int16_t hour, int32_t&status)>
         getconsthght, getconstsigma;
-    // A field of the open GEMPAK file (GETITGEMPK).
-    std::function<void(const C8&, std::span<float>, int32_t, int32_t, const C4&, int16_t, int32_t&)>
+    // A field of the open GEMPAK file (GETITGEMPK): `nx` values a row, `ny`
+    // rows.
+    std::function<void(const C8& name, std::span<float> grid, int32_t nx, int32_t ny,
+                       const C4& level, int16_t hour, int32_t& status)>
         getitgempk;
     // Potential temperature of a temperature and pressure (THETAK), and
     // temperature, specific humidity and relative humidity from virtual
     // temperature (TV2TQ).
-    std::function<float(float, float)> thetak;
-    std::function<void(float, float, float, float&, float&, float&)> tv2tq;
+    std::function<float(float temperature, float pressure)> thetak;
+    std::function<void(float virtual_temperature, float specific_humidity, float pressure,
+                       float& temperature, float& specific_humidity_out, float& relative_humidity)>
+        tv2tq;
     // The map-factor fields of the display grid (MPFLTN): DMAP, FFFF, ALAT,
     // ALON and their kin.
-    std::function<void(std::span<float>, const C8&, int32_t&)> mpfltn;
+    std::function<void(std::span<float> grid, const C8& name, int32_t& status)> mpfltn;
 
     // The program's own routines (defined by the shell).
     static FieldRoutes standard();

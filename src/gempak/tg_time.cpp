@@ -5,6 +5,7 @@
 #include "core/format/fixed_text.h"
 #include "core/text/datetime.h"
 #include "core/text/strings.h"
+#include "gempak/dm/tables.h"
 
 using nimbo::Grdtim;
 
@@ -142,12 +143,12 @@ void TG_ITOC(const Grdtim& intdtf, std::string& text, int32_t& st) {
 void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, int32_t& st) {
     st = 0;
     const auto [a, b] = pair;
-    if (a == -9999 && b == -9999) {
-        st = -9999;
+    if (a == nimbo::dm::kImiss && b == nimbo::dm::kImiss) {
+        st = nimbo::dm::kImiss;
         return;
     }
-    if (a == -9999) {
-        intdtf = {-9999, b, 0};
+    if (a == nimbo::dm::kImiss) {
+        intdtf = {nimbo::dm::kImiss, b, 0};
     } else if (a > 99999999) {
         // MMDDYYHHMM
         intdtf = {(a / 10000) * 10000 - (a / 1000000) * 999999, a % 10000, b};

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The pattern type of a table entry whose type does not read.
+constexpr int32_t kUnknownPattern = -9999;
+
 using nimbo::DrwBlk;
 using nimbo::DRWBLK;
 
@@ -97,9 +100,9 @@ void read_pattern_file(std::ifstream& in) {
             continue;
         }
         const auto words = words_of(line);
-        int32_t type = -9999, st = 0;
+        int32_t type = kUnknownPattern, st = 0;
         if (words.size() >= 2) ST_INTG(words[1], type, st);
-        d.PATTYP[entries] = st == 0 ? type : -9999;
+        d.PATTYP[entries] = st == 0 ? type : kUnknownPattern;
         ++entries;
     }
 }

@@ -18,31 +18,33 @@ PixelBox extent_of(std::span<const PixelPoint> points) {
 }
 
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
-    const SegmentPart s = segment_part_within(a.x, a.y, b.x, b.y, box.x0, box.y0, box.x1, box.y1);
-    return s.t0 <= s.t1;
+    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
+        std::min(a.y, b.y) > box.y1)
+        return false;
+    const double p[2] = {a.x, a.y}, q[2] = {b.x, b.y};
+    const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    double t0 = 0, t1 = 1;
+    return segment_part_in_box(p, q, lo, hi, true, t0, t1);
 }
 
-SegmentPart segment_part_within(double ax, double ay, double bx, double by, double x0, double y0,
-                                double x1, double y1) {
-    if (std::max(ax, bx) < x0 || std::min(ax, bx) > x1 || std::max(ay, by) < y0 ||
-        std::min(ay, by) > y1)
-        return {};
+bool segment_part_in_box(const double a[2], const double b[2], const double lo[2],
+                         const double hi[2], bool a_point_counts, double& t0, double& t1) {
     // The segment's parameter clipped to the box's slabs.
-    SegmentPart s{0, 1};
-    const double d[2] = {bx - ax, by - ay}, p[2] = {ax, ay};
-    const double lo[2] = {x0, y0}, hi[2] = {x1, y1};
+    t0 = 0;
+    t1 = 1;
     for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return {};
+        const double d = b[k] - a[k];
+        if (d == 0) {
+            if (a[k] < lo[k] || a[k] > hi[k]) return false;
             continue;
         }
-        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
+        double u = (lo[k] - a[k]) / d, v = (hi[k] - a[k]) / d;
         if (u > v) std::swap(u, v);
-        s.t0 = std::max(s.t0, u);
-        s.t1 = std::min(s.t1, v);
-        if (s.t0 > s.t1) return {};
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (a_point_counts ? t0 > t1 : t0 >= t1) return false;
     }
-    return s;
+    return true;
 }
 
 namespace {

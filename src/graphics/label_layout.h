@@ -36,24 +36,20 @@ PixelBox extent_of(std::span<const PixelPoint> points);
 // True when the segment a-b has a point inside the box.
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
 
-// The part [t0, t1] of the segment from (ax, ay) to (bx, by) that lies
-// within the box x0..x1, y0..y1, t running from 0 at the first end to 1 at
-// the second; t0 > t1 where the segment misses the box.
-struct SegmentPart {
-    double t0 = 1, t1 = 0;
-};
-SegmentPart segment_part_within(double ax, double ay, double bx, double by, double x0, double y0,
-                                double x1, double y1);
+// The part [t0, t1] of the segment from `a` to `b` (a + t (b - a), t from 0
+// to 1) inside the box from `lo` to `hi` (x, then y); false when none, and
+// when only one point of it is unless `a_point_counts`.
+bool segment_part_in_box(const double a[2], const double b[2], const double lo[2],
+                         const double hi[2], bool a_point_counts, double& t0, double& t1);
 
-// That part of the segment inside a box (members x0, y0, x1, y1); false
-// when no more than a point of it lies inside.
+// The part [t0, t1] of the segment from (ax, ay) to (bx, by) inside a box
+// (members x0, y0, x1, y1); false when no more than a point of it is.
 template <class Box>
 bool segment_part_inside(double ax, double ay, double bx, double by, const Box& box, double& t0,
                          double& t1) {
-    const SegmentPart s = segment_part_within(ax, ay, bx, by, box.x0, box.y0, box.x1, box.y1);
-    t0 = s.t0;
-    t1 = s.t1;
-    return t0 < t1;
+    const double a[2] = {ax, ay}, b[2] = {bx, by};
+    const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    return segment_part_in_box(a, b, lo, hi, false, t0, t1);
 }
 
 // The parts [u, v] of that segment outside every box, in order: the whole

@@ -1,6 +1,7 @@
 #include "graphics/page_file.h"
 
 #include "core/io/binio.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
@@ -13,6 +14,9 @@ FramedReader& shown_page_file() {
     static FramedReader f;
     return f;
 }
+
+// A run starts with no page file open.
+NIMBO_RECORD_RESET(page_files, page_file().close(), shown_page_file().close());
 
 std::array<unsigned char, 16> pen_record(float x, float y, int16_t colour, int32_t pen,
                                          int16_t overlay) {

@@ -117,7 +117,7 @@ struct LyrClr {
 
 extern ClrSta CLRSTA;
 extern LyrClr LYRCLR;
-inline int16_t PAGUNT = 0; // 1 while a page file is open for recording
+extern int16_t PAGUNT; // 1 while a page file is open for recording
 extern PagOpt PAGOPT;
 extern DrwBlk DRWBLK;
 extern ViewPt VIEWPT;

@@ -96,43 +96,26 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
 
-    auto open_error = [&]() {
-        runlog::line("grddrx2 : ERROR OPENING GRID FILE:  " + name.trimmed());
-        WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
-        return kOpenError;
-    };
+    auto open_error = [&] { return open_failure("grddrx2", name); };
 
     // The slot: the file's old slot or the first free one.
     SlotStart start;
     if (!take_slot(start, istart)) return 999;
-    const int32_t slot = start.slot;
 
     // Record 1, then the file with its true record length.
-    std::string full;
-    DirectFile data;
-    std::vector<unsigned char> rec;
-    PgdHeader first;
-    if (!read_first_header(name, full, data, rec, first)) return open_error();
-    const bool ensemble = first.ensemble == 1;
-    const PgdLayout layout =
-        pgd_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
-    if (const std::string fault = header_fault(first, layout.IGDREC, layout.IFLNTH,
-                                               pgd_header_bytes(first.NRECFL, ensemble));
-        !fault.empty()) {
-        runlog::line("grddrx2 : " + fault + " - " + name.trimmed());
-        return open_error();
-    }
-    if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error();
-    if (const int32_t s =
-            refuse_cut_file("THE DATA FILE " + name.trimmed(),
-                            int64_t{first.LSTREC} * layout.IFLNTH, file_bytes(data.path()));
-        s != 0)
-        return s;
+    OpenedFile file;
+    const OpenStep step = open_data_file(
+        name, {pgd_layout, [](int32_t n, bool e) -> int64_t { return pgd_header_bytes(n, e); }},
+        file);
+    if (step == OpenStep::kCutShort) return kCutShort;
+    if (step == OpenStep::kHeader) runlog::line("grddrx2 : " + file.fault + " - " + name.trimmed());
+    if (step != OpenStep::kDone) return open_error();
+    const PgdHeader& first = file.first;
+    const bool ensemble = file.ensemble;
+    std::vector<unsigned char>& rec = file.rec;
 
-    if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
-        KGDBLK.KGDS = start.stored_kgds;
+    if (keeps_directory(start, file)) {
     } else {
-        KGDBLK.KGDS = first.kgds;
         std::ofstream ensprob;
         if (ensemble) ensprob = start_ensprob();
         NAVBLK.fixed_interval = 0;
@@ -140,11 +123,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         // The group walk.
         note_run(first);
         const int32_t G = first.NRECFL;
-        const int32_t R = layout.IGDREC;
+        const int32_t R = file.layout.IGDREC;
         DirectoryLists d;
         PgdHeader h = first;
         for (int64_t r = 1, q = 0;; ++q) {
-            if (!data.read(static_cast<std::size_t>(r), rec)) return open_error();
+            if (!file.data.read(static_cast<std::size_t>(r), rec)) return open_error();
             pgd_get_header(rec, h);
             header_to_state(h);
             GRDHDR.NRECFL = G;
@@ -170,7 +153,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         OBSFLG = K[99] == 0 ? K[98] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;
-        write_directory(slot, name, istart, R, d, work, next_free);
+        write_directory(start.slot, name, istart, R, d, work, next_free);
     }
 
     // Common finish, also for a reused directory.

@@ -104,51 +104,30 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     // The open-error exit writes its pairs of lines from the code of the
     // step that failed on.
-    auto open_error = [&](int code) {
-        for (; code <= 990; ++code) {
-            runlog::line("grddrx3 : " + std::to_string(code) +
-                         " ERROR OPENING GRID FILE:  " + name.trimmed());
-            WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
-        }
-        return kOpenError;
-    };
+    auto open_error = [&](int32_t code) { return open_failure("grddrx3", name, code); };
 
     SlotStart start;
     if (!take_slot(start, istart)) return 999;
-    const int32_t slot = start.slot;
 
     // Record 1, then the header file with its true record length.
-    std::string full;
-    DirectFile data;
-    std::vector<unsigned char> rec;
-    PgdHeader first;
-    if (!read_first_header(name, full, data, rec, first)) return open_error(988);
-    const bool ensemble = first.ensemble == 1;
-    const PgdLayout layout =
-        pgd3_layout(first.IXS, first.IXE, first.JYS, first.JYE, first.IGDSIZ, ensemble);
-    if (const std::string fault = header_fault(first, layout.IGDREC, layout.IFLNTH,
-                                               pgd3_header_bytes(first.NRECFL, ensemble));
-        !fault.empty()) {
-        runlog::line("grddrx3 : " + fault + " - " + name.trimmed() + " - RECORD LENGTH" +
-                     fmt_i(layout.IFLNTH, 11));
-        return open_error(989);
-    }
-    if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error(989);
-    if (const int32_t s =
-            refuse_cut_file("THE DATA FILE " + name.trimmed(),
-                            int64_t{first.LSTREC} * layout.IFLNTH, file_bytes(data.path()));
-        s != 0)
-        return s;
+    OpenedFile file;
+    const OpenStep step = open_data_file(name, {pgd3_layout, pgd3_header_bytes}, file);
+    if (step == OpenStep::kCutShort) return kCutShort;
+    if (step == OpenStep::kHeader)
+        runlog::line("grddrx3 : " + file.fault + " - " + name.trimmed() + " - RECORD LENGTH" +
+                     fmt_i(file.layout.IFLNTH, 11));
+    if (step != OpenStep::kDone) return open_error(step == OpenStep::kFirstRecord ? 988 : 989);
+    const PgdHeader& first = file.first;
+    const bool ensemble = file.ensemble;
+    std::vector<unsigned char>& rec = file.rec;
 
-    if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
-        KGDBLK.KGDS = start.stored_kgds;
+    if (keeps_directory(start, file)) {
         if (const int32_t s = read_hour_index(FILBLK.slot_name, FILBLK.run_year, FILBLK.run_month,
                                               FILBLK.run_day, FILBLK.run_hour);
             s != 0)
             return s;
     } else {
         FILBLK.data_open = true;
-        KGDBLK.KGDS = first.kgds;
         std::ofstream ensprob;
         if (ensemble) ensprob = start_ensprob();
         NAVBLK.fixed_interval = 0;
@@ -160,11 +139,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         DirectoryLists d;
         int64_t kept = 0;
         PgdHeader h = first;
-        const std::size_t records = data.records();
+        const std::size_t records = file.data.records();
         for (int64_t S = 1, group = 1; S <= static_cast<int64_t>(records); ++group) {
-            if (!data.read(static_cast<std::size_t>(S), rec) ||
+            if (!file.data.read(static_cast<std::size_t>(S), rec) ||
                 (pgd_get_header(rec, h), h.NRECFL < 2) ||
-                pgd3_header_bytes(h.NRECFL, ensemble) > layout.IFLNTH) {
+                pgd3_header_bytes(h.NRECFL, ensemble) > file.layout.IFLNTH) {
                 runlog::line("grddrx3 : ERROR READING GRID FILE:  " + name.trimmed() +
                              fmt_i(group, 6));
                 WTVLMLN(1, " ERROR READING GRID FILE:  " + name.trimmed());
@@ -205,7 +184,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         OBSFLG = K[99] == 0 ? K[98] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;
-        write_directory(slot, name, istart, layout.IGDREC, d, work, next_free);
+        write_directory(start.slot, name, istart, file.layout.IGDREC, d, work, next_free);
     }
     // A version-3 field file holds one record of the stored window's reals
     // per field.

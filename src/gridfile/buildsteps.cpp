@@ -131,29 +131,51 @@ void header_to_state(const PgdHeader& h) {
     GRDHDR.LSTREC = h.LSTREC;
 }
 
-bool read_first_header(const C60& name, std::string& full, DirectFile& data,
-                       std::vector<unsigned char>& rec, PgdHeader& first) {
-    full = data_file_path(name);
-    FILBLK.full_path = full;
-    FILBLK.data_open = false;
-    rec.assign(kPgdFirstRead, 0);
-    if (!data.open(resolve(full), kPgdFirstRead, DirectFile::Mode::Read) || !data.read(1, rec))
-        return false;
-    pgd_get_header(rec, first);
-    return true;
+bool keeps_directory(const SlotStart& start, const OpenedFile& f) {
+    const bool keeps = start.reusable && start.stored_lstrec == f.first.LSTREC && !f.ensemble;
+    KGDBLK.KGDS = keeps ? start.stored_kgds : f.first.kgds;
+    return keeps;
 }
 
-bool adopt_layout(const PgdHeader& first, const PgdLayout& layout, bool ensemble,
-                  const std::string& full, DirectFile& data, std::vector<unsigned char>& rec) {
-    header_to_state(first);
-    GRDHDR.NRECFL = first.NRECFL;
-    FILBLK.packed_words = layout.W;
-    MSCBLK.ENSPRBLTY = ensemble;
-    FILBLK.IFLNTH = static_cast<int16_t>(layout.IFLNTH);
-    FILBLK.reader_reclen = layout.IFLNTH;
-    rec.assign(static_cast<std::size_t>(layout.IFLNTH), 0);
-    return data.open(resolve(full), static_cast<std::size_t>(layout.IFLNTH),
-                     DirectFile::Mode::Read);
+OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& f) {
+    f.full = data_file_path(name);
+    FILBLK.full_path = f.full;
+    FILBLK.data_open = false;
+    f.rec.assign(kPgdFirstRead, 0);
+    if (!f.data.open(resolve(f.full), kPgdFirstRead, DirectFile::Mode::Read) ||
+        !f.data.read(1, f.rec))
+        return OpenStep::kFirstRecord;
+    PgdHeader& h = f.first;
+    pgd_get_header(f.rec, h);
+    f.ensemble = h.ensemble == 1;
+    f.layout = version.layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, f.ensemble);
+    f.fault = header_fault(h, f.layout.IGDREC, f.layout.IFLNTH,
+                           version.header_bytes(h.NRECFL, f.ensemble));
+    if (!f.fault.empty()) return OpenStep::kHeader;
+
+    header_to_state(h);
+    GRDHDR.NRECFL = h.NRECFL;
+    FILBLK.packed_words = f.layout.W;
+    MSCBLK.ENSPRBLTY = f.ensemble;
+    FILBLK.IFLNTH = static_cast<int16_t>(f.layout.IFLNTH);
+    FILBLK.reader_reclen = f.layout.IFLNTH;
+    f.rec.assign(static_cast<std::size_t>(f.layout.IFLNTH), 0);
+    if (!f.data.open(resolve(f.full), static_cast<std::size_t>(f.layout.IFLNTH),
+                     DirectFile::Mode::Read))
+        return OpenStep::kReopen;
+    if (refuse_cut_file("THE DATA FILE " + name.trimmed(), int64_t{h.LSTREC} * f.layout.IFLNTH,
+                        file_bytes(f.data.path())) != 0)
+        return OpenStep::kCutShort;
+    return OpenStep::kDone;
+}
+
+int32_t open_failure(std::string_view builder, const C60& name, int32_t code) {
+    do {
+        runlog::line(std::string(builder) + " : " + (code != 0 ? std::to_string(code) + " " : "") +
+                     "ERROR OPENING GRID FILE:  " + name.trimmed());
+        WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
+    } while (code != 0 && ++code <= 990);
+    return kOpenError;
 }
 
 void note_run(const PgdHeader& first) {

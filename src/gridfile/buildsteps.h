@@ -72,18 +72,53 @@ SlotRecord slot_from_state(const C60& name, int32_t istart, int32_t igdrec);
 // The lead of a header record into GRDHDR (NRECFL excepted).
 void header_to_state(const PgdHeader& h);
 
-// Record 1 of the data file: its path into `full` and FILBLK (not yet
-// open), `data` opened with the first-read length, its header into `first`.
-// False when the file cannot be opened or read.
-bool read_first_header(const C60& name, std::string& full, DirectFile& data,
-                       std::vector<unsigned char>& rec, PgdHeader& first);
+// A data file of version 2, 3 or 4 opened for its directory: its path, the
+// file at its true record length, a record of it, its first header, the
+// layout the header gives and whether it is an ensemble file.
+struct OpenedFile {
+    std::string full;
+    DirectFile data;
+    std::vector<unsigned char> rec;
+    PgdHeader first;
+    PgdLayout layout;
+    bool ensemble = false;
+    std::string fault; // why the header was refused
+};
 
-// The checked header and its layout as the state of the open file (header
-// lead, NRECFL, packed words, ensemble flag, record lengths), then `data`
-// reopened at the true record length with `rec` sized to one record. False
-// when the reopening fails.
-bool adopt_layout(const PgdHeader& first, const PgdLayout& layout, bool ensemble,
-                  const std::string& full, DirectFile& data, std::vector<unsigned char>& rec);
+// How far opening a data file came.
+enum class OpenStep {
+    kDone,
+    kFirstRecord, // record 1 cannot be opened or read
+    kHeader,      // the header contradicts itself (`fault` says how)
+    kReopen,      // the file cannot be opened at its record length
+    kCutShort,    // the file ends before its records (refuse_cut_file said so)
+};
+
+// How a version lays its file out: the layout of a header's window, and
+// the bytes of its header records.
+struct PgdVersion {
+    PgdLayout (*layout)(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye, int32_t igdsiz,
+                        bool ensemble);
+    int64_t (*header_bytes)(int32_t nrecfl, bool ensemble);
+};
+
+// Opens the data file `name` of `version`: its path into FILBLK (not yet
+// open), record 1 read and its header checked against the layout of its
+// version; the header and layout become the state of the open file (header
+// lead, NRECFL, packed words, ensemble flag, record lengths) and the file
+// is opened at its true record length with `f.rec` sized to one record, and
+// checked to hold the records its header names.
+OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& f);
+
+// True when the directory the slot kept serves the opened file again (the
+// file ends where it did, and is no ensemble file): the description is
+// then the one kept, else the file's own (KGDBLK.KGDS).
+bool keeps_directory(const SlotStart& start, const OpenedFile& f);
+
+// A builder's exit when the data file cannot be opened or read: a pair of
+// lines, the log's naming the builder, for each code from `code` (the step
+// that failed) to 990, or one pair without a code; kOpenError.
+int32_t open_failure(std::string_view builder, const C60& name, int32_t code = 0);
 
 // A file of the data file (`file`: "THE DATA FILE X", as the user is told)
 // that ends before the records its header or inventory names: it was cut

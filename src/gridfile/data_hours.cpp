@@ -73,13 +73,6 @@ std::vector<int32_t> data_field_counts(int32_t h) {
     return out;
 }
 
-std::vector<bool> data_levels(int32_t h) {
-    const std::vector<int32_t> counts = data_field_counts(h);
-    std::vector<bool> out(counts.size());
-    std::transform(counts.begin(), counts.end(), out.begin(), [](int32_t n) { return n > 0; });
-    return out;
-}
-
 bool map_fields_only(int32_t h) {
     bool data = false, map = false;
     walk(h, [&](int32_t d, bool m) {

@@ -23,8 +23,6 @@ bool is_map_field(const C8& name);
 // of its level table, in table order, how many fields other than the map
 // fields it holds. Empty when the directory cannot be read.
 std::vector<int32_t> data_field_counts(int32_t h);
-// The same as whether each level holds such a field.
-std::vector<bool> data_levels(int32_t h);
 
 // True when hour index h holds map fields and nothing else.
 bool map_fields_only(int32_t h);

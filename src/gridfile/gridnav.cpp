@@ -129,7 +129,7 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
         f.TRULAT = 60.0f;
         float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {90.0f};
         int32_t nret = 0;
-        gridfile_routes().gdswiz05vlm(K, -1, 1, -9999.0f, x, y, lon, lat, nret);
+        gridfile_routes().gdswiz05vlm(K, -1, 1, kNoPosition, x, y, lon, lat, nret);
         f.GPOLEI = x[0];
         f.GPOLEJ = y[0];
         g.first_point = true;

@@ -151,8 +151,8 @@ std::optional<C60> nimbo::data_file_name(std::string_view command, std::string& 
 
 namespace {
 
-// Step 2: the name of a new file. Exit::Done with the name in OPNSTA.name,
-// or a failure; status 9999 for "EXIT" and "X".
+// The name of a new file, asked for. Exit::Done with the name in
+// OPNSTA.name, or a failure; status 9999 for "EXIT" and "X".
 Exit new_file_name(int32_t& status) {
     std::string message;
     bool exit_requested = false;
@@ -169,7 +169,7 @@ Exit new_file_name(int32_t& status) {
     return Exit::Done;
 }
 
-// Step 9: the kind and version of the file from record 1.
+// The kind and version of the file, recognised from its record 1.
 Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
     DirectFile f;
     std::vector<unsigned char> rec(80);
@@ -270,7 +270,9 @@ void free_slot(const C45& name) {
     if (const int32_t n = slot_holding(name); n > 0) write_slot(n, SlotRecord{});
 }
 
-// Steps 3 to 16 once the name is known.
+// The file opened once its name is known: a slot for a new file, the file
+// checked and recognised, its grid matched with the one on display, its
+// size, slot, directory and map set up.
 Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& slot_given) {
     C60& name = OPNSTA.name;
     if (new_file) {

@@ -132,8 +132,8 @@ extern DirBuild DIRBUILD;
 extern CntBlk CNTBLK;
 extern OpnSta OPNSTA;
 extern InvTab INVTAB;
-inline bool HYBFLG = false; // the open file holds hybrid levels
-inline int32_t OBSFLG = 0;  // the open file carries observations
+extern bool HYBFLG;    // the open file holds hybrid levels
+extern int32_t OBSFLG; // the open file carries observations
 
 // The section level list: the levels a cross or time section works
 // through, filled by the section set-ups and the user level lists.

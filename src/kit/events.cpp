@@ -14,6 +14,7 @@
 #include "kit/clock.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 namespace {
@@ -88,6 +89,7 @@ void clear_events() {
     busy().stop = false;
     user_steps().clear();
 }
+NIMBO_RECORD_RESET(events, clear_events());
 int32_t pending_events() {
     return static_cast<int32_t>(queue().size());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/compact_picture.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -71,6 +72,7 @@ void forget_image_file(const std::filesystem::path& file) {
 void forget_image_files() {
     kept().clear();
 }
+NIMBO_RECORD_RESET(kept_images, forget_image_files());
 
 bool write_kept_image_files() {
     bool ok = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 
 namespace {
@@ -40,6 +41,7 @@ void nimbo::clear_menu_states() {
     tooltips().clear();
     ++generation();
 }
+NIMBO_RECORD_RESET(menu_states, nimbo::clear_menu_states());
 
 void nimbo::clear_inserted_entries(int32_t base) {
     inserted().erase(base);

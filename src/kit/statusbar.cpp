@@ -4,6 +4,7 @@
 #include <map>
 
 #include "kit/kit.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 
@@ -25,6 +26,7 @@ std::string status_bar_text(int32_t part) {
 void clear_status_bar() {
     parts().clear();
 }
+NIMBO_RECORD_RESET(status_bar, clear_status_bar());
 
 } // namespace nimbo
 

@@ -10,7 +10,7 @@
 
 namespace nimbo {
 
-inline bool TRCFLG = false; // trace switch: routines log their start and end lines
+extern bool TRCFLG; // trace switch: routines log their start and end lines
 
 inline void trace(std::string_view text) {
     if (TRCFLG) runlog::line(text);

@@ -189,8 +189,10 @@ Reply ask(Centre& w) {
     return std::fabs(w.FLAT) <= 90.001f ? Reply::Accepted : Reply::KeptCentre;
 }
 
-// Steps 2 to 5: the request settled into `w`. False when a follow-up answer
-// could not be used.
+// The centre and size asked for settled into `w`: taken as given, or from
+// the kept centre, the longitude brought into range, and asked again while
+// the latitude is out of range. False when a follow-up answer could not be
+// used.
 bool settle(float flat, float flon, float blowup, Centre& w) {
     bool from_file = nav::nint(flat) == 999;
     if (!from_file) w = {flat, flon, blowup};

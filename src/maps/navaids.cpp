@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/format/fortran_format.h"
+#include "core/nav/gdswiz.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -107,7 +108,7 @@ double clamp_unit(double v) {
 void description_pole(const nimbo::Kgds& kgds, float& polei, float& polej) {
     float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {kgds[9] == 128 ? -90.0f : 90.0f};
     int32_t nret = 0;
-    GDSWIZ05VLM(kgds, -1, 1, -9999.0f, x, y, lon, lat, nret);
+    GDSWIZ05VLM(kgds, -1, 1, nimbo::kNoPosition, x, y, lon, lat, nret);
     polei = x[0];
     polej = y[0];
 }

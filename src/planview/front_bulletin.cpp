@@ -201,7 +201,7 @@ int32_t IXFORM(std::string_view kind, int32_t number) {
         int32_t n = 0;
         while (n < FrnBlk::kPoints &&
                FRNBLK.lat[k][static_cast<std::size_t>(number - 1 + FrnBlk::kFronts * n)] !=
-                   -9999.0f)
+                   FrnBlk::kNoPoint)
             ++n;
         return n;
     }

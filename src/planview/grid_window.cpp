@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/grid/missing.h"
 #include "gridfile/records.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
@@ -52,7 +53,7 @@ void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
     each_point(nx, ny, w, [&](std::size_t g, std::size_t k) {
         const float v = grid[g];
         work[k] = v;
-        if (v < 1.0e25f) {
+        if (!is_missing(v)) {
             largest = std::max(largest, v);
             smallest = std::min(smallest, v);
         }

@@ -16,8 +16,9 @@ namespace nimbo {
 // level 1, level 2 as packed characters, file number) and whether one is
 // held: an overlay whose first record is the same writes no positional
 // labels.
-inline std::array<int32_t, 5> PRVREC{};
-inline bool PRVSET = false;
+using PrvRec = std::array<int32_t, 5>;
+extern PrvRec PRVREC;
+extern bool PRVSET;
 
 // The fronts, troughs, highs and lows of one front bulletin. Kinds in the
 // order cold, warm, occluded, stationary, trough; point i of front k of a
@@ -25,6 +26,7 @@ inline bool PRVSET = false;
 // GLINE). Longitudes positive west.
 struct FrnBlk {
     static constexpr int32_t kKinds = 5, kFronts = 20, kPoints = 100, kCentres = 50;
+    static constexpr float kNoPoint = -9999.0f; // a latitude that ends a front's points
     std::array<int32_t, kKinds> fronts{};
     std::array<std::array<int16_t, kFronts>, kKinds> points{};
     std::array<std::array<float, kFronts * kPoints>, kKinds> lat{}, lon{};

@@ -16,6 +16,13 @@ namespace nimbo {
 namespace {
 
 constexpr float kMissing = 9.9e31f;
+
+// A component the streamlines take as missing: the missing value (or
+// more), or no number at all, which would otherwise carry into the line's
+// points. Values between 1.0E25 and it still count as vectors here.
+bool missing_component(float x) {
+    return !(x < kMissing);
+}
 constexpr int32_t kRecent = 5555;
 constexpr std::size_t kBuffer = 100;
 constexpr int32_t kSteps = 500, kStallCheck = 35;
@@ -132,8 +139,8 @@ int32_t cell_of(float p, int32_t n) {
 }
 
 bool missing_corner(const float* U, int32_t i, int32_t j, int32_t nx) {
-    return U[at(i, j, nx)] >= kMissing || U[at(i, j + 1, nx)] >= kMissing ||
-           U[at(i + 1, j, nx)] >= kMissing || U[at(i + 1, j + 1, nx)] >= kMissing;
+    return missing_component(U[at(i, j, nx)]) || missing_component(U[at(i, j + 1, nx)]) ||
+           missing_component(U[at(i + 1, j, nx)]) || missing_component(U[at(i + 1, j + 1, nx)]);
 }
 
 // Bilinear value of the vector at the current point within the current
@@ -252,7 +259,10 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     for (std::size_t k = 0; k < points; ++k) {
         float& u = U[k];
         float& v = V[k];
-        if (u >= kMissing || v >= kMissing) {
+        if (missing_component(u) || missing_component(v)) {
+            // A component that is no number leaves the point missing in U,
+            // which is what the line's corner test reads.
+            if (std::isnan(u) || std::isnan(v)) u = v = kMissing;
             start[k] = arrows[k] = 1;
             continue;
         }

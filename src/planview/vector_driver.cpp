@@ -8,6 +8,7 @@
 
 #include "command/mask_grid.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -185,7 +186,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
             for (int32_t j = 0; j < ny; ++j) {
                 float& u = U[at(i, j)];
                 const float v = V[at(i, j)];
-                if (u > 1.0e25f || v > 1.0e25f) continue;
+                if (is_missing(u) || is_missing(v)) continue;
                 const bool mirrored = time_section ? south_section : hemisphere_bit(v);
                 float d = 0, w = 0;
                 DDFF(u, v, d, w);

@@ -101,7 +101,8 @@ class CrossSetup {
             }
             bring_near_centre(ends, MAPCTR.FLON);
             const EndsRead checked = check_ends(ends);
-            if (checked == EndsRead::kAsk) return nobody_to_answer() ? unanswered(false) : failed(refused);
+            if (checked == EndsRead::kAsk)
+                return nobody_to_answer() ? unanswered(false) : failed(refused);
             if (checked == EndsRead::kLeave) return leave(false);
             if (ends_on_grid(ends)) break;
             refused = true;
@@ -142,7 +143,7 @@ class CrossSetup {
     // Back to the plan view; `asked` when "9999" asked for it.
     int32_t leave(bool asked) {
         ModBlk& m = MODBLK;
-        m.xsect_length = -9999;
+        m.xsect_length = kNoSectionLength;
         CNTBLK.left_station = CNTBLK.right_station = C4();
         m.xsect_size = 1;
         m.map_redraw = {true, true};

@@ -1,9 +1,10 @@
-// The global records of this folder, one instance each, defined here once;
-// their headers declare them and say what they hold.
+// The global records of this folder, one instance each, defined here once
+// with their resets; their headers declare them and say what they hold.
 #include "sections/records.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
-SectionRecord XSCTREC;
+NIMBO_RECORD(SectionRecord, XSCTREC);
 
 } // namespace nimbo

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/grid/missing.h"
 #include "kit/trace.h"
 #include "sounding/library/potential.h"
 
@@ -9,6 +10,8 @@ void THTMPP(const float* T, const float* P, int32_t nx, int32_t ny, float* THETA
     nimbo::trace("thtmpp start");
     const std::size_t n = nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * ny : 0;
     for (std::size_t k = 0; k < n; ++k)
-        THETA[k] = T[k] > 1.0e30f || P[k] > 1.0e30f ? 9.9e31f : THETAK(T[k], P[k]);
+        THETA[k] = T[k] > nimbo::kOperatorMissing || P[k] > nimbo::kOperatorMissing
+                       ? nimbo::GMISS
+                       : THETAK(T[k], P[k]);
     nimbo::trace("thtmpp end");
 }

@@ -14,6 +14,7 @@
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "core/grid/winddef.h"
 #include "core/nav/records.h"
@@ -458,7 +459,7 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
         if (lifted)
             for (std::size_t k = 0; k < s.points(); ++k) {
                 float& v = s.slot(s.count)[k];
-                if (v > 100.0f && v < 1.0e25f) v -= 273.16f;
+                if (v > 100.0f && !is_missing(v)) v -= 273.16f;
             }
         WRKNAM.set(s.count, w.view().substr(0, 4));
         return kNext;
@@ -506,7 +507,7 @@ Outcome rotation_word(CrossLine& line, const C10& w) {
         if (push_field(s, "VVEL")) {
             const float* omega = s.slot(s.count);
             for (std::size_t k = 0; k < n; ++k)
-                v[k] = omega[k] > 1.0e25f ? 9.9e31f : omega[k] * scale;
+                v[k] = is_missing(omega[k]) ? GMISS : omega[k] * scale;
             --s.count;
         } else {
             std::fill_n(v, n, 9.9e31f);

@@ -109,6 +109,21 @@ int32_t run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
                          const std::function<bool(int32_t& iret)>& ok, const ButtonActions& buttons,
                          const std::function<void(int32_t field)>& changed = {});
 
+// The buttons of a section dialog: OK and Cancel, and the station search,
+// the table entry and the pick on the map that fill its positions in.
+struct SectionButtons {
+    int32_t dialog, ok, cancel, station, lookup, map_select;
+};
+// The wait of a section dialog `d` (its ok, station, lookup and map_select
+// as the buttons' actions), with the line it hands back.
+template <class Dialog> int32_t run_section_dialog(Dialog& d, const SectionButtons& b, C555& line) {
+    return run_setup_dialog(b.dialog, b.ok, b.cancel,
+                            [&](int32_t& iret) { return d.ok(line, iret); },
+                            {{b.station, [&d] { d.station(); }},
+                             {b.lookup, [&d] { d.lookup(); }},
+                             {b.map_select, [&d] { d.map_select(); }}});
+}
+
 // One line of a memory file (XSCT.INF, TSCT.INF, GDPNT.INF): its values are
 // taken in order; once one is missing or does not read, the line is not
 // complete and the values after it are left as they were.

@@ -37,9 +37,14 @@ using Ends = std::array<ShownCoord, 4>;
 class CrossDialog {
   public:
     CrossDialog();
-    int32_t run(C555& line);
+    int32_t run(C555& line) {
+        show(start_ends());
+        return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
+                                  line);
+    }
 
   private:
+    template <class D> friend int32_t nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     Ends start_ends() const;
     void show(const Ends& ends);
     void from_texts(const std::array<FixedText<72>, 8>& t);
@@ -152,14 +157,6 @@ bool CrossDialog::ok(C555& line, int32_t& iret) {
     lines.insert(lines.end(), {section, "EMAP", "ENDL"});
     iret = hand_back_macro(lines, line);
     return true;
-}
-
-int32_t CrossDialog::run(C555& line) {
-    show(start_ends());
-    return run_setup_dialog(kDialog, kOk, kCancel, [&](int32_t& iret) { return ok(line, iret); },
-                            {{kStation, [this] { station(); }},
-                             {kLookup, [this] { lookup(); }},
-                             {kMapSelect, [this] { map_select(); }}});
 }
 
 } // namespace

@@ -38,9 +38,14 @@ std::string upper_text(std::string s) {
 class TimeDialog {
   public:
     TimeDialog();
-    int32_t run(C555& line);
+    int32_t run(C555& line) {
+        show(start_);
+        return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
+                                  line);
+    }
 
   private:
+    template <class D> friend int32_t nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     void show(const Point& p);
     void from_texts(const FixedText<72>& lat, char lat_letter, const FixedText<72>& lon,
                     char lon_letter);
@@ -183,14 +188,6 @@ bool TimeDialog::ok(C555& line, int32_t& iret) {
     iret = hand_back_macro(lines, line);
     if (iret == 0) MODBLK.tsect_defined = true;
     return true;
-}
-
-int32_t TimeDialog::run(C555& line) {
-    show(start_);
-    return run_setup_dialog(kDialog, kOk, kCancel, [&](int32_t& iret) { return ok(line, iret); },
-                            {{kStation, [this] { station(); }},
-                             {kLookup, [this] { lookup(); }},
-                             {kMapSelect, [this] { map_select(); }}});
 }
 
 } // namespace

@@ -79,7 +79,7 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
     char word[16];
     std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
     int32_t status = 0;
-    REOPEN(C8(word), nx, ny, status);
+    REOPEN(C8(std::string_view(word)), nx, ny, status);
     if (status == 99) status = 0;
     CLRMSG(2);
     CLRMSG(3);

@@ -16,13 +16,14 @@ namespace nimbo {
 inline constexpr int kSndLevels = 500;
 using PclRec = std::array<float, 36>;  // one lifted parcel's results
 using SndLevel = std::array<float, 8>; // PRES HGHT TEMP DWPT DRCT SPED, two unused
+inline constexpr int16_t kNoParcel = -9999;
 struct LplVals {
     FixedText<40> desc; // "SFC PARCEL", "FCST SFC PARCEL"; other kinds leave it
     float pres = 0;     // start pressure (hPa)
     float temp = 0;     // start temperature (C)
     float dwpt = 0;     // start dew point (C)
     float argument = 0; // the pressure argument of the last definition
-    int16_t flag = 0;   // parcel code in force; -9999 while none is defined
+    int16_t flag = 0;   // parcel code in force; kNoParcel while none is defined
 };
 struct SndBlk {
     std::array<float, 3> user_parcel{}; // pressure, temperature, dew point of the user-level parcel
@@ -35,9 +36,10 @@ struct SndBlk {
 };
 
 extern SndBlk SNDBLK;
-inline bool SNDDBG = false; // the profile interpolator's intermediate trace lines
+extern bool SNDDBG; // the profile interpolator's intermediate trace lines
 // Pressure of the lifted index, the three characters after "LFTDX" of the
-// requested parameter; blank (or 0) is 500 hPa.
+// requested parameter while that request is analysed; blank (or 0) is
+// 500 hPa, as it is for every other analysis.
 extern FixedText<3> LIXLVL;
 
 // The thermodynamic diagrams' box, in pixels (rows counted upward), and the

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/grid/missing.h"
+
 namespace nimbo::bufkit {
 
 std::string value_text(float v) {
     constexpr const char* kMissingText = "-9999.00";
-    if (!std::isfinite(v) || v > 1.0E25f) return kMissingText;
+    if (!std::isfinite(v) || is_missing(v)) return kMissingText;
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
     std::string s(text);

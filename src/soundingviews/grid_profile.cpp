@@ -22,6 +22,7 @@
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
 #include "sections/records.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
@@ -33,7 +34,7 @@ namespace nimbo {
 namespace {
 
 bool present(float v) {
-    return std::isfinite(v) && v != -9999.0f && !is_missing(v);
+    return std::isfinite(v) && v != kSndMissing && !is_missing(v);
 }
 
 } // namespace
@@ -151,12 +152,12 @@ void surface_first(PointFetch& fetch, float lon, PointSounding& s, std::vector<L
     if (!g->whole || s.n >= kProfileLevels) {
         for (int32_t k = 0; k < s.n; ++k)
             if (s.pres[static_cast<std::size_t>(k)] > g->pres)
-                s.pres[static_cast<std::size_t>(k)] = -9999;
+                s.pres[static_cast<std::size_t>(k)] = kSndMissing;
         return;
     }
     for (const PointSounding::Column c : PointSounding::kColumns) {
         std::vector<float>& col = s.*c;
-        col.insert(col.begin(), -9999.0f);
+        col.insert(col.begin(), kSndMissing);
         col.pop_back();
     }
     s.pres[0] = g->pres;
@@ -228,7 +229,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
 
     const auto failed = [&](std::string_view text) {
         if (o.failed_as_grid_missing && !text.empty()) runlog::line(text);
-        return o.failed_as_grid_missing ? GMISS : -9999.0f;
+        return o.failed_as_grid_missing ? GMISS : kSndMissing;
     };
     // While the levels are collected the list is the section level list,
     // its count the cross-section size word (set back to 1 below).
@@ -258,8 +259,8 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         const bool have_v = fetch.at("VGRD", v);
         if (!have_v) v = failed("GETPARCEL: ******ERROR GETTING VGRD  0");
         if (!o.failed_as_grid_missing) {
-            if (!(std::fabs(t) < 150)) t = -9999;
-            if (!(std::fabs(td) < 150)) td = -9999;
+            if (!(std::fabs(t) < 150)) t = kSndMissing;
+            if (!(std::fabs(td) < 150)) td = kSndMissing;
         }
         s.pres[k] = p;
         s.hght[k] = z;

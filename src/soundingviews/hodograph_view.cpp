@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/attributes.h"
@@ -31,7 +32,7 @@ float ring_range(const PointSounding& s) {
     if (SETBLK.ring_scaling == 1) {
         for (int32_t i = 0; i < s.n; ++i) {
             const float v = s.sped[static_cast<std::size_t>(i)];
-            if (snd_valid(v) && v != kSndMissingSpeed && v < 1.0e25f) range = std::max(range, v);
+            if (snd_valid(v) && v != kSndMissingSpeed && !is_missing(v)) range = std::max(range, v);
         }
     } else {
         range = static_cast<float>(SETBLK.max_ring);
@@ -86,9 +87,8 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     const SndSlots& p = a.params;
     // The markers on the trace's scale: the analysis gives m/s, the trace
     // is in knots.
-    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], hodograph_knots(p[kRightSpd]),
-              p[kLeftDir], hodograph_knots(p[kLeftSpd]), p[kCorfidiDir],
-              hodograph_knots(p[kCorfidiSpd]), range);
+    DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], hodograph_knots(p[kRightSpd]), p[kLeftDir],
+              hodograph_knots(p[kLeftSpd]), p[kCorfidiDir], hodograph_knots(p[kCorfidiSpd]), range);
     draw_hodograph_panel(hodograph_panel_lines(place, date, a));
     status = 0;
     trace("HODOGRAPH ENDING ");

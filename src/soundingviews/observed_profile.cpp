@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/state/run_flags.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -33,7 +34,7 @@ constexpr float kKnots = 1.9425f;
 constexpr float kMissing = -9999.0f;
 
 bool present(float v) {
-    return std::isfinite(v) && v != kMissing && v <= 1.0e25f;
+    return std::isfinite(v) && v != kMissing && !is_missing(v);
 }
 
 std::string_view cols(const std::string& line, std::size_t first, std::size_t width) {

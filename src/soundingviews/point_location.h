@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/format/fixed_text.h"
+#include "sounding/analysis/sndprof.h"
 
 namespace nimbo {
 
@@ -40,7 +41,7 @@ PointLineOptions bufkit_line_options();
 struct PointRequest {
     int32_t kind = 0;        // 1 position (also a grid point), 2 identifier, 3 number
     bool grid_point = false; // the position came as a grid point
-    float lat = -9999, lon = -9999;
+    float lat = kSndMissing, lon = kSndMissing;
     C4 stid;            // kind 2
     FixedText<6> stnum; // kind 3: five digits
     FixedText<5> typed_x, typed_y;

@@ -1,5 +1,7 @@
 #include "soundingviews/point_sounding.h"
 
+#include "sounding/analysis/sndprof.h"
+
 namespace nimbo {
 
 PointProfileOptions skewt_profile_options(std::string_view word) {
@@ -40,7 +42,7 @@ PointProfileOptions hodograph_profile_options() {
 
 PointSounding::PointSounding() {
     for (const Column c : kColumns)
-        (this->*c).assign(kProfileLevels, -9999.0f);
+        (this->*c).assign(kProfileLevels, kSndMissing);
 }
 
 } // namespace nimbo

@@ -47,7 +47,7 @@ struct PointPlace {
     FixedText<6> stnum;
     FixedText<30> name;
     C2 state, country;
-    float elevation = -9999; // the observation file's station height
+    float elevation = kSndMissing; // the observation file's station height
     FixedText<5> grid_x_text, grid_y_text;
     float grid_x = 0, grid_y = 0; // full-grid position of the point
     bool observed = false;        // the profile came from the observation file
@@ -62,7 +62,7 @@ struct PointPlace {
 struct PointSounding {
     std::vector<float> pres, hght, temp, dwpt, drct, sped, tvir, dwpt2;
     int32_t n = 0;
-    float tropopause = -9999; // hPa
+    float tropopause = kSndMissing; // hPa
     PointSounding();
     // The eight columns, in the order above.
     using Column = std::vector<float> PointSounding::*;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/grid/missing.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
@@ -18,7 +20,7 @@ namespace {
 using nimbo::SoundingColour;
 
 bool present(float v) {
-    return std::isfinite(v) && v != -9999.0f && v <= 1.0e25f;
+    return std::isfinite(v) && v != nimbo::kSndMissing && !nimbo::is_missing(v);
 }
 
 enum class Curve { temperature, virtual_temperature, dew_point, wet_bulb };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/surface.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
 #include "sounding/library/wobus.h"
@@ -15,7 +16,7 @@
 namespace {
 
 bool usable(float v) {
-    return std::isfinite(v) && v != -9999.0f;
+    return std::isfinite(v) && v != nimbo::kSndMissing;
 }
 
 } // namespace

@@ -88,22 +88,15 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
         PLOT_SKEWTPARCEL(s.pres, s.tvir, s.dwpt2, a.convect[kRPlpl], t0, a.convect[kRDlpl]);
         traces = kept.segments();
     }
-    clear_outside(box, sounding_rgb(SoundingColour::background),
-                  sounding_rgb(SoundingColour::border));
-    draw_level_marks(
-        a, s,
+    const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
+    // The wind column and the panel over the whole drawing area.
+    finish_diagram(
+        box, a, s,
         [](float p, float& row) {
             row = PRES_TO_PIX(p);
             return true;
         },
-        traces);
-    const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
-
-    // The wind column and the panel over the whole drawing area.
-    whole_drawing_area();
-    if (PNLBLK.panels == 4) IGrPenAttributes(1);
-    PLOT_SKEWTWIND(s.pres, s.hght, s.drct, s.sped, s.n);
-    IGrPenAttributes(1);
+        traces, [&] { PLOT_SKEWTWIND(s.pres, s.hght, s.drct, s.sped, s.n); });
     draw_sounding_panel(sounding_panel_rows(place, date, a, thk));
 
     picture_routes().winsaveload(1);

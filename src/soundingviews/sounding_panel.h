@@ -16,7 +16,7 @@ namespace nimbo {
 // Heights (m) of 1000, 850, 700 and 500 hPa; -9999 where the profile has
 // no such level.
 struct MandatoryHeights {
-    float z1000 = -9999, z850 = -9999, z700 = -9999, z500 = -9999;
+    float z1000 = kSndMissing, z850 = kSndMissing, z700 = kSndMissing, z500 = kSndMissing;
 };
 MandatoryHeights mandatory_heights(const PointSounding& sounding);
 // 500-1000, 700-1000, 850-1000, 500-700, 500-850 and 700-850 hPa; missing

@@ -6,14 +6,15 @@
 
 #include "kit/surface.h"
 #include "kit/trace.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
 #include "sounding/library/wobus.h"
-#include "soundingviews/records.h"
 #include "soundingviews/diagram_pen.h"
+#include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/wind_column.h"
@@ -25,7 +26,7 @@ using nimbo::SoundingColour;
 constexpr float kKelvin = 273.16f;
 
 bool valid_value(float v) {
-    return v != -9999.0f && v < 100;
+    return v != nimbo::kSndMissing && v < 100;
 }
 
 bool valid_pressure(float p) {
@@ -105,8 +106,8 @@ void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
     nimbo::use_sounding_colour(SoundingColour::most_unstable_parcel);
     IGrLineType(1);
     if (T0 > 120) T0 -= kKelvin;
-    if (valid_pressure(P0) && std::isfinite(T0) && T0 != -9999.0f && std::isfinite(Td0) &&
-        Td0 != -9999.0f) {
+    if (valid_pressure(P0) && std::isfinite(T0) && T0 != nimbo::kSndMissing && std::isfinite(Td0) &&
+        Td0 != nimbo::kSndMissing) {
         TephigramPath path;
         path.to(T0 + kKelvin, P0);
         // The parcel of the analysis: dry to its condensation level, then

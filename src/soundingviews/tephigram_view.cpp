@@ -14,6 +14,7 @@
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "sounding/records.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_profile.h"
 #include "soundingviews/point_views.h"
@@ -24,7 +25,6 @@
 #include "soundingviews/tephigram_geometry.h"
 #include "soundingviews/tephigram_traces.h"
 #include "soundingviews/view_frame.h"
-#include "soundingviews/diagram_pen.h"
 #include "soundingviews/view_marks.h"
 #include "soundingviews/wind_column.h"
 
@@ -101,24 +101,17 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
         PLOT_TEPHIPARCEL(a.convect[kRPlpl], t0, a.convect[kRDlpl]);
         traces = kept.segments();
     }
-    clear_outside(box, sounding_rgb(SoundingColour::background),
-                  sounding_rgb(SoundingColour::border));
-    draw_level_marks(
-        a, s,
+    const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
+    // The wind column and the panel over the whole drawing area.
+    finish_diagram(
+        box, a, s,
         [](float p, float& row) {
             int32_t r = 0;
             if (!tephigram_edge_row(p, r)) return false;
             row = static_cast<float>(r);
             return true;
         },
-        traces);
-    const std::array<float, 6> thk = thicknesses(mandatory_heights(s));
-
-    // The wind column and the panel over the whole drawing area.
-    whole_drawing_area();
-    if (PNLBLK.panels == 4) IGrPenAttributes(1);
-    PLOT_TEPHIWIND(s.pres, s.hght, s.drct, s.sped, s.n);
-    IGrPenAttributes(1);
+        traces, [&] { PLOT_TEPHIWIND(s.pres, s.hght, s.drct, s.sped, s.n); });
     draw_sounding_panel(sounding_panel_rows(place, date, a, thk, PanelKind::tephigram),
                         panel_top());
     status = 0;

@@ -8,6 +8,7 @@
 #include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/interp_point.h"
+#include "core/grid/missing.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/earth_wind.h"
 #include "core/nav/records.h"
@@ -27,6 +28,7 @@
 #include "maps/mapgeometry.h"
 #include "maps/records.h"
 #include "sections/records.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/ingredients.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_location.h"
@@ -75,7 +77,7 @@ class SavedState {
 };
 
 bool usable(float v) {
-    return std::isfinite(v) && v != -9999.0f && v <= 1.0e25f;
+    return std::isfinite(v) && v != nimbo::kSndMissing && !nimbo::is_missing(v);
 }
 
 // The wind of the open file at the parcel: the level of the request, the

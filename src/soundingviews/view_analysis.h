@@ -13,11 +13,11 @@
 namespace nimbo {
 
 struct ViewAnalysis {
-    ConvectResults convect{};    // by ConvectOut
-    SndSlots params{};           // by SndSlot: the parcel in 9-41, the results in 42-101
-    int32_t ptype = 0;           // 1 snow, 2 sleet, 3 freezing rain, 4 rain
-    int32_t status = 0;          // of the convective analysis
-    float wet_bulb_zero = -9999; // pressure (hPa) of the wet-bulb zero
+    ConvectResults convect{};          // by ConvectOut
+    SndSlots params{};                 // by SndSlot: the parcel in 9-41, the results in 42-101
+    int32_t ptype = 0;                 // 1 snow, 2 sleet, 3 freezing rain, 4 rain
+    int32_t status = 0;                // of the convective analysis
+    float wet_bulb_zero = kSndMissing; // pressure (hPa) of the wet-bulb zero
 };
 
 // Writes the profile into SNDBLK (n above 0) and runs the analyses on its

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/grid/missing.h"
+#include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/records.h"
@@ -20,17 +22,17 @@ namespace {
 
 // A pressure a mark can be placed at.
 bool placeable(float p) {
-    return p > 0 && p < 1.0e25f && p != -9999.0f;
+    return p > 0 && !is_missing(p);
 }
 
 bool known_height(float z) {
-    return z > -9000 && z < 1.0e25f;
+    return z > -9000 && !is_missing(z);
 }
 
 } // namespace
 
 float pressure_at_height(const PointSounding& s, float z) {
-    if (!known_height(z)) return -9999.0f;
+    if (!known_height(z)) return kSndMissing;
     int32_t below = -1;
     for (int32_t i = 0; i < s.n; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -45,7 +47,7 @@ float pressure_at_height(const PointSounding& s, float z) {
         }
         below = i;
     }
-    return -9999.0f;
+    return kSndMissing;
 }
 
 bool crosses(const PixelSegment& s, const MarkBox& b) {
@@ -163,6 +165,18 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
         diagram_text(places[i].x, places[i].top, texts[i]);
         LABEL_BOARD.add_box(diagram_text_box(places[i].x, places[i].top, texts[i]));
     }
+}
+
+void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSounding& sounding,
+                    const MarkRow& row_of, std::span<const PixelSegment> traces,
+                    const std::function<void()>& wind) {
+    clear_outside(box, sounding_rgb(SoundingColour::background),
+                  sounding_rgb(SoundingColour::border));
+    draw_level_marks(a, sounding, row_of, traces);
+    whole_drawing_area();
+    if (PNLBLK.panels == 4) IGrPenAttributes(1);
+    wind();
+    IGrPenAttributes(1);
 }
 
 } // namespace nimbo

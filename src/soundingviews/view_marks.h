@@ -15,6 +15,7 @@
 
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/view_analysis.h"
+#include "soundingviews/view_frame.h"
 
 namespace nimbo {
 
@@ -57,5 +58,13 @@ std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
 // missing pressure are left out.
 void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of,
                       std::span<const PixelSegment> traces = {});
+
+// The end of a thermodynamic diagram in `box`: what was drawn outside the
+// box cleared and the box outlined again, the level marks (as
+// draw_level_marks), then over the whole drawing area the wind column,
+// drawn by `wind` (with the thin pen of a four-panel page).
+void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSounding& sounding,
+                    const MarkRow& row_of, std::span<const PixelSegment> traces,
+                    const std::function<void()>& wind);
 
 } // namespace nimbo

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "core/state/settings.h"
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "graphics/wind.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/records.h"
 #include "soundingviews/sounding_colours.h"
 
@@ -23,7 +25,7 @@ bool barbs_shown() {
 }
 
 bool usable_wind(float dir, float spd) {
-    return dir >= 0 && dir <= 360 && spd >= 0 && spd <= 1.0e25f;
+    return dir >= 0 && dir <= 360 && spd >= 0 && !is_missing(spd);
 }
 
 } // namespace
@@ -120,7 +122,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];
-        if (!std::isfinite(p) || p == -9999.0f || p > 1.0e25f) continue;
+        if (!std::isfinite(p) || p == kSndMissing || is_missing(p)) continue;
         if (!usable_wind(dir, spd)) continue;
         int32_t row = 0;
         if (!row_of(p, row)) continue;

@@ -3,6 +3,7 @@
 // the sample checked point by point against the fields fetched alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -34,8 +35,9 @@ constexpr int32_t T = kMaskTrue, F = kMaskFalse;
 
 using MaskGridTest = nimbo::testing::NimboTest;
 
-// A 3x3 grid with one missing point, cut at 3..6: the points of 3, 4, 5
-// and 6 are in range (the bounds themselves stay), the rest not.
+// A 3x3 grid with one missing point and one that is no number, cut at
+// 3..6: the points of 3, 4, 5 and 6 are in range (the bounds themselves
+// stay), the rest not, and both become missing.
 TEST_F(MaskGridTest, FoldsTheRangeByTheSwitchAndTheCombinationWord) {
     struct Case {
         bool positive, negative;
@@ -49,7 +51,7 @@ TEST_F(MaskGridTest, FoldsTheRangeByTheSwitchAndTheCombinationWord) {
     };
     const std::vector<int32_t> start{T, F, T, F, T, F, T, F, T};
     for (const Case& c : cases) {
-        std::vector<float> grid{1, 2, 3, 4, 5, 6, 7, 8, kMissing};
+        std::vector<float> grid{1, 2, 3, 4, 5, 6, 7, std::nanf(""), kMissing};
         MaskGrid mask;
         mask.allocate(3, 3);
         mask.values = start;

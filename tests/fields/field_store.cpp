@@ -34,22 +34,22 @@ FieldStoreTest::FieldStoreTest() {
         status = 0;
     };
     r.theta = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                     int32_t& st) {
-        record({"THETA", "", lv.str(), h, slot, 0, DRVOPT}, g, slot);
+                     int32_t option, int32_t& st) {
+        record({"THETA", "", lv.str(), h, slot, 0, option}, g, slot);
         st = derived_status_;
     };
     r.mixr = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, const C10& name,
                     int32_t& st) {
-        record({"MIXR", name.trimmed(), lv.str(), h, 1, 0, DRVOPT}, g, 1);
+        record({"MIXR", name.trimmed(), lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
     r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, int32_t& st) {
-        record({"CALCVTEMP", "", lv.str(), h, 1, 0, DRVOPT}, g, 1);
+        record({"CALCVTEMP", "", lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
     r.calcdensity = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
                            int32_t& st) {
-        record({"CALCDENSITY", "", lv.str(), h, slot, 0, DRVOPT}, g, slot);
+        record({"CALCDENSITY", "", lv.str(), h, slot, 0, 0}, g, slot);
         st = derived_status_;
     };
     auto variant_routine = [this](const char* routine) {

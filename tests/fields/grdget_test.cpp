@@ -138,7 +138,6 @@ TEST_F(GrdgetTest, StoredFieldsAndTheirAlternates) {
     SPCBLK.LVL2 = C4(" 500");
     ASSERT_EQ(grdget("VVEL"), 0);
     EXPECT_NEAR(slot(1)[1], -0.02f, 1e-6f);
-    EXPECT_EQ(DRVOPT, 3);
     set_operators(LEVL, TNONE);
     store("VVEL", " 700", 0, {});
     store("OMEG", " 700", 0, {2.0f});
@@ -275,7 +274,7 @@ TEST_F(GrdgetTest, DerivationsOfTheSecondLevelFillTheirOwnSlot) {
 TEST_F(GrdgetTest, NestedFetchesLeaveTheOuterRequestAlone) {
     // A derivation whose own ingredient fetch fails (and so clears the
     // operator words) still gets its layer finished as first asked.
-    field_routes().theta = [](float* g, int32_t, int32_t, int32_t, const C4& lv, int16_t,
+    field_routes().theta = [](float* g, int32_t, int32_t, int32_t, const C4& lv, int16_t, int32_t,
                               int32_t& st) {
         C10 n("ABCD");
         int32_t nx = kNx, ny = kNy, inner = kSilentFetch;

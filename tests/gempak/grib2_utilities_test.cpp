@@ -5,10 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "core/io/bits.h"
 #include "core/io/gbytes.h"
+#include "gempak/grib2/gb2fld.h"
 #include "gempak/grib2/primitives.h"
 #include "gempak/grib2/utilities.h"
 #include "grib2make/grib2make.h"
@@ -53,6 +55,53 @@ TEST_F(Grib2Utilities, BitFieldsReadAndWriteMostSignificantFirst) {
     int32_t back[4] = {};
     GBYTESC(buf, back, 3, 5, 2, 99);
     EXPECT_EQ(std::vector<int32_t>(back, back + 4), std::vector<int32_t>(fields, fields + 4));
+}
+
+// The byte views of an array and the character arrays read and write the
+// same fields; the character forms keep a field's low octet.
+TEST_F(Grib2Utilities, ByteViewsAndCharacterArraysAgree) {
+    const unsigned char in[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+    const auto bytes = std::as_bytes(std::span(in));
+    int32_t many[3] = {}, many_c[3] = {};
+    GBYTES(bytes, many, 3, 7, 2, 3);
+    GBYTESC(in, many_c, 3, 7, 2, 3);
+    EXPECT_EQ(std::vector<int32_t>(many, many + 3), std::vector<int32_t>(many_c, many_c + 3));
+    char one = 0, one_c = 0;
+    CGBYTE(bytes, one, 4, 12); // the field 0x234: its low octet
+    CGBYTEC(in, one_c, 4, 12);
+    EXPECT_EQ(one, '\x34');
+    EXPECT_EQ(one, one_c);
+    char chars[2] = {}, chars_c[2] = {};
+    CGBYTES(bytes, chars, 0, 8, 8, 2);
+    CGBYTESC(in, chars_c, 0, 8, 8, 2);
+    EXPECT_EQ(chars[0], '\x12');
+    EXPECT_EQ(chars[1], '\x56');
+    EXPECT_EQ(std::string(chars, 2), std::string(chars_c, 2));
+
+    const int32_t fields[] = {5, 0, 31, 17};
+    std::byte out[4] = {};
+    unsigned char out_c[4] = {};
+    SBYTES(out, fields, 3, 5, 2, 4);
+    SBYTESC(out_c, fields, 3, 5, 2, 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(std::to_integer<int>(out[k]), out_c[k]) << k;
+    std::byte single[3] = {std::byte{0}, std::byte{0}, std::byte{0x77}};
+    SBYTE(single, 0x234, 4, 12);
+    EXPECT_EQ(std::to_integer<int>(single[0]), 0x02);
+    EXPECT_EQ(std::to_integer<int>(single[1]), 0x34);
+    EXPECT_EQ(std::to_integer<int>(single[2]), 0x77);
+
+    // Characters as 32-bit words: three blanks, then the character.
+    const char text[] = {'A', 'B'};
+    std::byte words[8] = {};
+    unsigned char words_c[8] = {};
+    CSBYTES(words, text, 0, 32, 0, 2);
+    CSBYTESC(words_c, text, 0, 32, 0, 2);
+    const int expected[] = {' ', ' ', ' ', 'A', ' ', ' ', ' ', 'B'};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(std::to_integer<int>(words[k]), expected[k]) << k;
+        EXPECT_EQ(words_c[k], expected[k]) << k;
+    }
 }
 
 TEST_F(Grib2Utilities, BulkReaderMatchesTheOneFieldReader) {
@@ -107,6 +156,65 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(nimbo::runlog::captured_contains("getpdstemplate: PDS Template 53 not defined."));
+}
+
+// The grid template module, the lengths of both modules, the release of a
+// field record and the spectral decoder of the utility set.
+TEST_F(Grib2Utilities, GridTemplatesFieldRecordAndSpectralValues) {
+    int32_t count = -1, status = -1;
+    std::vector<int32_t> widths;
+    bool ext = true;
+    GETGRIDTEMPLATE(0, count, widths, ext, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, GETGDTLEN(0));
+    EXPECT_EQ(widths.size(), static_cast<std::size_t>(count));
+    EXPECT_FALSE(ext);
+    // 3.120 repeats a pair of widths for each of its radials (entry 2).
+    GETGRIDTEMPLATE(120, count, widths, ext, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(ext);
+    const int32_t base = count;
+    std::vector<int32_t> values(static_cast<std::size_t>(count), 0);
+    values[1] = 3;
+    EXTGRIDTEMPLATE(120, values, count, widths);
+    EXPECT_EQ(count, base + 6);
+    EXPECT_EQ(std::vector<int32_t>(widths.end() - 2, widths.end()), (std::vector<int32_t>{2, -2}));
+    nimbo::runlog::clear_captured();
+    GETGRIDTEMPLATE(7777, count, widths, ext, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(
+        nimbo::runlog::captured_contains("getgridtemplate: Grid Template 7777 not defined."));
+
+    GETPDSTEMPLATE(0, count, widths, ext, status);
+    EXPECT_EQ(GETPDTLEN(0), count);
+    EXPECT_EQ(GETPDTLEN(53), 0);
+    EXPECT_EQ(GETGDTLEN(7777), 0);
+
+    GB2FLD field;
+    field.ident.assign(13, 1);
+    field.values.assign(4, 2.0f);
+    field.bitmap.assign(4, 1);
+    GF_FREE(field);
+    EXPECT_TRUE(field.ident.empty() && field.values.empty() && field.bitmap.empty());
+
+    // Truncation 0: one coefficient pair, both from the 32-bit subset.
+    const int32_t drt[] = {0, 0, 0, 8, 0, 0, 0, 0, 2, 1};
+    const unsigned char packed[] = {0x3F, 0x80, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00};
+    float coefficients[2] = {9, 9};
+    SPECUNPACK(packed, 8, drt, 2, 0, 0, 0, coefficients);
+    EXPECT_EQ(coefficients[0], 1.0f);
+    EXPECT_EQ(coefficients[1], -2.0f);
+    // A 64-bit subset is refused: zeros and its line.
+    int32_t wide[10];
+    std::copy(std::begin(drt), std::end(drt), wide);
+    wide[9] = 2;
+    nimbo::runlog::clear_captured();
+    SPECUNPACK(packed, 8, wide, 2, 0, 0, 0, coefficients);
+    EXPECT_EQ(coefficients[0], 0.0f);
+    EXPECT_EQ(coefficients[1], 0.0f);
+    EXPECT_TRUE(
+        nimbo::runlog::captured_contains("specunpack: Cannot handle 64 or 128-bit floats."));
 }
 
 TEST_F(Grib2Utilities, IndexOfATwoFieldMessage) {

@@ -381,15 +381,26 @@ TEST_F(Streamlines, UniformFlowGivesParallelLinesWithHeadsDownstream) {
     EXPECT_FLOAT_EQ(p.U(3, 3), 1.0f);
 }
 
+// A block of missing values, or of values that are no number (a damaged
+// field), stops every line: none crosses it, none is drawn through it.
 TEST_F(Streamlines, MissingBlockIsNotCrossed) {
-    Pair p = field(
-        30, 12, [](float, float) { return 5.0f; }, [](float, float) { return 1.0f; });
-    for (int32_t j = 0; j < 12; ++j)
-        for (int32_t i = 12; i <= 14; ++i)
-            p.set(i, j, kMissing, kMissing);
-    for (const Line& l : draw(p)) {
-        const auto [lo, hi] = std::minmax_element(l.x.begin(), l.x.end());
-        EXPECT_FALSE(*lo < 12 && *hi > 14) << *lo << " " << *hi;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [gap_u, gap_v] :
+         {std::pair{kMissing, kMissing}, std::pair{nan, nan}, std::pair{5.0f, nan}}) {
+        SCOPED_TRACE(::testing::Message() << gap_u << " " << gap_v);
+        Pair p = field(
+            30, 12, [](float, float) { return 5.0f; }, [](float, float) { return 1.0f; });
+        for (int32_t j = 0; j < 12; ++j)
+            for (int32_t i = 12; i <= 14; ++i)
+                p.set(i, j, gap_u, gap_v);
+        const auto lines = draw(p);
+        EXPECT_FALSE(lines.empty());
+        for (const Line& l : lines) {
+            const auto [lo, hi] = std::minmax_element(l.x.begin(), l.x.end());
+            EXPECT_FALSE(*lo < 12 && *hi > 14) << *lo << " " << *hi;
+            for (std::size_t k = 0; k < l.x.size(); ++k)
+                ASSERT_TRUE(std::isfinite(l.x[k]) && std::isfinite(l.y[k]));
+        }
     }
 }
 

@@ -64,6 +64,11 @@ TEST_F(DialogsTest, FieldsRadioGroupsAndScriptedAnswers) {
     WDialogSelect(121);
     EXPECT_EQ(WDialogGetInteger(1105), 9);
     EXPECT_EQ(WDialogGetString(1110), "ij");
+    // A cleared field holds no text and no number.
+    WDialogClearField(1110);
+    WDialogClearField(1105);
+    EXPECT_EQ(WDialogGetString(1110), "");
+    EXPECT_EQ(WDialogGetInteger(1105), 0);
 }
 
 TEST_F(DialogsTest, SpinnersShortEditsFieldStatesAndChangeReports) {

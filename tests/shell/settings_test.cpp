@@ -107,6 +107,18 @@ TEST_F(SettingsTest, WrittenFileReadsBackWithDerivedValues) {
     EXPECT_EQ(nimbo::FILTAB.blue[2], 9);
 }
 
+// The contour-fill defaults read alone, as no routine of the program asks:
+// the fill table, and nothing of the settings.
+TEST_F(SettingsTest, ContourFillDefaultsAlone) {
+    const nimbo::SetBlk before = SETBLK;
+    CONTFILLDEFCOLOR();
+    EXPECT_EQ(nimbo::FILTAB.count, 3);
+    EXPECT_EQ(nimbo::FILTAB.red[0], 1);
+    EXPECT_EQ(nimbo::FILTAB.blue[2], 9);
+    EXPECT_EQ(SETBLK.grib_dir, before.grib_dir);
+    EXPECT_EQ(SETBLK.palette[0], before.palette[0]);
+}
+
 TEST_F(SettingsTest, LineEdgeCases) {
     auto l = written_settings();
     l[4] = "D";               // a single character: C:

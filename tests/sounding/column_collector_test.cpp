@@ -223,8 +223,11 @@ TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
         std::sort(pz.begin(), pz.end(), [](const auto& a, const auto& b) {
             return a.first > b.first || (a.first == b.first && a.second < b.second);
         });
-        for (std::size_t k = 1; k < pz.size(); ++k)
-            if (pz[k].first < pz[k - 1].first) EXPECT_GT(pz[k].second, pz[k - 1].second) << k;
+        for (std::size_t k = 1; k < pz.size(); ++k) {
+            if (pz[k].first < pz[k - 1].first) {
+                EXPECT_GT(pz[k].second, pz[k - 1].second) << k;
+            }
+        }
     }
 }
 

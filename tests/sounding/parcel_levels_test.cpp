@@ -13,6 +13,7 @@
 #include "sounding/analysis/column_interp.h"
 #include "sounding/analysis/parcel_levels.h"
 #include "sounding/analysis/parcel_start.h"
+#include "sounding/analysis/pseudo_adiabat.h"
 #include "sounding/analysis/refine.h"
 #include "sounding/library/equivalent.h"
 #include "sounding/library/humidity.h"
@@ -518,6 +519,24 @@ TEST_F(ParcelLevels, CapeIsTheTrapezoidOfTheRefinedLayer) {
         if (b[0] + b[1] > 0) sum += 9.8 * (b[0] + b[1]) / 2 * (w.z[j] - w.z[j - 1]);
     }
     EXPECT_NEAR(c.cape, sum, 0.01 * sum);
+}
+
+// CALCLFC, which no routine calls: the moist adiabat of the parcel's
+// wet-bulb potential temperature crosses the environment between 800 and
+// 700 hPa; where it never gets as warm there is no LFC.
+TEST_F(ParcelLevels, CalclfcFindsTheCrossingOfItsAdiabat) {
+    const std::vector<float> p{1000, 900, 800, 700, 500, 300};
+    const std::vector<float> warm_low{30, 25, 15, 5, -20, -45};
+    float plfc = 0, tlfc = 0;
+    CALCLFC(p, warm_low, 6, 1000, 25, 20, plfc, tlfc);
+    EXPECT_LT(plfc, 800.0f);
+    EXPECT_GT(plfc, 700.0f);
+    EXPECT_LT(tlfc, 15.0f);
+    EXPECT_GT(tlfc, 5.0f);
+    const std::vector<float> warm_aloft{30, 28, 26, 24, 10, -10};
+    CALCLFC(p, warm_aloft, 6, 1000, 25, 20, plfc, tlfc);
+    EXPECT_EQ(plfc, 9.9E31f);
+    EXPECT_EQ(tlfc, 9.9E31f);
 }
 
 } // namespace

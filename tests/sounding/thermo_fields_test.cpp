@@ -66,8 +66,7 @@ class ThermoFieldsTest : public nimbo::testing::NimboTest {
     }
     Grid theta(int32_t option, const char* level, int32_t& status, int32_t nslot = 1) {
         Grid block(8 * atm::kPoints, -1.0f);
-        DRVOPT = option;
-        THETA(block.data(), nslot, atm::kNx, atm::kNy, C4(level), 0, status);
+        THETA(block.data(), nslot, atm::kNx, atm::kNy, C4(level), 0, option, status);
         const auto first = block.begin() + (nslot - 1) * atm::kPoints;
         return Grid(first, first + atm::kPoints);
     }

@@ -256,7 +256,8 @@ TEST_F(ThermoReference, VapourFamiliesAgainstGoffGratch) {
          [](double t) { return VP(static_cast<float>(t), 0); },
          {0.731, 0.235, 0.144, 0.146, 0.156}},
         {"buck",
-         [](double t) { return es_buck_water(t + 273.15, 0) / 1.0007 / 100; },
+         // Buck's form over water without its enhancement (hPa).
+         [](double t) { return 6.1121 * std::exp(17.502 * t / (t + 273.15 - 32.18)); },
          {-0.797, -0.018, 0.070, 0.000, 0.087}},
         {"magnus_a",
          [](double t) { return ESUBS(static_cast<float>(t)); },

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "setup/fresh_records.h"
+#include "kit/record_resets.h"
 
 namespace nimbo::testing {
 
@@ -26,7 +26,9 @@ class ProgramFolder {
 };
 
 // Every global record back to its start-up value.
-using setup::reset_records;
+inline void reset_records() {
+    reset_registered_records();
+}
 
 // The number of captured log lines holding the text.
 std::size_t logged(const std::string& text);
@@ -46,8 +48,8 @@ class NimboTest : public ::testing::Test {
 } // namespace nimbo::testing
 
 // Skips the current test when the shared data folder is absent.
-#define NIMBO_REQUIRE_SHARED_DATA(sub)                                                         \
-    do {                                                                                       \
-        if (nimbo::testing::shared_data(sub).empty())                                          \
-            GTEST_SKIP() << "shared data folder " << (sub) << " is absent";                    \
+#define NIMBO_REQUIRE_SHARED_DATA(sub)                                                             \
+    do {                                                                                           \
+        if (nimbo::testing::shared_data(sub).empty())                                              \
+            GTEST_SKIP() << "shared data folder " << (sub) << " is absent";                        \
     } while (0)

@@ -7,6 +7,7 @@
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/kit.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 using namespace nimbo;
@@ -31,6 +32,7 @@ void nimbo::script_followup_answer(std::string_view answer) {
 void nimbo::clear_followup_script() {
     script().clear();
 }
+NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script());
 
 void GETCOMMAND(C80& answer, int32_t& status) {
     answer.clear();

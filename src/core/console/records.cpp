@@ -1,9 +1,10 @@
-// The global records of this folder, one instance each, defined here once;
-// their headers declare them and say what they hold.
+// The global records of this folder, one instance each, defined here once
+// with their resets; their headers declare them and say what they hold.
 #include "core/console/followup.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
-C80 COMMAND_FIELD;
+NIMBO_RECORD(C80, COMMAND_FIELD);
 
 } // namespace nimbo

@@ -7,13 +7,15 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace nimbo {
 
 // Length of a text without its trailing blanks and NULs.
 inline std::size_t len_trim(std::string_view s) {
     std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
     return n;
 }
 
@@ -21,14 +23,25 @@ template <std::size_t N> struct FixedText {
     std::array<char, N> c;
 
     FixedText() { c.fill(' '); }
+    // Text read or built at run time is cut to N characters, as a field of
+    // a record keeps it.
     FixedText(std::string_view s) { assign(s); }
-    FixedText(const char* s) { assign(std::string_view(s)); }
     FixedText(const std::string& s) { assign(std::string_view(s)); }
-    template <std::size_t M>
-        requires(M != N)
-    explicit FixedText(const FixedText<M>& o) {
-        assign(o.view());
+    template <class P>
+    requires std::is_pointer_v<P> && std::is_convertible_v<P, const char*> FixedText(P s) {
+        assign(std::string_view(s));
     }
+    // A text written in the code must fit: C4("TEMPK") does not compile
+    // (nor does a character buffer larger than the field: its view does).
+    // A cut that is meant says so: C4::cut("TEMPK").
+    template <std::size_t M>
+    requires(M <= N + 1) FixedText(const char (&s)[M]) { assign(std::string_view(s)); }
+    template <std::size_t M>
+    requires(M > N + 1) FixedText(const char (&s)[M])
+    = delete;
+    static FixedText cut(std::string_view s) { return FixedText(s); }
+    template <std::size_t M>
+    requires(M != N) explicit FixedText(const FixedText<M>& o) { assign(o.view()); }
 
     static constexpr std::size_t size() { return N; }
 
@@ -60,7 +73,8 @@ template <std::size_t N> struct FixedText {
     }
     FixedText left_justified() const {
         std::size_t first = 0;
-        while (first < N && c[first] == ' ') ++first;
+        while (first < N && c[first] == ' ')
+            ++first;
         return FixedText(view().substr(first));
     }
     FixedText right_justified() const {

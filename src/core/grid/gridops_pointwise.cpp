@@ -15,14 +15,14 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "kit/trace.h"
 
 namespace {
 
-constexpr float kMissingIn = 1.0E25f;  // most operators: missing above this
-constexpr float kMissingOut = 1.0E30f; // marker of GADDC, GSUMDF, GMLTDV, GMGNTD, GMATH
-constexpr float kGmiss = 9.9E31f;      // marker of GMULTC, GPOWER
-constexpr float kDegree = 57.295f;     // degrees per radian as GMATH has always used it
+constexpr float kMissingOut = nimbo::kOperatorMissing;
+constexpr float kGmiss = 9.9E31f;  // marker of GMULTC, GPOWER
+constexpr float kDegree = 57.295f; // degrees per radian as GMATH has always used it
 
 // Applies f to every window point of `in`, writing `out`; a point whose
 // input is above `skip` keeps its output value, and a result that is not a
@@ -44,7 +44,7 @@ void map_pair(const float* a, const float* b, float* out, int32_t nx, int32_t i1
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
         const float x = a[k], y = b[k];
         const float r = f(x, y);
-        out[k] = ((x > kMissingIn) | (y > kMissingIn)) ? kMissingOut : r;
+        out[k] = (nimbo::is_missing(x) | nimbo::is_missing(y)) ? kMissingOut : r;
     });
 }
 
@@ -56,7 +56,7 @@ void GMULTC(const float* in, float* out, float k, int32_t nx, int32_t ny, int32_
         nimbo::trace((nimbo::ListLine("gmultc start ") << j1 << j2 << i1 << i2).str());
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t p) {
         const float x = in[p], r = k * x;
-        out[p] = x > kMissingIn ? kGmiss : r;
+        out[p] = nimbo::is_missing(x) ? kGmiss : r;
     });
     nimbo::trace("gmultc end");
 }
@@ -66,7 +66,7 @@ void GADDC(const float* in, float* out, float k, int32_t nx, int32_t ny, int16_t
     if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gaddc start ") << k).str());
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t p) {
         const float x = in[p], r = k + x;
-        out[p] = x > kMissingIn ? kMissingOut : r;
+        out[p] = nimbo::is_missing(x) ? kMissingOut : r;
     });
     nimbo::trace("gaddc end");
 }
@@ -102,7 +102,7 @@ void GPOWER(const float* in, float* out, float p, int32_t nx, int32_t ny, int32_
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
         const float x = in[k];
         const float r = std::pow(x, p);
-        out[k] = (x > kMissingIn || (x < 0.0f && p < 1.0f) || !std::isfinite(r)) ? kGmiss : r;
+        out[k] = (nimbo::is_missing(x) || (x < 0.0f && p < 1.0f) || !std::isfinite(r)) ? kGmiss : r;
     });
     nimbo::trace("gpower end");
 }
@@ -147,9 +147,9 @@ void GMATH(const float* in, float* out, std::string_view func, int32_t nx, int32
         run([](float x) { return std::fabs(x) < 29.0f ? std::pow(10.0f, x) : kMissingOut; });
     } else if (w == "INVS    ") {
         run([](float x) {
-            if (!(std::fabs(x) < 1.0E25f)) return kMissingOut;
+            if (nimbo::is_absent(x)) return kMissingOut;
             if (std::fabs(x) > 1.0E-25f) return 1.0f / x;
-            return x >= 0.0f ? 1.0E25f : -1.0E25f;
+            return x >= 0.0f ? nimbo::kMissingAbove : -nimbo::kMissingAbove;
         });
     } else if (w == "SQRT    ") {
         run([](float x) {
@@ -170,12 +170,12 @@ void GRPLAC(float* a, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1
     if (mode > 0) {
         nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
             const float x = a[k];
-            a[k] = ((x <= kMissingIn) & (x >= val)) ? r : x;
+            a[k] = (!nimbo::is_missing(x) & (x >= val)) ? r : x;
         });
     } else {
         nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
             const float x = a[k];
-            a[k] = ((x <= kMissingIn) & (x < val)) ? r : x;
+            a[k] = (!nimbo::is_missing(x) & (x < val)) ? r : x;
         });
     }
     nimbo::trace("grplac end");

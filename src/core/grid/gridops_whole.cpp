@@ -16,6 +16,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "kit/trace.h"
 
 using nimbo::grid_at;
@@ -94,7 +95,7 @@ void HEMIFL(float* a, const float* b, int32_t nx, int32_t ny, std::string_view m
             else if (letter == 'T')
                 flag = b[0] < 0.0f;
             float& x = a[grid_at(nx, i, j)];
-            if (x < 1.0E25f) x = with_flag_bit(x, flag);
+            if (!nimbo::is_missing(x)) x = with_flag_bit(x, flag);
         }
     }
     nimbo::trace("hemifl end");

@@ -14,10 +14,15 @@
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
 using nimbo::fmt_i;
+
+namespace {
+constexpr float kGempakMissing = -9999.0f; // the missing value of a GEMPAK grid
+} // namespace
 
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
             float& amax, float& amean, float& astd, int32_t& iret) {
@@ -28,7 +33,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
     const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
     for (std::ptrdiff_t k = 0; k < n_all; ++k) {
         float v = a[k];
-        if (v == -9999.0f) v = rmiss; // the GEMPAK missing value
+        if (v == kGempakMissing) v = rmiss;
         if (std::fabs(v) == rmiss) v = rmiss;
         if (std::fabs(v) > 1.0E24f) v = rmiss;
         if (k == 0) v = 9.9E31f; // (1,1) never enters: constant grids stay flat
@@ -72,7 +77,7 @@ void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_
     const auto keep = [&](auto pick) {
         nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
             const float x = a[k], y = b[k];
-            a[k] = (x <= 1.0E30f && y <= 1.0E30f) ? pick(x, y) : x;
+            a[k] = (x <= nimbo::kOperatorMissing && y <= nimbo::kOperatorMissing) ? pick(x, y) : x;
         });
     };
     if (mode >= 1)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/trace.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
         r[k] = stencil_row(z, nx, ny, I, J - 1 + k, x);
 
     if (above(r[1], 1.0E20f)) {
-        if (above(r[2], 1.0E20f) || above(r[3], 1.0E30f)) return;
+        if (above(r[2], 1.0E20f) || above(r[3], nimbo::kOperatorMissing)) return;
         r[1] = 2 * r[2] - r[3];
     }
     if (above(r[2], 1.0E20f)) {
@@ -96,10 +97,10 @@ void GR_INTP(int32_t, const float* xs, const float* ys, int32_t count, int32_t n
     const auto at = [&](int32_t i, int32_t j) {
         return z[static_cast<std::ptrdiff_t>(j - 1) * nx + (i - 1)];
     };
-    const auto near_flag = [](float v) { return std::fabs(v + 9999.0f) < 0.1f; };
+    const auto near_flag = [](float v) { return std::fabs(v - nimbo::kNoPointValue) < 0.1f; };
     for (int32_t k = 0; k < count; ++k) {
         const float x = xs[k], y = ys[k];
-        values[k] = -9999.0f;
+        values[k] = nimbo::kNoPointValue;
         // Off the grid, or a grid without a whole cell: nothing to read.
         if (!(x >= 1.0f && x <= static_cast<float>(nx)) ||
             !(y >= 1.0f && y <= static_cast<float>(ny)) || nx < 2 || ny < 2)

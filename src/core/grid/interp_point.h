@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+namespace nimbo {
+// The value of a point interpolation that found none.
+inline constexpr float kNoPointValue = -9999.0f;
+} // namespace nimbo
+
 // The value of Z at (XP, YP) by the bicubic cubic-convolution stencil of
 // 4 x 4 points; missing outer points (beyond the grid, or above 1E20) are
 // replaced by linear extrapolation from the inner ones. On a grid point the

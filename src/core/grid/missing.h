@@ -1,15 +1,30 @@
 // Missing grid values. A missing point is written as GMISS; any value above
-// 1.0E25, or not a number, is read as missing. Some operators write their own
-// marker (1.0E30) instead: both read as missing through is_missing().
+// 1.0E25, or not a number, is read as missing. Some operators write their
+// own marker (kOperatorMissing, 1.0E30) instead: both read as missing
+// through is_missing(). Every test for a missing value goes through these
+// helpers, so that a value that is not a number never passes for one.
 #pragma once
+
+#include <cmath>
 
 namespace nimbo {
 
 inline constexpr float GMISS = 9.9E31f;
+// The marker of the grid operators (GADDC, GSUMDF, GMLTDV, GMGNTD, GMATH ...).
+inline constexpr float kOperatorMissing = 1.0E30f;
+// Values above this are missing; this one is the largest a grid holds.
+inline constexpr float kMissingAbove = 1.0E25f;
 
 // The one test for "missing" (NaN compares false, so it counts as missing).
 inline bool is_missing(float v) {
-    return !(v <= 1.0E25f);
+    return !(v <= kMissingAbove);
+}
+
+// The same at both ends of the scale, for the routines that read a huge
+// negative value (-9.9E31, -1.0E30) as no value either: 1.0E25 or more in
+// size, or not a number.
+inline bool is_absent(float x) {
+    return !(std::fabs(x) < kMissingAbove);
 }
 
 } // namespace nimbo

@@ -86,7 +86,7 @@ template <class F> void vector_product(GrdStk& g, Window w, F f) {
         const float a = u1[k], b = v1[k], c = u2[k], d = v2[k];
         const bool missing =
             !(a <= 1.0E20f) || !(b <= 1.0E20f) || !(c <= 1.0E20f) || !(d <= 1.0E20f);
-        u1[k] = missing ? 1.0E30f : f(a, b, c, d);
+        u1[k] = missing ? nimbo::kOperatorMissing : f(a, b, c, d);
     });
     g.count = static_cast<int16_t>(n - 3);
 }
@@ -177,7 +177,7 @@ void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, in
         GSUMDF(t1.data(), t2.data(), out, w == "STDF" ? -1 : 1, nx, ny, i1, i2, j1, j2);
         if (w == "CNVG")
             nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
-                out[k] = out[k] > 1.0E25f ? nimbo::GMISS : -out[k];
+                out[k] = nimbo::is_missing(out[k]) ? nimbo::GMISS : -out[k];
             });
     } else if (w == "RVRT" || w == "SHDF") {
         DDX(v, t1.data(), dxg, nx, ny, i1, i2, j1, j2);

@@ -58,7 +58,7 @@ void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_
         const float au = std::fabs(uu), av = std::fabs(vv);
         float d;
         if (au > 1.0E20f) {
-            d = 1.0E30f;
+            d = nimbo::kOperatorMissing;
         } else if (au <= 1.0E-20f) {
             d = av > 1.0E-20f ? (vv >= 0 ? 180.0f : 360.0f) : 0.0f;
         } else if (av <= 1.0E-20f) {

@@ -33,6 +33,9 @@
 #include "core/nav/records.h"
 
 namespace nimbo {
+
+// The fill the program gives for the points that cannot be converted.
+inline constexpr float kNoPosition = -9999.0f;
 // Wrap-around parameters of a description: IM, JM, points in a full circle
 // (0: no wrap), reflection bases across the first and last row (0: none),
 // NSCAN, staggering flag.

@@ -207,6 +207,35 @@ bool valid_point(std::span<const int32_t> ib, std::span<const uint8_t> lo, std::
     return at_or(ib, field, 0) == 0 || (k < lo.size() && lo[k] != 0);
 }
 
+// Calls at(kk, n, m, ib) for each field kk and output point n of the
+// plan, m the point's place in the output and ib the field's bitmap switch
+// (copied to the output's).
+template <typename At>
+void each_output_point(const Plan& p, int32_t km, int32_t mo, std::span<const int32_t> ibi,
+                       std::span<int32_t> ibo, At at) {
+    const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
+    for (int32_t k = 0; k < km; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        const int32_t ib = at_or(ibi, kk, 0);
+        if (kk < ibo.size()) ibo[kk] = ib;
+        for (std::size_t n = 0; n < static_cast<std::size_t>(p.no); ++n)
+            at(kk, n, kk * nmo + n, ib);
+    }
+}
+
+// Calls seen(q, src) for each of the four neighbours of output point n that
+// lies in the input: q the place of its weight, src its place in field kk
+// of the input (mi points a field).
+template <typename Seen>
+void each_neighbour(const Plan& p, std::size_t kk, std::size_t n, int32_t mi, Seen seen) {
+    const auto nmi = static_cast<std::size_t>(std::max(mi, 0));
+    for (std::size_t q = 4 * n; q < 4 * n + 4; ++q) {
+        const int32_t id = p.idx[q];
+        if (id <= 0 || static_cast<std::size_t>(id) > nmi) continue;
+        seen(q, kk * nmi + static_cast<std::size_t>(id - 1));
+    }
+}
+
 // Output points at one pole: north when sign is +1, south when -1.
 template <typename Fn>
 void for_pole_points(int32_t no, std::span<const float> rlat, int sign, Fn fn) {
@@ -339,38 +368,28 @@ void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
     LAMBPR = false;
     KGDBLK.nav_debug = false;
     placement_status(p, iret);
-    const auto nmi = static_cast<std::size_t>(std::max(mi, 0));
-    const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
-    for (int32_t k = 0; k < km; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const int32_t ib = at_or(ibi, kk, 0);
-        if (kk < ibo.size()) ibo[kk] = ib;
-        for (std::size_t n = 0; n < static_cast<std::size_t>(p.no); ++n) {
-            const std::size_t m = kk * nmo + n;
-            if (m >= go.size()) break;
-            float wsum = 0, gsum = 0;
-            for (std::size_t q = 4 * n; q < 4 * n + 4; ++q) {
-                const int32_t id = p.idx[q];
-                if (id <= 0 || static_cast<std::size_t>(id) > nmi) continue;
-                const std::size_t src = kk * nmi + static_cast<std::size_t>(id - 1);
-                if (src >= gi.size()) continue;
-                const float v = gi[src];
-                // Missing input: off the bitmap, or -9999 and below.
-                if (ib != 0 && !(src < li.size() && li[src] != 0)) continue;
-                if (v <= -9999.0f) continue;
-                wsum += p.w[q];
-                gsum += p.w[q] * v;
-            }
-            const bool ok = wsum >= pmp;
-            if (m < lo.size()) lo[m] = ok;
-            if (ok) {
-                go[m] = gsum / wsum;
-            } else {
-                go[m] = kFill;
-                if (kk < ibo.size()) ibo[kk] = 1;
-            }
-        }
-    }
+    each_output_point(p, km, mo, ibi, ibo,
+                      [&](std::size_t kk, std::size_t n, std::size_t m, int32_t ib) {
+                          if (m >= go.size()) return;
+                          float wsum = 0, gsum = 0;
+                          each_neighbour(p, kk, n, mi, [&](std::size_t q, std::size_t src) {
+                              if (src >= gi.size()) return;
+                              const float v = gi[src];
+                              // Missing input: off the bitmap, or -9999 and below.
+                              if (ib != 0 && !(src < li.size() && li[src] != 0)) return;
+                              if (v <= nimbo::kInterpolationMissing) return;
+                              wsum += p.w[q];
+                              gsum += p.w[q] * v;
+                          });
+                          const bool ok = wsum >= pmp;
+                          if (m < lo.size()) lo[m] = ok;
+                          if (ok) {
+                              go[m] = gsum / wsum;
+                          } else {
+                              go[m] = kFill;
+                              if (kk < ibo.size()) ibo[kk] = 1;
+                          }
+                      });
     if (kgdso[0] == 0) POLFIXS(p.no, mo, km, p.rlat, p.rlon, ibo, lo, go);
     trace("POLATES0 end ");
 }
@@ -398,46 +417,36 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
     // A Lambert or polar stereographic output grid centred on the south pole
     // turns both components round.
     const bool south = (kgdso[0] == 3 || kgdso[0] == 5) && (kgdso[9] & 128) != 0;
-    const auto nmi = static_cast<std::size_t>(std::max(mi, 0));
-    const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
-    for (int32_t k = 0; k < km; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const int32_t ib = at_or(ibi, kk, 0);
-        if (kk < ibo.size()) ibo[kk] = ib;
-        for (std::size_t n = 0; n < static_cast<std::size_t>(p.no); ++n) {
-            const std::size_t m = kk * nmo + n;
-            if (m >= uo.size() || m >= vo.size()) break;
-            float wsum = 0, usum = 0, vsum = 0;
-            for (std::size_t q = 4 * n; q < 4 * n + 4; ++q) {
-                const int32_t id = p.idx[q];
-                if (id <= 0 || static_cast<std::size_t>(id) > nmi) continue;
-                const std::size_t src = kk * nmi + static_cast<std::size_t>(id - 1);
-                if (src >= ui.size() || src >= vi.size()) continue;
-                if (ib != 0 && !(src < li.size() && li[src] != 0)) continue;
-                const float u = ui[src], v = vi[src];
-                usum += p.w[q] * (p.cc[q] * u - p.ss[q] * v);
-                vsum += p.w[q] * (p.ss[q] * u + p.cc[q] * v);
-                wsum += p.w[q];
-            }
-            const bool ok = wsum >= pmp;
-            if (m < lo.size()) lo[m] = ok;
-            if (ok) {
-                const float u = usum / wsum, v = vsum / wsum;
-                float ur = p.crot[n] * u - p.srot[n] * v;
-                float vr = p.srot[n] * u + p.crot[n] * v;
-                if (south) {
-                    ur = -ur;
-                    vr = -vr;
-                }
-                uo[m] = ur;
-                vo[m] = vr;
-            } else {
-                uo[m] = kFill;
-                vo[m] = kFill;
-                if (kk < ibo.size()) ibo[kk] = 1;
-            }
-        }
-    }
+    each_output_point(p, km, mo, ibi, ibo,
+                      [&](std::size_t kk, std::size_t n, std::size_t m, int32_t ib) {
+                          if (m >= uo.size() || m >= vo.size()) return;
+                          float wsum = 0, usum = 0, vsum = 0;
+                          each_neighbour(p, kk, n, mi, [&](std::size_t q, std::size_t src) {
+                              if (src >= ui.size() || src >= vi.size()) return;
+                              if (ib != 0 && !(src < li.size() && li[src] != 0)) return;
+                              const float u = ui[src], v = vi[src];
+                              usum += p.w[q] * (p.cc[q] * u - p.ss[q] * v);
+                              vsum += p.w[q] * (p.ss[q] * u + p.cc[q] * v);
+                              wsum += p.w[q];
+                          });
+                          const bool ok = wsum >= pmp;
+                          if (m < lo.size()) lo[m] = ok;
+                          if (ok) {
+                              const float u = usum / wsum, v = vsum / wsum;
+                              float ur = p.crot[n] * u - p.srot[n] * v;
+                              float vr = p.srot[n] * u + p.crot[n] * v;
+                              if (south) {
+                                  ur = -ur;
+                                  vr = -vr;
+                              }
+                              uo[m] = ur;
+                              vo[m] = vr;
+                          } else {
+                              uo[m] = kFill;
+                              vo[m] = kFill;
+                              if (kk < ibo.size()) ibo[kk] = 1;
+                          }
+                      });
     if (kgdso[0] == 0) POLFIXV(p.no, mo, km, p.rlat, p.rlon, ibo, lo, uo, vo);
     if (TRCFLG) runlog::line((ListLine("POLATEV0 end ") << iret).str());
 }

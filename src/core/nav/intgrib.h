@@ -36,6 +36,11 @@
 
 #include "core/nav/records.h"
 
+namespace nimbo {
+// A scalar input at or below this is no value to the interpolation.
+inline constexpr float kInterpolationMissing = -9999.0f;
+} // namespace nimbo
+
 // Options: 20 words; the bilinear method reads word 1, the minimum coverage
 // in percent (-1 and 0 mean 50). IV 0 scalar (only u is used), 1 vector.
 // `no` receives the output point count.

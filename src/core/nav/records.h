@@ -15,6 +15,9 @@
 
 namespace nimbo {
 
+// The section length of a section not yet drawn.
+inline constexpr float kNoSectionLength = -9999.0f;
+
 using Kgds = std::array<int32_t, 100>;
 
 // Orientation, pole position, grid length and true latitude of one grid.
@@ -146,7 +149,7 @@ struct ModBlk {
     // word but the re-entering ones), the all-levels switch ("ALVL") and the
     // level-file word ("XLVL").
     std::array<float, 4> xsect_grid{};
-    float xsect_length = -9999;
+    float xsect_length = kNoSectionLength;
     std::array<bool, 2> map_redraw{};
     bool new_section = false;
     bool all_levels = false;
@@ -196,6 +199,6 @@ extern MscBlk MSCBLK;
 extern SubWin SUBWIN;
 extern ModBlk MODBLK;
 extern LblCom LBLCOM;
-inline bool LAMBPR = false; // both grids of an interpolation are Lambert conformal
+extern bool LAMBPR; // both grids of an interpolation are Lambert conformal
 
 } // namespace nimbo

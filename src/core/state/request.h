@@ -28,18 +28,18 @@ extern SpcBlk SPCBLK;
 extern C555 CMDLINE; // the text of the current command line
 // The overlay groups of the line being run ("&" joins two), a macro's
 // line while one runs: each group's title takes rows at the picture's top.
-inline int32_t LINE_GROUPS = 1;
+extern int32_t LINE_GROUPS;
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.
-inline bool CLRWRD = false;
+extern bool CLRWRD;
 // The current line named its own hour (an hour word, SFHR) or level (a
 // level word, SLVL): what opening the data file moved the request to is
 // then no news to it. An unattended run clears both before its line.
-inline bool LINE_NAMED_HOUR = false;
-inline bool LINE_NAMED_LEVEL = false;
+extern bool LINE_NAMED_HOUR;
+extern bool LINE_NAMED_LEVEL;
 // The command LIST is running (the listing then leaves the contents dialog
 // unfilled).
-inline bool LSTFLG = false;
+extern bool LSTFLG;
 
 // The mask state: a positive or a negative mask was asked for (the drawing
 // that applies it clears both), and the thresholds of the mask words.

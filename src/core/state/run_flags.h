@@ -11,15 +11,15 @@
 
 namespace nimbo {
 
-inline bool AUTFLG = false; // automatic mode
-inline bool NARFLG = false; // text rows are cut at 74 characters instead of 78
-inline bool OVLFLG = false; // overlay button pressed, consumed by the next command line
-inline int32_t OVLCNT = 0;  // overlay number of the current plot
+extern bool AUTFLG;    // automatic mode
+extern bool NARFLG;    // text rows are cut at 74 characters instead of 78
+extern bool OVLFLG;    // overlay button pressed, consumed by the next command line
+extern int32_t OVLCNT; // overlay number of the current plot
 // The main window is running the listing for the "Grid File Contents" dialog.
-inline bool CNTWIN = false;
+extern bool CNTWIN;
 // A kept map background is followed by a short pause (not in automatic
 // mode); off while a map zoom or pan runs.
-inline bool CAPTURE_PAUSE = true;
+extern bool CAPTURE_PAUSE;
 
 struct DirBlk {
     bool open_request = false; // a file was chosen from the menu

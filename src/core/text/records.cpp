@@ -1,9 +1,10 @@
-// The global records of this folder, one instance each, defined here once;
-// their headers declare them and say what they hold.
+// The global records of this folder, one instance each, defined here once
+// with their resets; their headers declare them and say what they hold.
 #include "core/text/textconv.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
-C90 TXTBUF;
+NIMBO_RECORD(C90, TXTBUF);
 
 } // namespace nimbo

@@ -320,7 +320,7 @@ void ST_RANG(std::string_view text, std::string& first, std::string& last, std::
 }
 
 void ST_INTG(std::string_view text, int32_t& value, int32_t& st) {
-    value = -9999;
+    value = static_cast<int32_t>(nimbo::kNumberNotRead);
     st = -2;
     int32_t v = 0;
     if (read_integer(cut(text, kIntegerLength), v)) {
@@ -330,7 +330,7 @@ void ST_INTG(std::string_view text, int32_t& value, int32_t& st) {
 }
 
 void ST_NUMB(std::string_view text, int32_t& value, int32_t& st) {
-    value = -9999;
+    value = static_cast<int32_t>(nimbo::kNumberNotRead);
     st = -2;
     std::string s;
     int32_t n = 0, ier = 0;
@@ -346,7 +346,7 @@ void ST_NUMB(std::string_view text, int32_t& value, int32_t& st) {
 
 void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st) {
     nimbo::trace(nimbo::ListLine("ST_CRND start ") << static_cast<int>(text.size()) << " " << text);
-    value = -9999.0f;
+    value = nimbo::kNumberNotRead;
     decimals = 0;
     st = -2;
     std::string s;
@@ -437,7 +437,7 @@ void ST_RLCH(float value, int32_t decimals, std::string& text, int32_t& st) {
         else
             field = nimbo::fmt_f(v, 9, 2);
     } else {
-        field = nimbo::fmt_f(-9999.0, 20, 1);
+        field = nimbo::fmt_f(nimbo::kNumberNotRead, 20, 1);
     }
     text = tidy_number(field);
 }

@@ -21,6 +21,11 @@
 
 #include "core/format/fixed_text.h"
 
+namespace nimbo {
+// The value a number that does not read is taken as.
+inline constexpr float kNumberNotRead = -9999.0f;
+} // namespace nimbo
+
 // Length without trailing blanks, tabs and nulls.
 void ST_LSTR(std::string_view text, int32_t& length, int32_t& st);
 // a-z to A-Z, everything else unchanged (same length).

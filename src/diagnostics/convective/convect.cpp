@@ -31,7 +31,7 @@ constexpr float kMissing = 9.9E31f;
 // A level the searches found: neither the sounding's nor a grid's missing
 // value, and a real pressure.
 bool found(float p) {
-    return p > 0.0f && p < 1.0E30f;
+    return p > 0.0f && p < kOperatorMissing;
 }
 
 // Height at a pressure in ln p; 0 for none or below ground.

@@ -96,7 +96,7 @@ class ColumnAnalysis {
             }
         }
         if (entry_.feet && PCLBLK.height_feet && snd_valid(v)) v *= kFeet;
-        return std::fabs(v) <= 1.0E25f ? v : GMISS;
+        return is_absent(v) ? GMISS : v;
     }
 
   private:
@@ -207,7 +207,8 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             const SndProf& s = sounding.prof;
             float fourth = 0;
             LIFTST(s.pres, s.temp, s.dwpt, s.n, sounding.current, st.p, st.t, st.td, fourth);
-            if (!(st.p > 0.0f && st.p < 1.0E30f && snd_valid(st.t) && snd_valid(st.td))) continue;
+            if (!(st.p > 0.0f && st.p < kOperatorMissing && snd_valid(st.t) && snd_valid(st.td)))
+                continue;
             // The lift reads the column from SNDBLK.
             hold_column(s);
             st.k = static_cast<int>(batch.add(st.p, st.t, st.td, kInfinity, -kInfinity));
@@ -230,7 +231,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             }
             float v = code == 1 ? -1.0f : 1.0f; // no free convection
             if (lfc) v = code == 1 ? batch.cape(i) : batch.cin(i);
-            grid[p] = std::fabs(v) <= 1.0E25f ? v : GMISS;
+            grid[p] = is_absent(v) ? GMISS : v;
         }
     }
     SNDBLK.levels = kept;

@@ -2,6 +2,7 @@
 // rest from the columns of every grid point, collected once per request.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,23 @@ void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, int3
 // The single-level routines in the order of StabRoutine.
 constexpr std::array<SingleLevel, 7> kSingleLevel = {CALCLIFT, CALCSHOW,  sweat,    CALCKINDX,
                                                      CALCTOTL, CALCCTOTL, CALCVTOTL};
+
+// The lifted index's pressure, the three characters after "LFTDX" in the
+// name asked for, held in LIXLVL while this request's columns are analysed
+// and given back after: a later request (a sounding view, another line)
+// lifts to 500 hPa unless it names its own level.
+class LiftedIndexLevel {
+  public:
+    explicit LiftedIndexLevel(const C10& name) : kept_(nimbo::LIXLVL) {
+        nimbo::LIXLVL = nimbo::FixedText<3>(name.view().substr(5, 3));
+    }
+    ~LiftedIndexLevel() { nimbo::LIXLVL = kept_; }
+    LiftedIndexLevel(const LiftedIndexLevel&) = delete;
+    LiftedIndexLevel& operator=(const LiftedIndexLevel&) = delete;
+
+  private:
+    nimbo::FixedText<3> kept_;
+};
 
 } // namespace
 
@@ -83,7 +101,8 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         CALCBRCH(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
         return finish();
     }
-    if (entry->name == "LFTDX") LIXLVL = FixedText<3>(name.view().substr(5, 3));
+    std::optional<LiftedIndexLevel> lifted_index;
+    if (entry->name == "LFTDX") lifted_index.emplace(name);
     CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
     finish();
 }

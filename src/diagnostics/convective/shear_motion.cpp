@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/access.h"
@@ -17,7 +18,7 @@ namespace nimbo {
 namespace {
 
 bool valid(float x) {
-    return x > -998.0f && x < 1.0E30f;
+    return x > -998.0f && x < kOperatorMissing;
 }
 
 // The pressure of a height above ground: the ground level's own at 0.

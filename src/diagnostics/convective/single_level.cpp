@@ -106,7 +106,7 @@ void pointwise(float* grid, std::size_t np, std::initializer_list<const float*> 
             ++i;
         }
         const float r = missing ? nimbo::GMISS : f(v.data());
-        grid[k] = std::isfinite(r) && std::fabs(r) <= 1.0E25f ? r : nimbo::GMISS;
+        grid[k] = nimbo::is_absent(r) ? nimbo::GMISS : r;
     }
 }
 

@@ -83,10 +83,11 @@ Parcel run(const SlantwiseInput& in, const Launch& l) {
     std::vector<float> plev(static_cast<std::size_t>(in.nlev));
     for (std::size_t k = 0; k < plev.size(); ++k)
         plev[k] = in.p[k * np + q];
-    Parcel r;
-    NRTRAJ(l.i, l.j, l.k, l.speed, l.w, l.angle, kTimeStep, in.nx, in.ny, in.nlev, in.u, in.v, in.w,
-           in.angle, in.t, in.td, l.t, l.td, l.p, plev, in.alat, in.alon, r.cape, r.cin, r.x, r.y,
-           r.points, r.flag);
+    TrajectoryPath path;
+    NRTRAJ({l.i, l.j, l.k, l.speed, l.w, l.angle, kTimeStep, l.t, l.td, l.p},
+           {in.nx, in.ny, in.nlev, in.u, in.v, in.w, in.angle, in.t, in.td, plev, in.alat, in.alon},
+           path);
+    Parcel r{path.CAPE, path.CIN, path.FLAG, path.NPTS, std::move(path.XP), std::move(path.YP)};
     if (!(r.cape > 0.0f)) { // takes no cell: the cells start at 0
         r.x = {};
         r.y = {};

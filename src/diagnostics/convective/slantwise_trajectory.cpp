@@ -166,13 +166,10 @@ struct Balance {
 
 } // namespace
 
-void NRTRAJ(int32_t I, int32_t J, int32_t K, float SPEED, float OMEGA, float ANGLE, float DT,
-            int32_t NX, int32_t NY, int32_t NLEV, std::span<const float> U,
-            std::span<const float> V, std::span<const float> W, std::span<const float> ANG,
-            std::span<const float> T, std::span<const float> TD, float T0, float TD0, float P0,
-            std::span<const float> PLEV, std::span<const float> ALAT, std::span<const float> ALON,
-            float& CAPE, float& CIN, std::vector<float>& XP, std::vector<float>& YP, int32_t& NPTS,
-            float& FLAG) {
+void NRTRAJ(const TrajectoryLaunch& launch, const TrajectoryGrids& grids, TrajectoryPath& path) {
+    const auto& [I, J, K, SPEED, OMEGA, ANGLE, DT, T0, TD0, P0] = launch;
+    const auto& [NX, NY, NLEV, U, V, W, ANG, T, TD, PLEV, ALAT, ALON] = grids;
+    auto& [CAPE, CIN, XP, YP, NPTS, FLAG] = path;
     CAPE = CIN = FLAG = 0.0f;
     XP.clear();
     YP.clear();

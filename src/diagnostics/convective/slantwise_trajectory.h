@@ -36,13 +36,22 @@ float TRIPINT(float V1, float V2, float V3, float V4, float V5, float V6, float 
 // XP and YP receive the NPTS recorded positions, the launch point first.
 // Reads the grid length from NAVBLK and the stride from SUBWIN, writes no
 // record: parcels may run in parallel.
-void NRTRAJ(int32_t I, int32_t J, int32_t K, float SPEED, float OMEGA, float ANGLE, float DT,
-            int32_t NX, int32_t NY, int32_t NLEV, std::span<const float> U,
-            std::span<const float> V, std::span<const float> W, std::span<const float> ANG,
-            std::span<const float> T, std::span<const float> TD, float T0, float TD0, float P0,
-            std::span<const float> PLEV, std::span<const float> ALAT, std::span<const float> ALON,
-            float& CAPE, float& CIN, std::vector<float>& XP, std::vector<float>& YP, int32_t& NPTS,
-            float& FLAG);
+struct TrajectoryLaunch {
+    int32_t I = 1, J = 1, K = 1;
+    float SPEED = 0, OMEGA = 0, ANGLE = 0, DT = 0;
+    float T0 = 0, TD0 = 0, P0 = 0;
+};
+struct TrajectoryGrids {
+    int32_t NX = 0, NY = 0, NLEV = 0;
+    std::span<const float> U, V, W, ANG, T, TD, PLEV, ALAT, ALON;
+};
+struct TrajectoryPath {
+    float CAPE = 0, CIN = 0;
+    std::vector<float> XP, YP;
+    int32_t NPTS = 0;
+    float FLAG = 0;
+};
+void NRTRAJ(const TrajectoryLaunch& launch, const TrajectoryGrids& grids, TrajectoryPath& path);
 
 namespace nimbo {
 

@@ -33,6 +33,9 @@ namespace nimbo {
 
 namespace {
 
+// The motion of a point no system matched.
+constexpr float kUnmatched = -9999.0f;
+
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 // B's line segments by the grid cells they touch; the nearest crossing of
@@ -139,7 +142,7 @@ struct Matches {
     std::vector<float>& v;
     float speed_per_unit; // m/s per grid unit of displacement
 
-    void unmatched(float px, float py) { add(px, py, -9999.0f, -9999.0f); }
+    void unmatched(float px, float py) { add(px, py, kUnmatched, kUnmatched); }
     // Motion along the ray of direction `phi` (degrees) over d grid units.
     void matched(float px, float py, double phi, double d) {
         const double speed = d * speed_per_unit;
@@ -255,7 +258,7 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
         if (times) times->matching += seconds_since(t1);
     }
     if (times) times->points = static_cast<int64_t>(px.size());
-    const bool any = std::any_of(pu.begin(), pu.end(), [](float u) { return u != -9999.0f; });
+    const bool any = std::any_of(pu.begin(), pu.end(), [](float u) { return u != kUnmatched; });
     if (!any) return kSysmoNoResult;
 
     const auto t2 = clock::now();
@@ -359,7 +362,7 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
         float* out = grid.slot(slot);
         for (std::size_t p = 0; p < np; ++p) {
             float m = motion[p];
-            if (!(std::fabs(m) < 1e30f)) m = GMISS;
+            if (!(std::fabs(m) < kOperatorMissing)) m = GMISS;
             if (wind) m = (*wind)[p] < GMISS && m < GMISS ? (*wind)[p] - m : GMISS;
             out[p] = std::isfinite(m) ? m : GMISS;
         }

@@ -124,7 +124,9 @@ void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float*
     const std::size_t np = points(nx, ny);
     for (std::size_t k = 0; k < np; ++k) {
         const float w = mixr[k], p = pres[k];
-        out[k] = w > 1.0E30f || p > 1.0E30f ? GMISS : DEWPNT(w / 1000.0f, p);
+        out[k] = w > nimbo::kOperatorMissing || p > nimbo::kOperatorMissing
+                     ? GMISS
+                     : DEWPNT(w / 1000.0f, p);
     }
 }
 

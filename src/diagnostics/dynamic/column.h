@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
 
 namespace nimbo {
-
-// The diagnostics' test for a missing input: 1.0E25 or more in size, or
-// not a number (a huge negative value is no value either).
-inline bool is_absent(float x) {
-    return !(std::fabs(x) < 1.0E25f);
-}
 
 // Statuses of the level-list reader.
 inline constexpr int32_t kLevelListUnreadable = 1;

@@ -18,7 +18,7 @@ void corfidi_vector(const float* const winds[8], std::size_t np, float* u, float
         bool missing = false;
         for (int l = 0; l < 4; ++l) {
             const float wu = winds[2 * l][k], wv = winds[2 * l + 1][k];
-            missing = missing || wu > 1.0E25f || wv > 1.0E25f;
+            missing = missing || is_missing(wu) || is_missing(wv);
             su += wu;
             sv += wv;
         }

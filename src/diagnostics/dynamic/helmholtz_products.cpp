@@ -280,7 +280,7 @@ void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status) {
         status = code;
     };
     // One missing point would spread through every solution.
-    const auto missing = [](float x) { return !(std::fabs(x) < 1.0E25f); };
+    const auto missing = [](float x) { return is_absent(x); };
     CentreSpacing spacing;
     if (stack.nx < 4 || stack.ny < 4)
         refuse(kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL");

@@ -7,7 +7,6 @@
 #include "diagnostics/dynamic/column.h"
 #include "fields/getlvl.h"
 #include "fields/grdget.h"
-#include "fields/records.h"
 #include "fields/routes.h"
 
 namespace nimbo {
@@ -90,10 +89,8 @@ int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(8 * np);
     request_single_level(level);
-    DRVOPT = 1;
     int32_t status = 0;
-    field_routes().theta(block.data(), 1, nx, ny, level, hour, status);
-    DRVOPT = 1;
+    field_routes().theta(block.data(), 1, nx, ny, level, hour, kThetaPlain, status);
     return deliver(status, block.data(), out, np);
 }
 

@@ -21,7 +21,6 @@
 #include "diagnostics/dynamic/isentropic_height.h"
 #include "diagnostics/dynamic/isentropic_step.h"
 #include "diagnostics/dynamic/records.h"
-#include "fields/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -72,15 +71,6 @@ struct FetchOnly {
     ~FetchOnly() { nimbo::FCHFLG = 0; }
     FetchOnly(const FetchOnly&) = delete;
     FetchOnly& operator=(const FetchOnly&) = delete;
-};
-
-// Leaves field evaluation's variant word at 1 (plain potential
-// temperature) however the interpolation returns.
-struct PlainVariant {
-    PlainVariant() { nimbo::DRVOPT = 1; }
-    ~PlainVariant() { nimbo::DRVOPT = 1; }
-    PlainVariant(const PlainVariant&) = delete;
-    PlainVariant& operator=(const PlainVariant&) = delete;
 };
 
 // One level of the walk: its code, potential temperature, pressure, wind,
@@ -416,7 +406,6 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
     SPCBLK.IFHR = hour;
 
     refresh_level_list();
-    const PlainVariant variant;
     ColumnLevels column;
     if (!start_surface(theta, column, error)) return;
     const int32_t target = theta_of(theta);
@@ -451,7 +440,6 @@ int16_t nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32
     SPCBLK.IFHR = hour;
 
     refresh_level_list();
-    const PlainVariant variant;
     ColumnLevels column;
     if (!start_surface(theta, column, error)) return error;
     const int32_t target = theta_of(theta);

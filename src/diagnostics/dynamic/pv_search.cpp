@@ -122,7 +122,6 @@ void P2PV(int16_t nl, const float* p, const float* q, const std::array<const flo
                          speed1 = std::hypot(a[1][1], a[2][1]);
             value = (speed1 - speed0) / (static_cast<double>(a[0][1]) - a[0][0]);
         }
-        if (std::isfinite(value) && std::fabs(value) < 1.0E25)
-            out[point] = static_cast<float>(value);
+        if (!is_absent(static_cast<float>(value))) out[point] = static_cast<float>(value);
     }
 }

@@ -8,6 +8,6 @@ namespace nimbo {
 // The fetch-only switch: 1 while the isentropic interpolation tests which
 // levels of its column give a potential temperature; the equivalent
 // potential temperatures then fetch their ingredients and compute nothing.
-inline int16_t FCHFLG = 0;
+extern int16_t FCHFLG;
 
 } // namespace nimbo

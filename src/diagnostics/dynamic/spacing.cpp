@@ -5,6 +5,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
 #include "fields/routes.h"
 
 namespace nimbo {
@@ -62,7 +63,7 @@ bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out, std::vector<
     bool ok = sa == 0 && so == 0 && centre_spacing(lat.data(), lon.data(), nx, ny, out);
     if (!ok && sd == 0 && nx >= 2 && ny >= 2) {
         const float centre = d[static_cast<std::size_t>(grid_at(nx, nx / 2, ny / 2))];
-        ok = usable(centre) && centre < 1.0E25f;
+        ok = usable(centre) && !is_missing(centre);
         if (ok) out = {centre, centre};
     }
     if (dmap) {

@@ -144,7 +144,7 @@ struct DmTblk {
     // The missing value the last GRIB2 record was unpacked with (written
     // where its bit map is off), for readers that mark missing points their
     // own way.
-    float grib2_missing = -9999.0f;
+    float grib2_missing = kRmiss;
     // Why the last grid record read was refused as damaged ("ITS PACKING'S
     // REFERENCE VALUE IS NOT A NUMBER"), empty when it was not; and how
     // many points of the last unpacked grid held no number (read as

@@ -189,7 +189,7 @@ void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32
         e.vcoord = r.vcoord;
         DGTBLK.level_pair = r.levels;
         std::fill(grid.begin(), grid.end(), nimbo::GMISS);
-        DMTBLK.grib2_missing = -9999.0f;
+        DMTBLK.grib2_missing = nimbo::dm::kRmiss;
         DMTBLK.refused_grid.clear();
         DMTBLK.non_numbers = 0;
         int32_t found = 0;
@@ -199,7 +199,7 @@ void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32
         const float grib2 = DMTBLK.grib2_missing;
         if (iret == 0)
             for (float& v : grid)
-                if (v == -9999.0f || v == grib2) v = nimbo::GMISS;
+                if (v == nimbo::dm::kRmiss || v == grib2) v = nimbo::GMISS;
     }
     nimbo::trace((nimbo::ListLine("GETITGEMPK end ") << iret).str());
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/nav/records.h"
+#include "gempak/dm/tables.h"
 #include "gridfile/gridnav.h"
 
 namespace {
@@ -250,7 +251,7 @@ void GR_RBAN(std::span<const float> a, AnalysisBlock& out, int32_t& iret) {
                          ext((out.extended[2] - out.grid[2]) / out.deltay)};
     } else if (type == 2.0f) {
         out.deltan = word(a, 2);
-        out.deltax = out.deltay = -9999.0f;
+        out.deltax = out.deltay = nimbo::dm::kRmiss;
         for (int k = 0; k < 4; ++k) {
             const float v = std::round(word(a, 3 + k));
             out.extension[static_cast<std::size_t>(k)] =

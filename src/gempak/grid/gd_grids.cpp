@@ -85,7 +85,7 @@ bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level
 void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
              std::string& parm, int32_t& iret) {
     GridKeys h;
-    h.fill(-9999);
+    h.fill(nimbo::dm::kImiss);
     std::copy_n(iheadr.begin(), std::min(iheadr.size(), h.size()), h.begin());
     Grdtim t{};
     TG_FTOI({h[0], h[1]}, t, iret);

@@ -160,7 +160,7 @@ void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float T
                          float PLFC, float PEQL, float TLFC, float TEQL, float HLFC, float HEQL,
                          ProfSpan P, ProfSpan T, ProfSpan Z, int32_t N, float& CAPE, float& CIN,
                          float& MPL, EnergyParts parts) {
-    if (!(PLFC > 0) || PLFC > 1.0E30f) {
+    if (!(PLFC > 0) || PLFC > kOperatorMissing) {
         if (parts.cape || parts.mpl) CAPE = -1;
         if (parts.cin) CIN = 1;
         return;

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/grid/missing.h"
+
 namespace nimbo {
 
 inline constexpr float kSndMissing = -9999.0f;
@@ -28,7 +30,7 @@ struct SndProf {
 // A value the analysis can use: not the missing marker, not a NaN, not a
 // grid's missing value.
 inline bool snd_valid(float x) {
-    return x > -998.0f && x < 1.0E30f;
+    return x > -998.0f && x < kOperatorMissing;
 }
 
 using ProfSpan = std::span<const float>;

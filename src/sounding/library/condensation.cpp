@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/trace.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 
@@ -60,7 +61,7 @@ float depression_lcl_temperature(float t, float td) {
 }
 
 void depression_lcl(float P, float T, float TD, float& PL, float& TL) {
-    PL = TL = -9999.0f;
+    PL = TL = nimbo::kSndMissing;
     if (!(P > 0.0f)) return;
     const double tl = depression_lcl_temperature(T, TD);
     const double theta = (T + 273.15) * kept_dry_factor<0.28571428>(P);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/grid/missing.h"
+#include "sounding/analysis/sndprof.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"
@@ -42,7 +43,7 @@ double skewt_thetae(double t, float P, double f) {
 template <class Theta> bool newton(double thetae, double& t, Theta theta) {
     for (int step = 0; step < 100; ++step) {
         const double t1 = theta(t), t2 = theta(t + 1.0);
-        if (t1 >= 1E30 || t2 >= 1E30) return false;
+        if (t1 >= nimbo::kOperatorMissing || t2 >= nimbo::kOperatorMissing) return false;
         const double d = (thetae - t1) / (t2 - t1);
         t += d;
         if (std::fabs(d) < 0.01) return true;
@@ -54,7 +55,8 @@ float tmst_search(float thetae, float P, float Tg) {
     const double tg = Tg == 0.0f ? first_guess(thetae, P) : Tg;
     const double f = std::pow(1000.0 / P, 0.286);
     double t = tg - 273.15;
-    if (!newton(thetae, t, [&](double x) { return skewt_thetae(x, P, f); })) return -9999.0f;
+    if (!newton(thetae, t, [&](double x) { return skewt_thetae(x, P, f); }))
+        return nimbo::kSndMissing;
     return static_cast<float>(t + 273.15);
 }
 

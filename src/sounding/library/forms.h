@@ -86,14 +86,6 @@ inline double es_wobus(double t) {
     return es_wobus_of(t);
 }
 
-// Buck forms, T in kelvin, p in Pa, result in Pa (with their enhancement).
-inline double es_buck_water(double T, double p) {
-    return 611.21 * (1.0007 + 3.46E-8 * p) * std::exp(17.502 * (T - 273.15) / (T - 32.18));
-}
-inline double es_buck_ice(double T, double p) {
-    return 611.15 * (1.0003 + 4.18E-8 * p) * std::exp(22.452 * (T - 273.15) / (T - 0.6));
-}
-
 // Enhancement factors, P in hPa.
 inline double enhance_sonntag(double P) {
     return 1.0 + 5E-7 * P;

@@ -7,7 +7,6 @@
 #include "core/grid/missing.h"
 #include "core/text/textconv.h"
 #include "fields/constlevels_work.h"
-#include "fields/records.h"
 #include "kit/trace.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/grid_fields.h"
@@ -19,6 +18,8 @@
 using nimbo::C4;
 using nimbo::GMISS;
 using nimbo::is_missing;
+using nimbo::kThetaPlain;
+using nimbo::kThetaVirtual;
 using nimbo::ListLine;
 using namespace nimbo::thermo;
 
@@ -44,9 +45,7 @@ bool isentropic_value(const C4& level, float& value) {
 } // namespace
 
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-           int32_t& status) {
-    // Nested fetches reset the option word: read it once.
-    const int32_t option = nimbo::DRVOPT;
+           int32_t option, int32_t& status) {
     nimbo::trace((ListLine("****** theta start ") << nslot << option).str());
     status = 0;
     const std::size_t n = grid_points(nx, ny);
@@ -64,8 +63,9 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
             status = 99;
         return finish();
     }
-    if (option == 1 || option == 2) {
-        status = fetch_by_level_kind(option == 1 ? "THTA" : "THTV", grid, 1, nx, ny, level, hour);
+    if (option == kThetaPlain || option == kThetaVirtual) {
+        status = fetch_by_level_kind(option == kThetaPlain ? "THTA" : "THTV", grid, 1, nx, ny,
+                                     level, hour);
         if (status == 0 || built_level(level)) {
             if (status == 0 && out != grid) std::copy_n(grid, n, out);
             return finish();
@@ -73,18 +73,19 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
     }
     status = fetch_stored("TEMP", temp, nx, ny, level, hour, kNearSurface);
     if (status == 0) status = fetch_stored("PRES", pres, nx, ny, level, hour);
-    if (status == 0 && option == 2) status = fetch_field("DWPT", dwpt, nx, ny, level, hour);
+    if (status == 0 && option == kThetaVirtual)
+        status = fetch_field("DWPT", dwpt, nx, ny, level, hour);
     if (status != 0) return finish();
 
     for (std::size_t k = 0; k < n; ++k) {
         float t = temp[k];
         const float p = pres[k];
-        if (is_missing(t) || is_missing(p) || (option == 2 && is_missing(dwpt[k]))) {
+        if (is_missing(t) || is_missing(p) || (option == kThetaVirtual && is_missing(dwpt[k]))) {
             out[k] = GMISS;
             continue;
         }
         // The virtual temperature of the Celsius temperature, in kelvin.
-        if (option == 2) t = TVRK(t - 273.15f, dwpt[k], p);
+        if (option == kThetaVirtual) t = TVRK(t - 273.15f, dwpt[k], p);
         out[k] = THETAK(t, p);
     }
     finish();

@@ -14,15 +14,16 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
+#include "fields/routes.h"
 
-// Potential temperature (K) at the level: DRVOPT 1 plain ("THTA"), 2
-// virtual ("THTV", from the dew point); a stored THTA or THTV is taken as it
-// is. An isentropic level ("I310") gives its own value, a code with other
-// than digits status 99. The result goes into grid `nslot` of the block;
-// grids 1 to 3, and behind grid 3 what a dew-point fetch needs (eight grids
-// in all), are work space.
+// Potential temperature (K) at the level: `option` nimbo::kThetaPlain or
+// nimbo::kThetaVirtual (fields/routes.h); a stored THTA or THTV is taken as it is (any other option
+// computes it at once). An isentropic level ("I310") gives its own value, a
+// code with other than digits status 99. The result goes into grid `nslot`
+// of the block; grids 1 to 3, and behind grid 3 what a dew-point fetch needs
+// (eight grids in all), are work space.
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-           int32_t& status);
+           int32_t option, int32_t& status);
 
 // Virtual temperature (K) of air with temperature T and dew point TD
 // (each below 120 Celsius, else kelvin) at P (hPa); TD = T gives saturated

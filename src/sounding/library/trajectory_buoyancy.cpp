@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/grid/missing.h"
+
 namespace {
 
 constexpr double kZero = 273.155;
@@ -15,8 +17,9 @@ struct Point {
 };
 
 bool level_missing(float t, float td, float p) {
-    return !(t >= -200.0f && t < 1.0E30f) || !(td >= -200.0f && td < 1.0E30f) ||
-           !(p >= -1.0f && p < 1.0E30f);
+    return !(t >= -200.0f && t < nimbo::kOperatorMissing) ||
+           !(td >= -200.0f && td < nimbo::kOperatorMissing) ||
+           !(p >= -1.0f && p < nimbo::kOperatorMissing);
 }
 
 double magnus_hpa(double t) {
@@ -145,6 +148,7 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
             zel = static_cast<float>(h);
         }
     }
-    if (cape > 5.0 && TTOP > -9900.0f && std::lround(pel) == -9999) zel = static_cast<float>(h);
+    if (cape > 5.0 && TTOP > -9900.0f && std::lround(pel) == std::lround(kMissing))
+        zel = static_cast<float>(h);
     store();
 }

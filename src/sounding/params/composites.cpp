@@ -194,7 +194,7 @@ float SIGTORN_TEST(float storm_dir, float storm_spd) {
         const float he = height_of(mu[kPclElPres]);
         const float start = mu[kPclStartPres];
         nimbo::SNDDBG = false;
-        if (SNDBLK.lplvals.flag == -9999) return kMissing;
+        if (SNDBLK.lplvals.flag == nimbo::kNoParcel) return kMissing;
         // From 500 m below the parcel's start (the surface at most) to 6000 m
         // above that.
         float pb = I_PRES(I_HGHT(start, 0) - 500.0f);

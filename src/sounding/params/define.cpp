@@ -150,13 +150,13 @@ void define(int16_t code, float& arg, nimbo::LplVals& l) {
 void DEFINE_PARCEL(int16_t code, float& arg) {
     qx_trace("define_parcel", "start ", code, arg);
     nimbo::LplVals& l = SNDBLK.lplvals;
-    l.flag = -9999;
+    l.flag = nimbo::kNoParcel;
     l.pres = l.temp = l.dwpt = kMissing;
     if (level_count() > 0) {
         const bool columns =
             column_present(kPres) && column_present(kTemp) && column_present(kDwpt);
         if (columns) define(code, arg, l);
-        l.flag = columns ? code : static_cast<int16_t>(-9999);
+        l.flag = columns ? code : nimbo::kNoParcel;
         l.argument = arg;
     }
     write_parcel_trace(l);

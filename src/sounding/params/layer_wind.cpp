@@ -105,7 +105,7 @@ float nimbo::snd::bulk_rich(const Profile& profile, const PclRec& record, float&
     float brn = kMissing;
     shear = kMissing;
     const int16_t flag = SNDBLK.lplvals.flag;
-    if (flag != -9999) {
+    if (flag != nimbo::kNoParcel) {
         // The shallow and the deep layer from their common base.
         const float psfc = profile.psfc();
         float base, top;

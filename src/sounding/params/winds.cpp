@@ -40,7 +40,7 @@ void layer_mean_wind(std::string_view name, float& bottom, float& top, float& u,
     qx_trace(name, "start ", bottom, top);
     u = v = dir = spd = kMissing;
     nimbo::LplVals& lpl = SNDBLK.lplvals;
-    if (lpl.flag != -9999) {
+    if (lpl.flag != nimbo::kNoParcel) {
         if (bottom == -1.0f || top == -1.0f) {
             float b = -1, t = -1;
             PARCEL(b, t, lpl.pres, lpl.temp, lpl.dwpt, SNDBLK.pclrec);

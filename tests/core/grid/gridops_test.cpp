@@ -59,6 +59,8 @@ PairOp mgntd() {
     return [](const float* u, const float* v, float* s) { GMGNTD(u, v, s, 3, 1, 2, 2, 1, 1); };
 }
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 TEST_F(GridOpsTest, PointwiseFamilyKeepsEachMembersMissingMarker) {
     const std::vector<PointCase> cases = {
         {"GMULTC negates", multc(-1), 5, 0, -5},
@@ -83,6 +85,12 @@ TEST_F(GridOpsTest, PointwiseFamilyKeepsEachMembersMissingMarker) {
         {"GPOWER root", power(0.5f), 4, 0, 2},
         {"GMGNTD speed", mgntd(), 3, 4, 5},
         {"GMGNTD missing component", mgntd(), 3, 2.0E25f, 1.0E30f},
+        // A value that is no number is missing as well.
+        {"GMULTC NaN", multc(-1), kNaN, 0, 9.9E31f},
+        {"GADDC NaN", addc(1), kNaN, 0, 1.0E30f},
+        {"GSUMDF NaN second", sumdf(0), 5, kNaN, 1.0E30f},
+        {"GMLTDV NaN first", mltdv(1), kNaN, 1, 1.0E30f},
+        {"GMGNTD NaN component", mgntd(), 3, kNaN, 1.0E30f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -3,6 +3,7 @@
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
 #include "kit/runlog.h"
+#include "kit/trace.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -41,6 +42,18 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
         EXPECT_FLOAT_EQ(amean, c.amean);
         EXPECT_FLOAT_EQ(astd, c.astd);
     }
+}
+
+// PRTCHK, which no routine calls, looks at the values and changes nothing;
+// with the trace switch on it logs its start and end.
+TEST_F(GridStatsTest, PrtchkOnlyLooks) {
+    const Grid values{0.0f, 1.0E-30f, 2.0f, 0.0f};
+    Grid copy = values;
+    nimbo::TRCFLG = true;
+    PRTCHK(copy.data(), static_cast<int32_t>(copy.size()));
+    EXPECT_EQ(copy, values);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("prtchk start"));
+    EXPECT_TRUE(nimbo::runlog::captured_contains("prtchk end"));
 }
 
 TEST_F(GridStatsTest, MaxMinKeepsMissingPoints) {

@@ -164,3 +164,19 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     for (float g : grid)
         EXPECT_EQ(g, -9999.0f);
 }
+
+// The five-point filter of a window, which no command reaches: a spike
+// spreads to its four neighbours (clamped to the window at its edge), the
+// points outside the window keep their values.
+TEST_F(Smoothing, SmoothFivePointWindow) {
+    const int nx = 6, ny = 5;
+    Grid a(nx * ny, 1.0f), b(nx * ny, 0.0f);
+    a[(3 - 1) * nx + (3 - 1)] = 13; // (3,3)
+    SMOOTH(a.data(), b.data(), nx, ny, 2, 4, 2, 4, 0.25f);
+    EXPECT_FLOAT_EQ(at(a, nx, 3, 3), (13 + 0.25f * 4) / 2);
+    EXPECT_FLOAT_EQ(at(a, nx, 2, 3), (1 + 0.25f * (1 + 13 + 1 + 1)) / 2);
+    EXPECT_FLOAT_EQ(at(a, nx, 2, 2), 1.0f); // neighbours clamped: the window's corner
+    EXPECT_FLOAT_EQ(at(a, nx, 4, 4), 1.0f);
+    EXPECT_FLOAT_EQ(at(a, nx, 5, 3), 1.0f); // outside the window
+    EXPECT_FLOAT_EQ(at(b, nx, 3, 3), at(a, nx, 3, 3));
+}

@@ -78,10 +78,10 @@ struct Columns {
         const std::size_t p = std::size_t((k - 1) * ny + j - 1) * nx + std::size_t(i - 1);
         const float a = ang[p] * 3.14159265f / 180.0f;
         const float speed = u[p] * std::cos(a) + v[p] * std::sin(a);
-        Path r;
-        NRTRAJ(i, j, k, speed, w[p], ang[p], 1800.0f, nx, ny, nlev, u, v, w, ang, t, td, t[p],
-               td[p], plev[std::size_t(k - 1)], plev, alat, alon, r.cape, r.cin, r.x, r.y, r.n,
-               r.flag);
+        TrajectoryPath path;
+        NRTRAJ({i, j, k, speed, w[p], ang[p], 1800.0f, t[p], td[p], plev[std::size_t(k - 1)]},
+               {nx, ny, nlev, u, v, w, ang, t, td, plev, alat, alon}, path);
+        Path r{path.CAPE, path.CIN, path.FLAG, path.NPTS, path.XP, path.YP};
         EXPECT_EQ(r.x.size(), std::size_t(r.n));
         EXPECT_EQ(r.y.size(), std::size_t(r.n));
         if (r.n > 0) {

@@ -21,6 +21,7 @@
 #include "fields/grdget.h"
 #include "fields/routes.h"
 #include "kit/runlog.h"
+#include "sounding/analysis/sounding_parms.h"
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/library/humidity.h"
 #include "sounding/records.h"
@@ -298,10 +299,29 @@ TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
         EXPECT_GT(plcl[static_cast<std::size_t>(k)], 850.0f) << k;
         EXPECT_LT(plcl[static_cast<std::size_t>(k)], atm::kSurfacePressure) << k;
     }
-    // The lifted index at the level after "LFTDX".
-    dispatch("LFTDX700", status);
+    // The lifted index at the level after "LFTDX", for that request alone:
+    // a sounding analysed afterwards (a view's, the next line's) lifts its
+    // parcel to 500 hPa again.
+    SndProf profile;
+    profile.resize(6);
+    profile.pres = {1000, 850, 700, 500, 300, 200};
+    profile.temp = {25, 15, 6, -10, -40, -55};
+    profile.dwpt = {20, 10, 0, -25, -50, -65};
+    const auto lifted_index = [&] {
+        SndSlots s{};
+        s.fill(kSndMissing);
+        s[kPLPL] = 1000, s[kTLPL] = 25, s[kDLPL] = 20;
+        std::array<float, 1> bounds{};
+        SOUNDINGPARMS(31, profile.pres, profile.temp, profile.dwpt, profile.drct, profile.sped,
+                      profile.hght, profile.n, s, bounds);
+        return s[kLFTDX];
+    };
+    const float li500 = lifted_index();
+    const Grid at700 = dispatch("LFTDX700", status), at500 = dispatch("LFTDX500", status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(LIXLVL.view(), "700");
+    EXPECT_NE(at700, at500);
+    dispatch("LFTDX700", status);
+    EXPECT_EQ(lifted_index(), li500);
     // The bulk Richardson numbers preset their shear layer.
     for (const auto& [name, top] : {std::pair{"BRCH", 6000}, std::pair{"DBRCH", 9000}}) {
         const Grid brch = dispatch(name, status);

@@ -39,7 +39,7 @@ class ColumnTest : public NimboTest {
                 status = 301;
         };
         r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level,
-                         int16_t hour, int32_t& status) {
+                         int16_t hour, int32_t, int32_t& status) {
             status =
                 copy_out("THTA", level, hour, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
         };

@@ -1,6 +1,8 @@
 // Corfidi vectors from the winds of four pressure levels of a small file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -84,17 +86,20 @@ TEST_F(CorfidiTest, EqualWindsGiveZeroAndAMissingWindIsReported) {
 }
 
 TEST(CorfidiVector, MissingWindAtAnyLevelIsMissing) {
-    // Two points; the second has no 500 hPa v.
-    const Grid u850{10, 10}, v850{0, 0}, u700{12, 12}, v700{2, 2}, u500{14, 14}, v500{4, GMISS},
-        u300{20, 20}, v300{6, 6};
+    // Three points; the second has no 500 hPa v, the third's 300 hPa u is
+    // no number (a damaged field), which is as missing.
+    const Grid u850{10, 10, 10}, v850{0, 0, 0}, u700{12, 12, 12}, v700{2, 2, 2}, u500{14, 14, 14},
+        v500{4, GMISS, 4}, u300{20, 20, std::nanf("")}, v300{6, 6, 6};
     const float* const winds[8] = {u850.data(), v850.data(), u700.data(), v700.data(),
                                    u500.data(), v500.data(), u300.data(), v300.data()};
-    Grid u(2), v(2);
-    corfidi_vector(winds, 2, u.data(), v.data());
+    Grid u(3), v(3);
+    corfidi_vector(winds, 3, u.data(), v.data());
     EXPECT_FLOAT_EQ(u[0], 4.0f);
     EXPECT_FLOAT_EQ(v[0], 3.0f);
     EXPECT_EQ(u[1], GMISS);
     EXPECT_EQ(v[1], GMISS);
+    EXPECT_EQ(u[2], GMISS);
+    EXPECT_EQ(v[2], GMISS);
 }
 
 TEST_F(CorfidiTest, NoRoomOnTheStack) {

@@ -105,7 +105,6 @@ template <class Base> struct IsentropicFixture : Base {
         EXPECT_EQ(Grid(w, w + np), pres);
         EXPECT_EQ(Grid(w + np, w + 2 * np), u);
         EXPECT_EQ(Grid(w + 2 * np, w + 3 * np), v);
-        EXPECT_EQ(DRVOPT, 1);
         EXPECT_EQ(FCHFLG, 0);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
     }
