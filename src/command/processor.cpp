@@ -196,6 +196,7 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
                bool macro_open, int32_t& status) {
     GroupList& g = group_list();
     CLRCMD(g.words, g.delims, kGroupSlots);
+    LINE_GROUPS = overlay_groups(line.words, line.delims);
     const int32_t n = last_word(line);
     int32_t group_end = n;
     for (int32_t k = n; k >= 1; --k) {

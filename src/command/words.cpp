@@ -279,3 +279,13 @@ void COMPRESSSTRING(C555& line, std::span<const C10> words, std::span<const char
     }
     length = static_cast<int32_t>(pos) + 1;
 }
+
+int32_t nimbo::overlay_groups(std::span<const C10> words, std::span<const char> delims) {
+    std::size_t last = std::min(words.size(), delims.size());
+    while (last > 0 && words[last - 1].blank())
+        --last;
+    int32_t groups = 1;
+    for (std::size_t k = 0; k + 1 < last; ++k)
+        groups += delims[k] == '&';
+    return groups;
+}

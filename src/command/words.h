@@ -62,6 +62,10 @@ std::string too_many_words(int32_t count);
 // end left out): "TOO LONG - AT MOST 555 CHARACTERS; IT HAS n".
 std::string too_many_characters(std::string_view line);
 
+// The overlay groups of a line's words: one, and one more for each "&"
+// between two of its words.
+int32_t overlay_groups(std::span<const C10> words, std::span<const char> delims);
+
 } // namespace nimbo
 
 // Cuts the line into words and delimiters (50 slots). The count is one

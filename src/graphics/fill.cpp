@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "core/state/panels.h"
 #include "graphics/raster.h"
 #include "graphics/records.h"
+#include "kit/kept_fill.h"
 #include "kit/surface.h"
 
 namespace {
@@ -126,6 +128,12 @@ void HFILL(std::span<const int32_t> ix, std::span<const int32_t> iy) {
 void nimbo::clear_label_box(const PixelBox& box) {
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     if (PAGUNT == 1 || !(W > 0) || !(H > 0)) return;
+    // Over a fill, the band under each pixel.
+    const auto H1 = static_cast<int32_t>(H) - 1;
+    if (clear_to_fill(static_cast<int32_t>(std::lround(box.x0)), H1 - std::lround(box.y1),
+                      static_cast<int32_t>(std::lround(box.x1)), H1 - std::lround(box.y0),
+                      CLRSTA.background_rgb))
+        return;
     const float x0 = box.x0 / W, x1 = box.x1 / W, y0 = box.y0 / H, y1 = box.y1 / H;
     const std::array<float, 4> x{x0, x1, x1, x0}, y{y0, y0, y1, y1};
     const int32_t colour = InfoGrScreen(35);

@@ -16,9 +16,10 @@ void HFILL(std::span<const int32_t> ix, std::span<const int32_t> iy);
 
 namespace nimbo {
 // Clears a label's box (pixels of the panel, y up) to the picture's
-// background, so that nothing drawn before it (map outlines, another
-// field's lines or fill) crosses the label written there. Not while a page
-// is recorded: a page holds strokes only, and its replay must show what
-// was drawn.
+// background, or over a fill to the band under each pixel (a label then
+// stands on its field's colours), so that nothing drawn before it (map
+// outlines, another field's lines) crosses the label written there. Not
+// while a page is recorded: a page holds strokes only, and its replay must
+// show what was drawn.
 void clear_label_box(const PixelBox& box);
 } // namespace nimbo

@@ -395,8 +395,7 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 
 PixelBox label_area() {
     constexpr int32_t kTitleRows = 3; // the default title lines of a group
-    const std::string_view line = CMDLINE.view();
-    const auto groups = 1 + static_cast<int32_t>(std::count(line.begin(), line.end(), '&'));
+    const int32_t groups = std::max(1, LINE_GROUPS);
     const PnlBlk& p = PNLBLK;
     const auto W = static_cast<float>(p.width), H = static_cast<float>(p.height);
     // The text rows count down from the top of the rows that fit; the

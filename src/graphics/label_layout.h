@@ -4,8 +4,10 @@
 // picture and a window lay the labels out alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace nimbo {
@@ -39,6 +41,53 @@ bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
 // when only one point of it is unless `a_point_counts`.
 bool segment_part_in_box(const double a[2], const double b[2], const double lo[2],
                          const double hi[2], bool a_point_counts, double& t0, double& t1);
+
+// The part [t0, t1] of the segment from (ax, ay) to (bx, by) inside a box
+// (members x0, y0, x1, y1); false when no more than a point of it is.
+template <class Box>
+bool segment_part_inside(double ax, double ay, double bx, double by, const Box& box, double& t0,
+                         double& t1) {
+    const double a[2] = {ax, ay}, b[2] = {bx, by};
+    const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    return segment_part_in_box(a, b, lo, hi, false, t0, t1);
+}
+
+// The parts [u, v] of that segment outside every box, in order: the whole
+// segment, [0, 1], where it meets none.
+template <class Box>
+void segment_parts_outside(double ax, double ay, double bx, double by, std::span<const Box> boxes,
+                           std::vector<std::pair<double, double>>& keep) {
+    keep.assign(1, {0.0, 1.0});
+    std::vector<std::pair<double, double>> rest;
+    for (const Box& g : boxes) {
+        double t0 = 0, t1 = 1;
+        if (!segment_part_inside(ax, ay, bx, by, g, t0, t1)) continue;
+        rest.clear();
+        for (const auto& [u, v] : keep) {
+            if (t0 > u) rest.emplace_back(u, std::min(v, t0));
+            if (t1 < v) rest.emplace_back(std::max(u, t1), v);
+        }
+        keep.clear();
+        for (const auto& r : rest)
+            if (r.second > r.first) keep.push_back(r);
+    }
+}
+
+// Draws the segment from (ax, ay) to (bx, by) but what lies inside the
+// boxes: pen(t, move) moves (move true) or draws to the point at t, 0 at
+// the first end and 1 at the second. at tells whether the pen stands at the
+// first end; the result, whether it ends at the second. keep is room for
+// the parts.
+template <class Box, class Pen>
+bool draw_outside_boxes(double ax, double ay, double bx, double by, std::span<const Box> boxes,
+                        bool at, std::vector<std::pair<double, double>>& keep, Pen&& pen) {
+    segment_parts_outside(ax, ay, bx, by, boxes, keep);
+    for (const auto& [u, v] : keep) {
+        if (u > 0 || !at) pen(u, true);
+        pen(v, false);
+    }
+    return !keep.empty() && keep.back().second >= 1.0;
+}
 
 // A segment of a line as an index gives it: its line's number, the field
 // (plot) it belongs to, and the distances along its line of its ends.
@@ -157,7 +206,7 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 
 // The part of the picture (pixels, y up) that labels may take: the plot
 // area but the rows at its top that the title lines of every group of the
-// command line take (three lines a group from the second text row, and a
+// line being run take (three lines a group from the second text row, and a
 // gap), since each group's title, written after it, clears its rows, and
 // the colour bar's rows at its bottom.
 PixelBox label_area();

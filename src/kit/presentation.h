@@ -13,7 +13,8 @@
 // band everything upward, nothing is drawn below the first level; a cell
 // with a missing corner (IPgOptions) stays unfilled. Gradient
 // fills and lines take their colour linearly over the IPgUnitsZ range from
-// data set 1's colour to data set 2's.
+// data set 1's colour to data set 2's. What a fill leaves in each pixel is
+// kept with the picture (kit/kept_fill.h).
 #pragma once
 
 #include <cstdint>
@@ -22,45 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/pg_state.h"
+
 namespace nimbo {
 
-// Plot options of IPgNewPlot's fourth argument.
-inline constexpr int32_t kPgLines = 0, kPgFill = 8, kPgGradient = 16;
-// Fill style of a data set drawn solid; any other style is hatched.
-inline constexpr int32_t kPgSolid = 4;
-
-// The style of one data set: line type (lines) or fill style (fills),
-// hatch density 1 to 5 and angle 1 to 4 (horizontal, rising, vertical,
-// falling), and two colours (RGB).
-struct PgSet {
-    int32_t style = 0, density = 1, angle = 1, colour = 0, colour2 = 0;
-};
-
-// A line through points in fractions of the graphics area; a closed one
-// runs on from its last point to its first.
-struct PgLine {
-    std::vector<float> x, y;
-    bool closed = false;
-};
-
-struct PgState {
-    int32_t type = 0, sets = 0, values = 0, option = kPgLines;
-    float frame[4] = {0, 0, 1, 1};
-    std::vector<PgSet> set;
-    bool use_missing = false;
-    float missing = 0;
-    float z_low = 0, z_high = 1;
-    int32_t value = 0; // IPgSetValue: kept, not used by the drawing
-    // Grid position (i, j) stands at (x0 + i dx, y0 + j dy) of the area.
-    float x0 = 0, y0 = 0, dx = 0, dy = 0;
-    bool placed = false;
-    bool key_edge = false; // pg_key_edge
-    // pg_band_edges: the lines of each level of the next IPgConFill2.
-    std::vector<std::vector<PgLine>> edges;
-};
-
-// The state of the presentation graphics (tests).
-const PgState& pg_state();
 // Where grid positions stand (see above). Until set, the grid is spread
 // over the frame: its first point at the lower left, its last at the upper
 // right corner.

@@ -155,16 +155,56 @@ struct FrameLabel {
     int32_t kind = 1;
 };
 
+// The pen of the outlines: they break a little way off the degree labels'
+// boxes (MAP_LABEL_BOXES), so that no coastline or border crosses or
+// touches a label.
+struct GappedPen {
+    float x = 0, y = 0; // the last point given (plot fractions)
+    bool at = true;     // the pen stands there
+    std::vector<PixelBox> gaps;
+    std::vector<std::pair<double, double>> keep;
+
+    // The gaps about the labels' boxes of the map being drawn.
+    void open_gaps() {
+        constexpr float kClearance = 2; // pixels
+        gaps.clear();
+        for (const PixelBox& b : MAP_LABEL_BOXES)
+            gaps.push_back(b.grown(kClearance));
+    }
+};
+GappedPen& gapped_pen() {
+    static GappedPen p;
+    return p;
+}
+void outline_pen(float x, float y, int32_t pen) {
+    GappedPen& g = gapped_pen();
+    const float ax = g.x, ay = g.y;
+    g.x = x;
+    g.y = y;
+    const std::span<const PixelBox> boxes = g.gaps;
+    if (pen != 2 || boxes.empty()) {
+        g.at = true;
+        return PLOTMP(x, y, pen);
+    }
+    const double W = std::max(PNLBLK.width, 1), H = std::max(PNLBLK.height, 1);
+    g.at = draw_outside_boxes(ax * W, ay * H, x * W, y * H, boxes, g.at, g.keep,
+                              [&](double t, bool move) {
+                                  const auto f = static_cast<float>(t);
+                                  PLOTMP(std::lerp(ax, x, f), std::lerp(ay, y, f), move ? 3 : 2);
+                              });
+}
+
 // The outlines, then the degree labels in the map's own colour, solid and
 // thin: dark, and drawn again with the outlines over a fill.
 void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, int32_t map_type,
                    std::span<const FrameLabel> labels) {
     MODBLK.recording_state = 1;
+    gapped_pen().open_gaps();
     OutlineLines lines(
         plan.thinning,
         [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,
                 std::span<float> y) { view.plot(lat, lon, x, y); },
-        PLOTMP);
+        outline_pen);
     for (const OutlineFile& f : outline_files()) {
         select_pen(f, map_rgb, map_type);
         runlog::line("QCNMP1: MAPFILE " + f.name);
@@ -411,7 +451,13 @@ void QCNMP1() {
     ClrSta& c = CLRSTA;
     const int32_t map_rgb = c.map_rgb, map_type = c.map_type;
     MAP_LABEL_BOXES.clear();
-    if (p.IXWST != 0 || p.IXEST != 0 || p.IYSTH != 0 || p.IYNTH != 0) draw_map();
+    if (p.IXWST != 0 || p.IXEST != 0 || p.IYSTH != 0 || p.IYNTH != 0) {
+        // The map starts on a clear window: text written on its rows before
+        // (a notice of the opening) is no part of the map kept for every
+        // picture.
+        CLRSCRN();
+        draw_map();
+    }
 
     ModBlk& m = MODBLK;
     if (m.capture_plan || m.capture_xsect || m.capture_tsect) {

@@ -64,15 +64,29 @@ std::string nimbo::degree_label(float value, bool longitude) {
 }
 
 nimbo::DegreeExtent nimbo::degree_label_extent(const std::string& text, float size) {
+    // The strokes' own reach, walked as PLDGMP draws them: a letter is
+    // wider than a digit.
     size = std::max(size, 0.005f);
-    const float column = 0.15f * size, row = 1.1f * column;
     const bool lettered = text != "0" && text != "180";
-    const auto n = static_cast<float>(text.size());
-    const float left = 0.5f * n * size;
-    const float right = n > 0 ? -left + (n - 1) * size + 4 * column +
-                                    (lettered && n >= 2 ? 0.5f * 0.3f * column : 0)
-                              : 0;
-    return {left, right, row, 7 * row};
+    const float column = 0.15f * size, row = 1.1f * column;
+    const float start = -static_cast<float>(text.size()) * 0.5f * size;
+    float x0 = start, lo = 0, hi = 0;
+    int32_t bottom = 10, top = -1;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        for (const signed char s : glyph(text[k])) {
+            const int32_t m = s < 0 ? -s : s;
+            const float x = x0 + static_cast<float>(m / 10) * column;
+            lo = top < 0 ? x : std::min(lo, x);
+            hi = top < 0 ? x : std::max(hi, x);
+            bottom = std::min(bottom, m % 10);
+            top = std::max(top, m % 10);
+        }
+        x0 += size;
+        if (lettered && k + 2 == text.size()) x0 += 0.5f * 0.3f * column;
+    }
+    if (top < 0) return {};
+    // Rows from one below the point given.
+    return {-lo, hi, static_cast<float>(1 - bottom) * row, static_cast<float>(top - 1) * row};
 }
 
 void PLDGMP(float x, float y, float value, float size, int32_t kind, int32_t mode) {

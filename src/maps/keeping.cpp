@@ -16,6 +16,7 @@
 #include "graphics/records.h"
 #include "graphics/strokes.h"
 #include "kit/image.h"
+#include "kit/kept_fill.h"
 #include "kit/kit.h"
 #include "kit/paths.h"
 #include "kit/presentation.h"
@@ -60,8 +61,10 @@ void replay(int32_t mode, int32_t colour, int32_t line_type) {
 
 void DUMPMP() {
     trace("DUMPMP start");
-    // A new picture: no lines or labels yet but the map's own, no key.
+    // A new picture: no lines or labels yet but the map's own, no key and
+    // no fill.
     forget_colour_key();
+    forget_kept_fill();
     LABEL_BOARD.clear();
     for (const PixelBox& b : MAP_LABEL_BOXES)
         LABEL_BOARD.add_box(b);

@@ -195,6 +195,7 @@ AnimationBuild::Step AnimationBuild::member_step(FrameEnd& end) {
 // fails ends the line.
 AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
     CLRCMD(group_words, group_delims, kGroupSlots);
+    LINE_GROUPS = overlay_groups(l.words, l.delims);
     int32_t last = kLineWords;
     while (last > 0 && l.words[last - 1].blank())
         --last;

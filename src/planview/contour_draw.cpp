@@ -27,14 +27,15 @@ struct Point {
     double x = 0, y = 0;
 };
 
-// Running sums over the last points of a path (a ring of at most 101).
+// Running sums over the last points of a path (at most 101, in a ring of
+// 128).
 class Window {
   public:
     explicit Window(int32_t size) : size_(size) {}
     int32_t count() const { return count_; }
     bool full() const { return count_ == size_; }
     void add(Point p) {
-        ring_[static_cast<std::size_t>((head_ + count_) % kRing)] = p;
+        ring_[static_cast<std::size_t>((head_ + count_) & kMask)] = p;
         ++count_;
         sx_ += p.x;
         sy_ += p.y;
@@ -43,18 +44,18 @@ class Window {
         const Point& p = ring_[static_cast<std::size_t>(head_)];
         sx_ -= p.x;
         sy_ -= p.y;
-        head_ = (head_ + 1) % kRing;
+        head_ = (head_ + 1) & kMask;
         --count_;
     }
-    Point newest() const { return ring_[static_cast<std::size_t>((head_ + count_ - 1) % kRing)]; }
+    Point newest() const { return ring_[static_cast<std::size_t>((head_ + count_ - 1) & kMask)]; }
     Point mean() const {
         if (count_ == 1) return newest();
         return {sx_ / count_, sy_ / count_};
     }
 
   private:
-    static constexpr int32_t kRing = 101;
-    std::array<Point, kRing> ring_{};
+    static constexpr int32_t kMask = 127;
+    std::array<Point, kMask + 1> ring_;
     int32_t size_, head_ = 0, count_ = 0;
     double sx_ = 0, sy_ = 0;
 };
@@ -125,27 +126,21 @@ void write_contour_label(double x, double y, const ContourLevel& level, const Co
 
 namespace {
 
-// The part [t0, t1] of the segment a-b inside the box; false when none.
-bool inside_part(PlotPoint a, PlotPoint b, const PlotBox& g, double& t0, double& t1) {
-    const double p[2] = {a.x, a.y}, q[2] = {b.x, b.y};
-    const double lo[2] = {g.x0, g.y0}, hi[2] = {g.x1, g.y1};
-    return segment_part_in_box(p, q, lo, hi, false, t0, t1);
-}
-
-// The path: each segment cut into max(K, its length / 0.1) equal steps.
-std::vector<Point> path_of(const std::vector<float>& x, const std::vector<float>& y, int32_t K) {
-    std::vector<Point> path;
-    path.push_back({x[0], y[0]});
+// Walks the path: each segment cut into max(K, its length / 0.1) equal
+// steps; at(p) is called with every point, the ends of the segments among
+// them.
+template <class At>
+void walk_path(const std::vector<float>& x, const std::vector<float>& y, int32_t K, At at) {
+    at(Point{x[0], y[0]});
     for (std::size_t k = 0; k + 1 < x.size(); ++k) {
         const double dx = static_cast<double>(x[k + 1]) - x[k];
         const double dy = static_cast<double>(y[k + 1]) - y[k];
         const int32_t steps =
             std::max(K, static_cast<int32_t>((std::fabs(dx) + std::fabs(dy)) / 0.1 + 0.5));
         for (int32_t j = 1; j < steps; ++j)
-            path.push_back({x[k] + dx * j / steps, y[k] + dy * j / steps});
-        path.push_back({x[k + 1], y[k + 1]});
+            at(Point{x[k] + dx * j / steps, y[k] + dy * j / steps});
+        at(Point{x[k + 1], y[k + 1]});
     }
-    return path;
 }
 
 } // namespace
@@ -173,21 +168,27 @@ std::vector<PlotPoint> smoothed_contour_line(const ContourLine& line, int32_t nx
 
     const int32_t sm = style.sm;
     const int32_t w = 2 * sm + 1;
-    const std::vector<Point> path = path_of(x, y, n >= 6 ? 2 : sm);
+    const int32_t K = n >= 6 ? 2 : sm;
+    out.reserve(n * static_cast<std::size_t>(K) + static_cast<std::size_t>(w));
     const auto put = [&out](Point p) { out.push_back({p.x, p.y}); };
     Window win(w);
 
     if (!closed) {
-        put(path[0]);
-        win.add(path[0]);
-        for (std::size_t j = 1; j < path.size(); ++j) {
-            // While the window fills every mean is drawn but the one that
-            // fills it; then each new point replaces the oldest.
+        // While the window fills every mean is drawn but the one that
+        // fills it; then each new point replaces the oldest.
+        bool first = true;
+        walk_path(x, y, K, [&](Point p) {
+            if (first) {
+                first = false;
+                put(p);
+                win.add(p);
+                return;
+            }
             const bool was_full = win.full();
             if (was_full) win.drop_oldest();
-            win.add(path[j]);
+            win.add(p);
             if (was_full || !win.full()) put(win.mean());
-        }
+        });
         while (win.count() > 1) {
             win.drop_oldest();
             put(win.mean());
@@ -195,18 +196,23 @@ std::vector<PlotPoint> smoothed_contour_line(const ContourLine& line, int32_t nx
         return out;
     }
 
-    for (const Point& p : path) {
+    // The path's first points, which the ring goes round again over.
+    std::vector<Point> start;
+    start.reserve(static_cast<std::size_t>(w) + 1);
+    Point last;
+    walk_path(x, y, K, [&](Point p) {
+        if (start.size() <= static_cast<std::size_t>(w)) start.push_back(p);
+        last = p;
         if (win.full()) win.drop_oldest();
         win.add(p);
         if (win.full()) put(win.mean());
-    }
+    });
     if (out.empty()) return out;
     // Round once more over the first segments, so that the ring closes.
-    const Point last = path.back();
-    for (std::size_t j = 1, more = 0; more < static_cast<std::size_t>(w) && j < path.size();
+    for (std::size_t j = 1, more = 0; more < static_cast<std::size_t>(w) && j < start.size();
          ++j, ++more) {
         win.drop_oldest();
-        win.add({last.x + (path[j].x - path[0].x), last.y + (path[j].y - path[0].y)});
+        win.add({last.x + (start[j].x - start[0].x), last.y + (start[j].y - start[0].y)});
         put(win.mean());
     }
     return out;
@@ -218,37 +224,12 @@ void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& 
     LinePen pen(style);
     pen.to(points[0].x, points[0].y, true);
     bool at = true; // the pen stands at the last point
+    std::vector<std::pair<double, double>> keep;
     for (std::size_t k = 1; k < points.size(); ++k) {
         const PlotPoint a = points[k - 1], b = points[k];
-        const bool clear = std::none_of(gaps.begin(), gaps.end(), [&](const PlotBox& g) {
-            double t0 = 0, t1 = 1;
-            return inside_part(a, b, g, t0, t1);
+        at = draw_outside_boxes(a.x, a.y, b.x, b.y, gaps, at, keep, [&](double t, bool move) {
+            pen.to(std::lerp(a.x, b.x, t), std::lerp(a.y, b.y, t), move);
         });
-        if (clear) {
-            if (!at) pen.to(a.x, a.y, true);
-            pen.to(b.x, b.y, false);
-            at = true;
-            continue;
-        }
-        // The parts of the segment outside every gap.
-        std::vector<std::pair<double, double>> keep{{0.0, 1.0}};
-        for (const PlotBox& g : gaps) {
-            double t0 = 0, t1 = 1;
-            if (!inside_part(a, b, g, t0, t1)) continue;
-            std::vector<std::pair<double, double>> rest;
-            for (const auto& [u, v] : keep) {
-                if (t0 > u) rest.emplace_back(u, std::min(v, t0));
-                if (t1 < v) rest.emplace_back(std::max(u, t1), v);
-            }
-            keep.clear();
-            for (const auto& r : rest)
-                if (r.second > r.first) keep.push_back(r);
-        }
-        for (const auto& [u, v] : keep) {
-            if (u > 0 || !at) pen.to(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), true);
-            pen.to(a.x + v * (b.x - a.x), a.y + v * (b.y - a.y), false);
-        }
-        at = !keep.empty() && keep.back().second >= 1.0;
     }
 }
 

@@ -91,10 +91,13 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     const ContourGrid prepared(grid, nx, ny);
     const std::vector<ContourLevel> levels = contour_levels(plan);
     w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
+    std::vector<double> values(levels.size());
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        values[k] = levels[k].V;
+    const std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
     std::vector<TracedLine> traced;
     for (std::size_t k = 0; k < levels.size(); ++k) {
-        const LevelLines lines = prepared.lines(levels[k].V, plan.X, missing);
-        for (const ContourLine& line : lines.lines) {
+        for (const ContourLine& line : lines_of[k].lines) {
             TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
             if (!t.points.empty()) traced.push_back(std::move(t));
         }

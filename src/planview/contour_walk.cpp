@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 #include "core/grid/missing.h"
 
@@ -27,10 +29,12 @@ const float* row_of(const ContourGrid& cg, int32_t r) {
 
 class Walk {
   public:
-    Walk(const ContourGrid& cg, double level, double step, std::size_t longest)
+    // `flags` holds a flag byte for every point, all clear; the walk leaves
+    // them clear.
+    Walk(const ContourGrid& cg, double level, double step, std::size_t longest,
+         std::vector<uint8_t>& flags)
         : cg_(cg), g_(cg.grid), nx_(cg.nx), ny_(cg.ny), v_(level), tiny_(0.001 * std::fabs(step)),
-          longest_(longest),
-          flag_(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), 0) {}
+          longest_(longest), flag_(flags) {}
 
     // Flags the crossed edges, tile by tile where the level is within the
     // tile's values.
@@ -60,6 +64,27 @@ class Walk {
         return n;
     }
 
+    // Flags the crossed edges of a list (see crossed_edges), which the
+    // search for closed lines then follows in place of every point.
+    int32_t take_flags(std::span<const uint32_t> crossed) {
+        crossed_ = crossed;
+        listed_ = true;
+        for (const uint32_t code : crossed)
+            flag_[code >> 1] |= (code & 1) ? kEast : kSouth;
+        unvisited_ = static_cast<int32_t>(crossed.size());
+        return unvisited_;
+    }
+
+    // Clears what tracing left flagged.
+    void clear_flags() {
+        if (listed_) {
+            for (const uint32_t code : crossed_)
+                flag_[code >> 1] = 0;
+            return;
+        }
+        std::fill(flag_.begin(), flag_.end(), uint8_t{0});
+    }
+
     void trace_all(int32_t missing, std::vector<ContourLine>& out) {
         bool border = true;
         int32_t side = 0;
@@ -67,6 +92,7 @@ class Walk {
         int32_t budget = missing;
         std::size_t miss_at = 0; // the missing point the search is at
         int32_t closed_row = 2;
+        std::size_t closed_at = 0; // the crossed edge the search is at
         while (unvisited_ >= 3) {
             if (border) {
                 Edge e;
@@ -91,8 +117,9 @@ class Walk {
             }
             ++unvisited_; // a closed line takes its start edge twice
             Edge e;
-            Dir d;
-            if (!next_closed(closed_row, e, d)) break;
+            Dir d = Dir::East;
+            if (!(listed_ ? next_closed_listed(closed_at, e, d) : next_closed(closed_row, e, d)))
+                break;
             out.push_back(trace(e, d, true));
         }
     }
@@ -286,14 +313,95 @@ class Walk {
         return false;
     }
 
+    // The same search along the crossed edges, which lie in its order:
+    // by row, by column, the edge south of a point before the one east.
+    bool next_closed_listed(std::size_t& at, Edge& e, Dir& d) {
+        for (; at < crossed_.size(); ++at) {
+            const uint32_t point = crossed_[at] >> 1;
+            const int32_t r = static_cast<int32_t>(point / static_cast<uint32_t>(nx_)) + 1;
+            const int32_t c = static_cast<int32_t>(point % static_cast<uint32_t>(nx_)) + 1;
+            if (r < 2 || r > ny_ - 1 || c < 2 || c > nx_ - 1) continue;
+            const bool east = (crossed_[at] & 1) != 0;
+            if (has({r, c, east})) {
+                e = {r, c, east}, d = east ? Dir::South : Dir::East;
+                return true;
+            }
+        }
+        return false;
+    }
+
     const ContourGrid& cg_;
     std::span<const float> g_;
     int32_t nx_, ny_;
     double v_, tiny_;
     std::size_t longest_;
-    std::vector<uint8_t> flag_;
+    std::vector<uint8_t>& flag_;
+    std::span<const uint32_t> crossed_;
+    bool listed_ = false;
     int32_t unvisited_ = 0;
 };
+
+// Where values lie among ascending levels: the number of levels at or
+// below each (a value equal to a level counts as above it, as the walk
+// reckons), found in a step or two where the levels are evenly apart.
+class LevelBands {
+  public:
+    explicit LevelBands(std::span<const double> sorted) : l_(sorted) {
+        const std::size_t n = l_.size();
+        if (n >= 2 && l_[n - 1] > l_[0]) per_ = static_cast<double>(n - 1) / (l_[n - 1] - l_[0]);
+    }
+    uint32_t operator()(double v) const {
+        const auto n = static_cast<int64_t>(l_.size());
+        // The guess: one more than the steps from the first level.
+        const double q = (v - l_[0]) * per_ + 1;
+        if (q > 0 && q < static_cast<double>(n + 1)) {
+            const auto g = static_cast<int64_t>(q);
+            if ((g == 0 || l_[static_cast<std::size_t>(g - 1)] <= v) &&
+                (g == n || v < l_[static_cast<std::size_t>(g)]))
+                return static_cast<uint32_t>(g);
+        }
+        return static_cast<uint32_t>(std::upper_bound(l_.begin(), l_.end(), v) - l_.begin());
+    }
+
+  private:
+    std::span<const double> l_;
+    double per_ = 0; // levels a unit of value
+};
+
+constexpr uint16_t kMissingBand = 0xFFFF;
+
+// The edges each of the ascending levels crosses, in one pass over the
+// grid: per level a list of codes 2 p (the edge south of point p, counted
+// row by row from the north) and 2 p + 1 (the one east of it), ascending.
+std::vector<std::vector<uint32_t>> crossed_edges(const ContourGrid& cg,
+                                                 std::span<const double> sorted) {
+    const int32_t nx = cg.nx, ny = cg.ny;
+    const LevelBands band_of(sorted);
+    std::vector<uint16_t> bands(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int32_t r = 1; r <= ny; ++r) {
+        const float* a = row_of(cg, r);
+        uint16_t* b = bands.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx);
+        for (int32_t c = 0; c < nx; ++c)
+            b[c] = is_missing(a[c]) ? kMissingBand : static_cast<uint16_t>(band_of(a[c]));
+    }
+    std::vector<std::vector<uint32_t>> out(sorted.size());
+    const auto add = [&](uint16_t p, uint16_t q, uint32_t code) {
+        if (p == q || q == kMissingBand) return;
+        for (uint16_t k = std::min(p, q); k < std::max(p, q); ++k)
+            out[k].push_back(code);
+    };
+    for (int32_t r = 1; r <= ny; ++r) {
+        const std::size_t row = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx);
+        const uint16_t* b = bands.data() + row;
+        for (int32_t c = 0; c < nx; ++c) {
+            if (b[c] == kMissingBand) continue;
+            const auto code = static_cast<uint32_t>(2 * (row + static_cast<std::size_t>(c)));
+            if (r < ny) add(b[c], b[c + nx], code);
+            if (c + 1 < nx) add(b[c], b[c + 1], code + 1);
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -302,14 +410,20 @@ ContourGrid::ContourGrid(std::span<const float> g, int32_t nx_, int32_t ny_)
     usable = nx >= 2 && ny >= 2 &&
              grid.size() >= static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (!usable) return;
+    for (int32_t r = 1; r <= ny; ++r) {
+        const float* a = row_of(*this, r);
+        for (int32_t c = 0; c < nx; ++c)
+            if (is_missing(a[c])) missing_at.push_back(static_cast<int64_t>(r - 1) * nx + c);
+    }
+}
+
+void ContourGrid::prepare_tiles() const {
+    if (!usable || tiles > 0) return;
     tiles = (nx + kTile - 1) / kTile;
     const std::size_t n = static_cast<std::size_t>(ny) * static_cast<std::size_t>(tiles);
     low.assign(n, 1.0e30f);
     high.assign(n, -1.0e30f);
     for (int32_t r = 1; r <= ny; ++r) {
-        const float* a = row_of(*this, r);
-        for (int32_t c = 0; c < nx; ++c)
-            if (is_missing(a[c])) missing_at.push_back(static_cast<int64_t>(r - 1) * nx + c);
         // A tile holds the cells' points of its own row and the one south,
         // with the column east of it.
         for (int32_t t = 0; t < tiles; ++t) {
@@ -333,10 +447,45 @@ LevelLines ContourGrid::lines(double level, double step, int32_t missing,
                               std::size_t longest) const {
     LevelLines out;
     if (!usable) return out;
-    Walk walk(*this, level, step, longest);
+    prepare_tiles();
+    std::vector<uint8_t> flags(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0);
+    Walk walk(*this, level, step, longest, flags);
     out.crossings = walk.set_flags();
     if (out.crossings < 3) return out;
     walk.trace_all(missing, out.lines);
+    return out;
+}
+
+std::vector<LevelLines> ContourGrid::lines(std::span<const double> levels, double step,
+                                           int32_t missing, std::size_t longest) const {
+    std::vector<LevelLines> out(levels.size());
+    if (!usable || levels.empty()) return out;
+    const auto points = static_cast<uint64_t>(nx) * static_cast<uint64_t>(ny);
+    const bool numbers =
+        std::none_of(levels.begin(), levels.end(), [](double v) { return std::isnan(v); });
+    if (!numbers || levels.size() >= kMissingBand || 2 * points > UINT32_MAX) {
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            out[k] = lines(levels[k], step, missing, longest);
+        return out;
+    }
+    std::vector<std::size_t> order(levels.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
+    std::vector<double> sorted(levels.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        sorted[k] = levels[order[k]];
+    // The tiles tell only where a line may end at a missing point.
+    if (missing > 0 && !missing_at.empty()) prepare_tiles();
+    const std::vector<std::vector<uint32_t>> crossed = crossed_edges(*this, sorted);
+    std::vector<uint8_t> flags(static_cast<std::size_t>(points), 0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        LevelLines& o = out[order[k]];
+        Walk walk(*this, sorted[k], step, longest, flags);
+        o.crossings = walk.take_flags(crossed[k]);
+        if (o.crossings >= 3) walk.trace_all(missing, o.lines);
+        walk.clear_flags();
+    }
     return out;
 }
 

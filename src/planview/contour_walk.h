@@ -28,9 +28,9 @@ struct LevelLines {
 // line.
 inline constexpr std::size_t kContourLinePoints = 500;
 
-// A grid made ready for contouring at many levels: the range of values in
-// each tile of cells and the missing points, found once. The grid is not
-// copied: it must outlive this.
+// A grid made ready for contouring at many levels: the missing points, and
+// the range of values in each tile of cells once a level needs them, found
+// once. The grid is not copied: it must outlive this.
 class ContourGrid {
   public:
     ContourGrid(std::span<const float> grid, int32_t nx, int32_t ny);
@@ -38,14 +38,20 @@ class ContourGrid {
     // ends at `longest` points.
     LevelLines lines(double level, double step, int32_t missing,
                      std::size_t longest = kContourLinePoints) const;
+    // The lines of many levels, each as the call for that level alone gives
+    // them, the edges they cross found in one pass over the grid.
+    std::vector<LevelLines> lines(std::span<const double> levels, double step, int32_t missing,
+                                  std::size_t longest = kContourLinePoints) const;
 
     static constexpr int32_t kTile = 32; // columns of a tile; a tile is one row of cells high
     std::span<const float> grid;
     int32_t nx = 0, ny = 0;
     bool usable = false;
-    int32_t tiles = 0;               // tiles across
-    std::vector<float> low, high;    // per row from the north and tile
     std::vector<int64_t> missing_at; // missing points, row-major from the north
+    // The tiles' ranges, found by prepare_tiles.
+    void prepare_tiles() const;
+    mutable int32_t tiles = 0;            // tiles across
+    mutable std::vector<float> low, high; // per row from the north and tile
 };
 
 // Traces the level V through the NX by NY grid (rows from the south, values

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
-#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
+#include "kit/kept_fill.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -135,17 +135,24 @@ std::vector<std::vector<PgLine>> traced_edges(std::span<const float> grid, int32
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return edges;
     const ContourGrid prepared(grid.first(static_cast<std::size_t>(nx) * ny), nx, ny);
-    const auto missing = static_cast<int32_t>(std::count_if(
-        prepared.grid.begin(), prepared.grid.end(), [](float v) { return is_missing(v); }));
+    const auto missing = static_cast<int32_t>(prepared.missing_at.size());
     ContourStyle style;
     style.sm = std::clamp(WINBLK.smoothing == 0 ? 2 : WINBLK.smoothing, 1, 50);
     const float interval = WINBLK.working_interval;
     const double step = interval > 0 && interval < 1.0e29f ? interval : 1.0;
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        if (levels[k] == std::numeric_limits<float>::lowest()) continue;
-        // Whole lines: no line is cut at the length the drawn ones are.
-        const LevelLines traced = prepared.lines(levels[k], step, missing, SIZE_MAX);
-        for (const ContourLine& line : traced.lines) {
+    // The lowest band's open end has no line.
+    std::vector<double> traced_levels;
+    std::vector<std::size_t> of_level;
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        if (levels[k] != std::numeric_limits<float>::lowest()) {
+            traced_levels.push_back(levels[k]);
+            of_level.push_back(k);
+        }
+    // Whole lines: no line is cut at the length the drawn ones are.
+    const std::vector<LevelLines> traced = prepared.lines(traced_levels, step, missing, SIZE_MAX);
+    for (std::size_t t = 0; t < traced.size(); ++t) {
+        const std::size_t k = of_level[t];
+        for (const ContourLine& line : traced[t].lines) {
             PgLine edge;
             for (const PlotPoint& p : smoothed_contour_line(line, nx, ny, style)) {
                 edge.x.push_back(static_cast<float>(p.x));
@@ -231,12 +238,16 @@ void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_
     // whole, and the labels of later plots keep off it.
     const PixelBox column{static_cast<float>(k.left), H - 1 - static_cast<float>(k.bottom),
                           static_cast<float>(k.right + 1), H - static_cast<float>(k.top)};
-    for (const PixelBox& b : MAP_LABEL_BOXES)
-        if (b.intersects(column))
-            WindowClear(0xFFFFFF, static_cast<int32_t>(std::floor(b.x0)),
-                        static_cast<int32_t>(H - std::ceil(b.y1)),
-                        static_cast<int32_t>(std::ceil(b.x1)),
-                        static_cast<int32_t>(H - 1 - std::floor(b.y0)));
+    // The part of it left outside the column is cleared to the fill under
+    // it, not left as a white notch in the bands.
+    for (const PixelBox& b : MAP_LABEL_BOXES) {
+        if (!b.intersects(column)) continue;
+        const auto x1 = static_cast<int32_t>(std::floor(b.x0));
+        const auto y1 = static_cast<int32_t>(H - std::ceil(b.y1));
+        const auto x2 = static_cast<int32_t>(std::ceil(b.x1));
+        const auto y2 = static_cast<int32_t>(H - 1 - std::floor(b.y0));
+        if (!clear_to_fill(x1, y1, x2, y2, 0xFFFFFF)) WindowClear(0xFFFFFF, x1, y1, x2, y2);
+    }
     LABEL_BOARD.add_box(column);
 }
 

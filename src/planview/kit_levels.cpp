@@ -174,11 +174,13 @@ void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float
     nimbo::trace("CTFLTMINMAX start");
     const std::size_t n = std::min(grid.size(), static_cast<std::size_t>(std::max(0, nx)) *
                                                     static_cast<std::size_t>(std::max(0, ny)));
+    // Branch-free, a pass the compiler can widen.
+    float* g = grid.data();
     for (std::size_t i = 0; i < n; ++i) {
-        float& v = grid[i];
-        if (v == missing) continue;
-        if (v < low) v = low;
-        if (v > high) v = high;
+        const float v = g[i];
+        const float lower = v < low ? low : v;
+        const float clamped = lower > high ? high : lower;
+        g[i] = v == missing ? v : clamped;
     }
     nimbo::trace("CTFLTMINMAX end");
 }
@@ -226,6 +228,10 @@ void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& c) {
     }
     int32_t s = n / (m - 1) - 1;
     if (s <= 0) s = 1;
+    // Spread s bands a colour, the bands past the last colour listed would
+    // take table entries no file gave (the colours of an earlier table):
+    // the listed colours are then spread evenly over the bands.
+    if (static_cast<int64_t>(s) * (m - 1) + 1 < n && default_band_colours(n, m, c)) return;
     for (int32_t t = 1, q = 0; q <= n; ++t, q += s) {
         for (int32_t ch = 0; ch < 3; ++ch) {
             auto& a = *out[ch];

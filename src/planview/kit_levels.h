@@ -38,7 +38,10 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
 // high.
 void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float high,
                  float missing);
-// Spreads the first m FILTAB colours over n band colours (at most 100); a
+// Spreads the first m FILTAB colours over n band colours (at most 100):
+// from each colour n / (m - 1) - 1 bands (at least 1) step towards the
+// next; where that would run past colour m, the m colours are spread
+// evenly instead (no band takes a colour the table was not given). A
 // count m below 2 gives every band FILTAB's first colour.
 void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& colours);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kept_fill.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "support/fixtures.h"
@@ -103,6 +104,31 @@ TEST_F(Presentation, BandsEndAtTheLinesOfTheirLevels) {
     // Taken by that fill: the next one ends where the values cross 5.
     IPgConFill2(grid, 11, 6, levels);
     EXPECT_EQ(at(6.2, 2.5), kBlue);
+}
+
+// A box cleared over a fill takes the fill under each pixel: a solid
+// band's colour, the background where nothing or a hatch was drawn; a new
+// picture (the window cleared whole, or a fill forgotten) keeps none.
+TEST_F(Presentation, ABoxClearedOverAFillTakesTheBandsUnderIt) {
+    IPgStyle(1, kPgSolid, 0, 0, kRed);
+    IPgStyle(2, 1, 2, 3, kBlue); // hatched
+    IPgNewPlot(8, 2, 11, kPgFill);
+    const std::vector<float> levels{3, 7};
+    IPgConFill2(grid, 11, 6, levels);
+    // A line across the bands, then the box cleared over it: grid columns
+    // 2 to 8 at row 2.5.
+    WindowClear(0x00FF00, 90, 160, 270, 165);
+    ASSERT_TRUE(clear_to_fill(90, 150, 270, 170, kWhite));
+    for (int r = 150; r <= 170; r += 5) {
+        EXPECT_EQ(window_pixel(kMainWindow, 100, r), kWhite) << r; // column 2.3: unfilled
+        EXPECT_EQ(window_pixel(kMainWindow, 180, r), kRed) << r;   // column 5
+        EXPECT_EQ(window_pixel(kMainWindow, 255, r), kWhite) << r; // column 7.5: hatched
+    }
+    WindowClear(kWhite);
+    EXPECT_FALSE(clear_to_fill(90, 150, 270, 170, kWhite));
+    IPgConGrad2(grid, 11, 6);
+    forget_kept_fill();
+    EXPECT_FALSE(clear_to_fill(90, 150, 270, 170, kWhite));
 }
 
 TEST_F(Presentation, GradientAndKey) {

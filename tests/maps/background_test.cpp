@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/textrows.h"
 #include "core/io/binio.h"
 #include "graphics/framed_file.h"
 #include "kit/image.h"
@@ -218,6 +219,34 @@ TEST(DegreeLabels, CentredWithTheLetterSetApart) {
     EXPECT_NEAR(n_left, 0.485 + 2.0225 * 0.01, 1e-6);
 }
 
+// The extent a label's box is made from reaches exactly as far as its
+// strokes, the letters' wider than the digits'.
+TEST(DegreeLabels, ExtentHoldsEveryStroke) {
+    struct Case {
+        float value;
+        int32_t kind;
+    };
+    const float size = 0.02f, x = 0.5f, y = 0.5f;
+    for (const Case c :
+         {Case{0, 1}, Case{180, 2}, Case{45, 1}, Case{100, 2}, Case{-10, 1}, Case{-5, 2}}) {
+        const std::string text = degree_label(c.value, c.kind == 2);
+        Recorder r;
+        PLDGMP(x, y, c.value, size, c.kind, 2);
+        double x0 = 9, x1 = -9, y0 = 9, y1 = -9;
+        for (const auto& call : r.named("PLOTMAPSELECT")) {
+            x0 = std::min(x0, call.args[0]);
+            x1 = std::max(x1, call.args[0]);
+            y0 = std::min(y0, call.args[1]);
+            y1 = std::max(y1, call.args[1]);
+        }
+        const DegreeExtent e = degree_label_extent(text, size);
+        EXPECT_NEAR(x0, x - e.left, 1e-6) << text;
+        EXPECT_NEAR(x1, x + e.right, 1e-6) << text;
+        EXPECT_NEAR(y0, y - e.below, 1e-6) << text;
+        EXPECT_NEAR(y1, y + e.above, 1e-6) << text;
+    }
+}
+
 TEST_F(Background, MapListDrawsEachFormInItsColour) {
     write_outline_file("FINE.MAP", kTenThousandthsForm,
                        {{kFineFileMark, 0},
@@ -243,6 +272,67 @@ TEST_F(Background, MapListDrawsEachFormInItsColour) {
     EXPECT_EQ(widths[1].args[0], 1);
     // The map colour is the kept one afterwards.
     EXPECT_EQ(CLRSTA.map_rgb, kMapBlue);
+}
+
+// Outlines break a little way off the degree labels' boxes: a meridian
+// drawn through its own label at the bottom and a parallel through its
+// label at the left leave them clear, and run on beyond them.
+TEST_F(Background, OutlinesLeaveTheDegreeLabelsClear) {
+    // A ring from 20 N 100 W along the meridian to 45 N, along the parallel
+    // to 130 W, and back, a point every degree (hundredths of a degree).
+    RawPairs points;
+    for (int32_t lat = 20; lat < 45; ++lat)
+        points.push_back({lat * 100, 10000});
+    for (int32_t lon = 100; lon < 130; ++lon)
+        points.push_back({4500, lon * 100});
+    for (int32_t lat = 45; lat > 20; --lat)
+        points.push_back({lat * 100, 13000});
+    for (int32_t lon = 130; lon > 100; --lon)
+        points.push_back({2000, lon * 100});
+    points.insert(points.end(), {{52000, 10000}, {52000, 10000}, {666666, 0}});
+    write_outline_file("CROSS.MAP", kHundredthsForm, points);
+    folder_.write("USER/MAPFILE.DAT", "CROSS.MAP red 1 0\n");
+    open(sample_lambert_grid());
+    SETBLK.standard_map = false;
+    show(40, 100, 25);
+    ASSERT_GE(MAP_LABEL_BOXES.size(), 4u);
+    int32_t crossed = 0;
+    for (const PixelBox& b : MAP_LABEL_BOXES) {
+        // Nor touching it: no outline pixel on the box's edge either.
+        int32_t red = 0;
+        for (auto y = static_cast<int32_t>(std::floor(b.y0)); y <= std::ceil(b.y1); ++y)
+            for (auto x = static_cast<int32_t>(std::floor(b.x0)); x <= std::ceil(b.x1); ++x)
+                red +=
+                    (window_pixel(kMainWindow, x, PNLBLK.height - 1 - y) & 0xFFFFFF) == kSectionRed;
+        EXPECT_EQ(red, 0) << "the label at " << b.x0 << "," << b.y0;
+        // Does a line run on either side of the box?
+        const auto red_near = [&](float x, float y) {
+            for (int32_t d = -6; d <= 6; ++d)
+                for (int32_t e = -6; e <= 6; ++e)
+                    if ((window_pixel(kMainWindow, static_cast<int32_t>(x) + d,
+                                      PNLBLK.height - 1 - static_cast<int32_t>(y) + e) &
+                         0xFFFFFF) == kSectionRed)
+                        return true;
+            return false;
+        };
+        const float cx = 0.5f * (b.x0 + b.x1), cy = 0.5f * (b.y0 + b.y1);
+        crossed += red_near(cx, b.y1 + 4) || red_near(b.x1 + 4, cy);
+    }
+    EXPECT_GE(crossed, 2);
+}
+
+// A notice written on the text rows before the map is drawn (the map
+// keeping another grid's area, said at the opening) is no part of the map
+// kept for every picture.
+TEST_F(Background, TextWrittenBeforeTheMapIsNotKeptWithIt) {
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    show(40, 100, 20);
+    const QImage plain = window_image(kMainWindow);
+    WTVLMLN(2, "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID - \"AREA 0 0 0\" SHOWS IT");
+    QCNMP1();
+    DUMPMP();
+    EXPECT_EQ(window_image(kMainWindow), plain);
 }
 
 TEST_F(Background, MissingFilesAndMissingList) {
@@ -384,7 +474,6 @@ TEST_F(Keeping, PictureNameFollowsTheDisplayKind) {
     EXPECT_EQ(loads[1].text, "CROS.BMP"); // kind 4 keeps the name
     EXPECT_EQ(loads[2].text, "TIME.BMP");
     EXPECT_EQ(loads[3].text, "PLAN.BMP");
-
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST(ContourWalk, RingsCloseOnceAndOpenLinesRunBorderToBorder) {
 
 TEST(ContourWalk, LinesStopAtMissingData) {
     Field g = testing::paraboloid(30, 24, 15.3, 12.6);
-    testing::punch(g, 13, 10, 5); // columns 13-17, rows 10-14
+    testing::punch(g, 13, 10, 5);                // columns 13-17, rows 10-14
     g.at(13, 12) = g.at(17, 10) = std::nanf(""); // not a number is missing too
     // A ring of radius 3.5 around (15.3, 12.6) runs through the block.
     const LevelLines l = contour_level_lines(g.v, g.nx, g.ny, 12.25, 10, 25);
@@ -188,6 +188,33 @@ std::vector<Reference> read_reference() {
         }
     }
     return out;
+}
+
+// Many levels traced together give each level's lines as tracing it
+// alone does, point for point: levels in any order, repeated, on a grid
+// value, outside the field, with missing points, and lines cut short.
+TEST(ContourWalk, ManyLevelsAtOnceAsEachAlone) {
+    for (const Shape& s : shapes()) {
+        SCOPED_TRACE(s.name);
+        const std::vector<double> levels{s.level, 9.3,  -1e6, 0.113, s.level,         40.5,
+                                         61.1,    12.0, 2.0,  1e6,   s.field.at(3, 4)};
+        const ContourGrid grid(s.field.v, s.field.nx, s.field.ny);
+        for (const std::size_t longest : {kContourLinePoints, std::size_t{7}}) {
+            const std::vector<LevelLines> together = grid.lines(levels, 3.0, s.missing, longest);
+            ASSERT_EQ(together.size(), levels.size());
+            for (std::size_t k = 0; k < levels.size(); ++k) {
+                SCOPED_TRACE(levels[k]);
+                const LevelLines alone = grid.lines(levels[k], 3.0, s.missing, longest);
+                EXPECT_EQ(together[k].crossings, alone.crossings);
+                ASSERT_EQ(together[k].lines.size(), alone.lines.size());
+                for (std::size_t l = 0; l < alone.lines.size(); ++l) {
+                    EXPECT_EQ(together[k].lines[l].x, alone.lines[l].x);
+                    EXPECT_EQ(together[k].lines[l].y, alone.lines[l].y);
+                    EXPECT_EQ(together[k].lines[l].from_border, alone.lines[l].from_border);
+                }
+            }
+        }
+    }
 }
 
 TEST(ContourWalk, CrossingsMatchTheReferenceLibrary) {

@@ -21,6 +21,7 @@
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "maps/map_fixture.h"
+#include "maps/records.h"
 #include "planview/kit_levels.h"
 #include "planview/plot_positions.h"
 #include "planview/scalar_driver.h"
@@ -105,6 +106,17 @@ class FillPicture : public testing::MapFixture {
             if (s.set[static_cast<std::size_t>(k)].colour == p) return k;
         return -1;
     }
+    // The bump filled on a window of the size, the map centred on 32.5 N
+    // and the longitude; the key's column.
+    void draw_bump_with_key(int32_t width, int32_t height, float lon) {
+        open_window(kMainWindow, width, height);
+        SETGRAPHICSPARMS();
+        show(32.5f, lon, 25);
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(
+            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
+        draw(g);
+    }
     // The key's levels, as its labels give them.
     static std::vector<double> key_levels(const Recorder& r) {
         std::vector<double> out;
@@ -147,8 +159,8 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     std::vector<std::pair<double, double>> edges; // grid positions
     for (const double level : {20.0, 50.0, 80.0}) {
         SCOPED_TRACE(level);
-        const auto k = static_cast<int32_t>(
-            std::find(levels.begin(), levels.end(), level) - levels.begin());
+        const auto k =
+            static_cast<int32_t>(std::find(levels.begin(), levels.end(), level) - levels.begin());
         ASSERT_LT(k, static_cast<int32_t>(levels.size()));
         const double radius = kSigma * std::sqrt(2 * std::log(100 / (level - 1)));
         std::vector<double> out; // in pixels
@@ -185,6 +197,43 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
         on_line += black;
     }
     EXPECT_GE(on_line * 10, edges.size() * 9) << on_line << " of " << edges.size();
+}
+
+// Contour labels over a fill stand on the fill's own colours, as the bands
+// run under them, not on white boxes; nothing else crosses them (the
+// map's outlines, their own lines), and their text is black.
+TEST_F(FillPicture, LabelsOverAFillStandOnItsBands) {
+    testing::Field g = testing::make_field(
+        kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
+    draw(g);
+    OVLCNT = 1;
+    PNLBLK.contour_mode = 0;
+    WINBLK.interval = 10;
+    draw(g);
+    const PgState& s = pg_state();
+    std::set<int32_t> bands;
+    for (int32_t k = 0; k < s.sets; ++k)
+        bands.insert(s.set[static_cast<std::size_t>(k)].colour);
+    int32_t labels = 0;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's labels, the key's column
+        ++labels;
+        int32_t band = 0, ink = 0, other = 0;
+        for (int y = static_cast<int>(std::ceil(b.box.y0)) + 1; y < b.box.y1 - 1; ++y)
+            for (int x = static_cast<int>(std::ceil(b.box.x0)) + 1; x < b.box.x1 - 1; ++x) {
+                const int32_t p = window_pixel(kMainWindow, x, PNLBLK.height - 1 - y);
+                if (bands.count(p))
+                    ++band;
+                else if (p == 0)
+                    ++ink;
+                else
+                    ++other;
+            }
+        EXPECT_EQ(other, 0) << "the label at " << b.box.x0 << "," << b.box.y0;
+        EXPECT_GT(band, 20) << "the label at " << b.box.x0 << "," << b.box.y0;
+        EXPECT_GT(ink, 10) << "the label at " << b.box.x0 << "," << b.box.y0;
+    }
+    EXPECT_GE(labels, 3);
 }
 
 // A plateau at 0 that means none (no CAPE) stays white, the rest is
@@ -246,6 +295,56 @@ TEST_F(FillPicture, DefaultBandsLightApartColdToWarm) {
     }
 }
 
+// The sample fill files of the default user files, each on the field it is
+// for: 850 hPa temperatures in Celsius from -25 to 25 (fixed bands and five
+// colours spread), 500 hPa heights in metres (a gradient). Every pixel
+// over the grid is coloured, black reads on every colour, and the fixed
+// bands' key gives the file's own levels.
+TEST_F(FillPicture, TheSampleFillFilesColourTheirFields) {
+    for (const char* name : {"CFCTEST", "CFCSPRD", "CFGTEST"})
+        fs::copy_file(folder_.path() / "defaults" / "USER" / (std::string(name) + ".DAT"),
+                      folder_.path() / "USER" / (std::string(name) + ".DAT"),
+                      fs::copy_options::overwrite_existing);
+    struct Case {
+        const char* config;
+        int32_t mode;
+        double low, high;
+    };
+    for (const Case c : {Case{"CFCTEST", 4, -25, 25}, Case{"CFCSPRD", 4, -25, 25},
+                         Case{"CFGTEST", 5, 5200, 5900}}) {
+        SCOPED_TRACE(c.config);
+        PNLBLK.contour_mode = c.mode;
+        PNLBLK.contour_config = c.config;
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(kFillCols, kFillRows, [&](double i, double) {
+            return c.low + (c.high - c.low) * (i - 1) / (kFillCols - 1);
+        });
+        Recorder r;
+        draw(g);
+        if (std::string(c.config) == "CFCTEST") {
+            EXPECT_EQ(key_levels(r), (std::vector<double>{-30, -20, -10, 0, 10, 20}));
+        }
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        const auto [x0, y1] = pixel(0, 0);
+        const auto [x1, y0] = pixel(kFillCols - 1, kFillRows - 1);
+        const int32_t top = std::max(y0 + 1, static_cast<int32_t>(PNLBLK.height - label_area().y1));
+        std::set<int32_t> colours;
+        int32_t white = 0;
+        for (int32_t y = top; y < y1; y += 3)
+            for (int32_t x = x0 + 1; x < std::min(x1, key.left); x += 3) {
+                const int32_t p = window_pixel(kMainWindow, x, y);
+                white += p == 0xFFFFFF;
+                const bool drawn_over = p == 0 || p == CLRSTA.map_rgb || p == CLRSTA.grid_rgb;
+                if (!drawn_over && p != 0xFFFFFF) colours.insert(p);
+            }
+        EXPECT_EQ(white, 0);
+        EXPECT_GE(colours.size(), 5u);
+        for (const int32_t p : colours)
+            EXPECT_GE(contrast_on(p), 4.5) << std::hex << p;
+    }
+}
+
 // The key stands in a column at the right edge, between the colour bar and
 // the title rows: the map ends at a line down its left, nothing but its
 // boxes and black labels lies in it, and its labels are 8 pixels high or
@@ -256,13 +355,7 @@ TEST_F(FillPicture, KeyBesideTheMapLabelsReadableOnEveryPanel) {
     };
     for (const Size s : {Size{1300, 800}, Size{650, 400}}) {
         SCOPED_TRACE(s.width);
-        open_window(kMainWindow, s.width, s.height);
-        SETGRAPHICSPARMS();
-        show(32.5f, 100, 25);
-        OVLCNT = 0;
-        testing::Field g = testing::make_field(
-            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
-        draw(g);
+        draw_bump_with_key(s.width, s.height, 100);
         const ColourKeyColumn key = colour_key_column();
         ASSERT_TRUE(key.drawn);
         EXPECT_EQ(key.right, s.width - 1);
@@ -300,6 +393,30 @@ TEST_F(FillPicture, KeyBesideTheMapLabelsReadableOnEveryPanel) {
         for (const BoardBox& b : LABEL_BOARD.boxes())
             on_board = on_board || (b.box.x0 <= key.left && b.box.x1 >= key.right);
         EXPECT_TRUE(on_board);
+    }
+}
+
+// A degree label the key's column cuts goes whole; what is left of its box
+// beside the column shows the fill under it, not a white notch.
+TEST_F(FillPicture, ALabelTheKeyCutsLeavesTheFillBeside) {
+    for (const int32_t width : {1300, 650}) {
+        SCOPED_TRACE(width);
+        const int32_t height = width * 8 / 13;
+        draw_bump_with_key(width, height, 98); // 80 W under the column
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        int32_t cut = 0, white = 0;
+        for (const PixelBox& b : MAP_LABEL_BOXES) {
+            const auto y0 = static_cast<int32_t>(static_cast<float>(height) - std::ceil(b.y1));
+            const auto y1 = static_cast<int32_t>(static_cast<float>(height) - 1 - std::floor(b.y0));
+            if (b.x1 < static_cast<float>(key.left) || y1 < key.top || y0 > key.bottom) continue;
+            ++cut;
+            for (int32_t y = y0; y <= y1; ++y)
+                for (auto x = static_cast<int32_t>(std::floor(b.x0)); x < key.left; ++x)
+                    white += (window_pixel(kMainWindow, x, y) & 0xFFFFFF) == 0xFFFFFF;
+        }
+        EXPECT_GE(cut, 1);
+        EXPECT_EQ(white, 0);
     }
 }
 

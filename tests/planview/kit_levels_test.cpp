@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -110,6 +111,46 @@ TEST_F(KitLevelsTest, TwoColoursSpreadOverTwentyBands) {
     CTOURFILLCOLORINTP(20, 1, c);
     for (std::size_t k = 0; k < 20; ++k)
         EXPECT_EQ(c.red[k], 0);
+}
+
+// Five colours over more bands than five steps of the spread reach: no
+// band takes a table entry past the five (left from an earlier table);
+// the bands run from the first colour to the fifth, each between two
+// listed neighbours.
+TEST_F(KitLevelsTest, FiveColoursSpreadOverTwelveBandsStayAmongThem) {
+    const std::array<std::array<int32_t, 3>, 7> table{
+        {{140, 130, 255},
+         {60, 205, 255},
+         {120, 225, 110},
+         {255, 235, 90},
+         {255, 105, 105},
+         {1, 2, 3},
+         {4, 5, 6}}}; // the last two are no colours of this table
+    for (std::size_t k = 0; k < table.size(); ++k)
+        FILTAB.red[k] = table[k][0], FILTAB.green[k] = table[k][1], FILTAB.blue[k] = table[k][2];
+    BandColours c;
+    for (const int32_t n : {8, 12, 20}) {
+        SCOPED_TRACE(n);
+        CTOURFILLCOLORINTP(n, 5, c);
+        const auto k0 = static_cast<std::size_t>(n - 1);
+        EXPECT_EQ(c.red[0], 140);
+        EXPECT_EQ(c.blue[0], 255);
+        EXPECT_EQ(c.red[k0], 255);
+        EXPECT_EQ(c.green[k0], 105);
+        for (std::size_t k = 0; k <= k0; ++k) {
+            const int32_t rgb[3] = {c.red[k], c.green[k], c.blue[k]};
+            bool between = false;
+            for (std::size_t t = 0; t + 1 < 5 && !between; ++t) {
+                bool all = true;
+                for (std::size_t ch = 0; ch < 3; ++ch)
+                    all = all && rgb[ch] >= std::min(table[t][ch], table[t + 1][ch]) &&
+                          rgb[ch] <= std::max(table[t][ch], table[t + 1][ch]);
+                between = all;
+            }
+            EXPECT_TRUE(between) << "band " << k << ": " << rgb[0] << " " << rgb[1] << " "
+                                 << rgb[2];
+        }
+    }
 }
 
 TEST_F(KitLevelsTest, PatternFillCyclesEveryDensityAndAngle) {

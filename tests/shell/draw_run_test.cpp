@@ -3,14 +3,17 @@
 // the kept pictures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "command/griddump.h"
 #include "command/processor.h"
 #include "core/grid/gridstack.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
@@ -209,3 +212,29 @@ TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
 }
 
 } // namespace
+
+// A macro's panel line with "&" draws two groups, whose two titles take the
+// panel's top rows: its contour labels keep below both (a label under the
+// second title would be cut by it), though the line typed, the macro's
+// name, has no "&".
+TEST_F(DrawRunTest, MacroPanelLabelsKeepBelowEveryGroupsTitle) {
+    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    fs::create_directories(folder_.path() / "MACROS");
+    std::ofstream(folder_.path() / "MACROS" / "OVL4.CMD", std::ios::binary)
+        << "EMAC\r\n4PNL\r\nWIN1\r\nTEMP 500\r\nWIN4\r\nHGHT 500 C020 & TEMP 500 CTFC NULL\r\n";
+    ASSERT_EQ(line("OVL4."), 0);
+    const PnlBlk& p = PNLBLK;
+    ASSERT_EQ(p.width, 650);
+    // The text rows count down from the top of the rows that fit; two
+    // titles of three lines from the second row, and a gap below them.
+    const float rest = static_cast<float>(p.height) - p.rows_fit * static_cast<float>(p.row_height);
+    const float below_titles = static_cast<float>(p.height) - std::max(0.0f, rest) -
+                               static_cast<float>((3 * 2 + 3) * p.row_height);
+    int32_t labels = 0;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's own labels
+        ++labels;
+        EXPECT_LE(b.box.y1, below_titles) << "a label of field " << b.field << " at " << b.box.x0;
+    }
+    EXPECT_GT(labels, 5);
+}

@@ -214,6 +214,19 @@ TEST_F(ParcelLifting, StartAndFirstLayer) {
     EXPECT_EQ(rec()[kPclDcape], 123);
 }
 
+// Buoyant in its first layers, then held back by a warm layer at 925 hPa,
+// then buoyant again to the top: the equilibrium and maximum parcel levels
+// the warm layer gave are not the ascent's (the maximum parcel level, the
+// cloud top, stayed at 930 hPa under an ascent of 1000 J/kg).
+TEST_F(ParcelLifting, AWarmLayerBelowTheFreeAscentLeavesNoLevelsOfItsOwn) {
+    unstable_profile(150, 925, 20);
+    lift_from(1000, 24, 24);
+    EXPECT_LT(rec()[kPclLfcPres], 925);
+    EXPECT_GT(rec()[kPclCape], 1000);
+    EXPECT_EQ(rec()[kPclElPres], M);
+    EXPECT_EQ(rec()[kPclMplPres], M);
+}
+
 TEST_F(ParcelLifting, CinCountsOnlyBelow500) {
     unstable_profile(150);
     const float cape = lift_from(1000, 24, 24);

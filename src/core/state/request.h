@@ -26,6 +26,9 @@ struct SpcBlk {
 
 extern SpcBlk SPCBLK;
 extern C555 CMDLINE; // the text of the current command line
+// The overlay groups of the line being run ("&" joins two), a macro's
+// line while one runs: each group's title takes rows at the picture's top.
+extern int32_t LINE_GROUPS;
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.
 extern bool CLRWRD;

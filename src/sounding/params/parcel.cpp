@@ -596,7 +596,10 @@ bool Ascent::climb(float n, int iu) {
             const float lfc =
                 search(prev.p, p2, cur.t, [](float tp, float tv) { return tp >= tv; });
             if (QC(lfc)) r_[kPclLfcPres] = lfc >= pl_ ? pl_ : lfc;
+            // A new free ascent: the equilibrium and maximum parcel levels
+            // of a buoyant layer below it are not this ascent's.
             r_[kPclElPres] = kMissing;
+            r_[kPclMplPres] = kMissing;
             cmax = std::max(cmax, 0.0f);
             r_[kPclMaxNegBuoy] = cmax;
             r_[kPclMaxNegBuoyPres] = cmax_p;

@@ -90,7 +90,9 @@ std::vector<std::string> settings_lines() {
 // Sample configuration files of the kit contour modes, named as the
 // contour-mode words expect them: a gradient for 500 hPa heights (metres),
 // a pattern fill, a colour fill spreading five colours over the plot's
-// levels, and one of fixed bands for 850 hPa temperatures (kelvin).
+// levels, and one of fixed bands for 850 hPa temperatures (Celsius, as
+// temperatures are shown), 10 degrees apart from -30 up. The colours are
+// light, cold to warm, so that black lines and labels read on each.
 std::vector<std::pair<std::string, std::string>> contour_configurations() {
     const auto lines = [](std::initializer_list<const char*> l) {
         std::string t;
@@ -100,15 +102,32 @@ std::vector<std::pair<std::string, std::string>> contour_configurations() {
     };
     return {
         {"CFGTEST.DAT", lines({"! gradient: low and high end, their colours", "5.0E3", "6000",
-                               "0 0 255", "255 0 0", "*"})},
+                               "90 165 255", "255 105 105", "*"})},
         {"CFPTEST.DAT",
          lines({"! pattern: low and high end, style", "-9.8E29", "9.8E29", "1", "*"})},
         {"CFCSPRD.DAT", lines({"! kind, colours used, colours listed", "1", "5", "5",
-                               "! open range", "-9.8E29", "9.8E29", "!", "! colours", "0 0 255",
-                               "0 255 255", "0 200 0", "255 255 0", "255 0 0", "!"})},
-        {"CFCTEST.DAT", lines({"! kind, bands, colours", "3", "5", "5", "! lower band edges", "268",
-                               "273", "278", "283", "288", "!", "! band colours", "0 0 255",
-                               "0 255 255", "0 200 0", "255 255 0", "255 0 0", "!"})},
+                               "! open range", "-9.8E29", "9.8E29", "!", "! colours", "140 130 255",
+                               "60 205 255", "120 225 110", "255 235 90", "255 105 105", "!"})},
+        {"CFCTEST.DAT", lines({"! kind, bands, colours",
+                               "3",
+                               "6",
+                               "6",
+                               "! lower band edges (C)",
+                               "-30",
+                               "-20",
+                               "-10",
+                               "0",
+                               "10",
+                               "20",
+                               "!",
+                               "! band colours",
+                               "140 130 255",
+                               "90 165 255",
+                               "60 205 255",
+                               "195 235 80",
+                               "255 190 75",
+                               "255 105 105",
+                               "!"})},
     };
 }
 

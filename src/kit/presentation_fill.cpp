@@ -1,0 +1,557 @@
+// The colour, pattern and gradient fills of the presentation graphics:
+// the grid's value at every pixel of the frame, row by row, and the bands
+// between the lines of their levels.
+#include <QRgb>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "kit/kept_fill.h"
+#include "kit/pg_frame.h"
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/surface_internal.h"
+
+namespace nimbo {
+namespace {
+
+constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+
+// Where a pixel lies along one axis of the grid: its cell (-1 off the grid),
+// the fraction across the cell, and the cubic weights of the four grid
+// lines around it (cell - 1 to cell + 2; a line beyond the grid's edge is
+// the straight continuation of the two inside, its weight folded into
+// theirs).
+struct Axis {
+    int32_t cell = -1;
+    float t = 0;
+    std::array<int32_t, 4> line{};
+    std::array<float, 4> weight{};
+};
+std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
+    std::vector<Axis> out(static_cast<std::size_t>(std::max(0, to - from + 1)));
+    for (int32_t p = from; p <= to; ++p) {
+        const double g = position(p);
+        Axis& a = out[static_cast<std::size_t>(p - from)];
+        if (!(g >= -1e-4 && g <= n - 1 + 1e-4) || n < 2) continue;
+        a.cell = std::min(static_cast<int32_t>(g), n - 2);
+        a.t = static_cast<float>(std::clamp(g - a.cell, 0.0, 1.0));
+        // Catmull-Rom: the curve through the values, its slope at each grid
+        // line that of the neighbours' chord.
+        const double t = a.t, t2 = t * t, t3 = t2 * t;
+        double w[4] = {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2),
+                       0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+        if (a.cell == 0) { // v(-1) = 2 v(0) - v(1)
+            w[1] += 2 * w[0];
+            w[2] -= w[0];
+            w[0] = 0;
+        }
+        if (a.cell == n - 2) { // v(n) = 2 v(n - 1) - v(n - 2)
+            w[2] += 2 * w[3];
+            w[1] -= w[3];
+            w[3] = 0;
+        }
+        for (int32_t k = 0; k < 4; ++k) {
+            a.line[static_cast<std::size_t>(k)] = std::clamp(a.cell - 1 + k, 0, n - 1);
+            a.weight[static_cast<std::size_t>(k)] = static_cast<float>(w[k]);
+        }
+    }
+    return out;
+}
+
+// The grid along one pixel row: each grid column's value at the row's
+// height, bilinear and (smooth) bicubic, the bicubic not a number where a
+// value it takes is missing, and whether each cell of the row's cell row
+// has its four corners.
+class GridRow {
+  public:
+    GridRow(std::span<const float> grid, int32_t nx, bool smooth)
+        : grid_(grid), n_(static_cast<std::size_t>(nx)), smooth_(smooth), linear(n_), across(n_),
+          whole(n_, 0), column_ok(n_, 0), valid_(smooth ? n_ : 0, 0) {
+        const PgState& s = pg_state();
+        use_missing_ = s.use_missing;
+        missing_ = s.missing;
+    }
+    bool missing(float v) const { return std::isnan(v) || (use_missing_ && v == missing_); }
+    // Takes the row at `ay` (a row on the grid).
+    void at(const Axis& ay) {
+        const float* south = grid_.data() + static_cast<std::size_t>(ay.cell) * n_;
+        const float* north = south + n_;
+        if (ay.cell != cell_row_) {
+            cell_row_ = ay.cell;
+            for (std::size_t i = 0; i < n_; ++i)
+                column_ok[i] = !missing(south[i]) && !missing(north[i]);
+            for (std::size_t i = 0; i + 1 < n_; ++i)
+                whole[i] = column_ok[i] && column_ok[i + 1];
+            // Which of the four rows around the cell row hold a value.
+            for (std::size_t k = 0; smooth_ && k < 4; ++k) {
+                const float* line = grid_.data() + static_cast<std::size_t>(ay.line[k]) * n_;
+                for (std::size_t i = 0; i < n_; ++i)
+                    valid_[i] = static_cast<uint8_t>((valid_[i] & ~(1u << k)) |
+                                                     (missing(line[i]) ? 0u : 1u << k));
+            }
+        }
+        for (std::size_t i = 0; i < n_; ++i)
+            linear[i] = south[i] + (north[i] - south[i]) * ay.t;
+        if (!smooth_) return;
+        // The rows of nonzero weight, summed in turn.
+        uint8_t needed = 0;
+        std::fill(across.begin(), across.end(), 0.0f);
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (ay.weight[k] == 0) continue;
+            needed = static_cast<uint8_t>(needed | 1u << k);
+            const float* line = grid_.data() + static_cast<std::size_t>(ay.line[k]) * n_;
+            const float w = ay.weight[k];
+            for (std::size_t i = 0; i < n_; ++i)
+                across[i] += w * line[i];
+        }
+        for (std::size_t i = 0; i < n_; ++i)
+            if ((valid_[i] & needed) != needed) across[i] = kNone;
+    }
+    // The value at a pixel over a whole cell: bicubic where it can be,
+    // else bilinear.
+    float value(const Axis& ax) const {
+        const auto cell = static_cast<std::size_t>(ax.cell);
+        float v = 0;
+        if (smooth_) {
+            const auto& w = ax.weight;
+            const auto& l = ax.line;
+            if (w[0] != 0 && w[1] != 0 && w[2] != 0 && w[3] != 0) {
+                v = w[0] * across[static_cast<std::size_t>(l[0])] +
+                    w[1] * across[static_cast<std::size_t>(l[1])] +
+                    w[2] * across[static_cast<std::size_t>(l[2])] +
+                    w[3] * across[static_cast<std::size_t>(l[3])];
+            } else {
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (w[k] != 0) v += w[k] * across[static_cast<std::size_t>(l[k])];
+            }
+        }
+        if (!smooth_ || std::isnan(v)) v = linear[cell] + (linear[cell + 1] - linear[cell]) * ax.t;
+        return v;
+    }
+
+  private:
+    std::span<const float> grid_;
+    std::size_t n_;
+    bool smooth_;
+    bool use_missing_ = false;
+    float missing_ = 0;
+    int32_t cell_row_ = -1;
+
+  public:
+    std::vector<float> linear, across;
+    std::vector<uint8_t> whole;     // per cell
+    std::vector<uint8_t> column_ok; // per grid column: both its values valid
+
+  private:
+    std::vector<uint8_t> valid_; // per grid column: a bit for each row around
+};
+
+// The grid's values along each pixel row of the frame: row(r, values) is
+// called with the values of columns c1 to c2, not a number over a cell with
+// a missing corner or off the grid. Smooth values are bicubic
+// (Catmull-Rom), whose level lines run smoothly across the cells, taking
+// the bilinear value near a missing point; the others bilinear.
+template <class Row>
+void frame_rows(const Frame& f, std::span<const float> grid, int32_t nx, int32_t ny, bool smooth,
+                Row row) {
+    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
+    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+    GridRow g(grid, nx, smooth);
+    std::vector<float> values(static_cast<std::size_t>(f.c2 - f.c1 + 1));
+    for (int32_t r = f.r1; r <= f.r2; ++r) {
+        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
+        if (ay.cell < 0) continue;
+        g.at(ay);
+        for (int32_t c = f.c1; c <= f.c2; ++c) {
+            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
+            const bool over = ax.cell >= 0 && g.whole[static_cast<std::size_t>(ax.cell)];
+            values[static_cast<std::size_t>(c - f.c1)] = over ? g.value(ax) : kNone;
+        }
+        row(r, std::span<const float>(values));
+    }
+}
+
+// Calls draw(frame, pixels, stride, layer) for a fill of the nx by ny grid
+// into the current window, unless there is nothing to fill; `layer` is the
+// picture's kept fill, null when there is no memory for it.
+template <class Draw>
+void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return;
+    KitWindow& w = current_kit_window();
+    w.finish();
+    const Frame f(w, nx, ny);
+    if (f.empty) return;
+    QRgb* bits = w.pixels();
+    if (!bits) return; // the picture was lost
+    draw(f, bits, w.image.bytesPerLine() / qsizetype(sizeof(QRgb)), FillLayer::for_drawing());
+}
+
+// The colours a fill writes: a pixel given colour k takes rgb[k], and its
+// entry in the kept fill is kept[k] (0 for a hatched band: nothing kept).
+struct FillColours {
+    std::vector<QRgb> rgb;
+    std::vector<uint16_t> kept;
+    void add(int32_t colour, bool keep, FillLayer* layer) {
+        rgb.push_back(qrgb_of(colour));
+        kept.push_back(keep && layer ? layer->entry(rgb.back()) : 0);
+    }
+};
+
+// Writes colour k = colour_of(value, column, row) for every pixel of the
+// frame over a valid cell, the values bicubic; a k below 0 leaves the pixel
+// as it is.
+template <class ColourOf>
+void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour_of,
+                 auto colours_for) {
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride, FillLayer* layer) {
+        const FillColours colours = colours_for(layer);
+        frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
+            QRgb* line = bits + r * stride;
+            uint16_t* kept = layer ? layer->row(r).data() : nullptr;
+            for (int32_t c = f.c1; c <= f.c2; ++c) {
+                const float v = values[static_cast<std::size_t>(c - f.c1)];
+                if (std::isnan(v)) continue;
+                const int32_t k = colour_of(v, c, r);
+                if (k < 0) continue;
+                line[c] = colours.rgb[static_cast<std::size_t>(k)];
+                if (kept) kept[c] = colours.kept[static_cast<std::size_t>(k)];
+            }
+        });
+    });
+}
+
+// The band colours of the sets: set k's colour is colour k.
+FillColours band_colours(std::span<const PgSet> sets, FillLayer* layer) {
+    FillColours out;
+    for (const PgSet& s : sets)
+        out.add(s.colour, s.style == kPgSolid, layer);
+    return out;
+}
+
+// The band of a value among ascending levels: 0 below the first.
+std::size_t band_of(std::span<const float> levels, float v) {
+    return static_cast<std::size_t>(std::upper_bound(levels.begin(), levels.end(), v) -
+                                    levels.begin());
+}
+
+// Where the lines of one level cross each pixel row of the frame: the
+// columns (image pixels) of each row r1 to r2, sorted. A row meets a
+// segment at its lower end and not at its upper one, so that a line
+// through a row's point is met once where it crosses the row.
+class LevelCrossings {
+  public:
+    LevelCrossings(const Frame& f, std::span<const PgLine> lines) {
+        const KitWindow& w = f.w;
+        // The lines' points in image pixels, each line closed by its
+        // first point again where it is closed.
+        std::vector<QPointF> p;
+        std::vector<std::size_t> ends;
+        for (const PgLine& l : lines) {
+            const std::size_t n = std::min(l.x.size(), l.y.size());
+            for (std::size_t k = 0; k < n; ++k)
+                p.emplace_back(w.area_x + l.x[k] * w.area_w,
+                               w.height - 1 - (w.area_y + l.y[k] * w.area_h));
+            if (l.closed && n > 2) p.push_back(p[p.size() - n]);
+            ends.push_back(p.size());
+        }
+        const auto rows = static_cast<std::size_t>(f.r2 - f.r1 + 1);
+        start_.assign(rows + 1, 0);
+        // Counted, then placed: each row's crossings lie together.
+        const auto each = [&](auto met) {
+            std::size_t from = 0;
+            for (const std::size_t to : ends) {
+                for (std::size_t k = from + 1; k < to; ++k) {
+                    const QPointF a = p[k - 1], b = p[k];
+                    const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+                    for (int32_t r = std::max(f.r1, static_cast<int32_t>(std::ceil(lo)));
+                         r <= f.r2 && r < hi; ++r)
+                        met(static_cast<std::size_t>(r - f.r1), a, b, r);
+                }
+                from = to;
+            }
+        };
+        each([&](std::size_t row, QPointF, QPointF, int32_t) { ++start_[row + 1]; });
+        for (std::size_t r = 0; r < rows; ++r)
+            start_[r + 1] += start_[r];
+        x_.resize(start_[rows]);
+        std::vector<std::size_t> at(start_.begin(), start_.end() - 1);
+        each([&](std::size_t row, QPointF a, QPointF b, int32_t r) {
+            x_[at[row]++] =
+                static_cast<float>(a.x() + (r - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+        });
+        for (std::size_t r = 0; r < rows; ++r)
+            std::sort(x_.begin() + static_cast<std::ptrdiff_t>(start_[r]),
+                      x_.begin() + static_cast<std::ptrdiff_t>(start_[r + 1]));
+    }
+    // The crossings of row r1 + row.
+    std::span<const float> row(std::size_t row) const {
+        return std::span<const float>(x_).subspan(start_[row], start_[row + 1] - start_[row]);
+    }
+
+  private:
+    std::vector<std::size_t> start_;
+    std::vector<float> x_;
+};
+
+// The values a row's parts are weighed by: the grid columns' values at
+// the row's height (every column, or on a grid of more columns than 256,
+// evenly spread columns, enough to weigh by), summed in the order of their
+// pixels, so that the sum over any stretch of pixels is a difference of two
+// running sums. A stretch of pixels that holds no such column is weighed
+// by its pixels' own values.
+class RowSamples {
+  public:
+    RowSamples(const Frame& f, int32_t nx) {
+        const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
+        // Each column's pixel, from the frame's left.
+        std::vector<std::pair<int64_t, int32_t>> at;
+        const int32_t every = std::max(1, nx / 256);
+        at.reserve(static_cast<std::size_t>(nx / every + 1));
+        for (int32_t i = 0; i < nx; i += every)
+            at.emplace_back(std::llround(f.pixel(i, 0).x()) - f.c1, i);
+        std::sort(at.begin(), at.end());
+        order_.reserve(at.size());
+        for (const auto& a : at)
+            order_.push_back(a.second);
+        before_.assign(width + 1, 0);
+        std::size_t k = 0;
+        for (std::size_t p = 0; p <= width; ++p) {
+            while (k < at.size() && at[k].first < static_cast<int64_t>(p))
+                ++k;
+            before_[p] = k;
+        }
+        sum_.resize(order_.size() + 1);
+        count_.resize(order_.size() + 1);
+    }
+    // The running sums of the row.
+    void take(const GridRow& g) {
+        for (std::size_t j = 0; j < order_.size(); ++j) {
+            const auto i = static_cast<std::size_t>(order_[j]);
+            const bool ok = g.column_ok[i] != 0;
+            sum_[j + 1] = sum_[j] + (ok ? g.linear[i] : 0.0);
+            count_[j + 1] = count_[j] + (ok ? 1 : 0);
+        }
+    }
+    // The values of the pixels a to b (from the frame's left, b excluded)
+    // less `level` each, summed; false when no column lies there.
+    bool over(std::size_t a, std::size_t b, double level, double& out) const {
+        const std::size_t ja = before_[a], jb = before_[b];
+        const int64_t n = count_[jb] - count_[ja];
+        out = sum_[jb] - sum_[ja] - level * static_cast<double>(n);
+        return n > 0;
+    }
+
+  private:
+    std::vector<int32_t> order_;      // grid columns from left to right
+    std::vector<std::size_t> before_; // per pixel: the columns left of it
+    std::vector<double> sum_;
+    std::vector<int64_t> count_;
+};
+
+// The bands of one pixel row between the lines of the levels. For each
+// level, a stretch of the row between cells with a missing corner is cut
+// by the level's crossings into parts that lie, in turn, at or above the
+// level and below it; which turn starts is what the values say, weighed by
+// how far they lie from the level. A pixel's band is the number of levels
+// it lies at or above, 0 (unfilled) below them all; the row comes out as
+// runs of pixels of one band.
+class RowBands {
+  public:
+    struct Run {
+        int32_t from, to, band; // pixels from the frame's left, `to` excluded
+    };
+    // `over(c)` is true for a pixel over a whole cell (from the frame's
+    // left), `value(c)` its value.
+    template <class Over, class Value>
+    std::span<const Run>
+    of(std::size_t width, Over over, Value value, int32_t c1, std::span<const float> levels,
+       std::span<const LevelCrossings> crossings, std::size_t row, const RowSamples& samples) {
+        const auto n = static_cast<int32_t>(width);
+        stretches_.clear();
+        for (int32_t c = 0; c < n; ++c) {
+            if (!over(c)) continue;
+            if (stretches_.empty() || stretches_.back().second != c)
+                stretches_.emplace_back(c, c + 1);
+            else
+                ++stretches_.back().second;
+        }
+        runs_.clear();
+        for (const auto& [from, to] : stretches_) {
+            // A stretch without a column to weigh by: its pixels' values.
+            double unused = 0;
+            const bool pixels = !samples.over(static_cast<std::size_t>(from),
+                                              static_cast<std::size_t>(to), 0, unused);
+            if (pixels) {
+                sum_.resize(static_cast<std::size_t>(to - from) + 1);
+                sum_[0] = 0;
+                for (int32_t c = from; c < to; ++c)
+                    sum_[static_cast<std::size_t>(c - from) + 1] =
+                        sum_[static_cast<std::size_t>(c - from)] + value(c);
+            }
+            // Levels lain at or above, counted up from each part's start.
+            steps_.clear();
+            for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k)
+                level_parts(crossings[k].row(row), c1, from, to, levels[k], pixels, samples);
+            std::sort(steps_.begin(), steps_.end());
+            int32_t at = from, band = 0;
+            for (std::size_t e = 0; e <= steps_.size(); ++e) {
+                const int32_t next = e < steps_.size() ? steps_[e].first : to;
+                if (next > at) {
+                    runs_.push_back({at, next, band});
+                    at = next;
+                }
+                if (e < steps_.size()) band += steps_[e].second;
+            }
+        }
+        return runs_;
+    }
+
+  private:
+    void level_parts(std::span<const float> xs, int32_t c1, int32_t from, int32_t to, double level,
+                     bool pixels, const RowSamples& samples) {
+        // The parts' first pixels: a crossing at x starts a part at the
+        // first pixel right of it.
+        part_.assign(1, from);
+        for (auto it = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(c1 + from));
+             it != xs.end() && *it < c1 + to; ++it)
+            part_.push_back(static_cast<int32_t>(std::floor(*it - c1)) + 1);
+        part_.push_back(to);
+        double weight = 0;
+        for (std::size_t j = 0; j + 1 < part_.size(); ++j) {
+            const auto a = static_cast<std::size_t>(part_[j]);
+            const auto b = static_cast<std::size_t>(part_[j + 1]);
+            double w = 0;
+            if (pixels)
+                w = sum_[b - static_cast<std::size_t>(from)] -
+                    sum_[a - static_cast<std::size_t>(from)] - level * static_cast<double>(b - a);
+            else
+                samples.over(a, b, level, w);
+            weight += (j % 2 == 0 ? 1 : -1) * w;
+        }
+        for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part_.size(); j += 2) {
+            steps_.emplace_back(part_[j], 1);
+            steps_.emplace_back(part_[j + 1], -1);
+        }
+    }
+
+    std::vector<std::pair<int32_t, int32_t>> stretches_, steps_;
+    std::vector<double> sum_;
+    std::vector<int32_t> part_;
+    std::vector<Run> runs_;
+};
+
+// The bands of a fill between the lines of its levels.
+void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
+                        std::span<const float> levels,
+                        const std::vector<std::vector<PgLine>>& edges) {
+    const PgState& s = pg_state();
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride, FillLayer* layer) {
+        const FillColours colours = band_colours(s.set, layer);
+        std::vector<LevelCrossings> crossings;
+        crossings.reserve(edges.size());
+        for (const auto& lines : edges)
+            crossings.emplace_back(f, lines);
+        const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
+        const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+        std::vector<int32_t> cell_of(cols.size());
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            cell_of[c] = cols[c].cell;
+        const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
+        GridRow g(grid, nx, false);
+        RowSamples samples(f, nx);
+        RowBands bands;
+        for (int32_t r = f.r1; r <= f.r2; ++r) {
+            const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
+            if (ay.cell < 0) continue;
+            g.at(ay);
+            samples.take(g);
+            const auto over = [&](int32_t c) {
+                const int32_t cell = cell_of[static_cast<std::size_t>(c)];
+                return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
+            };
+            const auto value = [&](int32_t c) {
+                return g.value(cols[static_cast<std::size_t>(c)]);
+            };
+            QRgb* line = bits + r * stride + f.c1;
+            uint16_t* kept = layer ? layer->row(r).data() + f.c1 : nullptr;
+            for (const RowBands::Run& run : bands.of(width, over, value, f.c1, levels, crossings,
+                                                     static_cast<std::size_t>(r - f.r1), samples)) {
+                if (run.band <= 0) continue;
+                const auto k = static_cast<std::size_t>(run.band - 1);
+                const PgSet& set = s.set[k];
+                if (set.style == kPgSolid) {
+                    std::fill(line + run.from, line + run.to, colours.rgb[k]);
+                    if (kept) std::fill(kept + run.from, kept + run.to, colours.kept[k]);
+                    continue;
+                }
+                for (int32_t c = run.from; c < run.to; ++c) {
+                    if (hatch_inked(set.density, set.angle, f.c1 + c, r)) line[c] = colours.rgb[k];
+                    if (kept) kept[c] = 0;
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+void pg_band_edges(std::vector<std::vector<PgLine>> edges) {
+    pg_state_to_change().edges = std::move(edges);
+}
+
+} // namespace nimbo
+
+using nimbo::PgState;
+using nimbo::record_call;
+
+void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
+                 std::span<const float> levels) {
+    record_call("IPgConFill2", {double(nx), double(ny), double(levels.size())});
+    using namespace nimbo;
+    const PgState& s = pg_state();
+    const std::size_t n = std::min(levels.size(), s.set.size());
+    const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
+    const std::vector<std::vector<PgLine>> edges = std::move(pg_state_to_change().edges);
+    pg_state_to_change().edges.clear();
+    if (edges.size() == used.size() && !used.empty())
+        return fill_between_lines(grid, nx, ny, used, edges);
+    // Values below the first level belong to no band and stay unfilled,
+    // as the key shows them (no CAPE is no colour).
+    fill_pixels(
+        grid, nx, ny,
+        [&](float v, int32_t c, int32_t r) -> int32_t {
+            const std::size_t band = band_of(used, v);
+            if (band == 0) return -1;
+            const PgSet& set = s.set[band - 1];
+            if (set.style != kPgSolid && !hatch_inked(set.density, set.angle, c, r)) return -1;
+            return static_cast<int32_t>(band - 1);
+        },
+        [&](FillLayer* layer) { return band_colours(s.set, layer); });
+}
+
+void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
+    record_call("IPgConGrad2", {double(nx), double(ny)});
+    using namespace nimbo;
+    const PgState& s = pg_state();
+    const double span = s.z_high - s.z_low;
+    const double scale = span != 0 ? 255 / span : 0;
+    // The gradient in 256 steps, looked up per pixel.
+    fill_pixels(
+        grid, nx, ny,
+        [&](float v, int32_t, int32_t) -> int32_t {
+            const double t = (v - s.z_low) * scale;
+            return static_cast<int32_t>(std::clamp(t, 0.0, 255.0) + 0.5);
+        },
+        [](FillLayer* layer) {
+            FillColours table;
+            for (int32_t k = 0; k < 256; ++k)
+                table.add(pg_gradient_colour(k / 255.0), true, layer);
+            return table;
+        });
+}
