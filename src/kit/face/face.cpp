@@ -173,9 +173,16 @@ QWidget* make_command_pane(QWidget* parent) {
     auto* edit = new QLineEdit(pane);
     edit->setObjectName(QStringLiteral("field%1").arg(kPaneField));
     edit->setMaxLength(kPaneFieldLength);
-    // Typing or pasting past the longest line is cut there: the user is told.
+    // Typing or pasting past the longest line is cut there: the user is
+    // told once, however many keystrokes were turned away, until the line
+    // is short of the longest again.
+    static constexpr char kTold[] = "too_long_told";
+    QObject::connect(edit, &QLineEdit::textChanged, [edit](const QString& t) {
+        if (t.size() < kPaneFieldLength) edit->setProperty(kTold, false);
+    });
     QObject::connect(edit, &QLineEdit::inputRejected, [edit] {
-        if (edit->text().size() < kPaneFieldLength) return;
+        if (edit->text().size() < kPaneFieldLength || edit->property(kTold).toBool()) return;
+        edit->setProperty(kTold, true);
         const QString note = QStringLiteral("A command line holds at most %1 characters; the "
                                             "rest was not taken")
                                  .arg(kPaneFieldLength);
