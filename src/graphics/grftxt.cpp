@@ -24,6 +24,15 @@ std::map<int32_t, WrittenRows>& written_rows() {
 // A line began: its first row clears the last line's rows.
 bool replacing = false;
 
+// The windows whose picture has title rows of its own: drawn by the line
+// under way (kept from its own rows), or by an earlier line (kept from
+// this line's messages too).
+enum class Titles { kThisLine, kEarlierLine };
+std::map<int32_t, Titles>& titled() {
+    static std::map<int32_t, Titles> windows;
+    return windows;
+}
+
 void clear_written_rows() {
     using namespace nimbo;
     const auto it = written_rows().find(current_window());
@@ -36,10 +45,19 @@ void clear_written_rows() {
 
 void nimbo::replace_line_rows(bool on) {
     replacing = on;
+    if (on)
+        for (auto& [window, titles] : titled())
+            titles = Titles::kEarlierLine;
 }
 
 void nimbo::forget_line_rows() {
     written_rows().erase(nimbo::current_window());
+    titled().erase(nimbo::current_window());
+}
+
+void nimbo::keep_rows_with_picture() {
+    written_rows().erase(nimbo::current_window());
+    titled()[nimbo::current_window()] = Titles::kThisLine;
 }
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
@@ -91,4 +109,11 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     written.right = std::max(written.right, right);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
+}
+
+void nimbo::message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length) {
+    if (const auto t = titled().find(current_window());
+        row == 2 && t != titled().end() && t->second == Titles::kEarlierLine)
+        row = 1;
+    GRFTXT(row, a, b, text, length);
 }

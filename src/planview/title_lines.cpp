@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/nav/records.h"
+#include "graphics/grftxt.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -153,4 +154,7 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
         SCRNTXT(C3("WRX"), row, {}, {}, 0);
     }
     if (MSCBLK.ENSPRBLTY) show_ensemble_caption();
+    // The title lines are the picture's: a next line that draws nothing
+    // leaves them, as it leaves the picture.
+    keep_rows_with_picture();
 }
