@@ -168,6 +168,16 @@ TEST_F(RealWindow, TypedLineReachesTheProcessor) {
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     EXPECT_EQ(ran_, (std::vector<std::string>{"TEMP", "HGHT"}));
+    // A line typed (or pasted) past 555 characters is cut there; the note
+    // says so once, not once for every keystroke turned away.
+    const std::size_t notes = testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS");
+    QTest::keyClicks(edit, QString(660, QLatin1Char('x')));
+    EXPECT_EQ(edit->text().size(), 555);
+    EXPECT_EQ(testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS"), notes + 1);
+    // Shorter again, then too long again: told again.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "yy");
+    EXPECT_EQ(testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS"), notes + 2);
 }
 
 // With the real processor: a click on the hour button steps the open
