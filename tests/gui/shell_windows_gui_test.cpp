@@ -54,6 +54,12 @@ bool ran(const std::string& word) {
     return false;
 }
 
+// True once the window manager has framed the window: a title bar above it.
+bool framed(const QWidget* w) {
+    const QRect f = w->frameGeometry();
+    return f.contains(w->geometry()) && f.top() < w->geometry().top();
+}
+
 QRect screen_room() {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
@@ -136,7 +142,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     const auto inside = [&](QWidget* w, const char* what) {
         ASSERT_NE(w, nullptr) << what;
         EXPECT_TRUE(room.contains(w->frameGeometry())) << what;
-        EXPECT_GT(w->frameGeometry().height(), w->geometry().height()) << what << ": no title bar";
+        EXPECT_TRUE(framed(w)) << what << ": no title bar";
     };
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
     ASSERT_NE(tool, nullptr);
@@ -144,7 +150,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     const auto status = [bar] { return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()); };
     // Once the window manager has framed and placed them.
     eventually([&] {
-        return tool->frameGeometry() != tool->geometry() && room.contains(tool->frameGeometry()) &&
+        return framed(tool) && room.contains(tool->frameGeometry()) &&
                !tool->frameGeometry().intersects(status());
     });
     inside(&window(), "main window");
@@ -159,8 +165,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     [&] {
                         // Framed by the window manager and placed.
                         QWidget* p = picker_window();
-                        if (!p || p->frameGeometry() == p->geometry() ||
-                            !room.contains(p->frameGeometry()))
+                        if (!p || !framed(p) || !room.contains(p->frameGeometry()))
                             return false;
                         inside(p, "Map Plan Area Select");
                         auto* longitude = p->findChild<QLineEdit*>(QStringLiteral("field1457"));
@@ -177,8 +182,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     },
                     [&] {
                         QWidget* d = shown_top(QStringLiteral("dialog140"));
-                        if (!d || d->frameGeometry() == d->geometry() ||
-                            !room.contains(d->frameGeometry()))
+                        if (!d || !framed(d) || !room.contains(d->frameGeometry()))
                             return false;
                         inside(d, "Custom Map Selection");
                         click(d, 1616);
@@ -212,14 +216,12 @@ TEST_P(ToolbarPlace, InsideTheScreenAndClearOfTheStatusBar) {
     const auto placed = [&] {
         const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         const QRect t = tool->frameGeometry();
+        // Where the main window leaves room, beside it.
         return tool->isVisible() && room.contains(t) && !t.intersects(status) &&
-               (!managed_ || t != tool->geometry());
+               (!managed_ || framed(tool)) &&
+               (maximised_ || !t.intersects(window().frameGeometry()));
     };
     EXPECT_TRUE(eventually(placed));
-    // Where the main window leaves room, beside it.
-    if (!maximised_) {
-        EXPECT_FALSE(tool->frameGeometry().intersects(window().frameGeometry()));
-    }
     if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QStringLiteral("%1/screen-managed%2-maximised%3.png")

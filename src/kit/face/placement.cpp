@@ -16,8 +16,9 @@ namespace nimbo::face {
 namespace {
 
 // How long a window must stay put before it counts as placed: a window
-// manager frames and places a new window within this time.
-constexpr int kSettleMs = 1500;
+// manager frames and places a new window within this time, even on a busy
+// machine.
+constexpr int kSettleMs = 3000;
 
 // Room for a window's frame before the window manager has framed it: its
 // title bar and borders.
@@ -40,12 +41,19 @@ QPoint moved_inside(const QRect& r, const QRect& room) {
 // second (a window manager frames a window without telling its widget).
 class Settling : public QObject {
   public:
-    explicit Settling(QWidget& watched) : QObject(&watched) {
+    explicit Settling(QWidget& watched) : QObject(&watched), watched_(&watched) {
         quiet_.setSingleShot(true);
         quiet_.setInterval(kSettleMs);
         QObject::connect(&quiet_, &QTimer::timeout, [this] { poll_.stop(); });
         poll_.setInterval(100);
-        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            // Moved or framed without an event: not put yet.
+            if (watched_ && watched_->frameGeometry() != seen_) {
+                seen_ = watched_->frameGeometry();
+                quiet_.start();
+            }
+            act();
+        });
         watched.installEventFilter(this);
         if (watched.isVisible()) begin();
     }
@@ -71,6 +79,8 @@ class Settling : public QObject {
         QTimer::singleShot(0, this, [this] { act(); });
     }
     QTimer quiet_, poll_;
+    QPointer<QWidget> watched_;
+    QRect seen_;
 };
 
 class OnScreen : public Settling {
