@@ -285,8 +285,9 @@ class TimeSetup {
         const int32_t hours = FHRBLK.NTIM;
         // Hours the file does not hold give empty columns: a section with
         // data at fewer than two of its hours shows nothing over time.
-        if (const int32_t held = hours_with_data(std::span(FHRBLK.TIM).first(
-                static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
+        if (const int32_t held = hours_with_data(
+                std::span(FHRBLK.TIM)
+                    .first(static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
             held < 2) {
             return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
                           std::to_string(held) + " OF THE " + std::to_string(hours) +

@@ -194,7 +194,8 @@ void document(const char* name) {
     }
     runlog::line("OPEN DOCUMENT: xdg-open " + path.string());
     if (is_headless() || run_program({"xdg-open", path.string()}) == 0) return;
-    const std::string text = "NO PROGRAM OF THIS DESKTOP SHOWS THE DOCUMENT; IT IS " + path.string();
+    const std::string text =
+        "NO PROGRAM OF THIS DESKTOP SHOWS THE DOCUMENT; IT IS " + path.string();
     runlog::line(text);
     WMessageBox(kButtonsOk, kIconInformation, 1, text, "Documentation");
 }

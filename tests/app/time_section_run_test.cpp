@@ -146,8 +146,8 @@ TEST_F(TimeSectionRun, ASoundingAfterASectionLeavesTheRequestAsItWas) {
     for (const char* section : {"TSCT 40 100\r\nSKEW LAT 40N LON 100W", "TSCT 40 100",
                                 "XSCT 40 100 30 90\r\nSKEW LAT 40N LON 100W"}) {
         SCOPED_TRACE(section);
-        folder_.write("MACROS/SECT.CMD", std::string("EMAC\r\n") + section +
-                                             "\r\nPLAN\r\nDUMP HGHT\r\n");
+        folder_.write("MACROS/SECT.CMD",
+                      std::string("EMAC\r\n") + section + "\r\nPLAN\r\nDUMP HGHT\r\n");
         const auto r = run_program(program, folder_.path(), {"SAMPLE.PGD", "SECT."});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");

@@ -19,7 +19,6 @@
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
 #include "kit/surface.h"
-#include "core/state/panels.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "support/window_fixture.h"
@@ -274,4 +273,3 @@ TEST_F(JobWindow, ADocumentNoProgramShowsIsNamedInABox) {
 
 } // namespace
 } // namespace nimbo
-

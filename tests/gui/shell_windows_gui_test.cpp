@@ -98,30 +98,29 @@ TEST_F(ShellWindows, AMapPickerClosedWithoutAChangeLeavesThePicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString dialog = QStringLiteral("dialog%1").arg(c.dialog);
-        display(c.menu,
-                {[&] {
-                     QWidget* d = shown_top(dialog);
-                     if (!d) return false;
-                     click(d, c.map_select);
-                     return true;
-                 },
-                 [&] {
-                     QWidget* p = picker_window();
-                     if (!p || !p->findChild<QPushButton*>(
-                                   QStringLiteral("button%1").arg(c.picker_cancel)))
-                         return false;
-                     if (c.escape)
-                         QTest::keyClick(p->findChild<QLineEdit*>(), Qt::Key_Escape);
-                     else
-                         click(p, c.picker_cancel);
-                     return true;
-                 },
-                 [&] {
-                     QWidget* d = shown_top(dialog);
-                     if (!d || picker_window()) return false;
-                     click(d, c.dialog_cancel);
-                     return true;
-                 }});
+        display(c.menu, {[&] {
+                             QWidget* d = shown_top(dialog);
+                             if (!d) return false;
+                             click(d, c.map_select);
+                             return true;
+                         },
+                         [&] {
+                             QWidget* p = picker_window();
+                             if (!p || !p->findChild<QPushButton*>(
+                                           QStringLiteral("button%1").arg(c.picker_cancel)))
+                                 return false;
+                             if (c.escape)
+                                 QTest::keyClick(p->findChild<QLineEdit*>(), Qt::Key_Escape);
+                             else
+                                 click(p, c.picker_cancel);
+                             return true;
+                         },
+                         [&] {
+                             QWidget* d = shown_top(dialog);
+                             if (!d || picker_window()) return false;
+                             click(d, c.dialog_cancel);
+                             return true;
+                         }});
         type("hght");
         const QImage after = window_image(kMainWindow);
         ASSERT_EQ(after.size(), before.size());
@@ -165,8 +164,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     [&] {
                         // Framed by the window manager and placed.
                         QWidget* p = picker_window();
-                        if (!p || !framed(p) || !room.contains(p->frameGeometry()))
-                            return false;
+                        if (!p || !framed(p) || !room.contains(p->frameGeometry())) return false;
                         inside(p, "Map Plan Area Select");
                         auto* longitude = p->findChild<QLineEdit*>(QStringLiteral("field1457"));
                         EXPECT_GE(longitude->width(),
@@ -182,8 +180,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     },
                     [&] {
                         QWidget* d = shown_top(QStringLiteral("dialog140"));
-                        if (!d || !framed(d) || !room.contains(d->frameGeometry()))
-                            return false;
+                        if (!d || !framed(d) || !room.contains(d->frameGeometry())) return false;
                         inside(d, "Custom Map Selection");
                         click(d, 1616);
                         return true;
@@ -248,8 +245,8 @@ TEST_F(ShellWindows, EscOrCtrlCEndsAMacrosPause) {
     } cases[] = {
         {"Esc in a timed pause", "HGHT 9SEC\nTEMP\nALAT\n", "PAUSING", Qt::NoModifier,
          Qt::Key_Escape},
-        {"Esc between the lines", "HGHT\nTEMP\nALAT\n", "CLICK [GO] TO CONTINUE",
-         Qt::NoModifier, Qt::Key_Escape},
+        {"Esc between the lines", "HGHT\nTEMP\nALAT\n", "CLICK [GO] TO CONTINUE", Qt::NoModifier,
+         Qt::Key_Escape},
         {"Ctrl-C between the lines", "HGHT\nTEMP\nALAT\n", "CLICK [GO] TO CONTINUE",
          Qt::ControlModifier, Qt::Key_C},
     };

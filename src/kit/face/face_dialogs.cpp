@@ -234,8 +234,8 @@ QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
             e->setMaximumWidth(120);
             // Wide enough for a longitude with its decimals, wherever the
             // layout puts it.
-            e->setMinimumWidth(
-                std::min(120, e->fontMetrics().horizontalAdvance(QStringLiteral("-000.0000")) + 16));
+            e->setMinimumWidth(std::min(
+                120, e->fontMetrics().horizontalAdvance(QStringLiteral("-000.0000")) + 16));
         }
         if (fl.max_chars > 0) {
             e->setMaxLength(fl.max_chars);

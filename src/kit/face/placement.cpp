@@ -103,10 +103,10 @@ class OnScreen : public Settling {
 // `room`; over the top right corner of `inside` where no side has room.
 QPoint beside(const QRect& main, const QRect& inside, const QSize& size, const QRect& room) {
     const QPoint candidates[] = {
-        {main.right() + 1, main.top()},                                  // right
-        {main.left() - size.width(), main.top()},                        // left
-        {main.right() + 1 - size.width(), main.bottom() + 1},            // below
-        {main.right() + 1 - size.width(), main.top() - size.height()}};  // above
+        {main.right() + 1, main.top()},                                 // right
+        {main.left() - size.width(), main.top()},                       // left
+        {main.right() + 1 - size.width(), main.bottom() + 1},           // below
+        {main.right() + 1 - size.width(), main.top() - size.height()}}; // above
     for (const QPoint& at : candidates)
         if (room.contains(QRect(at, size))) return at;
     constexpr int kInset = 8;
