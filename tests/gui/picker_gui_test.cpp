@@ -58,28 +58,6 @@ class PickerWindow : public testing::MapFixture {
         face::refresh();
         MapFixture::TearDown();
     }
-    // Runs the steps one after another while the picker waits for events.
-    // A step that returns false is not done: what it checks has not come
-    // yet (the picker draws and the window paints when the machine lets
-    // them), so it is run again a little later, for up to half a minute.
-    void schedule(int delay = 100) {
-        QTimer::singleShot(delay, &timers_, [this] {
-            if (next_ >= steps_.size()) return;
-            face::refresh();
-            if (steps_[next_]()) {
-                ++next_;
-                tries_ = 0;
-            } else if (++tries_ > 600) {
-                ADD_FAILURE() << "step " << next_ << " never saw what it waits for";
-                ++next_;
-            }
-            if (next_ < steps_.size()) schedule(50);
-        });
-    }
-    std::vector<std::function<bool()>> steps_;
-    std::size_t next_ = 0;
-    int tries_ = 0;
-    QObject timers_;
 };
 
 TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
@@ -90,7 +68,7 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
     };
     int32_t yellow = 0;
     std::string latitude;
-    steps_ = {
+    const std::vector<std::function<bool()>> steps = {
         [&] {
             // The picker's window, once it shows.
             const auto open = child_windows();
@@ -128,12 +106,12 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
             return true;
         },
     };
-    schedule();
     float lat = 0, lon = 0, distance = 0;
     char ns = '?', ew = '?';
     int32_t status = -1;
-    MAPSELECTPLAN(lat, ns, lon, ew, distance, status);
-    EXPECT_EQ(next_, steps_.size());
+    EXPECT_EQ(
+        testing::with_user_steps([&] { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }, steps),
+        steps.size());
     EXPECT_EQ(status, 0);
     EXPECT_GT(yellow, 10);
     EXPECT_FALSE(latitude.empty());

@@ -149,30 +149,12 @@ class WindowTest : public NimboTest {
         return out;
     }
 
-    // Runs `blocking` (a handler that waits for the user) while the steps
-    // act as the user, one after another. A step returns false while what
-    // it waits for has not come (a window not shown yet, a picture not
-    // drawn): it runs again a little later, for up to half a minute.
+    // Runs `blocking` while the steps act as the user (with_user_steps).
     void with_user(const std::function<void()>& blocking,
                    std::vector<std::function<bool()>> steps) {
-        std::size_t next = 0;
-        int tries = 0;
-        QObject timers;
-        std::function<void()> tick = [&] {
-            if (next >= steps.size()) return;
-            face::refresh();
-            if (steps[next]()) {
-                ++next;
-                tries = 0;
-            } else if (++tries > 600) {
-                ADD_FAILURE() << "step " << next << " never saw what it waits for";
-                ++next;
-            }
-            if (next < steps.size()) QTimer::singleShot(50, &timers, tick);
-        };
-        QTimer::singleShot(50, &timers, tick);
-        blocking();
-        EXPECT_EQ(next, steps.size()) << "the handler ended before every step ran";
+        const std::size_t count = steps.size();
+        EXPECT_EQ(with_user_steps(blocking, std::move(steps)), count)
+            << "the handler ended before every step ran";
     }
 
     // True once `what` holds, the window's events handled meanwhile (for up
