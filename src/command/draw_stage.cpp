@@ -112,6 +112,7 @@ void draw_plan(Group& g) {
     } else if (s.count == 2) {
         draw_pair(g);
     }
+    if (g.station_ids != 0) draw_routes().stationid(g.station_ids);
     draw_routes().wrtlbl(g.title, words_of(g), delims_of(g), 13, 0, 0, 0, 0);
 }
 
@@ -277,6 +278,11 @@ Flow nimbo::draw_stage(Group& g) {
     GrdStk& s = g.stack();
     if (GRPBLK.ensemble && s.count > 0 && !ensemble_statistic(g)) return Flow::Failure;
     if (MODBLK.xsect_size > 1) return draw_section(g);
+    if (s.count == 0 && g.station_ids != 0) {
+        start_picture();
+        draw_routes().stationid(g.station_ids);
+        return Flow::EndGroup;
+    }
     if (s.count == 0) return no_data(g);
     if (g.station_wx || g.front) {
         start_picture();

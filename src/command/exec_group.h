@@ -58,6 +58,9 @@ struct Group {
     C4 level_at_entry, level_at_loop;
     int16_t hour_at_entry = 0;
     MaskContext* mask = nullptr; // set while the mask executor runs the group
+    // The identifier overlay ("STID" 1, "STIDU" 2) to draw over the
+    // group's field; 0 none.
+    int32_t station_ids = 0;
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).

@@ -426,9 +426,10 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
             STIDU_LIST = here != "STIDU" ? here
                          : i < g.nwords  ? g.words[static_cast<std::size_t>(i)]
                                          : C10();
-        start_picture();
-        draw_routes().stationid(w == "STID" ? 1 : 2);
-        return Flow::EndGroup;
+        // The identifiers go over the group's field once it is drawn
+        // ("HGHT 500 STID" keeps the heights and their title); alone they
+        // are the picture.
+        g.station_ids = w == "STID" ? 1 : 2;
     } else if (w == "STWX" || w == "FRNT" || w == "TRAJ") {
         ++s.count;
         if (w == "STWX") g.station_wx = true;

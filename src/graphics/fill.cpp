@@ -1,8 +1,10 @@
 #include "graphics/fill.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
+#include "core/state/panels.h"
 #include "graphics/raster.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -119,4 +121,16 @@ void HFILL(std::span<const int32_t> ix, std::span<const int32_t> iy) {
         IGrUnitsFromPixels(static_cast<float>(ix[i]), static_cast<float>(iy[i]), wx[i], wy[i]);
     IGrFillPattern(4);
     IGrPolygon(wx, wy);
+}
+
+void nimbo::clear_label_box(const PixelBox& box) {
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    if (PAGUNT == 1 || !(W > 0) || !(H > 0)) return;
+    const float x0 = box.x0 / W, x1 = box.x1 / W, y0 = box.y0 / H, y1 = box.y1 / H;
+    const std::array<float, 4> x{x0, x1, x1, x0}, y{y0, y0, y1, y1};
+    const int32_t colour = InfoGrScreen(35);
+    IGrColourN(CLRSTA.background_rgb);
+    IGrFillPattern(4);
+    IGrPolygon(x, y);
+    IGrColourN(colour);
 }

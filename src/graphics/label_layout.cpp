@@ -5,8 +5,16 @@
 #include <numeric>
 
 #include "core/state/panels.h"
+#include "core/state/request.h"
 
 namespace nimbo {
+
+PixelBox extent_of(std::span<const PixelPoint> points) {
+    PixelBox b{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
+    for (const PixelPoint& p : points)
+        b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    return b;
+}
 
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
     if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
@@ -376,10 +384,17 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 }
 
 PixelBox label_area() {
-    constexpr int32_t kTitleRows = 4; // the three default title lines and a gap
-    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    const auto rows = static_cast<float>(kTitleRows * PNLBLK.row_height);
-    return {0, 0, W, std::max(0.0f, H - rows)};
+    constexpr int32_t kTitleRows = 3; // the default title lines of a group
+    const std::string_view line = CMDLINE.view();
+    const auto groups = 1 + static_cast<int32_t>(std::count(line.begin(), line.end(), '&'));
+    const PnlBlk& p = PNLBLK;
+    const auto W = static_cast<float>(p.width), H = static_cast<float>(p.height);
+    // The text rows count down from the top of the rows that fit; the
+    // title's first line is the second row. Above it the first row, below
+    // its last line a gap of a row.
+    const float rest = H - p.rows_fit * static_cast<float>(p.row_height);
+    const auto rows = static_cast<float>((kTitleRows * groups + 3) * p.row_height);
+    return {0, 0, W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
 }
 
 } // namespace nimbo

@@ -21,7 +21,15 @@ struct PixelBox {
     }
     bool contains(PixelPoint p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
     PixelBox grown(float by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+    // What this box and b have in common (x0 > x1 or y0 > y1 where nothing).
+    PixelBox cut_to(const PixelBox& b) const {
+        return {x0 > b.x0 ? x0 : b.x0, y0 > b.y0 ? y0 : b.y0, x1 < b.x1 ? x1 : b.x1,
+                y1 < b.y1 ? y1 : b.y1};
+    }
 };
+
+// The smallest box that holds the points (x0 > x1 where there are none).
+PixelBox extent_of(std::span<const PixelPoint> points);
 
 // True when the segment a-b has a point inside the box.
 bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
@@ -142,7 +150,9 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           const LineIndex& earlier, const LabelRules& rules);
 
 // The part of the picture (pixels, y up) that labels may take: the plot
-// area but the title lines' rows at its top.
+// area but the rows at its top that the title lines of every group of the
+// command line take (three lines a group from the second text row, and a
+// gap), since each group's title, written after it, clears its rows.
 PixelBox label_area();
 
 // The lines and labels of the picture being drawn, a field a plot; a new

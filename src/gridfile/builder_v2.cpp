@@ -123,6 +123,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         return open_error();
     }
     if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error();
+    if (const int32_t s =
+            refuse_cut_file("THE DATA FILE " + name.trimmed(),
+                            int64_t{first.LSTREC} * layout.IFLNTH, file_bytes(data.path()));
+        s != 0)
+        return s;
 
     if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
         KGDBLK.KGDS = start.stored_kgds;
@@ -188,7 +193,7 @@ void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     GRDHDR.LSTREC = 0;
     KGDBLK.WAFSFLG = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
-    if (status >= 1 && status <= 3) {
+    if (status >= kOpenError && status <= kCutShort) {
         runlog::line((ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status).str());
         status = 999;
     }

@@ -1,7 +1,10 @@
 #include "gridfile/builder_v34.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,37 @@ int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t da
     return 0;
 }
 
+int32_t check_field_files(const C60& name, int64_t record_bytes) {
+    const std::string inv_name = INVTAB.inventory.trimmed();
+    const auto path = resolve_inside(run_directory_path(), inv_name);
+    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+    const std::vector<unsigned char> inv{std::istreambuf_iterator<char>(in), {}};
+    const auto record = [&](int64_t n) -> std::span<const unsigned char> {
+        const auto at = static_cast<std::size_t>(n - 1) * kInventoryRecordBytes;
+        if (n < 1 || at + kInventoryRecordBytes > inv.size()) return {};
+        return std::span(inv).subspan(at, kInventoryRecordBytes);
+    };
+    for (int32_t j = 2; j <= INVTAB.K + 1; ++j) {
+        const auto index = record(j);
+        if (index.empty()) break;
+        const InvHourRecord h = inv_get_hour(index);
+        int64_t last = 0;
+        for (int64_t r = std::max(1, h.first); r <= h.last; ++r) {
+            const auto entry = record(r);
+            if (entry.empty()) break;
+            last = std::max<int64_t>(last, inv_get_entry(entry, false).record);
+        }
+        const auto field = resolve_inside(run_directory_path(), h.file.trimmed());
+        if (last < 1 || !field) continue;
+        if (const int32_t s =
+                refuse_cut_file("THE FIELD FILE " + h.file.trimmed() + " OF " + name.trimmed(),
+                                last * record_bytes, file_bytes(*field));
+            s != 0)
+            return s;
+    }
+    return 0;
+}
+
 } // namespace nimbo
 
 namespace {
@@ -100,6 +134,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         return open_error(989);
     }
     if (!adopt_layout(first, layout, ensemble, full, data, rec)) return open_error(989);
+    if (const int32_t s =
+            refuse_cut_file("THE DATA FILE " + name.trimmed(),
+                            int64_t{first.LSTREC} * layout.IFLNTH, file_bytes(data.path()));
+        s != 0)
+        return s;
 
     if (start.reusable && start.stored_lstrec == first.LSTREC && !ensemble) {
         KGDBLK.KGDS = start.stored_kgds;
@@ -168,6 +207,13 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         istart = next_free;
         write_directory(slot, name, istart, layout.IGDREC, d, work, next_free);
     }
+    // A version-3 field file holds one record of the stored window's reals
+    // per field.
+    if (NAVBLK.version == 3 && !KGDBLK.CGRFLG) {
+        const int64_t points =
+            int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
+        if (const int32_t s = check_field_files(name, points * 4); s != 0) return s;
+    }
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;
     const int32_t status = finish_build(before, istart, true, nx, ny);
@@ -185,7 +231,7 @@ void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     GRDHDR.LSTREC = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     FILBLK.data_open = false;
-    if (status >= 1 && status <= 4) {
+    if (status >= kOpenError && status <= kCutShort) {
         runlog::line((ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status).str());
         status = 999;
     }

@@ -20,4 +20,8 @@ namespace nimbo {
 // Fills INVTAB from the inventory of the run `year`-`month`-`day`-`hour`
 // of the file `name`: 0, or 4 when the inventory cannot be opened.
 int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour);
+// Every field file the hour index of the data file `name` names holds the
+// records its inventory entries point to (`record_bytes` each): kCutShort for the first that
+// ends before them (said as refuse_cut_file says it), else 0.
+int32_t check_field_files(const C60& name, int64_t record_bytes);
 } // namespace nimbo

@@ -8,6 +8,7 @@
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/state/run_flags.h"
 #include "core/text/charpack.h"
@@ -353,7 +354,33 @@ void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdr
                    " FIELD(S) - FIRST FIELD: NAME,LEVEL,HOUR = " + first_error);
 }
 
+int64_t file_bytes(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<int64_t>(n);
+}
+
+int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have) {
+    if (have >= need) return 0;
+    const std::string text = file + " ENDS BEFORE ITS RECORDS DO: THEY NEED " +
+                             std::to_string(need) + " BYTES, IT HOLDS " + std::to_string(have) +
+                             " - IT WAS CUT SHORT";
+    runlog::line(text);
+    WTVLMLN(1, text);
+    show_error(text);
+    return kCutShort;
+}
+
 int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
+    // A description with impossible numbers would place the field anywhere
+    // (or nowhere): the file is refused before anything navigates by it.
+    if (const std::string fault = description_fault(K); !fault.empty()) {
+        const std::string text =
+            "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " + fault + " - " + name.trimmed();
+        runlog::line(text);
+        show_error(text);
+        return kNavigationImpossible;
+    }
     const int32_t wafs = wafs_kind(K, GRDHDR.IMODEL, rules);
     if (wafs != 0) {
         runlog::line(wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
@@ -25,7 +26,9 @@ enum BuildStatus : int32_t {
     kOpenError = 1,
     kGridNotListed = 2,
     kGridTableMissing = 3,
-    kInventoryMissing = 4
+    kInventoryMissing = 4,
+    kNavigationImpossible = 5,
+    kCutShort = 6
 };
 
 // The navigation noted at the start of a build, to tell whether the grid
@@ -81,6 +84,14 @@ bool read_first_header(const C60& name, std::string& full, DirectFile& data,
 // when the reopening fails.
 bool adopt_layout(const PgdHeader& first, const PgdLayout& layout, bool ensemble,
                   const std::string& full, DirectFile& data, std::vector<unsigned char>& rec);
+
+// A file of the data file (`file`: "THE DATA FILE X", as the user is told)
+// that ends before the records its header or inventory names: it was cut
+// short, its last hours are gone. Said in a box, on the text rows and in
+// the log; kCutShort, or 0 when it holds `need` bytes.
+int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have);
+// The bytes of a file (0 when it cannot be read).
+int64_t file_bytes(const std::filesystem::path& p);
 
 // The run date of the header into FILBLK, and the window words on the log.
 void note_run(const PgdHeader& first);

@@ -390,7 +390,11 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
         if (ier != 0) {
             status = -99;
-            OPNSTA.message = "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
+            // A file that leaves its map fields to its description lacks
+            // none: its navigation failed.
+            OPNSTA.message = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields
+                                 ? "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS"
+                                 : "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
             return Exit::Done;
         }
     }

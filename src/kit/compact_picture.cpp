@@ -109,6 +109,8 @@ std::optional<CompactPicture> CompactPicture::from(const QImage& picture) {
 }
 
 void CompactPicture::write_into(QImage& into) const {
+    // A picture that could not be held in memory is left empty.
+    if (into.isNull() || into.size() != size_) return;
     const int32_t width = size_.width();
     if (into.bytesPerLine() == qsizetype(width) * qsizetype(sizeof(uint32_t))) {
         // The rows one after another: the runs as one line of pixels,

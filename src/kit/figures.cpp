@@ -25,9 +25,12 @@ void xor_figure(KitWindow& w, QRect bounds, const std::function<void(QPainter&)>
         draw(p);
     }
     const QRgb turn = w.colour.rgb() & 0x00FFFFFFu;
+    QRgb* bits = w.pixels();
+    if (!bits) return;
+    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int32_t y = 0; y < bounds.height(); ++y) {
         const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        auto* row = reinterpret_cast<QRgb*>(w.image.scanLine(y + bounds.top())) + bounds.left();
+        QRgb* row = bits + (y + bounds.top()) * stride + bounds.left();
         for (int32_t x = 0; x < bounds.width(); ++x)
             if ((m[x] & 0x00FFFFFFu) != 0) row[x] ^= turn;
     }

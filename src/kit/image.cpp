@@ -152,7 +152,11 @@ void IGrLoadImage(std::string_view name) {
     const nimbo::CompactPicture* runs = nimbo::kept_image_runs(nimbo::os_path(name));
     if (runs && w.area_rect() == w.image.rect() && runs->size() == w.image.size() &&
         runs->format() == w.image.format()) {
-        runs->write_into(w.image_to_overwrite());
+        QImage& into = w.image_to_overwrite();
+        if (into.isNull())
+            w.lose_picture(w.width, w.height);
+        else
+            runs->write_into(into);
         return;
     }
     const QImage img = nimbo::read_image_file(name);

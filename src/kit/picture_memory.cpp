@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <sys/mman.h>
 #include <vector>
@@ -99,6 +100,9 @@ QImage new_picture(int32_t width, int32_t height, QImage::Format format) {
     const int32_t bits = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype line = ((qsizetype(width) * bits + 31) >> 5) << 2; // Qt's own alignment
     const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(height);
+    // Rows whose bits overflow Qt's arithmetic make no image (and take no
+    // memory).
+    if (bits > 0 && width > (std::numeric_limits<int>::max() - 31) / bits) return QImage();
     if (width <= 0 || height <= 0 || bits <= 8 || bytes < kSmallest)
         return QImage(width, height, format);
     const Block b = take_block(bytes);
@@ -110,6 +114,7 @@ QImage new_picture(int32_t width, int32_t height, QImage::Format format) {
 QImage copy_picture(const QImage& picture) {
     if (picture.isNull()) return picture;
     QImage out = new_picture(picture.width(), picture.height(), picture.format());
+    if (out.isNull()) return out; // no memory for it
     if (out.bytesPerLine() == picture.bytesPerLine())
         std::memcpy(out.bits(), picture.constBits(),
                     static_cast<std::size_t>(picture.sizeInBytes()));

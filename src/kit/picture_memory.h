@@ -10,9 +10,11 @@
 
 namespace nimbo {
 
-// A picture of `width` x `height` pixels in `format`, its contents not set.
+// A picture of `width` x `height` pixels in `format`, its contents not set;
+// a null image when it cannot be held in memory.
 QImage new_picture(int32_t width, int32_t height, QImage::Format format);
-// A copy of `picture` that shares nothing with it.
+// A copy of `picture` that shares nothing with it (null when no memory is
+// left for it).
 QImage copy_picture(const QImage& picture);
 
 } // namespace nimbo

@@ -126,6 +126,7 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
     const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
     const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
     QRgb* bits = w.pixels();
+    if (!bits) return;
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int32_t r = f.r1; r <= f.r2; ++r) {
         const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
@@ -481,6 +482,7 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     const int32_t c1 = std::max(0, col(bx1)), c2 = std::min(w.width - 1, col(bx2));
     w.finish();
     QRgb* bits = w.pixels();
+    if (!bits) return;
     const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const double step = (by2 - by1) / boxes;
     for (int32_t b = 0; b < boxes; ++b) {

@@ -18,6 +18,7 @@
 #include "kit/hatch.h"
 #include "kit/picture_memory.h"
 #include "kit/recorder.h"
+#include "kit/runlog.h"
 #include "kit/surface_internal.h"
 
 namespace nimbo {
@@ -54,8 +55,25 @@ int32_t edge_in(int32_t p, int32_t extent) {
 } // namespace
 
 QRgb* KitWindow::pixels() {
-    if (!image.isDetached()) image = copy_picture(image);
+    if (!image.isNull() && !image.isDetached()) image = copy_picture(image);
+    if (image.isNull()) {
+        lose_picture(width, height);
+        return nullptr;
+    }
     return reinterpret_cast<QRgb*>(image.bits());
+}
+
+void KitWindow::lose_picture(int32_t wanted_width, int32_t wanted_height) {
+    if (wanted_width > 0 && wanted_height > 0) {
+        runlog::line("NO MEMORY FOR A PICTURE OF " + std::to_string(wanted_width) + " X " +
+                     std::to_string(wanted_height) + " POINTS");
+        lost_width = wanted_width;
+        lost_height = wanted_height;
+    }
+    pending_lines.clear();
+    pending_points.clear();
+    image = QImage();
+    width = height = 0;
 }
 
 QPainter& KitWindow::raw_painter() {
@@ -83,6 +101,7 @@ void KitWindow::flush_pending() {
     // lines go to the painter.
     const QRgb rgb = painter->pen().color().rgb();
     QRgb* bits = pixels();
+    if (!bits) return;
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     std::size_t slanted = 0;
     for (const QLine& l : pending_lines) {
@@ -125,6 +144,7 @@ void KitWindow::draw_text(QPointF at, bool centred, std::string_view text, const
     TextFont& f = text_font();
     flush_pending();
     QRgb* bits = pixels();
+    if (!bits) return;
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const QRect inside = clip.intersected(image.rect());
     if (centred)
@@ -248,6 +268,10 @@ void open_window(int32_t handle, int32_t width, int32_t height, int32_t parent, 
     }
     w.width = width;
     w.height = height;
+    w.lost_width = w.lost_height = 0;
+    // A picture that cannot be held in memory leaves the window without
+    // one: nothing is drawn into it (picture_lost says so).
+    if (w.image.isNull()) w.lose_picture(width, height);
     w.set_area(w.ax1, w.ay1, w.ax2, w.ay2);
     w.font_stale = true;
 }
@@ -265,6 +289,16 @@ void close_all_windows() {
 
 bool window_exists(int32_t handle) {
     return find_kit_window(handle) != nullptr;
+}
+
+bool picture_lost(int32_t& width, int32_t& height) {
+    for (const auto& [handle, w] : windows())
+        if (w && w->lost_width > 0) {
+            width = w->lost_width;
+            height = w->lost_height;
+            return true;
+        }
+    return false;
 }
 
 int32_t current_window() {

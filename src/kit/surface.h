@@ -35,6 +35,10 @@ void close_window(int32_t handle);
 // Closes every window (tests, shutdown).
 void close_all_windows();
 bool window_exists(int32_t handle);
+// Whether an open window lost its picture for want of memory (when it was
+// opened or when a kept copy left it to copy its own), and the size it
+// wanted; reopened at a size, the window tries again.
+bool picture_lost(int32_t& width, int32_t& height);
 // The handle of the current window.
 int32_t current_window();
 // The picture of a window, its children composed in.

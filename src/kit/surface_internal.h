@@ -24,6 +24,9 @@ namespace nimbo {
 struct KitWindow {
     QImage image;
     int32_t width = 0, height = 0; // of the image
+    // The size of a picture that could not be held in memory (0 x 0 while
+    // the window has its picture); the window then draws nothing.
+    int32_t lost_width = 0, lost_height = 0;
     int32_t parent = -1;
     QPoint offset;
     double ux1 = 0, uy1 = 0, ux2 = 1, uy2 = 1; // world units
@@ -52,8 +55,12 @@ struct KitWindow {
     // The painter, pending lines and points left as they are.
     QPainter& raw_painter();
     // The image's pixels for writing: a picture that shares them (a kept
-    // one) keeps its own.
+    // one) keeps its own. Null when no memory is left for that copy: the
+    // window has lost its picture (lose_picture).
     QRgb* pixels();
+    // Drops the picture that could not be held in memory: the window keeps
+    // no image and a size of 0 x 0, so that nothing is drawn into it.
+    void lose_picture(int32_t wanted_width, int32_t wanted_height);
     // The image, drawing ended, for every pixel to be written anew: a
     // picture that shares it keeps it and nothing is copied.
     QImage& image_to_overwrite();

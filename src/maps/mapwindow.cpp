@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -99,7 +100,12 @@ Centre kept_centre() {
 
 void keep_centre(const MapCtr& c) {
     std::ofstream out(resolve(kKeptCentre), std::ios::trunc);
-    if (out) out << (ListLine() << c.FLAT << c.FLON << c.BLOWUP).str() << '\n';
+    // Free format with every digit a float holds, so that the kept centre
+    // reads back as the very centre and the next run draws the same map.
+    char line[96];
+    std::snprintf(line, sizeof line, " %.9g %.9g %.9g", static_cast<double>(c.FLAT),
+                  static_cast<double>(c.FLON), static_cast<double>(c.BLOWUP));
+    if (out) out << line << '\n';
     if (!out) runlog::line("STQCN1: UNABLE TO WRITE " + std::string(kKeptCentre));
 }
 

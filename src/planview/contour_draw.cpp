@@ -232,8 +232,14 @@ void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& 
     bool at = true; // the pen stands at the last point
     for (std::size_t k = 1; k < points.size(); ++k) {
         const PlotPoint a = points[k - 1], b = points[k];
-        if (gaps.empty()) {
+        const bool clear = std::none_of(gaps.begin(), gaps.end(), [&](const PlotBox& g) {
+            double t0 = 0, t1 = 1;
+            return inside_part(a, b, g, t0, t1);
+        });
+        if (clear) {
+            if (!at) pen.to(a.x, a.y, true);
             pen.to(b.x, b.y, false);
+            at = true;
             continue;
         }
         // The parts of the segment outside every gap.

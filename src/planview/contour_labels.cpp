@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/state/panels.h"
+#include "graphics/fill.h"
 
 namespace nimbo {
 
@@ -28,17 +29,45 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
         }
         LabelRules rules;
         rules.area = label_area();
+        if (PNLBLK.view == 'X') {
+            // A section's labels stay inside its frame, which its lines
+            // span: a label on the frame's edge would be cut by it.
+            PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
+            for (const LabelLine& s : shapes) {
+                const PixelBox e = extent_of(s.points);
+                extent = {std::min(extent.x0, e.x0), std::min(extent.y0, e.y0),
+                          std::max(extent.x1, e.x1), std::max(extent.y1, e.y1)};
+            }
+            rules.area = rules.area.cut_to(extent.grown(-2));
+        }
         rules.spacing = static_cast<float>(std::max(200.0, 0.3 * std::max(W, H)));
         places = place_line_labels(shapes, LABEL_BOARD, rules);
     }
 
+    // Each line breaks at its own labels and at those the picture already
+    // has (another field's, the map's), so that no line crosses a label.
     std::vector<std::vector<PlotBox>> gaps(lines.size());
+    const auto gap = [&](const PixelBox& b) {
+        return PlotBox{b.x0 / W, b.y0 / H, b.x1 / W, b.y1 / H};
+    };
     for (const LabelPlace& p : places)
-        gaps[p.line].push_back({p.box.x0 / W, p.box.y0 / H, p.box.x1 / W, p.box.y1 / H});
+        gaps[p.line].push_back(gap(p.box));
+    const auto earlier = LABEL_BOARD.boxes();
+    if (!earlier.empty())
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (shapes[i].points.empty()) continue;
+            const PixelBox extent = extent_of(shapes[i].points);
+            for (const BoardBox& b : earlier)
+                if (b.box.intersects(extent.grown(1))) gaps[i].push_back(gap(b.box));
+        }
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_contour_points(lines[i].points, style, gaps[i]);
-    for (const LabelPlace& p : places)
+    // Each label on a box cleared of what lies under it (map outlines, a
+    // fill): the picture's lines drawn before may not cross it either.
+    for (const LabelPlace& p : places) {
+        clear_label_box(p.box);
         write_contour_label(p.centre.x / W, p.centre.y / H, levels[lines[p.line].level], style);
+    }
 
     // The overlays that follow keep clear of this plot's lines and labels.
     std::size_t points = 0;

@@ -6,6 +6,8 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
+#include "graphics/fill.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
@@ -20,23 +22,32 @@
 namespace nimbo {
 namespace {
 
-// Labels keep 15 pixels from each other every way.
-constexpr StationBox kLabelBox{15, 15, 15, 15};
-
 struct Labeller {
-    OverlapList list;
     bool test = true; // off with the full-grid switch
 
     // Writes the label unless its position is off the plot or, while the
-    // test is on, overlaps a label already written.
+    // test is on, its text would overlap a label the picture holds (an
+    // identifier written before, a contour label, the map's) or reach into
+    // the title rows. A 15-pixel box around the station alone let five
+    // characters run into the next ("PATWPABI"); the text's own box is
+    // tested, and cleared of the field's lines under it.
     void place(float lat, float lon_east, std::string_view label) {
         float x = 0, y = 0, px = 0, py = 0;
         if (!station_plot(lat, -lon_east, x, y) || !plot_pixel(x, y, px, py)) return;
+        const std::string_view text = label.substr(0, 5);
         if (test) {
-            if (list.overlaps(px, py)) return;
-            list.add(px, py);
+            int32_t w = 0, h = 0;
+            text_extent_pixels(text, w, h);
+            const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+            const PixelBox box{x * W - 1, y * H - static_cast<float>(h), x * W + w + 1, y * H + 1};
+            const PixelBox area = label_area();
+            if (box.x0 < area.x0 || box.x1 > area.x1 || box.y0 < area.y0 || box.y1 > area.y1 ||
+                LABEL_BOARD.any_box_meets(box.grown(2)))
+                return;
+            LABEL_BOARD.add_box(box);
+            clear_label_box(box);
         }
-        IGrCharOut(x, y, label.substr(0, 5));
+        IGrCharOut(x, y, text);
     }
     // At the position whatever it overlaps.
     static void place_always(float lat, float lon_east, std::string_view label) {
@@ -130,7 +141,6 @@ void STATIONID(int32_t mode) {
     trace("STATIONID start ");
     Labeller l;
     l.test = !PNLBLK.full_resolution;
-    l.list.clear(kLabelBox);
     // White, as the identifiers have always been, unless the picture is
     // light: then black, so they show.
     IGrColourN(contrasting_rgb(CLRSTA.background_rgb));
@@ -143,5 +153,6 @@ void STATIONID(int32_t mode) {
     } else {
         observation_labels(l);
     }
+    LABEL_BOARD.new_field();
     trace("STATIONID end");
 }

@@ -12,6 +12,7 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
+#include "graphics/label_layout.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -40,17 +41,36 @@ float squared_limit(float limit) {
     return std::fabs(limit) < 1.0e15f ? limit * limit : limit;
 }
 
+// The lattice of the glyphs of an nx by ny field from the size of its
+// cells on the picture.
+GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
+    std::array<float, 3> x{0, 1, 0}, y{0, 0, 1};
+    CTRANS(x, y, 3, nx, ny);
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    return glyph_lattice(std::fabs(x[1] - x[0]) * W, std::fabs(y[2] - y[0]) * H, nx, ny, barbs);
+}
+
 // Draws the first n points of the lists (grid units) as one polyline, each
-// segment in the band colour of the speed when the fill is on.
+// segment in the band colour of the speed when the fill is on, and tells
+// the picture's label layout of it; a glyph that would cross the label of
+// a field drawn before, or reach into the title rows (whose lines are
+// written over it), is left out, as a glyph cut there would misread.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
-                const SpeedFill& fill, float w) {
+                const SpeedFill& fill, float w, bool first_pass, float title_rows) {
     if (n < 1) return;
     CTRANS(x, y, n, nx, ny);
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    std::vector<PixelPoint> pixels(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < pixels.size(); ++k)
+        pixels[k] = {x[k] * W, y[k] * H};
+    const PixelBox extent = extent_of(pixels);
+    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent)) return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
         fill.band_colour(w);
         PLOT(x[k], y[k], 2);
     }
+    if (n >= 2 && first_pass) LABEL_BOARD.add_line(pixels);
 }
 
 } // namespace
@@ -154,8 +174,13 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     const auto& wd = WINBLK.direction_fill;
     const int32_t n = std::clamp(npts, 0, static_cast<int32_t>(std::min(xs.size(), ys.size())));
     const auto x = xs.first(static_cast<std::size_t>(n)), y = ys.first(static_cast<std::size_t>(n));
+    // Glyphs at every grid point would be a mat on a fine grid: they are
+    // thinned by their own size, whatever the grid.
+    const GlyphLattice lattice = lattice_of(nx, ny, barbs);
+    const float title_rows = label_area().y1;
     for (int32_t p = 1; p <= 5; ++p) {
         const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
+        const float before = M * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
         for (int32_t i = 0; i < nx; ++i)
             for (int32_t j = 0; j < ny; ++j) {
                 float& u = U[at(i, j)];
@@ -172,12 +197,14 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                     u = kMissing;
                     continue;
                 }
+                if (!lattice.holds(i, j)) continue;
                 const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
-                const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y)
-                                        : arrow_points(u, v, M, mirrored, P0, x, y);
-                draw_glyph(x, y, k, nx, ny, fill, w);
+                const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
+                                        : arrow_points(u, v, M, mirrored, P0, x, y, lattice.unit);
+                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, title_rows);
             }
     }
+    LABEL_BOARD.new_field();
     fill.complete();
     trace("ARROWX END");
 }

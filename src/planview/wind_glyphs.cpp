@@ -1,5 +1,6 @@
 #include "planview/wind_glyphs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -7,15 +8,17 @@
 namespace nimbo {
 namespace {
 
-// Appends to the point lists up to their capacity.
+// Appends to the point lists up to their capacity, a glyph point p of
+// design cells around `at` as at + (p - at) * unit.
 struct Points {
     std::span<float> x, y;
+    GridPoint at, unit;
     int32_t n = 0;
     void add(GridPoint p) {
         if (static_cast<std::size_t>(n) >= x.size() || static_cast<std::size_t>(n) >= y.size())
             return;
-        x[static_cast<std::size_t>(n)] = p.x;
-        y[static_cast<std::size_t>(n)] = p.y;
+        x[static_cast<std::size_t>(n)] = at.x + (p.x - at.x) * unit.x;
+        y[static_cast<std::size_t>(n)] = at.y + (p.y - at.y) * unit.y;
         ++n;
     }
 };
@@ -32,15 +35,38 @@ GridPoint operator*(float k, GridPoint a) {
 
 } // namespace
 
+GlyphLattice glyph_lattice(float cell_x, float cell_y, int32_t nx, int32_t ny, bool barbs) {
+    GlyphLattice g;
+    if (!(cell_x > 0) || !(cell_y > 0) || !std::isfinite(cell_x) || !std::isfinite(cell_y))
+        return g;
+    const auto step = [](float cell) {
+        return static_cast<int32_t>(
+            std::clamp(std::ceil(kGlyphSpacing / cell - 1.0e-3f), 1.0f, 1.0e6f));
+    };
+    g.step_x = step(cell_x);
+    g.step_y = step(cell_y);
+    g.first_x = std::max(0, (nx - 1) % g.step_x / 2);
+    g.first_y = std::max(0, (ny - 1) % g.step_y / 2);
+    const float spacing =
+        std::min(static_cast<float>(g.step_x) * cell_x, static_cast<float>(g.step_y) * cell_y);
+    const float size = barbs ? std::max(kBarbCell, std::min(cell_x, cell_y)) : spacing;
+    g.unit = {size / cell_x, size / cell_y};
+    return g;
+}
+
 bool hemisphere_bit(float v) {
     return (std::bit_cast<uint32_t>(v) & 1u) != 0;
 }
 
 int32_t barb_points(float u, float v, bool mirrored, GridPoint at, std::span<float> x,
-                    std::span<float> y) {
-    Points out{x, y};
+                    std::span<float> y, GridPoint unit) {
+    Points out{x, y, at, unit};
     const float S = std::sqrt(u * u + v * v + 1.0e-6f);
-    const GridPoint e{-u / S, -v / S}; // towards where the wind comes from
+    // Towards where the wind comes from, as the wind lies on the picture
+    // (the design cell is the same length both ways there).
+    const GridPoint on{u / unit.x, v / unit.y};
+    const float L = std::sqrt(on.x * on.x + on.y * on.y + 1.0e-6f);
+    const GridPoint e{-on.x / L, -on.y / L};
     const GridPoint s = 0.1f * e;
     GridPoint f{0.2f * e.y, -0.2f * e.x};
     if (mirrored) f = -1.0f * f;
@@ -84,10 +110,14 @@ int32_t barb_points(float u, float v, bool mirrored, GridPoint at, std::span<flo
 }
 
 int32_t arrow_points(float u, float v, float largest, bool mirrored, GridPoint at,
-                     std::span<float> x, std::span<float> y) {
-    Points out{x, y};
-    const GridPoint d{u / (2.0f * largest), v / (2.0f * largest)};
+                     std::span<float> x, std::span<float> y, GridPoint unit) {
+    Points out{x, y, at, unit};
     const float s2 = u * u + v * v;
+    // Half the arrow, w / M design cells long, as the wind lies on the
+    // picture.
+    const GridPoint on{u / unit.x, v / unit.y};
+    const float k = std::sqrt(s2 / std::max(on.x * on.x + on.y * on.y, 1.0e-30f));
+    const GridPoint d{k * on.x / (2.0f * largest), k * on.y / (2.0f * largest)};
     const float h = (1.0f - s2 / (3.0f * largest * largest)) / 3.0f;
     GridPoint side{d.y, -d.x};
     if (mirrored) side = -1.0f * side;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "command/draw_routes.h"
 #include "command/words.h"
 #include "core/console/textrows.h"
+#include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -307,13 +309,37 @@ int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_
     return 0;
 }
 
+// The interval of the hour lines that puts one at every hour of the
+// section (FHRBLK): the largest that divides both its step and its first
+// hour and that the contouring takes as it stands (a digit times a power
+// of ten, as 12 is not); 0 where the section has fewer than two hours.
+int32_t hour_line_interval() {
+    const FhrBlk& f = FHRBLK;
+    if (f.NTIM < 2) return 0;
+    const int32_t g = std::gcd(std::abs(f.TIM[1] - f.TIM[0]), std::abs(f.TIM[0]));
+    for (int32_t v = std::min(g, 999); v >= 1; --v) {
+        int32_t k = v;
+        while (k % 10 == 0)
+            k /= 10;
+        if (g % v == 0 && k <= 9) return v;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<std::string> section_setup_lines(SectionKind kind) {
     const bool time = kind == SectionKind::kTime;
     std::ifstream in(resolve(time ? "USER\\TIMESECTION.DAT" : "USER\\CROSSSECTION.DAT"));
     std::vector<std::string> lines;
-    if (!in && time) return {std::begin(kTimeLines), std::end(kTimeLines)};
+    if (!in && time) {
+        std::vector<std::string> built_in(std::begin(kTimeLines), std::end(kTimeLines));
+        // The hour lines at the section's hours, whatever their step: the
+        // interval the contouring would choose for itself need not be it.
+        const int32_t every = hour_line_interval();
+        if (every > 0) built_in.back() = "NCLB NLBL C" + fmt_i(every, 3, 3) + " HOUR&";
+        return built_in;
+    }
     if (!in) return {std::begin(kCrossLines), std::end(kCrossLines)};
     std::string text;
     while (std::getline(in, text)) {

@@ -202,7 +202,9 @@ class CrossSetup {
             runlog::line(std::string(" ****ERROR WRITING ") + kSectionFile);
 
         const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
-        const maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
+        maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
+        // Across the 0-degree seam of a global grid the short way round.
+        b.x = shortest_way_round(a.x, b.x, displayed_circle(GRDHDR.nx));
         SectionLine line;
         if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");

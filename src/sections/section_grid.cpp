@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "core/nav/gdswiz.h"
+
+#include <algorithm>
+
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "maps/records.h"
 
@@ -14,8 +19,28 @@ maps::GridPos section_full_grid(float lat, float lon) {
 bool section_on_grid(float lat, float lon) {
     const maps::GridPos p = section_full_grid(lat, lon);
     const NavBlk& n = NAVBLK;
-    return p.x >= static_cast<float>(n.IXS) && p.x <= static_cast<float>(n.IXE) &&
-           p.y >= static_cast<float>(n.JYS) && p.y <= static_cast<float>(n.JYE);
+    // Between the last column and the first of a grid that closes the
+    // circle (the 0-degree seam of a global grid) is on it too.
+    const float east = static_cast<float>(n.IXE) + (seam_columns() > 0 ? 1.0f : 0.0f);
+    return p.x >= static_cast<float>(n.IXS) && p.x <= east && p.y >= static_cast<float>(n.JYS) &&
+           p.y <= static_cast<float>(n.JYE);
+}
+
+int32_t displayed_circle(int32_t nx) {
+    const int32_t circle = seam_columns();
+    const SubWin& w = SUBWIN;
+    const int32_t stride = std::max(w.ISBSKP, 1);
+    return circle > 0 && nx > 0 && nx * stride == circle && w.i2 - w.i1 + 1 >= nx ? nx : 0;
+}
+
+float shortest_way_round(float x1, float x2, int32_t circle) {
+    if (circle <= 0) return x2;
+    const auto c = static_cast<float>(circle);
+    while (x2 - x1 > 0.5f * c)
+        x2 -= c;
+    while (x1 - x2 > 0.5f * c)
+        x2 += c;
+    return x2;
 }
 
 maps::GridPos window_position(float lat, float lon) {

@@ -105,10 +105,13 @@ std::optional<std::vector<int16_t>> file_hours() {
     return s;
 }
 
-std::vector<int16_t> formed(int32_t first, int32_t last, int32_t d, bool ascending) {
+// Ascending: start, start + d, ... up to last; otherwise first, first - d,
+// ... while above last, then the first hour not above it.
+std::vector<int16_t> formed(int32_t first, int32_t last, int32_t d, bool ascending,
+                            int32_t start = 0) {
     std::vector<int16_t> out;
     if (ascending) {
-        for (int32_t h = 0; h <= last && static_cast<int32_t>(out.size()) < kMaxFormed; h += d)
+        for (int32_t h = start; h <= last && static_cast<int32_t>(out.size()) < kMaxFormed; h += d)
             out.push_back(static_cast<int16_t>(h));
         if (out.empty()) out.push_back(static_cast<int16_t>(last));
     } else {
@@ -120,30 +123,28 @@ std::vector<int16_t> formed(int32_t first, int32_t last, int32_t d, bool ascendi
     return out;
 }
 
-} // namespace
+// FHRBLK's list from a regular one.
+SectionHours use_hours(const RegularHours& r, FhrBlk& f) {
+    if (r.widened)
+        runlog::line("TIME SECTION: MORE THAN " + std::to_string(kMaxSectionHours) +
+                     " HOURS, STEP WIDENED TO " + std::to_string(r.step));
+    f.NTIM = static_cast<int16_t>(r.hours.size());
+    std::copy(r.hours.begin(), r.hours.end(), f.TIM.begin());
+    f.TINC = f.HRSSRC == 2 ? r.step : int16_t{0};
+    return SectionHours::kBuilt;
+}
 
-RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t levels) {
+// The regular list from `first` (ascending: from `start`) to `last` by d,
+// the step widened where the section has too few columns for it.
+RegularHours made_regular(int32_t first, int32_t last, int32_t d, bool ascending, int32_t start) {
     RegularHours r;
-    if (s.empty()) return r;
-    std::vector<int16_t> t(s.rbegin(), s.rend());
-    const int32_t last = t.back();
-    int32_t diff = 0;
-    for (std::size_t k = 1; k < t.size() && diff == 0; ++k)
-        diff = t[k] - t[k - 1];
-    if (diff == 0) {
-        r.hours = {t.front()};
-        return r;
-    }
-    const bool ascending = diff > 0;
-    int32_t d = std::abs(diff);
-    if (source == 2) d = last > 85 ? 6 : levels < 11 ? 3 : 2;
-    std::vector<int16_t> out = formed(t.front(), last, d, ascending);
+    std::vector<int16_t> out = formed(first, last, d, ascending, start);
     int32_t step = d;
     for (int32_t m = 2; static_cast<int32_t>(out.size()) > kMaxSectionHours; ++m) {
         // Too many hours for the section: a wider step between the same
         // first and last hour.
         step = m * d;
-        out = formed(t.front(), last, step, ascending);
+        out = formed(first, last, step, ascending, start);
         if (out.back() != last) {
             if (ascending)
                 out.push_back(static_cast<int16_t>(last));
@@ -155,6 +156,46 @@ RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t l
     r.hours.assign(out.rbegin(), out.rend());
     r.step = static_cast<int16_t>(step);
     return r;
+}
+
+} // namespace
+
+RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t levels) {
+    if (s.empty()) return {};
+    std::vector<int16_t> t(s.rbegin(), s.rend());
+    const int32_t last = t.back();
+    int32_t diff = 0;
+    for (std::size_t k = 1; k < t.size() && diff == 0; ++k)
+        diff = t[k] - t[k - 1];
+    if (diff == 0) {
+        RegularHours r;
+        r.hours = {t.front()};
+        return r;
+    }
+    const bool ascending = diff > 0;
+    int32_t d = std::abs(diff);
+    if (source == 2) d = last > 85 ? 6 : levels < 11 ? 3 : 2;
+    return made_regular(t.front(), last, d, ascending, 0);
+}
+
+std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
+                                              std::span<const int16_t> file) {
+    std::vector<int16_t> held(file.begin(), file.end());
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    // A preset of one hour is refused as it stands, to be mended.
+    if (preset.size() < 2 || held.size() < 2) return std::nullopt;
+    const auto [low, high] = std::minmax_element(preset.begin(), preset.end());
+    if (held.front() >= *low && held.back() <= *high) return std::nullopt;
+    int32_t d = held.back() - held.front();
+    for (std::size_t k = 1; k < held.size(); ++k)
+        d = std::min(d, held[k] - held[k - 1]);
+    // Formed as the preset's own list is, read backwards: an ascending
+    // preset's from the latest hour down, a descending one's up from the
+    // earliest; either keeps the preset's order.
+    const bool ascending = preset.size() < 2 || preset[0] < preset[1];
+    return ascending ? made_regular(held.back(), held.front(), d, false, 0)
+                     : made_regular(held.front(), held.back(), d, true, held.front());
 }
 
 SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
@@ -171,6 +212,14 @@ SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
     case 1:
         preset_hours();
         s = preset_every_tinc();
+        // A preset that stops short of the file's hours (0 to 24 on a run
+        // to 36) would leave them out: the file's own hours instead.
+        if (const auto held = file_hours())
+            if (auto past = hours_past_preset(s, *held)) {
+                runlog::line("TIME SECTION: THE FILE'S HOURS" + fmt_i(past->hours.front(), 4) +
+                             " TO" + fmt_i(past->hours.back(), 4) + " PAST THE PRESET HOURS");
+                return use_hours(*past, f);
+            }
         break;
     case 2: {
         auto h = file_hours();
@@ -183,14 +232,7 @@ SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
         s = preset_as_read();
         break;
     }
-    const RegularHours r = regular_hours(s, f.HRSSRC, levels);
-    if (r.widened)
-        runlog::line("TIME SECTION: MORE THAN " + std::to_string(kMaxSectionHours) +
-                     " HOURS, STEP WIDENED TO " + std::to_string(r.step));
-    f.NTIM = static_cast<int16_t>(r.hours.size());
-    std::copy(r.hours.begin(), r.hours.end(), f.TIM.begin());
-    f.TINC = f.HRSSRC == 2 ? r.step : int16_t{0};
-    return SectionHours::kBuilt;
+    return use_hours(regular_hours(s, f.HRSSRC, levels), f);
 }
 
 int32_t hours_with_data(std::span<const int16_t> hours) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,15 +29,23 @@ struct RegularHours {
 // 3d, ... that fits.
 RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t levels);
 
+// The hours of the open file (`file`, any order) when the preset list
+// `preset` does not span them: from the file's first to its last hour by
+// the smallest step between its hours (widened as above), in the preset's
+// order; nullopt where the preset spans them or either list holds fewer
+// than two hours.
+std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
+                                              std::span<const int16_t> file);
+
 enum class SectionHours {
     kBuilt,
     kNoFileHours, // CURRTIM.DSP missing or unreadable
 };
 
 // Builds FHRBLK's list from FHRBLK.HRSSRC (1 the preset hours of
-// USER\INITGRID.SPC, 2 the open file's hours, 10 the hour file named by
-// `hour_word`, any other source the preset record as read) for a section of
-// `levels` levels.
+// USER\INITGRID.SPC, or the open file's where they lie past them, 2 the
+// open file's hours, 10 the hour file named by `hour_word`, any other
+// source the preset record as read) for a section of `levels` levels.
 SectionHours build_section_hours(const C4& hour_word, int32_t levels);
 
 // How many of the hours the open file holds data at (its hour list,

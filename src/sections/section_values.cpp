@@ -15,11 +15,13 @@
 #include "core/state/panels.h"
 #include "core/state/settings.h"
 #include "graphics/colours.h"
+#include "graphics/fill.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/stroke_font.h"
-#include "kit/surface.h"
 #include "graphics/strokes.h"
+#include "kit/surface.h"
 #include "maps/records.h"
 #include "planview/plot_positions.h"
 
@@ -100,8 +102,8 @@ int32_t value_decimals(const std::vector<float>& v, float room, const SectionPla
     return 0;
 }
 
-// The nearest place to `b` (sideways by less than half a column, up or
-// down within [lowest, highest] for its bottom) that `clear` finds free of
+// The nearest place to `b` (sideways by less than half a column and half
+// its width, up or down within [lowest, highest] for its bottom) that `clear` finds free of
 // lines, between leftmost and rightmost and apart from the boxes `near` (by
 // `across` sideways, so that a minus sign does not join two values); where
 // no place is free of lines, the nearest apart from the values; none where
@@ -111,7 +113,10 @@ std::optional<TextBox> clear_place(const TextBox& b, float column_step, float lo
                                    float highest, float leftmost, float rightmost,
                                    std::span<const TextBox> near, float gap, float across,
                                    const ClearOfLines& clear) {
-    const auto reach = static_cast<int32_t>(0.5f * column_step);
+    // Never so far that the value leaves its column: its box keeps the
+    // column's point (or, where the frame's side moved it, its place).
+    const auto reach = static_cast<int32_t>(
+        std::max(0.0f, std::min(0.5f * column_step, 0.5f * (b.right - b.left))));
     const auto rise = static_cast<int32_t>(std::ceil(highest - b.bottom));
     const auto fall = static_cast<int32_t>(std::ceil(b.bottom - lowest));
     std::vector<std::pair<int32_t, int32_t>> moves;
@@ -208,14 +213,17 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
         // the band between the line and the next that the value keeps to.
         const bool on_top = above ? (room_above || !room_below) : !(room_below || !room_above);
         float lowest = 0, highest = 0, bottom = 0;
+        // The value stands at its level: just above (or below) its line,
+        // the word's offset counted in character heights, so that it does
+        // not drift toward the next level where levels are far apart.
         if (on_top) {
             lowest = row + gap;
             highest = std::max(lowest, row + up - gap - h);
-            bottom = row + std::max(offset, 0.0f) * up - 0.5f * h;
+            bottom = row + gap + std::max(offset, 0.0f) * h;
         } else {
             highest = row - gap - h;
             lowest = std::min(highest, row - down + gap);
-            bottom = row + std::min(offset, 0.0f) * down - 0.5f * h;
+            bottom = highest + std::min(offset, 0.0f) * h;
         }
         bottom = std::clamp(bottom, lowest, highest);
         const std::size_t row_start = out.boxes.size();
@@ -434,8 +442,16 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     c.pattern = -1;
     SETCOLR(static_cast<int16_t>(number));
     PLOTPX(0, 0, 19);
-    for (const TextBox& b : v.boxes)
+    // Each text on its box cleared of what lies under it (a value that
+    // found no place clear of the lines would be cut by them), and kept on
+    // the picture's board, so that later labels keep clear of it.
+    for (const TextBox& b : v.boxes) {
+        const PixelBox box{b.left - 1, b.bottom - 1, b.right + 1, b.top + 1};
+        clear_label_box(box);
+        LABEL_BOARD.add_box(box);
         stroke_text(b.left, b.bottom, b.text, unit);
+    }
+    LABEL_BOARD.new_field();
     PLOTPX(0, 1, 19);
     c.pattern = pattern;
     c.pending = 0;

@@ -50,9 +50,10 @@ std::string section_value_text(float value, int32_t decimals, SectionQuantity q)
 // heights: above the line for 0 or more (and the plain word's -0.01), below
 // it for less; under the frame it picks the label line, the highest offset
 // nearest the frame.
-// A value moves sideways (less than half a column) to the nearest place
-// where `clear` finds its box free of the lines drawn before it, or stays
-// on its column where there is none.
+// A value moves sideways (less than half a column, its box still over its
+// column's point) to the nearest place where `clear` finds its box free of
+// the lines drawn before it, or stays on its column where there is none
+// (its box is cleared when it is drawn).
 using ClearOfLines = std::function<bool(const TextBox&)>;
 SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, int32_t ny,
                                      const SectionPlace& place, float offset, float low,

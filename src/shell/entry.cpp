@@ -169,8 +169,10 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     // A short file would leave the data folder and more at values no run
     // can use, and the run would fail later for a reason not its own.
     if (reason = damaged_settings(); !reason.empty()) return false;
+    if (reason = impossible_settings(SETBLK); !reason.empty()) return false;
     LOADCOLOR();
     build_main_window();
+    if (reason = lost_picture_reason(); !reason.empty()) return false;
     WindowSelect(kMainWindow);
     CLRSCRN();
     WRITESTATUSBAR();
@@ -271,6 +273,10 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         C555 line("OPEN");
         int32_t status = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
+        if (const std::string lost = lost_picture_reason(); !lost.empty()) {
+            reason = "cannot open the data file " + args[k] + ": " + lost;
+            return kExitOpenFailed;
+        }
         if (status != 0) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
@@ -288,6 +294,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     C555 line(args.back());
     int32_t status = 0;
     if (!refuse_long_line(args.back(), status)) VELMORAN32(GRDSTK, nx, ny, line, status);
+    if (const std::string lost = lost_picture_reason(); !lost.empty()) outcome::failure(lost);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();

@@ -174,6 +174,13 @@ void EventLoop::reload_settings() {
 int32_t EventLoop::run_line(C555& line) {
     status_ = runner_(line);
     history_ = 0;
+    // A picture the window could not hold is said once until it has one.
+    const std::string lost = lost_picture_reason();
+    if (!lost.empty() && !picture_lost_told_) {
+        runlog::line(lost);
+        WMessageBox(kButtonsOk, kIconStop, 1, lost, "Error");
+    }
+    picture_lost_told_ = !lost.empty();
     return status_;
 }
 

@@ -56,6 +56,7 @@ class EventLoop : public LoopControl {
     int32_t history_ = 0;
     bool ending_ = false;
     bool settings_warned_ = false;
+    bool picture_lost_told_ = false; // the lost picture was said (run_line)
     bool keep_line_state_ = false;
 };
 

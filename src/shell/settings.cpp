@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "core/format/fortran_format.h"
 #include "graphics/records.h"
@@ -14,6 +15,7 @@
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "kit/surface.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "shell/records.h"
@@ -222,6 +224,38 @@ std::string damaged_settings() {
            std::to_string(lines + 1) + ": it ends there, and a run needs lines 1 to " +
            std::to_string(kNeeded) + " (line 5 names the data folder); move it aside and run " +
            "userfiles for the default one";
+}
+
+std::string impossible_settings(const SetBlk& s) {
+    const std::string file = resolve("USER\\NIMBCFG.DAT").string();
+    for (int32_t k = 1; k <= kLines; ++k) {
+        const Rgb* c = settings_colour(s, k);
+        if (!c) continue;
+        for (const int32_t v : {c->red, c->green, c->blue})
+            if (v < 0 || v > 255)
+                return "the settings file " + file + " line " + std::to_string(k) +
+                       " holds the colour " + std::to_string(c->red) + " " +
+                       std::to_string(c->green) + " " + std::to_string(c->blue) +
+                       ": red, green and blue each run from 0 to 255";
+    }
+    const int64_t points = int64_t{s.start_width} * s.start_height;
+    for (const auto& [line, side, what] :
+         {std::tuple{101, s.start_width, "wide"}, std::tuple{102, s.start_height, "high"}})
+        if (side < 1 || side > kMaxPictureSide || points > kMaxPicturePoints)
+            return "the settings file " + file + " line " + std::to_string(line) +
+                   " asks for a picture " + std::to_string(side) + " points " + what + " (of " +
+                   std::to_string(s.start_width) + " x " + std::to_string(s.start_height) +
+                   "): lines 101 and 102 take 1 to " + std::to_string(kMaxPictureSide) +
+                   " points each, " + std::to_string(kMaxPicturePoints) + " points in all";
+    return {};
+}
+
+std::string lost_picture_reason() {
+    int32_t w = 0, h = 0;
+    if (!picture_lost(w, h)) return {};
+    return "NO MEMORY FOR A PICTURE OF " + std::to_string(w) + " X " + std::to_string(h) +
+           " POINTS - NOTHING IS DRAWN; SMALLER NUMBERS ON LINES 101 AND 102 OF " +
+           resolve("USER\\NIMBCFG.DAT").string() + " DRAW";
 }
 
 Rgb* settings_colour(SetBlk& s, int32_t k) {

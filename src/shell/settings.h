@@ -34,6 +34,19 @@ int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>&
 // them (or cannot be opened, which the load reports), else why the file is
 // damaged, with the first line it lacks and what to do.
 std::string damaged_settings();
+// Numbers of the settings no run can use: a part of a colour line outside
+// 0 to 255, or a picture size (lines 101 and 102) outside 1 to
+// kMaxPictureSide or beyond kMaxPicturePoints in all. Empty when there is
+// none, else the line of USER\NIMBCFG.DAT, what it holds and what it may.
+std::string impossible_settings(const SetBlk& s);
+// The largest side of a picture the painter draws, and the most points of
+// one picture (the program keeps several copies of it).
+inline constexpr int32_t kMaxPictureSide = 32767;
+inline constexpr int64_t kMaxPicturePoints = int64_t{1} << 26;
+// A window that lost its picture for want of memory draws nothing: what
+// the user is told of it, naming the settings lines of the picture's
+// size. Empty while every window has its picture.
+std::string lost_picture_reason();
 // The colour of a three-number line (19-42, 46-77, 94), or null.
 Rgb* settings_colour(SetBlk& s, int32_t line);
 inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {

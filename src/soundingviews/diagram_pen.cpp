@@ -1,5 +1,6 @@
 #include "soundingviews/diagram_pen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/surface.h"
@@ -74,6 +75,27 @@ void diagram_line(float ix1, float iy1, float ix2, float iy2) {
 void diagram_text(float ix, float iy, std::string_view text) {
     float x, y;
     if (diagram_world(ix, iy, x, y)) IGrCharOut(x, y, text);
+}
+
+PixelBox diagram_text_box(float ix, float iy, std::string_view text) {
+    int32_t w = 0, h = 0;
+    text_extent_pixels(text, w, h);
+    return {ix, iy - static_cast<float>(h), ix + static_cast<float>(w), iy};
+}
+
+bool apart_from_labels(const PixelBox& box) {
+    int32_t blank = 0, h = 0;
+    text_extent_pixels(" ", blank, h);
+    const float b = static_cast<float>(std::max(blank, 2));
+    return !LABEL_BOARD.any_box_meets({box.x0 - b, box.y0 - 1, box.x1 + b, box.y1 + 1});
+}
+
+bool diagram_label(float ix, float iy, std::string_view text) {
+    const PixelBox box = diagram_text_box(ix, iy, text);
+    if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !apart_from_labels(box)) return false;
+    LABEL_BOARD.add_box(box);
+    diagram_text(ix, iy, text);
+    return true;
 }
 
 } // namespace nimbo

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/label_layout.h"
+
 namespace nimbo {
 
 // Truncates a pixel position toward zero (held within +-1e9); false when
@@ -57,5 +59,20 @@ void keep_world_line(float x1, float y1, float x2, float y2);
 void diagram_line(float ix1, float iy1, float ix2, float iy2);
 // Text with its top left corner at a pixel position.
 void diagram_text(float ix, float iy, std::string_view text);
+
+// The labels of a diagram are kept on the picture's label board
+// (graphics/label_layout.h; a diagram's frame empties it), so that none
+// prints over another.
+// The box (pixels, rows upward) of a text with its top left corner at a
+// pixel position, in the font in force.
+PixelBox diagram_text_box(float ix, float iy, std::string_view text);
+// Whether a box keeps apart from every label of the board: a blank's width
+// sideways and a pixel up and down, so that two labels on a row never run
+// together ("600-50").
+bool apart_from_labels(const PixelBox& box);
+// Writes the text as diagram_text does where its box keeps apart from the
+// board's labels, and puts the box on the board; false, nothing written,
+// where it would not.
+bool diagram_label(float ix, float iy, std::string_view text);
 
 } // namespace nimbo

@@ -221,6 +221,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
                int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX) {
     const TraceOff quiet;
     nimbo::HodBlk& h = HODBLK;
+    nimbo::LABEL_BOARD.clear(); // the rings' labels are the diagram's first
     IGrColourN(nimbo::rings_rgb());
 
     // The cross, then the centre.
@@ -258,7 +259,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     for (int32_t r = 1; r <= rings; ++r)
         ring_ticks(box, static_cast<float>(r * h.ring_interval));
     for (const nimbo::RingLabel& label : hodograph_ring_labels(rings, h.ring_interval))
-        nimbo::diagram_text(label.x, label.y, label.text);
+        nimbo::diagram_label(label.x, label.y, label.text);
     if (n >= 1) TRACE_HODO(z, dir, spd, k);
 
     // Components of the levels whose wind is in range.
@@ -305,14 +306,37 @@ namespace {
 // Where a band label of n characters goes so that its box (left-justified
 // text, one line, in font units of 7 by 9 scaled by the text size) stands
 // beside the trace point (x, y), its centre across the wind along the unit
-// step (ux, uy), clear of the point by two pixels.
-std::pair<float, float> band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n) {
+// step (ux, uy), clear of the point by two pixels: the text's start and
+// the box.
+struct BandLabel {
+    float x = 0, y = 0;
+    nimbo::PixelBox box;
+};
+BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n) {
     const double scale = static_cast<double>(nimbo::DRWBLK.TXTBAS) * nimbo::DRWBLK.TXTSCL;
     const double half_width = (3.5 * n + 1.75) * scale, half_height = 6.75 * scale;
     const double reach = half_width * std::fabs(ux) + half_height * std::fabs(uy) + 2;
     const double centre = 3.5 * (n - 1) * scale; // of the box, right of the text's start
-    return {static_cast<float>(x + reach * ux - nimbo::VIEWPT.xdir * centre),
-            static_cast<float>(y + reach * uy)};
+    const double cx = x + reach * ux, cy = y + reach * uy;
+    return {static_cast<float>(cx - nimbo::VIEWPT.xdir * centre),
+            static_cast<float>(cy),
+            {static_cast<float>(cx - half_width), static_cast<float>(cy - half_height),
+             static_cast<float>(cx + half_width), static_cast<float>(cy + half_height)}};
+}
+
+// The band label across the wind on the side the trace turns from, or,
+// where that box would meet a label of the diagram (a ring's, another
+// band's), the first clear one of the other sides, turning by an eighth;
+// false where every side is taken.
+bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, BandLabel& out) {
+    for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
+        const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
+        const BandLabel l = band_label_point(x, y, c * ux - s * uy, s * ux + c * uy, n);
+        if (nimbo::LABEL_BOARD.any_box_meets(l.box.grown(1))) continue;
+        out = l;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -345,14 +369,17 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
         if (label_due) {
             const float a = reduced(DIR[j] - 90) * 0.017453292f;
             const std::string_view text = kBands[static_cast<std::size_t>(b)];
-            const auto [lx, ly] = band_label_point(ix, iy, sx * std::sin(a), -sy * std::cos(a),
-                                                   static_cast<int32_t>(text.size()));
-            int32_t status = 0;
-            GSSPCL(3, 2, status);
-            IGrPenAttributes(1);
-            ITXSY(3, 0, -1, 0, 0, 0, lx, ly, text, static_cast<int32_t>(text.size()), status);
-            IGrPenAttributes(3);
-            IGrColourN(rgb);
+            BandLabel l;
+            if (free_band_label(ix, iy, sx * std::sin(a), -sy * std::cos(a),
+                                static_cast<int32_t>(text.size()), l)) {
+                nimbo::LABEL_BOARD.add_box(l.box);
+                int32_t status = 0;
+                GSSPCL(3, 2, status);
+                IGrPenAttributes(1);
+                ITXSY(3, 0, -1, 0, 0, 0, l.x, l.y, text, static_cast<int32_t>(text.size()), status);
+                IGrPenAttributes(3);
+                IGrColourN(rgb);
+            }
             label_due = false;
             // The label moved the pen: the trace goes on from its last point.
             if (traced) trace.move(last_x, last_y);

@@ -1,7 +1,9 @@
 // The hodograph: the cross, the speed rings (knots) with their labels, the wind
 // trace coloured by height band with band labels, and markers for the
 // weighted mean wind, two storm motions derived from it (kept in HODSTM)
-// and three storm motions of the caller.
+// and three storm motions of the caller. Its labels start the picture's
+// label board, none printed over another: a band label takes the first
+// side of its point that is clear of them, and is left out where none is.
 #pragma once
 
 #include <cstdint>

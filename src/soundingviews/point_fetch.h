@@ -18,13 +18,17 @@ namespace nimbo {
 // held inside the grid's displayed part.
 struct FetchWindow {
     int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+    // Columns 1..across continuing the window east of the last column of a
+    // global grid, across the 0-degree seam (0: none).
+    int32_t across = 0;
     // No window at all, or (with `single_line`) a window of one column or row.
     bool collapsed(bool single_line) const {
         return single_line ? i2 <= i1 || j2 <= j1 : i1 > i2 || j1 > j2;
     }
 };
 FetchWindow fetch_window(float x, float y);
-// The full-grid position lies in the grid's displayed part.
+// The full-grid position lies in the grid's displayed part (or between the
+// last column of a global grid and its first).
 bool inside_display_grid(float x, float y);
 
 // While it lives the window is the displayed part of the grid; nx and ny
@@ -45,7 +49,11 @@ class PointFetch {
     int32_t nx = 0, ny = 0;
 
   private:
+    // The field on the window and the columns across the seam, side by side.
+    bool at_round(std::string_view name);
+
     std::optional<PointWindow> window_;
+    FetchWindow w_;
     bool custom_ = false;
     int32_t i_ = 0, j_ = 0; // the point's grid column and row
     float px_ = 0, py_ = 0; // its position in the window

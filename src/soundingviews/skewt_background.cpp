@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/library/saturated.h"
@@ -20,6 +21,7 @@ using nimbo::SoundingColour;
 
 void DRAW_SKEWT() {
     const int32_t found = InfoGrScreen(35);
+    nimbo::LABEL_BOARD.clear();
     nimbo::set_skewt_scale();
     if (nimbo::sounding_shown(SoundingColour::pressure)) {
         nimbo::use_sounding_colour(SoundingColour::pressure);
@@ -76,7 +78,7 @@ void ISOBAR() {
         // its line but not its label, which would print over 1000's and
         // fall below the box.
         if (p == 1050 && y - PRES_TO_PIX(1000) > -static_cast<float>(h)) continue;
-        nimbo::diagram_text(static_cast<float>(s.left), y, nimbo::fmt_i(p, p >= 1000 ? 4 : 3));
+        nimbo::diagram_label(static_cast<float>(s.left), y, nimbo::fmt_i(p, p >= 1000 ? 4 : 3));
     }
 }
 
@@ -124,7 +126,7 @@ void ISOTHERM() {
         IGrCharOptions(0);
         const bool labelled = t % step == 0 && std::any_of(labels.begin(), labels.end(),
                                                            [&](const auto& l) { return l.first == t; });
-        if (labelled) nimbo::diagram_text(x1, static_cast<float>(s.bottom) + h, std::to_string(t));
+        if (labelled) nimbo::diagram_label(x1, static_cast<float>(s.bottom) + h, std::to_string(t));
     }
 }
 

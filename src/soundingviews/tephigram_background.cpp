@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/library/saturated.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
@@ -67,30 +69,14 @@ void clip_ends(Line& X, Line& Y) {
     }
 }
 
-// The pixel boxes of the labels drawn so far (rows upward).
-struct LabelBox {
-    int32_t left = 0, bottom = 0, right = 0, top = 0;
-};
-std::vector<LabelBox> drawn_labels;
-
-LabelBox label_box(float x, float y, std::string_view text) {
-    int32_t px = 0, py = 0, w = 0, h = 0;
-    IGrUnitsToPixels(x, y, px, py);
-    nimbo::text_extent_pixels(text, w, h);
-    return {px, py - h, px + w, py};
-}
-
-bool clear_of_labels(const LabelBox& b) {
-    return std::none_of(drawn_labels.begin(), drawn_labels.end(), [&](const LabelBox& o) {
-        return b.left < o.right + 2 && o.left < b.right + 2 && b.bottom < o.top + 2 &&
-               o.bottom < b.top + 2;
-    });
-}
+// The column where the wind column along the right edge begins: no label
+// reaches into it.
+float wind_column_left = 1.0e9f;
 
 // The label of a line at its first point, or, where that would print over
-// a label drawn before it (an isotherm entering at the left edge, where the
-// isobars are labelled), further along the line where it is clear; none
-// when the line has no such place in its first quarter.
+// or run into a label drawn before it (an isotherm entering at the left
+// edge, where the isobars are labelled), further along the line where it
+// is apart; none when the line has no such place in its first quarter.
 void label_first_point(const Line& X, const Line& Y, int32_t drawn, int32_t value, int32_t width) {
     IGrCharOptions(0);
     if (drawn <= 0) return;
@@ -98,10 +84,13 @@ void label_first_point(const Line& X, const Line& Y, int32_t drawn, int32_t valu
     for (int32_t k = 0; k <= 50; ++k) {
         const float f = 0.005f * static_cast<float>(k);
         const float x = X[0] + f * (X[1] - X[0]), y = Y[0] + f * (Y[1] - Y[0]);
-        const LabelBox b = label_box(x, y, text);
-        if (!clear_of_labels(b)) continue;
+        int32_t px = 0, py = 0;
+        IGrUnitsToPixels(x, y, px, py);
+        const nimbo::PixelBox b =
+            nimbo::diagram_text_box(static_cast<float>(px), static_cast<float>(py), text);
+        if (b.x1 >= wind_column_left || !nimbo::apart_from_labels(b)) continue;
         IGrCharOut(x, y, text);
-        drawn_labels.push_back(b);
+        nimbo::LABEL_BOARD.add_box(b);
         return;
     }
 }
@@ -249,9 +238,8 @@ void DRAW_TEPHI() {
     WGrTextFont(103, 0, 0.013333f, 0.04f);
     // The wind column along the right edge takes no label.
     const nimbo::SkwBlk& box = nimbo::SKWBLK;
-    drawn_labels.assign(
-        1, {box.right - static_cast<int32_t>(std::ceil(std::max(0.0f, box.wind_margin))),
-            box.bottom, box.right + 1000, box.top});
+    nimbo::LABEL_BOARD.clear();
+    wind_column_left = static_cast<float>(box.right) - std::ceil(std::max(0.0f, box.wind_margin));
     set_range();
     if (nimbo::sounding_shown(SoundingColour::pressure)) isobars();
     if (nimbo::sounding_shown(SoundingColour::temperature)) isotherms();

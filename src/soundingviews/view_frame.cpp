@@ -1,6 +1,7 @@
 #include "soundingviews/view_frame.h"
 
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "soundingviews/diagram_pen.h"
@@ -40,6 +41,7 @@ void outline(const ViewBox& box, int32_t frame) {
 
 void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame) {
     WindowClear(background);
+    LABEL_BOARD.clear(); // a new diagram: no labels yet
     outline(box, frame);
 }
 

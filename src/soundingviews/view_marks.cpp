@@ -66,39 +66,47 @@ bool crosses(const PixelSegment& s, const MarkBox& b) {
     return std::max(ya, yb) >= b.bottom && std::min(ya, yb) <= b.top;
 }
 
-std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
-                                 float height, float end, float leftmost,
-                                 std::span<const PixelSegment> traces) {
+std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
+                                     const std::vector<float>& tops, float height, float end,
+                                     float leftmost, std::span<const PixelSegment> traces) {
     constexpr float kMargin = 3, kStep = 2;
-    std::vector<float> out;
+    std::vector<MarkPlace> out;
     std::vector<MarkBox> placed;
     const auto overlaps = [](const MarkBox& a, const MarkBox& b) {
         return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
     };
     for (std::size_t i = 0; i < widths.size() && i < tops.size(); ++i) {
-        const auto box = [&](float x) {
-            return MarkBox{x - kMargin, tops[i] - height - kMargin, x + widths[i] + kMargin,
-                           tops[i] + kMargin};
+        const auto box = [&](float x, float top) {
+            return MarkBox{x - kMargin, top - height - kMargin, x + widths[i] + kMargin,
+                           top + kMargin};
         };
-        const auto apart = [&](float x) {
-            const MarkBox b = box(x);
+        const auto apart = [&](float x, float top) {
+            const MarkBox b = box(x, top);
             return std::none_of(placed.begin(), placed.end(),
-                                [&](const MarkBox& m) { return overlaps(m, b); });
+                                [&](const MarkBox& m) { return overlaps(m, b); }) &&
+                   apart_from_labels({x, top - height, x + widths[i], top});
         };
-        const auto off_traces = [&](float x) {
-            const MarkBox b = box(x);
+        const auto off_traces = [&](float x, float top) {
+            const MarkBox b = box(x, top);
             return std::none_of(traces.begin(), traces.end(),
                                 [&](const PixelSegment& t) { return crosses(t, b); });
         };
         const float first = end - widths[i];
-        float chosen = first;
-        bool found = false;
-        for (float x = first; x >= leftmost && !found; x -= kStep)
-            if (apart(x) && off_traces(x)) chosen = x, found = true;
-        for (float x = first; x >= leftmost && !found; x -= kStep)
-            if (apart(x)) chosen = x, found = true;
+        MarkPlace chosen{first, tops[i], false};
+        const auto look = [&](float top, bool traces_too) {
+            for (float x = first; x >= leftmost && !chosen.shown; x -= kStep)
+                if (apart(x, top) && (!traces_too || off_traces(x, top))) chosen = {x, top, true};
+        };
+        look(tops[i], true);
+        look(tops[i], false);
+        // A little up or down, its dashes still by its row.
+        for (float dy = kStep; dy <= height && !chosen.shown; dy += kStep) {
+            look(tops[i] + dy, false);
+            look(tops[i] - dy, false);
+        }
         out.push_back(chosen);
-        placed.push_back({chosen, tops[i] - height, chosen + widths[i], tops[i]});
+        if (chosen.shown)
+            placed.push_back({chosen.x, chosen.top - height, chosen.x + widths[i], chosen.top});
     }
     return out;
 }
@@ -148,10 +156,13 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     const float half = 0.5f * static_cast<float>(h);
     for (float& row : rows)
         row += half; // the text's top
-    const std::vector<float> columns =
+    const std::vector<MarkPlace> places =
         clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        diagram_text(columns[i], rows[i], texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!places[i].shown) continue;
+        diagram_text(places[i].x, places[i].top, texts[i]);
+        LABEL_BOARD.add_box(diagram_text_box(places[i].x, places[i].top, texts[i]));
+    }
 }
 
 } // namespace nimbo

@@ -5,7 +5,8 @@
 // its text there), ending left of the wind column at the box's right edge
 // (at least 30 pixels inside it), or further left where a trace of the
 // profile or a mark placed before it passes there: marks that would
-// overprint stand side by side.
+// overprint stand side by side, or a little above or below; a mark with no
+// such place is left out.
 #pragma once
 
 #include <functional>
@@ -32,15 +33,23 @@ struct MarkBox {
 // Whether a segment crosses (or touches) a box.
 bool crosses(const PixelSegment& s, const MarkBox& b);
 
-// The left column of each text (widths[i] wide, its top at tops[i], all
-// `height` tall), in the order given: ending at `end` where its box,
-// widened by a margin, is clear of every segment of `traces` and of the
-// texts placed before it, else the column nearest that left of it, no
-// further left than `leftmost`, that is clear; where none is, the nearest
-// clear of those texts alone, else at `end`.
-std::vector<float> clear_columns(const std::vector<float>& widths, const std::vector<float>& tops,
-                                 float height, float end, float leftmost,
-                                 std::span<const PixelSegment> traces);
+// Where a text goes: its left column and its top; `shown` false where it
+// has no place.
+struct MarkPlace {
+    float x = 0, top = 0;
+    bool shown = true;
+};
+// The place of each text (widths[i] wide, its top at tops[i], all `height`
+// tall), in the order given: ending at `end` where its box, widened by a
+// margin, is clear of every segment of `traces`, of the texts placed before
+// it and of the labels on the picture's board, else the column nearest
+// that left of it, no further left than `leftmost`, that is clear; where
+// none is, the nearest clear of the texts and labels alone; where none is,
+// the same up to a text's height up or down; else the text is left out,
+// never printed over another.
+std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
+                                     const std::vector<float>& tops, float height, float end,
+                                     float leftmost, std::span<const PixelSegment> traces);
 
 // Draws the marks in the convective labels colour with text option 2,
 // clear of the profile's traces where the box has room. The cloud top comes

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 #include "core/state/settings.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "graphics/wind.h"
 #include "sounding/records.h"
@@ -86,7 +88,7 @@ float wind_column_reach(std::span<const float> DIR, std::span<const float> SPD, 
     for (std::size_t i = 0; i < levels; ++i)
         if (usable_wind(DIR[i], SPD[i])) {
             const WindReach r = wind_symbol_reach(SPD[i], DIR[i]);
-            reach = std::max(reach, 2 + r.right + r.left);
+            reach = std::max(reach, kWindColumnInset + r.right + r.left);
         }
     return reach;
 }
@@ -114,8 +116,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     const float length = barbs ? d.BRBBAS * 2.2f : d.ARWBAS * 0.7f;
     const float spacing = std::max(size, 0.4f * length);
     float last_row = -1.0e9f;
-    // The bounds of the last symbol drawn.
-    float last_low = 1.0e9f, last_high = -1.0e9f, last_left = 0, last_right = 0, last_dir = 0;
+    std::vector<PixelBox> drawn; // the bounds of the symbols drawn
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];
@@ -128,25 +129,22 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
         // left of it by what an easterly wind reaches to the right; a level
         // whose symbol would cross the top or bottom is left out.
         const WindReach r = wind_symbol_reach(spd, dir);
-        const float x = static_cast<float>(box.right) - 2 - r.right, y = static_cast<float>(row);
-        if (y + r.up > static_cast<float>(box.top) - 1 ||
-            y - r.down < static_cast<float>(box.bottom) + 1 ||
-            x - r.left < static_cast<float>(box.left) + 1)
+        const float x = static_cast<float>(box.right) - kWindColumnInset - r.right,
+                    y = static_cast<float>(row);
+        if (y + r.up > static_cast<float>(box.top) - 3 ||
+            y - r.down < static_cast<float>(box.bottom) + 3 ||
+            x - r.left < static_cast<float>(box.left) + 3)
             continue;
-        // Nor one that would cross the one drawn below it: symbols of much
-        // the same direction lie side by side a spacing apart, but one
-        // turned more than 30 degrees from the last reaches into it where
-        // their bounds meet.
-        const float turn = std::fabs(std::remainder(dir - last_dir, 360.0f));
-        if (turn > 30 && y - r.down <= last_high && y + r.up >= last_low &&
-            x - r.left <= last_right && x + r.right >= last_left)
+        // Nor one that would reach into a symbol drawn below it: parallel
+        // barbs a spacing apart cross each other's feathers where they
+        // slant, so their bounds are kept apart.
+        const PixelBox bounds{x - r.left, y - r.down, x + r.right, y + r.up};
+        if (std::any_of(drawn.begin(), drawn.end(),
+                        [&](const PixelBox& b) { return b.intersects(bounds.grown(1)); }))
             continue;
-        last_dir = dir;
+        drawn.push_back(bounds);
+        LABEL_BOARD.add_box(bounds);
         last_row = static_cast<float>(row);
-        last_low = y - r.down;
-        last_high = y + r.up;
-        last_left = x - r.left;
-        last_right = x + r.right;
         int32_t status = 0;
         set_size();
         if (barbs)

@@ -2,8 +2,10 @@
 // and the background of the built-in lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
@@ -17,7 +19,30 @@
 
 namespace {
 
-class TimeSectionRun : public nimbo::testing::NimboTest {};
+class TimeSectionRun : public nimbo::testing::NimboTest {
+  protected:
+    // The picture keep-picture keeps of the section at 40 N 100 W with the
+    // values of TEMP drawn red over it (so that they can be told from the
+    // lines and the text), on a file of the sample folder's data folder;
+    // null where the programs are not built. `ran` is the run's outcome.
+    QImage red_values(const std::string& file, nimbo::testing::ProgramOutcome& ran) {
+        using namespace nimbo::testing;
+        const auto program = built_program();
+        const auto keep = program.parent_path() / "keep-picture";
+        if (program.empty() || !std::filesystem::exists(keep)) return {};
+        folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nTEMP DATO CLR2\r\n");
+        const auto png = folder_.path() / "SECT.PNG";
+        ran = run_program(keep, folder_.path(), {png.string(), file, "SECT."});
+        return QImage(QString::fromStdString(png.string()));
+    }
+    static bool black(const QImage& picture, int x, int y) {
+        return (picture.pixel(x, y) & 0xFFFFFF) == 0;
+    }
+    static bool red(const QImage& picture, int x, int y) {
+        const QRgb c = picture.pixel(x, y);
+        return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+    }
+};
 
 TEST_F(TimeSectionRun, DefinesTheSectionAndDrawsItsBackground) {
     using namespace nimbo::testing;
@@ -57,26 +82,16 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
         << r.err;
 }
 
-// The values of a time section lie inside its frame, under its title
-// (drawn red here so that they can be told from the lines and the text).
+// The values of a time section lie inside its frame, under its title.
 TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
-    using namespace nimbo::testing;
-    const auto program = built_program();
-    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
-    const auto keep = program.parent_path() / "keep-picture";
-    if (!std::filesystem::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
     ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
-    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nTEMP DATO CLR2\r\n");
-    const auto png = folder_.path() / "SECT.PNG";
-    const auto r = run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
+    nimbo::testing::ProgramOutcome r;
+    const QImage picture = red_values("SAMPLE.PGD", r);
+    if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    const QImage picture(QString::fromStdString(png.string()));
     ASSERT_FALSE(picture.isNull());
-    const auto black = [&](int x, int y) { return (picture.pixel(x, y) & 0xFFFFFF) == 0; };
-    const auto red = [&](int x, int y) {
-        const QRgb c = picture.pixel(x, y);
-        return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
-    };
+    const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
+    const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
     // The frame's top edge: the first long black run under the title.
     int top = -1, left = -1, right = -1;
     for (int y = 70; y < picture.height() / 2 && top < 0; ++y) {
@@ -105,6 +120,55 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
             if (HasFailure()) return;
         }
     EXPECT_GT(inside, 300); // the values are there
+}
+
+// A file of six levels at hours 12, 24 and 36: the section's hours are
+// the file's, past the preset's 0 to 24, and each value stands at its own
+// level however far apart the levels lie (drawn red here): the lowest just
+// above the frame's bottom line (1000 hPa), the highest just under its top
+// (250 hPa), none more than a text's height off a level line.
+TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
+    using namespace nimbo::testing;
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    ASSERT_TRUE(write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD", {12, 24, 36},
+                                  {"1000", " 850", " 700", " 500", " 300", " 250"})
+                    .ok);
+    ProgramOutcome r;
+    const QImage picture = red_values("HOURLY.PGD", r);
+    if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+    EXPECT_NE(log.find("TIME SECTION: THE FILE'S HOURS  12 TO  36"), std::string::npos);
+    EXPECT_NE(log.find("  PROCESSING LEVEL  250 -- FOR TIME  36"), std::string::npos);
+    EXPECT_EQ(log.find("FOR TIME   0"), std::string::npos);
+
+    ASSERT_FALSE(picture.isNull());
+    const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
+    const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
+    // The frame's lines: rows under the title with a black run across most
+    // of the frame (its edges and the level lines), and rows with values.
+    std::vector<int> lines, inked;
+    for (int y = 70; y < picture.height() - 60; ++y) {
+        int run = 0, longest = 0, values = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = black(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+            values += red(x, y) ? 1 : 0;
+        }
+        if (longest > 200) lines.push_back(y);
+        if (values > 0) inked.push_back(y);
+    }
+    ASSERT_GE(lines.size(), 6u);
+    ASSERT_FALSE(inked.empty());
+    const int top = lines.front(), bottom = lines.back();
+    EXPECT_LT(bottom - inked.back(), 25) << "the 1000 hPa values float above their line";
+    EXPECT_LT(inked.front() - top, 25) << "the 250 hPa values float below the top";
+    for (const int y : inked) {
+        int nearest = 1000;
+        for (const int l : lines)
+            nearest = std::min(nearest, std::abs(l - y));
+        EXPECT_LT(nearest, 25) << "a value's row " << y << " stands off every level line";
+    }
 }
 
 // A file that holds one of the listed hours: one message and a failed run,

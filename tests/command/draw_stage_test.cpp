@@ -245,14 +245,24 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
 
 // A pair on a latitude/longitude grid across the equator: VECTOR sees the
 // hemisphere in the lowest bit of V, the stack keeps the pair as fetched.
+// Over a field ("TEMP STID") the identifiers come after the field and
+// before its title lines: the field and its title stay.
 TEST_F(DrawStageTest, StationWordsReachTheIdentifierOverlayWithTheListWord) {
     std::vector<std::pair<int32_t, std::string>> calls;
-    draw_routes().stationid = [&](int32_t mode) { calls.emplace_back(mode, STIDU_LIST.trimmed()); };
+    draw_routes().stationid = [&](int32_t mode) {
+        calls.emplace_back(mode, STIDU_LIST.trimmed());
+        seen.calls.push_back("STATIONID");
+    };
     ASSERT_EQ(run("STID"), 0);
     ASSERT_EQ(run("STIDU MYLIST"), 0);
     ASSERT_EQ(run("STIDU"), 0);
     EXPECT_EQ(calls,
               (std::vector<std::pair<int32_t, std::string>>{{1, ""}, {2, "MYLIST"}, {2, ""}}));
+    seen.calls.clear();
+    calls.clear();
+    ASSERT_EQ(run("TEMP STIDU MYLIST"), 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "STATIONID", "WRTLBL"}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, std::string>>{{2, "MYLIST"}}));
     draw_routes() = DrawRoutes::standard();
 }
 

@@ -2,14 +2,14 @@
 // program draws them: each clear of every other label, of the other lines
 // of its chart and of the lines of the chart under an overlay; and each
 // chart with most of its lines labelled.
-#include <fstream>
-#include <string>
+#include <cmath>
+#include <set>
 
 // The command headers before any that brings Qt's keywords.
-#include "support/started_program.h"
+#include "gfs_run_fixture.h"
 
 #include "graphics/label_layout.h"
-#include "grib_test_support.h"
+#include "graphics/records.h"
 #include "kit/surface.h"
 #include "support/label_checks.h"
 
@@ -20,27 +20,7 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-class GfsChartLabels : public GribConverter {
-  protected:
-    void SetUp() override {
-        NIMBO_REQUIRE_SHARED_DATA("grib2");
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        // The run's hour 72 at 500 hPa.
-        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
-            << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
-            << std::string(72, ' ') << " 1\r\n";
-        const ConvertResult r =
-            convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"});
-        ASSERT_EQ(r.written.size(), 1u) << r.reason;
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-        AUTFLG = true;
-        MSCBLK.auto_file = C44(r.written[0].filename().string());
-        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
-    }
-};
+using GfsChartLabels = StartedGfsRun;
 
 TEST_F(GfsChartLabels, HeightsAndAnOverlayOfPressureAndThickness) {
     ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), 0);
@@ -54,6 +34,30 @@ TEST_F(GfsChartLabels, HeightsAndAnOverlayOfPressureAndThickness) {
     ASSERT_EQ(per_field.size(), 2u);
     for (const auto& [field, labels] : per_field)
         EXPECT_GE(labels, 10) << "field " << field;
+}
+
+// Nothing crosses a label: neither the lines of a field drawn after it
+// (another colour) nor the map's outlines under it. Inside every label's
+// box (its margin left out) lies the ink of one colour only, its own.
+TEST_F(GfsChartLabels, NoLineCrossesALabel) {
+    ASSERT_EQ(nimbo::testing::command_line("HGHT 500 & TEMP 500"), 0);
+    const QImage picture = window_image(kMainWindow);
+    picture.save(QString::fromStdString((folder_.path() / "HT.PNG").string()));
+    const int32_t background = CLRSTA.background_rgb;
+    int32_t labels = 0;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's own labels
+        ++labels;
+        std::set<QRgb> ink;
+        for (int y = static_cast<int>(std::ceil(b.box.y0)) + 1; y < b.box.y1 - 1; ++y)
+            for (int x = static_cast<int>(std::ceil(b.box.x0)) + 1; x < b.box.x1 - 1; ++x) {
+                const QRgb c = picture.pixel(x, picture.height() - 1 - y) & 0xFFFFFF;
+                if (static_cast<int32_t>(c) != background) ink.insert(c);
+            }
+        EXPECT_LE(ink.size(), 1u) << "the label of field " << b.field << " line " << b.line
+                                  << " at " << b.box.x0 << "," << b.box.y0;
+    }
+    EXPECT_GE(labels, 20);
 }
 
 } // namespace

@@ -241,10 +241,11 @@ TEST_P(SharedGribFile, OpensAndDumpsTheValuesOfEccodes) {
     int defined = 0;
     for (std::size_t k = 0; k < d.at.size(); ++k) {
         const std::size_t full = d.at[k];
-        const std::size_t p = m.at(static_cast<long>(full % static_cast<std::size_t>(d.nx)),
-                                   static_cast<long>(full / static_cast<std::size_t>(d.nx)));
-        ASSERT_NEAR(d.lat[full], m.lat[p], c.position) << "point " << k;
-        ASSERT_LT(lon_gap(-d.lon[full], m.lon[p]), c.position) << "point " << k;
+        const auto i = static_cast<long>(full % static_cast<std::size_t>(d.nx));
+        const auto j = static_cast<long>(full / static_cast<std::size_t>(d.nx));
+        const std::size_t at = m.at(i, j, false), p = m.at(i, j);
+        ASSERT_NEAR(d.lat[full], m.lat[at], c.position) << "point " << k;
+        ASSERT_LT(lon_gap(-d.lon[full], m.lon[at]), c.position) << "point " << k;
         if (m.value[p] > 1e37) {
             ASSERT_NEAR(d.field[k], 9.9e31, 1e27) << "point " << k;
             continue;
@@ -357,7 +358,7 @@ TEST_F(ConvertedFile, SouthPolarNavigationMatchesEccodes) {
         maps::to_earth(
             {static_cast<float>(p[0]) - NAVBLK.GPOLEI, static_cast<float>(p[1]) - NAVBLK.GPOLEJ},
             lat, west);
-        const std::size_t k = m.at(p[0] - 1, p[1] - 1);
+        const std::size_t k = m.at(p[0] - 1, p[1] - 1, false);
         EXPECT_NEAR(lat, m.lat[k], 0.01);
         EXPECT_LT(lon_gap(-west, m.lon[k]), 0.01);
     }

@@ -94,10 +94,15 @@ struct Message {
     std::vector<double> lat, lon, value;
     long ni = 0, nj = 0;
     bool ineg = false, jpos = false, jcons = false; // the scanning mode
+    bool alternate = false;                         // rows of odd index (from 0) run the other way
     bool ok = false;
-    // The message's point at column i, row j counted from the south-west.
-    std::size_t at(long i, long j) const {
-        const long si = ineg ? ni - 1 - i : i, sj = jpos ? j : nj - 1 - j;
+    // The message's point at column i, row j counted from the south-west:
+    // in `lat` and `lon`, which ecCodes gives with every row one way
+    // (`values` false), or in `value`, in the message's own order.
+    std::size_t at(long i, long j, bool values = true) const {
+        long si = ineg ? ni - 1 - i : i, sj = jpos ? j : nj - 1 - j;
+        const bool turned = values && alternate && (jcons ? si : sj) % 2 == 1;
+        if (turned) (jcons ? sj : si) = jcons ? nj - 1 - sj : ni - 1 - si;
         return static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
     }
 };
@@ -120,6 +125,7 @@ inline Message eccodes_message(const fs::path& file, int number) {
     m.ineg = codes_get_long(h, "iScansNegatively", &flag) == 0 && flag != 0;
     m.jpos = codes_get_long(h, "jScansPositively", &flag) == 0 && flag != 0;
     m.jcons = codes_get_long(h, "jPointsAreConsecutive", &flag) == 0 && flag != 0;
+    m.alternate = codes_get_long(h, "alternativeRowScanning", &flag) == 0 && flag != 0;
     size_t n = 0;
     codes_get_size(h, "values", &n);
     m.lat.resize(n);

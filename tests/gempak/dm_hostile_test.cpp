@@ -4,6 +4,7 @@
 // watches the latter).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "dm_support.h"
@@ -92,6 +93,14 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
          [](DmSpec& s) { s.records[0].data = pack_dif(kSix, 8, 0, 0, 1, 1, 0); }, 0, -31},
         {"negative points per row",
          [](DmSpec& s) { s.records[0].data = pack_dif(kSix, 8, 0, -3, 1, 1, 0); }, 0, -31},
+        {"difference rows of 1 for KX 3",
+         [](DmSpec& s) { s.records[0].data = pack_dif(kSix, 8, 0, 1, 1, 1, 0); }, 0, -31},
+        {"GRIB reference not a number",
+         [](DmSpec& s) { s.records[0].data = pack_grib(kSix, 8, NAN, 1.0f, 0); }, 0, -12},
+        {"GRIB values beyond single precision",
+         [](DmSpec& s) { s.records[0].data = pack_grib(kSix, 8, 0.0f, 1e38f, 0); }, 0, -31},
+        {"no value a number",
+         [](DmSpec& s) { s.records[0].data = pack_none(std::vector<float>(6, NAN)); }, 0, -31},
         {"packing record longer than its record",
          [](DmSpec& s) {
              s.records[0].data = {iw(3), iw(8), iw(0)};

@@ -70,6 +70,8 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
         {"GRIB 1 bit", Grib, {1, 0}, 1, 2, 0.0f, 1.0f, false, 0, -10, {}},
         {"GRIB 32 bits", Grib, {1, 0}, 32, 2, 0.0f, 1.0f, false, 0, -10, {}},
         {"GRIB scale 0", Grib, {1, 0}, 8, 2, 0.0f, 0.0f, false, 0, -12, {}},
+        {"GRIB reference NaN", Grib, {1, 0}, 8, 2, NAN, 1.0f, false, 0, -12, {}},
+        {"GRIB scale infinite", Grib, {1, 0}, 8, 2, 0.0f, INFINITY, false, 0, -12, {}},
         {"GRIB bit string too short", Grib, {1, 2}, 16, 3, 0.0f, 1.0f, false, 0, -31, {}},
         {"GRIB points above the room", Grib, {1, 2}, 16, 9, 0.0f, 1.0f, false, 0, -18, {}},
         {"NMC 12 bits", Nmc, {0x0001ffffu}, 12, 2, 5.0f, 2.0f, false, 0, -10, {}},
@@ -121,6 +123,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          {M, M, 10, 14}},
         {"DIF no points per row", Dif, {7, 1}, 12, 2, 10.0f, 1.0f, false, 0, -31, {}},
         {"DIF 40 bits", Dif, {7, 1}, 40, 2, 10.0f, 1.0f, false, 1, -10, {}},
+        {"DIF first value NaN", Dif, {7, 1}, 12, 2, NAN, 1.0f, false, 2, -12, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "command/processor.h"
 #include "core/state/panels.h"
@@ -149,6 +151,41 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     type("alat");
     EXPECT_EQ(loop_.status(), 0);
     EXPECT_FALSE(runlog::captured_contains("ERROR"));
+}
+
+// File > Open on a copy of the sample cut short: a box says why before
+// the delete offer, a row keeps it, and the sample stays in use.
+TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    std::string sample;
+    {
+        std::ifstream in(folder_.path() / "DATA" / "SAMPLE.PGD", std::ios::binary);
+        sample.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    folder_.write("DATA/CUT.PGD", sample.substr(0, 200000));
+    const std::string cut = (folder_.path() / "DATA" / "CUT.PGD").string();
+    std::vector<std::string> said;
+    const std::function<void(QWidget*)> answer = [&](QWidget* box) {
+        if (auto* b = qobject_cast<QMessageBox*>(box)) said.push_back(b->text().toStdString());
+        if (said.size() < 2) on_next_modal(answer);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    on_next_modal([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(cut));
+        on_next_modal(answer);
+        static_cast<QDialog*>(files)->accept();
+    });
+    post_event(kEventMenu, {0, 40006});
+    settle();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("THE DATA FILE CUT.PGD ENDS BEFORE ITS RECORDS DO: THEY NEED 1223112 "
+                           "BYTES, IT HOLDS 200000 - IT WAS CUT SHORT"),
+              std::string::npos)
+        << said[0];
+    EXPECT_NE(said[1].find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << said[1];
+    EXPECT_EQ(FILBLK.slot_name.trimmed(), "SAMPLE.PGD");
 }
 
 // A line's message rows replace the last line's: after "HGTH" (its "NOT

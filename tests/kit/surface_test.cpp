@@ -341,6 +341,37 @@ TEST_F(SurfaceTest, FailuresAreLoggedAndLeaveThePicture) {
     EXPECT_FALSE(nimbo::last_image_ok());
 }
 
+// A picture no memory can hold (rows too long for any image) leaves the
+// window without one: everything drawn into it is dropped, the loss is
+// said, and the window opened anew at a size that fits draws again.
+TEST_F(SurfaceTest, APictureThatCannotBeHeldDrawsNothing) {
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(nimbo::picture_lost(w, h));
+    nimbo::open_window(nimbo::kMainWindow, 70'000'000, 2);
+    ASSERT_TRUE(nimbo::picture_lost(w, h));
+    EXPECT_EQ(w, 70'000'000);
+    EXPECT_EQ(h, 2);
+    EXPECT_TRUE(nimbo::runlog::captured_contains("NO MEMORY FOR A PICTURE OF 70000000 X 2"));
+    IGrUnits(0, 0, 1, 1);
+    IGrColourN(kRed);
+    IGrMoveTo(0.0f, 0.0f);
+    IGrLineTo(1.0f, 1.0f);
+    IGrLineTo(1.0f, 0.0f);
+    IGrCharOut(0.1f, 0.9f, "TEXT");
+    const float x[] = {0.1f, 0.9f, 0.5f}, y[] = {0.1f, 0.1f, 0.9f};
+    IGrPolygon(x, y);
+    WindowClear();
+    EXPECT_TRUE(nimbo::window_image(nimbo::kMainWindow).isNull());
+    IGrSaveImage("LOST.PNG");
+    EXPECT_FALSE(nimbo::last_image_ok());
+
+    nimbo::open_window(nimbo::kMainWindow, 64, 48);
+    EXPECT_FALSE(nimbo::picture_lost(w, h));
+    IGrMoveTo(0.0f, 0.5f);
+    IGrLineTo(1.0f, 0.5f);
+    EXPECT_EQ(nimbo::window_pixel(0, 32, 23), kRed);
+}
+
 } // namespace
 
 namespace {

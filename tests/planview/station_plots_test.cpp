@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "graphics/label_layout.h"
 #include "gridfile/records.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
@@ -19,6 +20,7 @@
 #include "planview/station_model.h"
 #include "planview/stations.h"
 #include "shell/records.h"
+#include "support/label_checks.h"
 
 namespace nimbo {
 namespace {
@@ -351,27 +353,53 @@ TEST_F(StationPlots, ProfilesAndSatelliteReportsAtTheLevel) {
     EXPECT_EQ(slot_count(e, 9), 2);
 }
 
+// Identifiers keep apart by their text (KDDD, 30 pixels east of KAAA,
+// would run into it; KEEE, 60 pixels east, does not), and keep clear of
+// the labels the picture holds.
 TEST_F(StationPlots, IdentifiersFromTablesAndObservations) {
     OBSFLG = 0;
-    const float lon2 = east_of(40, 97, 10);
     table("DATA/STNID-PRIME.DAT", {row("KAAA", 40, -97), row("W2ZY", 38, -95)});
-    table("DATA/STNID.DAT", {row("KAAA", 40, -97), row("KBBB", 40, -lon2), row("KCCC", 36, -92)});
+    table("DATA/STNID.DAT",
+          {row("KAAA", 40, -97), row("KBBB", 40, -east_of(40, 97, 10)),
+           row("KDDD", 40, -east_of(40, 97, 30)), row("KEEE", 40, -east_of(40, 97, 60)),
+           row("KCCC", 36, -92)});
     const auto labels = [](const Recorder& rec) {
         std::vector<std::string> out;
         for (const KitCall& c : rec.named("IGrCharOut"))
             out.push_back(c.text);
         return out;
     };
+    // Each call a new picture: no labels on it yet.
+    const auto STATIONID = [](int32_t mode) {
+        LABEL_BOARD.clear();
+        ::STATIONID(mode);
+    };
     {
         Recorder rec;
         STATIONID(1);
-        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KCCC "}));
+        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KEEE ", "KCCC "}));
+        // None of the identifiers' boxes meets another.
+        nimbo::testing::expect_labels_clear(LABEL_BOARD);
+    }
+    {
+        // A label already there (a contour label over KCCC) keeps its place.
+        int32_t x = 0, y = 0;
+        pixel_of(36, 92, x, y);
+        const auto H = static_cast<float>(PNLBLK.height);
+        LABEL_BOARD.clear();
+        LABEL_BOARD.add_box({static_cast<float>(x) - 5, H - static_cast<float>(y) - 5,
+                             static_cast<float>(x) + 5, H - static_cast<float>(y) + 5},
+                            0);
+        Recorder rec;
+        ::STATIONID(1);
+        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KEEE "}));
     }
     {
         PNLBLK.full_resolution = true;
         Recorder rec;
         STATIONID(1);
-        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KAAA ", "KBBB ", "KCCC "}));
+        EXPECT_EQ(labels(rec), (std::vector<std::string>{"KAAA ", "KAAA ", "KBBB ", "KDDD ",
+                                                         "KEEE ", "KCCC "}));
         PNLBLK.full_resolution = false;
     }
     {

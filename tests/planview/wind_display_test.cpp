@@ -96,6 +96,49 @@ TEST(WindGlyphs, ArrowIsOneCellAtTheStrongestWithTheHeadClockwise) {
     EXPECT_NEAR(y[1] - y[0], 0.5f, 1e-6);
 }
 
+// The lattice of glyphs by the size of a cell in pixels: steps that keep
+// glyphs 30 pixels apart, centred in the grid, and a design cell of the
+// same length in pixels both ways.
+TEST(WindGlyphs, LatticeKeepsGlyphsApartWhateverTheGrid) {
+    struct Case {
+        float cell_x, cell_y;
+        int32_t nx, ny;
+        bool barbs;
+        int32_t step_x, step_y, first_x, first_y;
+        float unit_px; // the design cell in pixels
+    };
+    const Case cases[] = {
+        {8, 8, 144, 73, true, 4, 4, 1, 0, 40},  // a fine grid: one barb in four
+        {14, 10, 93, 65, true, 3, 3, 1, 0, 40}, // cells apart in x and y
+        {30, 30, 10, 10, true, 1, 1, 0, 0, 40}, // exactly the spacing
+        {120, 90, 6, 5, true, 1, 1, 0, 0, 90},  // large cells: the design as it is
+        {8, 8, 144, 73, false, 4, 4, 1, 0, 32}, // arrows: one spacing at the strongest
+        {0, 8, 10, 10, true, 1, 1, 0, 0, -1},   // no size: every point, as designed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cell_x << "x" << c.cell_y << " " << c.barbs);
+        const GlyphLattice g = glyph_lattice(c.cell_x, c.cell_y, c.nx, c.ny, c.barbs);
+        EXPECT_EQ(g.step_x, c.step_x);
+        EXPECT_EQ(g.step_y, c.step_y);
+        EXPECT_EQ(g.first_x, c.first_x);
+        EXPECT_EQ(g.first_y, c.first_y);
+        if (c.unit_px < 0) {
+            EXPECT_EQ(g.unit.x, 1.0f);
+            EXPECT_EQ(g.unit.y, 1.0f);
+            continue;
+        }
+        EXPECT_NEAR(g.unit.x * c.cell_x, c.unit_px, 1e-3);
+        EXPECT_NEAR(g.unit.y * c.cell_y, c.unit_px, 1e-3);
+        EXPECT_GE(static_cast<float>(g.step_x) * c.cell_x, kGlyphSpacing - 1e-3f);
+        EXPECT_GE(static_cast<float>(g.step_y) * c.cell_y, kGlyphSpacing - 1e-3f);
+    }
+    const GlyphLattice g = glyph_lattice(8, 8, 144, 73, true);
+    EXPECT_TRUE(g.holds(1, 0));
+    EXPECT_TRUE(g.holds(141, 72));
+    EXPECT_FALSE(g.holds(0, 0));
+    EXPECT_FALSE(g.holds(3, 4));
+}
+
 TEST(WindGlyphs, HemisphereFlagIsTheLowestBit) {
     const float v = 10.0f;
     EXPECT_FALSE(hemisphere_bit(v));
@@ -110,6 +153,8 @@ class WindDisplay : public testing::MapFixture {
         WINBLK.speed_fill = {0, 99999};
         WINBLK.vector_kind = 0;
         PNLBLK.contour_mode = 0;
+        // The drawn grid fills the panel.
+        PNLBLK.plot = GridWindow{};
         runlog::capture(true);
     }
     // A field of nx by ny points, all missing.
@@ -183,11 +228,13 @@ TEST_F(WindDisplay, CalmOrMissingFieldsDrawNothing) {
                 p.set(i, j, value, value);
         EXPECT_EQ(arrowx(p), 0u);
     }
-    Pair thin(1, 6); // one column: barbs where points exist
+    // One column: barbs where points exist, five passes each, but the top
+    // point's, whose barb would reach into the title rows.
+    Pair thin(1, 6);
     WINBLK.vector_kind = 1;
     for (int32_t j = 0; j < 6; ++j)
         thin.set(0, j, 15, 0);
-    EXPECT_EQ(arrowx(thin), 30u);
+    EXPECT_EQ(arrowx(thin), 25u);
 }
 
 TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
@@ -203,6 +250,52 @@ TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
         const std::size_t per_glyph = rec.count("IGrLineTo") / rec.count("IGrMoveTo");
         EXPECT_EQ(per_glyph, speed == 20.0f ? 7u : 2u); // a barb of 20 has 8 points
     }
+}
+
+// Barbs of a fine grid: one at most every 30 pixels, staffs long enough
+// for the flags and feathers to read, every glyph upright in pixels.
+TEST_F(WindDisplay, BarbsOfAFineGridAreThinnedByTheirSize) {
+    WINBLK.vector_kind = 1;
+    Pair p(300, 200);
+    for (int32_t j = 0; j < 200; ++j)
+        for (int32_t i = 0; i < 300; ++i)
+            p.set(i, j, 0, -(55.0f + static_cast<float>(i % 3))); // from the north: a flag
+    Recorder rec;
+    float interval = 0;
+    int32_t status = 0;
+    ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
+    const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
+    struct Glyph {
+        double x, y, staff = 0, width = 0;
+    };
+    std::vector<Glyph> glyphs;
+    for (const KitCall& c : rec.calls()) {
+        if (c.name == "IGrMoveTo") glyphs.push_back({c.args[0] * W, c.args[1] * H});
+        if (c.name != "IGrLineTo" || glyphs.empty()) continue;
+        Glyph& g = glyphs.back();
+        g.staff = std::max(g.staff, c.args[1] * H - g.y);
+        g.width = std::max(g.width, std::fabs(c.args[0] * W - g.x));
+    }
+    for (const Glyph& g : glyphs) {
+        EXPECT_NEAR(g.staff, 0.7 * kBarbCell, 1.0); // a flag's staff, northward
+        EXPECT_NEAR(g.width, 0.2 * kBarbCell, 1.0); // the flag's tip
+    }
+    // The passes draw each glyph up to five times: once each.
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end(),
+                             [](const Glyph& a, const Glyph& b) {
+                                 return std::hypot(a.x - b.x, a.y - b.y) < 1e-3;
+                             }),
+                 glyphs.end());
+    ASSERT_GT(glyphs.size(), 300u);
+    EXPECT_LT(glyphs.size(), 1300u * 800u / 900u);
+    for (std::size_t a = 0; a < glyphs.size(); ++a)
+        for (std::size_t b = a + 1; b < glyphs.size() && glyphs[b].x - glyphs[a].x < 30; ++b)
+            ASSERT_GE(std::hypot(glyphs[b].x - glyphs[a].x, glyphs[b].y - glyphs[a].y),
+                      kGlyphSpacing - 0.5)
+                << glyphs[a].x << "," << glyphs[a].y;
 }
 
 TEST_F(WindDisplay, VectorLogsItsLinesAndClearsTheMaskSwitches) {

@@ -174,4 +174,37 @@ TEST_F(SectionValuesTest, BoxesBetweenTheLinesInsideTheFrameApart) {
     expect_apart(all);
 }
 
+// Levels far apart (six levels over a tall frame): each value stands at
+// its own level, just above its line (under it for the words that ask for
+// that, the other side at the frame's ends), never drifting toward the
+// next level.
+TEST_F(SectionValuesTest, ValuesStandAtTheirLevelWhereLevelsAreFarApart) {
+    SectionPlace p = place();
+    p.row_y.clear();
+    for (int j = 0; j < 7; ++j)
+        p.row_y.push_back(60 + 109 * static_cast<float>(j));
+    std::vector<float> g(9 * 7, M);
+    for (int j = 1; j < 7; ++j)
+        for (int i = 2; i <= 7; ++i)
+            g[static_cast<std::size_t>(j * 9 + i)] = static_cast<float>(100 * j + i);
+    const float h = p.char_height;
+    for (const float offset : {-0.01f, 0.4f, 0.125f, -0.48f}) {
+        SCOPED_TRACE(offset);
+        const auto v = nimbo::lay_out_section_values(g, 9, 7, p, offset, -1e30f, 1e30f,
+                                                     SectionQuantity::kValue);
+        ASSERT_EQ(v.boxes.size(), 36u);
+        for (const TextBox& b : v.boxes) {
+            const auto level = static_cast<std::size_t>(std::stoi(b.text) / 100);
+            const float row = p.row_y[level];
+            // The side the word asks for, the other at the frame's ends.
+            const bool above = offset > -0.1f ? level < 6 : level == 1;
+            if (above)
+                EXPECT_TRUE(b.bottom > row && b.bottom - row < h) << b.text;
+            else
+                EXPECT_TRUE(b.top < row && row - b.top < h) << b.text;
+        }
+        expect_apart(v.boxes);
+    }
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "graphics/label_layout.h"
 #include "gridfile/records.h"
 #include "kit/image.h"
 #include "kit/menu_state.h"
@@ -28,6 +29,7 @@
 #include "kit/surface.h"
 #include "maps/keeping.h"
 #include "maps/mapgeometry.h"
+#include "sections/cross_lines.h"
 #include "sections/records.h"
 #include "sections/section_file.h"
 #include "sections/section_hours.h"
@@ -37,6 +39,7 @@
 #include "sounding/records.h"
 #include "support/fixtures.h"
 #include "support/hourly_file.h"
+#include "support/label_checks.h"
 
 using namespace nimbo;
 namespace fs = std::filesystem;
@@ -125,6 +128,25 @@ TEST_F(TimeSectionTest, HourLists) {
         {"file hours to 384", every(0, 48, 6), 1, 2, every(0, 384, 3), 12, every(384, 0, -12), 12},
         {"equal first hours", {6, 6, 6}, 1, 1, {}, 12, {6}, 0},
         {"one hour", {12}, 1, 1, {}, 12, {12}, 0},
+        // A preset that stops short of the file's hours gives way to them.
+        {"preset short of the file", every(0, 24, 6), 1, 1, {12, 24, 36}, 6, {12, 24, 36}, 0},
+        {"descending preset short of the file",
+         every(24, 0, -6),
+         1,
+         1,
+         {36, 24, 12},
+         6,
+         {36, 24, 12},
+         0},
+        {"preset spanning the file", every(0, 48, 6), 1, 1, {12, 24, 36}, 6, every(0, 48, 6), 0},
+        {"file past the preset, uneven",
+         every(0, 24, 6),
+         1,
+         1,
+         {0, 3, 6, 12, 120},
+         12,
+         every(0, 120, 3),
+         0},
     };
     for (const Case& c : cases) {
         write_preset(c.preset, c.tinc);
@@ -400,6 +422,12 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
             if (background.pixel(x, y) != drawn_over.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, background.width() * background.height() / 4);
+
+    // Its labels, and the values of another field over it, apart from
+    // every other.
+    ASSERT_EQ(run("TEMP DATO & TEMP"), 0);
+    nimbo::testing::expect_labels_clear(LABEL_BOARD);
+    EXPECT_GT(LABEL_BOARD.boxes().size(), 30u);
 }
 
 // The background's frame: a vertical hour line at every hour of the
@@ -440,4 +468,26 @@ TEST_F(TimeSectionTest, HourLinesFallOnEveryHourAndCloseTheFrame) {
     EXPECT_NEAR(lines.back(), right, 2);
     for (std::size_t k = 1; k < lines.size(); ++k)
         EXPECT_NEAR(lines[k] - lines[k - 1], (right - left) / 8.0, 2) << k;
+}
+
+// The built-in hour lines at every hour of the section, whatever its step
+// and first hour: an interval the contouring takes as it stands (a step of
+// 12 would be drawn every 10 hours, from hour 20).
+TEST_F(TimeSectionTest, HourLinesOfAnyStep) {
+    struct Case {
+        std::vector<int16_t> hours;
+        const char* line;
+    };
+    const Case cases[] = {
+        {every(0, 48, 6), "NCLB NLBL C006 HOUR&"},   {{12, 24, 36}, "NCLB NLBL C006 HOUR&"},
+        {{3, 9, 15}, "NCLB NLBL C003 HOUR&"},        {{36, 24, 12}, "NCLB NLBL C006 HOUR&"},
+        {every(0, 120, 20), "NCLB NLBL C020 HOUR&"}, {{12}, "NCLB NLBL HOUR&"},
+    };
+    for (const Case& c : cases) {
+        FHRBLK.NTIM = static_cast<int16_t>(c.hours.size());
+        std::copy(c.hours.begin(), c.hours.end(), FHRBLK.TIM.begin());
+        const std::vector<std::string> lines = section_setup_lines(SectionKind::kTime);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.line) << c.hours.front();
+    }
 }

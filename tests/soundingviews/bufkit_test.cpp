@@ -393,6 +393,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     pgdwriter::FileSpec other = BufkitAtmosphere{}.spec(); // half-degree spacing
     other.kgds[6] = 37500;
     other.kgds[8] = other.kgds[9] = 500;
+    other.kgds[7] = -100000 + 500 * (other.kgds[1] - 1); // its last column
     EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1); // another grid
     int32_t nx = 0, ny = 0, st = 0;
     FILBLK.current_file = 1;

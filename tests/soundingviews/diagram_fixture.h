@@ -88,8 +88,8 @@ class DiagramTest : public GraphicsTest {
     }
     // A wind column of one level (700 hPa, 100 m, 250 degrees, 40 knots)
     // draws, for every wind display kind, what DBARB (or DARRW for
-    // `arrows`) draws at `row`, its foot on the box's right edge or left of
-    // it by what the symbol reaches to the right.
+    // `arrows`) draws at `row`, its foot a few pixels inside the box's
+    // right edge, or left of that by what the symbol reaches to the right.
     template <typename Column>
     static void expect_one_symbol_at(float row, const char* arrows, Column column) {
         const float y = row;
@@ -97,7 +97,7 @@ class DiagramTest : public GraphicsTest {
         const std::span<const float> p(p_), z(z_), d(d_), s(s_);
         for (const char* kind : {arrows, "BARB", "barb"}) {
             SETBLK.wind_display = kind;
-            const float x = static_cast<float>(SKWBLK.right) - 2 -
+            const float x = static_cast<float>(SKWBLK.right) - nimbo::kWindColumnInset -
                             nimbo::wind_symbol_reach(s_[0], d_[0]).right;
             EXPECT_LE(x, static_cast<float>(SKWBLK.right)) << kind;
             const auto drawn = lines_drawn([&] { column(p, z, d, s); });

@@ -4,6 +4,7 @@
 // four panels'.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,16 +53,19 @@ TEST(LevelMarks, MarksMoveOffTheTraces) {
         {380, 100, 460, 400}, {420, 230, 420, 280}, {60, 300, 500, 300}};
     const std::vector<float> widths = {80, 80, 80}, tops = {200, 260, 310};
     const float end = 450, leftmost = 100, height = 16;
-    const std::vector<float> x = nimbo::clear_columns(widths, tops, height, end, leftmost, traces);
+    const std::vector<nimbo::MarkPlace> x =
+        nimbo::clear_columns(widths, tops, height, end, leftmost, traces);
     ASSERT_EQ(x.size(), 3u);
     for (std::size_t i = 0; i < 2; ++i) {
-        const MarkBox b{x[i], tops[i] - height, x[i] + widths[i], tops[i]};
-        EXPECT_LT(x[i], end - widths[i]) << i;
-        EXPECT_GE(x[i], leftmost) << i;
+        const MarkBox b{x[i].x, tops[i] - height, x[i].x + widths[i], tops[i]};
+        EXPECT_LT(x[i].x, end - widths[i]) << i;
+        EXPECT_GE(x[i].x, leftmost) << i;
+        EXPECT_EQ(x[i].top, tops[i]) << i;
         for (const PixelSegment& t : traces)
             EXPECT_FALSE(nimbo::crosses(t, b)) << i;
     }
-    EXPECT_EQ(x[2], end - widths[2]); // nowhere clear: at its end
+    EXPECT_EQ(x[2].x, end - widths[2]); // nowhere clear: at its end
+    EXPECT_TRUE(x[2].shown);
 }
 
 class DiagramLayout : public DiagramTest {};
@@ -131,11 +135,15 @@ std::vector<MarkBox> text_boxes(const nimbo::Recorder& rec) {
     return out;
 }
 
-void expect_apart(const std::vector<MarkBox>& boxes, const char* what) {
+// No two boxes meet, nor come closer sideways than `blank` (so that two
+// labels on a row never read as one; the texts' positions are whole
+// pixels, the boxes here are not: a pixel less).
+void expect_apart(const std::vector<MarkBox>& boxes, const char* what, float blank = 0) {
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const MarkBox &u = boxes[a], &v = boxes[b];
-            EXPECT_FALSE(u.left < v.right && v.left < u.right && u.bottom < v.top &&
+            const float gap = std::max(0.0f, blank - 1);
+            EXPECT_FALSE(u.left < v.right + gap && v.left < u.right + gap && u.bottom < v.top &&
                          v.bottom < u.top)
                 << what << ": texts " << a << " and " << b;
         }
@@ -167,14 +175,19 @@ TEST_F(DiagramLayout, AxisLabelsApart) {
             EXPECT_GE(boxes.size(), 10u);
             for (const MarkBox& t : boxes)
                 EXPECT_LE(t.right, static_cast<float>(b.right)) << kind;
-            expect_apart(boxes, kind == 1 ? "skew-T" : "Stuve");
+            int32_t blank = 0, h = 0;
+            nimbo::text_extent_pixels(" ", blank, h);
+            expect_apart(boxes, kind == 1 ? "skew-T" : "Stuve", static_cast<float>(blank));
         }
         nimbo::Recorder rec;
         DRAW_TEPHI();
         const auto boxes = text_boxes(rec);
-
-        EXPECT_GE(boxes.size(), 12u);
-        expect_apart(boxes, "tephigram");
+        // An isotherm's label that would run into an isobar's ("600-50")
+        // moves along its line, or is left out where the line has no room.
+        EXPECT_GE(boxes.size(), 11u);
+        int32_t blank = 0, h = 0;
+        nimbo::text_extent_pixels(" ", blank, h);
+        expect_apart(boxes, "tephigram", static_cast<float>(blank));
     }
 }
 

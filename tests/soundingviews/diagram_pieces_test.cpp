@@ -289,17 +289,47 @@ TEST(LevelMarks, OverprintingMarksStandSideBySide) {
         {{100, 115, 140}, {50, 60, 40}, {false, true, false}}, // the third clear of both
     };
     for (const Case& c : cases) {
-        const auto x = nimbo::clear_columns(c.widths, c.tops, 20, 400, 50, {});
-        ASSERT_EQ(x.size(), c.tops.size());
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            EXPECT_EQ(x[i] < 400 - c.widths[i], c.moved[i]) << i;
+        nimbo::LABEL_BOARD.clear();
+        const auto p = nimbo::clear_columns(c.widths, c.tops, 20, 400, 50, {});
+        ASSERT_EQ(p.size(), c.tops.size());
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            ASSERT_TRUE(p[i].shown) << i;
+            EXPECT_EQ(p[i].x < 400 - c.widths[i], c.moved[i]) << i;
             for (std::size_t j = 0; j < i; ++j) {
-                const bool rows_apart = std::fabs(c.tops[i] - c.tops[j]) >= 20;
-                const bool columns_apart = x[i] + c.widths[i] <= x[j] || x[j] + c.widths[j] <= x[i];
+                const bool rows_apart = std::fabs(p[i].top - p[j].top) >= 20;
+                const bool columns_apart =
+                    p[i].x + c.widths[i] <= p[j].x || p[j].x + c.widths[j] <= p[i].x;
                 EXPECT_TRUE(rows_apart || columns_apart) << i << " " << j;
             }
         }
     }
+}
+
+// More marks on one row than the box has room for side by side: a little
+// up or down, then left out; never one over another, nor over a label the
+// diagram holds.
+TEST(LevelMarks, CrowdedMarksAreNeverPrintedOverAnother) {
+    nimbo::LABEL_BOARD.clear();
+    nimbo::LABEL_BOARD.add_box({60, 85, 120, 105}); // an axis label
+    const std::vector<float> widths(8, 100.0f), tops(8, 100.0f);
+    const auto p = nimbo::clear_columns(widths, tops, 20, 400, 50, {});
+    ASSERT_EQ(p.size(), 8u);
+    int shown = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (!p[i].shown) continue;
+        ++shown;
+        EXPECT_LE(std::fabs(p[i].top - tops[i]), 20.0f) << i;
+        EXPECT_FALSE(p[i].x < 120 && p[i].top - 20 < 105 && p[i].top > 85) << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!p[j].shown) continue;
+            const bool rows_apart = std::fabs(p[i].top - p[j].top) >= 20;
+            const bool columns_apart = p[i].x + 100 <= p[j].x || p[j].x + 100 <= p[i].x;
+            EXPECT_TRUE(rows_apart || columns_apart) << i << " " << j;
+        }
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_LT(shown, 8);
+    nimbo::LABEL_BOARD.clear();
 }
 
 // Marks drawn on a skew-T: each at the row of its own pressure (the middle
@@ -366,8 +396,8 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
         lines_drawn([&] { nimbo::draw_wind_column(p, z, d, s, 86, row_of, false); });
     const auto one_barb = [&](int32_t row) {
         return lines_drawn([&] {
-            const float x =
-                static_cast<float>(SKWBLK.right) - 2 - nimbo::wind_symbol_reach(s[0], d[0]).right;
+            const float x = static_cast<float>(SKWBLK.right) - nimbo::kWindColumnInset -
+                            nimbo::wind_symbol_reach(s[0], d[0]).right;
             const float y = static_cast<float>(row);
             int32_t st = 0;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);

@@ -7,6 +7,7 @@
 #include "diagram_fixture.h"
 #include "kit/trace.h"
 #include "soundingviews/hodograph.h"
+#include "support/label_checks.h"
 
 namespace {
 
@@ -110,6 +111,26 @@ TEST_F(Hodograph, ScaleRingsAndLabels) {
     ASSERT_TRUE(HODO_TO_PIX(180, 20, x, y));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 300 + 20 * 5);
+}
+
+// A trace along the radius where the rings are labelled (winds from the
+// north-east): each band label takes a side of its point clear of the
+// ring labels and of the other band labels; none is printed over another.
+TEST_F(Hodograph, BandLabelsKeepClearOfTheRingLabels) {
+    std::vector<float> z, d, s;
+    for (int k = 0; k <= 12; ++k) {
+        z.push_back(1000.0f * static_cast<float>(k) + 500);
+        d.push_back(45);
+        s.push_back(5.0f * static_cast<float>(k) + 2);
+    }
+    draw(z, d, s, 70);
+    WGrTextFont(103, 0, 0.013333f, 0.04f); // the ring labels' font
+    const auto rings =
+        hodograph_ring_labels(HODBLK.range / HODBLK.ring_interval, HODBLK.ring_interval);
+    ASSERT_GE(rings.size(), 4u);
+    // The ring labels and the five band labels (SFC, 3KM ... 12KM).
+    EXPECT_EQ(nimbo::LABEL_BOARD.boxes().size(), rings.size() + 5);
+    nimbo::testing::expect_labels_clear(nimbo::LABEL_BOARD);
 }
 
 TEST_F(Hodograph, MeanWindAndStormMotions) {

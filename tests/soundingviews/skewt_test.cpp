@@ -203,7 +203,7 @@ TEST_F(SkewT, WindColumnSizeBandsKindAndSkippedLevels) {
 
     // Band colours by height, the wind-symbol colour put back after.
     nimbo::DRWBLK.SPCCLR[7] = WRGB(7, 7, 7);
-    const float p[] = {1000, 900, 700, 500, 300, 250};
+    const float p[] = {1000, 900, 700, 500, 300, 200};
     const float z[] = {-9999, 3000, 3000.5f, 6000, 12000, 12000.01f};
     // Westerlies: symbols that lie inside the box at every one of these rows.
     const float d[] = {270, 275, 280, 285, 290, 295}, s[] = {30, 30, 30, 30, 30, 30};

@@ -15,6 +15,7 @@
 #include "soundingviews/leave_section.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
+#include "support/label_checks.h"
 #include "view_fixture.h"
 
 namespace {
@@ -68,6 +69,8 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
     const std::vector<std::string> expected{"--MULPL ", "--MULCL ", "--MULFC ", "--MUEQL ",
                                             "--MUCTOP", "--WBZ",    "--FRZLVL"};
     EXPECT_EQ(names, expected);
+    // No two of the diagram's labels, marks and wind symbols meet.
+    nimbo::testing::expect_labels_clear(nimbo::LABEL_BOARD);
     expect_marks_apart(rec);
     // The lifted level's mark on the row of its isobar at the right edge,
     // or above it where the box's bottom and the row of temperature labels

@@ -32,6 +32,7 @@
 #include "soundingviews/sounding_colours.h"
 #include "support/analytic_sounding.h"
 #include "support/datafiles.h"
+#include "support/label_checks.h"
 #include "view_fixture.h"
 
 namespace {
@@ -65,6 +66,8 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     EXPECT_EQ(drawn_with(rec, "--WBZ").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "--FRZLVL").size(), 1u);
     expect_marks_apart(rec);
+    // No two of the diagram's labels, marks and wind symbols meet.
+    nimbo::testing::expect_labels_clear(nimbo::LABEL_BOARD);
 
     // Pixels: the frame colour on the box's edge, the temperature curve's
     // colour at the 850 hPa point.

@@ -3,6 +3,7 @@
 // preset list of USER\INITGRID.SPC that walks its levels and hours.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,15 +44,25 @@ inline std::string hourly_preset(const std::vector<int16_t>& hours, int tinc) {
     return " 500 500 300  12   0  12   0   0\n" + levels + "\n" + hour_record(hours, tinc) + "\n";
 }
 
-// TEMP = 3 i + 7 j + level index + hour / 2 (kelvin) at hours 0, 6, ..., 48
-// and the twelve levels.
-inline pgdwriter::WriteResult write_hourly_file(const std::filesystem::path& file) {
+// TEMP = 3 i + 7 j + level index + hour / 2 (kelvin) at the hours (by
+// default 0, 6, ..., 48) and the levels (by default the twelve).
+inline pgdwriter::WriteResult
+write_hourly_file(const std::filesystem::path& file,
+                  const std::vector<int16_t>& hours = every(0, 48, 6),
+                  const std::vector<const char*>& levels = kHourlyLevels) {
     pgdwriter::FileSpec s;
     s.model = pgdwriter::kSampleModel;
     s.kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
-    for (int16_t hour : every(0, 48, 6)) {
+    // The opener looks for the map fields at hour 0.
+    if (std::find(hours.begin(), hours.end(), 0) == hours.end()) {
+        s.fields.push_back(pgdwriter::formula_field(
+            "ALAT", " SFC", 0, [](const pgdwriter::Point& p) { return p.lat; }));
+        s.fields.push_back(pgdwriter::formula_field(
+            "ALON", " SFC", 0, [](const pgdwriter::Point& p) { return -p.lon; }));
+    }
+    for (int16_t hour : hours) {
         int level = 0;
-        for (const char* code : kHourlyLevels) {
+        for (const char* code : levels) {
             ++level;
             s.fields.push_back(pgdwriter::formula_field(
                 "TEMP", code, hour, [level, hour](const pgdwriter::Point& p) {

@@ -187,9 +187,11 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
                     const float xm = s[k + dm], xp = s[k + dp], ym = sm[c], yp = sp[c];
                     const float e = dxg[k];
                     const float d = fixed ? spacing : e * ratio;
+                    // A spacing under a metre (a pole row, whose points are
+                    // one) has no gradient along it.
                     const bool bad = nimbo::is_missing(xm) | nimbo::is_missing(xp) |
-                                     nimbo::is_missing(ym) | nimbo::is_missing(yp) | (d == 0.0f) |
-                                     (e == 0.0f);
+                                     nimbo::is_missing(ym) | nimbo::is_missing(yp) | !(d >= 1.0f) |
+                                     !(e >= 1.0f);
                     const float val = (yp - ym) * v[k] / (fy * d) + (xp - xm) * u[k] / (e * fx);
                     out[k] = bad ? nimbo::GMISS : val;
                 }

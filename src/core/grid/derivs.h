@@ -25,8 +25,9 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
 // DX := 2G and DY := 2G (both from G on entry; DX may be G).
 void CALGRIDINT(const float* g, float* dx, float* dy, int32_t nx, int32_t ny);
 // OUT := U dS/dx + V dS/dy over the window, neighbours clamped at the grid's
-// edges. A missing neighbour of S (above 1E25) or a zero interval gives
-// 9.9E31. Row 1 is then made a copy of row 2 over the window's columns.
+// edges. A missing neighbour of S (above 1E25) or an interval under 1 m (a
+// pole row) gives 9.9E31. Row 1 is then made a copy of row 2 over the
+// window's columns.
 void VDDELS(const float* s, const float* u, const float* v, float* out, const float* dxg,
             int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1, int16_t j2);
 // Relative vorticity of a staggered wind on the interior points of an n1 by

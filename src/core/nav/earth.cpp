@@ -183,19 +183,16 @@ void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float ori
 
 void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& gy, float& alat,
                  float& alon) {
-    using nimbo::nav::kDpr;
-    using nimbo::nav::mod;
     if (kgds[0] != 1) return;
     const nimbo::nav::MercatorNav m = nimbo::nav::mercator_nav(kgds);
     if (direction == 0 || direction == 1) {
-        float lam = mod(m.rlon1 + 3600 + m.dlon * (gx - 1), 360.0f);
-        alat = 2 * std::atan(std::exp(m.dlat * (gy - m.ye))) * kDpr - 90;
+        float lam = 0;
+        nimbo::nav::mercator_to_earth(m, gx, gy, alat, lam);
         if (lam > 180) lam -= 360;
         if (lam < -180) lam += 360;
         alon = -lam;
     } else if (direction == -1) {
-        gx = 1 + m.hi * mod(m.hi * (-alon - m.rlon1) + 3600, 360.0f) / m.dlon;
-        gy = m.ye + std::log(std::tan((alat + 90) / 2 / kDpr)) / m.dlat;
+        nimbo::nav::mercator_to_grid(m, alat, -alon, gx, gy);
     }
 }
 

@@ -21,6 +21,15 @@ void gdswiz_fill_unhandled(int32_t iopt, int32_t npts, float fill, std::span<flo
     }
 }
 
+double grid_length_metres(const Kgds& kgds, int32_t word) {
+    const int64_t metres = kgds[static_cast<std::size_t>(word)];
+    const int64_t fine = kgds[kFineLengthWord];
+    // Whole metres rounded half away from zero, as the converters round.
+    const int64_t rounded = fine >= 0 ? (fine + 500) / 1000 : -((-fine + 500) / 1000);
+    if (fine != 0 && rounded == metres) return static_cast<double>(fine) * 0.001;
+    return static_cast<double>(metres);
+}
+
 namespace {
 
 NavRoutine* projection_routine(int32_t projection) {

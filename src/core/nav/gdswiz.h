@@ -66,8 +66,31 @@ namespace nimbo {
 void latlon_steps(const Kgds& kgds, float& dlat, float& dlon);
 } // namespace nimbo
 
+namespace nimbo {
+// Word 97 of a description: the grid length that word 8 (Lambert conformal,
+// polar stereographic) or word 13 (Mercator) holds in whole metres, in
+// millimetres, as the GRIB converters write it for grids whose length is
+// not whole metres (the 2539.703 m of the national digital forecast
+// grids). Readers that know nothing of it keep the whole metres.
+inline constexpr int32_t kFineLengthWord = 96;
+
+// The grid length (m) of description word `word` (an index: 7 or 12): the
+// millimetres of word 97 where they round to the word's metres, else the
+// word's metres.
+double grid_length_metres(const Kgds& kgds, int32_t word);
+} // namespace nimbo
+
 // Wrap-around parameters of a description.
 void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds);
+namespace nimbo {
+// The columns of one full circle of longitude of a grid whose rows close
+// the circle (IJKGDS0's count), 0 for any other grid.
+int32_t circle_columns(const Kgds& kgds);
+// The columns of one circle where the open file's stored window is the
+// whole of such a grid (no custom display grid): its last column then
+// neighbours its first across the seam. Else 0.
+int32_t seam_columns();
+} // namespace nimbo
 // Field index (1-based) of grid point (i, j), wrapping across the date line
 // and the poles; 0 when the point is off the grid.
 int32_t IJKGDS1(int32_t i, int32_t j, const nimbo::WrapRecord& ijkgds);

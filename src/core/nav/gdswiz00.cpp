@@ -24,19 +24,36 @@ struct LatLonNav {
     float rlat1 = 0, rlat2 = 0, rlon1 = 0, rlon2 = 0, swlon = 0;
     float dlat = 0, dlon = 0;
     float fxmax = 0;
+    // The first point and the steps in double, for the grid-to-earth
+    // conversion: the latitudes of the rows the description names (the
+    // equator of a global grid among them) come out exact, and longitudes
+    // keep their digits beside the circles added to them.
+    double lat0 = 0, lon0 = 0, step_lat = 0, step_lon = 0;
 };
 
 // The increment in degrees. A description holds it cut to thousandths of
 // a degree; where the first and last points (span thousandths over n
 // points) agree with it to that precision, the corners give it exactly, so
 // that a fine grid does not drift a row per thousand from its last point.
-float refined_step(int32_t step, int32_t span, int32_t n) {
+float refined_step(int32_t step, int64_t span, int32_t n) {
     const float stored = static_cast<float>(step) * 0.001f;
     if (n < 2) return stored;
     const double exact = std::fabs(static_cast<double>(span)) / (n - 1) * 0.001;
     return std::fabs(exact - std::fabs(stored)) <= 0.0011 && exact > 0
                ? static_cast<float>(stored < 0 ? -exact : exact)
                : stored;
+}
+
+// A step of latlon_steps in double: the corners' own quotient (span
+// thousandths over n points) where the float step is that quotient
+// rounded, else the stored word's thousandths.
+double exact_step(float step, int32_t word, int64_t span, int32_t n) {
+    if (n >= 2) {
+        const double corners = std::fabs(static_cast<double>(span)) / (n - 1.0) / 1000.0;
+        const double signed_corners = step < 0 ? -corners : corners;
+        if (static_cast<float>(signed_corners) == step) return signed_corners;
+    }
+    return static_cast<float>(word) * 0.001f == step ? word / 1000.0 : static_cast<double>(step);
 }
 
 int32_t reader_word(const nimbo::Kgds& kgds) {
@@ -59,14 +76,21 @@ LatLonNav settings(const nimbo::Kgds& kgds) {
     if (s.wafs == 2) {
         s.rlat1 = kgds[3] * 0.001f;
         s.rlat2 = kgds[6] * 0.001f;
-        s.rlon1 = -kgds[4] * 0.001f;
+        s.rlon1 = kgds[4] * -0.001f;
         s.swlon = s.rlon1;
     }
+    s.lat0 = (s.wafs == 2 ? kgds[3] : kgds[6]) / 1000.0;
+    s.lon0 = (s.wafs == 2 ? -kgds[4] : kgds[4]) / 1000.0;
     if (s.wafs == 0) {
         nimbo::latlon_steps(kgds, s.dlat, s.dlon);
+        const int64_t west = kgds[4], east = kgds[7], south = kgds[6], north = kgds[3];
+        s.step_lat = exact_step(s.dlat, kgds[8], north - south, s.jm);
+        s.step_lon = exact_step(s.dlon, kgds[9], (east - west + 360000) % 360000, s.im);
     } else {
         s.dlat = kgds[8] * 0.001f;
         s.dlon = kgds[9] * 0.001f;
+        s.step_lat = kgds[8] / 1000.0;
+        s.step_lon = kgds[9] / 1000.0;
     }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
     return s;
@@ -159,8 +183,10 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
 } // namespace
 
 void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
-    dlat = refined_step(kgds[8], kgds[3] - kgds[6], kgds[2]);
-    dlon = refined_step(kgds[9], mod(kgds[7] - kgds[4] + 360000, 360000), kgds[1]);
+    // Spans in 64 bits: the words of a damaged description may lie near
+    // the ends of their 32.
+    dlat = refined_step(kgds[8], int64_t{kgds[3]} - kgds[6], kgds[2]);
+    dlon = refined_step(kgds[9], (int64_t{kgds[7]} - kgds[4] + 360000) % 360000, kgds[1]);
 }
 
 void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,
@@ -179,12 +205,13 @@ void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     if (debug && n > 0) debug_settings(kgds, s, rlat[0], rlon[0]);
     if (iopt == 0 || iopt == 1) {
         for (int32_t k = 0; k < n; ++k) {
-            float lon = s.wafs == 0 ? mod(s.rlon1 + 3600 + xpts[k] * s.dlon, 360.0f)
-                                    : mod(s.rlon1 + 3600 - xpts[k] * s.dlon, 360.0f);
+            const double dx = (s.wafs == 0 ? 1 : -1) * static_cast<double>(xpts[k]) * s.step_lon;
+            double lon = std::fmod(s.lon0 + 3600 + dx, 360.0);
             if (lon > 180) lon -= 360;
             if (lon < -180) lon += 360;
-            rlon[k] = lon;
-            rlat[k] = std::clamp(s.rlat1 + ypts[k] * s.dlat, -90.0f, 90.0f);
+            rlon[k] = static_cast<float>(lon);
+            rlat[k] = static_cast<float>(
+                std::clamp(s.lat0 + static_cast<double>(ypts[k]) * s.step_lat, -90.0, 90.0));
         }
         nret = n;
     } else if (iopt == -1) {

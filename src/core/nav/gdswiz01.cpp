@@ -9,8 +9,6 @@ void GDSWIZ01(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
               std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,
               int32_t lrot, std::span<float> crot, std::span<float> srot) {
     using namespace nimbo;
-    using nav::kDpr;
-    using nav::mod;
     trace("GDSWIZ01 start ");
     if (kgds[0] != 1) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
@@ -27,10 +25,7 @@ void GDSWIZ01(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
         for (int32_t k = 0; k < n; ++k) {
             const bool ok = inside(xpts[k], ypts[k]);
             float lon = 0, lat = 0;
-            if (ok) {
-                lon = mod(m.rlon1 + 3600 + m.dlon * (xpts[k] - 1), 360.0f);
-                lat = 2 * std::atan(std::exp(m.dlat * (ypts[k] - m.ye))) * kDpr - 90;
-            }
+            if (ok) nav::mercator_to_earth(m, xpts[k], ypts[k], lat, lon);
             nav::store(ok, lon, lat, rlon[k], rlat[k], fill, nret);
         }
     } else if (iopt == -1) {
@@ -38,8 +33,7 @@ void GDSWIZ01(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
             bool ok = false;
             float x = 0, y = 0;
             if (std::fabs(rlon[k]) <= 360 && std::fabs(rlat[k]) < 90) {
-                x = 1 + m.hi * mod(m.hi * (rlon[k] - m.rlon1) + 3600, 360.0f) / m.dlon;
-                y = m.ye + std::log(std::tan((rlat[k] + 90) / 2 / kDpr)) / m.dlat;
+                nav::mercator_to_grid(m, rlat[k], rlon[k], x, y);
                 ok = inside(x, y);
             }
             nav::store(ok, x, y, xpts[k], ypts[k], fill, nret);

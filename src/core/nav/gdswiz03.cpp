@@ -40,12 +40,12 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
              std::log(std::tan((90 * h - lata) / 2 / kDpr) / std::tan((90 * h - latb) / 2 / kDpr));
     const float lat1 = kgds[3] * 0.001f;
     const float lon1 = west_of(kgds[4]);
-    const float spacing = kgds[7] * 0.001f;
+    const float spacing = static_cast<float>(grid_length_metres(kgds, 7) * 0.001);
     const float orient = west_of(kgds[6]);
     const float orient_east = kgds[6] * 0.001f;
     // The cone of the single-point Lambert routines, computed once per call.
     const nav::LambertCone cone = nav::lambert_cone(iopt != -1, lat1, lon1, spacing, orient, lata);
-    const float xmax = static_cast<float>(kgds[1] + 1), ymax = static_cast<float>(kgds[2] + 1);
+    const float xmax = static_cast<float>(kgds[1]) + 1, ymax = static_cast<float>(kgds[2]) + 1;
     const bool grid_relative = nav::bit(kgds[5], 8);
     const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);
     const bool rotate = lrot == 1;

@@ -75,7 +75,9 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
                 const int32_t ra = j0 + hj * (j - 1), rb = j0 + hj * j;
                 ok = in_table(ra) && in_table(rb);
                 if (ok) {
-                    lon = mod(rlon1 + 3600 + dlon * (x - 1), 360.0f);
+                    // In double: the circles added keep the longitude's digits.
+                    lon = static_cast<float>(std::fmod(
+                        kgds[4] / 1000.0 + 3600 + static_cast<double>(dlon) * (x - 1.0), 360.0));
                     lat = alat[ra] + (y - static_cast<float>(j)) * (alat[rb] - alat[ra]);
                 }
             }

@@ -7,6 +7,7 @@
 // coordinates are doubled. The ellipsoid works in absolute coordinates only
 // and accepts points within one row or column of the grid.
 #include <cmath>
+#include <numbers>
 
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
@@ -14,7 +15,6 @@
 namespace {
 
 using nimbo::nav::kDpr;
-using nimbo::nav::mod;
 
 struct PolarNav {
     float h = 1;           // -1 for a south-pole grid
@@ -47,8 +47,12 @@ PolarNav settings(const nimbo::Kgds& kgds) {
     const float rlat1 = kgds[3] * 0.001f, rlon1 = kgds[4] * 0.001f;
     s.orient = kgds[6] * 0.001f;
     if (s.orient < 0) s.orient += 360;
-    s.sx = kgds[7] * sign_pow(bit(kgds[10], 128));
-    s.sy = kgds[8] * sign_pow(1 - bit(kgds[10], 64));
+    // Both lengths from word 8's where the description has them finer
+    // (words 8 and 9 are equal on every polar grid the converters write).
+    const float length = static_cast<float>(nimbo::grid_length_metres(kgds, 7));
+    s.sx = length * sign_pow(bit(kgds[10], 128));
+    s.sy = (kgds[8] == kgds[7] ? length : static_cast<float>(kgds[8])) *
+           sign_pow(1 - bit(kgds[10], 64));
     s.south = bit(kgds[9], 128);
     s.h = sign_pow(s.south);
     s.ellipsoid = bit(kgds[5], 64);
@@ -98,15 +102,20 @@ void sphere_to_earth(const PolarNav& s, float& gx, float& gy, float& lon, float&
         gx *= 2;
         gy *= 2;
     }
-    const float di = (gx - s.px) * s.sx;
-    const float dj = (gy - s.py) * s.sy;
-    const float dr2 = di * di + dj * dj;
-    if (dr2 < s.de2 * 1.0e-6f) {
+    // In double: near the pole the latitude is the arcsine of a ratio
+    // near 1, which single precision leaves a hundredth of a degree off.
+    const double di = (static_cast<double>(gx) - s.px) * s.sx;
+    const double dj = (static_cast<double>(gy) - s.py) * s.sy;
+    const double dr2 = di * di + dj * dj;
+    const double de = s.de, de2 = de * de;
+    constexpr double kDegrees = 180 / std::numbers::pi;
+    if (dr2 < de2 * 1.0e-6) {
         lat = 90 * s.h;
         lon = 0;
     } else {
-        lon = mod(s.orient + 3600 + s.h * kDpr * std::atan2(di, -dj), 360.0f);
-        lat = s.h * kDpr * std::asin((s.de2 - dr2) / (s.de2 + dr2));
+        lon = static_cast<float>(
+            std::fmod(s.orient + 3600 + s.h * kDegrees * std::atan2(di, -dj), 360.0));
+        lat = static_cast<float>(s.h * kDegrees * std::asin((de2 - dr2) / (de2 + dr2)));
     }
     if (s.south) {
         lon += 180;

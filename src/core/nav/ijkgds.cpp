@@ -2,6 +2,7 @@
 
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
+#include "core/nav/records.h"
 
 namespace {
 
@@ -90,4 +91,17 @@ int32_t IJKGDS1(int32_t i, int32_t j, const nimbo::WrapRecord& ijkgds) {
         return (p + 1) / 2 + im * (q - 1);
     }
     return 0;
+}
+
+int32_t nimbo::circle_columns(const Kgds& kgds) {
+    WrapRecord w{};
+    IJKGDS0(kgds, w);
+    return w[2];
+}
+
+int32_t nimbo::seam_columns() {
+    if (KGDBLK.CGRFLG) return 0;
+    const int32_t circle = circle_columns(KGDBLK.KGDS);
+    const NavBlk& n = NAVBLK;
+    return circle > 0 && n.IXS == 1 && n.IXE == circle ? circle : 0;
 }

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace nimbo::nav {
 
 namespace {
 
-constexpr float kRerth = 6371.2f;     // km
-constexpr float kRad = 0.01745329f;   // radians per degree
-constexpr float kDeg = 57.29583f;     // degrees per radian
-constexpr float kQuarter = 1.570795f; // a quarter turn
+constexpr double kRerth = 6371.2;               // km
+constexpr double kRad = std::numbers::pi / 180; // radians per degree
+constexpr double kDeg = 180 / std::numbers::pi; // degrees per radian
 
 // Brings a longitude within 180 degrees of the reference.
-float near_to(float lam, float ref) {
+double near_to(double lam, double ref) {
     while (lam - ref > 180)
         lam -= 360;
     while (lam - ref < -180)
@@ -22,7 +22,7 @@ float near_to(float lam, float ref) {
     return lam;
 }
 
-float rho_of(const LambertCone& s, float lat) {
+double rho_of(const LambertCone& s, double lat) {
     return s.k * std::pow(std::cos(lat * kRad) / (1 + s.h * std::sin(lat * kRad)), s.n) / s.n;
 }
 
@@ -31,10 +31,10 @@ float rho_of(const LambertCone& s, float lat) {
 LambertCone lambert_cone(bool forward, float lat1, float lon1, float spacing, float orient,
                          float truelat) {
     LambertCone s;
-    s.h = forward ? (truelat > 0 ? 1.0f : -1.0f) : (truelat < 0 ? -1.0f : 1.0f);
+    s.h = forward ? (truelat > 0 ? 1.0 : -1.0) : (truelat < 0 ? -1.0 : 1.0);
     s.south = truelat < 0;
-    s.lamv = 360 - orient;
-    const float lam1 = near_to(360 - lon1, s.lamv);
+    s.lamv = 360.0 - orient;
+    const double lam1 = near_to(360.0 - lon1, s.lamv);
     s.n = s.h * std::sin(truelat * kRad);
     s.c = std::cos(truelat * kRad);
     s.k = (kRerth / spacing) * std::pow(s.c, 1 - s.n) * std::pow(1 + s.n, s.n);
@@ -66,36 +66,39 @@ const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, flo
 
 void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, float& gy) {
     if (alon < 0) alon += 360;
-    const float lam = near_to(360 - alon, s.lamv);
-    const float rho = rho_of(s, std::clamp(alat, -90.0f, 90.0f));
-    const float th = s.n * (lam - s.lamv) * kRad;
-    gx = 1 + s.h * (rho * std::sin(th) - s.rho1 * std::sin(s.th1));
-    gy = 1 + s.rho1 * std::cos(s.th1) - rho * std::cos(th);
+    const double lam = near_to(360.0 - alon, s.lamv);
+    const double rho = rho_of(s, std::clamp(alat, -90.0f, 90.0f));
+    const double th = s.n * (lam - s.lamv) * kRad;
+    double x = 1 + s.h * (rho * std::sin(th) - s.rho1 * std::sin(s.th1));
+    double y = 1 + s.rho1 * std::cos(s.th1) - rho * std::cos(th);
     // A southern cone is the northern one mirrored about the first point.
     if (s.south) {
-        gx = 2 - gx;
-        gy = 2 - gy;
+        x = 2 - x;
+        y = 2 - y;
     }
+    gx = static_cast<float>(x);
+    gy = static_cast<float>(y);
 }
 
 void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, float& alon) {
+    double px = gx, py = gy;
     if (s.south) {
-        gx = 2 - gx;
-        gy = 2 - gy;
+        px = 2 - px;
+        py = 2 - py;
     }
-    const float x = gx - 1 + s.h * s.rho1 * std::sin(s.th1);
-    const float y = 1 + s.rho1 * std::cos(s.th1) - gy;
-    const float r2 = x * x + y * y;
+    const double x = px - 1 + s.h * s.rho1 * std::sin(s.th1);
+    const double y = 1 + s.rho1 * std::cos(s.th1) - py;
+    const double r2 = x * x + y * y;
     if (r2 == 0) {
-        alat = 90 * s.h;
-        alon = 360 - s.lamv;
+        alat = static_cast<float>(90 * s.h);
+        alon = static_cast<float>(360 - s.lamv);
         return;
     }
-    const float theta = std::atan2(s.h * x, y);
-    const float lam = std::fmod(s.lamv + 360 + kDeg * theta / s.n, 360.0f);
-    const float t = s.t_num * std::pow(r2, s.r2_power) / s.t_den;
-    alat = 2 * s.h * kDeg * (0.5f * kQuarter - std::atan(t));
-    alon = 360 - lam;
+    const double theta = std::atan2(s.h * x, y);
+    const double lam = std::fmod(s.lamv + 360 + kDeg * theta / s.n, 360.0);
+    const double t = s.t_num * std::pow(r2, s.r2_power) / s.t_den;
+    alat = static_cast<float>(2 * s.h * kDeg * (std::numbers::pi / 4 - std::atan(t)));
+    alon = static_cast<float>(360 - lam);
 }
 
 } // namespace nimbo::nav

@@ -1,16 +1,19 @@
 // The tangent-cone Lambert conformal arithmetic of the single-point
 // conversions, split so that a many-point call computes the cone once.
-// West-positive longitudes, single precision, the pictures' constants.
+// West-positive longitudes; the parameters and the points in single
+// precision, the arithmetic between in double, so that the points of a
+// fine grid (2.5 km over a continent) come within a thousandth of a grid
+// length of the projection's.
 #pragma once
 
 namespace nimbo::nav {
 
 struct LambertCone {
-    float h = 1; // +1 northern cone, -1 southern
-    float n = 0, c = 0, k = 0;
-    float rho1 = 0, th1 = 0;                  // first point
-    float lamv = 0;                           // orientation, east
-    float t_num = 0, t_den = 0, r2_power = 0; // grid-to-earth factors
+    double h = 1; // +1 northern cone, -1 southern
+    double n = 0, c = 0, k = 0;
+    double rho1 = 0, th1 = 0;                  // first point
+    double lamv = 0;                           // orientation, east
+    double t_num = 0, t_den = 0, r2_power = 0; // grid-to-earth factors
     bool south = false; // negative true latitude: mirrored about the first point
 };
 

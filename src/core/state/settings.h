@@ -13,8 +13,13 @@ namespace nimbo {
 // A colour of the settings: red, green and blue, 0 to 255 each.
 struct Rgb {
     int32_t red = 0, green = 0, blue = 0;
-    // The kit's RGB value: red + 256 green + 65536 blue.
-    int32_t value() const { return red + 256 * green + 65536 * blue; }
+    // The kit's RGB value: red + 256 green + 65536 blue, each part held
+    // within 0 to 255 (the settings refuse others at start, but the file
+    // is read again before every command).
+    int32_t value() const {
+        const auto part = [](int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+        return part(red) + 256 * part(green) + 65536 * part(blue);
+    }
     bool operator==(const Rgb&) const = default;
 };
 

@@ -19,6 +19,9 @@ namespace {
 
 constexpr float kHorizontalScale = 100000.0f;
 constexpr float kVerticalScale = 100.0f;
+// A spacing under a metre (a pole row of a latitude/longitude grid, whose
+// points are one) has no difference across it, as in DDX.
+constexpr float kShortestSpacing = 1.0f;
 
 // The horizontal index at offset q (east neighbour q+1, north q+row), or
 // 9.9E31.
@@ -27,8 +30,8 @@ float horizontal(const float* u, const float* v, const Spacings& d, std::ptrdiff
     const std::ptrdiff_t e = q + 1, n = q + row;
     const float gx = d.columns[q], gy = d.rows[q];
     if (is_absent(u[q]) || is_absent(u[e]) || is_absent(u[n]) || is_absent(v[q]) ||
-        is_absent(v[e]) || is_absent(v[n]) || is_absent(gx) || !(gx > 0.0f) || is_absent(gy) ||
-        !(gy > 0.0f))
+        is_absent(v[e]) || is_absent(v[n]) || is_absent(gx) || !(gx >= kShortestSpacing) ||
+        is_absent(gy) || !(gy >= kShortestSpacing))
         return GMISS;
     // Forward differences over one spacing of the columns and of the rows.
     const float f = (u[e] - u[q]) / gx;

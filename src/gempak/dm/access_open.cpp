@@ -125,6 +125,9 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
         // table refuses the file.
         DM_RDMG(iflno, ier);
         if (ier == -34) iret = ier;
+        // Its first word is the next free word: a file that ends before
+        // it was cut short, and its last records are gone.
+        if (ier == 0 && f.dmg_words[0] > f.words + 1) iret = -7;
     }
     for (auto* load : {DM_RKEY, DM_RHDA, DM_RPRT, DM_RFIL})
         if (iret == 0) load(iflno, iret);

@@ -37,11 +37,17 @@ int32_t check_args(bool bits_ok, bool scale_ok, std::span<const int32_t> idata, 
     return 0;
 }
 
+// A scale and references that make numbers of the packed values.
+bool reals_ok(float scale, float a, float b = 0.0f) {
+    return std::isfinite(scale) && std::isfinite(a) && std::isfinite(b);
+}
+
 } // namespace
 
 void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
              bool misflg, std::span<float> grid, int32_t& iret) {
-    iret = check_args(nbits >= 2 && nbits <= 31, scale != 0.0f, idata, kxky, nbits, kxky, grid);
+    iret = check_args(nbits >= 2 && nbits <= 31, scale != 0.0f && reals_ok(scale, qmin), idata,
+                      kxky, nbits, kxky, grid);
     if (iret != 0) return;
     const uint32_t imax = (1u << nbits) - 1;
     float* out = grid.data();
@@ -59,7 +65,8 @@ void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
              bool misflg, std::span<float> grid, int32_t& iret) {
     (void)misflg; // this packing has no missing points
-    iret = check_args(nbits == 16, scale != 0.0f, idata, kxky, nbits, kxky, grid);
+    iret = check_args(nbits == 16, scale != 0.0f && reals_ok(scale, qmin), idata, kxky, nbits, kxky,
+                      grid);
     if (iret != 0) return;
     for (int32_t i = 0; i < kxky; ++i) {
         const auto w = static_cast<uint32_t>(idata[static_cast<std::size_t>(i / 2)]);
@@ -71,7 +78,8 @@ void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float p1, float p2,
              float scale, bool misflg, int32_t kx, std::span<float> grid, int32_t& iret) {
     const int64_t npts = kxky >= 0 && kx >= 1 ? int64_t{kxky} / kx * kx : 0;
-    iret = check_args(nbits >= 2 && nbits <= 31, true, idata, npts, nbits, kxky, grid);
+    iret = check_args(nbits >= 2 && nbits <= 31, reals_ok(scale, p1, p2), idata, npts, nbits, kxky,
+                      grid);
     if (iret == 0 && kx < 1) iret = -31;
     if (iret != 0) return;
     const uint32_t imax = (1u << nbits) - 1;

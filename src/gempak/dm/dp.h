@@ -14,18 +14,20 @@
 
 // GRIB packing: value i is bits (i-1)b .. ib-1 of the string; point =
 // value x scale + reference, and an all-ones value is -9999.0 when misflg is
-// set. Bits outside 2 to 31: -10; a scale of 0.0: -12.
+// set. Bits outside 2 to 31: -10; a scale of 0.0, or a scale or reference
+// that is no number (NaN, infinite): -12.
 void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
              bool misflg, std::span<float> grid, int32_t& iret);
 // NMC packing: signed 16-bit values, the low half of each word first; point
-// = value x scale + reference. Bits other than 16: -10; a scale of 0.0: -12.
+// = value x scale + reference. Bits other than 16: -10; a scale of 0.0 or a
+// scale or reference that is no number: -12.
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
              bool misflg, std::span<float> grid, int32_t& iret);
 // Difference packing: rows of kx points, each point the previous one of its
 // row plus value x scale plus the difference reference, each row's first
 // point the previous row's first plus the same; the first point of the grid
 // is p1. Points past the last whole row are left as they are. Bits outside
-// 2 to 31: -10; kx below 1: -31.
+// 2 to 31: -10; a scale, p1 or p2 that is no number: -12; kx below 1: -31.
 void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float p1, float p2,
              float scale, bool misflg, int32_t kx, std::span<float> grid, int32_t& iret);
 

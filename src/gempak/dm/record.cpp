@@ -1,8 +1,11 @@
 #include "gempak/dm/record.h"
 
 #include <array>
+#include <cmath>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gempak/dm/access.h"
@@ -33,6 +36,73 @@ PackingShape packing_shape(int32_t ipktyp) {
     }
 }
 
+// Why the reals of a packing record make no grid: empty when each is a
+// number. Their order in the record is the packing's.
+std::string packing_reals_fault(int32_t packing, std::span<const float> reals) {
+    static constexpr std::array<std::string_view, 3> kGrib = {"REFERENCE VALUE", "SCALE"};
+    static constexpr std::array<std::string_view, 3> kDifference = {"FIRST VALUE", "SCALE",
+                                                                    "DIFFERENCE REFERENCE"};
+    static constexpr std::array<std::string_view, 3> kGrib2 = {"MISSING VALUE"};
+    const auto& names = packing == 3 ? kDifference : packing == 5 ? kGrib2 : kGrib;
+    for (std::size_t k = 0; k < reals.size() && k < names.size(); ++k)
+        if (!std::isfinite(reals[k]))
+            return "ITS PACKING'S " + std::string(names[k]) + " IS NOT A NUMBER (" +
+                   (std::isnan(reals[k]) ? "NAN"
+                    : reals[k] > 0       ? "+INF"
+                                         : "-INF") +
+                   ")";
+    return {};
+}
+
+// The values of an unpacked grid that are no number become missing (they
+// are counted in DMTBLK.non_numbers); a packed grid whose values are no
+// number is damaged (status -31, with the reason in DMTBLK.refused_grid).
+int32_t check_numbers(int32_t packing, std::span<float> values) {
+    int64_t bad = 0;
+    for (float& v : values)
+        if (!std::isfinite(v)) {
+            ++bad;
+            if (packing == 0) v = static_cast<float>(kImiss);
+        }
+    if (bad == 0) return 0;
+    if (packing != 0) {
+        DMTBLK.refused_grid = "ITS PACKING GIVES " + std::to_string(bad) +
+                              " VALUES THAT ARE NO NUMBER (NAN, OR BEYOND SINGLE PRECISION)";
+        return -31;
+    }
+    if (bad == static_cast<int64_t>(values.size())) {
+        DMTBLK.refused_grid = "NONE OF ITS " + std::to_string(bad) + " VALUES IS A NUMBER";
+        return -31;
+    }
+    DMTBLK.non_numbers = bad;
+    return 0;
+}
+
+// A GRIB2-packed grid is laid out by the KX and KY of its packing record,
+// a difference-packed one by its row length: with a row length other than
+// the header's, the same count of values would fill every row shifted (or,
+// differenced, run away along it). Status 0, or -31 with the reason.
+int32_t check_layout(int32_t iflno, int64_t first, std::span<const int32_t, 2> kxky) {
+    std::array<int32_t, 5> lead{};
+    int32_t iret = 0;
+    DM_RINT(iflno, first, std::span(lead).first(1), iret);
+    if (iret != 0) return iret;
+    const int32_t packing = lead[0];
+    if (packing != 3 && packing != 5) return 0;
+    DM_RINT(iflno, first, std::span(lead).first(packing == 5 ? 4 : 5), iret);
+    if (iret != 0) return iret;
+    // GRIB2: packing, power, KX, KY; difference: packing, bits, missing
+    // flag, KX x KY, KX.
+    const int32_t row = packing == 5 ? lead[2] : lead[4];
+    const int32_t rows = packing == 5 ? lead[3] : kxky[1];
+    if (row == kxky[0] && rows == kxky[1]) return 0;
+    DMTBLK.refused_grid = "ITS PACKING LAYS IT OUT IN ROWS OF " + std::to_string(row) +
+                          (packing == 5 ? " BY " + std::to_string(rows) + " ROWS" : "") +
+                          " WHERE ITS HEADER GIVES " + std::to_string(kxky[0]) + " X " +
+                          std::to_string(kxky[1]) + " POINTS";
+    return -31;
+}
+
 } // namespace
 
 void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data, int32_t& nout,
@@ -55,6 +125,7 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
             iret = -18;
         else
             iret = read_reals(iflno, isword + 1, data.first(static_cast<std::size_t>(n)));
+        if (iret == 0) iret = check_numbers(packing, data.first(static_cast<std::size_t>(n)));
         if (iret == 0) nout = n;
         nimbo::trace_end("DM_RPKG", iret);
         return;
@@ -71,6 +142,11 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
         DM_RFLT(iflno, isword + 1 + shape.ints,
                 std::span(rrword).first(static_cast<std::size_t>(shape.reals)), iret);
     const int64_t first = isword + 1 + shape.ints + shape.reals;
+    if (iret == 0) {
+        DMTBLK.refused_grid =
+            packing_reals_fault(packing, std::span(rrword).first(std::size_t(shape.reals)));
+        if (!DMTBLK.refused_grid.empty()) iret = -12;
+    }
     if (iret == 0 && packing == 5) {
         DM_RPKG2(iflno, first, npacked, iiword, rrword[0], nout, data, iret);
     } else if (iret == 0) {
@@ -91,6 +167,8 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
                     data, iret);
         if (iret == 0) nout = kxky;
     }
+    if (iret == 0) iret = check_numbers(packing, data.first(static_cast<std::size_t>(nout)));
+    if (iret != 0) nout = 0;
     nimbo::trace_end("DM_RPKG", iret);
 }
 
@@ -152,6 +230,8 @@ void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t
 void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
              std::span<int32_t> header, std::span<float> data, int32_t& nword, int32_t& iret) {
     nword = 0;
+    DMTBLK.refused_grid.clear();
+    DMTBLK.non_numbers = 0;
     DM_CHKF(iflno, iret);
     if (iret != 0) return;
     const DmFile& f = DMTBLK.file(iflno);
@@ -226,18 +306,13 @@ void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
                 iret = -18;
             else if (points >= 0)
                 room = data.first(static_cast<std::size_t>(points));
+            if (iret == 0) iret = check_layout(iflno, first, kxky);
         }
         if (iret == 0) DM_RPKG(iflno, first, ndata, room, count, iret);
-        if (iret == 0 && lenhdr >= 2 && count != points) iret = -31;
-        // A GRIB2-packed grid is laid out by the KX and KY of its packing
-        // record: with a row length other than the header's, the same count
-        // of values would fill every row shifted.
-        std::array<int32_t, 1> packing{};
-        if (iret == 0 && lenhdr >= 2) DM_RINT(iflno, first, packing, iret);
-        if (iret == 0 && lenhdr >= 2 && packing[0] == 5) {
-            std::array<int32_t, 4> lead{}; // packing, power, KX, KY
-            DM_RINT(iflno, first, lead, iret);
-            if (iret == 0 && (lead[2] != kxky[0] || lead[3] != kxky[1])) iret = -31;
+        if (iret == 0 && lenhdr >= 2 && count != points) {
+            DMTBLK.refused_grid = "ITS PACKING HOLDS " + std::to_string(count) +
+                                  " POINTS WHERE KX X KY IS " + std::to_string(points);
+            iret = -31;
         }
     } else {
         std::vector<int32_t> packed(static_cast<std::size_t>(ndata));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,12 @@ struct DmTblk {
     // where its bit map is off), for readers that mark missing points their
     // own way.
     float grib2_missing = -9999.0f;
+    // Why the last grid record read was refused as damaged ("ITS PACKING'S
+    // REFERENCE VALUE IS NOT A NUMBER"), empty when it was not; and how
+    // many points of the last unpacked grid held no number (read as
+    // missing).
+    std::string refused_grid;
+    int64_t non_numbers = 0;
 
     DmFile& file(int32_t iflno) { return files[static_cast<std::size_t>(iflno - 1)]; }
 };

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/console/run_outcome.h"
+#include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "gempak/frontend/inventory.h"
@@ -140,6 +142,27 @@ std::string stored_time(const std::string& time) {
     return !held(time) && held(analysis) ? analysis : time;
 }
 
+// What the user is told of a grid the reader refused as damaged, or whose
+// points held values that are no number (read as missing).
+void tell_damage(const nimbo::gempak::FetchRequest& r, const nimbo::C4& level, int16_t hour,
+                 int32_t iret) {
+    const std::string grid = "THE GRID " + r.parameter.substr(0, nimbo::len_trim(r.parameter)) +
+                             " AT LEVEL " + level.trimmed() + " HOUR " + std::to_string(hour) +
+                             " OF " + nimbo::FILBLK.full_path.trimmed();
+    if (iret != 0 && !DMTBLK.refused_grid.empty()) {
+        const std::string text = grid + " IS DAMAGED AND NOT READ: " + DMTBLK.refused_grid;
+        nimbo::runlog::line(text);
+        WTVLMLN(2, text);
+        nimbo::outcome::reason(text);
+    } else if (iret == 0 && DMTBLK.non_numbers > 0) {
+        const std::string text = grid + " HOLDS " + std::to_string(DMTBLK.non_numbers) +
+                                 " POINTS THAT ARE NO NUMBER: THEY ARE SHOWN AS MISSING";
+        nimbo::runlog::line(text);
+        WTVLMLN(2, text);
+        nimbo::outcome::notice(text);
+    }
+}
+
 } // namespace
 
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
@@ -167,8 +190,11 @@ void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32
         DGTBLK.level_pair = r.levels;
         std::fill(grid.begin(), grid.end(), nimbo::GMISS);
         DMTBLK.grib2_missing = -9999.0f;
+        DMTBLK.refused_grid.clear();
+        DMTBLK.non_numbers = 0;
         int32_t found = 0;
         DG_GETS(r.parameter, found, r.level_flag, grid, iret);
+        tell_damage(r, level, hour, iret);
         // GEMPAK's missing value, and a GRIB2 record's own, as the program's.
         const float grib2 = DMTBLK.grib2_missing;
         if (iret == 0)

@@ -158,9 +158,10 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
     };
     const int64_t kx = side(f.navigation[4]), ky = side(f.navigation[5]);
     if (igx != kx || igy != ky) {
-        nimbo::runlog::line("DG_GRDR: GRID OF " + std::to_string(igx) + " X " +
-                            std::to_string(igy) + " POINTS ON A NAVIGATION OF " +
-                            std::to_string(kx) + " X " + std::to_string(ky));
+        DMTBLK.refused_grid = "ITS GRID OF " + std::to_string(igx) + " X " + std::to_string(igy) +
+                              " POINTS DOES NOT FIT THE FILE'S NAVIGATION OF " +
+                              std::to_string(kx) + " X " + std::to_string(ky);
+        nimbo::runlog::line("DG_GRDR: " + DMTBLK.refused_grid);
         iret = -8;
     }
 }

@@ -15,7 +15,8 @@
 // not open; -6 the grid cannot be read; -7 not a grid file; -8 no
 // navigation block; -9 a grid whose header holds no time; -12 no such grid;
 // -13 a grid header longer than 128 words; -14 a blank file name; -16 no
-// entry with that access number; -17 access numbers exhausted.
+// entry with that access number; -17 access numbers exhausted; -18 the
+// file ends before its tables or records do (it was cut short).
 #pragma once
 
 #include <cstdint>
@@ -30,13 +31,13 @@
 // Opens a grid file, or finds it when an entry holds that name (nothing is
 // read then). Copies at most min(room, 128) words of the analysis block and
 // min(room, 256) of the navigation block; every failure of the opening is
-// -2.
+// -2, but for a file cut short (-18).
 void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
              std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd, int32_t& iret);
 // The opening: data-management file of type 3 with the part GRID, one row
 // key and the ten grid column keys, the NAVB header (ANLB when it has one);
 // builds the time list. A file of more than 2,000 times or 32,000 grids is
-// refused (-2, with a run-log line giving the count).
+// refused (-2, with a run-log line giving the count); one cut short, -18.
 void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
              int32_t& maxgrd, int32_t& iret);

@@ -70,7 +70,7 @@ void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavs
         int32_t navsz = 0, anlsz = 0, hdrsz = 0, ncol = 0, ier = 0;
         GD_OFIL(name, wrtflg, false, iflno, navsz, {}, anlsz, {}, hdrsz, ncol, ier);
         if (ier != 0) {
-            iret = -2;
+            iret = ier == -18 ? -18 : -2;
             return;
         }
         if (GDTBLK.last_access >= nimbo::gd::kMaxAccess) {
@@ -102,7 +102,8 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     // The file number now holds another file, or none: its entry is void.
     if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
     if (ier != 0) {
-        iret = -2;
+        // -7: its tables or records run past its end.
+        iret = ier == -7 ? -18 : -2;
         return;
     }
     GdFile& f = GDTBLK.file(iflno);

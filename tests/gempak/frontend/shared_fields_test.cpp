@@ -185,7 +185,8 @@ TEST_F(GempakSharedFieldsTest, GridSizesOfADamagedNavigationAreRefused) {
     int32_t st = 0;
     fetch("TMPK", " 850", 24, st);
     EXPECT_NE(st, 0);
-    EXPECT_TRUE(runlog::captured_contains("GRID OF 53 X 45 POINTS ON A NAVIGATION OF 54 X 45"));
+    EXPECT_TRUE(runlog::captured_contains(
+        "GRID OF 53 X 45 POINTS DOES NOT FIT THE FILE'S NAVIGATION OF 54 X 45"));
     EXPECT_TRUE(runlog::captured_contains("-8 = grid is the wrong size"));
 
     // The same grid on its own navigation arrives row by row.

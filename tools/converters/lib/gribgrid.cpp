@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
 
 namespace nimbo::converters {
@@ -32,6 +33,15 @@ std::string get_string(codes_handle* h, const char* key) {
 
 int32_t milli(double degrees) {
     return static_cast<int32_t>(std::lround(degrees * 1000.0));
+}
+
+// A grid length for the description's word 97: millimetres where whole
+// metres would cut it, else 0 (the word is then left as older files have
+// it).
+int32_t fine_length(double metres) {
+    const double mm = std::round(metres * 1000.0);
+    if (!(std::fabs(mm) < 2.0e9) || mm == 1000.0 * std::round(metres)) return 0;
+    return static_cast<int32_t>(mm);
 }
 
 double east_lon(double lon) {
@@ -103,29 +113,38 @@ GribGrid describe_grid(codes_handle* h) {
                   " points cannot be stored";
         return g;
     }
-    // The flag for rows in alternate directions is left aside as ecCodes
-    // leaves it: its coordinates and values keep one direction (files that
-    // set the flag, such as the national digital forecast grids, store
-    // every row west to east).
     const std::size_t n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
     // The points' coordinates: ecCodes', or for a Mercator grid our own
     // from its corners.
     const bool ineg = get_long(h, "iScansNegatively") != 0;
     const bool jpos = get_long(h, "jScansPositively") != 0;
     const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    // Rows in alternate directions (the national digital forecast grids):
+    // every row of odd index in the message, counted from 0, runs the
+    // other way (columns, where the points of a column come one after
+    // another). The values follow that order; ecCodes' coordinates
+    // (and ours of a Mercator grid) keep one direction for every row.
+    const bool alternate = get_long(h, "alternativeRowScanning") != 0;
     // Storage order: rows from the south, points from the west; stored
-    // point k is message point order[k].
+    // point k is message value order[k].
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
     g.order.resize(n);
     for (long j = 0; j < nj; ++j)
         for (long i = 0; i < ni; ++i) {
             const long sj = jpos ? j : nj - 1 - j;
-            const long si = ineg ? ni - 1 - i : i;
-            g.order[static_cast<std::size_t>(j * ni + i)] =
-                static_cast<std::size_t>(jcons ? si * nj + sj : sj * ni + si);
+            long si = ineg ? ni - 1 - i : i;
+            if (jcons) {
+                const long row = alternate && si % 2 == 1 ? nj - 1 - sj : sj;
+                g.order[static_cast<std::size_t>(j * ni + i)] =
+                    static_cast<std::size_t>(si * nj + row);
+            } else {
+                if (alternate && sj % 2 == 1) si = ni - 1 - si;
+                g.order[static_cast<std::size_t>(j * ni + i)] =
+                    static_cast<std::size_t>(sj * ni + si);
+            }
         }
-    // The stored point of message point m.
+    // The stored point of the coordinates of message point m.
     const auto stored = [&](std::size_t m) {
         const auto si = static_cast<long>(jcons ? m / static_cast<std::size_t>(nj)
                                                 : m % static_cast<std::size_t>(ni));
@@ -230,6 +249,7 @@ GribGrid describe_grid(codes_handle* h) {
         k[8] = milli(get_double(h, "LaDInDegrees"));
         k[11] = static_cast<int32_t>(std::lround(mercator_di));
         k[12] = static_cast<int32_t>(std::lround(mercator_dj));
+        k[kFineLengthWord] = fine_length(mercator_dj);
     } else if (type == "lambert") {
         g.letter = 'C';
         k[0] = 3;
@@ -240,6 +260,7 @@ GribGrid describe_grid(codes_handle* h) {
         k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
         k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
         k[9] = static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
+        k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
         k[11] = milli(get_double(h, "Latin1InDegrees"));
         k[12] = milli(get_double(h, "Latin2InDegrees"));
     } else { // polar stereographic
@@ -259,9 +280,32 @@ GribGrid describe_grid(codes_handle* h) {
         k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
         k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
         k[9] = south ? 128 : 0;
+        k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
     }
     return g;
 }
+
+namespace {
+
+// The spacing of a float's values near v (degrees).
+float resolution(float v) {
+    const float a = std::fabs(v);
+    return std::nextafter(a, 1.0e30f) - a;
+}
+
+// The local grid length at stored point k (column i, row j from 0), in
+// degrees of a great circle: the longer of the steps to the next point in
+// the row and in the column (a row at a pole has no length).
+float grid_length(const GribGrid& g, std::size_t k, int32_t i, int32_t j) {
+    const std::size_t e = i + 1 < g.nx ? k + 1 : k - 1;
+    const std::size_t n =
+        j + 1 < g.ny ? k + static_cast<std::size_t>(g.nx) : k - static_cast<std::size_t>(g.nx);
+    const double along = great_circle_metres(g.lat[k], g.lon[k], g.lat[e], g.lon[e]);
+    const double across = great_circle_metres(g.lat[k], g.lon[k], g.lat[n], g.lon[n]);
+    return static_cast<float>(std::max(along, across) / kEarthRadius * 180 / std::numbers::pi);
+}
+
+} // namespace
 
 bool navigation_places(const GribGrid& g) {
     if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
@@ -275,7 +319,11 @@ bool navigation_places(const GribGrid& g) {
         rows.push_back(j);
     if (rows.back() != g.ny) rows.push_back(g.ny);
     std::vector<float> lat, lon;
-    constexpr float kRadian = 0.017453292f, kTolerance = 0.01f;
+    constexpr float kRadian = 0.017453292f;
+    // How far a computed position may stray: a thousandth of the grid
+    // length, beyond the resolution of the floats both positions are held
+    // in.
+    constexpr float kFraction = 0.001f;
     for (const int32_t j : rows) {
         if (!grid_positions(g.kgds, 1, g.nx, j, j, lat, lon)) return false;
         const bool edge = j == 1 || j == g.ny;
@@ -285,8 +333,10 @@ bool navigation_places(const GribGrid& g) {
             // The longitudes' gap as an arc: near a pole a long way in
             // longitude is a short one on the earth.
             const float gap = std::fabs(std::fmod(lon[i] - g.lon[k], 360.0f));
-            if (std::fabs(lat[i] - g.lat[k]) > kTolerance ||
-                std::min(gap, 360.0f - gap) * std::cos(g.lat[k] * kRadian) > kTolerance)
+            const float cosine = std::cos(g.lat[k] * kRadian);
+            const float length = kFraction * grid_length(g, k, i, j - 1);
+            if (std::fabs(lat[i] - g.lat[k]) > length + resolution(g.lat[k]) ||
+                std::min(gap, 360.0f - gap) * cosine > length + resolution(g.lon[k]) * cosine)
                 return false;
         }
     }

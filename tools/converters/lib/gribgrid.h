@@ -31,9 +31,10 @@ struct GribGrid {
 };
 
 // Whether the navigation of a grid's description places every point where
-// ecCodes puts it (lat, lon), within an arc of 0.01 degree across, as the
-// packed positions of version 2 are kept: the readers then compute the map
-// fields, and the file need not carry them.
+// ecCodes puts it (lat, lon), within a thousandth of the grid length there
+// (beyond the resolution of single-precision positions): the readers then
+// compute the map fields, and the file need not carry them; else the file
+// keeps ecCodes' positions.
 bool navigation_places(const GribGrid& g);
 
 // Describes the grid of a message; `error` says why a grid is skipped.

@@ -51,7 +51,8 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     std::vector<double> values(static_cast<std::size_t>(m.ni * m.nj));
     for (long j = 0; j < m.nj; ++j)
         for (long i = 0; i < m.ni; ++i)
-            values[static_cast<std::size_t>(j * m.ni + i)] =
+            values[static_cast<std::size_t>(j * m.ni +
+                                            (m.alternate_rows && j % 2 == 1 ? m.ni - 1 - i : i))] =
                 m.value ? m.value(m.lat1 - m.step * static_cast<double>(j),
                                   m.lon1 + m.step * static_cast<double>(i))
                         : 0.0;
@@ -64,6 +65,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
     err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
     err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
+    if (m.alternate_rows) err |= codes_set_long(h, "alternativeRowScanning", 1);
     if (m.template_number != 0)
         err |= codes_set_long(h, "productDefinitionTemplateNumber", m.template_number);
     err |= codes_set_long(h, "discipline", m.discipline);
@@ -134,23 +136,33 @@ std::vector<unsigned char> make_sample_message(const char* sample,
     return message_of(h, err);
 }
 
-std::vector<unsigned char> make_lambert_message(long shape) {
-    return make_sample_message("GRIB2", [shape](codes_handle* h) {
+std::vector<unsigned char> make_lambert_message(const LambertMessage& m) {
+    return make_sample_message("GRIB2", [&m](codes_handle* h) {
         int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-        err |= codes_set_long(h, "shapeOfTheEarth", shape);
-        err |= codes_set_long(h, "Nx", 93);
-        err |= codes_set_long(h, "Ny", 65);
-        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 12.19);
-        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 226.541);
+        err |= codes_set_long(h, "shapeOfTheEarth", m.shape);
+        if (m.shape == 1) {
+            err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
+            err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", m.radius);
+        }
+        err |= codes_set_long(h, "Nx", m.nx);
+        err |= codes_set_long(h, "Ny", m.ny);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
         err |= codes_set_double(h, "LaDInDegrees", 25);
         err |= codes_set_double(h, "LoVInDegrees", 265);
         err |= codes_set_double(h, "Latin1InDegrees", 25);
         err |= codes_set_double(h, "Latin2InDegrees", 25);
-        err |= codes_set_double(h, "DxInMetres", 81270.5);
-        err |= codes_set_double(h, "DyInMetres", 81270.5);
+        err |= codes_set_double(h, "DxInMetres", m.dx);
+        err |= codes_set_double(h, "DyInMetres", m.dx);
         err |= codes_set_long(h, "iScansNegatively", 0);
         return err | codes_set_long(h, "jScansPositively", 1);
     });
+}
+
+std::vector<unsigned char> make_lambert_message(long shape) {
+    LambertMessage m;
+    m.shape = shape;
+    return make_lambert_message(m);
 }
 
 bool write_distinct_fields(const std::string& file, int count, long nx, long ny) {
@@ -161,9 +173,9 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny)
         long category, number, scale;
         double mean, amplitude, per_level;
     };
-    static constexpr Kind kKinds[] = {{0, 0, 1, 280, 15, -4},   {3, 5, 0, 1500, 80, 900},
-                                      {1, 1, 0, 60, 35, -1},    {2, 2, 1, 8, 20, 2},
-                                      {2, 3, 1, -2, 15, 1},     {2, 8, 3, 0, 0.8, 0}};
+    static constexpr Kind kKinds[] = {{0, 0, 1, 280, 15, -4}, {3, 5, 0, 1500, 80, 900},
+                                      {1, 1, 0, 60, 35, -1},  {2, 2, 1, 8, 20, 2},
+                                      {2, 3, 1, -2, 15, 1},   {2, 8, 3, 0, 0.8, 0}};
     bool ok = true;
     for (int k = 0; k < count && ok; ++k) {
         const Kind& kind = kKinds[static_cast<std::size_t>(k) % std::size(kKinds)];

@@ -21,6 +21,9 @@ struct LatLonMessage {
     long template_number = 0; // product definition template (9: probability)
     long date = 20261212, time = 1200, step_hours = 0;
     std::string packing = "grid_simple";
+    // Rows in alternate directions: the message's rows of odd index (from
+    // 0, from the first row) hold their values from the east.
+    bool alternate_rows = false;
     // Values packed to this decimal scale factor D (multiples of 10^-D, no
     // binary scaling) as NCEP packs them; unset: 16 bits a value.
     std::optional<long> decimal_scale;
@@ -45,9 +48,17 @@ struct PolarMessage {
 };
 std::vector<unsigned char> make_polar_message(const PolarMessage& m);
 
-// A Lambert conformal message of 93 x 65 points of 81.27 km (NCEP's grid
-// 211) on the earth of shape `shape` (6 a sphere, 5 the WGS84 ellipsoid),
-// 280 K at 500 hPa at every point.
+// A Lambert conformal message true at 25 N along 265 E, 280 K at 500 hPa at
+// every point: by default 93 x 65 points of 81.27 km (NCEP's grid 211).
+struct LambertMessage {
+    long nx = 93, ny = 65;
+    double lat1 = 12.19, lon1 = 226.541; // first point
+    double dx = 81270.5;                 // metres, both directions
+    long shape = 6;                      // of the earth: 6 a sphere, 5 the WGS84 ellipsoid
+    long radius = 0;                     // metres, of the sphere of shape 1
+};
+std::vector<unsigned char> make_lambert_message(const LambertMessage& m);
+// NCEP's grid 211 on the earth of shape `shape`.
 std::vector<unsigned char> make_lambert_message(long shape);
 
 // `count` distinct fields of a model run on an nx x ny latitude/longitude

@@ -15,6 +15,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gempak/records.h"
+#include "graphics/label_layout.h"
 #include "graphics/page_file.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
@@ -83,6 +84,7 @@ void reset_records() {
     page_file().close();
     shown_page_file().close();
     DRWBLK = {};
+    LABEL_BOARD.clear();
     LYRCLR = {};
     VIEWPT = {};
     SKWBLK = {};

@@ -1,0 +1,240 @@
+#include "core/nav/description_check.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+#include "core/nav/map_fields.h"
+
+namespace nimbo {
+
+namespace {
+
+// What a word holds and so the numbers it may take.
+enum class Holds {
+    Count,        // 1 to 32767 points
+    Latitude,     // thousandths of a degree, -90 to 90
+    OpenLatitude, // a Mercator latitude: the poles lie at infinity
+    Longitude,    // thousandths of a degree, -360 to 360
+    Step,         // thousandths of a degree, above 0 and within a turn
+    Metres,       // above 0 and within half the Earth's girth
+    Octet,        // flags of one octet: 0 to 255
+};
+
+struct WordRule {
+    int word; // from 1
+    const char* name;
+    Holds holds;
+};
+
+constexpr int32_t kMaxCount = 32767;
+constexpr int64_t kGirth = 40030000; // m
+
+// The words of each projection beyond the sizes and flags.
+std::vector<WordRule> own_rules(int32_t kind) {
+    switch (kind) {
+    case 0:
+        return {{4, "LATITUDE", Holds::Latitude},  {5, "LONGITUDE", Holds::Longitude},
+                {7, "LATITUDE", Holds::Latitude},  {8, "LONGITUDE", Holds::Longitude},
+                {9, "LATITUDE STEP", Holds::Step}, {10, "LONGITUDE STEP", Holds::Step}};
+    case 4:
+        return {{4, "LATITUDE", Holds::Latitude},
+                {5, "LONGITUDE", Holds::Longitude},
+                {7, "LATITUDE", Holds::Latitude},
+                {8, "LONGITUDE", Holds::Longitude},
+                {9, "LONGITUDE STEP", Holds::Step},
+                {10, "COUNT OF ROWS FROM POLE TO EQUATOR", Holds::Count}};
+    case 1:
+        return {{4, "LATITUDE", Holds::OpenLatitude},      {5, "LONGITUDE", Holds::Longitude},
+                {7, "LATITUDE", Holds::OpenLatitude},      {8, "LONGITUDE", Holds::Longitude},
+                {9, "TRUE LATITUDE", Holds::OpenLatitude}, {12, "GRID LENGTH", Holds::Metres},
+                {13, "GRID LENGTH", Holds::Metres}};
+    case 3:
+        return {{4, "LATITUDE", Holds::Latitude},
+                {5, "LONGITUDE", Holds::Longitude},
+                {7, "ORIENTATION LONGITUDE", Holds::Longitude},
+                {8, "GRID LENGTH", Holds::Metres},
+                {9, "GRID LENGTH", Holds::Metres},
+                {10, "PROJECTION CENTRE FLAGS", Holds::Octet},
+                {12, "TANGENT LATITUDE", Holds::Latitude},
+                {13, "TANGENT LATITUDE", Holds::Latitude}};
+    case 5:
+        return {{4, "LATITUDE", Holds::Latitude},
+                {5, "LONGITUDE", Holds::Longitude},
+                {7, "ORIENTATION LONGITUDE", Holds::Longitude},
+                {8, "GRID LENGTH", Holds::Metres},
+                {9, "GRID LENGTH", Holds::Metres},
+                {10, "PROJECTION CENTRE FLAGS", Holds::Octet}};
+    default:
+        return {};
+    }
+}
+
+std::vector<WordRule> rules_of(int32_t kind) {
+    std::vector<WordRule> rules = {{2, "COLUMN COUNT", Holds::Count},
+                                   {3, "ROW COUNT", Holds::Count},
+                                   {6, "RESOLUTION FLAGS", Holds::Octet},
+                                   {11, "SCANNING MODE", Holds::Octet}};
+    const std::vector<WordRule> own = own_rules(kind);
+    if (own.empty()) return {};
+    rules.insert(rules.end(), own.begin(), own.end());
+    return rules;
+}
+
+// How far the points of a row or column may reach: the count's word, the
+// step's, the limit (what the step is in), the rounding of each step, and
+// whether one step more is allowed (a global row that repeats its first
+// point).
+struct Span {
+    int count_word, step_word;
+    Holds holds;
+    int64_t limit;
+    int64_t rounding;
+    bool one_more;
+    const char* what;
+};
+
+std::vector<Span> spans_of(int32_t kind) {
+    constexpr const char* kEarth = "THE EARTH'S GIRTH";
+    switch (kind) {
+    case 0:
+        return {{3, 9, Holds::Step, 180000, 1, false, "180 DEGREES"},
+                {2, 10, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+    case 4:
+        return {{2, 9, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+    case 1:
+        return {{2, 12, Holds::Metres, kGirth, 0, false, kEarth},
+                {3, 13, Holds::Metres, kGirth, 0, false, kEarth}};
+    case 3:
+    case 5:
+        return {{2, 8, Holds::Metres, kGirth, 0, false, kEarth},
+                {3, 9, Holds::Metres, kGirth, 0, false, kEarth}};
+    default:
+        return {};
+    }
+}
+
+bool possible(Holds holds, int64_t v) {
+    switch (holds) {
+    case Holds::Count:
+        return v >= 1 && v <= kMaxCount;
+    case Holds::Latitude:
+        return v >= -90000 && v <= 90000;
+    case Holds::OpenLatitude:
+        return v > -90000 && v < 90000;
+    case Holds::Longitude:
+        return v >= -360000 && v <= 360000;
+    case Holds::Step:
+        return v > 0 && v <= 360000;
+    case Holds::Metres:
+        return v > 0 && v <= kGirth / 2;
+    case Holds::Octet:
+        return v >= 0 && v <= 255;
+    }
+    return false;
+}
+
+// A word's number as the user reads it: degrees to three decimals, metres
+// and counts whole.
+std::string shown(Holds holds, int64_t v) {
+    if (holds == Holds::Count || holds == Holds::Octet) return std::to_string(v);
+    if (holds == Holds::Metres) return std::to_string(v) + " M";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f DEGREES", static_cast<double>(v) * 0.001);
+    return text;
+}
+
+std::string word_fault(const WordRule& r, int64_t v) {
+    return "ITS " + std::string(r.name) + " (WORD " + std::to_string(r.word) + ") IS " +
+           shown(r.holds, v);
+}
+
+// The cone constant of tangent latitudes a and b (degrees), as the
+// Lambert navigation computes it: 0 where the cone does not open.
+double cone_constant(double a, double b) {
+    constexpr double kRadian = 0.017453292519943295;
+    if (a == b) return std::sin(a * kRadian);
+    const double h = a >= 0 ? 1.0 : -1.0;
+    return std::log(std::cos(a * kRadian) / std::cos(b * kRadian)) /
+           std::log(std::tan((90 * h - a) / 2 * kRadian) / std::tan((90 * h - b) / 2 * kRadian));
+}
+
+// A latitude/longitude grid's first and last rows (words 7 and 4) lie its
+// rows less one latitude steps apart, and its first and last columns
+// (words 5 and 8) its columns less one longitude steps (round the globe
+// as often as need be): a description that contradicts itself places its
+// points by whichever word is damaged. Each step is kept in thousandths
+// of a degree, so each may be about a thousandth off.
+std::string corners_fault(const Kgds& k) {
+    const auto off = [](int64_t span, int64_t n, int64_t step, int64_t turn) {
+        int64_t d = (n - 1) * step - span;
+        if (turn > 0) d = ((d % turn) + turn + turn / 2) % turn - turn / 2;
+        return std::llabs(d) > (n - 1) + (n - 1) / 10 + 1;
+    };
+    const int64_t nx = k[1], ny = k[2];
+    char text[160];
+    if (off(std::llabs(int64_t{k[3]} - k[6]), ny, k[8], 0)) {
+        std::snprintf(text, sizeof text,
+                      "ITS LATITUDES (WORDS 7 AND 4) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
+                      "DEGREES (WORD 9) APART",
+                      k[6] * 0.001, k[3] * 0.001, static_cast<long long>(ny - 1), k[8] * 0.001);
+        return text;
+    }
+    if (off(int64_t{k[7]} - k[4], nx, k[9], 360000)) {
+        std::snprintf(text, sizeof text,
+                      "ITS LONGITUDES (WORDS 5 AND 8) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
+                      "DEGREES (WORD 10) APART",
+                      k[4] * 0.001, k[7] * 0.001, static_cast<long long>(nx - 1), k[9] * 0.001);
+        return text;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string description_fault(const Kgds& k) {
+    const int32_t kind = k[0];
+    const std::vector<WordRule> rules = rules_of(kind);
+    if (rules.empty()) return {};
+    for (const WordRule& r : rules)
+        if (!possible(r.holds, k[static_cast<std::size_t>(r.word - 1)]))
+            return word_fault(r, k[static_cast<std::size_t>(r.word - 1)]);
+    for (const Span& span : spans_of(kind)) {
+        const int64_t n = k[static_cast<std::size_t>(span.count_word - 1)];
+        const int64_t step = k[static_cast<std::size_t>(span.step_word - 1)];
+        if ((n - 1) * step > span.limit + (span.one_more ? step : 0) + (n - 1) * span.rounding)
+            return "ITS " + std::to_string(n) + (span.count_word == 2 ? " COLUMNS " : " ROWS ") +
+                   shown(span.holds, step) + " APART (WORD " + std::to_string(span.step_word) +
+                   ") SPAN MORE THAN " + span.what;
+    }
+    // The readers of the WAFS kinds (word 100 = 1 or 2) count longitudes
+    // their own way round: their corners are left to them.
+    if (kind == 0 && k[99] != 1 && k[99] != 2) {
+        if (std::string fault = corners_fault(k); !fault.empty()) return fault;
+    }
+    if (kind == 3) {
+        const double a = k[11] * 0.001, b = k[12] * 0.001;
+        const double n = cone_constant(a, b);
+        if (!std::isfinite(n) || std::fabs(n) < 1e-6 || std::fabs(n) > 1.0 + 1e-6) {
+            char text[140];
+            std::snprintf(text, sizeof text,
+                          "ITS TANGENT LATITUDES (WORDS 12 AND 13) %.3f AND %.3f MAKE NO CONE", a,
+                          b);
+            return text;
+        }
+    }
+    // Each corner lies somewhere on the Earth.
+    const int32_t col = k[1], row = k[2];
+    std::vector<float> lat, lon;
+    for (const auto& [i, j] :
+         std::initializer_list<std::array<int32_t, 2>>{{1, 1}, {col, 1}, {1, row}, {col, row}})
+        if (!grid_positions(k, i, i, j, j, lat, lon))
+            return "ITS POINT AT COLUMN " + std::to_string(i) + ", ROW " + std::to_string(j) +
+                   " LIES NOWHERE ON THE EARTH";
+    return {};
+}
+
+} // namespace nimbo

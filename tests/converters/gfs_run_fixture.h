@@ -1,0 +1,37 @@
+// The program started on the shared GFS run (hour 72 at 500 hPa), opened
+// unattended as a new user would open it after converting it.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// The command headers before any that brings Qt's keywords.
+#include "support/started_program.h"
+
+#include "grib_test_support.h"
+
+namespace nimbo::converters::testing {
+
+class StartedGfsRun : public GribConverter {
+  protected:
+    void SetUp() override {
+        NIMBO_REQUIRE_SHARED_DATA("grib2");
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        // The run's hour 72 at 500 hPa.
+        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
+            << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
+            << std::string(72, ' ') << " 1\r\n";
+        const ConvertResult r =
+            convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"});
+        ASSERT_EQ(r.written.size(), 1u) << r.reason;
+        close_all_windows();
+        open_window(kMainWindow, 1300, 800);
+        std::string reason;
+        ASSERT_TRUE(start_up(reason)) << reason;
+        AUTFLG = true;
+        MSCBLK.auto_file = C44(r.written[0].filename().string());
+        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+    }
+};
+
+} // namespace nimbo::converters::testing
