@@ -12,9 +12,11 @@ namespace {
 
 // By window: the lowest pixel row and the right end of the rows written
 // since they were last cleared or covered (a title may run past 90
-// columns).
+// columns), and each row's own right end (by its top pixel row), so that a
+// row written again clears what a longer text left there.
 struct WrittenRows {
     int32_t bottom = 0, right = 0;
+    std::map<int32_t, int32_t> row_right;
 };
 std::map<int32_t, WrittenRows>& written_rows() {
     static std::map<int32_t, WrittenRows> rows;
@@ -102,9 +104,11 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
         WGrTextFont(103, 0, width, p.row_world);
         nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
     }
-    const int32_t right = std::max(90 * p.char_width, ix + w + p.char_width);
-    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
     WrittenRows& written = written_rows()[current_window()];
+    int32_t& row_right = written.row_right[text_top];
+    const int32_t right = std::max({90 * p.char_width, ix + w + p.char_width, row_right});
+    row_right = right;
+    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
     written.bottom = std::max(written.bottom, bottom);
     written.right = std::max(written.right, right);
     IGrCharOut(p.sx, y, shown);

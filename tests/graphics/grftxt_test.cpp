@@ -156,6 +156,19 @@ TEST_F(TextRowTest, TitleLinesOfAnEarlierLineStayUnderItsMessages) {
     nimbo::replace_line_rows(false);
 }
 
+// A row written again over a longer text of the same line (a STOPPED row
+// over a pause's prompt) leaves nothing of it.
+TEST_F(TextRowTest, ARowWrittenAgainClearsALongerText) {
+    const std::string longer(110, 'W');
+    GRFTXT(0, 1, 2, longer, static_cast<int32_t>(longer.size()));
+    GRFTXT(1, 1, 2, "STOPPED", 7);
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels("STOPPED", w, h);
+    for (int32_t y = 0; y < 3 * PNLBLK.row_height; ++y)
+        for (int32_t x = w + 2 * PNLBLK.char_width; x < 1200; ++x)
+            ASSERT_NE(nimbo::window_pixel(nimbo::kMainWindow, x, y), kText) << x << "," << y;
+}
+
 // A line longer than a narrow panel is wide (a title in one of four
 // panels) is drawn whole in narrower characters; a line that fits keeps
 // the rows' font.
