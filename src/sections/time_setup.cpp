@@ -226,7 +226,6 @@ class TimeSetup {
         return failed(off_grid);
     }
 
-    // Back to the plan view.
     // Back to the plan view; its map drawn again unless `redraw` is false
     // (the plan view on display was never left).
     int32_t leave(bool redraw = true) {

@@ -54,10 +54,19 @@ bool ran(const std::string& word) {
     return false;
 }
 
-// True once the window manager has framed the window: a title bar above it.
+// True once the window manager has framed the window: a title bar above
+// it, or a frame Qt no longer knows (it says 1 x 1 at the window's corner
+// at times, once the window is framed).
 bool framed(const QWidget* w) {
-    const QRect f = w->frameGeometry();
-    return f.contains(w->geometry()) && f.top() < w->geometry().top();
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return w->isVisible() && (!f.contains(g) || f.top() < g.top());
+}
+
+// The window's frame: as Qt says it, or where Qt no longer knows it, the
+// window with room for a title bar and borders.
+QRect frame_of(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return f.contains(g) ? f : g.adjusted(-1, -20, 1, 1);
 }
 
 QRect screen_room() {
@@ -140,7 +149,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     const QRect room = screen_room();
     const auto inside = [&](QWidget* w, const char* what) {
         ASSERT_NE(w, nullptr) << what;
-        EXPECT_TRUE(room.contains(w->frameGeometry())) << what;
+        EXPECT_TRUE(room.contains(frame_of(w))) << what;
         EXPECT_TRUE(framed(w)) << what << ": no title bar";
     };
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
@@ -149,12 +158,12 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     const auto status = [bar] { return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()); };
     // Once the window manager has framed and placed them.
     eventually([&] {
-        return framed(tool) && room.contains(tool->frameGeometry()) &&
-               !tool->frameGeometry().intersects(status());
+        return framed(tool) && room.contains(frame_of(tool)) &&
+               !frame_of(tool).intersects(status());
     });
     inside(&window(), "main window");
     inside(tool, "Animation Control");
-    EXPECT_FALSE(tool->frameGeometry().intersects(status()));
+    EXPECT_FALSE(frame_of(tool).intersects(status()));
     display(40011, {[&] {
                         QWidget* d = shown_top(QStringLiteral("dialog109"));
                         if (!d) return false;
@@ -164,7 +173,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     [&] {
                         // Framed by the window manager and placed.
                         QWidget* p = picker_window();
-                        if (!p || !framed(p) || !room.contains(p->frameGeometry())) return false;
+                        if (!p || !framed(p) || !room.contains(frame_of(p))) return false;
                         inside(p, "Map Plan Area Select");
                         auto* longitude = p->findChild<QLineEdit*>(QStringLiteral("field1457"));
                         EXPECT_GE(longitude->width(),
@@ -180,7 +189,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     },
                     [&] {
                         QWidget* d = shown_top(QStringLiteral("dialog140"));
-                        if (!d || !framed(d) || !room.contains(d->frameGeometry())) return false;
+                        if (!d || !framed(d) || !room.contains(frame_of(d))) return false;
                         inside(d, "Custom Map Selection");
                         click(d, 1616);
                         return true;
@@ -212,11 +221,10 @@ TEST_P(ToolbarPlace, InsideTheScreenAndClearOfTheStatusBar) {
     const QStatusBar* bar = window().statusBar();
     const auto placed = [&] {
         const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        const QRect t = tool->frameGeometry();
+        const QRect t = frame_of(tool);
         // Where the main window leaves room, beside it.
         return tool->isVisible() && room.contains(t) && !t.intersects(status) &&
-               (!managed_ || framed(tool)) &&
-               (maximised_ || !t.intersects(window().frameGeometry()));
+               (!managed_ || framed(tool)) && (maximised_ || !t.intersects(frame_of(&window())));
     };
     EXPECT_TRUE(eventually(placed));
     if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))

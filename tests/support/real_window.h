@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "kit/child_windows.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
 #include "kit/face.h"
 
 namespace nimbo::testing {
@@ -87,13 +90,22 @@ inline int run_quietly(std::vector<std::string> argv, int seconds = 10) {
 // as the user, one after another, the window brought up to date before
 // each. A step returns false while what it waits for has not come (a
 // window not shown yet, a picture not drawn): it runs again a little later,
-// for up to half a minute. The number of steps run.
+// for up to half a minute. A step that never sees it fails the test, and
+// the dialogs and child windows left open are closed (as their close
+// buttons do) so that the handler ends. The number of steps run.
 inline std::size_t with_user_steps(const std::function<void()>& blocking,
                                    std::vector<std::function<bool()>> steps) {
     std::size_t next = 0;
     int tries = 0;
+    bool gave_up = false;
     QObject timers;
     std::function<void()> tick = [&] {
+        if (gave_up) {
+            if (pending_events() == 0 && (!shown_dialogs().empty() || !child_windows().empty()))
+                post_event(kEventCloseRequest);
+            QTimer::singleShot(500, &timers, tick);
+            return;
+        }
         if (next >= steps.size()) return;
         face::refresh();
         if (steps[next]()) {
@@ -101,12 +113,13 @@ inline std::size_t with_user_steps(const std::function<void()>& blocking,
             tries = 0;
         } else if (++tries > 600) {
             ADD_FAILURE() << "step " << next << " never saw what it waits for";
-            ++next;
+            gave_up = true;
         }
-        if (next < steps.size()) QTimer::singleShot(50, &timers, tick);
+        if (gave_up || next < steps.size()) QTimer::singleShot(50, &timers, tick);
     };
     QTimer::singleShot(50, &timers, tick);
     blocking();
+    if (gave_up) clear_events();
     return next;
 }
 

@@ -29,6 +29,22 @@ QRect room_of(const QWidget& w) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// A window's frame, title bar and borders included. Qt's own is the
+// window's rectangle until a window manager has framed it, and at times a
+// square of 1 x 1 at its corner after that: then the window's rectangle
+// with room for a frame.
+QRect frame_of(const QWidget& w) {
+    const QRect f = w.frameGeometry(), g = w.geometry();
+    if (f.contains(g)) return f;
+    return g.adjusted(-kFrameWidth / 2, -kFrameHeight, kFrameWidth / 2, kFrameWidth / 2);
+}
+
+// Moves the window so that its frame's top left corner comes to `at`.
+void move_frame(QWidget& w, const QPoint& at) {
+    const QPoint by = at - frame_of(w).topLeft();
+    if (!by.isNull()) w.move(w.pos() + by);
+}
+
 // `r` moved (not resized) as little as can be to lie inside `room`; its top
 // left corner inside the room where it is the larger.
 QPoint moved_inside(const QRect& r, const QRect& room) {
@@ -48,8 +64,8 @@ class Settling : public QObject {
         poll_.setInterval(100);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             // Moved or framed without an event: not put yet.
-            if (watched_ && watched_->frameGeometry() != seen_) {
-                seen_ = watched_->frameGeometry();
+            if (watched_ && frame_of(*watched_) != seen_) {
+                seen_ = frame_of(*watched_);
                 quiet_.start();
             }
             act();
@@ -90,9 +106,7 @@ class OnScreen : public Settling {
   protected:
     void act() override {
         if (!window_ || !window_->isVisible()) return;
-        const QRect frame = window_->frameGeometry();
-        const QPoint to = moved_inside(frame, room_of(*window_));
-        if (to != frame.topLeft()) window_->move(to);
+        move_frame(*window_, moved_inside(frame_of(*window_), room_of(*window_)));
     }
 
   private:
@@ -125,11 +139,11 @@ class Beside : public Settling {
         if (!tool_ || !main_) return;
         QRect pane = main_->geometry();
         if (inside_) pane = QRect(inside_->mapToGlobal(QPoint(0, 0)), inside_->size());
-        QSize size = tool_->frameGeometry().size().expandedTo(tool_->sizeHint());
+        QSize size = frame_of(*tool_).size().expandedTo(tool_->sizeHint());
         // Not framed yet: room for the frame the window manager will add.
-        if (tool_->frameGeometry().size() == tool_->geometry().size())
+        if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
-        tool_->move(beside(main_->frameGeometry(), pane, size, room_of(*main_)));
+        move_frame(*tool_, beside(frame_of(*main_), pane, size, room_of(*main_)));
     }
 
   private:
