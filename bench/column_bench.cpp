@@ -1,8 +1,9 @@
-// The convective analysis of one column: parcel start, LCL, CCL, LFC, EL
-// and the positive and negative areas, on 40-level profiles (the five test
-// soundings thinned; may4 keeps its 30 levels), one after the other the way
-// the convective grids visit their columns. Goal: 200,000 profiles a
-// second on one core.
+// The convective analysis the sounding panels run on one column (the
+// surface parcel's start, LCL and CCL, and the sounding library's lift
+// through the whole profile: LFC, EL, the areas, the partial CAPEs and the
+// downdraft CAPE), on 40-level profiles (the five test soundings thinned;
+// may4 keeps its 30 levels), one after the other. Goal: 20,000 profiles a
+// second on one core, as the full analysis of the convective grids.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,15 +58,13 @@ void BM_ConvectiveColumn(benchmark::State& state) {
         return;
     }
     nimbo::PCLBLK.parcel = 1;
-    nimbo::PCLBLK.virtual_temp = state.range(0) != 0;
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(nimbo::tools::run_column(all[k]));
         k = k + 1 == all.size() ? 0 : k + 1;
     }
     state.SetItemsProcessed(state.iterations());
-    nimbo::PCLBLK.virtual_temp = false;
 }
-BENCHMARK(BM_ConvectiveColumn)->Arg(0)->Arg(1);
+BENCHMARK(BM_ConvectiveColumn);
 
 } // namespace

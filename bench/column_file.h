@@ -36,6 +36,43 @@ inline float column_value(const std::string& param, float p, const pgdwriter::Po
     return 2.0f;
 }
 
+// A latitude/longitude file spec of nx by ny points `step` thousandths of a
+// degree apart from 20N 130W, without fields.
+inline pgdwriter::FileSpec latlon_spec(int32_t nx, int32_t ny, int32_t step) {
+    pgdwriter::FileSpec s;
+    s.kgds[1] = nx;
+    s.kgds[2] = ny;
+    s.kgds[3] = 20000;
+    s.kgds[4] = -130000;
+    s.kgds[5] = 128;
+    s.kgds[6] = 20000 + step * (ny - 1);
+    s.kgds[7] = -130000 + step * (nx - 1);
+    s.kgds[8] = step;
+    s.kgds[9] = step;
+    s.kgds[10] = 64;
+    return s;
+}
+
+// Writes the spec under `name` in the program folder and opens it as OPEN
+// does, the whole file on display (the opener fits a map window otherwise)
+// at hour 0; false when it was not written or not opened at its size.
+inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s) {
+    if (!pgdwriter::write_pgd2(resolve(name), s).ok) return false;
+    DIRBUILD = {};
+    OPNSTA = {};
+    CMDLINE = "OPEN " + name;
+    const int32_t want_nx = s.kgds[1], want_ny = s.kgds[2];
+    int32_t nx = 0, ny = 0, status = 999;
+    GRDOPN(true, nx, ny, status);
+    GRDHDR.nx = want_nx;
+    GRDHDR.ny = want_ny;
+    SUBWIN = {1, want_nx, 1, want_ny, 1};
+    SPCBLK.IFHR = 0;
+    SPCBLK.layer_word = LEVL;
+    SPCBLK.time_word = TNONE;
+    return status == 0 && nx == want_nx && ny == want_ny;
+}
+
 // Writes and opens the file once per visit of its folder: the 40 levels
 // with height, temperature, dew point and wind, and the surface height.
 inline bool open_column_file() {
@@ -46,17 +83,7 @@ inline bool open_column_file() {
     field_routes() = FieldRoutes::standard();
     if (opened_in == bench_folder_visit()) return ok;
     opened_in = bench_folder_visit();
-    pgdwriter::FileSpec s;
-    s.kgds[1] = kNx;
-    s.kgds[2] = kNy;
-    s.kgds[3] = 20000;
-    s.kgds[4] = -130000;
-    s.kgds[5] = 128;
-    s.kgds[6] = 20000 + 250 * (kNy - 1);
-    s.kgds[7] = -130000 + 250 * (kNx - 1);
-    s.kgds[8] = 250;
-    s.kgds[9] = 250;
-    s.kgds[10] = 64;
+    pgdwriter::FileSpec s = latlon_spec(kNx, kNy, 250);
     s.fields.push_back(
         pgdwriter::formula_field("HGHT", " SFC", 0, [](const pgdwriter::Point&) { return 50.0f; }));
     for (int32_t k = 0; k < kLevels; ++k) {
@@ -68,21 +95,7 @@ inline bool open_column_file() {
                     return column_value(param, p, pt);
                 }));
     }
-    if (!pgdwriter::write_pgd2(resolve("COLUMNS.PGD"), s).ok) return false;
-    DIRBUILD = {};
-    OPNSTA = {};
-    CMDLINE = "OPEN COLUMNS.PGD";
-    int32_t nx = 0, ny = 0, status = 999;
-    GRDOPN(true, nx, ny, status);
-    ok = status == 0 && nx == kNx && ny == kNy;
-    // The whole file on display (the opener fits a map window otherwise).
-    GRDHDR.nx = kNx;
-    GRDHDR.ny = kNy;
-    SUBWIN = {1, kNx, 1, kNy, 1};
-    SPCBLK.IFHR = 0;
-    SPCBLK.layer_word = LEVL;
-    SPCBLK.time_word = TNONE;
-    return ok;
+    return ok = write_and_open("COLUMNS.PGD", s);
 }
 
 } // namespace nimbo::bench

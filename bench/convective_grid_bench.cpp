@@ -6,11 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "column_file.h"
+#include "command/records.h"
+#include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
+#include "diagnostics/convective/stability.h"
+#include "fields/routes.h"
 #include "kit/runlog.h"
 #include "panel.h"
+#include "pgdwriter/writer.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "sounding_profiles.h"
@@ -75,5 +82,133 @@ BENCHMARK(BM_ConvectiveGrid)
     ->Args({110, 500, 400})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+} // namespace
+
+namespace {
+
+using nimbo::bench::SoundingProfile;
+
+constexpr int32_t kWordNx = 400, kWordNy = 300, kWordLevels = 40;
+constexpr std::size_t kWordPoints = static_cast<std::size_t>(kWordNx) * kWordNy;
+
+// Column c (1 height, 2 temperature, 3 dew point, 4 direction, 5 speed) of
+// a profile at p: linear in ln p between the nearest levels with a value;
+// beyond them the end's value, heights carried on hypsometrically.
+float profile_at(const SoundingProfile& s, float p, int c) {
+    int below = -1, above = -1;
+    for (int k = 0; k < static_cast<int>(s.size()); ++k) {
+        if (s[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] < -998.0f) continue;
+        if (s[static_cast<std::size_t>(k)][0] >= p)
+            below = k;
+        else if (above < 0)
+            above = k;
+    }
+    const auto at = [&](int k, int col) {
+        return s[static_cast<std::size_t>(k)][static_cast<std::size_t>(col)];
+    };
+    if (below >= 0 && above >= 0) {
+        const float f = std::log(at(below, 0) / p) / std::log(at(below, 0) / at(above, 0));
+        return at(below, c) + f * (at(above, c) - at(below, c));
+    }
+    const int end = below >= 0 ? below : above;
+    if (end < 0) return 9.9E31f;
+    if (c != 1) return at(end, c);
+    return at(end, 1) + 29.3f * (at(end, 2) + 273.15f) * std::log(at(end, 0) / p);
+}
+
+// Writes and opens, once per visit of its folder, the 400 x 300 file whose
+// point p holds test sounding p % 5: the surface (pressure, height,
+// temperature, dew point) and 40 pressure levels of height, temperature,
+// dew point and wind.
+bool open_cape_file() {
+    static uint64_t opened_in = 0;
+    static bool ok = false;
+    nimbo::bench::use_sample_folder("cape-word");
+    nimbo::field_routes() = nimbo::FieldRoutes::standard();
+    if (opened_in == nimbo::bench::bench_folder_visit()) return ok;
+    opened_in = nimbo::bench::bench_folder_visit();
+    const auto& profiles = nimbo::bench::sounding_profiles();
+    if (profiles.empty()) return ok = false;
+    nimbo::pgdwriter::FileSpec s = nimbo::bench::latlon_spec(kWordNx, kWordNy, 100);
+    const auto field = [&](const std::string& param, const std::string& level, auto value) {
+        std::vector<float> per(profiles.size());
+        for (std::size_t k = 0; k < profiles.size(); ++k)
+            per[k] = value(profiles[k]);
+        std::vector<float> v(kWordPoints);
+        for (std::size_t q = 0; q < kWordPoints; ++q)
+            v[q] = per[q % per.size()];
+        nimbo::pgdwriter::Field f;
+        f.param = param, f.level = level, f.values = std::move(v);
+        s.fields.push_back(std::move(f));
+    };
+    const auto kelvin = [](float c) { return c < 1.0E30f ? c + 273.15f : c; };
+    field("PRES", " SFC", [](const SoundingProfile& p) { return 100.0f * p[0][0]; });
+    field("HGHT", " SFC", [](const SoundingProfile& p) { return p[0][1]; });
+    field("TEMP", " SFC", [&](const SoundingProfile& p) { return kelvin(p[0][2]); });
+    field("DWPT", " SFC", [&](const SoundingProfile& p) { return kelvin(p[0][3]); });
+    for (int32_t k = 0; k < kWordLevels; ++k) {
+        const float pk = static_cast<float>(1000 - 25 * k);
+        const std::string lv = nimbo::bench::level_code(k);
+        field("HGHT", lv, [&](const SoundingProfile& p) { return profile_at(p, pk, 1); });
+        field("TEMP", lv, [&](const SoundingProfile& p) { return kelvin(profile_at(p, pk, 2)); });
+        field("DWPT", lv, [&](const SoundingProfile& p) { return kelvin(profile_at(p, pk, 3)); });
+        const auto wind = [&](const SoundingProfile& p, bool u) {
+            const float d = profile_at(p, pk, 4), f = profile_at(p, pk, 5) / 1.9425f;
+            if (d > 1.0E30f || f > 1.0E30f) return 0.0f;
+            return -f * (u ? std::sin(d * 0.017453293f) : std::cos(d * 0.017453293f));
+        };
+        field("UGRD", lv, [&](const SoundingProfile& p) { return wind(p, true); });
+        field("VGRD", lv, [&](const SoundingProfile& p) { return wind(p, false); });
+    }
+    ok = nimbo::bench::write_and_open("SOUNDINGS.PGD", s);
+    nimbo::SPCBLK.LVL = nimbo::C4(" 500");
+    return ok;
+}
+
+// The program's CAPE word, CPOS of the surface parcel, on the 400 x 300
+// file of the test soundings: argument 1 the whole word as a command line
+// runs it (GETSTAB: the columns collected from the file, then the grid), 0
+// its kernel alone (CALCCAPE on the same columns, collected once), 2 the
+// collection alone; points a second. Run them alternated
+// (--benchmark_enable_random_interleaving --benchmark_repetitions=N): the
+// whole word's rate over the kernel's is the share of the kernel's pace the
+// word keeps (goal: 0.8 or more).
+void BM_CapeWord(benchmark::State& state) {
+    const bool whole = state.range(0) == 1, collect = state.range(0) == 2;
+    if (!open_cape_file()) return state.SkipWithError("the data file did not open");
+    nimbo::PCLBLK.parcel = 1;
+    std::vector<float> grid(2 * kWordPoints);
+    nimbo::ColumnStore column;
+    std::vector<float> zsfc;
+    int32_t nlev = 0, ierr = 0;
+    nimbo::LevelColumn codes{};
+    if (!whole) {
+        GETPARCEL(column, nlev, codes, zsfc, kWordNx, kWordNy, 1, ierr, false);
+        if (ierr != 0) return state.SkipWithError("the columns were not collected");
+    }
+    for (auto _ : state) {
+        int32_t status = 0;
+        if (collect) {
+            nimbo::ColumnStore fresh;
+            GETPARCEL(fresh, nlev, codes, zsfc, kWordNx, kWordNy, 1, status, false);
+            benchmark::DoNotOptimize(fresh.data());
+            continue;
+        }
+        if (whole)
+            GETSTAB(nimbo::C10("CPOS"), grid.data(), 1, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 0,
+                    status);
+        else
+            CALCCAPE(grid.data(), column, nlev, zsfc, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 1,
+                     status);
+        if (status != 0 || !(grid[kWordPoints / 2] > 0.0f)) state.SkipWithError("no CAPE");
+        benchmark::DoNotOptimize(grid.data());
+        nimbo::runlog::clear_captured();
+    }
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
+                                                            static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CapeWord)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

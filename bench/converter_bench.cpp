@@ -100,8 +100,8 @@ void BM_DecodeFileGlobalQuarterDegree(benchmark::State& state) {
         std::FILE* spool = std::tmpfile();
         const auto decode = [&](int) {
             const FileScan s =
-                scan_file(file, table, Converter::Grib, "", [&](std::span<const float> v) {
-                    std::fwrite(v.data(), sizeof(float), v.size(), spool);
+                scan_file(file, table, Converter::Grib, "", [&](std::span<const std::byte> b) {
+                    std::fwrite(b.data(), 1, b.size(), spool);
                     return int64_t{0};
                 });
             std::fflush(spool);
@@ -203,22 +203,23 @@ void BM_ConvertDistinctFields(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// ecCodes alone on the same file as a program that reads GRIB does it
-// (tools/timing/plain_decode.c): each message read and its values decoded
-// into memory of their own.
+// ecCodes alone on the same file as a program that reads GRIB as fast as
+// it can (tools/timing/plain_decode.c): each message read and its values
+// decoded into one array kept from field to field.
 void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
     const fs::path& input = distinct_input();
     if (input.empty()) {
         state.SkipWithError("ecCodes wrote no fields");
         return;
     }
+    std::vector<double> values;
     for (auto _ : state) {
         std::FILE* f = std::fopen(input.c_str(), "rb");
         int err = 0;
         for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
             size_t n = 0;
             codes_get_size(h, "values", &n);
-            std::vector<double> values(n);
+            values.resize(n);
             codes_get_double_array(h, "values", values.data(), &n);
             benchmark::DoNotOptimize(values.data());
             codes_handle_delete(h);

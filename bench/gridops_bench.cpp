@@ -1,7 +1,8 @@
 // Grid operators on a 1000 by 1000 grid, as points per second, beside a
 // plain copy of the same grid: the memory bound the point-wise operators can
 // approach; the derivatives beside a plain centred-difference loop over the
-// same grid, the bound they can approach.
+// same grid, the bound they can approach, on that grid and on one that
+// stays in the cache.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
+#include "core/grid/wide_lanes.h"
 
 namespace {
 
@@ -65,38 +67,53 @@ void gpower(G a, G, float* out) {
     GPOWER(a, out, 2.0f, kN, kN, 1, kN, 1, kN);
 }
 
-// The bound of the derivatives: (a(i+1) - a(i-1)) / (2 dx) at the interior
-// points of every row.
-void centred_difference(G a, G, float* out) {
-    static const std::vector<float> dx(kPoints, 20000.0f);
-    for (std::size_t r = 0; r < kPoints; r += kN) {
-        const float *ar = a + r, *dr = dx.data() + r;
+// The derivatives beside the bound they can approach, a plain centred
+// difference over the same grid built for the same instructions as their
+// own loops: on an n x n grid without missing values (every difference
+// takes the derivatives' plain loop), 250 x 250 (the grids in the cache)
+// and 1000 x 1000 (out of it).
+using Derivative = void (*)(const float* a, const float* d, float* out, int n);
+void derivative_bench(benchmark::State& state, Derivative op) {
+    const int n = static_cast<int>(state.range(0));
+    const std::size_t points = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<float> a(points), d(points, 20000.0f), out(points);
+    for (std::size_t k = 0; k < points; ++k)
+        a[k] = static_cast<float>((k * 7919) % 1000) + 1.0f;
+    op(a.data(), d.data(), out.data(), n);
+    for (auto _ : state) {
+        op(a.data(), d.data(), out.data(), n);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(out.data());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(points));
+}
+
+// (a(i+1) - a(i-1)) / (2 dx) at the interior points of every row.
+NIMBO_WIDE_LANES void centred_difference(const float* a, const float* dx, float* out, int n) {
+    for (std::size_t r = 0; r < static_cast<std::size_t>(n) * n; r += n) {
+        const float *ar = a + r, *dr = dx + r;
         float* br = out + r;
-        for (int i = 1; i < kN - 1; ++i)
+        for (int i = 1; i < n - 1; ++i)
             br[i] = (ar[i + 1] - ar[i - 1]) / (2.0f * dr[i]);
     }
 }
 
 // The same along the columns: (a(j+1) - a(j-1)) / (2 dy) on the interior rows.
-void centred_difference_y(G a, G, float* out) {
-    static const std::vector<float> dy(kPoints, 20000.0f);
-    for (std::size_t r = kN; r + kN < kPoints; r += kN) {
-        const float *up = a + r + kN, *down = a + r - kN, *dr = dy.data() + r;
+NIMBO_WIDE_LANES void centred_difference_y(const float* a, const float* dy, float* out, int n) {
+    for (std::size_t r = n; r + n < static_cast<std::size_t>(n) * n; r += n) {
+        const float *up = a + r + n, *down = a + r - n, *dr = dy + r;
         float* br = out + r;
-        for (int i = 0; i < kN; ++i)
+        for (int i = 0; i < n; ++i)
             br[i] = (up[i] - down[i]) / (2.0f * dr[i]);
     }
 }
 
-// DDX and DDY over a field without missing values, whose every difference
-// takes the plain loop.
-void ddx(G a, G, float* out) {
-    static const std::vector<float> dx(kPoints, 20000.0f);
-    DDX(a, out, dx.data(), kN, kN, 1, kN, 1, kN);
+void ddx(const float* a, const float* dx, float* out, int n) {
+    DDX(a, out, dx, n, n, 1, static_cast<int16_t>(n), 1, static_cast<int16_t>(n));
 }
-void ddy(G a, G, float* out) {
-    static const std::vector<float> dy(kPoints, 20000.0f);
-    DDY(a, out, dy.data(), kN, kN, 1, kN, 1, kN);
+void ddy(const float* a, const float* dy, float* out, int n) {
+    DDY(a, out, dy, n, n, 1, static_cast<int16_t>(n), 1, static_cast<int16_t>(n));
 }
 
 // What any routine that reads five grids and writes one can approach: the
@@ -159,10 +176,10 @@ BENCHMARK_CAPTURE(grid_bench, GMGNTD, gmgntd);
 BENCHMARK_CAPTURE(grid_bench, GRPLAC, grplac);
 BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
 BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
-BENCHMARK_CAPTURE(grid_bench, CentredDifference, centred_difference);
-BENCHMARK_CAPTURE(grid_bench, DDX, ddx);
-BENCHMARK_CAPTURE(grid_bench, CentredDifferenceY, centred_difference_y);
-BENCHMARK_CAPTURE(grid_bench, DDY, ddy);
+BENCHMARK_CAPTURE(derivative_bench, CentredDifference, centred_difference)->Arg(250)->Arg(1000);
+BENCHMARK_CAPTURE(derivative_bench, DDX, ddx)->Arg(250)->Arg(1000);
+BENCHMARK_CAPTURE(derivative_bench, CentredDifferenceY, centred_difference_y)->Arg(250)->Arg(1000);
+BENCHMARK_CAPTURE(derivative_bench, DDY, ddy)->Arg(250)->Arg(1000);
 BENCHMARK_CAPTURE(grid_bench, SumOfFiveGrids, sum_of_five);
 BENCHMARK_CAPTURE(grid_bench, VORTI, vorti);
 BENCHMARK_CAPTURE(grid_bench, VORTI_MapFactors, vorti_map_factors);

@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
-#include <malloc.h>
 
 #include <QImage>
 
+#include "kit/allocator.h"
 #include "kit/compact_picture.h"
 #include "kit/picture_memory.h"
 
@@ -18,8 +18,7 @@ namespace {
 const QImage& map_like() {
     static const QImage picture = [] {
         // The heap as the program sets it (kit_start): large blocks reused.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        nimbo::keep_large_blocks();
         QImage out = nimbo::new_picture(1300, 800, QImage::Format_RGB32);
         out.fill(Qt::white);
         const QRgb colours[] = {qRgb(0, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0),

@@ -69,7 +69,8 @@ void BM_ShearRightMover(benchmark::State& state) {
     int32_t n = 0, ierr = 0;
     double collect = 1E30;
     for (int r = 0; r < 5; ++r) {
-        std::vector<float> column, zsfc;
+        ColumnStore column;
+        std::vector<float> zsfc;
         LevelColumn codes{};
         const auto start = std::chrono::steady_clock::now();
         GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
@@ -87,7 +88,8 @@ BENCHMARK(BM_ShearRightMover)->Unit(benchmark::kMillisecond)->Iterations(5);
 // and its supercell motions.
 void BM_ShearStormMotionPoints(benchmark::State& state) {
     if (!bench::open_column_file()) return state.SkipWithError("the data file did not open");
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     int32_t n = 0, ierr = 0;
     LevelColumn codes{};
     GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);

@@ -111,7 +111,8 @@ void BM_ColumnCollector(benchmark::State& state) {
         read_seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     LevelColumn codes{};
     double total_seconds = 0;
     for (auto _ : state) {

@@ -75,11 +75,17 @@ const std::vector<Chart>& charts() {
         {"gfs-isotachs250-streamlines", {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"},
          Run::kGfs},
         {"gfs-cape", {"CAPE SFC CTFC NULL"}, Run::kGfs},
+        {"gfs-lifted-index", {"LFT4 SFC CTFC NULL"}, Run::kGfs},
+        {"gfs-vertical-motion", {"HGHT 500 & VVEL 500 CTFC NULL"}, Run::kGfs},
         {"gfs-skewt", {"SKEW LAT40.00N LON100.00W"}, Run::kGfs},
         {"gfs-hodograph", {"HODO LAT45.00N LON90.00W"}, Run::kGfs},
         {"gfs-cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}, Run::kGfs},
         {"gfs-four-panels",
          {"4PNL", "WIN1", "HGHT 500", "WIN2", "PMSL MSL", "WIN3", "TEMP 850", "WIN4", "RELH 700"},
+         Run::kGfs},
+        {"gfs-four-panels-fills",
+         {"4PNL", "WIN1", "HGHT 500 & AVOR 500 CTFC NULL", "WIN2", "CAPE SFC CTFC NULL", "WIN3",
+          "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL", "WIN4", "RELH 700 CTFC NULL"},
          Run::kGfs},
     };
     return list;

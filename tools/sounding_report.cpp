@@ -1,13 +1,14 @@
 // The developer's look at the analysis of one sounding: loads the file,
-// runs the surface parcel's column analysis and the profile analysis with
-// code 31, and prints the result slots 42-101.
+// runs the sounding panels' analysis of the surface parcel (the convective
+// analysis and the profile analysis with code 31), and prints the parcel
+// slots 9-41 and the result slots 42-101.
 //
 //   sounding_report FILE [LIXLVL]
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
-#include "sounding/analysis/sounding_parms.h"
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
 #include "soundings/sounding_file.h"
@@ -16,8 +17,9 @@ using namespace nimbo;
 
 constexpr const char* kUsage =
     "usage: sounding_report FILE [LIFTED-INDEX-PRESSURE]\n"
-    "Loads the sounding FILE, runs the surface parcel's column analysis and the\n"
-    "profile analysis, and prints the result slots 42-101.\n";
+    "Loads the sounding FILE, runs the analysis the sounding panels run on the\n"
+    "surface parcel, and prints the parcel slots 9-41 and the result slots 42-101\n"
+    "(slot number and value; the -8D layer bounds on the line of slot 82).\n";
 
 int main(int argc, char** argv) {
     if (auto stop = tools::answer_options(argc, argv, "sounding_report", kUsage)) return *stop;
@@ -32,13 +34,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3) LIXLVL = FixedText<3>(argv[2]);
     PCLBLK.parcel = 1; // the surface parcel
-    const SndProf p = tools::sounding_profile();
-    SndSlots s{};
-    tools::fill_parcel_slots(tools::run_column(p), s);
-    std::array<float, 200> bounds{};
-    bounds.fill(kSndMissing);
-    SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, s, bounds);
-    for (int slot = kPWATER; slot <= kEILB; ++slot) {
+    std::vector<float> bounds;
+    const SndSlots s = tools::run_panels(tools::sounding_profile(), bounds).params;
+    for (int slot = kPLPL; slot <= kEILB; ++slot) {
         if (slot == kDValueBounds) {
             std::printf("%3d", slot);
             for (float b : bounds)

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -11,6 +12,7 @@
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
 #include "kit/nextstring.h"
+#include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/custom_grid.h"
 #include "maps/mapwindow.h"
@@ -143,6 +145,8 @@ bool custom_grid_word(const C555& line, bool macro_line, int32_t& status) {
         if (message.rfind("ERROR - UNABLE TO FIND ", 0) == 0) {
             show(message);
             runlog::line(message);
+            outcome::reason("CSTMGRID " + name.trimmed() + ": " + message +
+                            " - A CUSTOM GRID FILE IS READ FROM " + resolve("USER").string());
             status = kCustomGridMissing;
             return false;
         }

@@ -145,7 +145,8 @@ constexpr std::array kTable = {
     DiagRow{W, "", kFrtg, R::kFrtg, F::kP, 2, false, -1},
     DiagRow{DiagMatch::kInfix, "VCT", kVct, R::kQfVector, F::kN, 0, true},
     DiagRow{W, "", kVforce, R::kVForce, F::kP, 2, false, -1},
-    DiagRow{W, "", kHelmholtz, R::kHelmholtz, F::kS},
+    // The wind on the stack in, a grid or a wind out in its place.
+    DiagRow{W, "", kHelmholtz, R::kHelmholtz, F::kS, 2},
     // The products need no wind; they go above the stack.
     DiagRow{W, "", kVchi, R::kVectorStream, F::kS, 0, true},
     DiagRow{W, "", kGstrm, R::kStrm, F::kS, 0, true},

@@ -49,6 +49,16 @@ constexpr std::array kUnits = {
     Entry{"LMDR", "DEG"},
     Entry{"BRSH", "M2/S2"},
     Entry{"DBRSH", "M2/S2"},
+    // Potential temperatures.
+    Entry{"THTA", "K"},
+    Entry{"THTV", "K"},
+    Entry{"THTE", "K"},
+    // The lifted indices and the Showalter index: a parcel's temperature
+    // less the air's.
+    Entry{"LIFT", "K"},
+    Entry{"LFTS", "K"},
+    Entry{"LIFTLY", "K"},
+    Entry{"SHOW", "K"},
 };
 
 // The shear words in m/s.

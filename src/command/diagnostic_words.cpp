@@ -65,12 +65,15 @@ void error_box(std::string_view box, std::string_view log) {
 }
 
 // A potential-vorticity word refused on the wrong kind of layer: its box,
-// nothing pushed, and the walk goes on.
-Out refuse_layer(std::string_view kind, std::string_view layers) {
+// nothing pushed, and the walk goes on. The run names the word and the
+// levels it takes (`wanted`).
+Out refuse_layer(std::string_view kind, std::string_view layers, std::string_view word,
+                 std::string_view wanted) {
     const std::string first = "UNABLE TO CALCULATE " + std::string(kind) + " ";
     const std::string second = "POTENTIAL VORTICITY ON ";
     error_box(first + "\r" + second + "\r" + std::string(layers),
               first + second + " " + std::string(layers));
+    outcome::reason(std::string(word) + " TAKES " + std::string(wanted));
     return Out::kDone;
 }
 
@@ -148,7 +151,13 @@ Out geos(Word& x) {
     const int16_t layer = SPCBLK.layer_word;
     if (fetch(s, "HGHT", s.count + 1) != 0) {
         SPCBLK.layer_word = layer;
-        if (fetch(s, "PSYM", s.count + 1) != 0) return Out::kFailed;
+        // Where the Montgomery stream function cannot stand in either, the
+        // heights are what is missing.
+        const std::size_t mark = outcome::reason_mark();
+        if (fetch(s, "PSYM", s.count + 1) != 0) {
+            outcome::forget_reasons(mark);
+            return Out::kFailed;
+        }
     }
     ++s.count;
     return geostrophic(x);
@@ -409,17 +418,20 @@ Out run(Word& x) {
     switch (x.found.row->routine) {
     case DiagRoutine::kIpv:
         if (!begins(SPCBLK.LVL, "I") || !begins(SPCBLK.LVL1, "I") || !begins(SPCBLK.LVL2, "I"))
-            return refuse_layer("ISENTROPIC", "NON-ISENTROPIC LAYERS");
+            return refuse_layer("ISENTROPIC", "NON-ISENTROPIC LAYERS", name,
+                                "AN ISENTROPIC LEVEL AND LAYER (\"IPVO I310 SLYR I300 I320\")");
         return raised(x, 3, [&](int16_t t, int32_t& st) {
             r.calcipv(base, s.nx, s.ny, t, SPCBLK.LVL1, SPCBLK.LVL2, C8(name.substr(0, 4)), st);
         });
     case DiagRoutine::kPv:
         if (begins(SPCBLK.LVL, "IH") || begins(SPCBLK.LVL1, "IH") || begins(SPCBLK.LVL2, "IH"))
-            return refuse_layer("ISOBARIC", "NON-PRESSURE LAYERS");
+            return refuse_layer("ISOBARIC", "NON-PRESSURE LAYERS", name,
+                                "A PRESSURE LEVEL (\"PVTA 300\")");
         return raised(x, 0, [&](int16_t t, int32_t& st) { r.calcpv(s, t, word8.view(), st); });
     case DiagRoutine::kErpv:
         if (begins(SPCBLK.LVL, "I") || begins(SPCBLK.LVL1, "I") || begins(SPCBLK.LVL2, "I"))
-            return refuse_layer("ERTEL", "NON-ISENTROPIC LAYERS");
+            return refuse_layer("ERTEL", "NON-ISENTROPIC LAYERS", name,
+                                "A PRESSURE LEVEL (\"ERPV 500\")");
         // Whatever its status, the walk goes on.
         if (!x.fits(1)) return Out::kFailed;
         ++s.count;
@@ -589,6 +601,16 @@ Out run(Word& x) {
 
 } // namespace
 
+std::string section_word_outside(const C10& word) {
+    if (section_words_apply()) return {};
+    const DiagLookup section = find_diagnostic(word, ExecutorKind::kCommand, true);
+    if (!section.row || !section.row->section || section.row->match != DiagMatch::kWords) return {};
+    return word.trimmed() +
+           " IS A WORD OF CROSS SECTIONS - SET ONE UP ON THE LINE BEFORE "
+           "(\"XSCT 40 100 35 80\", THEN \"" +
+           word.trimmed() + " WIND\")";
+}
+
 bool section_words_apply() {
     return MODBLK.tsect || MODBLK.xsect_length > 1.0e-25f;
 }
@@ -605,20 +627,31 @@ DiagOutcome diagnostic_word(DiagnosticCall& call, const C10& word) {
             return section_relative(x);
         }
         outcome::reason(word.trimmed() + " NEEDS " + std::to_string(found.row->needs) +
-                        " GRID(S) ON THE STACK; IT HAS " + std::to_string(s.count));
+                        " GRID(S) ON THE STACK; IT HAS " + std::to_string(s.count) +
+                        " - THE FIELDS IT WORKS ON STAND TO ITS RIGHT" +
+                        (found.row->needs == 2 && word != "JCBN"
+                             ? ", A WIND AS IN \"" + word.trimmed() + " WIND 500\""
+                             : std::string()));
         return Out::kFailed;
     }
     Word x{call, word, std::string_view(word.data(), word.len_trim()), found, s};
-    const std::size_t reasons_before = outcome::reasons().size();
+    const std::size_t reasons_before = outcome::reason_mark();
     const std::size_t ingredients_before = outcome::ingredient_mark();
     const Out out = run(x);
     // ERPV goes on whatever its status; the others take the failure path.
     if (out == Out::kFailed && !found.row->status) return Out::kDone;
-    if (out == Out::kFailed && outcome::reasons().size() == reasons_before)
-        outcome::reason(word.trimmed() + " COULD NOT BE FORMED AT LEVEL " +
-                        SPCBLK.LVL.left_justified().trimmed() + " HOUR " +
-                        std::to_string(SPCBLK.IFHR) +
-                        outcome::missing_ingredients(ingredients_before));
+    if (out != Out::kFailed) return out;
+    // The reason names the word the user typed: an ingredient's own failure
+    // ("TEMP NOT FOUND ...") is told as the word's.
+    const std::string head = word.trimmed() + " COULD NOT BE FORMED AT LEVEL " +
+                             SPCBLK.LVL.left_justified().trimmed() + " HOUR " +
+                             std::to_string(SPCBLK.IFHR);
+    const std::vector<std::string> said = outcome::reasons();
+    if (said.size() == reasons_before)
+        outcome::reason(head + outcome::missing_ingredients(ingredients_before));
+    else if (std::none_of(said.begin() + static_cast<std::ptrdiff_t>(reasons_before), said.end(),
+                          [&](const std::string& r) { return r.starts_with(word.trimmed()); }))
+        outcome::gather_reasons(reasons_before, head);
     return out;
 }
 

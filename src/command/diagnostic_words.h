@@ -3,6 +3,8 @@
 // stack, its routine reached through diagnostic_routines.h.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "command/diagnostic_table.h"
@@ -28,6 +30,10 @@ enum class DiagOutcome {
 // True while the section-relative words are tried: in a time section, or
 // with a cross-section line of some length.
 bool section_words_apply();
+// Where the section-relative words are not tried: what to tell a user who
+// wrote one ("XREL IS A WORD OF CROSS SECTIONS ..."); empty for any other
+// word, or inside a section.
+std::string section_word_outside(const C10& word);
 
 DiagOutcome diagnostic_word(DiagnosticCall& call, const C10& word);
 

@@ -15,6 +15,7 @@
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
+#include "fields/records.h"
 #include "gridfile/records.h"
 #include "gridfile/tables.h"
 #include "maps/keeping.h"
@@ -77,18 +78,44 @@ void draw_pair(Group& g) {
     std::copy(v.begin(), v.end(), vg);
 }
 
+// The unit of one word's values: the unit table's, or the converters'
+// table's for a stored field; the vertical motion in Pa/s where the field
+// came as its file holds it.
+std::string word_unit(std::string_view word) {
+    if (MOTION_IN_PA && (word == "VVEL" || word == "OMGA")) return "PA/S";
+    std::string unit(diagnostic_units(word, SPCBLK.LVL));
+    if (unit.empty() && !word.empty()) unit = conversion_table_unit(word);
+    return unit;
+}
+
+// A unit per second: "/S" becomes "/S2".
+std::string per_second(const std::string& unit) {
+    if (unit.empty()) return {};
+    if (unit.ends_with("/S")) return unit + "2";
+    return unit + "/S";
+}
+
 // The unit of what the plot draws. Operators stand left of their grids,
-// so the leftmost word that made a grid made the drawn one: its unit from
-// the unit table, or the converters' table for a stored field, or none
-// where neither knows it (a word naming a slot). A pair whose unit is not
-// known is a wind, in m/s as the grids hold it.
+// so the leftmost word that made a grid made the drawn one: its unit (an
+// advection's that of the field it carries, per second), or none where it
+// is not known (a word naming a slot). A pair whose unit is not known is a
+// wind, in m/s as the grids hold it.
 C20 plot_unit(const Group& g, int32_t count) {
     std::string unit;
+    const auto word_at = [&](int32_t p) {
+        const C10& w = g.words[static_cast<std::size_t>(p)];
+        return w.view().substr(0, w.len_trim());
+    };
     for (int32_t p = 0; p < g.nwords && unit.empty(); ++p) {
         const C10& w = g.words[static_cast<std::size_t>(p)];
-        const std::string_view word = w.view().substr(0, w.len_trim());
-        unit = diagnostic_units(word, SPCBLK.LVL);
-        if (unit.empty() && !word.empty()) unit = conversion_table_unit(word);
+        const std::string_view word = word_at(p);
+        if (word == "ADVT") {
+            for (int32_t q = p + 1; q < g.nwords && unit.empty(); ++q)
+                unit = word_unit(word_at(q));
+            unit = per_second(unit);
+            break;
+        }
+        unit = word_unit(word);
         bool names_a_slot = false;
         for (int32_t slot = 1; slot <= count; ++slot)
             names_a_slot = names_a_slot || (!WRKNAM.name(slot).blank() &&
@@ -119,6 +146,8 @@ void draw_plan(Group& g) {
 // The section arrays drawn in a section display, then the title lines.
 Flow draw_section(Group& g) {
     if (EXCBLK.sampled == 0) return no_data(g);
+    WINBLK.field_unit = plot_unit(g, EXCBLK.sampled);
+    WINBLK.barbs_drawn = false;
     DrawRoutes& r = draw_routes();
     const SctSiz& z = EXCBLK.section_sizes;
     std::span<float> u = SCTARR.component(0), v = SCTARR.component(1);

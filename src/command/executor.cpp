@@ -10,6 +10,7 @@
 #include "command/diagnostic_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
+#include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/generic_ops.h"
 #include "command/griddump.h"
@@ -72,6 +73,15 @@ void nimbo::return_steps() {
 }
 
 namespace {
+
+// "THE GROUP "NCLB" LEFT NOTHING TO DRAW": the group's words as typed.
+std::string drew_nothing(const Group& g) {
+    std::string words;
+    for (int32_t k = 0; k < g.nwords; ++k)
+        words += (k ? " " : "") + g.words[static_cast<std::size_t>(k)].trimmed();
+    if (words.empty()) return "THE LINE LEFT NOTHING TO DRAW";
+    return "THE GROUP \"" + words + "\" LEFT NOTHING TO DRAW";
+}
 
 // A word failed or nothing was left to draw: the group ends with status 11.
 void failure(Group& g) {
@@ -286,7 +296,11 @@ Flow chain(Group& g, int32_t i) {
     }
     if (const Operand r = stored_grid(s, w); r != Operand::kNone) {
         g.processed = true;
-        return r == Operand::kDone ? Flow::Next : Flow::Failure;
+        if (r != Operand::kDone) return Flow::Failure;
+        // The group's first word put its grids away: that was its work, and
+        // nothing is left to draw.
+        if (i == 1 && s.count == 0 && w.view().starts_with("WSTO")) return Flow::EndGroup;
+        return Flow::Next;
     }
     if (w == "VECR") {
         g.processed = true;
@@ -298,7 +312,18 @@ Flow chain(Group& g, int32_t i) {
     }
     if (w == "WAIT") return Flow::Return;
     g.processed = true;
-    return fetch(g, w) ? Flow::Next : Flow::Failure;
+    const std::size_t reasons_before = outcome::reason_mark();
+    if (fetch(g, w)) return Flow::Next;
+    // A section's own word in plan view is not found as a field: the user
+    // is told what it needs rather than that it is no word at all.
+    // Likewise a word whose values did not read.
+    std::string hint = section_word_outside(w);
+    if (hint.empty()) hint = keyword_value_hint(w);
+    if (!hint.empty()) {
+        outcome::forget_reasons(reasons_before);
+        outcome::reason(hint);
+    }
+    return Flow::Failure;
 }
 
 // One hour and level pass over the words. Flow::Next when all words were
@@ -393,6 +418,14 @@ Flow nimbo::group_passes(Group& g) {
                                           g.nwords);
                     return Flow::ReturnSteps;
                 }
+                // The help words draw nothing: the line says where help is.
+                if (g.words[0] == "HELP" || g.words[0] == "HLPX") {
+                    const std::string told = "HELP: THE COMMAND WORDS ARE IN HELP > NIMBOSCAN "
+                                             "DOCUMENTATION, THE MACROS' IN HELP > MACRO HELP";
+                    WTVLMLN(0, " " + told);
+                    outcome::notice(told);
+                    return Flow::ReturnSteps;
+                }
                 g.level_at_loop = SPCBLK.LVL;
                 // The group is rewritten once; later passes run the
                 // rewritten words.
@@ -482,11 +515,15 @@ void DOIT(GroupCall& call) {
     GrdStk& s = g.stack();
     if (s.nx != call.nx || s.ny != call.ny || s.grids.empty()) s.allocate(call.nx, call.ny);
 
+    const std::size_t reasons_before = outcome::reason_mark();
     Flow f = run_group(g);
     for (int restarts = 0; f == Flow::Restart && restarts < 2; ++restarts)
         f = run_group(g);
     switch (f) {
     case Flow::Failure:
+        // Every failure is told with the words it came from, even where no
+        // word said why.
+        if (outcome::reason_mark() == reasons_before) outcome::reason(drew_nothing(g));
         failure(g);
         [[fallthrough]];
     case Flow::EndGroup:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "command/macro.h"
@@ -74,6 +76,10 @@ void CMDOPEN(int32_t& status) {
     GRDOPN(true, nx, ny, status);
     if (status == -99 || (status >= 1 && status <= 9998)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
+        const std::string name = OPNSTA.name.trimmed();
+        outcome::reason(
+            "OPEN " + name + (name.empty() ? "" : ": ") +
+            (OPNSTA.message.blank() ? "THE DATA FILE DID NOT OPEN" : OPNSTA.message.trimmed()));
         if (earlier > 0) keep_earlier_file(earlier);
     } else {
         log_file_header();
@@ -234,10 +240,54 @@ char file_label(int32_t i) {
 
 } // namespace
 
+namespace {
+
+// The word after `command` in the line being run (a macro's line too),
+// whole: the word list keeps only ten characters of a file name.
+std::string named_after(std::string_view command) {
+    std::istringstream words{std::string(LINE_AS_WRITTEN.trimmed())};
+    std::string w;
+    while (words >> w)
+        if (C10(w).upper() == C10(command)) return words >> w ? w : std::string();
+    return {};
+}
+
+// Runs `open_or_delete` with the data file the line names after `command`
+// (unattended, in place of the file the run was started with). A name the
+// automatic-mode record cannot hold whole is refused: cut, it would name
+// another file.
+void with_named_file(std::string_view command, int32_t& status,
+                     const std::function<void()>& open_or_delete) {
+    const std::string name = named_after(command);
+    if (name.empty()) return open_or_delete();
+    if (AUTFLG) {
+        if (name.size() > C44().size()) {
+            status = 999;
+            const std::string why = std::string(command) + " " + name +
+                                    ": A DATA FILE NAME HAS AT MOST " +
+                                    std::to_string(C44().size()) + " CHARACTERS";
+            WTVLMLN(1, " " + why);
+            outcome::reason(why);
+            return;
+        }
+        const C44 started_with = MSCBLK.auto_file;
+        MSCBLK.auto_file = C44(name);
+        open_or_delete();
+        MSCBLK.auto_file = started_with;
+        return;
+    }
+    const C555 typed = CMDLINE;
+    CMDLINE = C555(std::string(command) + " " + name);
+    open_or_delete();
+    CMDLINE = typed;
+}
+
+} // namespace
+
 void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t& status) {
     status = 0;
     if (words[0] == "OPEN") {
-        CMDOPEN(status);
+        with_named_file("OPEN", status, [&] { CMDOPEN(status); });
         // A section on display is shown again with the new file.
         if (status == 0 && (MODBLK.tsect_size > 1 || MODBLK.xsect_size > 1)) {
             CLRCMD(words, delims, slots);
@@ -245,7 +295,7 @@ void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t
             status = -1;
         }
     } else if (words[0] == "DELETE") {
-        GRDDELETE(0, 0, 0, status);
+        with_named_file("DELETE", status, [&] { GRDDELETE(0, 0, 0, status); });
     } else if (words[0] == "BSMP") {
         base_map(words[1], status);
     } else {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -55,6 +56,11 @@ bool level_list_ready();
 // Logs "NUMBER NOT READ: <word> - -9999 USED": a number that does not
 // read is taken as -9999.
 void log_unread_number(std::string_view word);
+
+// For a word that takes values after it (SFHR, SLVL, CNSM ...) and was
+// left without them, so that it was looked for as a field: what it takes
+// ("SFHR TAKES AN HOUR AFTER IT, AS IN ..."); empty for any other word.
+std::string keyword_value_hint(const C10& word);
 
 // The area words (the group's first word "AREA" or "ASTN", or the current
 // word "AREA") and the page, picture and panel words.

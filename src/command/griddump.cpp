@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
+#include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -125,7 +127,10 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
 
         const std::ptrdiff_t n = nimbo::grid_points(nx, ny);
         for (std::ptrdiff_t p = 0; p < n; ++p) {
-            o << ' ' << nimbo::fmt_e(a[p], 11, 5);
+            // A value beyond any number (an overflow) is missing, and written
+            // as the missing value: no field of stars.
+            const float v = std::isfinite(a[p]) ? a[p] : nimbo::GMISS;
+            o << ' ' << nimbo::fmt_e(v, 11, 5);
             if (p % 7 == 6 || p == n - 1) o << '\n';
         }
         o << " ----END GRID----\n";

@@ -13,6 +13,7 @@
 #include "command/records.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "core/text/strings.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -83,6 +84,7 @@ int32_t trailing_word(FlagCall& c) {
     if (back1 == "SFHR" || back1 == "FHOR") {
         if (const auto h = hour_value(w)) {
             c.hour = SPCBLK.IFHR = *h;
+            LINE_NAMED_HOUR = true;
             SPCBLK.time_word = TNONE;
             char status = ' ';
             SAVLVTM(status);
@@ -99,6 +101,7 @@ int32_t trailing_word(FlagCall& c) {
     }
     if (back1 == "SLVL") {
         c.level = level_code(w.view());
+        LINE_NAMED_LEVEL = true;
         SPCBLK.layer_word = LEVL;
         runlog::line("SLVL=" + c.level.str());
         return keyword_result(c, i - 1, 1);
@@ -253,6 +256,26 @@ void log_unread_number(std::string_view word) {
                  " - -9999 USED");
 }
 
+std::string keyword_value_hint(const C10& word) {
+    static const std::unordered_map<std::string_view, std::string_view> takes = {
+        {"SFHR", "AN HOUR AFTER IT, AS IN \"TEMP SFHR 24\""},
+        {"FHOR", "AN HOUR AFTER IT, AS IN \"TEMP FHOR 24\""},
+        {"SFHS", "TWO HOURS AFTER IT, AS IN \"TMDF TEMP SFHS 12 24\""},
+        {"FHRS", "TWO HOURS AFTER IT, AS IN \"TMDF TEMP FHRS 12 24\""},
+        {"SLVL", "A LEVEL AFTER IT, AS IN \"TEMP SLVL 700\""},
+        {"SLYR", "TWO LEVELS AFTER IT, AS IN \"LYDF HGHT SLYR 1000 500\""},
+        {"LAYR", "TWO LEVELS AFTER IT, AS IN \"LYDF HGHT LAYR 1000 500\""},
+        {"CNSM", "A WHOLE NUMBER AFTER IT, AS IN \"HGHT 500 CNSM 5\""},
+        {"KSMO", "A WHOLE NUMBER AFTER IT, AS IN \"HGHT 500 KSMO 5\""},
+        {"WDFL", "TWO NUMBERS AFTER IT, AS IN \"BARB WIND WDFL 180 270\""},
+        {"WSFL", "TWO NUMBERS AFTER IT, AS IN \"BARB WIND WSFL 10 30\""},
+        {"GTLT", "TWO NUMBERS AFTER IT, AS IN \"GTLT 70 100 RELH 700\""},
+    };
+    const auto it = takes.find(std::string_view(word.data(), word.len_trim()));
+    if (it == takes.end()) return {};
+    return word.trimmed() + " TAKES " + std::string(it->second);
+}
+
 bool level_list_ready() {
     const int64_t written = list_files_written();
     if (FLGBLK.levels_read_at != written || FLGBLK.levels.empty()) {
@@ -282,12 +305,14 @@ int32_t level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
     if (is_level_word(w)) {
         c.level = level_code(w.view());
+        LINE_NAMED_LEVEL = true;
         return kFlagHandled;
     }
     int16_t hour = 0, kind = 999;
     INTFHR(w, hour, kind);
     if (kind != 0) return 0;
     c.hour = hour;
+    LINE_NAMED_HOUR = true;
     SPCBLK.time_word = TNONE;
     return kFlagHandled;
 }

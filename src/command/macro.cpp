@@ -7,6 +7,7 @@
 #include "command/records.h"
 #include "core/console/followup.h"
 #include "core/console/job_stop.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
@@ -125,6 +126,8 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
         runlog::line("***** NO COMMAND MACRO FILE TO OPEN!!!");
         BLVLMLN(0);
         WTVLMLN(0, "ERROR - UNABLE TO FIND " + name.trimmed());
+        outcome::reason(word + ". RUNS THE MACRO " + name.trimmed() + ", WHICH IS NOT THERE: " +
+                        resolve("MACROS").string() + " HOLDS NO " + word + ".CMD");
         return MacroStart::Missing;
     }
     status = 0;
@@ -171,7 +174,12 @@ MacroLine nimbo::prepare_macro_line(const MacroRun& run, const C555& line, WordL
     l.words[0] = l.words[0].upper();
     const C10& w1 = l.words[0];
     if (w1 == "CSTMGRID") return MacroLine::Skip;
-    if (w1 == "OPEN") return MacroLine::End;
+    if (w1 == "OPEN") {
+        // The lines after it are not run: the user is told.
+        outcome::notice("THE MACRO ENDS AT ITS LINE \"" + line.trimmed() +
+                        "\": A MACRO OPENS NO DATA FILE");
+        return MacroLine::End;
+    }
     if (begins(w1, "TXT") || begins(w1, "LTX")) return MacroLine::Run;
     UPRCAS(l.words.data(), kLineWords);
     UPRCS1(std::span<char>(l.delims.data(), kLineWords), kLineWords - 1);

@@ -1,14 +1,18 @@
 #include "command/operand_words.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "command/flag_call.h"
 #include "command/records.h"
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
@@ -16,6 +20,7 @@
 #include "diagnostics/convective/layer_profile.h"
 #include "diagnostics/convective/system_motion.h"
 #include "gridfile/stored_grids.h"
+#include "kit/runlog.h"
 #include "maps/mapfactors.h"
 
 namespace nimbo {
@@ -44,27 +49,57 @@ bool looks_numeric(const C10& w) {
     return (w[0] == '+' || w[0] == '-' || w[0] == '.') && (digit(w[1]) || w[1] == '.');
 }
 
-// The number of a word; -9999 (logged) when it does not read.
-float constant(std::string_view text) {
+// Why `text` does not read as a number: no number at all, a power of ten
+// beyond the reader's 20, or no number form.
+std::string unread_number_reason(std::string_view text) {
+    if (text.empty()) return "NO NUMBER WAS GIVEN";
+    const std::size_t e = text.find_first_of("Ee", 1);
+    if (e != std::string_view::npos && e + 1 < text.size()) {
+        int32_t power = 0, st = 0;
+        const std::string_view digits =
+            text.substr(e + 1 + (text[e + 1] == '+' || text[e + 1] == '-'));
+        ST_NUMB(digits, power, st);
+        if (st == 0 && power > 20)
+            return "A POWER OF TEN BEYOND 20 IS NOT TAKEN (NUMBERS RUN FROM 1E-20 TO 1E20)";
+    }
+    return "IT DOES NOT READ AS A NUMBER";
+}
+
+// The number `text` after the word `op`; nothing when it does not read,
+// refused with its reason on the message line and in the run's reasons
+// (never a stand-in value the line would carry on with).
+void refuse_number(std::string_view op, std::string_view text, std::string_view why) {
+    log_unread_number(text);
+    const std::string said = std::string(op) + " " + std::string(text) + (text.empty() ? "" : " ") +
+                             "REFUSED - " + std::string(why);
+    C78 message(said.substr(0, 78));
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(said);
+}
+
+std::optional<float> constant(std::string_view op, std::string_view text) {
     float value = 0;
     int32_t decimals = 0, st = 0;
     ST_CRND(text, value, decimals, st);
-    if (st != 0) {
-        log_unread_number(text);
-        value = -9999.0f;
-    }
-    return value;
+    if (st == 0) return value;
+    refuse_number(op, text, unread_number_reason(text));
+    return std::nullopt;
+}
+
+// The grids the operator `op` works on (`needed`: the top one, or a wind)
+// are on the stack; else the run is told it needs them.
+bool enough_grids(const GrdStk& s, const C10& op, int needed) {
+    if (s.count >= needed) return true;
+    outcome::reason(op.trimmed() + " NEEDS " + std::to_string(needed) +
+                    " GRID(S) ON THE STACK; IT HAS " + std::to_string(s.count) +
+                    " - THE FIELD IT WORKS ON STANDS TO ITS RIGHT, AS IN \"" + op.trimmed() +
+                    (needed == 2 ? " 5 WIND 850\"" : " 5 TEMP 850\""));
+    return false;
 }
 
 bool whole_number(const C10& w, int32_t& value) {
     int32_t st = 0;
     ST_NUMB(w.view(), value, st);
-    return st == 0;
-}
-
-bool real_number(const C10& w, float& value) {
-    int32_t decimals = 0, st = 0;
-    ST_CRND(trimmed(w), value, decimals, st);
     return st == 0;
 }
 
@@ -77,14 +112,23 @@ bool room(const GrdStk& s, int more) {
 // forms); `reciprocal_above` is the smallest divisor that is inverted.
 Operand apply_constant(GrdStk& s, const C10& op, float c, float reciprocal_above) {
     const bool vector = op[0] == 'V';
-    if (s.count < (vector ? 2 : 1)) return Operand::kFailed;
     const std::string_view kind = op.view().substr(1, 3);
     if (kind == "SBC") c = -c;
-    if (kind == "DVC" && std::fabs(c) > reciprocal_above) c = 1.0f / c;
+    // A division by zero (or by next to nothing) has no value: the grid
+    // becomes missing, where multiplying by the divisor itself gave zeros.
+    const bool by_zero = kind == "DVC" && !(std::fabs(c) > reciprocal_above);
+    if (kind == "DVC" && !by_zero) c = 1.0f / c;
+    if (by_zero) {
+        const std::string told = op.trimmed() + " DIVIDES BY ZERO - THE GRID IS MISSING";
+        runlog::line(told);
+        outcome::notice(told);
+    }
     const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
     for (int g = 0; g < (vector ? 2 : 1); ++g) {
         float* a = s.slot(s.count - g);
-        if (kind == "ADC" || kind == "SBC")
+        if (by_zero)
+            ACONST(a, s.nx, s.ny, GMISS);
+        else if (kind == "ADC" || kind == "SBC")
             GADDC(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
         else if (kind == "POW")
             GPOWER(a, a, c, s.nx, s.ny, 1, nx, 1, ny);
@@ -101,9 +145,10 @@ bool constant_word(const C10& w) {
 
 // "DIST lat lon": the distance in metres from the point into a new slot.
 Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
-    float lat = 0, lon = 0;
-    if (!real_number(lat_word, lat) || !real_number(lon_word, lon)) return Operand::kFailed;
-    return push_distance(s, lat, lon) ? Operand::kDone : Operand::kFailed;
+    const std::optional<float> lat = constant("DIST", trimmed(lat_word));
+    const std::optional<float> lon = lat ? constant("DIST", trimmed(lon_word)) : std::nullopt;
+    if (!lat || !lon) return Operand::kFailed;
+    return push_distance(s, *lat, *lon) ? Operand::kDone : Operand::kFailed;
 }
 
 // The words that take a name or a layer: "CALCSYSMO", "SYSRWIND", "LAPS..."
@@ -145,8 +190,12 @@ Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
 // "GWFS n", "GWFV n": the wavelength filter of the top grid or pair.
 Operand filter(GrdStk& s, const C10& op, const C10& w) {
     int32_t n = 0;
+    if (!whole_number(w, n)) {
+        refuse_number(trimmed(op), trimmed(w), "IT DOES NOT READ AS A WHOLE NUMBER");
+        return Operand::kFailed;
+    }
     const int grids = op == "GWFV" ? 2 : 1;
-    if (!whole_number(w, n) || s.count < grids) return Operand::kFailed;
+    if (!enough_grids(s, op, grids)) return Operand::kFailed;
     for (int g = 0; g < grids; ++g)
         GWFS(s.slot(s.count - g), n, s.nx, s.ny);
     return Operand::kDone;
@@ -170,26 +219,34 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
     GrdStk& s = c.stack;
     c.skip = 1;
     if (op == "GWFS" || op == "GWFV") return filter(s, op, w);
-    if (constant_word(op)) return apply_constant(s, op, constant(trimmed(w)), 1.0e-20f);
-    if (one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE"})) {
-        range_bound(c.mask, op, constant(trimmed(w)));
-    } else if (op == "SLIN") {
-        int32_t n = -9999;
-        if (!whole_number(w, n)) {
-            log_unread_number(trimmed(w));
-            n = -9999;
-        }
-        MSCBLK.single_contour = true;
-        MSCBLK.single_value = n;
-    } else if (one_of(op, {"RGTN", "RLTN", "MGTN", "MLTN"})) {
-        if (s.count < 1) return Operand::kFailed;
-        const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
-        GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
-               static_cast<int16_t>(s.ny), constant(trimmed(w)), mode);
-    } else {
+    const bool takes_number =
+        constant_word(op) || op == "SLIN" ||
+        one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE", "RGTN", "RLTN", "MGTN", "MLTN"});
+    if (!takes_number) {
         c.skip = 0;
         return Operand::kNone;
     }
+    if (op == "SLIN") {
+        int32_t n = 0;
+        if (!whole_number(w, n)) {
+            refuse_number(trimmed(op), trimmed(w), "IT DOES NOT READ AS A WHOLE NUMBER");
+            return Operand::kFailed;
+        }
+        MSCBLK.single_contour = true;
+        MSCBLK.single_value = n;
+        return Operand::kDone;
+    }
+    const std::optional<float> value = constant(trimmed(op), trimmed(w));
+    if (!value) return Operand::kFailed;
+    if (one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE"})) {
+        range_bound(c.mask, op, *value);
+        return Operand::kDone;
+    }
+    if (!enough_grids(s, op, op[0] == 'V' ? 2 : 1)) return Operand::kFailed;
+    if (constant_word(op)) return apply_constant(s, op, *value, 1.0e-20f);
+    const int16_t mode = op == "RGTN" ? 1 : op == "RLTN" ? -1 : op == "MGTN" ? 10 : -10;
+    GRPLAC(s.slot(s.count), s.nx, s.ny, 1, static_cast<int16_t>(s.nx), 1,
+           static_cast<int16_t>(s.ny), *value, mode);
     return Operand::kDone;
 }
 
@@ -295,8 +352,11 @@ Operand numeric_argument(OperandCall& c) {
         }
         if (op2 == "GTLT") {
             c.skip = 2;
-            (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = constant(trimmed(op));
-            (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = constant(trimmed(w));
+            const std::optional<float> low = constant("GTLT", trimmed(op));
+            const std::optional<float> high = low ? constant("GTLT", trimmed(w)) : std::nullopt;
+            if (!low || !high) return Operand::kFailed;
+            (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = *low;
+            (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = *high;
             return Operand::kDone;
         }
     }
@@ -307,7 +367,7 @@ Operand numeric_argument(OperandCall& c) {
 
 Operand constant_prompt(GrdStk& s, const C10& w) {
     if (!constant_word(w)) return Operand::kNone;
-    if (s.count < (w[0] == 'V' ? 2 : 1)) return Operand::kFailed;
+    if (!enough_grids(s, w, w[0] == 'V' ? 2 : 1)) return Operand::kFailed;
     const std::string_view kind = w.view().substr(1, 3);
     const char* prompt =
         kind == "ADC"   ? "S/VADC - INPUT CONSTANT TO ADD ->"
@@ -321,7 +381,9 @@ Operand constant_prompt(GrdStk& s, const C10& w) {
     C80 answer;
     int32_t st = 0;
     GETCOMMAND(answer, st);
-    return apply_constant(s, w, constant(answer.trimmed()), 1.0e-25f);
+    const std::optional<float> value = constant(w.trimmed(), answer.trimmed());
+    if (!value) return Operand::kFailed;
+    return apply_constant(s, w, *value, 1.0e-25f);
 }
 
 Operand stored_grid(GrdStk& s, const C10& w) {

@@ -313,13 +313,16 @@ struct LineRun {
     C555 typed;          // the typed line (shortened at its mask word)
     C555 macro_text;     // the macro's current line (likewise)
     int32_t entries = 0; // the starts of the call
+    std::size_t reasons_at_line = 0; // the reasons noted before the current line
 
     bool pause(int32_t pass) {
         // The pause forgets a failed line's status: the run remembers it,
         // so that an unattended macro whose middle line fails does not end
         // as a success.
+        // The reasons its words gave come with it.
         if (macro.open && line_failed(status))
-            outcome::failure("THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED");
+            outcome::gather_reasons(reasons_at_line,
+                                    "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
         if (macro_pause(macro, pass, status)) return true;
         job_stopped(); // said when the pause ended on STOP
         return false;
@@ -431,6 +434,7 @@ End LineRun::pass(int32_t pass) {
 }
 
 End LineRun::pass_steps(int32_t pass) {
+    reasons_at_line = outcome::reason_mark();
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
     reset_line_words();
@@ -438,6 +442,7 @@ End LineRun::pass_steps(int32_t pass) {
         const MacroLine next = next_macro_line(macro, l, macro_text);
         if (next == MacroLine::Skip) return End::Next;
         if (next == MacroLine::End) return End::WithPrompt;
+        LINE_AS_WRITTEN = macro_text;
         if (hold_line_words()) return End::Next;
         // A refused line fails as any other: the pause after it is longer.
         if (refused_for_length(open_macro_file().last_too_long(), "MACRO LINE", status) ||
@@ -588,6 +593,7 @@ End start_line(LineRun& run) {
     CLRCMD(l.words, l.delims, kLineWords);
     CMPLIN = line;
     CMDLINE = line;
+    LINE_AS_WRITTEN = line;
     int32_t count = 0;
     CONVSTRG2CMD(line, l.words, l.delims, count);
     runlog::line(" ");
@@ -662,7 +668,7 @@ void nimbo::open_command_log() {
 }
 
 bool nimbo::line_failed(int32_t status) {
-    return status != 0 && status != 1 && status != kListingDone;
+    return status != 0 && status != 1 && status != kListingDone && status != kGroupContinued;
 }
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {

@@ -44,8 +44,8 @@ bool cut_mask_part(C555& text, LineWork& work, int32_t& status);
 // why and the status is kGroupTooLong. False when it fits.
 bool refuse_long_line(std::string_view text, int32_t& status);
 
-// The processor's status says the line failed: it is neither done (0) nor a
-// listing (1 the history, 998 the data file).
+// The processor's status says the line failed: it is neither done (0), a
+// listing (1 the history, 998 the data file) nor a group "CONT" ended.
 bool line_failed(int32_t status);
 
 // Start of a run: CMDS.OUT anew in the program folder.

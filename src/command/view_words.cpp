@@ -8,6 +8,7 @@
 #include "command/fileword.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
@@ -340,6 +341,8 @@ Flow nimbo::display_option(Group& g, int32_t i) {
     } else if (w == "XWID" || w == "XNRO") {
         if (section_display()) return Flow::ReturnSteps;
         MODBLK.wide_section = w == "XWID";
+        // Alone, the word sets the next section's width and that is all.
+        if (i == 1 && s.count == 0) return Flow::ReturnSteps;
     } else if (word_starts(w, "DAT") || word_starts(w, "BOX")) {
         // The values (or boxes) in place of contours, in plan view and in
         // sections alike, as the section set-up lines have them.
@@ -360,7 +363,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         if (g.last_delim() == '&' && !g.mask) EXCBLK.saved_delim = '&';
         GRPBLK.carried = s.count;
         if (GRPBLK.kind > 0) GRPBLK.continuation = true;
-        g.call.status = kGroupDrewNothing;
+        g.call.status = kGroupContinued;
         // It ends a whole mask part as a failure does.
         return g.mask ? Flow::Failure : Flow::EndGroup;
     } else if (w == "LAST") {
@@ -368,7 +371,10 @@ Flow nimbo::display_option(Group& g, int32_t i) {
         if (!CNTBLK.FLDRSW) CNTBLK.STGRSW = true;
         if (s.count == 0) {
             s.count = g.previous_count();
-            if (s.count <= 0) return Flow::Failure;
+            if (s.count <= 0) {
+                outcome::reason("LAST HAS NO GRIDS TO DRAW AGAIN - NO GROUP BEFORE IT DREW ANY");
+                return Flow::Failure;
+            }
         } else if (section_display()) {
             s.count = g.previous_count();
         }

@@ -10,6 +10,7 @@ using namespace nimbo;
 C555 nimbo::CMDTXT;
 C555 nimbo::CURLIN;
 C555 nimbo::CMPLIN;
+C555 nimbo::LINE_AS_WRITTEN;
 
 namespace {
 

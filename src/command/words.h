@@ -35,6 +35,9 @@ extern C555 CMDTXT;
 extern C555 CURLIN;
 // The current line rebuilt from its words.
 extern C555 CMPLIN;
+// The current line as written (typed, or a macro's line): its words whole,
+// where the word list keeps ten characters of each.
+extern C555 LINE_AS_WRITTEN;
 
 // True when the word is one of `list` (compared blank-padded).
 inline bool word_in(const C10& w, std::initializer_list<std::string_view> list) {

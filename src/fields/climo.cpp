@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -42,6 +43,8 @@ constexpr int16_t kNoDirectory = 9999;
 
 void report_open_failure(const std::string& path) {
     WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
+    // The climatology files are the site's: the run names the one missing.
+    nimbo::outcome::reason("THE CLIMATOLOGY FILE " + path + " CANNOT BE OPENED");
 }
 
 bool failed(int32_t status) {

@@ -21,6 +21,7 @@
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "gridfile/tables.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -266,6 +267,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     const C10& name = rq.name;
     const int32_t nx = rq.nx, ny = rq.ny;
     DRVOPT = 0;
+    nimbo::MOTION_IN_PA = false;
     SPCBLK.LVL = level;
     const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
     g_last_fetch = fetch;
@@ -368,6 +370,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                                            : nullptr;
         if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == 0) {
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
+            nimbo::MOTION_IN_PA = true; // not scaled as a stored one is
             return {Outcome::kDoneNoLayer, 0, 0};
         }
         return final_status(estimated_omega(name == "VVEL", s, nx, ny, level, hour));
@@ -408,6 +411,13 @@ bool unknown_word(const FieldResult& r, const C10& name) {
            !nimbo::in_conversion_table(stored);
 }
 
+// " - THE DATA FILE HOLDS ONLY HOUR 120" when the file has no `hour`.
+std::string hours_beside(int16_t hour) {
+    const std::vector<int32_t> hours = nimbo::listed_hours();
+    if (hours.empty() || std::find(hours.begin(), hours.end(), hour) != hours.end()) return {};
+    return " - " + nimbo::hours_held();
+}
+
 // `told`: the fetch already noted why it failed (an ingredient's own line);
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
@@ -429,7 +439,8 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
             else
                 nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
                                        level.trimmed() + " HOUR " + std::to_string(hour) +
-                                       nimbo::outcome::missing_ingredients(ingredients_before));
+                                       nimbo::outcome::missing_ingredients(ingredients_before) +
+                                       hours_beside(hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

@@ -25,6 +25,11 @@ extern GetitgState GETITGST;
 // motion.
 inline int32_t DRVOPT = 0;
 
+// The vertical motion the last field handed out is in Pa/s, as its file
+// holds it (omega taken for its other name, "VVEL" or "OMGA"); the other
+// ways give hPa/s.
+inline bool MOTION_IN_PA = false;
+
 // The climatology look-up's selection, laid out like DIRSEL, and the
 // current-file index of its last complete look-up (-99: none yet).
 struct ClmSel : DirSel {

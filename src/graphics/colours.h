@@ -23,4 +23,10 @@ int32_t overlay_rgb(int32_t overlay);
 // White on a dark background, black on a light one (RGB as WRGB packs it),
 // for marks that must stand out whatever the background.
 int32_t contrasting_rgb(int32_t background);
+// The pixel rows of the colour bar along the bottom of a panel `height`
+// pixels high: 2 up to 600, 4 up to 999, 6 from 1000; labels and text keep
+// above them.
+inline int32_t colour_bar_rows(int32_t height) {
+    return height <= 600 ? 2 : (height < 1000 ? 4 : 6);
+}
 } // namespace nimbo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/state/panels.h"
+#include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 
@@ -93,10 +94,13 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     while (keep > 0 && (shown[keep - 1] == ' ' || shown[keep - 1] == '\0'))
         --keep;
     // A line longer than the panel is wide (a title in one of four panels)
-    // is drawn with narrower characters, whole, rather than cut at the edge.
-    // The font's widths come in whole steps: narrowed again until it fits.
+    // is drawn with narrower characters, whole, rather than cut at the edge;
+    // beside a fill's key it keeps left of the key's column. The font's
+    // widths come in whole steps: narrowed again until it fits.
     int32_t w = 0, h = 0;
-    const int32_t room = std::max(1, p.width - 2);
+    const ColourKeyColumn key = colour_key_column();
+    const bool beside_key = key.drawn && key.top <= bottom && text_top <= key.bottom;
+    const int32_t room = std::max(1, (beside_key ? key.left : p.width) - 2);
     float width = p.cell_width;
     nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
     for (int tries = 0; w > room && tries < 8; ++tries) {

@@ -6,6 +6,7 @@
 
 #include "core/state/panels.h"
 #include "core/state/request.h"
+#include "graphics/colours.h"
 
 namespace nimbo {
 
@@ -394,7 +395,9 @@ PixelBox label_area() {
     // its last line a gap of a row.
     const float rest = H - p.rows_fit * static_cast<float>(p.row_height);
     const auto rows = static_cast<float>((kTitleRows * groups + 3) * p.row_height);
-    return {0, 0, W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
+    // Above the colour bar, a pixel clear of it.
+    const auto bar = static_cast<float>(colour_bar_rows(p.height) + 1);
+    return {0, std::min(bar, H), W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
 }
 
 } // namespace nimbo

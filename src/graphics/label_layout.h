@@ -152,7 +152,8 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 // The part of the picture (pixels, y up) that labels may take: the plot
 // area but the rows at its top that the title lines of every group of the
 // command line take (three lines a group from the second text row, and a
-// gap), since each group's title, written after it, clears its rows.
+// gap), since each group's title, written after it, clears its rows, and
+// the colour bar's rows at its bottom.
 PixelBox label_area();
 
 // The lines and labels of the picture being drawn, a field a plot; a new

@@ -1,6 +1,6 @@
 // The plan-view routines that the drawing layer (graphics and maps) calls
 // back: the colour of a plot number, the label-file steps of a replayed
-// page, the screen text and the plot-position transform.
+// page, the screen text, the plot-position transform and the colour bar.
 // Every call goes through this table, so a test can put a double in place of
 // one routine; the program never changes it. Its contents are the program's
 // own routines, wired by the shell (shell/wiring.cpp), which sees every
@@ -17,7 +17,7 @@ namespace nimbo {
 
 struct PlanRoutes {
     std::function<void(int32_t)> clrnum;                           // CLRNUM
-    std::function<void()> rewlbl, rsetlbl;                         // REWLBL, RSETLBL
+    std::function<void()> rewlbl, rsetlbl, clrbar;                 // REWLBL, RSETLBL, CLRBAR
     std::function<void(int32_t, int32_t, int32_t&, bool&)> rstlbl; // RSTLBL
     std::function<void(const C3&, int32_t&, std::span<const C10>, std::span<const char>, int32_t)>
         scrntxt; // SCRNTXT

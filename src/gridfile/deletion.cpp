@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -45,6 +46,17 @@ struct Stop {
 void show(std::string_view message, std::string_view name, int16_t row, int32_t mode) {
     C78 line(message);
     WTVLMMSG(line, name, row, mode);
+}
+
+// " - THERE IS NO X IN /home/.../DATA" when the data folder lacks the
+// file named; empty when it holds it or no name was given.
+std::string missing_from_data_folder(const std::string& name) {
+    if (name.empty()) return {};
+    const auto file = resolve_inside(data_directory(), name);
+    if (!file) return " - " + name + " NAMES NO FILE OF " + resolve(data_directory()).string();
+    std::error_code ec;
+    if (std::filesystem::exists(*file, ec)) return {};
+    return " - THERE IS NO " + name + " IN " + resolve(data_directory()).string();
 }
 
 // Record 1: the kind and the lead. Throws Stop for an unreadable file.
@@ -262,16 +274,23 @@ void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
         trace("GRDDELETE end ");
         return;
     }
+    const std::string named = name ? name->left_justified().trimmed() : std::string();
     try {
         if (!name) throw Stop{message};
         status = delete_named(*name, message);
         if (status == 1) {
             runlog::line(message);
-            show(message, name->trimmed(), 1, 1);
+            show(message, named, 1, 1);
+            outcome::failure("DELETE " + named + ": " + message);
+        } else {
+            outcome::notice("DELETE: " + named + " DELETED FROM " +
+                            resolve(data_directory()).string());
         }
     } catch (const Stop& s) {
         runlog::line(s.message);
-        show(s.message, name ? name->trimmed() : std::string(), 1, 1);
+        show(s.message, named, 1, 1);
+        outcome::reason("DELETE " + named + (named.empty() ? "" : ": ") + s.message +
+                        missing_from_data_folder(named));
     }
     trace("GRDDELETE end ");
 }

@@ -92,36 +92,79 @@ std::vector<C4> list_of(std::string_view name) {
     return out;
 }
 
+// "THE DATA FILE HAS NO HOUR 12 AND NO LEVEL 500 - HOUR 0, LEVEL SFC USED"
+// of the pairs (lacked, used) given.
+std::string moved_text(const std::vector<std::pair<std::string, std::string>>& moved) {
+    std::string lacked, used;
+    for (const auto& [l, u] : moved) {
+        lacked += (lacked.empty() ? "" : " AND NO ") + l;
+        used += (used.empty() ? "" : ", ") + u;
+    }
+    return "THE DATA FILE HAS NO " + lacked + " - " + used + " USED";
+}
+
 } // namespace
 
-void fit_request_to_file() {
+std::vector<int32_t> listed_hours() {
     std::vector<int32_t> hours;
     for (const C4& record : list_of("CURRTIM.DSP"))
         if (const auto h = number_of(record)) hours.push_back(*h);
+    return hours;
+}
+
+std::string hours_held() {
+    std::vector<int32_t> hours = listed_hours();
+    std::sort(hours.begin(), hours.end());
+    hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
+    if (hours.empty()) return {};
+    if (hours.size() == 1) return "THE DATA FILE HOLDS ONLY HOUR " + std::to_string(hours[0]);
+    std::string text = "THE DATA FILE HOLDS HOURS ";
+    if (hours.size() > 6)
+        return text + std::to_string(hours.front()) + " TO " + std::to_string(hours.back());
+    for (std::size_t k = 0; k < hours.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == hours.size() ? " AND " : ", ") + std::to_string(hours[k]);
+    return text;
+}
+
+void fit_request_to_file() {
+    const std::vector<int32_t> hours = listed_hours();
     if (hours.empty()) return;
-    std::string lacked, used; // "HOUR 12", "HOUR 0"
+    std::optional<std::pair<std::string, std::string>> hour_moved, level_moved;
     const int32_t wanted_hour = SPCBLK.IFHR;
-    if (std::find(hours.begin(), hours.end(), wanted_hour) == hours.end()) {
+    const auto held = [&](int32_t h) {
+        return std::find(hours.begin(), hours.end(), h) != hours.end();
+    };
+    if (!held(wanted_hour)) {
         SPCBLK.IFHR = static_cast<int16_t>(hours[nearest(hours, wanted_hour)]);
         PCLBLK.display_hour = SPCBLK.IFHR;
         char lists = '0';
         SAVLVTM(lists);
-        lacked = "HOUR " + std::to_string(wanted_hour);
-        used = "HOUR " + std::to_string(SPCBLK.IFHR);
+        hour_moved = {
+            {"HOUR " + std::to_string(wanted_hour), "HOUR " + std::to_string(SPCBLK.IFHR)}};
+    }
+    // The hour range of the time operators likewise: the file's first and
+    // last hours where it lacks either end.
+    if (!held(SPCBLK.HR1) || !held(SPCBLK.HR2)) {
+        SPCBLK.HR1 = static_cast<int16_t>(*std::min_element(hours.begin(), hours.end()));
+        SPCBLK.HR2 = static_cast<int16_t>(*std::max_element(hours.begin(), hours.end()));
     }
     const std::vector<C4> levels = list_of("CURRLEV.DSP");
     if (!levels.empty())
         if (const auto level = level_instead(SPCBLK.LVL, levels)) {
-            lacked += (lacked.empty() ? "LEVEL " : " AND NO LEVEL ") +
-                      SPCBLK.LVL.left_justified().trimmed();
-            used += (used.empty() ? "LEVEL " : ", LEVEL ") + level->left_justified().trimmed();
+            level_moved = {{"LEVEL " + SPCBLK.LVL.left_justified().trimmed(),
+                            "LEVEL " + level->left_justified().trimmed()}};
             SPCBLK.LVL = *level;
             FHRBLK.display_level = SPCBLK.LVL;
         }
-    if (lacked.empty()) return;
-    const std::string told = "THE DATA FILE HAS NO " + lacked + " - " + used + " USED";
-    WTVLMLN(2, told);
-    outcome::notice(told);
+    std::vector<std::pair<std::string, std::string>> moved;
+    if (hour_moved) moved.push_back(*hour_moved);
+    if (level_moved) moved.push_back(*level_moved);
+    if (moved.empty()) return;
+    // One message on screen; unattended, one for each, so that a line that
+    // names its own hour or level is not told of it.
+    WTVLMLN(2, moved_text(moved));
+    if (hour_moved) outcome::notice(moved_text({*hour_moved}), outcome::About::kHour);
+    if (level_moved) outcome::notice(moved_text({*level_moved}), outcome::About::kLevel);
 }
 
 } // namespace nimbo

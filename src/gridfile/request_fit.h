@@ -3,8 +3,14 @@
 // run may start at hour 24. Every fetch would then find nothing; instead
 // the file's nearest hour is taken (its first when none is nearer), and
 // likewise the nearest pressure level, and the user is told in one message.
-// An hour or level word of a command line is obeyed as given.
+// An hour or level word of a command line is obeyed as given. The hour
+// range of the time operators (FHRS) is moved to the file's first and last
+// hours where it lacks either.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace nimbo {
 
@@ -12,5 +18,11 @@ namespace nimbo {
 // it, rewriting the level and hour lists. Called after the lists of a newly
 // opened file were written.
 void fit_request_to_file();
+
+// The hours of the open file's hour list.
+std::vector<int32_t> listed_hours();
+// "THE DATA FILE HOLDS ONLY HOUR 120", "... HOLDS HOURS 0, 6 AND 12", "...
+// HOLDS HOURS 0 TO 240" (of more than six); empty without a list.
+std::string hours_held();
 
 } // namespace nimbo

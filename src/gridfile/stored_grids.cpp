@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -70,6 +71,7 @@ bool get_record(std::ifstream& in, int32_t nx, int32_t ny, std::vector<float>& g
 
 void say(const std::string& text) {
     WTVLMLN(1, text);
+    outcome::reason(text);
 }
 
 } // namespace

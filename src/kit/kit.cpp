@@ -1,11 +1,11 @@
 #include "kit/kit.h"
 
+#include "kit/allocator.h"
 #include "kit/face.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
-#include <malloc.h>
 
 namespace nimbo {
 namespace {
@@ -25,11 +25,8 @@ bool display_reachable() {
 
 void kit_start(int& argc, char** argv, bool headless) {
     if (QCoreApplication::instance()) return;
-    // Whole-window pictures of several MB come and go at every command
-    // line: kept on the heap and reused rather than mapped afresh each
-    // time, which costs a page fault for every 4 KiB of each new picture.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // Whole-window pictures of several MB come and go at every command line.
+    keep_large_blocks();
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;

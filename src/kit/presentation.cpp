@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "kit/hatch.h"
@@ -30,8 +31,10 @@ QRgb qrgb_of(int32_t rgb) {
     return qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
 }
 
-// The colour a fraction t (0 to 1) along the gradient of sets 1 and 2.
-int32_t gradient_colour(const PgState& s, double t) {
+} // namespace
+
+int32_t pg_gradient_colour(double t) {
+    const PgState& s = state();
     const int32_t a = s.set.size() > 0 ? s.set[0].colour : 0;
     const int32_t b = s.set.size() > 1 ? s.set[1].colour : a;
     t = std::clamp(t, 0.0, 1.0);
@@ -42,6 +45,8 @@ int32_t gradient_colour(const PgState& s, double t) {
     }
     return out;
 }
+
+namespace {
 
 // The geometry of one drawing: grid positions, area fractions and image
 // pixels of the current window.
@@ -95,10 +100,16 @@ bool is_missing(float v) {
     return std::isnan(v) || (s.use_missing && v == s.missing);
 }
 
-// Cell and fraction of a grid position along one axis; false off the grid.
+// Where a pixel lies along one axis of the grid: its cell (-1 off the grid),
+// the fraction across the cell, and the cubic weights of the four grid
+// lines around it (cell - 1 to cell + 2; a line beyond the grid's edge is
+// the straight continuation of the two inside, its weight folded into
+// theirs).
 struct Axis {
     int32_t cell = -1;
     float t = 0;
+    std::array<int32_t, 4> line{};
+    std::array<float, 4> weight{};
 };
 std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
     std::vector<Axis> out(static_cast<std::size_t>(std::max(0, to - from + 1)));
@@ -108,14 +119,87 @@ std::vector<Axis> axis(int32_t n, int32_t from, int32_t to, auto position) {
         if (!(g >= -1e-4 && g <= n - 1 + 1e-4) || n < 2) continue;
         a.cell = std::min(static_cast<int32_t>(g), n - 2);
         a.t = static_cast<float>(std::clamp(g - a.cell, 0.0, 1.0));
+        // Catmull-Rom: the curve through the values, its slope at each grid
+        // line that of the neighbours' chord.
+        const double t = a.t, t2 = t * t, t3 = t2 * t;
+        double w[4] = {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2),
+                       0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+        if (a.cell == 0) { // v(-1) = 2 v(0) - v(1)
+            w[1] += 2 * w[0];
+            w[2] -= w[0];
+            w[0] = 0;
+        }
+        if (a.cell == n - 2) { // v(n) = 2 v(n - 1) - v(n - 2)
+            w[2] += 2 * w[3];
+            w[1] -= w[3];
+            w[3] = 0;
+        }
+        for (int32_t k = 0; k < 4; ++k) {
+            a.line[static_cast<std::size_t>(k)] = std::clamp(a.cell - 1 + k, 0, n - 1);
+            a.weight[static_cast<std::size_t>(k)] = static_cast<float>(w[k]);
+        }
     }
     return out;
 }
 
-// Writes colour(value) for every pixel of the frame over a valid cell;
-// colour returns -1 to leave a pixel as it is.
-template <class ColourOf>
-void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
+// The grid's values along each pixel row of the frame: row(r, values) is
+// called with the values of columns c1 to c2, not a number over a cell with
+// a missing corner or off the grid. Smooth values are bicubic
+// (Catmull-Rom), whose level lines run smoothly across the cells, taking
+// the bilinear value near a missing point; the others bilinear.
+template <class Row>
+void frame_rows(const Frame& f, std::span<const float> grid, int32_t nx, int32_t ny, bool smooth,
+                Row row) {
+    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
+    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+    const auto value = [&](int32_t i, int32_t j) {
+        return grid[static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i)];
+    };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    // The column curves of the pixel row: each grid column's value at the
+    // row, not a number where a value it takes is missing.
+    std::vector<float> across(static_cast<std::size_t>(nx));
+    std::vector<float> values(static_cast<std::size_t>(f.c2 - f.c1 + 1));
+    for (int32_t r = f.r1; r <= f.r2; ++r) {
+        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
+        if (ay.cell < 0) continue;
+        for (int32_t i = 0; smooth && i < nx; ++i) {
+            float sum = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (ay.weight[k] == 0) continue;
+                const float v = value(i, ay.line[k]);
+                sum = is_missing(v) ? kNone : sum + ay.weight[k] * v;
+            }
+            across[static_cast<std::size_t>(i)] = sum;
+        }
+        const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
+        const float* north = south + nx;
+        for (int32_t c = f.c1; c <= f.c2; ++c) {
+            float& out = values[static_cast<std::size_t>(c - f.c1)];
+            out = kNone;
+            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
+            if (ax.cell < 0) continue;
+            const float a = south[ax.cell], b = south[ax.cell + 1];
+            const float d = north[ax.cell], e = north[ax.cell + 1];
+            if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
+            float v = 0;
+            for (std::size_t k = 0; smooth && k < 4; ++k)
+                if (ax.weight[k] != 0)
+                    v += ax.weight[k] * across[static_cast<std::size_t>(ax.line[k])];
+            if (!smooth || std::isnan(v)) {
+                const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
+                v = lower + (upper - lower) * ay.t;
+            }
+            out = v;
+        }
+        row(r, std::span<const float>(values));
+    }
+}
+
+// Calls draw(frame, pixels, stride) for a fill of the nx by ny grid into
+// the current window, unless there is nothing to fill.
+template <class Draw>
+void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
     if (nx < 2 || ny < 2 ||
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
@@ -123,34 +207,118 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
     w.finish();
     const Frame f(w, nx, ny);
     if (f.empty) return;
-    const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
-    const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
     QRgb* bits = w.pixels();
-    if (!bits) return;
-    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int32_t r = f.r1; r <= f.r2; ++r) {
-        const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
-        if (ay.cell < 0) continue;
-        const float* south = grid.data() + static_cast<std::size_t>(ay.cell) * nx;
-        const float* north = south + nx;
-        QRgb* line = bits + r * stride;
-        for (int32_t c = f.c1; c <= f.c2; ++c) {
-            const Axis& ax = cols[static_cast<std::size_t>(c - f.c1)];
-            if (ax.cell < 0) continue;
-            const float a = south[ax.cell], b = south[ax.cell + 1];
-            const float d = north[ax.cell], e = north[ax.cell + 1];
-            if (is_missing(a) || is_missing(b) || is_missing(d) || is_missing(e)) continue;
-            const float lower = a + (b - a) * ax.t, upper = d + (e - d) * ax.t;
-            const int32_t rgb = colour(lower + (upper - lower) * ay.t, c, r);
-            if (rgb >= 0) line[c] = qrgb_of(rgb);
-        }
-    }
+    if (!bits) return; // the picture was lost
+    draw(f, bits, w.image.bytesPerLine() / qsizetype(sizeof(QRgb)));
+}
+
+// Writes colour(value) for every pixel of the frame over a valid cell, the
+// values bicubic; colour returns -1 to leave a pixel as it is.
+template <class ColourOf>
+void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf colour) {
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride) {
+        frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
+            QRgb* line = bits + r * stride;
+            for (int32_t c = f.c1; c <= f.c2; ++c) {
+                const float v = values[static_cast<std::size_t>(c - f.c1)];
+                if (std::isnan(v)) continue;
+                const int32_t rgb = colour(v, c, r);
+                if (rgb >= 0) line[c] = qrgb_of(rgb);
+            }
+        });
+    });
 }
 
 // The band of a value among ascending levels: 0 below the first.
 std::size_t band_of(std::span<const float> levels, float v) {
     return static_cast<std::size_t>(std::upper_bound(levels.begin(), levels.end(), v) -
                                     levels.begin());
+}
+
+// Where the lines of one level cross each pixel row of the frame: the
+// columns (image pixels) of each row r1 to r2, sorted. A row meets a
+// segment at its lower end and not at its upper one, so that a line
+// through a row's point is met once where it crosses the row.
+std::vector<std::vector<float>> row_crossings(const Frame& f, std::span<const PgLine> lines) {
+    std::vector<std::vector<float>> rows(static_cast<std::size_t>(f.r2 - f.r1 + 1));
+    const KitWindow& w = f.w;
+    for (const PgLine& l : lines) {
+        const std::size_t n = std::min(l.x.size(), l.y.size());
+        std::vector<QPointF> p;
+        p.reserve(n + 1);
+        for (std::size_t k = 0; k < n; ++k)
+            p.emplace_back(w.area_x + l.x[k] * w.area_w,
+                           w.height - 1 - (w.area_y + l.y[k] * w.area_h));
+        if (l.closed && p.size() > 2) p.push_back(p.front());
+        for (std::size_t k = 1; k < p.size(); ++k) {
+            const QPointF a = p[k - 1], b = p[k];
+            const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+            for (int32_t r = std::max(f.r1, static_cast<int32_t>(std::ceil(lo)));
+                 r <= f.r2 && r < hi; ++r)
+                rows[static_cast<std::size_t>(r - f.r1)].push_back(
+                    static_cast<float>(a.x() + (r - a.y()) * (b.x() - a.x()) / (b.y() - a.y())));
+        }
+    }
+    for (auto& r : rows)
+        std::sort(r.begin(), r.end());
+    return rows;
+}
+
+// The bands of one pixel row between the lines of the levels. For each
+// level, a stretch of the row between cells with a missing corner is cut
+// by the level's crossings into parts that lie, in turn, at or above the
+// level and below it; which turn starts is what the values say, weighed by
+// how far they lie from the level. A pixel's band is the number of levels
+// it lies at or above, 0 (unfilled) below them all.
+void bands_between_lines(std::span<const float> values, int32_t c1,
+                         std::span<const float> levels,
+                         const std::vector<std::vector<std::vector<float>>>& crossings,
+                         int32_t row, std::vector<int32_t>& band) {
+    const auto n = static_cast<int32_t>(values.size());
+    // The stretches, and the values summed from the row's start.
+    std::vector<std::pair<int32_t, int32_t>> stretches;
+    std::vector<double> sum(values.size() + 1, 0.0);
+    for (int32_t c = 0; c < n; ++c) {
+        const float v = values[static_cast<std::size_t>(c)];
+        const bool valid = !std::isnan(v);
+        sum[static_cast<std::size_t>(c) + 1] = sum[static_cast<std::size_t>(c)] + (valid ? v : 0);
+        if (!valid) continue;
+        if (stretches.empty() || stretches.back().second != c)
+            stretches.emplace_back(c, c + 1);
+        else
+            ++stretches.back().second;
+    }
+    // Levels lain at or above, counted up from each part's start.
+    std::vector<int32_t> starts(values.size() + 1, 0);
+    std::vector<int32_t> part;
+    for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k) {
+        const std::vector<float>& xs = crossings[k][static_cast<std::size_t>(row)];
+        const double level = levels[k];
+        for (const auto& [from, to] : stretches) {
+            // The parts' first pixels: a crossing at x starts a part at the
+            // first pixel right of it.
+            part.assign(1, from);
+            for (auto it = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(c1 + from));
+                 it != xs.end() && *it < c1 + to; ++it)
+                part.push_back(static_cast<int32_t>(std::floor(*it - c1)) + 1);
+            part.push_back(to);
+            double weight = 0;
+            for (std::size_t j = 0; j + 1 < part.size(); ++j) {
+                const auto a = static_cast<std::size_t>(part[j]), b = static_cast<std::size_t>(part[j + 1]);
+                weight += (j % 2 == 0 ? 1 : -1) * (sum[b] - sum[a] - level * static_cast<double>(b - a));
+            }
+            for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part.size(); j += 2) {
+                ++starts[static_cast<std::size_t>(part[j])];
+                --starts[static_cast<std::size_t>(part[j + 1])];
+            }
+        }
+    }
+    band.assign(values.size(), -1);
+    int32_t count = 0;
+    for (int32_t c = 0; c < n; ++c) {
+        count += starts[static_cast<std::size_t>(c)];
+        if (!std::isnan(values[static_cast<std::size_t>(c)])) band[static_cast<std::size_t>(c)] = count;
+    }
 }
 
 // Contour lines of one level as polylines of grid positions.
@@ -309,6 +477,10 @@ int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row) {
     return hatch_inked(s.density, s.angle, col, row) ? s.colour : -1;
 }
 
+void pg_key_edge(bool on) {
+    state().key_edge = on;
+}
+
 } // namespace nimbo
 
 using nimbo::PgState;
@@ -398,7 +570,7 @@ void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
     for (int32_t k = 1; k <= n; ++k) {
         const double t = (k - 0.5) / n;
         const float level = static_cast<float>(s.z_low + (s.z_high - s.z_low) * t);
-        draw_lines(f, level_lines(grid, nx, ny, level), gradient_colour(s, t), 0);
+        draw_lines(f, level_lines(grid, nx, ny, level), pg_gradient_colour(t), 0);
     }
 }
 
@@ -409,13 +581,38 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
     const PgState& s = state();
     const std::size_t n = std::min(levels.size(), s.set.size());
     const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
+    const std::vector<std::vector<PgLine>> edges = std::move(state().edges);
+    state().edges.clear();
     // Values below the first level belong to no band and stay unfilled,
     // as the key shows them (no CAPE is no colour).
-    fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
-        const std::size_t band = band_of(used, v);
-        if (band == 0) return -1;
-        return pg_band_pixel(s.set[band - 1], c, r);
+    if (edges.size() != used.size() || used.empty()) {
+        fill_pixels(grid, nx, ny, [&](float v, int32_t c, int32_t r) {
+            const std::size_t band = band_of(used, v);
+            if (band == 0) return -1;
+            return pg_band_pixel(s.set[band - 1], c, r);
+        });
+        return;
+    }
+    in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride) {
+        std::vector<std::vector<std::vector<float>>> crossings;
+        for (const auto& lines : edges)
+            crossings.push_back(row_crossings(f, lines));
+        std::vector<int32_t> band;
+        frame_rows(f, grid, nx, ny, false, [&](int32_t r, std::span<const float> values) {
+            bands_between_lines(values, f.c1, used, crossings, r - f.r1, band);
+            QRgb* line = bits + r * stride;
+            for (int32_t c = f.c1; c <= f.c2; ++c) {
+                const int32_t b = band[static_cast<std::size_t>(c - f.c1)];
+                if (b <= 0) continue;
+                const int32_t rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b - 1)], c, r);
+                if (rgb >= 0) line[c] = qrgb_of(rgb);
+            }
+        });
     });
+}
+
+void nimbo::pg_band_edges(std::vector<std::vector<PgLine>> edges) {
+    state().edges = std::move(edges);
 }
 
 void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
@@ -426,111 +623,9 @@ void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {
     // The gradient in 256 steps, looked up per pixel.
     std::array<int32_t, 256> table{};
     for (std::size_t k = 0; k < table.size(); ++k)
-        table[k] = gradient_colour(s, k / 255.0);
+        table[k] = pg_gradient_colour(k / 255.0);
     fill_pixels(grid, nx, ny, [&](float v, int32_t, int32_t) {
         const double t = span != 0 ? (v - s.z_low) / span : 0.0;
         return table[static_cast<std::size_t>(std::lround(std::clamp(t, 0.0, 1.0) * 255))];
     });
-}
-
-void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
-                  int32_t vertical, std::string_view heading) {
-    std::string joined;
-    for (const std::string& l : labels)
-        joined += (joined.empty() ? "" : "|") + l;
-    if (!heading.empty()) joined += "|" + std::string(heading);
-    record_call("IPgColourKey", {double(height), double(where), double(chars), double(vertical)},
-                joined);
-    using namespace nimbo;
-    const PgState& s = state();
-    KitWindow& w = current_kit_window();
-    const float* fr = s.frame;
-    const bool gradient = s.option == kPgGradient;
-    const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
-    if (boxes == 0) return;
-    // The labels as drawn: cut to `chars`, trailing blanks dropped.
-    std::vector<std::string> texts;
-    int32_t widest = 0, text_h = 0;
-    for (std::size_t k = 0; k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes);
-         ++k) {
-        std::string text = labels[k].substr(0, static_cast<std::size_t>(std::max(0, chars)));
-        text.erase(text.find_last_not_of(' ') + 1);
-        int32_t tw = 0;
-        nimbo::text_extent_pixels(text, tw, text_h);
-        widest = std::max(widest, tw);
-        texts.push_back(std::move(text));
-    }
-    // Box column: from 0.01 right of the frame, 0.02 wide, the labels 0.005
-    // right of it; moved left as far as the widest label needs to stay in
-    // the window. Height percent of the frame from its bottom, raised so
-    // that the lowest label, centred on the bottom edge, is not cut.
-    const double px_x = 1.0 / std::max(1, w.area_w), px_y = 1.0 / std::max(1, w.area_h);
-    const double right_end = (w.width - 1 - w.area_x) * px_x;
-    double bx1 = std::max(fr[0], fr[2]) + 0.01;
-    bx1 = std::min(bx1, right_end - (widest + 2) * px_x - 0.025);
-    const double bx2 = bx1 + 0.02;
-    const double bottom_end = -w.area_y * px_y;
-    const double by1 =
-        std::max<double>(std::min(fr[1], fr[3]), bottom_end + (text_h / 2 + 1) * px_y);
-    const double by2 = by1 + std::fabs(fr[3] - fr[1]) * std::clamp(height, 1, 100) / 100.0;
-    const auto col = [&](double fx) {
-        return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
-    };
-    const auto row = [&](double fy) {
-        return w.height - 1 - static_cast<int32_t>(std::lround(w.area_y + fy * w.area_h));
-    };
-    const int32_t c1 = std::max(0, col(bx1)), c2 = std::min(w.width - 1, col(bx2));
-    w.finish();
-    QRgb* bits = w.pixels();
-    if (!bits) return;
-    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const double step = (by2 - by1) / boxes;
-    for (int32_t b = 0; b < boxes; ++b) {
-        const int32_t top = std::max(0, row(by1 + (b + 1) * step));
-        const int32_t bottom = std::min(w.height - 1, row(by1 + b * step));
-        for (int32_t r = top; r <= bottom; ++r)
-            for (int32_t c = c1; c <= c2; ++c) {
-                int32_t rgb = -1;
-                if (gradient)
-                    rgb =
-                        gradient_colour(s, bottom > top ? double(bottom - r) / (bottom - top) : 0);
-                else if (static_cast<std::size_t>(b) < s.set.size())
-                    rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
-                const bool edge = r == top || r == bottom || c == c1 || c == c2;
-                if (edge) rgb = 0;
-                if (rgb >= 0) bits[r * stride + c] = qrgb_of(rgb);
-            }
-    }
-    // Texts in black at the boxes' lower edges (a gradient's at its ends).
-    const int32_t keep = InfoGrScreen(35);
-    IGrColourN(0);
-    const double tx = bx2 + 0.005;
-    const auto world_x = [&](double fx) {
-        return static_cast<float>(w.ux1 + fx * (w.ux2 - w.ux1));
-    };
-    const auto world_y = [&](double fy) {
-        return static_cast<float>(w.uy1 + fy * (w.uy2 - w.uy1));
-    };
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        const double fy = gradient ? (k == 0 ? by1 : by2) : by1 + static_cast<double>(k) * step;
-        // Centred on its edge, but inside the window, on a white ground so
-        // that it reads over a fill.
-        const double top = std::max(fy + (text_h / 2) * px_y, bottom_end + text_h * px_y);
-        int32_t tw = 0, th = 0;
-        nimbo::text_extent_pixels(texts[k], tw, th);
-        const int32_t left = col(tx), upper = row(top);
-        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
-        IGrCharOut(world_x(tx), world_y(top), texts[k]);
-    }
-    if (!heading.empty()) {
-        // Above the top box, from the box column's left edge.
-        const std::string text(heading);
-        int32_t tw = 0, th = 0;
-        nimbo::text_extent_pixels(text, tw, th);
-        const double top = by2 + (th + 4) * px_y;
-        const int32_t left = col(bx1), upper = row(top);
-        WindowClear(0xFFFFFF, left - 1, upper, std::min(w.width - 1, left + tw), upper + th - 1);
-        IGrCharOut(world_x(bx1), world_y(top), text);
-    }
-    IGrColourN(keep);
 }

@@ -8,10 +8,10 @@
 // grid's first column and row, stands at the fractions that
 // pg_grid_placement gives; everything is clipped to the frame.
 //
-// Fills are drawn pixel by pixel from the grid's bilinear value at each
-// pixel: band k (data set k) holds the values from level k up to level
-// k + 1, the last band everything upward, nothing is drawn below the first
-// level; a cell with a missing corner (IPgOptions) stays unfilled. Gradient
+// Fills are drawn pixel by pixel from the grid's value at each pixel: band
+// k (data set k) holds the values from level k up to level k + 1, the last
+// band everything upward, nothing is drawn below the first level; a cell
+// with a missing corner (IPgOptions) stays unfilled. Gradient
 // fills and lines take their colour linearly over the IPgUnitsZ range from
 // data set 1's colour to data set 2's.
 #pragma once
@@ -36,6 +36,13 @@ struct PgSet {
     int32_t style = 0, density = 1, angle = 1, colour = 0, colour2 = 0;
 };
 
+// A line through points in fractions of the graphics area; a closed one
+// runs on from its last point to its first.
+struct PgLine {
+    std::vector<float> x, y;
+    bool closed = false;
+};
+
 struct PgState {
     int32_t type = 0, sets = 0, values = 0, option = kPgLines;
     float frame[4] = {0, 0, 1, 1};
@@ -47,6 +54,9 @@ struct PgState {
     // Grid position (i, j) stands at (x0 + i dx, y0 + j dy) of the area.
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     bool placed = false;
+    bool key_edge = false; // pg_key_edge
+    // pg_band_edges: the lines of each level of the next IPgConFill2.
+    std::vector<std::vector<PgLine>> edges;
 };
 
 // The state of the presentation graphics (tests).
@@ -58,6 +68,33 @@ void pg_grid_placement(float x0, float y0, float dx, float dy);
 // The band colour of a data set for a pixel (fill style, hatch): -1 where
 // the pixel stays as it is.
 int32_t pg_band_pixel(const PgSet& s, int32_t col, int32_t row);
+// The colour a fraction t (0 to 1) along the gradient of sets 1 and 2.
+int32_t pg_gradient_colour(double t);
+// The lines that the bands of the next IPgConFill2 end at, a list for each
+// of its levels (as the contour lines of those levels are drawn): a
+// stretch of a pixel row between two lines of a level (or a line and the
+// grid's edge or a missing value) lies wholly at or above the level, or
+// below it, as most of its values say. IPgConFill2 takes them (a count
+// other than its levels' is not used).
+void pg_band_edges(std::vector<std::vector<PgLine>> edges);
+
+// Whether the next keys draw a line down their column's left where it
+// covers the frame, which ends the drawing there (off at first).
+void pg_key_edge(bool on);
+// The colour key's column is kept as the key drew it, so that it can be
+// drawn again over whatever the picture's later plots put there (their
+// lines, barbs and labels then never cross it); a new picture forgets it,
+// and so does a window cleared whole or of another size.
+void redraw_colour_key();
+void forget_colour_key();
+// The column of the key kept for the current window, in image pixels
+// (columns from the left, rows from the top, inclusive); `drawn` false when
+// there is none.
+struct ColourKeyColumn {
+    bool drawn = false;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+ColourKeyColumn colour_key_column();
 
 } // namespace nimbo
 
@@ -86,16 +123,24 @@ void IPgSetValue(int32_t value);
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels = {});
 // Filled bands between the levels (ascending), one data set per band;
-// values below the first level stay unfilled.
+// values below the first level stay unfilled. With lines for the levels
+// (pg_band_edges) the bands end at them and the cells' values are
+// bilinear, as the contour lines are traced; without, the values are
+// bicubic.
 void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels);
 // The gradient fill of the grid.
 void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny);
-// The colour key right of the frame: a box per band (a gradient bar for a
-// gradient plot), `height` percent of the frame's height high from its
-// bottom, with the labels, each cut or filled to `chars` characters, at the
-// lower edges of the boxes (at the bar's ends), and the heading (a scale
-// such as "x1E-5"), when there is one, above the top box. `where` and
+// The colour key in a white column right of the frame, or, where the area
+// leaves no room there, at the area's right edge over the frame, which a
+// line down the column's left then ends (pg_key_edge); the column runs the
+// frame's height. A box per band (a gradient bar for a gradient plot), together
+// `height` percent of what the frame's height leaves for them, with the
+// labels, each cut or filled to `chars` characters, in the current font,
+// centred on the boxes' lower edges (on the bar's ends; every n-th edge
+// where the boxes are lower than the text), and the heading (a scale such
+// as "x1E-5"), when there is one, above the top box; nothing of it leaves
+// the frame's height. The column is kept (redraw_colour_key). `where` and
 // `vertical` are kept, not used.
 void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
                   int32_t vertical, std::string_view heading = {});

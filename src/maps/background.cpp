@@ -149,7 +149,16 @@ void select_pen(const OutlineFile& f, int32_t map_rgb, int32_t map_type) {
     }
 }
 
-void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, int32_t map_type) {
+// A degree label: where PLDGMP is told to draw it, its value and kind.
+struct FrameLabel {
+    float x = 0, y = 0, value = 0;
+    int32_t kind = 1;
+};
+
+// The outlines, then the degree labels in the map's own colour, solid and
+// thin: dark, and drawn again with the outlines over a fill.
+void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, int32_t map_type,
+                   std::span<const FrameLabel> labels) {
     MODBLK.recording_state = 1;
     OutlineLines lines(
         plan.thinning,
@@ -165,6 +174,13 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
             WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - MAPFILE NOT FOUND", "Error");
         }
     }
+    CLRSTA.map_rgb = map_rgb;
+    IGrColourN(map_rgb);
+    IGrLineType(0);
+    IGrPenAttributes(1);
+    const float size = kLabelAdvance / static_cast<float>(std::max(PNLBLK.width, 1));
+    for (const FrameLabel& l : labels)
+        PLDGMP(l.x, l.y, l.value, size, l.kind, 1);
     PLOTMP(999, 999, 999);
 }
 
@@ -210,38 +226,44 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
 
 // The end of a line of the grid in the plot area: of its points sampled
 // from `from` to `to` (by `step`) that lie in the area (plot units), the one
-// with the least x (`left`) or the least y; false when none lies there.
+// with the least x (`left`) or the least y; false when none lies there. The
+// line is sampled four steps apart first, then by the step around the end
+// found (the whole line where none was).
 template <class Sample>
 bool line_end(Sample sample, float from, float to, float step, bool left, float& x, float& y) {
-    bool found = false;
-    for (float v = from; v <= to + 0.5f * step; v += step) {
-        float px = 0, py = 0;
-        sample(v, px, py);
-        if (px < 0 || px > 1 || py < 0 || py > 1) continue;
-        if (!found || (left ? px < x : py < y)) {
-            x = px;
-            y = py;
-            found = true;
+    const auto search = [&](float a, float b, float by, float& at) {
+        bool found = false;
+        for (float v = a; v <= b + 0.5f * by; v += by) {
+            float px = 0, py = 0;
+            sample(v, px, py);
+            if (px < 0 || px > 1 || py < 0 || py > 1) continue;
+            if (!found || (left ? px < x : py < y)) {
+                x = px;
+                y = py;
+                at = v;
+                found = true;
+            }
         }
-    }
-    return found;
+        return found;
+    };
+    const float coarse = 4 * step;
+    float at = from;
+    if (!search(from, to, coarse, at)) return search(from, to, step, at);
+    return search(std::max(from, at - coarse), std::min(to, at + coarse), step, at);
 }
 
-// A degree label: where PLDGMP is told to draw it, its value and kind.
-struct FrameLabel {
-    float x = 0, y = 0, value = 0;
-    int32_t kind = 1;
-};
-
-// The degree labels at the frame: each meridian's at its southern end,
-// each parallel's at its western end, inside the picture and below the
-// title rows; one that would come near another is left out. Their boxes go to MAP_LABEL_BOXES
-// (pixels) and are kept free of the grid's dots.
-std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g, GridDots& dots) {
+// The degree labels at the frame, every 10 degrees (5 on a grid of 5)
+// where they have room: each meridian's at its southern end, each
+// parallel's at its western end, inside the picture, above the colour bar
+// and below the title rows; one that would come near another is left out.
+// Their boxes go to MAP_LABEL_BOXES (pixels), which the grid's dots keep
+// free.
+std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g) {
     const float W = static_cast<float>(std::max(PNLBLK.width, 1));
     const float H = static_cast<float>(std::max(PNLBLK.height, 1));
     const float size = kLabelAdvance / W;
-    const float top = label_area().y1;
+    const PixelBox area = label_area();
+    const float top = area.y1, bottom = area.y0 + kLabelInset;
     std::vector<PixelBox>& boxes = MAP_LABEL_BOXES;
     boxes.clear();
     std::vector<FrameLabel> labels;
@@ -252,7 +274,7 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const float w = (e.left + e.right) * W, h = (e.below + e.above) * H;
         if (centred) x0 -= 0.5f * w;
         const PixelBox box{x0 - 1, y0 - 1, x0 + w + 1, y0 + h + 1};
-        if (box.x0 < 0 || box.x1 > W || box.y0 < 0 || box.y1 > top) return;
+        if (box.x0 < 0 || box.x1 > W || box.y0 < area.y0 || box.y1 > top) return;
         for (const PixelBox& b : boxes)
             if (b.grown(4).intersects(box)) return;
         boxes.push_back(box);
@@ -264,7 +286,7 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
     }();
     // Each meridian's label under its southern end in the picture, or at
     // the bottom side where it runs on beyond it.
-    const int32_t I = g.interval;
+    const int32_t I = std::min(g.interval, 10);
     for (int32_t m = 0; m < (I + 360) / I; ++m) {
         const int32_t lon = -180 + m * I;
         const float wrapped = near_centre(static_cast<float>(lon), view.flon);
@@ -273,8 +295,7 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
             view.plot(lat, wrapped, px, py);
         };
         if (!line_end(meridian, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f) continue;
-        place(x * W, std::max(kLabelInset, y * H - kLabelInset - h), static_cast<float>(lon), 2,
-              true);
+        place(x * W, std::max(bottom, y * H - kLabelInset - h), static_cast<float>(lon), 2, true);
     }
     // Each parallel's left of its western end in the picture, or at the
     // left side where it runs on beyond it.
@@ -291,13 +312,10 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         place(std::max(kLabelInset, x * W - kLabelInset - w), y * H - 0.5f * h,
               static_cast<float>(lat), 1, false);
     }
-    std::vector<std::array<float, 4>> keep_out;
-    for (const PixelBox& b : boxes)
-        keep_out.push_back({b.x0 / W, b.y0 / H, b.x1 / W, b.y1 / H});
-    dots.keep_out(std::move(keep_out));
     return labels;
 }
 
+// The grid's dots, none in the degree labels' boxes.
 void draw_grid(const MapView& view, const GridPlan& plan) {
     ClrSta& c = CLRSTA;
     MODBLK.recording_state = 2;
@@ -306,12 +324,14 @@ void draw_grid(const MapView& view, const GridPlan& plan) {
     IGrLineType(c.grid_type);
     IGrPenAttributes(1);
     Dots dots;
-    const std::vector<FrameLabel> labels = plan_frame_labels(view, plan, dots);
+    const float W = static_cast<float>(std::max(PNLBLK.width, 1));
+    const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    std::vector<std::array<float, 4>> keep_out;
+    for (const PixelBox& b : MAP_LABEL_BOXES)
+        keep_out.push_back({b.x0 / W, b.y0 / H, b.x1 / W, b.y1 / H});
+    dots.keep_out(std::move(keep_out));
     draw_meridians(view, plan, dots);
     draw_parallels(view, plan, dots);
-    for (const FrameLabel& l : labels)
-        PLDGMP(l.x, l.y, l.value, kLabelAdvance / static_cast<float>(std::max(PNLBLK.width, 1)),
-               l.kind, 1);
     PLOTMP(999, 999, 999);
 }
 
@@ -372,7 +392,8 @@ void draw_map() {
     if (W3NAV.latlon_map) custom[4] = W3NAV.map_first_lon;
 
     const int32_t map_rgb = CLRSTA.map_rgb, map_type = CLRSTA.map_type;
-    draw_outlines(view, plan, map_rgb, map_type);
+    const std::vector<FrameLabel> labels = plan_frame_labels(view, plan);
+    draw_outlines(view, plan, map_rgb, map_type, labels);
     draw_grid(view, plan);
     if (W3NAV.latlon_map) {
         custom[1] = 50;

@@ -18,6 +18,7 @@
 #include "kit/image.h"
 #include "kit/kit.h"
 #include "kit/paths.h"
+#include "kit/presentation.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "maps/records.h"
@@ -59,7 +60,8 @@ void replay(int32_t mode, int32_t colour, int32_t line_type) {
 
 void DUMPMP() {
     trace("DUMPMP start");
-    // A new picture: no lines or labels yet but the map's own.
+    // A new picture: no lines or labels yet but the map's own, no key.
+    forget_colour_key();
     LABEL_BOARD.clear();
     for (const PixelBox& b : MAP_LABEL_BOXES)
         LABEL_BOARD.add_box(b);
@@ -67,6 +69,7 @@ void DUMPMP() {
     PLOTPX(0, 0, 18);
     DMPXYMAP();
     nimbo::forget_line_rows(); // the map covers them
+    plan_routes().clrbar();
     trace("DUMPMP end");
 }
 

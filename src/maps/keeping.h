@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Starts a picture on the kept background: the panel-extent mark for a
-// page being saved and the kept picture.
+// page being saved, the kept picture, the colour bar.
 void DUMPMP();
 // Loads the kept picture of the current display kind.
 void DMPXYMAP();

@@ -35,6 +35,24 @@ using namespace nimbo::maps;
 namespace {
 
 constexpr const char* kKeptCentre = "INITMAP.CRD";
+// The grid the kept centre was chosen on, beside it: a file opened on
+// another grid is told that the map keeps an area of the old one.
+constexpr const char* kKeptGrid = "INITMAP.NAV";
+
+// The grid on display in one line: projection, size, first point, mesh.
+std::string grid_signature() {
+    const NavBlk& n = NAVBLK;
+    return (ListLine() << n.IPJTYP.str() << n.IMAX << n.JMAX << std::round(n.ALAT11 * 100) / 100
+                       << std::round(n.ALON11 * 100) / 100 << std::round(n.GMESHL * 100) / 100)
+        .str();
+}
+
+std::string first_line_of(const char* name) {
+    std::ifstream in(resolve(name));
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
 
 // A custom grid is shown whole: its window is its own size.
 void take_custom_window() {
@@ -70,6 +88,16 @@ bool shows_the_grid(float flat, float blowup, GridPos c) {
     return inside >= 0.5f * width * height;
 }
 
+// " 40N 100W": whole degrees with the hemisphere letter.
+std::string degrees(float lat, float lon) {
+    std::string t;
+    char letter = ' ';
+    RL2DEG(std::trunc(lat), 5, 1, t, letter);
+    std::string r = " " + t.substr(t.size() - 2) + letter;
+    RL2DEG(std::trunc(lon), 6, 1, t, letter);
+    return r + " " + t.substr(t.size() - 3) + letter;
+}
+
 // The centre kept in INITMAP.CRD; zeros when the file is missing or does
 // not hold three finite numbers, the grid centre with the whole grid (and
 // the user told) when its picture would lie mostly off the grid.
@@ -87,7 +115,20 @@ Centre kept_centre() {
     log_reals("STQCN1: LAT/LON = ", {v[0], v[1]});
     const GridPos p = to_grid(v[0], v[1]);
     log_reals("STQCN1: X,Y = ", {p.x, p.y});
-    if (inside_window(p, true) && shows_the_grid(v[0], v[2], p)) return {v[0], v[1], v[2]};
+    if (inside_window(p, true) && shows_the_grid(v[0], v[2], p)) {
+        // A part of another grid's area: the user may expect this file's
+        // whole area, and is told how to have it.
+        const std::string kept_on = first_line_of(kKeptGrid);
+        if (v[2] > 0.01f && !kept_on.empty() && kept_on != grid_signature()) {
+            const std::string told = "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID (" +
+                                     degrees(v[0], v[1]).substr(1) +
+                                     ") - \"AREA 0 0 0\" SHOWS THIS FILE'S WHOLE GRID";
+            runlog::line("STQCN1: " + told);
+            WTVLMLN(2, told);
+            outcome::notice(told);
+        }
+        return {v[0], v[1], v[2]};
+    }
     // A map kept from another file's area (or zoomed far out) would show
     // this file's data squeezed into a corner, or none of it.
     const std::string told = "THE SAVED MAP LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN";
@@ -107,16 +148,7 @@ void keep_centre(const MapCtr& c) {
                   static_cast<double>(c.FLON), static_cast<double>(c.BLOWUP));
     if (out) out << line << '\n';
     if (!out) runlog::line("STQCN1: UNABLE TO WRITE " + std::string(kKeptCentre));
-}
-
-// " 40N 100W": whole degrees with the hemisphere letter.
-std::string degrees(float lat, float lon) {
-    std::string t;
-    char letter = ' ';
-    RL2DEG(std::trunc(lat), 5, 1, t, letter);
-    std::string r = " " + t.substr(t.size() - 2) + letter;
-    RL2DEG(std::trunc(lon), 6, 1, t, letter);
-    return r + " " + t.substr(t.size() - 3) + letter;
+    std::ofstream(resolve(kKeptGrid), std::ios::trunc) << grid_signature() << '\n';
 }
 
 enum class Reply { Accepted, KeptCentre, Unusable };

@@ -60,6 +60,10 @@ struct WinBlk {
     // vector driver): the title states them and clears them.
     C20 field_unit;
     bool barbs_drawn = false;
+    // The interval the contours were drawn at where the one asked for gave
+    // too many levels (0: drawn as asked): set by the contour planner, shown
+    // and cleared by the title.
+    float interval_drawn_instead = 0;
     // The wind drawing: vector kind (0 arrows "AROW", 1 barbs "BARB", 2
     // streamlines "STRM") and the wind-fill pairs of "WDFL" (direction) and
     // "WSFL" (speed), set back at the start of every command line.

@@ -1,7 +1,10 @@
 #include "planview/contour_levels.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -32,6 +35,11 @@ bool settle_request(float R, float& Q, float& interval) {
         if (N > 1000) {
             WTVLMLN(5, "CONTOUR LOOP TOO LARGE TO PLOT ");
             runlog::line("***** CONTOUR LOOP TOO LARGE TO PLOT ");
+            // Nothing is contoured: the line did not do its work.
+            outcome::failure("CONTOUR INTERVAL " + number_text(Q) + " GIVES " +
+                             number_text(std::round(N)) +
+                             " LINES, TOO MANY TO PLOT - NOTHING CONTOURED; ASK FOR A LARGER "
+                             "INTERVAL");
             MSCBLK.single_contour = false;
             return false;
         }
@@ -94,6 +102,8 @@ LevelStart level_start(double F, double step, float R) {
 
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call) {
     WinBlk& w = WINBLK;
+    const float asked = interval;
+    w.interval_drawn_instead = 0;
     ContourPlan p;
     p.AM = AM;
     p.AX = AX;
@@ -104,6 +114,7 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     runlog::line(ListLine("CTOUR: AM,AX,AMEN,SDEV = ") << AM << AX << w.AMEAN << w.ASTD);
     if (!(D <= 1.0E10)) {
         WTVLMLN(5, "CONTOUR INTERVAL TOO LARGE TO PLOT ");
+        outcome::failure("THE FIELD'S RANGE IS TOO LARGE TO CONTOUR - NOTHING CONTOURED");
         runlog::line(ListLine("***** CINT = ") << w.working_interval);
         return p;
     }
@@ -159,6 +170,7 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
                                          << (Qr > 0 ? Qr : static_cast<float>(step)));
     if (count > w.NMAX || count < 0) {
         WTVLMLN(0, " CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR");
+        outcome::failure("CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR - NOTHING CONTOURED");
         if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) TWAIT(-1);
         return p;
     }
@@ -176,7 +188,23 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     p.V0 = V0;
     p.Y = Y;
     p.ok = true;
+    // An interval asked for and not drawn is said, on screen and in the
+    // title: the picture must not claim what it does not show.
+    if (asked > 0.001f && std::fabs(p.interval - asked) > 1.0e-6f * asked) {
+        w.interval_drawn_instead = p.interval;
+        const std::string told = "CONTOUR INTERVAL " + number_text(asked) +
+                                 " GIVES TOO MANY LINES - EVERY " + number_text(p.interval) +
+                                 " DRAWN";
+        runlog::line(told);
+        outcome::notice(told);
+    }
     return p;
+}
+
+std::string number_text(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
 std::vector<ContourLevel> contour_levels(const ContourPlan& p) {

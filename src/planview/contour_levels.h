@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace nimbo {
@@ -28,8 +29,13 @@ struct ContourPlan {
 // requested interval (0: none; it may be set to 0 or enlarged), with
 // WINBLK's most levels and the whole-number label word. Writes the log lines
 // and, on failure, the messages of the text rows; the working interval of
-// WINBLK follows what was chosen. `call` numbers the plot in the log.
+// WINBLK follows what was chosen. `call` numbers the plot in the log. An
+// interval asked for that gives way to another is noted in WINBLK for the
+// title, and told.
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call);
+
+// A number as short as it reads: "50", "0.5", "2.5e+06".
+std::string number_text(float v);
 
 // The step and the level before the first of levels from F on with the
 // interval `step` over a range R, and the label scale Y (the whole-number

@@ -27,8 +27,9 @@ const float* row_of(const ContourGrid& cg, int32_t r) {
 
 class Walk {
   public:
-    Walk(const ContourGrid& cg, double level, double step)
+    Walk(const ContourGrid& cg, double level, double step, std::size_t longest)
         : cg_(cg), g_(cg.grid), nx_(cg.nx), ny_(cg.ny), v_(level), tiny_(0.001 * std::fabs(step)),
+          longest_(longest),
           flag_(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), 0) {}
 
     // Flags the crossed edges, tile by tile where the level is within the
@@ -143,7 +144,7 @@ class Walk {
         const Edge start = e;
         if (!closed) clear(e);
         take(e, line);
-        while (line.x.size() < kContourLinePoints) {
+        while (line.x.size() < longest_) {
             // The cell beyond the edge, by its north-west point.
             int32_t cr = e.r, cc = e.c;
             if (d == Dir::North) cr = e.r - 1;
@@ -289,6 +290,7 @@ class Walk {
     std::span<const float> g_;
     int32_t nx_, ny_;
     double v_, tiny_;
+    std::size_t longest_;
     std::vector<uint8_t> flag_;
     int32_t unvisited_ = 0;
 };
@@ -327,10 +329,11 @@ ContourGrid::ContourGrid(std::span<const float> g, int32_t nx_, int32_t ny_)
     }
 }
 
-LevelLines ContourGrid::lines(double level, double step, int32_t missing) const {
+LevelLines ContourGrid::lines(double level, double step, int32_t missing,
+                              std::size_t longest) const {
     LevelLines out;
     if (!usable) return out;
-    Walk walk(*this, level, step);
+    Walk walk(*this, level, step, longest);
     out.crossings = walk.set_flags();
     if (out.crossings < 3) return out;
     walk.trace_all(missing, out.lines);

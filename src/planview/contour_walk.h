@@ -34,8 +34,10 @@ inline constexpr std::size_t kContourLinePoints = 500;
 class ContourGrid {
   public:
     ContourGrid(std::span<const float> grid, int32_t nx, int32_t ny);
-    // The lines of one level, as contour_level_lines gives them.
-    LevelLines lines(double level, double step, int32_t missing) const;
+    // The lines of one level, as contour_level_lines gives them; a line
+    // ends at `longest` points.
+    LevelLines lines(double level, double step, int32_t missing,
+                     std::size_t longest = kContourLinePoints) const;
 
     static constexpr int32_t kTile = 32; // columns of a tile; a tile is one row of cells high
     std::span<const float> grid;

@@ -5,18 +5,19 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
-#include "gridfile/levellists.h"
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
-#include "kit/strings.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "maps/records.h"
+#include "planview/contour_levels.h"
 #include "planview/label_files.h"
 #include "planview/label_texts.h"
 #include "planview/plot_positions.h"
@@ -35,18 +36,10 @@ void store(int32_t line, int32_t tag, std::string_view text, bool append, bool c
 // The first and last forecast hours of the open file (its hour list), or
 // the request's hour range while there is no list.
 std::pair<int32_t, int32_t> file_hours() {
-    int32_t first = 0, last = 0;
-    bool any = false;
-    for (const C4& h : read_list_file("CURRTIM.DSP")) {
-        bool ok = false;
-        const int32_t v = IStringToInteger(h.trimmed(), &ok);
-        if (!ok) continue;
-        first = any ? std::min(first, v) : v;
-        last = any ? std::max(last, v) : v;
-        any = true;
-    }
-    if (!any) return {SPCBLK.HR1, SPCBLK.HR2};
-    return {first, last};
+    const std::vector<int32_t> hours = listed_hours();
+    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
+    const auto [first, last] = std::minmax_element(hours.begin(), hours.end());
+    return {*first, *last};
 }
 
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
@@ -133,14 +126,14 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
         const std::string ends = point_text(lat1, lon1) + "=>";
         if (!c.left_station.blank())
             return model + ":" + c.left_station.str() + ">" + c.right_station.str() + "@" + ends +
-                   point_text(lat2, lon2) + scale + hours_tail(4, file_name);
-        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + scale +
+                   point_text(lat2, lon2) + unit + scale + hours_tail(4, file_name);
+        return model + ":Lat/Lon " + ends + " " + point_text(lat2, lon2) + unit + scale +
                hours_tail(4, file_name);
     }
     const std::string at = point_text(lat1, lon1) + "=>" + section_hours(lat2, lon2);
     if (!c.TSTNID.blank())
-        return model + ":" + c.TSTNID.str() + "@" + at + scale + hours_tail(3, file_name);
-    return model + ":Lat/Lon " + at + scale + hours_tail(4, file_name);
+        return model + ":" + c.TSTNID.str() + "@" + at + unit + scale + hours_tail(3, file_name);
+    return model + ":Lat/Lon " + at + unit + scale + hours_tail(4, file_name);
 }
 
 std::string run_line(std::string_view command_line, std::string_view valid) {
@@ -195,10 +188,12 @@ void WRTDEF(std::span<const nimbo::C10> words, std::span<const char> delims, int
     C555 line;
     int32_t length = 0;
     COMPRESSSTRING(line, w, d, length);
-    store(2, tag,
-          run_line(line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555))),
-                   valid_time()),
-          false, false);
+    std::string command(
+        line.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 555))));
+    // The interval drawn, where the one the line asks for gave way.
+    if (const float drawn = std::exchange(WINBLK.interval_drawn_instead, 0.0f); drawn > 0)
+        command = "(DRAWN EVERY " + number_text(drawn) + ") " + command;
+    store(2, tag, run_line(command, valid_time()), false, false);
 
     C200 text;
     WRTSTS(text, false, false, 0);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
@@ -16,7 +19,10 @@
 #include "kit/trace.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
+#include "planview/colour_bar.h"
 #include "planview/contour_config.h"
+#include "planview/contour_draw.h"
+#include "planview/contour_walk.h"
 #include "planview/plot_positions.h"
 
 namespace nimbo {
@@ -64,17 +70,9 @@ void gradient_styles(const Gradient& g) {
     IPgStyle(2, 0, 0, 0, WRGB(g.b.red, g.b.green, g.b.blue));
 }
 
-// The colour key right of the frame, whose right edge goes to 0.9 at most.
-void key(std::span<const std::string> labels, int32_t height, int32_t chars,
-         std::string_view heading = {}) {
-    PNLBLK.frame[2] = std::min(PNLBLK.frame[2], 0.9f);
-    frame_area();
-    if (PNLBLK.colour_key) IPgColourKey(labels, height, 0, chars, 1, heading);
-}
-
 void gradient_key() {
     static const std::array<std::string, 2> labels{"Min", "Max"};
-    key(labels, 66, 3);
+    draw_colour_key(labels, 66, 3);
 }
 
 // The plot's end: the area back to the whole graphics area, the key on
@@ -91,6 +89,73 @@ void round_levels(std::vector<float>& levels, float interval) {
     const double q = std::pow(10.0, std::floor(std::log10(static_cast<double>(interval))) - 1);
     for (float& v : levels)
         v = static_cast<float>(std::round(v / q) * q);
+}
+
+// A plateau at the minimum that means none: a field never below 0 (no
+// CAPE, no rain) that is exactly 0 at many points (a hundredth of them, at
+// least four). The statistics give a 0 as 1E-30.
+bool none_plateau(std::span<const float> grid, float minimum) {
+    if (minimum != 0 && minimum != 1.0E-30f) return false;
+    std::size_t valid = 0, zeros = 0;
+    for (const float v : grid) {
+        if (!(v < 9.0e30f)) continue;
+        ++valid;
+        zeros += v == 0;
+    }
+    return zeros >= 4 && zeros * 100 >= valid;
+}
+
+// The automatic levels reach down to the field's minimum: the level an
+// interval below the first starts the lowest band, when that reaches the
+// minimum (contour limits set higher keep their levels). The limits the
+// fill is drawn with: everything under the lowest level lies in the lowest
+// band as well, but for a plateau that means none, which stays unfilled up
+// to a tenth of an interval.
+std::vector<float> lowest_band(std::vector<float>& levels, std::span<const float> grid) {
+    const float step = WINBLK.working_interval;
+    if (!levels.empty() && step > 0 && step < 1.0e29f && levels[0] - step <= WINBLK.AMIN) {
+        levels.insert(levels.begin(), levels[0] - step);
+        round_levels(levels, step);
+    }
+    std::vector<float> limits = levels;
+    if (!limits.empty())
+        limits[0] =
+            none_plateau(grid, WINBLK.AMIN) ? 0.1f * step : std::numeric_limits<float>::lowest();
+    return limits;
+}
+
+// The lines the contour tracer draws at each level of a fill (none for the
+// lowest band's open end), in plot fractions: the bands end at them, so a
+// contour of the same level drawn over the fill runs along its band's edge.
+std::vector<std::vector<PgLine>> traced_edges(std::span<const float> grid, int32_t nx, int32_t ny,
+                                              std::span<const float> levels) {
+    std::vector<std::vector<PgLine>> edges(levels.size());
+    if (nx < 2 || ny < 2 ||
+        grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
+        return edges;
+    const ContourGrid prepared(grid.first(static_cast<std::size_t>(nx) * ny), nx, ny);
+    const auto missing = static_cast<int32_t>(std::count_if(
+        prepared.grid.begin(), prepared.grid.end(), [](float v) { return !(v <= 1.0e25f); }));
+    ContourStyle style;
+    style.sm = std::clamp(WINBLK.smoothing == 0 ? 2 : WINBLK.smoothing, 1, 50);
+    const float interval = WINBLK.working_interval;
+    const double step = interval > 0 && interval < 1.0e29f ? interval : 1.0;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (levels[k] == std::numeric_limits<float>::lowest()) continue;
+        // Whole lines: no line is cut at the length the drawn ones are.
+        const LevelLines traced = prepared.lines(levels[k], step, missing, SIZE_MAX);
+        for (const ContourLine& line : traced.lines) {
+            PgLine edge;
+            for (const PlotPoint& p : smoothed_contour_line(line, nx, ny, style)) {
+                edge.x.push_back(static_cast<float>(p.x));
+                edge.y.push_back(static_cast<float>(p.y));
+            }
+            edge.closed = !line.from_border && !line.x.empty() && line.x.front() == line.x.back() &&
+                          line.y.front() == line.y.back();
+            if (edge.x.size() > 1) edges[k].push_back(std::move(edge));
+        }
+    }
+    return edges;
 }
 
 } // namespace
@@ -139,6 +204,39 @@ KeyLabels key_labels(std::span<const float> values) {
 void frame_area() {
     const auto& f = PNLBLK.frame;
     IPgArea(f[0], f[1], f[2], f[3]);
+}
+
+void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_t chars,
+                     std::string_view heading) {
+    if (!PNLBLK.colour_key) return;
+    const float W = static_cast<float>(std::max(PNLBLK.width, 1));
+    const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    // Text of 15-pixel lines at least (digits 9 pixels high), 8 pixels a
+    // character, whatever the panel's size.
+    WGrTextFont(101, 0, std::max(PNLBLK.text_width, 8 / W), std::max(PNLBLK.text_height, 15 / H));
+    // The frame's height between the colour bar and the title rows.
+    const auto& f = PNLBLK.frame;
+    const PixelBox area = label_area();
+    IPgArea(f[0], std::max(f[1], area.y0 / H), f[2], std::min(f[3], area.y1 / H));
+    // Over a map the key's column ends the map with a line; a section's
+    // frame is wider than its box, which keeps clear of the column.
+    pg_key_edge(PNLBLK.view != 'X');
+    IPgColourKey(labels, height, 0, chars, 1, heading);
+    pg_key_edge(false);
+    WGrTextFont(101, 0, PNLBLK.text_width, PNLBLK.text_height);
+    const ColourKeyColumn k = colour_key_column();
+    if (!k.drawn) return;
+    // The column in pixels from the bottom: a degree label it cuts goes
+    // whole, and the labels of later plots keep off it.
+    const PixelBox column{static_cast<float>(k.left), H - 1 - static_cast<float>(k.bottom),
+                          static_cast<float>(k.right + 1), H - static_cast<float>(k.top)};
+    for (const PixelBox& b : MAP_LABEL_BOXES)
+        if (b.intersects(column))
+            WindowClear(0xFFFFFF, static_cast<int32_t>(std::floor(b.x0)),
+                        static_cast<int32_t>(H - std::ceil(b.y1)),
+                        static_cast<int32_t>(std::ceil(b.x1)),
+                        static_cast<int32_t>(H - 1 - std::floor(b.y0)));
+    LABEL_BOARD.add_box(column);
 }
 
 void place_kit_grid(int32_t nx, int32_t ny) {
@@ -209,6 +307,10 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     std::vector<float> values(lv.levels.begin(),
                               lv.levels.begin() + std::clamp(lv.count, 0, KitLevels::kMax));
     round_levels(values, WINBLK.working_interval);
+    // The limits of the bands as drawn: the automatic levels cover the
+    // field's whole range; a fill file's own levels (kind 3) leave what lies
+    // below them unfilled.
+    std::vector<float> limits = lowest_band(values, grid);
     int32_t bands = static_cast<int32_t>(values.size());
 
     if (PNLBLK.contour_mode == 3) {
@@ -249,20 +351,25 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         if (kind == 3) {
             bands = std::clamp(FILTAB.count, 0, kFillLevels);
             values.assign(fill.begin(), fill.begin() + bands);
+            limits = values;
             for (int32_t i = 1; i <= bands; ++i) {
                 const auto k = static_cast<std::size_t>(i - 1);
                 IPgStyle(i, kPgSolid, 0, 0, WRGB(FILTAB.red[k], FILTAB.green[k], FILTAB.blue[k]));
             }
             IPgNewPlot(8, bands, nx, kPgFill);
         } else {
-            if (!has_config()) {
-                const Rgb& a = PNLBLK.grad_fill_min;
-                const Rgb& b = PNLBLK.grad_fill_max;
-                FILTAB.red[0] = a.red, FILTAB.green[0] = a.green, FILTAB.blue[0] = a.blue;
-                FILTAB.red[1] = b.red, FILTAB.green[1] = b.green, FILTAB.blue[1] = b.blue;
-            }
+            // Without a file the bands take the contour-fill defaults, cold
+            // to warm; the gradient's two ends where there are none.
             BandColours c;
-            CTOURFILLCOLORINTP(bands, FILTAB.count, c);
+            if (has_config() || !default_band_colours(bands, kept_count, c)) {
+                if (!has_config()) {
+                    const Rgb& a = PNLBLK.grad_fill_min;
+                    const Rgb& b = PNLBLK.grad_fill_max;
+                    FILTAB.red[0] = a.red, FILTAB.green[0] = a.green, FILTAB.blue[0] = a.blue;
+                    FILTAB.red[1] = b.red, FILTAB.green[1] = b.green, FILTAB.blue[1] = b.blue;
+                }
+                CTOURFILLCOLORINTP(bands, FILTAB.count, c);
+            }
             CTFLTMINMAX(grid, nx, ny, kOpenLow, kOpenHigh, kMissing);
             for (int32_t i = 1; i <= bands; ++i) {
                 const auto k = static_cast<std::size_t>(std::min(i, BandColours::kMax) - 1);
@@ -275,10 +382,11 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
 
     const KeyLabels labels = key_labels(values);
     IPgSetValue(50);
-    IPgConFill2(grid, nx, ny, values);
+    pg_band_edges(traced_edges(grid, nx, ny, limits));
+    IPgConFill2(grid, nx, ny, limits);
     REDRAWBG();
-    panel_font(101);
-    key(labels.labels, 85, 9, labels.heading);
+    CLRBAR();
+    draw_colour_key(labels.labels, 85, 9, labels.heading);
     // The title states the key's power of ten as well.
     if (labels.power != 0) WINBLK.label_power = labels.power;
     finish();
@@ -305,6 +413,7 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     IPgSetValue(50);
     IPgConGrad2(grid, nx, ny);
     REDRAWBG();
+    CLRBAR();
     plot_font();
     gradient_key();
     panel_font(103);

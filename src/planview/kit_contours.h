@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "planview/kit_levels.h"
@@ -18,6 +19,14 @@ namespace nimbo {
 void place_kit_grid(int32_t nx, int32_t ny);
 // The kit's plot area becomes PNLBLK's plot frame.
 void frame_area();
+// The colour key of the kit's plot (its styles), unless NOSCALE turned it
+// off: in the frame's height between the colour bar and the title rows,
+// right of the frame or over its right edge (IPgColourKey), its labels at
+// least 8 pixels high on every panel size. A degree label of the map that
+// the key's column cuts is cleared whole, and the column goes on the
+// picture's board, which later labels keep off.
+void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_t chars,
+                     std::string_view heading = {});
 
 // A colour key's labels: the levels with the decimals they need (at most
 // three), written in units of a power of ten that the heading states

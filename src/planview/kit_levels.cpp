@@ -183,6 +183,28 @@ void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float
     nimbo::trace("CTFLTMINMAX end");
 }
 
+bool nimbo::default_band_colours(int32_t n, int32_t count, BandColours& c) {
+    if (count < 2) return false;
+    c = BandColours{};
+    n = std::clamp(n, 0, BandColours::kMax);
+    count = std::min(count, FilTab::kMax);
+    std::array<int32_t, BandColours::kMax>* out[3] = {&c.red, &c.green, &c.blue};
+    const std::array<int32_t, FilTab::kMax>* table[3] = {&FILTAB.red, &FILTAB.green, &FILTAB.blue};
+    for (int32_t k = 0; k < n; ++k) {
+        // Where band k falls along the table, 0 to count - 1.
+        double at = n > 1 ? static_cast<double>(k) * (count - 1) / (n - 1) : 0.0;
+        if (n <= count) at = std::round(at);
+        const auto low = static_cast<std::size_t>(std::min<double>(std::floor(at), count - 2));
+        const double t = at - static_cast<double>(low);
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            const double a = (*table[ch])[low], b = (*table[ch])[low + 1];
+            (*out[ch])[static_cast<std::size_t>(k)] =
+                static_cast<int32_t>(std::lround(a + (b - a) * t));
+        }
+    }
+    return true;
+}
+
 void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& c) {
     using namespace nimbo;
     c = BandColours{};

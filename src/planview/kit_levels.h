@@ -41,3 +41,12 @@ void CTFLTMINMAX(std::span<float> grid, int32_t nx, int32_t ny, float low, float
 // Spreads the first m FILTAB colours over n band colours (at most 100); a
 // count m below 2 gives every band FILTAB's first colour.
 void CTOURFILLCOLORINTP(int32_t n, int32_t m, nimbo::BandColours& colours);
+
+namespace nimbo {
+// The default colours of n bands (at most 100): the contour-fill defaults
+// (FILTAB's first `count` colours, cold to warm) taken evenly from the first
+// to the last, every band its own table colour while there are enough, in
+// between two neighbours where there are more bands than colours. False,
+// and nothing set, with fewer than two colours.
+bool default_band_colours(int32_t n, int32_t count, BandColours& colours);
+} // namespace nimbo

@@ -10,6 +10,7 @@
 #include "graphics/records.h"
 #include "maps/keeping.h"
 #include "maps/records.h"
+#include "planview/colour_bar.h"
 
 namespace nimbo {
 
@@ -18,7 +19,10 @@ void begin_plot(char view) {
         CLRSTA.over_fill = false;
         PLOTS();
         WINBLK.window_set = 1;
-        if (view != 'M') PLOTPX(0, 0, 18);
+        if (view != 'M') {
+            PLOTPX(0, 0, 18);
+            CLRBAR();
+        }
         DUMPMP();
     } else {
         ++WINBLK.window_set;

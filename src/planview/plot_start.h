@@ -6,7 +6,7 @@
 namespace nimbo {
 
 // `view` "M" plan view; any other letter a section display, whose first
-// plot writes the panel extent before the background.
+// plot writes the panel extent and the colour bar before the background.
 void begin_plot(char view);
 
 } // namespace nimbo

@@ -1,6 +1,8 @@
 #include "planview/speed_fill.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
@@ -102,12 +104,16 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
                 colours.blue[i] = FILTAB.blue[i];
             }
         } else {
-            if (!has_config()) {
-                set_filtab(0, PNLBLK.grad_line_min);
-                set_filtab(1, PNLBLK.grad_line_max);
-            }
             n = kGradientBands;
-            CTOURFILLCOLORINTP(n, FILTAB.count, colours);
+            // Without a file the bands take the contour-fill defaults; the
+            // line gradient's two ends where there are none.
+            if (has_config() || !default_band_colours(n, kept_count, colours)) {
+                if (!has_config()) {
+                    set_filtab(0, PNLBLK.grad_line_min);
+                    set_filtab(1, PNLBLK.grad_line_max);
+                }
+                CTOURFILLCOLORINTP(n, FILTAB.count, colours);
+            }
             CTFLTMINMAX(speed, nx, ny, kOpenLow, kOpenHigh, kMissing);
         }
         for (int32_t k = 1; k <= n; ++k)
@@ -123,8 +129,12 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
     texts.clear();
     for (int32_t k = 0; k < n; ++k)
         texts.push_back(fmt_f(keys[static_cast<std::size_t>(k)], 9, 2));
-    if (mode == 4)
-        IPgConFill2(speed, nx, ny, std::span<const float>(keys).first(static_cast<std::size_t>(n)));
+    if (mode == 4) {
+        // The lowest band takes every speed under its key as well.
+        std::vector<float> limits(keys.begin(), keys.begin() + n);
+        limits[0] = std::numeric_limits<float>::lowest();
+        IPgConFill2(speed, nx, ny, limits);
+    }
 }
 
 void SpeedFill::band_colour(float) const {
@@ -134,17 +144,12 @@ void SpeedFill::band_colour(float) const {
 
 void SpeedFill::complete() {
     if (!on) return;
-    PNLBLK.frame[2] = std::min(PNLBLK.frame[2], 0.9f);
-    frame_area();
     if (mode == 5) {
-        const float width = PNLBLK.text_width, height = PNLBLK.text_height;
-        WGrTextFont(101, 0, width + 0.005f, height + 0.012f);
         static const std::vector<std::string> kEnds{"Min", "Max"};
-        if (PNLBLK.colour_key) IPgColourKey(kEnds, 66, 0, 3, 1);
-        WGrTextFont(103, 0, width, height);
+        draw_colour_key(kEnds, 66, 3);
+        WGrTextFont(103, 0, PNLBLK.text_width, PNLBLK.text_height);
     } else {
-        WGrTextFont(101, 0, PNLBLK.text_width, PNLBLK.text_height);
-        if (PNLBLK.colour_key) IPgColourKey(texts, 85, 0, 9, 1);
+        draw_colour_key(texts, 85, 9);
         FILTAB.count = kept_count;
     }
     PNLBLK.colour_key = true;

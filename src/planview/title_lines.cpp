@@ -9,7 +9,9 @@
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
+#include "kit/presentation.h"
 #include "kit/runlog.h"
+#include "planview/colour_bar.h"
 #include "planview/default_lines.h"
 #include "planview/ensemble_caption.h"
 #include "planview/label_files.h"
@@ -154,6 +156,9 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
         SCRNTXT(C3("WRX"), row, {}, {}, 0);
     }
     if (MSCBLK.ENSPRBLTY) show_ensemble_caption();
+    // The colour bar and a fill's key stay whole over what the plots drew.
+    CLRBAR();
+    redraw_colour_key();
     // The title lines are the picture's: a next line that draws nothing
     // leaves them, as it leaves the picture.
     keep_rows_with_picture();

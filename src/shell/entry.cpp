@@ -163,7 +163,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     int32_t status = 0;
     PROPERTIESLOAD(status);
     if (status != 0) {
-        reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT";
+        reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT of " +
+                 program_folder().string() +
+                 " - run userfiles to write the default ones there (once per program folder)";
         return false;
     }
     // A short file would leave the data folder and more at values no run
@@ -201,7 +203,8 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     DIRBLK.option = "CMND";
     open_working_files();
     if (!read_initial_request()) {
-        reason = "cannot read the initial request USER\\INITGRID.SPC";
+        reason = "cannot read the initial request USER\\INITGRID.SPC of " +
+                 program_folder().string() + " - run userfiles to write the default one there";
         return false;
     }
     create_history();
@@ -281,24 +284,33 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
             for (const std::string& r : outcome::reasons()) // what its boxes said
-                why += " - " + r;
+                if (!r.starts_with("OPEN ")) why += " - " + r;
             if (const std::string missing = missing_data_file(args[k]); !missing.empty())
                 why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
         }
-        tell_notices();
+        // What opening moved the request to is told after the line, and
+        // only where the line did not name its own hour or level.
+        outcome::clear(true);
     }
     runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
     C555 line(args.back());
     int32_t status = 0;
+    LINE_NAMED_HOUR = LINE_NAMED_LEVEL = false;
     if (!refuse_long_line(args.back(), status)) VELMORAN32(GRDSTK, nx, ny, line, status);
+    if (LINE_NAMED_HOUR) outcome::forget_notices(outcome::About::kHour);
+    if (LINE_NAMED_LEVEL) outcome::forget_notices(outcome::About::kLevel);
     if (const std::string lost = lost_picture_reason(); !lost.empty()) outcome::failure(lost);
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
-    if (failed && args.size() == 1 && !WRKNAM.data_open)
+    // Lines that need no open data file are not sent to open one.
+    const std::string first_word = args.back().substr(0, args.back().find(' '));
+    const bool needs_a_file =
+        C10(first_word).upper() != "DELETE" && C10(first_word).upper() != "OPEN";
+    if (failed && args.size() == 1 && !WRKNAM.data_open && needs_a_file)
         reason += " - name a data file of " + resolve(DIRBLK.data_dir.trimmed()).string() +
                   " before the line: nimboscan FILE \"" + args.back() + "\"";
     tell_notices();

@@ -9,6 +9,7 @@
 #include "kit/surface.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
+#include "planview/colour_bar.h"
 #include "shell/picture_keeping.h"
 #include "shell/products.h"
 #include "shell/records.h"
@@ -65,6 +66,7 @@ void four_panel_layout() {
     select_panel_window();
     SETGRAPHICSPARMS();
     recentre_map();
+    CLRBAR();
     WINSAVELOAD(1);
     select_panel_window();
     check(kPanelSwitch);
@@ -81,6 +83,7 @@ void one_panel_layout() {
     CLRSCRN();
     WRITESTATUSBAR();
     recentre_map();
+    CLRBAR();
     WINSAVELOAD(1);
     clear_inserted_entries(kProductsBase);
     CREATEPRODMENU(kProductsBase);

@@ -14,7 +14,7 @@ namespace nimbo {
 void four_panel_layout();
 // Back to one panel (nothing with one already): the main window rebuilt,
 // the area set up and cleared, the status bar, the map centred again, the
-// DA.BMP kept, the Products menu rebuilt and the toolbar and
+// colour bar, DA.BMP kept, the Products menu rebuilt and the toolbar and
 // menu states of the display mode.
 void one_panel_layout();
 // Panel k (1 to 4) made the current panel and drawing window, its button

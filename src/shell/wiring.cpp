@@ -31,6 +31,7 @@
 #include "maps/mapwindow.h"
 #include "maps/navaids.h"
 #include "planview/animation.h"
+#include "planview/colour_bar.h"
 #include "planview/colour_number.h"
 #include "planview/contour_tracer.h"
 #include "planview/fronts.h"
@@ -108,6 +109,7 @@ PlanRoutes PlanRoutes::standard() {
     r.clrnum = ::CLRNUM;
     r.rewlbl = ::REWLBL;
     r.rsetlbl = ::RSETLBL;
+    r.clrbar = ::CLRBAR;
     r.rstlbl = ::RSTLBL;
     r.scrntxt = ::SCRNTXT;
     r.ctrans = ::CTRANS;

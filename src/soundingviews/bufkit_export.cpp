@@ -104,7 +104,8 @@ bool station_of_hour(ExportPoint& pt, C90& message) {
             show_off_grid(message);
             return false;
         }
-        if (name_station(1, pt.place)) {
+        st.point = !name_station(1, pt.place);
+        if (!st.point) {
             runlog::line("BUFKIT: STATION FOUND FOR GRID-POINT EXTRACTION");
             st.id = pt.place.stid;
             st.number = pt.place.stnum;

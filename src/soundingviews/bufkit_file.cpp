@@ -1,5 +1,6 @@
 #include "soundingviews/bufkit_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,7 +43,9 @@ std::string file_name(std::string_view model, std::string_view location, bool en
     std::string prefix(model.substr(0, 3));
     prefix.resize(3, ' ');
     if (prefix == "GFS") prefix = "GFW";
-    return (ensemble ? "e" : "") + prefix + "_" + std::string(location) + ".buf";
+    std::string place(location);
+    std::replace(place.begin(), place.end(), ' ', '_');
+    return (ensemble ? "e" : "") + prefix + "_" + place + ".buf";
 }
 
 void FileWriter::labelled(std::initializer_list<std::pair<const char*, float>> pairs) {
@@ -66,7 +69,9 @@ void FileWriter::hour(const Station& st, int32_t forecast_hour, std::string_view
     // The identifier right-justified; a leading blank of a named station
     // becomes "K".
     std::string id;
-    if (!st.id.blank()) {
+    if (st.point) {
+        id = kPointId;
+    } else if (!st.id.blank()) {
         C4 right = st.id.right_justified();
         if (right[0] == ' ') right[0] = 'K';
         id = right.left_justified().trimmed();

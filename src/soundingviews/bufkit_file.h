@@ -26,7 +26,9 @@ std::string location_text(const PointRequest& request);
 // blank inside), no "..", not empty.
 bool usable_location(std::string_view location, bool one_blank);
 // "<prefix>_<location>.buf", the prefix the model word's first three
-// characters ("GFS" written "GFW"), with "e" in front for an ensemble.
+// characters ("GFS" written "GFW"), with "e" in front for an ensemble; the
+// blank of a location becomes "_" ("GFW_35.5N_97.5W.buf"): a name with a
+// blank breaks the scripts that pass such files on.
 std::string file_name(std::string_view model, std::string_view location, bool ensemble);
 
 // The station of an hour's block: the identifier (four characters, blank
@@ -36,7 +38,14 @@ struct Station {
     C4 id;
     FixedText<6> number;
     float lat = 0, lon = 0;
+    // A latitude/longitude that is no table station: its identifier is
+    // kPointId, written as it stands.
+    bool point = false;
 };
+
+// The identifier of a latitude/longitude that is no table station (a
+// station's identifier there would read "KN/A", as if a station were named).
+inline constexpr const char* kPointId = "PNT";
 
 class FileWriter {
   public:

@@ -14,16 +14,21 @@ void convect_profile(const SNDPROF& p, int32_t user_level, ViewAnalysis& a) {
                 a.convect, a.status);
 }
 
-void profile_parameters(const SNDPROF& p, ViewAnalysis& a) {
+void parcel_slots(const ConvectResults& r, SndSlots& s) {
     // The parcel goes in as outputs 1 to 32 and 34 (the downdraft CAPE is
     // not passed).
-    a.params.fill(kSndMissing);
+    s.fill(kSndMissing);
     for (int k = kRPlpl; k <= kRCin; ++k)
-        a.params[static_cast<std::size_t>(kPLPL + k - kRPlpl)] =
-            a.convect[static_cast<std::size_t>(k)];
-    a.params[kMPCL] = a.convect[kRMpl];
-    std::vector<float> bounds(kProfileLevels, kSndMissing);
-    SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, a.params, bounds);
+        s[static_cast<std::size_t>(kPLPL + k - kRPlpl)] = r[static_cast<std::size_t>(k)];
+    s[kMPCL] = r[kRMpl];
+}
+
+void profile_parameters(const SNDPROF& p, ViewAnalysis& a, std::vector<float>* bounds) {
+    parcel_slots(a.convect, a.params);
+    thread_local std::vector<float> own;
+    std::vector<float>& b = bounds != nullptr ? *bounds : own;
+    b.assign(kProfileLevels, kSndMissing);
+    SOUNDINGPARMS(31, p.pres, p.temp, p.dwpt, p.drct, p.sped, p.hght, p.n, a.params, b);
 }
 
 ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {

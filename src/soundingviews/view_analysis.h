@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "diagnostics/convective/convect.h"
 #include "sounding/analysis/sounding_parms.h"
@@ -28,9 +29,13 @@ ViewAnalysis analyse_view_profile(const PointSounding& sounding, int32_t user_le
 // The two analyses on a profile of air temperature and analysis dew point,
 // whose copy SNDBLK holds: the convective analysis of the parcel
 // PCLBLK's setting chooses (code 31), then SOUNDINGPARMS with that parcel
-// in slots 9-41.
+// in slots 9-41 (its -8D layer bounds into `bounds` where given).
 void convect_profile(const SNDPROF& profile, int32_t user_level, ViewAnalysis& a);
-void profile_parameters(const SNDPROF& profile, ViewAnalysis& a);
+void profile_parameters(const SNDPROF& profile, ViewAnalysis& a,
+                        std::vector<float>* bounds = nullptr);
+// The parcel slots 9-41 of SOUNDINGPARMS from the convective analysis'
+// outputs (the others missing).
+void parcel_slots(const ConvectResults& r, SndSlots& s);
 
 // Height of pressure `p` hPa: the level's own where a level lies exactly
 // there, else ln p linear in height between the levels around it; -9999

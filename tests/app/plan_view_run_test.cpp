@@ -93,27 +93,70 @@ TEST_F(PlanViewRun, ThePictureOfTheLineIsKeptAsAPng) {
         1);
 }
 
-// Nothing runs along the bottom of a picture that the picture does not
-// explain (once a colour bar and a line left by the pen): a plan view, a
-// colour fill and a cross section, no row of their last eight is inked
-// across more than a tenth of its width.
-TEST_F(PlanViewRun, NoStripAlongTheBottom) {
+// The palette colours 1 to 16 of the settings (lines 23 to 38), as a
+// picture holds them.
+std::vector<QRgb> palette_of(const fs::path& settings) {
+    std::istringstream in(nimbo::testing::read_text(settings));
+    std::vector<QRgb> out;
+    std::string line;
+    for (int k = 1; k <= 38 && std::getline(in, line); ++k) {
+        if (k < 23) continue;
+        std::istringstream rgb(line);
+        int r = 0, g = 0, b = 0;
+        rgb >> r >> g >> b;
+        out.push_back(qRgb(r, g, b) & 0xFFFFFF);
+    }
+    return out;
+}
+
+// The colour bar runs along the bottom of every picture and of every panel,
+// 2 or 4 pixel rows by the panel's height, the 35 colour numbers side by
+// side, and its rows hold nothing else (no label, nothing drawn over it, no
+// line left by the pen): a plan view, a colour fill with barbs, a cross
+// section and a page of four panels with fills.
+TEST_F(PlanViewRun, TheColourBarAlongTheBottomAndNothingElseInItsRows) {
     const fs::path keep = tool("keep-picture");
     if (!fs::exists(keep)) GTEST_SKIP() << "keep-picture is not built";
     folder_.write("MACROS/SECT.CMD", "EMAC\r\nXSCT 40 100 30 90\r\nTHTA\r\n");
+    folder_.write("MACROS/FOUR.CMD", "EMAC\r\n4PNL\r\nWIN1\r\nTEMP 850 CTFC NULL\r\nWIN2\r\n"
+                                     "HGHT\r\nWIN3\r\nRELH 700 CTFC NULL\r\nWIN4\r\nPMSL\r\n");
+    const std::vector<QRgb> palette = palette_of(folder_.path() / "USER" / "NIMBCFG.DAT");
+    ASSERT_EQ(palette.size(), 16u);
+    // Colour number k's colour: 1-16, 17-32 again (dashed), 33-35 the
+    // colours 13-15 (dotted).
+    const auto colour = [&](int k) { return palette[k <= 32 ? (k - 1) % 16 : k - 21]; };
     const fs::path png = folder_.path() / "BOTTOM.PNG";
-    for (const char* line : {"HGHT", "TEMP 850 CTFC NULL", "SECT."}) {
+    for (const char* line : {"HGHT", "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL", "SECT.", "FOUR."}) {
         SCOPED_TRACE(line);
         const auto r =
             nimbo::testing::run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", line});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const QImage picture(QString::fromStdString(png.string()));
         ASSERT_FALSE(picture.isNull());
-        for (int y = picture.height() - 8; y < picture.height(); ++y) {
-            int inked = 0;
-            for (int x = 0; x < picture.width(); ++x)
-                inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-            EXPECT_LT(inked, picture.width() / 10) << "row " << y;
+        const bool four = std::string(line) == "FOUR.";
+        const int w = four ? picture.width() / 2 : picture.width();
+        const int h = four ? picture.height() / 2 : picture.height();
+        const int rows = h <= 600 ? 2 : 4;
+        for (int panel = 0; panel < (four ? 4 : 1); ++panel) {
+            const int x0 = (panel % 2) * w, bottom = (panel / 2 + 1) * h - 1;
+            for (int y = bottom - rows + 1; y <= bottom; ++y) {
+                std::vector<int> lit(36, 0);
+                for (int x = 0; x < w; ++x) {
+                    const double at = x * 35.0 / w;
+                    const int k = static_cast<int>(at) + 1;
+                    if (at - std::floor(at) < 0.05 || at - std::floor(at) > 0.95) continue;
+                    const QRgb p = picture.pixel(x0 + x, y) & 0xFFFFFF;
+                    ASSERT_TRUE(p == colour(k) || p == 0xFFFFFF)
+                        << "panel " << panel << " row " << y << " column " << x << ": " << std::hex
+                        << p;
+                    lit[static_cast<std::size_t>(k)] += p == colour(k);
+                }
+                for (int k = 1; k <= 35; ++k) {
+                    if (colour(k) != 0xFFFFFF) {
+                        EXPECT_GT(lit[static_cast<std::size_t>(k)], 0) << k;
+                    }
+                }
+            }
         }
     }
 }

@@ -1,11 +1,12 @@
-// The README's command blocks, run as a newcomer pastes them: read from
-// README.md when the test runs (the page changes), each line in a shell in
-// a fresh home and a folder where build/release holds the programs built
-// for the tests. The model output a block converts is the shared GFS run,
-// under the name the block gives it; the data file a later line opens is
-// the one the converter wrote. Every line must end with status 0,
-// and the pictures and grids it asks for must be there. Blocks of "make"
-// commands are the ones that run this test, and are left out.
+// The command blocks of the README and of the users' guide, run as a
+// newcomer pastes them: read from the page when the test runs (the pages
+// change), each line in a shell in a fresh home and a folder where
+// build/release holds the programs built for the tests (and on the PATH,
+// as the guide writes them bare). The model output a block converts is the
+// shared GFS run, under the name the block gives it; the data file a later
+// line opens is the one the converter wrote. Every line must end with
+// status 0, and the pictures and grids it asks for must be there. Blocks of
+// "make" commands are the ones that run this test, and are left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,9 +71,10 @@ struct Shell {
 // pastes a line into a terminal; a run still going after ten minutes is
 // ended.
 Shell run_shell(const std::string& script, const std::vector<std::string>& env,
-                const fs::path& scratch) {
+                const fs::path& scratch, const std::string& first_on_path = {}) {
     std::vector<std::string> e = env;
-    if (const char* path = std::getenv("PATH")) e.push_back(std::string("PATH=") + path);
+    const char* path = std::getenv("PATH");
+    e.push_back("PATH=" + (first_on_path.empty() ? "" : first_on_path + ":") + (path ? path : ""));
     std::vector<std::string> argv{"/bin/sh", "-c", script};
     std::vector<char*> a, v;
     for (auto& s : argv)
@@ -126,23 +128,27 @@ class ReadmeTest : public nimbo::testing::NimboTest {
             if (e.is_regular_file()) names.push_back(e.path().filename().string());
         return names;
     }
+    void run_blocks(const std::string& page_name);
     std::vector<std::string> env_;
+    std::string path_; // the programs' folder, first on the PATH
 };
 
-TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
+// Runs every command block of the page `page_name` (under the checkout).
+void ReadmeTest::run_blocks(const std::string& page_name) {
     const std::string built = std::getenv("NIMBO_BIN_DIR") ? std::getenv("NIMBO_BIN_DIR") : "";
     if (built.empty() || !fs::exists(fs::path(built) / "NGRB2VLM32"))
         GTEST_SKIP() << "the programs are not built";
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const fs::path gfs = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
-    const std::string page = read_text(fs::path(NIMBO_TEST_DIR).parent_path() / "README.md");
-    ASSERT_FALSE(page.empty());
+    const std::string page = read_text(fs::path(NIMBO_TEST_DIR).parent_path() / page_name);
+    ASSERT_FALSE(page.empty()) << page_name;
 
     const fs::path home = folder_.path() / "home", work = folder_.path() / "work";
     fs::create_directories(home);
     fs::create_directories(work / "build");
     fs::create_directory_symlink(built, work / "build" / "release");
     env_ = {"HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
+    path_ = built;
     const std::vector<std::string>& env = env_;
     // The names of data files in the page's examples (GFSL2026030100.GRB,
     // RUN.GFSL2026030100) stand for the one the converter wrote.
@@ -157,8 +163,8 @@ TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
             const std::string bare = line.substr(0, line.find('#'));
             if (bare.find_first_not_of(' ') == std::string::npos) continue;
             if (bare.find("make ") != std::string::npos) break; // builds and runs the tests
-            const std::string where = "README.md line " + std::to_string(b.first_line + k) +
-                                      ": " + line;
+            const std::string where =
+                page_name + " line " + std::to_string(b.first_line + k) + ": " + line;
             SCOPED_TRACE(where);
             if (!data_file.empty()) line = std::regex_replace(line, example_name, data_file);
             // The model output the line converts is the shared GFS run.
@@ -168,7 +174,7 @@ TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
             }
             const std::vector<std::string> before = data_files(program_folder(exports));
             const Shell r = run_shell(exports + "cd " + work.string() + " && " + line, env,
-                                      folder_.path());
+                                      folder_.path(), path_);
             ++ran;
             // A converter ends with 1 when a message of the file could not
             // be converted (the shared run has a damaged one), the others
@@ -196,7 +202,15 @@ TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
             }
         }
     }
-    EXPECT_GT(ran, 0) << "no command block in README.md";
+    EXPECT_GT(ran, 0) << "no command block in " << page_name;
+}
+
+TEST_F(ReadmeTest, EveryCommandBlockRunsAsWritten) {
+    run_blocks("README.md");
+}
+
+TEST_F(ReadmeTest, TheUsersGuidesCommandsRunAsWritten) {
+    run_blocks("resources/DOC/NIMBOSCAN Users Guide.md");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/colours.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "setup/user_files.h"
@@ -112,7 +113,8 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
     }
     ASSERT_GT(top, 0);
     int inside = 0;
-    for (int y = 0; y < picture.height(); ++y)
+    // The colour bar's rows along the bottom hold the palette's red too.
+    for (int y = 0; y < picture.height() - nimbo::colour_bar_rows(picture.height()); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             if (!red(x, y)) continue;
             EXPECT_TRUE(y > top && x > left && x < right) << x << "," << y;

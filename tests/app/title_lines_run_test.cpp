@@ -68,7 +68,9 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 
 // The title says the unit of the values (a stored field's as the
 // converters' table gives it), and that of the barbs where a pair is drawn
-// as barbs (grid winds are m/s, not knots).
+// as barbs (grid winds are m/s, not knots): the vertical motion in the unit
+// of its way (a stored omega scaled to hPa/s, taken for "VVEL" as the file
+// holds it, in Pa/s), an advection per second, on sections as well.
 TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
     struct Case {
         const char* line;
@@ -82,10 +84,20 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
         {"PMSL MSL", " SMPA:LVL= MSL:UNIT=HPA "},
         {"HGHT LDIF LAYR 1000 500", " SMPA:LYR=1000/ 500:UNIT=M "},
         {"MAGN WIND 250", " SMPA:LVL= 250:UNIT=M/S "},
+        {"OMEG 500", " SMPA:LVL= 500:UNIT=HPA/S "},
+        {"VVEL 500", " SMPA:LVL= 500:UNIT=PA/S "},
+        {"LIFT", " SMPA:LVL= 500:UNIT=K "},
+        {"ADVT TEMP WIND WIND 850", " SMPA:LVL= 850:UNIT=C/S"},
+        {"ADVT RVRT WIND WIND 500", " SMPA:LVL= 500:UNIT=/S2"},
+        {"XRH.", " SMPA:Lat/Lon 45N/120W=> 35N/ 75W:UNIT=% "},
+        {"TTH.", " SMPA:Lat/Lon 40N/100W=>  0/ 24:UNIT=K "},
     };
+    folder_.write("MACROS/XRH.CMD", "EMAC\r\nXSCT 45 120 35 75\r\nRELH\r\n");
+    folder_.write("MACROS/TTH.CMD", "EMAC\r\nTSCT 40 100\r\nTHTA\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_FALSE(line_from(log_lines({"SAMPLE.PGD", c.line}), c.head).empty());
+        const auto log = log_lines({"SAMPLE.PGD", c.line});
+        EXPECT_FALSE(line_from(log, c.head).empty()) << line_from(log, " SMPA:");
     }
 }
 

@@ -3,11 +3,16 @@
 // a listing asked for is printed; no run prompts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/grid/missing.h"
+#include "pgdwriter/sample.h"
 #include "support/fixtures.h"
+#include "support/grids.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +22,16 @@ namespace {
 
 class UnattendedFailuresTest : public nimbo::testing::ProgramRunTest {
   protected:
+    // DATA\H24.PGD: the sample's hour 24 alone (with the map fields the
+    // opener reads at hour 0).
+    void write_hour24_file() {
+        namespace pw = nimbo::pgdwriter;
+        pw::FileSpec spec = pw::sample_spec();
+        std::erase_if(spec.fields, [](const pw::Field& f) {
+            return f.hour != 24 && f.param != "DMAP" && f.param != "FFFF";
+        });
+        ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "H24.PGD", spec).ok);
+    }
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((folder_.path() / name).parent_path());
         std::ofstream(folder_.path() / name, std::ios::binary | std::ios::trunc) << text;
@@ -110,6 +125,148 @@ TEST_F(UnattendedFailuresTest, ListingsGoToStdoutAndFlagWordsWorkAnywhere) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     ASSERT_EQ(dumped_grids(folder_.path() / "GRIDS.OUT").size(), 1u);
     EXPECT_EQ(dumped_grids(folder_.path() / "GRIDS.OUT")[0].nx, 90);
+}
+
+// The messages of lines that fail, or do their work and say something on
+// the way: each names the word the user typed and what it lacked, exits as
+// the line fared, and says nothing of what the line named itself.
+TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
+    namespace pw = nimbo::pgdwriter;
+    // The sample's hour 24 alone, the sample without heights, and a file on
+    // a grid of its own (a latitude/longitude grid over the west).
+    write_hour24_file();
+    pw::FileSpec heightless = pw::sample_spec();
+    std::erase_if(heightless.fields, [](const pw::Field& f) { return f.param == "HGHT"; });
+    ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "NOHGHT.PGD", heightless).ok);
+    pw::FileSpec west;
+    west.kgds = nimbo::testing::latlon_test_grid();
+    for (int16_t hour : {int16_t{0}, int16_t{12}})
+        west.fields.push_back(pw::formula_field(
+            "HGHT", " 500", hour, [](const pw::Point& p) { return 5500.0f + p.lat; }));
+    ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", west).ok);
+    const fs::path copy = folder_.path() / "DATA" / "SAMPLECOPYOFTODAY.PGD";
+
+    const struct {
+        std::vector<std::string> args; // data files and the line
+        int exit_status;
+        std::vector<std::string> said;          // each on stderr
+        std::vector<std::string> not_said = {}; // none on stderr
+        std::function<void()> before = [] {};
+    } cases[] = {
+        // Lines that did their work, drawing nothing.
+        {{"SAMPLE.PGD", "WSTOS03 TEMP 850"}, 0, {}, {"FAILED", "status"}},
+        {{"SAMPLE.PGD", "CONT TEMP 850"}, 0, {}, {"FAILED", "status"}},
+        {{"SAMPLE.PGD", "DELETE SAMPLECOPYOFTODAY.PGD"},
+         0,
+         {"DELETE: SAMPLECOPYOFTODAY.PGD DELETED FROM"},
+         {},
+         [&] { fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", copy); }},
+        {{"DELETE SAMPLECOPYOFTODAY.PGD"},
+         0,
+         {"SAMPLECOPYOFTODAY.PGD DELETED"},
+         {},
+         [&] { fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", copy); }},
+        // Deletions refused, with the name whole.
+        {{"SAMPLE.PGD", "DELETE NOTHEREATALL.PGD"},
+         1,
+         {"DELETE NOTHEREATALL.PGD: ERROR OPENING FORECAST FILE - THERE IS NO NOTHEREATALL.PGD "
+          "IN "}},
+        {{"SAMPLE.PGD", "DELETE SAMPLE.PGD"}, 1, {"DELETE SAMPLE.PGD: FILE ALREADY OPENED"}},
+        {{"DELETE NOTHEREATALL.PGD"},
+         1,
+         {"THERE IS NO NOTHEREATALL.PGD IN "},
+         {"name a data file"}},
+        {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"NAMES NO FILE OF "}},
+        // The word that failed and what it lacked.
+        {{"SAMPLE.PGD", "SADC"},
+         1,
+         {"SADC NEEDS 1 GRID(S) ON THE STACK; IT HAS 0 - THE FIELD IT WORKS ON STANDS TO ITS "
+          "RIGHT"},
+         {"status 11"}},
+        {{"SAMPLE.PGD", "RVRT 500"},
+         1,
+         {"RVRT NEEDS 2 GRID(S) ON THE STACK; IT HAS 0", "\"RVRT WIND 500\""}},
+        {{"SAMPLE.PGD", "PSYM 600"},
+         1,
+         {"PSYM COULD NOT BE FORMED AT LEVEL 600 HOUR 12: TEMP NOT FOUND AT LEVEL 600 HOUR 12"}},
+        {{"NOHGHT.PGD", "DUMP UCMP GEOS 500"},
+         1,
+         {"GEOS COULD NOT BE FORMED AT LEVEL 500 HOUR 12: HGHT NOT FOUND AT LEVEL 500 HOUR 12"},
+         {"PSYM"}},
+        {{"SAMPLE.PGD", "XREL"}, 1, {"XREL IS A WORD OF CROSS SECTIONS"}, {"NOT A FIELD"}},
+        {{"SAMPLE.PGD", "NOSUCH."},
+         1,
+         {"NOSUCH. RUNS THE MACRO MACROS\\NOSUCH.CMD, WHICH IS NOT THERE"},
+         {"status 10"}},
+        {{"SAMPLE.PGD", "BADLINE."},
+         1,
+         {"THE MACRO LINE \"RVRT 500\" FAILED: RVRT NEEDS 2 GRID(S)"},
+         {},
+         [&] { write("MACROS/BADLINE.CMD", "EMAC\r\nHGHT 500\r\nRVRT 500\r\n"); }},
+        // Numbers refused with their reason.
+        {{"SAMPLE.PGD", "DUMP SMLC 1E30 HGHT"},
+         1,
+         {"SMLC 1E30 REFUSED - A POWER OF TEN BEYOND 20 IS NOT TAKEN"}},
+        {{"SAMPLE.PGD", "DUMP SADC 1E-30 HGHT"}, 1, {"SADC 1E-30 REFUSED"}},
+        {{"SAMPLE.PGD", "DUMP GTLT 1.2.3 9 HGHT"},
+         1,
+         {"GTLT 1.2.3 REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SDVC 0 HGHT"}, 0, {"SDVC DIVIDES BY ZERO - THE GRID IS MISSING"}},
+        {{"SAMPLE.PGD", "DUMP GWFS 1E30 HGHT"},
+         1,
+         {"GWFS 1E30 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP TEMP SFHR 1E30"},
+         1,
+         {"SFHR TAKES AN HOUR AFTER IT, AS IN \"TEMP SFHR 24\""},
+         {"NOT A FIELD"}},
+        // The hours of the file: the hour it lacks is said only where the
+        // line does not name its own, and beside what was not found.
+        {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED"}},
+        {{"H24.PGD", "DUMP HGHT 500 F024"}, 0, {}, {"HOUR 12"}},
+        {{"H24.PGD", "DUMP HGHT 500 F012"},
+         1,
+         {"HGHT NOT FOUND AT LEVEL 500 HOUR 12 - THE DATA FILE HOLDS ONLY HOUR 24"},
+         {"HAS NO HOUR 12"}},
+        // A map area kept from another grid is said once, with the way back.
+        {{"WEST.PGD", "DUMP HGHT 500"},
+         0,
+         {"THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID (50N 115W) - \"AREA 0 0 0\""},
+         {},
+         [&] {
+             ASSERT_EQ(run({"SAMPLE.PGD", "AREA 50 115 5"}).exit_status, 0);
+         }},
+        {{"WEST.PGD", "DUMP HGHT 500"}, 0, {}, {"THE MAP KEEPS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        c.before();
+        const nimbo::testing::ProgramOutcome r = run(c.args);
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+        for (const std::string& t : c.said)
+            EXPECT_NE(r.err.find(t), std::string::npos) << t << "\n" << r.err;
+        for (const std::string& t : c.not_said)
+            EXPECT_EQ(r.err.find(t), std::string::npos) << t << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(copy)); // deleted, by its whole name
+}
+
+// What the lines of the table above leave in GRIDS.OUT: a division by zero
+// and an overflow give missing values, and the header's hour range is the
+// file's.
+TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
+    for (const char* line : {"DUMP SDVC 0 HGHT", "DUMP SMLC 1E20 SMLC 1E20 HGHT"}) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(run({"SAMPLE.PGD", line}).exit_status, 0);
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_EQ(dump.find('*'), std::string::npos);
+        const std::vector<double> v = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(v.size(), 90u * 60u);
+        EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x > 1.0e25; }));
+    }
+    write_hour24_file();
+    ASSERT_EQ(run({"H24.PGD", "DUMP HGHT 500"}).exit_status, 0);
+    const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+    EXPECT_NE(dump.find(":FHR= 24 :FHRS= 24/ 24::"), std::string::npos) << dump.substr(0, 200);
 }
 
 } // namespace

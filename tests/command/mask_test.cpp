@@ -110,7 +110,7 @@ TEST_F(MaskGridTest, RangeWordsSetTheThresholds) {
         {{"GRTN", "0"}, 0.0f, 9.0e31f},         {{"GRTN", "5"}, 5.00001f, 9.0e31f},
         {{"LSTN", "0"}, -9.0e31f, 0.0f},        {{"LSTN", "5"}, -9.0e31f, 4.99999f},
         {{"GTNE", "2"}, 2.0f, 9.0e31f},         {{"LTNE", "-2"}, -9.0e31f, -2.0f},
-        {{"GTLT", "70", "100"}, 70.0f, 100.0f}, {{"GTNE", "1.2.3"}, -9999.0f, 9.0e31f},
+        {{"GTLT", "70", "100"}, 70.0f, 100.0f},
     };
     GrdStk stack;
     stack.allocate(3, 3);
@@ -128,6 +128,13 @@ TEST_F(MaskGridTest, RangeWordsSetTheThresholds) {
     }
     EXPECT_EQ(PNLBLK.contour_low, -9.0e31f);
     EXPECT_EQ(PNLBLK.contour_high, 9.0e31f);
+    // A limit that is no number is refused, the thresholds left as they were.
+    MSKBLK.lower = -9.0e31f;
+    std::vector<C10> bad{C10("GTNE"), C10("1.2.3")};
+    OperandCall refused{stack, bad, 2};
+    refused.mask = true;
+    EXPECT_EQ(numeric_argument(refused), Operand::kFailed);
+    EXPECT_EQ(MSKBLK.lower, -9.0e31f);
 
     // "GRTN 0" keeps 0, "GRTN 5" does not keep 5.
     MaskGrid mask;

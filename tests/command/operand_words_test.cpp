@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -13,7 +14,9 @@
 #include "command/label_words.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
@@ -147,8 +150,10 @@ TEST_F(OperandRunTest, LayerWordsAndConstants) {
     }
     EXPECT_EQ(SPCBLK.LVL, " 500");
 
-    const std::vector<float> zero = grid_of("SDVC 0 HGHT");
-    EXPECT_EQ(zero[10], 0.0f); // a zero divisor multiplies
+    const std::vector<float> by_zero = grid_of("SDVC 0 HGHT");
+    ASSERT_FALSE(by_zero.empty());
+    EXPECT_TRUE(std::all_of(by_zero.begin(), by_zero.end(),
+                            [](float v) { return is_missing(v); })); // no value
     const std::vector<float> half = grid_of("SDVC 2 HGHT");
     EXPECT_FLOAT_EQ(half[10], z500[10] / 2);
     const std::vector<float> less = grid_of("SSBC 1E2 HGHT");
@@ -158,10 +163,11 @@ TEST_F(OperandRunTest, LayerWordsAndConstants) {
     const std::vector<float> more = grid_of("SADC HGHT");
     EXPECT_FLOAT_EQ(more[10], z500[10] + 5);
     EXPECT_TRUE(runlog::captured_contains("S/VADC - INPUT CONSTANT TO ADD ->"));
+    // An answer that is no number is refused, never taken as some value.
     script_followup_answer("");
-    const std::vector<float> missing = grid_of("SADC HGHT");
-    EXPECT_FLOAT_EQ(missing[10], z500[10] - 9999);
-    EXPECT_TRUE(runlog::captured_contains("NUMBER NOT READ:  - -9999 USED"));
+    outcome::clear();
+    EXPECT_EQ(run("SADC HGHT"), kGroupDrewNothing);
+    EXPECT_EQ(outcome::reasons(), std::vector<std::string>{"SADC REFUSED - NO NUMBER WAS GIVEN"});
     EXPECT_EQ(run("SADC"), kGroupDrewNothing); // nothing to add to
     EXPECT_EQ(run("VADC 1 HGHT"), kGroupDrewNothing);
     EXPECT_EQ(run("GWFS 5X HGHT"), kGroupDrewNothing);
@@ -189,10 +195,12 @@ TEST_F(OperandRunTest, FlagWordsReachTheDrawing) {
 
 TEST_F(OperandRunTest, StoredGridsComeBack) {
     const std::vector<float> t = grid_of("TEMP");
-    ASSERT_EQ(run("WSTOS07 TEMP"), kGroupDrewNothing); // stored: nothing left to draw
+    // Storing was the group's work: nothing is left to draw, and that is
+    // no failure.
+    ASSERT_EQ(run("WSTOS07 TEMP"), 0);
     EXPECT_EQ(grid_of("RSTOS07"), t);
     EXPECT_EQ(run("RSTOS08"), kGroupDrewNothing); // no such file
-    ASSERT_EQ(run("WSTOV03 WIND"), kGroupDrewNothing);
+    ASSERT_EQ(run("WSTOV03 WIND"), 0);
     ASSERT_EQ(run("RSTOV03"), 0);
     EXPECT_EQ(EXCBLK.previous_count, 2);
 }

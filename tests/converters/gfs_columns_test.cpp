@@ -1,10 +1,13 @@
-// The convective grids of a converted global run against the first
-// reference library's values on its columns (grib2/pygrib/gfs_cape_metpy.csv:
-// surface-based and most-unstable CAPE and CIN, and the most-unstable
-// parcel's start, every 3rd longitude and 2nd latitude from 40S to 50N).
-// The program shows the 2.5-degree grid whole: every reference column is
-// compared.
+// The convective grids of a converted global run against two reference
+// libraries' values on its columns: the second's surface-based,
+// mixed-layer and most-unstable CAPE and CIN on every column
+// (grib2/pygrib/gfs_cape_sharppy.csv, the CIN convention the program's
+// sounding library shares), and the first's most-unstable CAPE beside its
+// surface-based one (grib2/pygrib/gfs_cape_metpy.csv, every 3rd longitude
+// and 2nd latitude from 40S to 50N). The program shows the 2.5-degree grid
+// whole: every reference column is compared.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -28,21 +31,30 @@ struct Column {
     double sfc, sb_cape, sb_cin, mu_cape, mu_cin, mu_start;
 };
 
-std::vector<Column> reference_columns() {
-    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib/gfs_cape_metpy.csv");
-    std::vector<Column> out;
+// The rows of a reference file of the run (its header line left out), each
+// read by `read` from the line's fields.
+template <class Row, class Read>
+std::vector<Row> reference_rows(const std::string& name, Read read) {
+    std::ifstream in(nimbo::testing::shared_data("grib2") / "pygrib" / name);
+    std::vector<Row> out;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::replace(line.begin(), line.end(), ',', ' ');
         std::istringstream s(line);
-        Column c{};
+        Row r{};
+        read(s, r);
+        if (s) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Column> reference_columns() {
+    return reference_rows<Column>("gfs_cape_metpy.csv", [](std::istream& s, Column& c) {
         double i, j, t, td, levels;
         s >> c.lat >> c.lon >> i >> j >> c.sfc >> t >> td >> levels >> c.sb_cape >> c.sb_cin >>
             c.mu_cape >> c.mu_cin >> c.mu_start;
-        if (s) out.push_back(c);
-    }
-    return out;
+    });
 }
 
 double median(std::vector<double> v) {
@@ -95,72 +107,94 @@ class GfsColumns : public GribConverter {
     std::string file_;
 };
 
-TEST_F(GfsColumns, GridCinAndMostUnstableParcelMeetTheReference) {
-    convert_run(false);
-    const std::vector<std::string> words = {"CNEG SBSI", "CPOS SBSI", "CNEG MUSI", "CPOS MUSI",
-                                            "PLPL MUSI", "ALAT SFC",  "ALON SFC"};
+// The second library's values on every column of the run: i from 0E
+// eastward, j from 90S northward, as the program's whole grid lies.
+struct SharppyColumn {
+    int i, j;
+    double lat, lon;
+    std::array<double, 3> cape, cin; // surface, mixed layer, most unstable
+    double mu_start;
+};
+
+std::vector<SharppyColumn> sharppy_columns() {
+    return reference_rows<SharppyColumn>(
+        "gfs_cape_sharppy.csv", [](std::istream& s, SharppyColumn& c) {
+            s >> c.i >> c.j >> c.lat >> c.lon >> c.cape[0] >> c.cin[0] >> c.cape[1] >> c.cin[1] >>
+                c.cape[2] >> c.cin[2] >> c.mu_start;
+        });
+}
+
+// CAPE and CIN of the three parcels on all 10,512 columns of the run with
+// its layer above the ground (the second library's columns are the
+// program's own): within 2 % or 10 J/kg of the second library in 98 % of
+// the columns (CAPE) and 95 % (CIN), and no CAPE above 10 J/kg where it has
+// none. The columns outside are listed. The grids' markers of no free
+// convection (CPOS -1, CNEG 1) read as no energy.
+TEST_F(GfsColumns, CapeAndCinOfThreeParcelsMeetTheSecondLibraryOnEveryColumn) {
+    convert_run(true);
+    const std::vector<std::string> words = {"CPOS SBSI", "CNEG SBSI", "CPOS MLSI", "CNEG MLSI",
+                                            "CPOS MUSI", "CNEG MUSI", "PLPL MUSI"};
     const auto grids = dump(words);
     ASSERT_EQ(grids.size(), words.size());
-    const auto& lat = grids[5].values;
-    const auto& lon = grids[6].values; // positive west
-    // The grid's values at each reference column it holds.
-    struct Pair {
-        Column ref;
-        double cneg_sb, cpos_sb, cneg_mu, cpos_mu, start_mu;
+    const std::vector<SharppyColumn> ref = sharppy_columns();
+    ASSERT_EQ(ref.size(), 10512u);
+    const auto near = [](double v, double r) {
+        return std::fabs(v - r) <= std::max(10.0, 0.02 * std::fabs(r));
     };
-    std::vector<Pair> pairs;
-    for (const Column& c : reference_columns())
-        for (std::size_t k = 0; k < lat.size(); ++k)
-            if (std::fabs(lat[k] - c.lat) < 0.01 && lon_gap(-lon[k], c.lon) < 0.01)
-                pairs.push_back({c, grids[0].values[k], grids[1].values[k], grids[2].values[k],
-                                 grids[3].values[k], grids[4].values[k]});
-    ASSERT_GT(pairs.size(), 400u);
-
-    // CIN: the negative area below the lowest level of free convection, as
-    // the reference forms it; never the negative layers above (which made
-    // CINs below -1000 J/kg of columns the reference gives none).
-    int compared = 0, off = 0;
-    for (const Pair& p : pairs)
-        for (const auto& [ref_cape, ref_cin, cape, cin] :
-             {std::array{p.ref.sb_cape, p.ref.sb_cin, p.cpos_sb, p.cneg_sb},
-              std::array{p.ref.mu_cape, p.ref.mu_cin, p.cpos_mu, p.cneg_mu}}) {
-            if (!(ref_cape > 0 && cape > 0)) continue;
-            ++compared;
-            EXPECT_GT(cin, -600) << p.ref.lat << " " << p.ref.lon;
-            EXPECT_LE(cin, 0) << p.ref.lat << " " << p.ref.lon;
-            off += std::fabs(cin - ref_cin) > 25 + 0.15 * std::fabs(ref_cin) ? 1 : 0;
+    const char* parcels[] = {"surface", "mixed layer", "most unstable"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& cape = grids[2 * k].values;
+        const auto& cin = grids[2 * k + 1].values;
+        int cape_off = 0, cin_off = 0, false_cape = 0, start_off = 0;
+        for (const SharppyColumn& c : ref) {
+            const auto q = static_cast<std::size_t>((c.j - 1) * grids[0].nx + c.i - 1);
+            ASSERT_LT(q, cape.size());
+            const double e = cape[q] == -1.0 ? 0.0 : cape[q];
+            const double n = cin[q] == 1.0 ? 0.0 : cin[q];
+            const bool cape_near = near(e, c.cape[k]), cin_near = near(n, c.cin[k]);
+            cape_off += cape_near ? 0 : 1;
+            cin_off += cin_near ? 0 : 1;
+            false_cape += c.cape[k] == 0.0 && e > 10.0 ? 1 : 0;
+            if (k == 2 && c.cape[k] >= 100.0 && std::fabs(grids[6].values[q] - c.mu_start) > 1.0)
+                ++start_off;
+            if (!cape_near || !cin_near)
+                std::cout << parcels[k] << " (" << c.i << "," << c.j << ") " << c.lat << " "
+                          << c.lon << ": CAPE " << e << " CIN " << n << " where the reference has "
+                          << c.cape[k] << " and " << c.cin[k] << "\n";
         }
-    // The few columns off (about 2 %) are marginal ones: the parcel is
-    // buoyant by a tenth of a degree just above its condensation level in
-    // virtual temperature, which our lift compares, and not in temperature,
-    // which the reference compares (or the reverse), so the two LFCs fall on
-    // either side of a capping layer.
-    EXPECT_GT(compared, 1000);
-    EXPECT_LE(off, compared / 40) << off << " of " << compared << " CINs off the reference";
-
-    // The most unstable parcel: the highest equivalent potential
-    // temperature of the lowest 300 hPa, where the reference starts it.
-    // Starts may differ where two levels' values tie within the data's
-    // precision (at 5S 67.5W the surface and 975 hPa differ by 0.01 K).
-    std::vector<double> mu_ratio, sb_ratio;
-    int starts = 0, other_starts = 0;
-    for (const Pair& p : pairs) {
-        if (p.ref.mu_cape < 100) continue;
-        ++starts;
-        if (std::fabs(p.start_mu - p.ref.mu_start) > 1.0) {
-            ++other_starts;
-            std::cout << "most unstable start " << p.start_mu << " hPa where the reference has "
-                      << p.ref.mu_start << " (" << p.ref.lat << " " << p.ref.lon << ")\n";
-        }
-        // Where it is not the surface parcel and both have CAPE, its CAPE
-        // stands to the reference's as the surface parcel's does: the
-        // start adds nothing of its own to the lift's.
-        if (std::fabs(p.ref.mu_start - p.ref.sfc) > 1 && p.ref.sb_cape > 100) {
-            mu_ratio.push_back(p.cpos_mu / p.ref.mu_cape);
-            sb_ratio.push_back(p.cpos_sb / p.ref.sb_cape);
-        }
+        const int all = static_cast<int>(ref.size());
+        EXPECT_LE(cape_off, all / 50) << parcels[k] << ": " << cape_off << " CAPEs off";
+        EXPECT_LE(cin_off, all / 20) << parcels[k] << ": " << cin_off << " CINs off";
+        EXPECT_EQ(false_cape, 0) << parcels[k];
+        // The most unstable parcel starts where the reference starts it,
+        // but where the warmest wet-bulb potential temperatures of two
+        // points tie to a few thousandths of a degree.
+        EXPECT_LE(start_off, all / 500) << start_off << " most unstable starts differ";
     }
-    EXPECT_LE(other_starts, starts / 100) << other_starts << " of " << starts << " starts differ";
+}
+
+// The first library's most unstable parcel: where it is not the surface
+// parcel and both have CAPE, its CAPE stands to the reference's as the
+// surface parcel's does (the first library takes no virtual temperature):
+// the start adds nothing of its own to the lift's.
+TEST_F(GfsColumns, MostUnstableCapeStandsToTheFirstLibrarysAsTheSurfaceParcels) {
+    convert_run(false);
+    const std::vector<std::string> words = {"CPOS SBSI", "CPOS MUSI", "ALAT SFC", "ALON SFC"};
+    const auto grids = dump(words);
+    ASSERT_EQ(grids.size(), words.size());
+    const auto& lat = grids[2].values;
+    const auto& lon = grids[3].values; // positive west
+    std::vector<double> mu_ratio, sb_ratio;
+    int pairs = 0;
+    for (const Column& c : reference_columns())
+        for (std::size_t k = 0; k < lat.size(); ++k) {
+            if (!(std::fabs(lat[k] - c.lat) < 0.01 && lon_gap(-lon[k], c.lon) < 0.01)) continue;
+            ++pairs;
+            if (c.mu_cape < 100 || std::fabs(c.mu_start - c.sfc) <= 1 || c.sb_cape <= 100) continue;
+            mu_ratio.push_back(grids[1].values[k] / c.mu_cape);
+            sb_ratio.push_back(grids[0].values[k] / c.sb_cape);
+        }
+    ASSERT_GT(pairs, 400);
     ASSERT_GE(mu_ratio.size(), 10u);
     EXPECT_NEAR(median(mu_ratio) / median(sb_ratio), 1.0, 0.05)
         << median(mu_ratio) << " against " << median(sb_ratio);

@@ -141,6 +141,11 @@ TEST(GribBytes, EveryFieldOfAMessageBecomesAMessage) {
     ASSERT_EQ(split.fields.size(), 2u);
     EXPECT_EQ(split.fields[0], first);
     EXPECT_EQ(split.fields[1], second);
+    // A message of one field is decoded as it stands: it is its own split.
+    EXPECT_FALSE(one_field(both));
+    EXPECT_TRUE(one_field(first));
+    ASSERT_EQ(split_fields(first).fields.size(), 1u);
+    EXPECT_EQ(split_fields(first).fields[0], first);
 
     const struct {
         const char* what;
@@ -159,6 +164,7 @@ TEST(GribBytes, EveryFieldOfAMessageBecomesAMessage) {
         Bytes m = first;
         b.damage(m);
         const MessageFields s = split_fields(m);
+        EXPECT_FALSE(one_field(m));
         EXPECT_TRUE(s.fields.empty());
         EXPECT_NE(s.error.find(b.error), std::string::npos) << s.error;
     }
@@ -174,6 +180,7 @@ TEST(GribBytes, EveryFieldOfAMessageBecomesAMessage) {
     codes_handle_delete(h);
     const MessageFields one = split_fields(grib1);
     ASSERT_EQ(one.fields.size(), 1u);
+    EXPECT_TRUE(one_field(grib1));
     EXPECT_EQ(declared_size_error(one.fields[0]), "");
 }
 

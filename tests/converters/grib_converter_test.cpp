@@ -83,6 +83,121 @@ TEST_F(GribConverter, GridsMatchTheNavigationOfTheDescription) {
     }
 }
 
+// The navigation is judged at the corners, along the edges, at the centre
+// and on a lattice of the inside: a few hundred points of any grid, where
+// a position that strays anywhere on an edge or at the centre is found.
+TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
+    for (const auto& [nx, ny] : {std::pair{2, 2}, {3, 7}, {93, 65}, {800, 600}, {2145, 1377}}) {
+        SCOPED_TRACE(::testing::Message() << nx << " x " << ny);
+        const std::vector<LatticePoint> points = navigation_lattice(nx, ny);
+        EXPECT_LE(points.size(), 700u);
+        EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
+        EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end());
+        for (const LatticePoint p : points)
+            ASSERT_TRUE(p.i >= 1 && p.i <= nx && p.j >= 1 && p.j <= ny) << p.i << " " << p.j;
+        const auto has = [&](int32_t i, int32_t j) {
+            return std::binary_search(points.begin(), points.end(), LatticePoint{i, j});
+        };
+        for (const LatticePoint c :
+             {LatticePoint{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {(nx + 1) / 2, (ny + 1) / 2}})
+            EXPECT_TRUE(has(c.i, c.j)) << c.i << " " << c.j;
+        const auto on_edge = [&](bool rows, int32_t at) {
+            return std::count_if(points.begin(), points.end(), [&](const LatticePoint& p) {
+                return rows ? p.j == at : p.i == at;
+            });
+        };
+        for (const bool rows : {true, false})
+            for (const int32_t at : {1, rows ? ny : nx})
+                EXPECT_GE(on_edge(rows, at), std::min(65, rows ? nx : ny));
+    }
+
+    const std::vector<unsigned char> bytes = make_latlon_message(
+        {.ni = 160,
+         .nj = 90,
+         .lat1 = 60,
+         .lon1 = 200,
+         .step = 0.5,
+         .value = [](double lat, double lon) { return 250 + lat * 0.5 + lon * 0.01; }});
+    codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
+    ASSERT_NE(h, nullptr);
+    const GribGrid g = describe_grid(h);
+    codes_handle_delete(h);
+    ASSERT_TRUE(g.error.empty()) << g.error;
+    EXPECT_TRUE(navigation_places(g));
+    // A whole edge, or the centre point alone, 0.02 degree from its place.
+    const auto strayed = [&](auto moves) {
+        GribGrid s = g;
+        for (int32_t j = 1; j <= g.ny; ++j)
+            for (int32_t i = 1; i <= g.nx; ++i)
+                if (moves(i, j)) s.lat[static_cast<std::size_t>(j - 1) * g.nx + (i - 1)] += 0.02f;
+        return !navigation_places(s);
+    };
+    EXPECT_TRUE(strayed([&](int32_t, int32_t j) { return j == g.ny; })) << "top row";
+    EXPECT_TRUE(strayed([&](int32_t i, int32_t) { return i == g.nx; })) << "east column";
+    EXPECT_TRUE(strayed([&](int32_t i, int32_t j) {
+        return i == (g.nx + 1) / 2 && j == (g.ny + 1) / 2;
+    })) << "centre";
+}
+
+// The decoding hands a field over packed where the packing of version 2
+// keeps it; a run whose data file turns out to be of version 3 (a field it
+// cannot pack comes later in the file, or in another file) has those
+// fields decoded again for their values. Its data file is the one it gets
+// where every value comes as it is from the start: here the file opens
+// with a field the table leaves out, whose undefined points are enough.
+TEST_F(GribConverter, PackedFieldsOfAVersion3RunAreDecodedAgain) {
+    const auto message = [](long category, long number, long decimals,
+                            double (*f)(double, double)) {
+        return make_latlon_message({.ni = 48,
+                                    .nj = 25,
+                                    .lat1 = 60,
+                                    .lon1 = 200,
+                                    .step = 1.25,
+                                    .category = category,
+                                    .number = number,
+                                    .decimal_scale = decimals,
+                                    .value = f});
+    };
+    // Temperature packs; heights to a hundredth of a metre, steep, do not;
+    // the left-out parameter (0.3.9) has undefined points.
+    const auto temperature = message(
+        0, 0, 1, [](double lat, double lon) { return 250 + 0.4 * lat + 3 * std::sin(0.2 * lon); });
+    const auto heights = message(3, 5, 2, [](double lat, double lon) {
+        return 5500 + 900 * std::sin(0.9 * lon) * std::cos(0.6 * lat);
+    });
+    const auto left_out =
+        message(3, 9, 1, [](double lat, double) { return lat > 50 ? kUndefined : 12.5; });
+    ASSERT_FALSE(temperature.empty() || heights.empty() || left_out.empty());
+    const auto file = [&](const char* name, std::initializer_list<const Bytes*> parts) {
+        Bytes all;
+        for (const Bytes* p : parts)
+            all.insert(all.end(), p->begin(), p->end());
+        write_bytes(folder_.path() / name, all);
+        return folder_.path() / name;
+    };
+    const auto run = [&](const char* dir, std::vector<fs::path> inputs) {
+        ConvertOptions o;
+        o.inputs = std::move(inputs);
+        o.output_dir = folder_.path() / dir;
+        o.table = resolve("DATA\\GRIBPARM.DAT");
+        o.grid_table = resolve("GRIB\\GRID.DAT");
+        const ConvertResult r = convert_grib(o, nullptr);
+        EXPECT_EQ(r.exit_code, 0) << dir << ": " << r.reason;
+        EXPECT_EQ(r.versions, std::vector<int>{3}) << dir;
+        std::map<std::string, Bytes> written;
+        for (const auto& e : fs::recursive_directory_iterator(o.output_dir))
+            if (e.is_regular_file())
+                written[fs::relative(e.path(), o.output_dir).string()] = read_bytes(e.path());
+        return written;
+    };
+    const auto as_is = run("as-is", {file("as-is.grib2", {&left_out, &temperature, &heights})});
+    ASSERT_EQ(as_is.size(), 3u) << "the run's inventory and its fields";
+    EXPECT_EQ(run("in-one-file", {file("one.grib2", {&temperature, &heights})}), as_is);
+    EXPECT_EQ(run("in-two-files",
+                  {file("t.grib2", {&temperature}), file("z.grib2", {&left_out, &heights})}),
+              as_is);
+}
+
 TEST_F(GribConverter, TruncatedFileIsNamedAndLeavesNoDataFile) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> whole =

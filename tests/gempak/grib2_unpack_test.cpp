@@ -283,9 +283,11 @@ TEST_F(Grib2Unpack, TraceHoldsTheLastFieldOnlyAndLogShowsTheBanner) {
     const auto u = unpack_record(msg, 3, 1);
     nimbo::TRCFLG = false;
     ASSERT_EQ(u.status, 0);
+    // The longer trace of the field before leaves nothing behind.
     const std::string t = trace_text();
     EXPECT_EQ(t.find("not yet implemented"), std::string::npos);
     EXPECT_EQ(t.rfind("gb2_ugem start 1: ", 0), 0u);
+    EXPECT_TRUE(t.ends_with("\ngb2_ugem: continue on-2...\n")) << t;
     for (const char* line : {"gb2_ugem: calling unpack routines...", "gb2_ugem: call g2_unpack1 ",
                              "gb2_ugem: g2_unpack3 WORKED!!!", "g2_unpack7 start: idrsnum =  0",
                              "g2_unpack7 end: ierr,ndpts =  0,3", "gb2_ugem: continue on-2..."})

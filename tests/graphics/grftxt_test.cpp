@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/grftxt.h"
 #include "graphics_fixture.h"
+#include "kit/presentation.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
@@ -183,6 +185,19 @@ TEST_F(TextRowTest, ALineWiderThanThePanelIsNarrowedToFit) {
     EXPECT_GT(w, PNLBLK.width * 9 / 10);
     EXPECT_GT(fitting * 200, PNLBLK.width) << "the line does not fit at the rows' width";
     EXPECT_LE(h, PNLBLK.row_height) << "only the width narrows";
+
+    // Beside a fill's key the line keeps left of the key's column.
+    IPgNewPlot(8, 2, 10, nimbo::kPgFill);
+    IPgArea(0, 0, 0.95f, 1);
+    const std::vector<std::string> labels{"1", "2"};
+    IPgColourKey(labels, 85, 0, 9, 1);
+    const nimbo::ColourKeyColumn key = nimbo::colour_key_column();
+    ASSERT_TRUE(key.drawn);
+    GRFTXT(1, 1, 2, longer, static_cast<int32_t>(longer.size()));
+    nimbo::text_extent_pixels(longer, w, h);
+    EXPECT_LE(w, key.left);
+    EXPECT_GT(w, key.left * 9 / 10);
+    nimbo::forget_colour_key();
 }
 
 // Rows written one under another keep each other whole, whatever font a

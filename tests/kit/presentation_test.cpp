@@ -81,6 +81,30 @@ TEST_F(Presentation, BandsFromTheirLevelsUpMissingCellsAndHatches) {
     EXPECT_EQ(window_pixel(kMainWindow, 380, 150), kWhite);
 }
 
+// Bands end at the lines given for their levels, where the values would
+// put the edge elsewhere: the plane's level 5 given a line down column 6.5.
+TEST_F(Presentation, BandsEndAtTheLinesOfTheirLevels) {
+    IPgStyle(1, kPgSolid, 0, 0, kRed);
+    IPgStyle(2, kPgSolid, 0, 0, kBlue);
+    IPgNewPlot(8, 2, 11, kPgFill);
+    const std::vector<float> levels{-1e30f, 5};
+    // Column 6.5 in fractions of the area: 0.075 + 6.5 x 0.075.
+    PgLine line;
+    line.x = {0.5625f, 0.5625f};
+    line.y = {0.1f, 0.6f};
+    pg_band_edges({{}, {line}});
+    IPgConFill2(grid, 11, 6, levels);
+    for (double j : {0.5, 2.5, 4.5}) {
+        EXPECT_EQ(at(4.5, j), kRed) << j;
+        EXPECT_EQ(at(6.2, j), kRed) << j; // above 5, left of the line
+        EXPECT_EQ(at(6.8, j), kBlue) << j;
+        EXPECT_EQ(at(9, j), kBlue) << j;
+    }
+    // Taken by that fill: the next one ends where the values cross 5.
+    IPgConFill2(grid, 11, 6, levels);
+    EXPECT_EQ(at(6.2, 2.5), kBlue);
+}
+
 TEST_F(Presentation, GradientAndKey) {
     IPgNewPlot(8, 3, 11, kPgGradient);
     IPgStyle(1, 0, 0, 0, kBlue);

@@ -74,13 +74,22 @@ TEST_F(Background, OutlinesStandAtTheirProjectedPixels) {
 }
 
 // Dots of the grid file as whole degrees, and the centres of the labels
-// (the strokes between two dots) in plot units.
+// (small groups of strokes after the outlines, in their file) in plot
+// units.
 struct GridDrawing {
     std::vector<std::pair<int32_t, int32_t>> dots; // (lat, lon west)
     std::vector<std::pair<float, float>> labels;   // (x, y)
 };
 GridDrawing grid_drawing() {
     GridDrawing g;
+    for (const StrokeStep& s : strokes(stroke_file_name(2))) {
+        // Meridian dots far west of the area, and the end record, read back
+        // as moves far away.
+        if (s.x < -1 || s.x > 2 || s.kind != StrokeStep::Dot) continue;
+        float lat = 0, lon = 0;
+        earth_of(s.x, s.y, lat, lon);
+        g.dots.emplace_back(std::lround(lat), std::lround(lon));
+    }
     std::vector<StrokeStep> label;
     const auto finish_label = [&] {
         if (label.empty()) return;
@@ -89,26 +98,21 @@ GridDrawing grid_drawing() {
             x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
             y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
         }
-        g.labels.emplace_back(0.5f * (x0 + x1), 0.5f * (y0 + y1));
+        // An outline is no label.
+        if (x1 - x0 < 0.05f && y1 - y0 < 0.05f)
+            g.labels.emplace_back(0.5f * (x0 + x1), 0.5f * (y0 + y1));
         label.clear();
     };
-    for (const StrokeStep& s : strokes(stroke_file_name(2))) {
-        // Meridian dots far west of the area, and the end record, read back
-        // as moves far away: neither belongs to a label.
-        if (s.x < -1 || s.x > 2) {
+    for (const StrokeStep& s : strokes(stroke_file_name(1))) {
+        if (s.x < -1 || s.x > 2 || s.kind == StrokeStep::None) {
             finish_label();
-        } else if (s.kind == StrokeStep::Dot) {
-            finish_label();
-            float lat = 0, lon = 0;
-            earth_of(s.x, s.y, lat, lon);
-            g.dots.emplace_back(std::lround(lat), std::lround(lon));
-        } else if (s.kind != StrokeStep::None) {
-            // A move far from the label's last point starts the next.
-            if (s.kind == StrokeStep::Move && !label.empty() &&
-                std::hypot(s.x - label.back().x, s.y - label.back().y) > 0.03f)
-                finish_label();
-            label.push_back(s);
+            continue;
         }
+        // A move far from the label's last point starts the next.
+        if (s.kind == StrokeStep::Move && !label.empty() &&
+            std::hypot(s.x - label.back().x, s.y - label.back().y) > 0.03f)
+            finish_label();
+        label.push_back(s);
     }
     finish_label();
     return g;
@@ -150,19 +154,36 @@ TEST_F(Background, GridIntervalDotsAndLabelsFollowTheSpan) {
             step = std::min(step, lons[k] - lons[k - 1]);
         EXPECT_EQ(step, c.dot_step) << c.distance;
 
-        if (c.interval == 5) {
-            // The labels stand at the frame: a meridian's at the bottom side
-            // where it ends there, a parallel's at the left side.
-            ASSERT_GT(g.labels.size(), 3u);
-            for (const auto& [x, y] : g.labels) {
-                float lat = 0, lon = 0;
-                const bool bottom = y < 0.03f;
-                if (!bottom) {
-                    EXPECT_LT(x, 0.05f) << x << " " << y;
-                }
-                earth_of(bottom ? x : 0, bottom ? 0 : y, lat, lon);
-                EXPECT_NEAR(std::remainder(bottom ? lon : lat, 5.0f), 0, 0.6f) << x << " " << y;
+        // The labels stand at the frame, a meridian's at the bottom side
+        // where it ends there, a parallel's at the left side, every 10
+        // degrees (5 on a grid of 5) where they have room: on the widest
+        // map the parallels' labels are 10 degrees apart, between the
+        // grid's lines as well.
+        ASSERT_GT(g.labels.size(), 3u) << c.distance;
+        const float every = c.interval == 5 ? 5.0f : 10.0f;
+        std::set<int32_t> latitudes;
+        for (const auto& [x, y] : g.labels) {
+            float lat = 0, lon = 0;
+            const bool bottom = y < 0.03f;
+            if (!bottom) {
+                EXPECT_LT(x, 0.05f) << x << " " << y;
             }
+            earth_of(bottom ? x : 0, bottom ? 0 : y, lat, lon);
+            const float value = bottom ? lon : lat;
+            EXPECT_NEAR(std::remainder(value, every), 0, 0.6f) << x << " " << y;
+            // Dark: in the map's colour, not the grid's.
+            int32_t ix = 0, iy = 0;
+            IGrUnitsToPixels(x, y, ix, iy, true);
+            int32_t map = 0;
+            for (int32_t dy = -4; dy <= 4; ++dy)
+                for (int32_t dx = -5; dx <= 5; ++dx)
+                    map += (window_pixel(kMainWindow, ix + dx, iy + dy) & 0xFFFFFF) == kMapBlue;
+            EXPECT_GT(map, 2) << x << " " << y;
+            if (!bottom) latitudes.insert(static_cast<int32_t>(std::lround(lat)));
+        }
+        if (c.interval == 20) {
+            EXPECT_TRUE(std::any_of(latitudes.begin(), latitudes.end(),
+                                    [](int32_t lat) { return mod(lat, 20) == 10; }));
         }
     }
 }
@@ -264,7 +285,9 @@ TEST_F(Keeping, StrokeFilesReplayAsDrawn) {
     std::vector<KitCall> replayed;
     for (const KitCall& c : r.calls())
         if (c.name == "IGrMoveTo" || c.name == "IGrLineTo") replayed.push_back(c);
-    ASSERT_EQ(replayed.size(), 5u);
+    // The rectangle, then the degree labels.
+    ASSERT_GT(replayed.size(), 5u);
+    ASSERT_LE(replayed.size(), drawn.size());
     for (std::size_t k = 0; k < replayed.size(); ++k) {
         EXPECT_EQ(replayed[k].name, drawn[k].name);
         EXPECT_NEAR(replayed[k].args[0], drawn[k].args[0], 1e-6);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/nav/records.h"
 #include "graphics/pen.h"
@@ -22,6 +24,7 @@
 #include "maps/records.h"
 #include "pgdwriter/writer.h"
 #include "planview/label_files.h"
+#include "planview/plot_positions.h"
 #include "shell/records.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"
@@ -83,6 +86,15 @@ class MapFixture : public NimboTest {
         IGrUnitsToPixels((g.x - w.XLLFT) / (w.XURHT - w.XLLFT),
                          (g.y - w.YLLFT) / (w.YURHT - w.YLLFT), ix, iy);
         iy = PNLBLK.height - 1 - iy; // image rows count from the top
+    }
+    // The image pixel (from the top left) of position (gx, gy) of an nx by
+    // ny grid drawn whole, counted from 0, through the plot transform.
+    static std::pair<int32_t, int32_t> grid_pixel(double gx, double gy, int32_t nx, int32_t ny) {
+        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
+        CTRANS(x, y, 1, nx, ny);
+        int32_t ix = 0, iy = 0;
+        IGrUnitsToPixels(x[0], y[0], ix, iy);
+        return {ix, PNLBLK.height - 1 - iy};
     }
     // True when the colour is within one pixel of the position.
     static bool colour_near(float lat, float lon, int32_t rgb) {

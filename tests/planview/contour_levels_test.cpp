@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/nav/records.h"
 #include "kit/clock.h"
 #include "kit/runlog.h"
@@ -54,8 +56,16 @@ TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
         EXPECT_FLOAT_EQ(p.interval, c.interval);
         EXPECT_FLOAT_EQ(WINBLK.working_interval, c.interval);
         EXPECT_FLOAT_EQ(q, c.argument);
+        // The title is told the interval drawn where a request gave way.
+        const bool gave_way = c.requested > 0 && c.interval != c.requested;
+        EXPECT_FLOAT_EQ(WINBLK.interval_drawn_instead, gave_way ? c.interval : 0.0f);
         // The log names the interval drawn.
-        const std::string& said = runlog::captured().back();
+        const auto& lines = runlog::captured();
+        const auto plot = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
+            return l.find("MN/MX/CINT=") != std::string::npos;
+        });
+        ASSERT_NE(plot, lines.rend());
+        const std::string& said = *plot;
         const auto at = said.find("MN/MX/CINT=");
         ASSERT_NE(at, std::string::npos) << said;
         std::istringstream numbers(said.substr(at + 11));
@@ -146,10 +156,17 @@ TEST_F(ContourLevels, RefusalsSayWhy) {
     EXPECT_FALSE(plan_contour_levels(0, 2000, q, 1).ok); // 2000 levels
     EXPECT_TRUE(runlog::captured_contains("***** CONTOUR LOOP TOO LARGE TO PLOT"));
     EXPECT_TRUE(runlog::captured_contains("CONTOUR LOOP TOO LARGE TO PLOT"));
+    // Nothing contoured is the line's failure, with the interval named.
+    EXPECT_TRUE(outcome::failed());
+    EXPECT_EQ(outcome::reasons(),
+              std::vector<std::string>{"CONTOUR INTERVAL 1 GIVES 2000 LINES, TOO MANY TO PLOT - "
+                                       "NOTHING CONTOURED; ASK FOR A LARGER INTERVAL"});
+    outcome::clear();
     q = 0;
     EXPECT_FALSE(plan_contour_levels(0, 1.0e11f, q, 1).ok);
     EXPECT_TRUE(runlog::captured_contains("CONTOUR INTERVAL TOO LARGE TO PLOT"));
     EXPECT_TRUE(runlog::captured_contains("***** CINT ="));
+    EXPECT_TRUE(outcome::failed());
     set_clock(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "contour_fields.h"
 #include "core/nav/records.h"
 #include "fields/grdget.h"
+#include "graphics/colours.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -59,20 +60,18 @@ class ScalarDriver : public testing::MapFixture {
     }
     // The image pixel (from the top left) of a grid position counted from 0.
     static std::pair<int32_t, int32_t> pixel(double gx, double gy) {
-        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
-        CTRANS(x, y, 1, kNx, kNy);
-        int32_t ix = 0, iy = 0;
-        IGrUnitsToPixels(x[0], y[0], ix, iy);
-        return {ix, PNLBLK.height - 1 - iy};
+        return grid_pixel(gx, gy, kNx, kNy);
     }
     static int32_t at(double gx, double gy) {
         const auto [x, y] = pixel(gx, gy);
         return window_pixel(kMainWindow, x, y);
     }
-    // Pixels of a colour in the picture.
+    // Pixels of a colour in the picture (above the colour bar unless the
+    // rows are given).
     static int32_t count(int32_t rgb, int32_t x1 = 0, int32_t y1 = 0, int32_t x2 = 1 << 20,
-                         int32_t y2 = 1 << 20) {
+                         int32_t y2 = -1) {
         const QImage img = window_image(kMainWindow);
+        if (y2 < 0) y2 = img.height() - 1 - colour_bar_rows(img.height());
         int32_t n = 0;
         for (int32_t y = std::max(0, y1); y <= std::min(img.height() - 1, y2); ++y)
             for (int32_t x = std::max(0, x1); x <= std::min(img.width() - 1, x2); ++x)
@@ -301,7 +300,11 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
         EXPECT_LE(py + h, PNLBLK.height) << c.text;
     }
     EXPECT_EQ(key_texts, 5);
-    EXPECT_LE(PNLBLK.frame[2], 0.9f);
+    // The key's column stands at the picture's right edge, over the frame.
+    const ColourKeyColumn key = colour_key_column();
+    ASSERT_TRUE(key.drawn);
+    EXPECT_EQ(key.right, PNLBLK.width - 1);
+    EXPECT_GT(key.left, PNLBLK.width - 150);
     EXPECT_EQ(PNLBLK.contour_config, C10("CFCTEST"));
 
     // The gradient fill: along the plane's rise each colour channel moves
@@ -327,10 +330,10 @@ TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
 }
 
 // The colour fill of the automatic levels: the key reads round levels,
-// written in units of a power of ten that it states where they are small;
-// values below the first level stay unfilled; an overlay drawn over the
-// fill is black, apart from every band.
-TEST_F(ScalarDriver, FillKeyRoundValuesBelowItUnfilledOverlaysBlack) {
+// written in units of a power of ten that it states where they are small,
+// from a level at or below the minimum, so that every value is filled; an
+// overlay drawn over the fill is black, apart from every band.
+TEST_F(ScalarDriver, FillKeyRoundValuesAllFilledOverlaysBlack) {
     PNLBLK.contour_mode = 4;
     PNLBLK.contour_config = "NULL";
     PNLBLK.grad_fill_min = {0, 0, 255};
@@ -340,8 +343,8 @@ TEST_F(ScalarDriver, FillKeyRoundValuesBelowItUnfilledOverlaysBlack) {
         const char* key; // the labels and the heading
     };
     const Case cases[] = {
-        {1e-6, 0, "-4|-3|-2|-1|0|1|2|3|4|x1E-5"}, // vorticity: 1E-5 apart
-        {0.1, 6, "2|3|4|5|6|7|8|9|10"},           // lifted index: 1 apart, 1.57 to 10.47
+        {1e-6, 0, "-5|-4|-3|-2|-1|0|1|2|3|4|x1E-5"}, // vorticity: 1E-5 apart
+        {0.1, 6, "1|2|3|4|5|6|7|8|9|10"},            // lifted index: 1 apart, 1.57 to 10.47
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -356,16 +359,16 @@ TEST_F(ScalarDriver, FillKeyRoundValuesBelowItUnfilledOverlaysBlack) {
         EXPECT_EQ(WINBLK.label_power, std::string(c.key).find("x1E-5") != std::string::npos ? -5 : 0);
     }
     save("LIFT.PNG");
-    // The lifted index's first level is 2: the westmost columns (1.57 to
-    // 1.9) keep the ground under the fill, the next ones are filled.
+    // The lifted index's lowest band runs from 1: the westmost columns
+    // (1.57 to 1.9) are filled as the next ones are.
     const auto blank_rows = [&](double gx) {
         int32_t n = 0;
         for (double gy = 5; gy <= 55; gy += 1)
             n += at(gx, gy) == kWhite;
         return n;
     };
-    EXPECT_GE(blank_rows(0.5), 45);
-    EXPECT_GE(blank_rows(2.5), 45);
+    EXPECT_EQ(blank_rows(0.5), 0);
+    EXPECT_EQ(blank_rows(2.5), 0);
     EXPECT_EQ(blank_rows(6.5), 0);
 
     // Contours over the fill: black, not the overlay's magenta.

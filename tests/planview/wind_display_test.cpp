@@ -500,19 +500,40 @@ class SpeedFillTest : public WindDisplay {
     }
 };
 
-TEST_F(SpeedFillTest, ColourFillSpreadsTheLineColoursOverTwentyEqualBands) {
+TEST_F(SpeedFillTest, ColourFillSpreadsTheDefaultColoursOverTwentyEqualBands) {
     PNLBLK.contour_mode = 4;
     PNLBLK.grad_line_min = {0, 0, 255};
     PNLBLK.grad_line_max = {255, 0, 0};
+    // Without fill defaults the line gradient's ends are spread.
+    FILTAB.count = 1;
+    {
+        std::vector<float> s = speeds();
+        SpeedFill f;
+        int32_t status = 0;
+        f.set_up(s, 20, 2, 0, 19, status);
+        ASSERT_EQ(f.n, 20);
+        EXPECT_EQ(f.colours.blue[0], 255);
+        EXPECT_EQ(f.colours.red[19], 255);
+    }
+    // The contour-fill defaults (seven colours) from the first to the last.
     const int32_t kept = FILTAB.count = 7;
+    for (std::size_t k = 0; k < 7; ++k) {
+        FILTAB.red[k] = static_cast<int32_t>(40 * k);
+        FILTAB.green[k] = 200;
+        FILTAB.blue[k] = static_cast<int32_t>(240 - 40 * k);
+    }
     std::vector<float> s = speeds();
     SpeedFill f;
     int32_t status = 0;
     Recorder rec;
     f.set_up(s, 20, 2, 0, 19, status);
     ASSERT_EQ(f.n, 20);
-    EXPECT_EQ(f.colours.blue[0], 255);
-    EXPECT_EQ(f.colours.red[19], 255);
+    EXPECT_EQ(f.colours.blue[0], 240);
+    EXPECT_EQ(f.colours.red[19], 240);
+    for (std::size_t k = 1; k < 20; ++k) {
+        EXPECT_GT(f.colours.red[k], f.colours.red[k - 1]) << k;
+        EXPECT_EQ(f.colours.green[k], 200) << k;
+    }
     for (std::size_t k = 0; k <= 20; ++k)
         EXPECT_NEAR(f.keys[k], 0.95 * static_cast<double>(k), 1e-4);
     EXPECT_EQ(f.texts[1], "     0.95");

@@ -3,6 +3,7 @@
 // heights it builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -55,8 +56,25 @@ class ColumnCollectorTest : public nimbo::testing::NimboTest {
         return 1;
     }
     float temp_c(float p, int k) { return atm::temp(p, k) - kCelsius; }
+    // The thickness (m) from p0 up to p1 at point k: 29.27 times the
+    // virtual temperature of the column's own profile integrated over ln p.
+    static double thickness(float p0, float p1, int k) {
+        double z = 0;
+        const int steps = 2000;
+        for (int s = 0; s < steps; ++s) {
+            const double lp0 = std::log(p0) + (std::log(p1) - std::log(p0)) * s / steps;
+            const double lp1 = lp0 + (std::log(p1) - std::log(p0)) / steps;
+            const auto pm = static_cast<float>(std::exp((lp0 + lp1) / 2));
+            const double e = atm::vapour(atm::dwpt(pm, k));
+            const double w = 0.622 * e / (pm - e);
+            const double tv = atm::temp(pm, k) * (1 + w / 0.622) / (1 + w);
+            z -= 29.27 * tv * (lp1 - lp0);
+        }
+        return z;
+    }
 
-    std::vector<float> column_, zsfc_;
+    ColumnStore column_;
+    std::vector<float> zsfc_;
     int32_t n_ = 0;
     LevelColumn codes_{};
 };
@@ -84,8 +102,12 @@ TEST_F(ColumnCollectorTest, CollectsTheSurfaceBoundaryLayerAndPressureLevels) {
         EXPECT_NEAR(zsfc_[static_cast<std::size_t>(p)], zs, 0.05f);
         EXPECT_NEAR(at(1, kColPres, p), atm::kSurfacePressure, 0.01f);
         EXPECT_NEAR(at(1, kColTemp, p), temp_c(atm::kSurfacePressure, p), 0.01f);
-        // The boundary layer without a height field: 150 m above the ground.
-        EXPECT_NEAR(at(2, kColHght, p), zsfc_[static_cast<std::size_t>(p)] + 150.0f, 1E-3f);
+        // The layer above the ground without a height field: its height
+        // from the surface's, hypsometrically.
+        EXPECT_NEAR(at(2, kColHght, p),
+                    zsfc_[static_cast<std::size_t>(p)] +
+                        thickness(atm::kSurfacePressure, atm::level_pressure("B015"), p),
+                    0.1);
         EXPECT_NEAR(at(level(" 700"), kColDwpt, p), atm::dwpt(700, p) - kCelsius, 0.01f);
         EXPECT_NEAR(at(level(" 500"), kColUgrd, p), atm::ugrd(500), 0.01f);
         EXPECT_NEAR(at(level(" 300"), kColDwpt, p), at(level(" 300"), kColTemp, p) - 30.0f, 1E-4f);
@@ -161,20 +183,48 @@ TEST_F(ColumnCollectorTest, MissingHeightsAreBuiltHypsometrically) {
     open(atm::without(atm::standard_contents(), {{"HGHT", " 700"}}));
     ASSERT_EQ(collect(), 0);
     EXPECT_EQ(PCLBLK.column_estimated, 1);
+    for (int p = 0; p < atm::kPoints; ++p)
+        EXPECT_NEAR(at(level(" 700"), kColHght, p),
+                    at(level(" 850"), kColHght, p) + thickness(850, 700, p), 1.0)
+            << p;
+}
+
+// Layers above the ground (30-0 ... 120-90 hPa) between pressure levels, as
+// a converted model run holds them: each layer's height comes from the level
+// next below it in pressure (a pressure level or a shallower layer, never
+// one under the ground), so that the column's height rises as its pressure
+// falls. Heights of 10 m per hPa above the surface (the layers' depths)
+// would put the deepest layers above the pressure levels over them.
+TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
+    atm::Contents c = atm::standard_contents();
+    for (const char* lv : {"B045", "B075", "B105", " 975", " 950", " 925"})
+        for (const char* param : {"TEMP", "DWPT"})
+            c.emplace_back(param, lv);
+    for (const char* lv : {" 975", " 950", " 925"})
+        c.emplace_back("HGHT", lv);
+    open(c);
+    ASSERT_EQ(collect(), 0);
     for (int p = 0; p < atm::kPoints; ++p) {
-        // 29.27 times the virtual temperature integrated over ln p.
-        double z = at(level(" 850"), kColHght, p);
-        const int steps = 2000;
-        for (int s = 0; s < steps; ++s) {
-            const double lp0 = std::log(850.0) + (std::log(700.0) - std::log(850.0)) * s / steps;
-            const double lp1 = lp0 + (std::log(700.0) - std::log(850.0)) / steps;
-            const auto pm = static_cast<float>(std::exp((lp0 + lp1) / 2));
-            const double e = atm::vapour(atm::dwpt(pm, p));
-            const double w = 0.622 * e / (pm - e);
-            const double tv = atm::temp(pm, p) * (1 + w / 0.622) / (1 + w);
-            z -= 29.27 * tv * (lp1 - lp0);
-        }
-        EXPECT_NEAR(at(level(" 700"), kColHght, p), z, 1.0) << p;
+        SCOPED_TRACE(p);
+        // Each from the level next below it: the surface, 975, 950, 925.
+        for (const auto& [lv, below] : {std::pair{"B015", " SFC"}, std::pair{"B045", " 975"},
+                                        std::pair{"B075", " 950"}, std::pair{"B105", " 925"}})
+            EXPECT_NEAR(at(level(lv), kColHght, p),
+                        at(level(below), kColHght, p) +
+                            thickness(atm::level_pressure(below), atm::level_pressure(lv), p),
+                        0.1)
+                << lv;
+        // Through the column in falling pressure, the levels under the
+        // ground (1000 hPa beside the 30-0 hPa layer's 1000) left out.
+        std::vector<std::pair<float, float>> pz;
+        for (int32_t k = 1; k <= n_; ++k)
+            if (at(k, kColPres, p) <= atm::kSurfacePressure)
+                pz.emplace_back(at(k, kColPres, p), at(k, kColHght, p));
+        std::sort(pz.begin(), pz.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        for (std::size_t k = 1; k < pz.size(); ++k)
+            if (pz[k].first < pz[k - 1].first) EXPECT_GT(pz[k].second, pz[k - 1].second) << k;
     }
 }
 
@@ -186,7 +236,7 @@ TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
     column_.assign(3, 1.0f);
     EXPECT_EQ(collect(2), 2);
     EXPECT_EQ(n_, 4);
-    EXPECT_EQ(column_, std::vector<float>(3, 1.0f));
+    EXPECT_EQ(std::vector<float>(column_.begin(), column_.end()), std::vector<float>(3, 1.0f));
     EXPECT_FALSE(runlog::captured_contains("COLLECTING DATA"));
 
     // The level list cannot be written or read.

@@ -23,7 +23,6 @@
 #include "sounding/library/wetbulb.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
-#include "soundings/column_chain.h"
 
 namespace {
 
@@ -31,9 +30,40 @@ using nimbo::SndProf;
 using nimbo::testing::kSoundings;
 using nimbo::testing::profile_of;
 using nimbo::testing::test_profile;
-using nimbo::tools::ColumnLevels;
-using nimbo::tools::run_column;
 constexpr float M = -9999.0f;
+
+// The levels and areas of one column by the routines of this family, in
+// their order: start, LCL, CCL, LFC, EL, then the areas between them, the
+// heights interpolated in ln p.
+struct ColumnLevels {
+    float plpl = 0, tlpl = 0, tdlpl = 0, fourth = 0, hlpl = 0;
+    int32_t sign = 0;
+    float plcl = 0, rise = 0, tlcl = 0, tdlcl = 0, mlcl = 0;
+    float pccl = 0, tccl = 0, hccl = 0;
+    float plfc = 0, tlfc = 0, tdlfc = 0, hlfc = 0;
+    float peql = 0, teql = 0, tdeql = 0, heql = 0;
+    float cape = -1, cin = 1, mpl = 9.9E31f;
+};
+
+// The chain on `s` with PCLBLK's parcel setting (`level` for setting 3).
+ColumnLevels run_column(const SndProf& s, int32_t level = 1) {
+    ColumnLevels c;
+    const int32_t n = s.n;
+    LIFTST(s.pres, s.temp, s.dwpt, n, level, c.plpl, c.tlpl, c.tdlpl, c.fourth);
+    const float h = HCOUNT(s.pres, s.hght, n, c.plpl);
+    c.hlpl = h < 0 ? 0 : h;
+    TPZLCL(s.pres, s.temp, s.dwpt, n, c.tlpl, c.tdlpl, c.plpl, c.sign, c.plcl, c.rise, c.tlcl,
+           c.tdlcl, c.mlcl);
+    CCLPAR(c.plpl, s.pres, s.hght, s.temp, s.dwpt, n, c.pccl, c.tccl, c.hccl);
+    FREECL(s.pres, s.temp, s.dwpt, n, c.plcl, c.tlcl, 0, c.plfc, c.tlfc, c.tdlfc, 0);
+    if (c.plfc == M || c.plfc > 1.0E30f) return c;
+    EQLEV(s.pres, s.temp, s.dwpt, n, c.plcl, c.tlcl, c.plfc, c.tlfc, c.peql, c.teql, c.tdeql);
+    c.hlfc = HCOUNT(s.pres, s.hght, n, c.plfc);
+    c.heql = c.peql > 0 ? HCOUNT(s.pres, s.hght, n, c.peql) : M;
+    ENERGY(c.plpl, c.tlpl, c.hlpl, c.plcl, c.tlcl, c.rise, c.plfc, c.peql, c.tlfc, c.teql, c.hlfc,
+           c.heql, 0, s.pres, s.temp, s.hght, n, c.cape, c.cin, c.mpl);
+    return c;
+}
 
 class ParcelLevels : public nimbo::testing::NimboTest {
   protected:

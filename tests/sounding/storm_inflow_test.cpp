@@ -403,9 +403,13 @@ TEST_F(StormInflow, ParcelEnergiesAlone) {
                 PARCEL(b, t, l[0], l[2], l[3], r);
                 float cape, cin;
                 constexpr float kNever = std::numeric_limits<float>::infinity();
-                lift_energies(l[0], l[2], l[3], kNever, -kNever, cape, cin);
+                bool lfc = false;
+                lift_energies(l[0], l[2], l[3], kNever, -kNever, cape, cin, &lfc);
                 EXPECT_EQ(std::bit_cast<uint32_t>(cape), std::bit_cast<uint32_t>(r[kPclCape])) << i;
                 EXPECT_EQ(std::bit_cast<uint32_t>(cin), std::bit_cast<uint32_t>(r[kPclCin])) << i;
+                // Whether the lift finds a level of free convection, told
+                // without its searches where the ascent can.
+                EXPECT_EQ(lfc, QC(r[kPclLfcPres])) << i;
                 // Lifted until decided, with the inflow layer's tests.
                 const auto passes = [](float cape, float cin, float x, float f, bool strict) {
                     return QC(cape) && QC(cin) &&

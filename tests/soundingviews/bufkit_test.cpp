@@ -232,9 +232,9 @@ TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
                   "STID = KBWI STNM = 724060 TIME = 261212/0000"},
              Case{"BUFK LAT 39.17N LON 76.68W", "GFW_BWI.buf",
                   "STID = KBWI STNM = 724060 TIME = 261212/0000"},
-             Case{"BUFK LAT 35.5N LON 97.5W", "GFW_35.5N 97.5W.buf",
-                  "STID = KN/A STNM = 999999 TIME = 261212/0000"},
-             Case{"BUFK X 20 Y 8", "GFW_20X 8Y.buf",
+             Case{"BUFK LAT 35.5N LON 97.5W", "GFW_35.5N_97.5W.buf",
+                  "STID = PNT STNM = 999999 TIME = 261212/0000 "},
+             Case{"BUFK X 20 Y 8", "GFW_20X_8Y.buf",
                   "STID =  STNM = 999999 TIME = 261212/0000    "},
          }) {
         fs::remove(out(c.file));

@@ -57,7 +57,7 @@ inline float vgrd(float) {
 inline float level_pressure(const std::string& level) {
     if (level == " SFC" || level == "  2M") return kSurfacePressure;
     if (level == " 10M") return kSurfacePressure - 1.0f;
-    if (level == "B015") return kSurfacePressure - 15.0f;
+    if (level[0] == 'B') return kSurfacePressure - std::stof(level.substr(1)); // a layer's middle
     return std::stof(level);
 }
 

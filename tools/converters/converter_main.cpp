@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gribconvert.h"
+#include "kit/allocator.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "shell/settings.h"
@@ -109,6 +110,8 @@ std::vector<fs::path> files_in(const fs::path& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The decoded fields' arrays of several MB come and go at every message.
+    keep_large_blocks();
     const std::string name = kName;
     ConvertOptions o;
     o.program = name;

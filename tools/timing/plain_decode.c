@@ -1,7 +1,10 @@
 /* The converter's yardstick in tools/paired-timing: decodes every message of
  * the GRIB files named with ecCodes alone, each field's values into memory
- * as any program that reads GRIB does, and prints the message count and the
- * sum of the values (so that the decoding cannot be skipped). */
+ * as a program that reads GRIB as fast as it can does, into one array kept
+ * from field to field (an array of several MB allocated and freed for each
+ * field is mapped afresh every time, a page fault every 4 KiB), and prints
+ * the message count and a sum of sampled values (so that the decoding
+ * cannot be skipped). */
 #include <eccodes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +12,8 @@
 int main(int argc, char** argv) {
     long messages = 0;
     double sum = 0;
+    double* v = NULL;
+    size_t room = 0;
     for (int a = 1; a < argc; ++a) {
         FILE* in = fopen(argv[a], "rb");
         if (!in) {
@@ -20,10 +25,13 @@ int main(int argc, char** argv) {
         while ((h = codes_handle_new_from_file(NULL, in, PRODUCT_GRIB, &err)) != NULL) {
             size_t n = 0;
             if (codes_get_size(h, "values", &n) == 0 && n > 0) {
-                double* v = malloc(n * sizeof(double));
+                if (n > room) {
+                    free(v);
+                    v = malloc(n * sizeof(double));
+                    room = v ? n : 0;
+                }
                 if (v && codes_get_double_array(h, "values", v, &n) == 0)
                     for (size_t k = 0; k < n; k += 997) sum += v[k];
-                free(v);
             }
             codes_handle_delete(h);
             ++messages;
@@ -34,6 +42,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    free(v);
     printf("%ld messages, sample sum %g\n", messages, sum);
     return 0;
 }

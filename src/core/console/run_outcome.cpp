@@ -8,7 +8,8 @@ namespace nimbo::outcome {
 namespace {
 
 struct Noted {
-    std::vector<std::string> reasons, notices, listings;
+    std::vector<std::string> reasons, listings;
+    std::vector<std::pair<About, std::string>> notices;
     std::vector<std::pair<int, std::string>> ingredients; // depth, text
     bool failed = false;
 };
@@ -52,8 +53,17 @@ void failure(std::string_view text) {
     noted().failed = true;
 }
 
-void notice(std::string_view text) {
-    add(noted().notices, text);
+void notice(std::string_view text, About about) {
+    std::string t = tidy(text);
+    auto& list = noted().notices;
+    if (t.empty() ||
+        std::any_of(list.begin(), list.end(), [&](const auto& n) { return n.second == t; }))
+        return;
+    list.emplace_back(about, std::move(t));
+}
+
+void forget_notices(About about) {
+    std::erase_if(noted().notices, [&](const auto& n) { return n.first == about; });
 }
 
 void listing(std::string_view line) {
@@ -86,8 +96,33 @@ std::string missing_ingredients(std::size_t mark) {
     return text;
 }
 
-void clear() {
+std::size_t reason_mark() {
+    return noted().reasons.size();
+}
+
+void forget_reasons(std::size_t mark) {
+    auto& r = noted().reasons;
+    if (mark < r.size()) r.resize(mark);
+}
+
+void gather_reasons(std::size_t mark, std::string_view head, bool failed) {
+    auto& r = noted().reasons;
+    if (failed) noted().failed = true;
+    if (mark >= r.size()) {
+        if (failed) add(r, head);
+        return;
+    }
+    std::string text = tidy(head) + ":";
+    for (std::size_t k = mark; k < r.size(); ++k)
+        text += (k > mark ? "; " : " ") + r[k];
+    r.resize(mark);
+    add(r, text);
+}
+
+void clear(bool keep_notices) {
+    auto notices = std::move(noted().notices);
     noted() = Noted{};
+    if (keep_notices) noted().notices = std::move(notices);
 }
 
 std::vector<std::string> reasons() {
@@ -95,7 +130,10 @@ std::vector<std::string> reasons() {
 }
 
 std::vector<std::string> notices() {
-    return noted().notices;
+    std::vector<std::string> out;
+    for (const auto& n : noted().notices)
+        out.push_back(n.second);
+    return out;
 }
 
 std::vector<std::string> listings() {

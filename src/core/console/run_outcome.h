@@ -20,8 +20,14 @@ namespace nimbo::outcome {
 void reason(std::string_view text);
 // A failure the line's status does not carry: the line failed.
 void failure(std::string_view text);
+// What a notice is about. A notice about the hour or the level the request
+// was moved to (a newly opened file lacks the one asked for) is no news to
+// a line that names its own.
+enum class About { kAnything, kHour, kLevel };
 // Something the user was told that is no failure.
-void notice(std::string_view text);
+void notice(std::string_view text, About about = About::kAnything);
+// Forgets the notices about `about`.
+void forget_notices(About about);
 
 // One line of a listing the line asked for, kept as it stands.
 void listing(std::string_view line);
@@ -35,8 +41,22 @@ std::size_t ingredient_mark();
 // ": NOT FOUND DWPT AT 850 HOUR 6, MIXR AT 850 HOUR 6"; empty when none.
 std::string missing_ingredients(std::size_t mark);
 
-// Forgets what an earlier line noted.
-void clear();
+// The count of reasons noted so far, to take or forget the later ones.
+std::size_t reason_mark();
+// Forgets the reasons noted after `mark` (a fallback that failed too says
+// nothing the first failure did not).
+void forget_reasons(std::size_t mark);
+// The reasons noted after `mark` become one, headed by `head`: "PSYM
+// COULD NOT BE FORMED AT LEVEL 600 HOUR 12: TEMP NOT FOUND AT LEVEL 600
+// HOUR 12"; the head alone when none was noted (only as a failure: a
+// reason needs no head alone). `failed`: as failure() does, the line
+// failed.
+void gather_reasons(std::size_t mark, std::string_view head, bool failed = false);
+
+// Forgets what an earlier line noted; `keep_notices` keeps the notices for
+// the next line (an unattended run tells what opening its data files moved
+// after the line, and only what the line did not name).
+void clear(bool keep_notices = false);
 // The reasons and failures noted, oldest first, each once; the texts as
 // shown, with their runs of blanks and framing dashes taken out.
 std::vector<std::string> reasons();

@@ -4,31 +4,27 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("no-trapping-math")
 #endif
+// Lanes pass by value only into functions that are always inlined (the
+// templates among them are made at the end of the file).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 #include "core/grid/derivs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
+#include "core/grid/wide_lanes.h"
 #include "core/nav/records.h"
 #include "kit/trace.h"
 
 using nimbo::grid_at;
-
-// The plain difference runs and the row loops of the staggered vorticity run
-// in wider lanes where the processor has them: a copy of each for AVX2
-// beside the base one, chosen when the program loads.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define NIMBO_WIDE_LANES
-#endif
 
 namespace {
 
@@ -62,44 +58,118 @@ void difference_run(const float* hi, const float* lo, const float* d, float fixe
     }
 }
 
-// The run where no neighbour is absent and no interval too small, as a
-// plain loop: b := (hi - lo) / (factor * d). False when some point breaks
-// that; its b is then to be redone point by point.
-NIMBO_WIDE_LANES bool plain_run(const float* hi, const float* lo, const float* d, float factor,
-                                std::ptrdiff_t n, float* b) {
-    unsigned bad = 0;
-    for (std::ptrdiff_t k = 0; k < n; ++k) {
-        const float xh = hi[k], xl = lo[k], dd = d[k];
-        bad |= (xh <= kAbsent) & (xl <= kAbsent) & (dd >= 1.0f) ? 0u : 1u;
-        b[k] = (xh - xl) / (factor * dd);
+// How the plain run divides: by factor times the interval grid, by one
+// interval h for every point, or centred along a row (hi two points after
+// lo, h twice the interval grid: the neighbour lo is then a point hi was
+// two points before, checked there). Across rows (DDY) each row is checked
+// as the upper neighbour hi; the lower neighbours are the caller's to
+// check.
+enum class Step { Intervals, Fixed, Centred };
+// What a plain run found: no upper neighbour absent, no interval too small.
+constexpr unsigned kHiFine = 1, kIntervalsFine = 2, kAllFine = kHiFine | kIntervalsFine;
+
+// The run as a plain loop: b := (hi - lo) / h, and what it found; a run
+// with an absent neighbour or too small an interval is to be redone point
+// by point. Three compares a point (two neighbours and the interval) would
+// keep the loop from the pace of its division: each value is checked once,
+// the checks of a lane's points and-ed into one mask.
+template <Step S>
+[[gnu::always_inline]] inline unsigned plain_lanes(const float* hi, const float* lo, const float* d,
+                                                   float factor, std::ptrdiff_t n, float* b) {
+    using nimbo::lanes::Lanes;
+    constexpr int kLanes = nimbo::lanes::kLanes;
+    const Lanes absent = nimbo::lanes::splat(kAbsent), metre = nimbo::lanes::splat(1.0f);
+    nimbo::lanes::IntLanes hi_ok = ~nimbo::lanes::IntLanes{}, d_ok = hi_ok;
+    std::ptrdiff_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        // The quotients first, the checks after: b may overlap the
+        // neighbours as far as the compiler knows, so it keeps the loaded
+        // lanes rather than loading them again for each use.
+        const Lanes xh = nimbo::lanes::load(hi + k), xl = nimbo::lanes::load(lo + k);
+        if constexpr (S == Step::Fixed) {
+            nimbo::lanes::store(b + k, (xh - xl) / factor);
+        } else {
+            const Lanes dd = nimbo::lanes::load(d + k);
+            // Twice the interval as d + d, which is 2 d to the last bit.
+            nimbo::lanes::store(b + k, (xh - xl) / (S == Step::Centred ? dd + dd : factor * dd));
+            d_ok &= dd >= metre;
+        }
+        hi_ok &= xh <= absent;
     }
-    return bad == 0;
+    bool hi_fine = true, d_fine = true;
+    if (n >= kLanes) {
+        for (int l = 0; l < kLanes; ++l) {
+            hi_fine &= hi_ok[l] != 0;
+            d_fine &= d_ok[l] != 0;
+        }
+    }
+    if constexpr (S == Step::Centred)
+        for (std::ptrdiff_t m = 0; m < std::min<std::ptrdiff_t>(n, 2); ++m)
+            hi_fine &= lo[m] <= kAbsent;
+    for (; k < n; ++k) {
+        const float xh = hi[k], xl = lo[k], dd = S == Step::Fixed ? 1.0f : d[k];
+        hi_fine &= xh <= kAbsent;
+        d_fine &= dd >= 1.0f;
+        b[k] = S == Step::Fixed ? (xh - xl) / factor : (xh - xl) / (factor * dd);
+    }
+    return (hi_fine ? kHiFine : 0u) | (d_fine ? kIntervalsFine : 0u);
 }
 
-// The same with one interval h for every point.
-NIMBO_WIDE_LANES bool plain_run_fixed(const float* hi, const float* lo, float h, std::ptrdiff_t n,
-                                      float* b) {
-    unsigned bad = 0;
-    for (std::ptrdiff_t k = 0; k < n; ++k) {
-        const float xh = hi[k], xl = lo[k];
-        bad |= (xh <= kAbsent) & (xl <= kAbsent) ? 0u : 1u;
-        b[k] = (xh - xl) / h;
+// DDX row after row in one call: one-sided at the window's edge columns
+// c1 and c2 (from 0; a point each, taken point by point), centred between,
+// (a(i+1) - a(i-1)) / 2 dx; the rows whose centred run it cannot take
+// whole into `redo`.
+NIMBO_WIDE_LANES void plain_rows_x(const float* a, const float* dx, float* b, int32_t nx,
+                                   int32_t j1, int32_t j2, int32_t c1, int32_t c2,
+                                   std::vector<int32_t>& redo) {
+    const std::ptrdiff_t n = c2 - c1 - 1;
+    for (int32_t j = j1; j <= j2; ++j) {
+        const std::ptrdiff_t r = grid_at(nx, 1, j);
+        const float *ar = a + r, *dr = dx + r;
+        float* br = b + r;
+        if (c1 == c2) {
+            difference_run<false>(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
+            continue;
+        }
+        difference_run<false>(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
+        if (n > 0 && plain_lanes<Step::Centred>(ar + c1 + 2, ar + c1, dr + c1 + 1, 2.0f, n,
+                                                br + c1 + 1) != kAllFine)
+            redo.push_back(j);
+        difference_run<false>(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2);
     }
-    return bad == 0;
 }
 
-// A run of differences: the plain loop where the whole run allows it (an
-// interval of at least 1 m times a factor above 1E-10 is above 1E-10), else
-// point by point.
-void difference(const float* hi, const float* lo, const float* d, float fixed, float factor,
-                std::ptrdiff_t n, float* b) {
-    if (fixed > 0.0f) {
-        if (!(fixed >= 1.0f && factor * fixed > 1.0E-10f &&
-              plain_run_fixed(hi, lo, factor * fixed, n, b)))
-            difference_run<true>(hi, lo, d, fixed, factor, n, b);
-    } else if (!(factor > 1.0E-10f && plain_run(hi, lo, d, factor, n, b))) {
-        difference_run<false>(hi, lo, d, fixed, factor, n, b);
+// The runs of DDY, row after row in one call: row j divides the
+// difference of row jp (above it, or itself at the window's top) and row
+// jm (below it, or itself at the bottom) over n points from column c (from
+// 0); what each run found into found[j - j1], its lower neighbours left to
+// the caller.
+NIMBO_WIDE_LANES void plain_rows_y(const float* a, const float* d, float* b, int32_t nx, int32_t j1,
+                                   int32_t j2, int32_t c, std::ptrdiff_t n, float fixed,
+                                   float ratio, unsigned char* found) {
+    for (int32_t j = j1; j <= j2; ++j) {
+        const int32_t jm = j == j1 ? j : j - 1, jp = j == j2 ? j : j + 1;
+        const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
+        const float *hi = a + grid_at(nx, 1, jp) + c, *lo = a + grid_at(nx, 1, jm) + c;
+        const std::ptrdiff_t r = grid_at(nx, 1, j) + c;
+        unsigned f = 0;
+        if (fixed > 0.0f) {
+            if (fixed >= 1.0f && factor * fixed > 1.0E-10f)
+                f = plain_lanes<Step::Fixed>(hi, lo, nullptr, factor * fixed, n, b + r) |
+                    kIntervalsFine;
+        } else if (factor > 1.0E-10f) {
+            f = plain_lanes<Step::Intervals>(hi, lo, d + r, factor, n, b + r);
+        }
+        found[j - j1] = static_cast<unsigned char>(f);
     }
+}
+
+// Whether no value of a row is absent.
+NIMBO_WIDE_LANES bool row_present(const float* a, std::ptrdiff_t n) {
+    bool present = true;
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        present &= a[k] <= kAbsent;
+    return present;
 }
 
 } // namespace
@@ -109,18 +179,12 @@ void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int1
     nimbo::trace("ddx start");
     if (i1 <= i2 && j1 <= j2) {
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
-        for (int32_t j = j1; j <= j2; ++j) {
-            const std::ptrdiff_t r = grid_at(nx, 1, j);
-            const float *ar = a + r, *dr = dx + r;
-            float* br = b + r;
-            if (c1 == c2) {
-                difference(ar + c1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
-            } else {
-                // One-sided at the window's edge columns, centred between.
-                difference(ar + c1 + 1, ar + c1, dr + c1, 0.0f, 1.0f, 1, br + c1);
-                difference(ar + c1 + 2, ar + c1, dr + c1 + 1, 0.0f, 2.0f, c2 - c1 - 1, br + c1 + 1);
-                difference(ar + c2, ar + c2 - 1, dr + c2, 0.0f, 1.0f, 1, br + c2);
-            }
+        thread_local std::vector<int32_t> redo;
+        redo.clear();
+        plain_rows_x(a, dx, b, nx, j1, j2, c1, c2, redo);
+        for (const int32_t j : redo) {
+            const std::ptrdiff_t r = grid_at(nx, 1, j) + c1 + 1;
+            difference_run<false>(a + r + 1, a + r - 1, dx + r, 0.0f, 2.0f, c2 - c1 - 1, b + r);
         }
     }
     nimbo::trace("ddx end");
@@ -133,14 +197,29 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
         const float fixed = fixed_interval();
         const float ratio = fixed > 0.0f ? 1.0f : row_ratio();
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
+        const std::ptrdiff_t n = c2 - c1 + 1;
+        const auto rows = static_cast<std::size_t>(j2 - j1 + 1);
+        thread_local std::vector<unsigned char> found, present;
+        found.assign(rows, 0);
+        present.assign(rows, 0);
+        plain_rows_y(a, dy, b, nx, j1, j2, c1, n, fixed, ratio, found.data());
+        // Each row's values were checked as the upper neighbour of the row
+        // below it (row j1, which never is, on its own): the lower
+        // neighbour of row j was the upper one of row j - 2.
+        present[0] = row_present(a + grid_at(nx, 1, j1) + c1, n);
         for (int32_t j = j1; j <= j2; ++j) {
-            const int32_t jm = j == j1 ? j : j - 1;
-            const int32_t jp = j == j2 ? j : j + 1;
+            const int32_t jm = j == j1 ? j : j - 1, jp = j == j2 ? j : j + 1;
+            const unsigned f = found[static_cast<std::size_t>(j - j1)];
+            present[static_cast<std::size_t>(jp - j1)] = (f & kHiFine) != 0;
+            if (f == kAllFine && present[static_cast<std::size_t>(jm - j1)]) continue;
             const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
-            const std::ptrdiff_t r = grid_at(nx, 1, j), n = c2 - c1 + 1;
             const float* hi = a + grid_at(nx, 1, jp) + c1;
             const float* lo = a + grid_at(nx, 1, jm) + c1;
-            difference(hi, lo, dy + r + c1, fixed, factor, n, b + r + c1);
+            const std::ptrdiff_t r = grid_at(nx, 1, j) + c1;
+            if (fixed > 0.0f)
+                difference_run<true>(hi, lo, dy + r, fixed, factor, n, b + r);
+            else
+                difference_run<false>(hi, lo, dy + r, fixed, factor, n, b + r);
         }
     }
     nimbo::trace("ddy end");
@@ -231,25 +310,11 @@ void ratio(const float* a, const float* f, std::ptrdiff_t n, float* q) {
         q[k] = a[k] / f[k];
 }
 
-// Eight lanes of single precision, in the processor's vectors (two of the
-// base instruction set's, one AVX2 vector); a row's few thousand brackets
-// are summed in them, lane by lane. The helpers are always inlined, so the
-// width of a vector passed by value never reaches a call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-constexpr int kLanes = 8;
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
-
-[[gnu::always_inline]] inline Lanes load(const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline void store(float* p, const Lanes& v) {
-    std::memcpy(p, &v, sizeof v);
-}
+// A row's few thousand brackets are summed in eight lanes, lane by lane.
+using nimbo::lanes::kLanes;
+using nimbo::lanes::Lanes;
+using nimbo::lanes::load;
+using nimbo::lanes::store;
 // Adds the lanes to the single-point remainder `tail`, lane by lane.
 [[gnu::always_inline]] inline double lane_total(const Lanes& s, double tail) {
     for (int l = 0; l < kLanes; ++l)
@@ -362,9 +427,6 @@ NIMBO_WIDE_LANES double point_factors(const float* __restrict mu1, const float* 
     rv[n] = 1.0f / mv0[n];
     return lane_total(s, tail);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 using Factors = nimbo::VorticityFactors;
 

@@ -29,6 +29,11 @@ extern C555 CMDLINE; // the text of the current command line
 // The colour-word switch: the line's first word begins "CLR", so a pending
 // colour is left for the plan-view routines to read.
 inline bool CLRWRD = false;
+// The current line named its own hour (an hour word, SFHR) or level (a
+// level word, SLVL): what opening the data file moved the request to is
+// then no news to it. An unattended run clears both before its line.
+inline bool LINE_NAMED_HOUR = false;
+inline bool LINE_NAMED_LEVEL = false;
 // The command LIST is running (the listing then leaves the contents dialog
 // unfilled).
 inline bool LSTFLG = false;

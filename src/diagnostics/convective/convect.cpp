@@ -185,25 +185,24 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     const bool energies_only = (code == 1 || code == -1) && !needs.fcst_temp;
     PclRec& rec = SNDBLK.pclrec;
     float cape = kSndMissing, cin = kSndMissing;
+    bool lfc = false;
     if (start && snd_valid(r[kRDlpl])) {
         if (energies_only) {
-            // The CIN alone asked for is the grid's: the negative area
-            // between the start and the lowest level of free convection.
-            float below_lfc = kSndMissing;
             snd::lift_energies(r[kRPlpl], r[kRTlpl], r[kRDlpl],
                                std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(), cape, cin, &below_lfc);
-            if (code == -1) cin = below_lfc;
+                               -std::numeric_limits<float>::infinity(), cape, cin, &lfc);
         } else {
             float bottom = -1, top = -1, p0 = r[kRPlpl], t0 = r[kRTlpl], td0 = r[kRDlpl];
             cape = PARCEL(bottom, top, p0, t0, td0, rec);
             cin = rec[snd::kPclCin];
             r[kRPlfc] = rec[snd::kPclLfcPres];
+            lfc = found(r[kRPlfc]);
         }
     }
-    // No free convection: no buoyant layer (or an LFC the steps lose above
-    // the top while the layer carries no energy).
-    if (!(cape > 0.0f)) {
+    // No free convection: no buoyant layer, or no level of free convection
+    // (a positive area the lift's search for the LFC does not find, as in
+    // a layer of a few hPa buoyant only at its top).
+    if (!(cape > 0.0f) || !lfc) {
         for (int k :
              {kRPlfc, kRTlfc, kRDlfc, kRPeql, kRTeql, kRFcstConvT, kRTdifLclLfc, kRTdifCclLfc})
             r[k] = kMissing;
@@ -222,19 +221,15 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     }
 
     // The level of free convection.
-    if (found(r[kRPlfc])) {
-        r[kRTlfc] = at_level(P, T, n, r[kRPlfc]);
-        r[kRDlfc] = at_level(P, TD, n, r[kRPlfc]);
-        r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
-        level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
-        r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
-        r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];
-        // Only for an LFC above the LCL's whole hPa.
-        if (needs.fcst_temp && found(r[kRPlcl]) && whole_hpa(r[kRPlfc]) < whole_hpa(r[kRPlcl]))
-            r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
-    } else {
-        r[kRPlfc] = kMissing;
-    }
+    r[kRTlfc] = at_level(P, T, n, r[kRPlfc]);
+    r[kRDlfc] = at_level(P, TD, n, r[kRPlfc]);
+    r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
+    level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
+    r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
+    r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];
+    // Only for an LFC above the LCL's whole hPa.
+    if (needs.fcst_temp && found(r[kRPlcl]) && whole_hpa(r[kRPlfc]) < whole_hpa(r[kRPlcl]))
+        r[kRFcstConvT] = forecast_convective_temperature(code, P, T, TD, n, il);
     if (stop == ConvectStop::kLfc) return;
 
     // The equilibrium level: the top of the buoyant layer.

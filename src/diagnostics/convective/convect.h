@@ -44,12 +44,13 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 // `code`, from the parcel that PCLBLK's setting chooses (`IL`, 1..N, is the
 // given level of setting 3). Every output is preset to 9.9E31 and the
 // analysis stops as soon as the code's value is known. `status` 1 when the
-// parcel has no level of free convection (CAPE -1, CIN 1). Code -1 (CNEG)
-// gives as CIN the negative area between the start and the lowest level of
-// free convection alone. Codes 31 to 75
-// also lift the library's parcel of the same setting through SNDBLK, which
-// must hold the same sounding; code 32 adds its downdraft CAPE. The surface
-// height switch does not change any result.
+// parcel has no level of free convection (CAPE -1, CIN 1), also where
+// the lift has a positive area but its search finds no LFC. The CIN is the
+// library's: the negative area from the start up to 500 hPa (the CAPE and
+// CIN of codes 1 and -1 come from the lift without its level searches, the
+// same values). Codes 31 to 75 also lift the library's parcel of the same setting through SNDBLK,
+// which must hold the same sounding; code 32 adds its downdraft CAPE. The surface height switch
+// does not change any result.
 void CALCCONVECT(int16_t code, int32_t sfc_switch, nimbo::ProfSpan P, nimbo::ProfSpan T,
                  nimbo::ProfSpan TD, nimbo::ProfSpan Z, int32_t N, int32_t IL,
                  nimbo::ConvectResults& R, int32_t& status);

@@ -21,6 +21,7 @@
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/energy_batch.h"
+#include "sounding/params/parcel.h"
 #include "sounding/records.h"
 
 namespace nimbo {
@@ -162,13 +163,23 @@ bool energy_word(const StabEntry& e) {
            ((e.code == 1 && e.output == kRCape) || (e.code == -1 && e.output == kRCin));
 }
 
+// The column of point p as the lift reads it, in SNDBLK: pressure, height,
+// temperature and dew point.
+void hold_column(const SndProf& s) {
+    for (int32_t i = 0; i < s.n && i < kSndLevels; ++i) {
+        const auto m = static_cast<std::size_t>(i);
+        SNDBLK.levels[m] = {s.pres[m],   s.hght[m],   s.temp[m], s.dwpt[m],
+                            kSndMissing, kSndMissing, 0,         0};
+    }
+    SNDBLK.count = std::min(s.n, kSndLevels);
+}
+
 // An energy word over every column: each column's parcel starts where the
 // column analysis starts it, and the parcels of a block of columns are
-// lifted together (the same CAPE and CIN, in lanes). CNEG is the negative
-// area between the parcel's start and its lowest level of free convection
-// (0 for a parcel buoyant from its start), not the negative layers above
-// it. No CAPE: -1 for CPOS, 1 for CNEG. SNDBLK ends as the column loop leaves it: the last column's
-// sounding over the levels it held before.
+// lifted together (the same CAPE and CIN, in lanes). No free convection (no
+// positive area, or no LFC found): -1 for CPOS, 1 for CNEG. SNDBLK ends as
+// the column loop leaves it: the last column's sounding over the levels it
+// held before.
 void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
                  const C4& level, int16_t code, Progress& progress) {
     constexpr std::size_t kBlock = 64;
@@ -177,42 +188,48 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
     const std::array<SndLevel, kSndLevels> kept = SNDBLK.levels;
     const int32_t kept_count = SNDBLK.count;
     thread_local snd::EnergyBatch batch;
-    std::array<int, kBlock> lifted{};
-    ColumnSounding sounding;
+    struct Start {
+        int k;
+        float p, t, td;
+    };
+    std::array<Start, kBlock> starts{};
+    ColumnSounding sounding, again;
     for (std::size_t b = 0; b < points; b += kBlock) {
         const std::size_t e = std::min(points, b + kBlock);
         batch.clear();
         for (std::size_t p = b; p < e; ++p) {
             progress.step();
             column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, false);
-            int& k = lifted[p - b];
-            k = kNoValue;
+            Start& st = starts[p - b];
+            st.k = kNoValue;
             if (sounding.usable < 2) continue;
-            k = kNoLift;
+            st.k = kNoLift;
             const SndProf& s = sounding.prof;
-            float p0 = 0, t0 = 0, td0 = 0, fourth = 0;
-            LIFTST(s.pres, s.temp, s.dwpt, s.n, sounding.current, p0, t0, td0, fourth);
-            if (!(p0 > 0.0f && p0 < 1.0E30f && snd_valid(t0) && snd_valid(td0))) continue;
+            float fourth = 0;
+            LIFTST(s.pres, s.temp, s.dwpt, s.n, sounding.current, st.p, st.t, st.td, fourth);
+            if (!(st.p > 0.0f && st.p < 1.0E30f && snd_valid(st.t) && snd_valid(st.td))) continue;
             // The lift reads the column from SNDBLK.
-            for (int32_t i = 0; i < s.n && i < kSndLevels; ++i) {
-                const auto m = static_cast<std::size_t>(i);
-                SNDBLK.levels[m] = {s.pres[m],   s.hght[m],   s.temp[m], s.dwpt[m],
-                                    kSndMissing, kSndMissing, 0,         0};
-            }
-            SNDBLK.count = s.n;
-            k = static_cast<int>(batch.add(p0, t0, td0, kInfinity, -kInfinity));
+            hold_column(s);
+            st.k = static_cast<int>(batch.add(st.p, st.t, st.td, kInfinity, -kInfinity));
         }
         batch.run();
         for (std::size_t p = b; p < e; ++p) {
-            const int k = lifted[p - b];
-            if (k == kNoValue) {
+            const Start& st = starts[p - b];
+            if (st.k == kNoValue) {
                 grid[p] = GMISS;
                 continue;
             }
-            const auto i = static_cast<std::size_t>(k);
-            const float cape = k == kNoLift ? kSndMissing : batch.cape(i);
+            const auto i = static_cast<std::size_t>(st.k);
+            const bool lifted = st.k != kNoLift && batch.cape(i) > 0.0f;
+            bool lfc = lifted && batch.lfc(i) == snd::EnergyPlan::Lfc::kFound;
+            if (lifted && batch.lfc(i) == snd::EnergyPlan::Lfc::kUnsure) {
+                // The full lift tells: the column back in SNDBLK.
+                column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, again, false);
+                hold_column(again.prof);
+                lfc = snd::finds_lfc(st.p, st.t, st.td);
+            }
             float v = code == 1 ? -1.0f : 1.0f; // no free convection
-            if (cape > 0.0f) v = code == 1 ? cape : batch.cin_below_lfc(i);
+            if (lfc) v = code == 1 ? batch.cape(i) : batch.cin(i);
             grid[p] = std::fabs(v) <= 1.0E25f ? v : GMISS;
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -52,6 +53,7 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         // Routed here but without a definition: refused before collecting.
         status = 3;
         WTVLMLN(2, std::string(kUnable) + "NOT AVAILABLE");
+        outcome::reason(name.trimmed() + " IS NOT AVAILABLE IN THIS PROGRAM");
         return finish();
     }
     if (entry->routine < StabRoutine::kBrch) {
@@ -59,10 +61,15 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         return finish();
     }
 
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     int32_t nlev = 0;
     LevelColumn codes{};
-    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status);
+    // The winds only for the words that read them: the shear term of the
+    // bulk Richardson number and the profile analysis.
+    const bool winds =
+        entry->routine == StabRoutine::kBrch || entry->source == StabSource::kProfile;
+    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status, winds);
     if (status != 0) {
         runlog::line(std::string(kUnable) +
                      (status == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
@@ -168,8 +169,7 @@ bool choose_layer(std::string_view w, const C4& btm, const C4& top, ShearLayer& 
 // bottom up, each with the pressure and wind of one isentropic walk and the
 // height of the surface (a quantity refused stays missing). The level
 // count.
-int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny,
-                           std::vector<float>& column) {
+int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny, ColumnStore& column) {
     const auto bottom = static_cast<int32_t>(layer.bottom), top = static_cast<int32_t>(layer.top);
     const int32_t n =
         bottom >= 0 && top <= 999 && top >= bottom ? (top - bottom) / kThetaStep + 1 : 0;
@@ -303,6 +303,7 @@ void directions(float* u, float* v, int32_t nx, int32_t ny) {
 void refuse(int32_t& iret, std::string_view why) {
     iret = 3;
     WTVLMLN(2, std::string(kUnable) + std::string(why));
+    outcome::reason(std::string(kUnable) + std::string(why));
 }
 
 } // namespace
@@ -325,6 +326,8 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     if (word.family == Family::kUnavailable || points == 0 || nslot < 1) {
+        if (word.family == Family::kUnavailable)
+            outcome::reason(w + " IS NOT AVAILABLE IN THIS PROGRAM");
         refuse(iret, "NOT AVAILABLE");
         return finish();
     }
@@ -346,7 +349,8 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
 
     // The columns from the ground up, the surface level first (the
     // surface wind is the 10 m wind where the file has no other).
-    std::vector<float> column, zsfc;
+    ColumnStore column;
+    std::vector<float> zsfc;
     int32_t nlev = 0;
     if (layer.kind == ShearLayerKind::kIsentropic) {
         nlev = isentropic_columns(layer, nx, ny, column);

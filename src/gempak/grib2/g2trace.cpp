@@ -1,7 +1,11 @@
 #include "gempak/grib2/g2trace.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gempak/grib2/gb2fld.h"
 #include "kit/runlog.h"
@@ -25,34 +29,60 @@ std::string vformat(const char* format, va_list args) {
 
 } // namespace
 
-G2Trace::G2Trace(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "w")) {}
+G2Trace::G2Trace(const std::filesystem::path& file)
+    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {}
 
 G2Trace::~G2Trace() {
     close();
 }
 
 void G2Trace::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    write_out();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+// The lines so far over the start of the file, and the file cut after
+// them where it is longer (a cut within its one block frees nothing).
+void G2Trace::write_out() {
+    std::size_t done = 0;
+    while (done < text_.size()) {
+        const ssize_t w =
+            pwrite(fd_, text_.data() + done, text_.size() - done, static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        done += static_cast<std::size_t>(w);
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && st.st_size > static_cast<off_t>(text_.size()) &&
+        ftruncate(fd_, static_cast<off_t>(text_.size())) != 0) {
+        // The file keeps the last field's tail; the unpacking goes on.
+    }
+}
+
+void G2Trace::add(const char* format, va_list args) {
+    if (fd_ < 0) return;
+    text_ += vformat(format, args);
+    text_ += '\n';
+    if (!started_) {
+        started_ = true;
+        write_out();
+    }
 }
 
 void G2Trace::line(const char* format, ...) {
-    if (!file_) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(file_, format, args);
+    add(format, args);
     va_end(args);
-    std::fputc('\n', file_);
 }
 
 int32_t G2Trace::damaged(const char* format, ...) {
-    if (file_) {
-        va_list args;
-        va_start(args, format);
-        std::vfprintf(file_, format, args);
-        va_end(args);
-        std::fputc('\n', file_);
-    }
+    va_list args;
+    va_start(args, format);
+    add(format, args);
+    va_end(args);
     return kG2Damaged;
 }
 

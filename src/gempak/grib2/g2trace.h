@@ -1,11 +1,19 @@
-// The unpacking trace NIMBOSCAN-C.TXT: created anew for every GRIB2 field,
+// The unpacking trace NIMBOSCAN-C.TXT: written anew for every GRIB2 field,
 // so that it holds the lines of the last one. Unpacking goes on without it
 // when it cannot be created.
+//
+// The file is not emptied first: the field's first line is written over
+// the start of the last field's trace at once (so that a field that never
+// ends leaves its own start), its other lines when it ends, and what is
+// left of the last trace beyond them is cut off. Emptying a file frees its
+// block, and on a file system that discards freed blocks every field would
+// wait for that.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <string>
 
 class G2Trace {
   public:
@@ -22,7 +30,12 @@ class G2Trace {
     void close();
 
   private:
-    std::FILE* file_ = nullptr;
+    void add(const char* format, va_list args);
+    void write_out();
+
+    int fd_ = -1;
+    std::string text_;     // the field's lines
+    bool started_ = false; // the first of them is in the file
 };
 
 // A text the unpacking sends to the standard output or error stream: it goes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,10 +49,11 @@ int32_t layer_depth(const C4& code) {
 // One collection: the column array and the work grids of the fetches.
 class Collector {
   public:
-    Collector(std::vector<float>& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
-              int32_t levels)
+    Collector(nimbo::ColumnStore& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
+              int32_t levels, bool winds)
         : column_(column), zsfc_(zsfc), nx_(nx), ny_(ny), n_(levels),
-          points_(nimbo::thermo::grid_points(nx, ny)), work_(8 * points_) {}
+          points_(nimbo::thermo::grid_points(nx, ny)), work_(8 * points_),
+          last_slot_(winds ? nimbo::kColVgrd : nimbo::kColDwpt) {}
 
     std::span<float> slot(int32_t k, int32_t s) {
         return {nimbo::column_slot(column_, nx_, ny_, k, s), points_};
@@ -70,6 +72,8 @@ class Collector {
     // The levels collected, once levels without a temperature are left out.
     void keep_levels(int32_t levels) { n_ = levels; }
     bool fill_gaps();
+    // `surface`: the first level is the surface.
+    void layer_heights(bool surface);
     bool build_heights();
 
   private:
@@ -79,12 +83,27 @@ class Collector {
             (ListLine("GETPARCEL: ******ERROR GETTING ") << what << " " << k).str());
     }
 
-    std::vector<float>& column_;
+    nimbo::ColumnStore& column_;
     std::vector<float>& zsfc_;
     int32_t nx_, ny_, n_;
     std::size_t points_;
     std::vector<float> work_;
+    int32_t last_slot_; // the slots collected: 1 to this
+    // By level (1..N): a layer above the ground whose height is built.
+    std::vector<bool> layer_;
 };
+
+// The virtual temperature (C) of a level, its temperature where the dew
+// point is missing.
+float level_virtual(float t, float td, float p) {
+    return is_missing(td) ? t : TV(t, td, p);
+}
+
+// The height at p1 from the height z0 at p0 (the hypsometric equation with
+// the mean of the two levels' virtual temperatures, C).
+float hypsometric(float z0, float p0, float tv0, float p1, float tv1) {
+    return z0 + 29.27f * (0.5f * (tv0 + tv1) + 273.15f) * std::log(p0 / p1);
+}
 
 // False when the file holds none of the column's fields at the level (a
 // layer of convective fields alone, say): it is no level of the column,
@@ -99,13 +118,17 @@ bool Collector::collect_level(int32_t k, const C4& code) {
     }
 
     auto hght = slot(k, nimbo::kColHght);
+    layer_.resize(static_cast<std::size_t>(k) + 1);
+    layer_[static_cast<std::size_t>(k)] = false;
     if (fetch("HGHT", code, hght)) {
         held = true;
         screen_heights(hght);
         if (surface) std::copy(hght.begin(), hght.end(), zsfc_.begin());
-    } else if (const int32_t d = code[0] == 'B' ? layer_depth(code) : -1; d >= 0) {
-        for (std::size_t p = 0; p < points_; ++p)
-            hght[p] = is_missing(zsfc_[p]) ? GMISS : zsfc_[p] + 10.0f * static_cast<float>(d);
+    } else if (code[0] == 'B' && layer_depth(code) >= 0) {
+        // A layer above the ground: its height from the levels below it
+        // once all are in (layer_heights).
+        layer_[static_cast<std::size_t>(k)] = true;
+        missing_level(hght);
     } else if (surface) {
         // The surface level stands at the surface height.
         std::copy(zsfc_.begin(), zsfc_.end(), hght.begin());
@@ -140,6 +163,7 @@ bool Collector::collect_level(int32_t k, const C4& code) {
 
     for (const auto& [name, s] :
          {std::pair{"UGRD", nimbo::kColUgrd}, std::pair{"VGRD", nimbo::kColVgrd}}) {
+        if (s > last_slot_) break;
         auto wind = slot(k, s);
         if (fetch(name, code, wind)) {
             held = true;
@@ -157,7 +181,7 @@ bool Collector::collect_level(int32_t k, const C4& code) {
 // less 30. The bottom level is never filled. True when anything is missing.
 bool Collector::fill_gaps() {
     bool any = false;
-    for (int32_t s = nimbo::kColTemp; s <= nimbo::kColVgrd; ++s) {
+    for (int32_t s = nimbo::kColTemp; s <= last_slot_; ++s) {
         for (int32_t k = 2; k <= n_; ++k) {
             auto v = slot(k, s);
             auto below = slot(k - 1, s);
@@ -184,7 +208,7 @@ bool Collector::fill_gaps() {
         }
     }
     if (!any) {
-        for (int32_t s = nimbo::kColTemp; s <= nimbo::kColVgrd && !any; ++s) {
+        for (int32_t s = nimbo::kColTemp; s <= last_slot_ && !any; ++s) {
             auto v = slot(1, s);
             any = std::any_of(v.begin(), v.end(), is_missing);
         }
@@ -192,12 +216,48 @@ bool Collector::fill_gaps() {
     return any;
 }
 
+// The heights of the layers above the ground, each from the level next
+// below it in pressure (the surface, a pressure level above the ground or a
+// shallower layer) by the hypsometric equation, so that height rises as
+// pressure falls through the column. The layers come by depth, shallowest
+// first; a point without such a level keeps its height missing.
+void Collector::layer_heights(bool surface) {
+    std::vector<float> below_p(points_), below_z(points_), below_tv(points_);
+    const std::vector<float> none(surface ? 0 : points_, GMISS);
+    const std::span<const float> psfc = surface ? slot(1, nimbo::kColPres) : std::span(none);
+    for (int32_t k = 2; k <= n_; ++k) {
+        if (!layer_[static_cast<std::size_t>(k)]) continue;
+        const auto p1 = slot(k, nimbo::kColPres);
+        std::fill(below_p.begin(), below_p.end(), GMISS);
+        for (int32_t j = 1; j <= n_; ++j) {
+            if (j == k) continue;
+            const auto p = slot(j, nimbo::kColPres), z = slot(j, nimbo::kColHght);
+            const auto t = slot(j, nimbo::kColTemp), td = slot(j, nimbo::kColDwpt);
+            for (std::size_t q = 0; q < points_; ++q) {
+                // Above the layer's pressure, not under the ground, nearest.
+                if (!(p[q] > p1[q] && p[q] < below_p[q]) || is_missing(z[q]) || is_missing(t[q]) ||
+                    (j > 1 && !is_missing(psfc[q]) && p[q] > psfc[q]))
+                    continue;
+                below_p[q] = p[q], below_z[q] = z[q];
+                below_tv[q] = level_virtual(t[q], td[q], p[q]);
+            }
+        }
+        const auto z1 = slot(k, nimbo::kColHght);
+        const auto t1 = slot(k, nimbo::kColTemp), td1 = slot(k, nimbo::kColDwpt);
+        for (std::size_t q = 0; q < points_; ++q) {
+            if (is_missing(below_p[q]) || is_missing(p1[q]) || is_missing(t1[q]) || !(p1[q] > 0.0f))
+                continue;
+            z1[q] = hypsometric(below_z[q], below_p[q], below_tv[q], p1[q],
+                                level_virtual(t1[q], td1[q], p1[q]));
+        }
+    }
+}
+
 // Missing heights from the level below by the hypsometric equation with the
 // mean virtual temperature of the two levels (the temperature where the dew
 // point is missing). True when any height was missing.
 bool Collector::build_heights() {
     bool any = false;
-    auto virtual_c = [](float t, float td, float p) { return is_missing(td) ? t : TV(t, td, p); };
     for (int32_t k = 2; k <= n_; ++k) {
         auto z = slot(k, nimbo::kColHght);
         auto z0 = slot(k - 1, nimbo::kColHght);
@@ -210,9 +270,8 @@ bool Collector::build_heights() {
             if (is_missing(z0[p]) || is_missing(p0[p]) || is_missing(p1[p]) || is_missing(t0[p]) ||
                 is_missing(t1[p]) || p0[p] <= 0.0f || p1[p] <= 0.0f)
                 continue;
-            const float tv =
-                0.5f * (virtual_c(t0[p], d0[p], p0[p]) + virtual_c(t1[p], d1[p], p1[p]));
-            z[p] = z0[p] + 29.27f * (tv + 273.15f) * std::log(p0[p] / p1[p]);
+            z[p] = hypsometric(z0[p], p0[p], level_virtual(t0[p], d0[p], p0[p]), p1[p],
+                               level_virtual(t1[p], d1[p], p1[p]));
         }
     }
     return any;
@@ -220,8 +279,54 @@ bool Collector::build_heights() {
 
 } // namespace
 
-void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr) {
+namespace nimbo {
+
+namespace {
+
+// Stores below this size are left to the heap as they come and go.
+constexpr std::size_t kKeptStore = std::size_t(1) << 20;
+
+struct KeptStore {
+    std::mutex lock;
+    void* data = nullptr;
+    std::size_t bytes = 0;
+};
+
+KeptStore& kept_store() {
+    static KeptStore* kept = new KeptStore; // lives past the stores freed at exit
+    return *kept;
+}
+
+} // namespace
+
+void* column_store_allocate(std::size_t bytes) {
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.data != nullptr && kept.bytes == bytes) {
+        void* p = kept.data;
+        kept.data = nullptr;
+        return p;
+    }
+    return ::operator new(bytes);
+}
+
+void column_store_free(void* p, std::size_t bytes) noexcept {
+    if (bytes < kKeptStore) {
+        ::operator delete(p);
+        return;
+    }
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    ::operator delete(kept.data);
+    kept.data = p;
+    kept.bytes = bytes;
+}
+
+} // namespace nimbo
+
+void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
+               bool winds) {
     nimbo::trace("GETPARCEL start");
     auto& spc = nimbo::SPCBLK;
     auto& pcl = nimbo::PCLBLK;
@@ -274,8 +379,9 @@ void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes
 
     WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
 
-    column.assign(points * nimbo::kColumnSlots * static_cast<std::size_t>(n), GMISS);
-    Collector collector(column, zsfc, nx, ny, n);
+    // Every slot a collection reads is written by it first.
+    column.resize(points * nimbo::kColumnSlots * static_cast<std::size_t>(n));
+    Collector collector(column, zsfc, nx, ny, n, winds);
     int32_t kept = 0;
     for (int32_t k = 1; k <= n; ++k) {
         const C4 code = codes[static_cast<std::size_t>(k - 1)];
@@ -294,6 +400,7 @@ void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes
     }
 
     if (collector.fill_gaps()) pcl.column_estimated = 1;
+    collector.layer_heights(n > 0 && codes[0] == " SFC");
     if (collector.build_heights()) pcl.column_estimated = 1;
 
     spc.LVL = kept_level;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gridfile/levelorder.h"
@@ -17,10 +20,39 @@ inline constexpr int32_t kColumnSlots = 10;
 // point (C), wind components (m/s); 7 to 9 are not written, 10 is scratch.
 enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd, kColVgrd };
 
+// The memory of column stores. The store a collection leaves is kept for
+// the next one of the same size: a grid's columns are collected anew for
+// every word drawn (each level, hour and parcel), and fresh memory costs a
+// page fault every 4 KiB, nearly as much as the collection's reads. One
+// store is kept, its pages as the last collection wrote them.
+void* column_store_allocate(std::size_t bytes);
+void column_store_free(void* p, std::size_t bytes) noexcept;
+
+// An allocator whose elements are left as allocated where no value is
+// given: a grid's column store is written level by level as it is
+// collected, never filled beforehand (that pass cost as much as the
+// collection; the slots a collection leaves unwritten are never read).
+template <class T> struct UninitializedAllocator {
+    using value_type = T;
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(column_store_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { column_store_free(p, n * sizeof(T)); }
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const UninitializedAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+using ColumnStore = std::vector<float, UninitializedAllocator<float>>;
+
 // The first value of slot s (1..10) of level k (1..N): the array holds, for
 // each level bottom first, its ten slots of nx by ny values, i fastest.
-inline float* column_slot(std::vector<float>& column, int32_t nx, int32_t ny, int32_t k,
-                          int32_t s) {
+inline float* column_slot(std::span<float> column, int32_t nx, int32_t ny, int32_t k, int32_t s) {
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     return column.data() +
            (static_cast<std::size_t>(k - 1) * kColumnSlots + static_cast<std::size_t>(s - 1)) *
@@ -46,9 +78,14 @@ inline float column_value(std::span<const float> column, std::size_t points, int
 // there is none). Near-surface levels supply what the surface lacks, gaps
 // of one or two levels are interpolated, a longer gap leaves temperature
 // and wind missing with a dew point 30 below the temperature, and missing
-// heights are built hypsometrically, each at the points that need it.
+// heights are built hypsometrically, each at the points that need it: a
+// layer above the ground (B015 ...) from the level next below it in
+// pressure, so that height rises as pressure falls. Slots 1 to 4 of the n
+// levels are written, 5 and 6 (the wind) only with `winds`; the others are
+// left as they were.
 // PCLBLK's estimated switch, surface-height switch and column level list are
 // set. ierr: 0 done; 1 the level list cannot be opened or read; 2 fewer than
 // 5 levels (nothing collected). SPCBLK's level and hour are as they were.
-void GETPARCEL(std::vector<float>& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr);
+void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
+               bool winds = true);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sounding/library/equivalent.h"
 #include "sounding/library/wetbulb.h"
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
@@ -43,6 +42,18 @@ float at_logp(ProfSpan P, ProfSpan Y, int32_t N, float p) {
     return kSndMissing;
 }
 
+// The wet-bulb potential temperature (C) of the sounding library's lift:
+// dry to the condensation level, then along its saturated adiabat (the
+// Wobus value there) to 1000 hPa; -1.0E30 where no condensation level is
+// formed.
+float wobus_wet_bulb_theta(float p, float t, float td) {
+    float pl = 0, tl = 0;
+    FDRYLIFT(p, t, td, pl, tl);
+    if (!snd_valid(pl) || !(pl > 0.0f)) return -1.0E30f;
+    const float theta = FTHETA(pl, tl, 1000.0f);
+    return theta - FWOBF(theta) + FWOBF(tl);
+}
+
 } // namespace
 
 void LIFTST(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, int32_t level, float& pres, float& temp,
@@ -71,28 +82,26 @@ void LIFTST(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, int32_t level, float
 void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& temp, float& dwpt,
           float& thetaw) {
     if (N < 2 || !snd_valid(P[0])) return;
-    const float top = P[0] - 300.0f;
     float best = -1.0E30f;
     bool found = false;
     float bp = 0, bt = 0, btd = 0;
-    for (int32_t j = 0; j + 1 < N; ++j) {
+    int32_t j = 0; // the layer (j, j + 1) holding the step
+    for (int k = 0; k <= 300; ++k) {
+        const float p = P[0] - static_cast<float>(k);
+        while (j + 2 < N && snd_valid(P[j + 1]) && P[j + 1] > p)
+            ++j;
         const float p0 = P[j], p1 = P[j + 1];
-        if (!snd_valid(p0) || p0 < top) break;
-        if (!snd_valid(p1) || !snd_valid(T[j]) || !snd_valid(T[j + 1]) || !snd_valid(TD[j]) ||
+        if (!snd_valid(p1) || !(p0 >= p && p >= p1)) break; // above the profile
+        if (!snd_valid(T[j]) || !snd_valid(T[j + 1]) || !snd_valid(TD[j]) ||
             !snd_valid(TD[j + 1]) || !(p0 > p1))
             continue;
-        const float st = (T[j] - T[j + 1]) / (p0 - p1);
-        const float sd = (TD[j] - TD[j + 1]) / (p0 - p1);
-        for (int s = 0;; ++s) {
-            const float p = p0 - static_cast<float>(s);
-            if (p < p1 || p < top) break;
-            const float t = T[j + 1] + st * (p - p1);
-            const float td = TD[j + 1] + sd * (p - p1);
-            const float te = THTAE(p, t, td);
-            if (te > best) {
-                best = te, found = true;
-                bp = p, bt = t, btd = td;
-            }
+        const auto f = static_cast<float>(std::log(p0 / p) / std::log(p0 / p1));
+        const float t = T[j] + f * (T[j + 1] - T[j]);
+        const float td = TD[j] + f * (TD[j + 1] - TD[j]);
+        const float tw = wobus_wet_bulb_theta(p, t, td);
+        if (tw > best) {
+            best = tw, found = true;
+            bp = p, bt = t, btd = td;
         }
     }
     if (!found) return;

@@ -14,10 +14,13 @@
 // cannot be formed.
 void LIFTST(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, int32_t level,
             float& pres, float& temp, float& dwpt, float& fourth);
-// The most unstable parcel: the point of the largest equivalent potential
-// temperature (Bolton's) in 1-hPa steps through the lowest 300 hPa and no
-// higher, T and TD linear in pressure between the levels, with its wet-bulb
-// potential temperature; the outputs are unchanged when no layer is usable.
+// The most unstable parcel: the point of the largest wet-bulb potential
+// temperature of the sounding library's lift (dry to the condensation
+// level, then the Wobus saturated adiabat to 1000 hPa) in 1-hPa steps
+// through the lowest 300 hPa and no higher, T and TD linear in pressure
+// between the levels (the lowest point of equal ones), with its wet-bulb
+// potential temperature (OW); the outputs are unchanged when no layer is
+// usable.
 void PMAX(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int16_t N, float& pres,
           float& temp, float& dwpt, float& thetaw);
 // The mixed parcel of the lowest 100 hPa, at the first level: the mean

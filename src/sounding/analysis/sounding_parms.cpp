@@ -15,7 +15,6 @@
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/analysis/updraft.h"
 #include "sounding/analysis/wind_steps.h"
-#include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
 #include "sounding/params/reuse.h"
 #include "sounding/params/thermo.h"
@@ -72,22 +71,11 @@ float temperature_at(ProfSpan P, ProfSpan T, int32_t n, float p) {
 
 // The lifted index at p2 of the parcel (p0, t0, td0) as the sounding
 // parameter library forms it: the sounding's virtual temperature there (of
-// the profile in SNDBLK, the same) less the parcel's, lifted dry to its
-// condensation level and on the Wobus saturated adiabat above it.
+// the profile in SNDBLK, the same) less the parcel's.
 float library_lifted_index(float p0, float t0, float td0, float p2) {
-    float pl = 0, tl = 0;
-    FDRYLIFT(p0, t0, td0, pl, tl);
     const float tve = I_VTMP(p2, 0);
-    if (!snd_valid(pl) || !(pl > 0) || !snd_valid(tve)) return kSndMissing;
-    float tvp;
-    if (pl >= p2) {
-        const float tp = thermo::wobus_lift(pl, tl, p2);
-        tvp = VIRTEMP(p2, tp, tp);
-    } else { // still unsaturated at p2
-        const float tp = static_cast<float>((t0 + 273.15) * std::pow(p2 / p0, 0.28571428) - 273.15);
-        tvp = VIRTEMP(p2, tp, TEMP_AT_MIXRAT(MIXRATIO(p0, td0), p2));
-    }
-    return snd_valid(tvp) ? tve - tvp : kSndMissing;
+    const float tvp = library_parcel_tv(p0, t0, td0, p2);
+    return snd_valid(tve) && snd_valid(tvp) ? tve - tvp : kSndMissing;
 }
 
 } // namespace
@@ -156,18 +144,14 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     if (!(s[kDCONVT] > 0)) s[kDCONVT] = kNoValue;
     SOUNDINGDEFICIT(P, Z, T, s[kCONVT], N, s[kENERGY]);
 
-    // The lifted index's parcel and the Showalter index's, lifted together.
     float p_li = IStringToReal(LIXLVL.view());
     if (p_li == 0) p_li = 500;
     const float t_env = temperature_at(P, T, N, p_li);
     const bool lifted_index =
         snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
-    float ps = 0, ts = 0, tds = 0, t500 = 0;
-    const bool showalter = showalter_start(P, T, td, N, ps, ts, tds, t500);
     // The lifted index is the sounding library's (the one the reference
-    // libraries share); the Showalter index lifts on the pseudo-adiabat.
+    // libraries share), and so is the Showalter index's lift.
     if (lifted_index) s[kLFTDX] = library_lifted_index(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
-    const float show_parcel = showalter ? lifted_parcel(ps, ts, tds, 500.0f) : NAN;
 
     s[kHAILSZ] = s[kDENBUOY] = s[kVVMAX] = s[kVGP] = 0;
     work.assign(static_cast<std::size_t>(N), 0.0f);
@@ -187,8 +171,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     SOUNDINGFRZLEV(zsfc, P, Z, T, N, s[kFrzPres], s[kFrzHght]);
     SOUNDINGTOTALS(P, T, td, N, s[kTOTL], s[kCTOT], s[kVTOT]);
     if (k >= 2) SOUNDINGSWEAT(P, T, td, N, WP, WU, WV, k, s[kSWET]);
-    // SOUNDINGSHOWAL's index, of the parcel lifted above.
-    s[kSHOW] = showalter && std::isfinite(show_parcel) ? t500 - show_parcel : kSndMissing;
+    SOUNDINGSHOWAL(P, T, td, N, s[kSHOW]);
     SOUNDINGK(P, T, td, N, s[kKINX]);
 
     if (s[kMeanSpd] == kSndMissing) {

@@ -9,6 +9,8 @@
 #include "sounding/library/condensation.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/wind.h"
+#include "sounding/library/wobus.h"
+#include "sounding/params/thermo.h"
 
 using nimbo::at_pressure;
 using nimbo::kSndMissing;
@@ -64,8 +66,26 @@ void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW)
     SHOW = kSndMissing;
     float p, t, td, t500;
     if (!nimbo::showalter_start(P, T, TD, N, p, t, td, t500)) return;
-    const float parcel = nimbo::lifted_parcel(p, t, td, 500);
-    if (std::isfinite(parcel)) SHOW = t500 - parcel;
+    // The environment's virtual temperature at 500 hPa (its temperature
+    // where the dew point is missing there).
+    const float tv500 = VIRTEMP(500.0f, t500, at_pressure(P, TD, N, 500));
+    const float parcel = nimbo::library_parcel_tv(p, t, td, 500);
+    if (snd_valid(tv500) && snd_valid(parcel)) SHOW = tv500 - parcel;
+}
+
+float nimbo::library_parcel_tv(float p, float t, float td, float p2) {
+    float pl = 0, tl = 0;
+    FDRYLIFT(p, t, td, pl, tl);
+    if (!snd_valid(pl) || !(pl > 0)) return kSndMissing;
+    float tvp;
+    if (pl >= p2) {
+        const float tp = thermo::wobus_lift(pl, tl, p2);
+        tvp = VIRTEMP(p2, tp, tp);
+    } else { // still unsaturated at p2
+        const float tp = static_cast<float>((t + 273.15) * std::pow(p2 / p, 0.28571428) - 273.15);
+        tvp = VIRTEMP(p2, tp, TEMP_AT_MIXRAT(MIXRATIO(p, td), p2));
+    }
+    return std::isfinite(tvp) && snd_valid(tvp) ? tvp : kSndMissing;
 }
 
 bool nimbo::showalter_start(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& p, float& t,

@@ -12,8 +12,9 @@
 // Vertical totals T(L) - T(500), cross totals Td(L) - T(500) and their sum.
 void SOUNDINGTOTALS(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
                     float& TOTL, float& CTOT, float& VTOT);
-// T(500) less the parcel from L lifted dry to its condensation level and
-// saturated on to 500 hPa.
+// The virtual temperature at 500 hPa less that of the parcel from L lifted
+// as the sounding library lifts it (library_parcel_tv), as its lifted index
+// is formed.
 void SOUNDINGSHOWAL(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
                     float& SHOW);
 // T(L) + Td(L) - (T(700) - Td(700)) - T(500); the profile must reach 500.
@@ -34,6 +35,12 @@ float lifted_parcel(float p, float t, float td, float p2);
 // alone.
 std::array<float, 2> lifted_parcels(std::array<float, 2> p, std::array<float, 2> t,
                                     std::array<float, 2> td, std::array<float, 2> p2);
+// The virtual temperature (C) at p2 of the parcel (p, t, td) lifted as the
+// sounding library lifts it: dry to its condensation level, then on the
+// Wobus saturated adiabat (saturated there); dry all the way, holding its
+// vapour, when the condensation level lies above p2. -9999 where it cannot
+// be formed.
+float library_parcel_tv(float p, float t, float td, float p2);
 // The Showalter index's parcel (the lower standard level's pressure,
 // temperature and dew point) and the 500 hPa temperature; false where the
 // index is missing.

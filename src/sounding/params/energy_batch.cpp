@@ -19,7 +19,7 @@ class Chain {
     Chain() = default;
     // `above` is scratch the chain may fill while it runs.
     Chain(EnergyPlan& plan, std::vector<double>& above)
-        : plan_(&plan), above_(&above), n_(plan.cin), below_lfc_(plan.cin) {}
+        : plan_(&plan), above_(&above), n_(plan.cin) {}
 
     // The lift the chain waits for: from (P, t) to P2.
     void request(float& P, float& t, float& P2) const {
@@ -44,18 +44,26 @@ class Chain {
     bool finish(float cape, float cin) {
         plan_->cape = cape;
         plan_->cin = cin;
-        plan_->cin_below_lfc = cape == 0.0f ? 0.0f : below_lfc_;
+        if (!std::isnan(awaited_)) unsure_ = true;
+        plan_->lfc = found_    ? EnergyPlan::Lfc::kFound
+                     : unsure_ ? EnergyPlan::Lfc::kUnsure
+                               : EnergyPlan::Lfc::kNone;
         return true;
     }
-    // A layer's energy on the way up: its negative part counts below the
-    // lowest level of free convection, until the first buoyant layer.
-    void below_lfc(float e) {
-        if (free_) return;
-        if (e > 0.0f)
-            free_ = true;
-        else
-            below_lfc_ += e;
+    // The layer from prev_ up to (p, tv, te), of energy e: where the parcel
+    // turns buoyant in it (as the full lift tests it), the full lift
+    // searches an LFC from this layer up.
+    void turns(float e, float p, float tv, float te) {
+        const float elast = e_;
+        e_ = e;
+        if (!std::isnan(awaited_)) follow(p, tv, te);
+        if (e >= 0.0f && elast <= 0.0f) search_from(p, tv, te);
     }
+    // The search from prev_, the bottom of the layer up to (p, tv, te).
+    void search_from(float p, float tv, float te);
+    // A search whose next step lies above the layer it started in, at
+    // awaited_: the next layer, up to (p, tv, te).
+    void follow(float p, float tv, float te);
 
     bool cannot_reach();
     bool bound_above();
@@ -69,9 +77,75 @@ class Chain {
     std::size_t k_ = 0;
     Point prev_{};
     float q_ = 0.0f, n_ = 0.0f;
-    float below_lfc_ = 0.0f;
-    bool free_ = false;
+    float e_ = 0.0f; // the last layer's energy
+    // Layers where the parcel turns buoyant: one where a step of the full
+    // lift's search surely finds it buoyant, one where that is not sure.
+    bool found_ = false, unsure_ = false;
+    float awaited_ = std::numeric_limits<float>::quiet_NaN();
 };
+
+namespace {
+
+// The full lift's search for the LFC steps up from the bottom of a layer
+// where the parcel turns buoyant, in 5 hPa, the parcel lifted from the
+// layer's top: the chain tells whether one of its steps surely finds the
+// parcel buoyant. Lifted back to a pressure the chain passed, the parcel
+// lies within 0.02 K of the chain's (the saturated lift stops at
+// corrections of 0.1 K): the margin is three times that. Inside a layer the
+// buoyancy is taken linear in pressure between its ends, with a wider
+// margin for its curvature over the layer; so, where the top is buoyant and
+// the bottom is not, the highest step inside the layer is the most buoyant.
+constexpr double kLiftMargin = 0.06;
+
+double layer_margin(float bottom, float top) {
+    const double depth = (static_cast<double>(bottom) - top) / top;
+    return kLiftMargin + 30.0 * depth * depth;
+}
+
+// The buoyancy at pressure s of a layer from (p1, b1) up to (p2, b2),
+// linear in pressure.
+double buoyancy_at(float p1, double b1, float p2, double b2, double s) {
+    return b1 + (b2 - b1) * (p1 - s) / (static_cast<double>(p1) - p2);
+}
+
+} // namespace
+
+void Chain::search_from(float p, float tv, float te) {
+    const Point& a = prev_;
+    const double b1 = static_cast<double>(a.tv) - a.te;
+    const double b2 = static_cast<double>(tv) - te;
+    if (b1 > kLiftMargin) { // the first step is the bottom itself
+        found_ = true;
+        return;
+    }
+    const double margin = layer_margin(a.p, p);
+    if (!(b2 > margin) || !(a.p > p)) {
+        unsure_ = true;
+        return;
+    }
+    const double highest = std::floor((static_cast<double>(a.p) - p) / 5.0) * 5.0;
+    if (highest > 0.0)
+        (buoyancy_at(a.p, b1, p, b2, a.p - highest) > margin ? found_ : unsure_) = true;
+    else
+        awaited_ = a.p - 5.0f; // no step inside the layer but its bottom
+}
+
+void Chain::follow(float p, float tv, float te) {
+    const Point& a = prev_;
+    const double b1 = static_cast<double>(a.tv) - a.te;
+    const double b2 = static_cast<double>(tv) - te;
+    const double margin = layer_margin(a.p, p);
+    if (!(b1 > margin) || !(a.p > p)) {
+        unsure_ = true;
+    } else if (awaited_ >= p) {
+        (buoyancy_at(a.p, b1, p, b2, awaited_) > margin ? found_ : unsure_) = true;
+    } else if (b2 > margin) {
+        return; // still buoyant below the step
+    } else {
+        unsure_ = true;
+    }
+    awaited_ = std::numeric_limits<float>::quiet_NaN();
+}
 
 bool Chain::deliver(float t, float tv) {
     const EnergyPlan& plan = *plan_;
@@ -89,17 +163,17 @@ bool Chain::deliver(float t, float tv) {
         float cape = q_, cin = n_;
         if (plan.top_known) {
             const float e = layer_energy(prev_.z, prev_.tv, prev_.te, plan.zt, tv, plan.tvt);
-            below_lfc(e);
+            turns(e, plan.pt, tv, plan.tvt);
             if (e > 0.0f)
                 cape += e;
             else if (plan.pt > 600.0f)
                 cin += e;
         }
-        return finish(cape, cape == 0.0f ? 0.0f : cin);
+        return finish(cape, cape < kNoCinBelow ? 0.0f : cin);
     }
     const EnergyPlan::Level& l = plan.levels[k_];
     const float e = layer_energy(prev_.z, prev_.tv, prev_.te, l.z, tv, l.te);
-    below_lfc(e);
+    turns(e, l.p, tv, l.te);
     if (e > 0.0f)
         q_ += e;
     else if (l.p > 500.0f)

@@ -13,6 +13,10 @@
 
 namespace nimbo::snd {
 
+// A lift whose CAPE stays below this (J/kg, a CAPE that is no whole joule)
+// has no CIN: its CIN is 0, as the published parcel energies give it.
+inline constexpr float kNoCinBelow = 1.0f;
+
 // One parcel's energies-only ascent with everything it reads of the profile
 // taken out: the bottom of the saturated ascent, the levels it passes (their
 // pressure, height and environment virtual temperature) and the layer to
@@ -25,11 +29,13 @@ struct EnergyPlan {
     // the condensation level decided it); true: cin holds that CIN so far.
     bool lifts = false;
     float cape = kMissing, cin = kMissing;
-    // The CIN of the layers below the first one where the parcel is
-    // buoyant (its lowest level of free convection): the negative area
-    // between the start and the LFC alone, 0 for a parcel buoyant from its
-    // start.
-    float cin_below_lfc = kMissing;
+    // Whether the full lift (PARCEL) finds a level of free convection: its
+    // search in 5 hPa steps from each layer where the parcel turns buoyant.
+    // kFound where a step surely meets a buoyant parcel in such a layer,
+    // kNone where no layer turns buoyant, kUnsure where only the full lift
+    // can tell (a buoyant part thinner than the steps, or a buoyancy within
+    // the lifts' precision).
+    enum class Lfc { kNone, kFound, kUnsure } lfc = Lfc::kNone;
     float pl = 0, tl = 0;          // condensation level, where the saturated lift starts
     float pb = 0, zb = 0, teb = 0; // bottom of the saturated ascent
     float enough = 0, floor = 0;   // the stops (see lift_energies)
@@ -72,7 +78,7 @@ class EnergyBatch {
     void run() { run_plans(plans_.data(), used_); }
     float cape(std::size_t k) const { return plans_[k].cape; }
     float cin(std::size_t k) const { return plans_[k].cin; }
-    float cin_below_lfc(std::size_t k) const { return plans_[k].cin_below_lfc; }
+    EnergyPlan::Lfc lfc(std::size_t k) const { return plans_[k].lfc; }
     std::size_t size() const { return used_; }
     // Forgets the parcels (their storage is kept for the next ones).
     void clear() { used_ = 0; }

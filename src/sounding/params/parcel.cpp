@@ -82,14 +82,14 @@ class Ascent {
     // level, with the same values; no level searches, partial CAPEs,
     // isotherms or lifted indices. The saturated ascent is left to the plan
     // (see run_plans): it stops where the CAPE so far passes `enough` (and
-    // 0) above 500 hPa, where the CIN is final, or, for a positive
-    // `enough`, where the CIN so far falls below `floor`; both sums are then
-    // the ones so far.
+    // 0) above 500 hPa, where the CIN is final, or, for an `enough` of
+    // kNoCinBelow or more (a CAPE that keeps its CIN), where the CIN so far
+    // falls below `floor`; both sums are then the ones so far.
     Ascent(const Profile& profile, nimbo::PclRec& record, float pres, float temp, float dwpt,
            EnergyPlan* plan, float enough, float floor)
         : prof_(profile), r_(record), p0_(pres), t0_(temp), td0_(dwpt), plan_(plan),
           full_(plan == nullptr), enough_(std::max(enough, 0.0f)),
-          floor_(enough > 0.0f ? floor : -kInfinity) {}
+          floor_(enough >= kNoCinBelow ? floor : -kInfinity) {}
 
     // The whole ascent, or up to the plan; false when it stops before the
     // moist ascent (no environment at the bottom or top of the layer, no
@@ -362,7 +362,7 @@ bool Ascent::settle() {
                 else if (pt_ > 600.0f)
                     r_[kPclCin] += e;
             }
-            if (v == 0.0f) r_[kPclCin] = 0.0f;
+            if (v < kNoCinBelow) r_[kPclCin] = 0.0f;
         }
         // The ascent tested the field for a valid value while it held its
         // base: the same answer as the settled value's, or it is taken again.
@@ -589,11 +589,13 @@ bool Ascent::climb(float n, int iu) {
         partial_capes(prev, cur, at_top, q, e, te);
 
         if (e >= 0.0f && elast <= 0.0f) { // turns buoyant: the LFC
-            r_[kPclLfcPres] =
-                search(prev.p, p2, cur.t, [](float tp, float tv) { return tp >= tv; });
             // The steps begin below the layer's top: an LFC they place
-            // under the condensation level lies at it.
-            if (QC(r_[kPclLfcPres]) && r_[kPclLfcPres] >= pl_) r_[kPclLfcPres] = pl_;
+            // under the condensation level lies at it. Steps that find no
+            // buoyant parcel up to the top (the layer buoyant over less
+            // than a step) leave an LFC found lower as it was.
+            const float lfc =
+                search(prev.p, p2, cur.t, [](float tp, float tv) { return tp >= tv; });
+            if (QC(lfc)) r_[kPclLfcPres] = lfc >= pl_ ? pl_ : lfc;
             r_[kPclElPres] = kMissing;
             cmax = std::max(cmax, 0.0f);
             r_[kPclMaxNegBuoy] = cmax;
@@ -696,17 +698,27 @@ void nimbo::snd::plan_energies(float pres, float temp, float dwpt, float enough,
     lift(pres, temp, dwpt, record, &plan, enough, floor);
     if (plan.lifts) return;
     plan.cape = record[kPclCape];
-    plan.cin = plan.cin_below_lfc = record[kPclCin];
+    plan.cin = record[kPclCin];
+    plan.lfc = EnergyPlan::Lfc::kNone;
 }
 
 void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float floor,
-                               float& cape, float& cin, float* below_lfc) {
+                               float& cape, float& cin, bool* lfc_found) {
     thread_local EnergyPlan plan;
     plan_energies(pres, temp, dwpt, enough, floor, plan);
     run_plans(&plan, 1);
     cape = plan.cape;
     cin = plan.cin;
-    if (below_lfc) *below_lfc = plan.cin_below_lfc;
+    if (lfc_found) {
+        *lfc_found = plan.lfc == EnergyPlan::Lfc::kFound ||
+                     (plan.lfc == EnergyPlan::Lfc::kUnsure && finds_lfc(pres, temp, dwpt));
+    }
+}
+
+bool nimbo::snd::finds_lfc(float pres, float temp, float dwpt) {
+    thread_local PclRec record;
+    lift(pres, temp, dwpt, record, nullptr, 0.0f, 0.0f);
+    return QC(record[kPclLfcPres]);
 }
 
 float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,

@@ -17,12 +17,16 @@ float temp_lvl(const Profile& profile, float t, float& p);
 // trace lines; except that the lift stops, with the sums so far, once the
 // CAPE exceeds `enough` (and 0) above 500 hPa, where the CIN no longer
 // changes, or, there, once a finite `enough` is out of the CAPE's reach, or,
-// for a positive `enough`, once the CIN falls below `floor`. Either way "CAPE
+// for an `enough` of 1 J/kg or more, once the CIN falls below `floor`. Either way "CAPE
 // above (or at) enough and CIN above (or at) floor" is decided as on the
-// whole lift. `below_lfc`, where given, receives the CIN of the layers
-// below the lowest level of free convection alone (see EnergyPlan).
+// whole lift. `lfc_found`, where given, receives whether PARCEL's lift ends with
+// a level of free convection (the full lift is run where the energies' lift
+// cannot tell, see EnergyPlan).
 void lift_energies(float pres, float temp, float dwpt, float enough, float floor, float& cape,
-                   float& cin, float* below_lfc = nullptr);
+                   float& cin, bool* lfc_found = nullptr);
+// Whether PARCEL's lift of the parcel through SNDBLK's profile ends with a
+// level of free convection; PCLREC is untouched.
+bool finds_lfc(float pres, float temp, float dwpt);
 
 // PARCEL's record of a parcel lifted under another parcel code made this
 // code's: its bulk Richardson number, the one field that reads the code,

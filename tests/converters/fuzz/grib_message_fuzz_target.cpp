@@ -1,7 +1,7 @@
 // Fuzz target over the GRIB converters' per-message path: the input is one
 // GRIB message, cut into fields, checked against its declared sizes and
-// decoded exactly as the converter's decoding child does (values stored
-// nowhere). Built with libFuzzer (NIMBO_FUZZ, clang) for long runs by hand,
+// decoded (and packed) exactly as the converter's decoding child does
+// (values stored nowhere). Built with libFuzzer (NIMBO_FUZZ, clang) for long runs by hand,
 // and with grib_message_fuzz_main.cpp for the bounded run of the tests.
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "grib message fuzz: %s\n", error.c_str());
         return t;
     }();
-    MessageDecoder d(table, Converter::Grib, "", [](std::span<const float>) { return 0; });
+    MessageDecoder d(
+        table, Converter::Grib, "", [](std::span<const std::byte>) { return 0; },
+        {.pack = true, .messages = {}});
     d.decode(std::span<const unsigned char>(data, size), 1, "fuzz");
     return 0;
 }

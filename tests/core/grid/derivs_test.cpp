@@ -110,9 +110,11 @@ TEST_F(DerivsTest, DerivativesOfAFieldWithHoles) {
     const int nx = 37, ny = 9;
     Grid a = make(nx, ny, [](int i, int j) { return 5400.0f + 3.0f * i * i - 7.0f * j * i; });
     Grid d(a.size(), 20000.0f);
-    a[1 * nx + 5] = 2.0E29f;        // row 2: an absent value
+    a[0 * nx + 1] = 3.0E29f;        // row 1 (the first): absent at the second point
+    a[3 * nx + 5] = 2.0E29f;        // row 4: an absent value
     a[4 * nx + 20] = std::nanf(""); // row 5: not a number
     a[6 * nx + 36] = 1.0E31f;       // row 7: absent at the window's edge
+    a[7 * nx + 0] = -std::nanf(""); // row 8: not a number at the first point
     d[8 * nx + 11] = 0.5f;          // row 9: an interval below 1 m
     const auto present = [](float v) { return v <= 1.0E29f; };
     const auto rule = [&](float hi, float lo, float interval, float factor) {
@@ -134,10 +136,13 @@ TEST_F(DerivsTest, DerivativesOfAFieldWithHoles) {
             EXPECT_FLOAT_EQ(by[at(i, j)], rule(a[at(i, jp)], a[at(i, jm)], d[at(i, j)], fy));
         }
     // The holes reach their neighbours only.
-    EXPECT_EQ(bx[at(5, 2)], 0.0f);
-    EXPECT_EQ(bx[at(7, 2)], 0.0f);
-    EXPECT_NE(bx[at(8, 2)], 0.0f);
-    EXPECT_EQ(by[at(6, 1)], 0.0f);
+    EXPECT_EQ(bx[at(5, 4)], 0.0f);
+    EXPECT_EQ(bx[at(7, 4)], 0.0f);
+    EXPECT_NE(bx[at(8, 4)], 0.0f);
+    EXPECT_EQ(by[at(6, 3)], 0.0f);
+    EXPECT_EQ(by[at(6, 5)], 0.0f);
+    EXPECT_NE(by[at(6, 4)], 0.0f);
+    EXPECT_EQ(by[at(2, 2)], 0.0f);
     EXPECT_EQ(by[at(12, 9)], 0.0f);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/grid/missing.h"
@@ -22,6 +23,8 @@
 #include "sounding/library/wind.h"
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
+#include "sounding/params/thermo.h"
+#include "sounding/params/validity.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
 
@@ -219,44 +222,109 @@ TEST_F(ConvectiveGridTest, EveryCodeEqualsTheOneColumnAnalyses) {
     EXPECT_GT(shown, 0);
 }
 
-// CNEG is the negative area between the parcel's start and its lowest level
-// of free convection: none for a parcel buoyant from its start, and the
-// stable layer it meets above that level (which the library's CIN counts)
-// stays out.
-TEST_F(ConvectiveGridTest, CinIsTheNegativeAreaBelowTheLowestLfc) {
-    // The surface parcel (30 C, 24 C) lifted, the air 1.5 K cooler all the
-    // way up but 2 K warmer than the parcel from 700 to 600 hPa; heights
-    // hydrostatic.
+// A column of (pressure, temperature, dew point) levels, heights
+// hydrostatic from 100 m, as a one-point grid; and a grid word of it.
+struct OneColumn {
     SndProf s;
-    s.resize(19);
-    double z = 100;
-    for (int k = 0; k < 19; ++k) {
-        const float p = 1000.0f - 50.0f * static_cast<float>(k);
-        const float parcel = k == 0 ? 30.0f : lifted_parcel(1000, 30, 24, p);
-        const float t = k == 0 ? 30.0f : parcel + (p <= 700 && p >= 600 ? 2.0f : -1.5f);
-        if (k > 0) z += 29.3 * (273.15 + 0.5 * (t + s.temp[k - 1])) * std::log((p + 50.0) / p);
-        s.pres[k] = p, s.hght[k] = static_cast<float>(z), s.temp[k] = t;
-        s.dwpt[k] = k == 0 ? 24.0f : t - 6.0f;
+    std::vector<float> column;
+
+    explicit OneColumn(const std::vector<std::array<float, 3>>& levels) {
+        s.resize(static_cast<int32_t>(levels.size()));
+        double z = 100;
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const auto [p, t, td] = levels[k];
+            if (k > 0)
+                z += 29.3 * (273.15 + 0.5 * (t + s.temp[k - 1])) * std::log(s.pres[k - 1] / p);
+            s.pres[k] = p, s.hght[k] = static_cast<float>(z), s.temp[k] = t, s.dwpt[k] = td;
+        }
+        column.assign(static_cast<std::size_t>(s.n) * kColumnSlots, GMISS);
+        for (int32_t k = 0; k < s.n; ++k) {
+            float* l = column.data() + static_cast<std::size_t>(k) * kColumnSlots;
+            l[kColPres - 1] = s.pres[k], l[kColHght - 1] = s.hght[k];
+            l[kColTemp - 1] = s.temp[k], l[kColDwpt - 1] = s.dwpt[k];
+        }
     }
-    std::vector<float> column(static_cast<std::size_t>(s.n) * kColumnSlots, GMISS);
-    for (int32_t k = 0; k < s.n; ++k) {
-        float* l = column.data() + static_cast<std::size_t>(k) * kColumnSlots;
-        l[kColPres - 1] = s.pres[k], l[kColHght - 1] = s.hght[k];
-        l[kColTemp - 1] = s.temp[k], l[kColDwpt - 1] = s.dwpt[k];
-    }
-    const auto word = [&](int16_t code) {
+    float word(int16_t code) const {
         float v = -123;
         int32_t ierr = 0;
         CALCCAPE(&v, column, s.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
         return v;
-    };
-    EXPECT_GT(word(1), 100.0f);
-    EXPECT_EQ(word(-1), 0.0f);
-    // The library's CIN takes the layer above the level of free convection.
-    put_in_sndblk(s);
-    float b = -1, t = -1, p0 = 1000, t0 = 30, td0 = 24;
-    PARCEL(b, t, p0, t0, td0, SNDBLK.pclrec);
-    EXPECT_LT(SNDBLK.pclrec[snd::kPclCin], -10.0f);
+    }
+    // The library's lift of the surface parcel.
+    PclRec parcel() const {
+        put_in_sndblk(s);
+        float b = -1, t = -1, p0 = s.pres[0], t0 = s.temp[0], td0 = s.dwpt[0];
+        PARCEL(b, t, p0, t0, td0, SNDBLK.pclrec);
+        return SNDBLK.pclrec;
+    }
+};
+
+// CNEG is the library's CIN (the panels'): the negative area from the
+// parcel's start up to 500 hPa, the stable layers above its lowest level of
+// free convection too.
+TEST_F(ConvectiveGridTest, CinIsTheLibrarysNegativeArea) {
+    // The surface parcel (30 C, 24 C) lifted, the air 1.5 K cooler all the
+    // way up but 2 K warmer than the parcel from 700 to 600 hPa.
+    std::vector<std::array<float, 3>> levels;
+    for (int k = 0; k < 19; ++k) {
+        const float p = 1000.0f - 50.0f * static_cast<float>(k);
+        const float parcel = k == 0 ? 30.0f : lifted_parcel(1000, 30, 24, p);
+        const float t = k == 0 ? 30.0f : parcel + (p <= 700 && p >= 600 ? 2.0f : -1.5f);
+        levels.push_back({p, t, k == 0 ? 24.0f : t - 6.0f});
+    }
+    const OneColumn c(levels);
+    const PclRec r = c.parcel();
+    EXPECT_GT(c.word(1), 100.0f);
+    EXPECT_EQ(c.word(1), r[snd::kPclCape]);
+    EXPECT_LT(r[snd::kPclCin], -10.0f);
+    EXPECT_EQ(c.word(-1), r[snd::kPclCin]);
+}
+
+// Saturated from the ground, the air warmer than the parcel by `warmer`
+// (virtual temperature roughly) but at the levels given: a parcel that
+// turns buoyant only at the top of a layer of a few hPa.
+OneColumn thin_layer(const std::vector<std::array<float, 2>>& offsets) {
+    std::vector<float> ps;
+    for (float p = 1000; p >= 300; p -= 50)
+        ps.push_back(p);
+    for (const auto& o : offsets)
+        ps.push_back(o[0]);
+    std::sort(ps.begin(), ps.end(), std::greater<>());
+    ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+    std::vector<std::array<float, 3>> levels;
+    for (const float p : ps) {
+        float off = p == 1000 ? 0.0f : 1.5f;
+        for (const auto& o : offsets)
+            if (o[0] == p) off = o[1];
+        const float t = (p == 1000 ? 20.0f : LIFTED(1000, 20, 20, p)) + off;
+        levels.push_back({p, t, t});
+    }
+    return OneColumn(levels);
+}
+
+// A positive area whose level of free convection the lift's search cannot
+// find (its 5 hPa steps pass over a layer buoyant at its top alone) is no
+// free convection: CPOS -1 and CNEG 1, as the panels show it; a CAPE under 1
+// J/kg keeps no CIN, as the reference library gives it.
+TEST_F(ConvectiveGridTest, NoLfcIsNoConvection) {
+    // 702 to 700 hPa: the steps from 702 miss it (697 lies above 698).
+    const OneColumn missed = thin_layer({{702, 0.2f}, {700, -0.3f}, {698, 1.5f}});
+    PclRec r = missed.parcel();
+    EXPECT_GT(r[snd::kPclCape], 0.0f);
+    EXPECT_FALSE(QC(r[snd::kPclLfcPres]));
+    EXPECT_EQ(missed.word(1), -1.0f);
+    EXPECT_EQ(missed.word(-1), 1.0f);
+    EXPECT_EQ(missed.word(20), GMISS); // PLFC
+    // 705 to 700 hPa: the step at 700 finds the parcel buoyant.
+    const OneColumn found = thin_layer({{705, 0.5f}, {700, -0.6f}, {698, 1.5f}});
+    r = found.parcel();
+    EXPECT_EQ(r[snd::kPclLfcPres], 700.0f);
+    EXPECT_GT(r[snd::kPclCape], 0.0f);
+    EXPECT_LT(r[snd::kPclCape], 1.0f);
+    EXPECT_EQ(r[snd::kPclCin], 0.0f);
+    EXPECT_EQ(found.word(1), r[snd::kPclCape]);
+    EXPECT_EQ(found.word(-1), 0.0f);
+    EXPECT_EQ(found.word(20), 700.0f);
 }
 
 TEST_F(ConvectiveGridTest, FeetOnlyForHeights) {

@@ -1,26 +1,24 @@
 #include "gribconvert.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
-#include <unistd.h>
 
+#include "core/nav/map_fields.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribtable.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
-#include "core/nav/map_fields.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
+#include "spool.h"
 
 namespace fs = std::filesystem;
 
@@ -35,69 +33,19 @@ constexpr int32_t kModelSubKind = 3;
 // Latitudes and longitudes must come back from the packing this close.
 constexpr float kPositionTolerance = 0.01f;
 
-bool write_all(int fd, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// The decoded values of the run: an unnamed temporary file beside the data
-// files, which the decoding children append to and the writer reads.
-class Spool {
-  public:
-    ~Spool() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool open(const fs::path& dir) {
-        std::string name = (dir / ".grib-values-XXXXXX").string();
-        fd_ = mkstemp(name.data());
-        if (fd_ < 0) return false;
-        unlink(name.c_str());
-        return true;
-    }
-    int64_t size() const { return lseek(fd_, 0, SEEK_END); }
-    void cut(int64_t size) {
-        if (ftruncate(fd_, size) != 0) {
-        }
-    }
-    // Appends values; their place, or -1.
-    int64_t append(std::span<const float> v) {
-        const int64_t at = size();
-        return at >= 0 && write_all(fd_, v.data(), v.size_bytes()) ? at : -1;
-    }
-    bool read(int64_t at, std::vector<float>& v) const {
-        auto* p = reinterpret_cast<unsigned char*>(v.data());
-        std::size_t n = v.size() * sizeof(float);
-        while (n > 0) {
-            const ssize_t r = pread(fd_, p, n, at);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            p += r;
-            at += r;
-            n -= static_cast<std::size_t>(r);
-        }
-        return true;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
-// One field of an output file: its values in the spool.
+// One field of an output file: its values or their packing in the spool,
+// and where it came from (input file, message and place in the message).
 struct FieldRef {
     std::string param, level;
     int16_t hour = 0;
-    int64_t values_at = 0;
+    int64_t values_at = -1, packed_at = -1;
     int64_t undefined = 0;
     double precision = 0; // of the GRIB message
     bool packs = true;    // the version-2 packing keeps that precision
     pgdwriter::Pak181Differences differences;
+    std::size_t file = 0;
+    long message = 0;
+    int32_t ordinal = 0;
 };
 
 // All fields of one model run on one grid.
@@ -185,6 +133,70 @@ class Run {
         }
     }
 
+    // Decodes input `index` (of `octets` octets) in a child process as
+    // `request` asks; false, with why the child stopped and the spool as it
+    // was, when it does not end with a scan record.
+    bool decode_file(std::size_t index, const ScanRequest& request, std::uintmax_t octets,
+                     FileScan& s, std::string& stopped) {
+        const fs::path& path = o_.inputs[index];
+        const double limit = o_.seconds_per_file +
+                             o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
+        const Spool::Mark start = spool_.mark();
+        const ChildOutcome child = run_in_child(
+            [&](int out) {
+                const FileScan found = scan_file(
+                    path, table_, o_.kind, o_.octants,
+                    [&](std::span<const std::byte> b) { return spool_.append(b); }, request);
+                const std::vector<unsigned char> record = encode_scan(found);
+                return write_all(out, record.data(), record.size()) ? 0 : 1;
+            },
+            limit);
+        if (child.finished && decode_scan(child.output, s)) return true;
+        spool_.cut(start);
+        stopped = child.finished ? std::string("no result") : child.stopped();
+        return false;
+    }
+
+    // The values of a group's fields that came packed, decoded again from
+    // their files: a data file is of version 3 where one of its fields
+    // cannot be packed, which is known once all its fields are in. False,
+    // the reason said, where a file cannot give them.
+    bool values_of_packed(Group& g) {
+        std::map<std::size_t, std::vector<long>> wanted;
+        for (const FieldRef& f : g.fields)
+            if (f.values_at < 0) wanted[f.file].push_back(f.message);
+        for (auto& [file, messages] : wanted) {
+            std::sort(messages.begin(), messages.end());
+            messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
+            const fs::path& path = o_.inputs[file];
+            std::error_code ec;
+            const auto octets = fs::file_size(path, ec);
+            FileScan s;
+            std::string stopped = "cannot be read";
+            if (ec ||
+                !decode_file(file, {.pack = false, .messages = messages}, octets, s, stopped) ||
+                s.broken) {
+                note(path.string() + ": its values cannot be decoded again (" + stopped + ")",
+                     NoteKind::Failure);
+                return false;
+            }
+            for (FieldRef& f : g.fields)
+                for (const ScannedField& again : s.found)
+                    if (f.file == file && f.values_at < 0 && again.message == f.message &&
+                        again.ordinal == f.ordinal && again.param == f.param &&
+                        again.level == f.level && again.step == f.hour)
+                        f.values_at = again.values_at;
+        }
+        for (const FieldRef& f : g.fields)
+            if (f.values_at < 0) {
+                note(f.param + " " + f.level + " hour " + std::to_string(f.hour) +
+                         ": its values are not found again in " + o_.inputs[f.file].string(),
+                     NoteKind::Failure);
+                return false;
+            }
+        return true;
+    }
+
     // Decodes one input file in a child process; what it found joins the
     // run's groups.
     void scan(std::size_t index) {
@@ -192,26 +204,14 @@ class Run {
         std::error_code ec;
         const auto octets = fs::file_size(path, ec);
         if (ec) {
-            note(path.string() + ": cannot be read", NoteKind::Failure);
+            note(path.string() + ": " + unreadable_reason(path, ec), NoteKind::Failure);
             return;
         }
-        const double limit = o_.seconds_per_file +
-                             o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
-        const int64_t start = spool_.size();
-        const ChildOutcome child = run_in_child(
-            [&](int out) {
-                const FileScan s =
-                    scan_file(path, table_, o_.kind, o_.octants,
-                              [&](std::span<const float> v) { return spool_.append(v); });
-                const std::vector<unsigned char> record = encode_scan(s);
-                return write_all(out, record.data(), record.size()) ? 0 : 1;
-            },
-            limit);
+        const Spool::Mark start = spool_.mark();
         FileScan s;
-        if (!child.finished || !decode_scan(child.output, s)) {
-            spool_.cut(start);
-            note(path.string() + ": unreadable GRIB (decoder stopped: " +
-                     (child.finished ? std::string("no result") : child.stopped()) + ")",
+        std::string stopped;
+        if (!decode_file(index, {.pack = true, .messages = {}}, octets, s, stopped)) {
+            note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
                  NoteKind::Failure);
             return;
         }
@@ -237,7 +237,7 @@ class Run {
         for (const ScannedField& f : s.found) {
             const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
             if (!grid) continue;
-            if (!add(f, grid)) ++repeated;
+            if (!add(f, grid, index)) ++repeated;
         }
         r_.converted += s.converted;
         r_.unmapped += s.unmapped;
@@ -293,7 +293,8 @@ class Run {
         const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
         g.lat.resize(n);
         g.lon.resize(n);
-        if (!spool_.read(sg.lat_at, g.lat) || !spool_.read(sg.lon_at, g.lon)) {
+        if (!spool_.read(sg.lat_at, std::as_writable_bytes(std::span(g.lat))) ||
+            !spool_.read(sg.lon_at, std::as_writable_bytes(std::span(g.lon)))) {
             note("the decoded coordinates of a grid cannot be read back", NoteKind::Failure);
             return nullptr;
         }
@@ -302,7 +303,7 @@ class Run {
     }
 
     // False when the file has the field already.
-    bool add(const ScannedField& f, const GribGrid* grid) {
+    bool add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
         Group* g = nullptr;
         for (Group& k : groups_)
             if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
@@ -319,8 +320,18 @@ class Run {
         }
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back({f.param, f.level, f.step, f.values_at, f.undefined, f.precision,
-                             f.packs, {f.lo, f.hi}});
+        g->fields.push_back({f.param,
+                             f.level,
+                             f.step,
+                             f.values_at,
+                             f.packed_at,
+                             f.undefined,
+                             f.precision,
+                             f.packs,
+                             {f.lo, f.hi},
+                             file,
+                             f.message,
+                             f.ordinal});
         return true;
     }
 
@@ -365,10 +376,7 @@ class Run {
                 fd.param = param;
                 fd.level = " SFC";
                 fd.hour = h;
-                fd.load = [maps, v = values](std::vector<float>& out, std::string&) {
-                    out = *v;
-                    return true;
-                };
+                fd.view = [maps, v = values](std::string&) { return std::span<const float>(*v); };
                 spec.fields.push_back(std::move(fd));
             }
         const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
@@ -378,12 +386,29 @@ class Run {
             fd.level = f.level;
             fd.hour = f.hour;
             fd.precision = static_cast<float>(f.precision);
-            if (f.undefined == 0) fd.differences = f.differences;
-            fd.load = [this, points, at = f.values_at](std::vector<float>& v, std::string& error) {
-                v.resize(points);
-                if (spool_.read(at, v)) return true;
-                error = "the decoded values cannot be read back";
-                return false;
+            if (f.undefined == 0) {
+                // Nor has it values beyond 1E25, or not numbers: the decoding
+                // refuses those.
+                fd.differences = f.differences;
+                fd.complete = true;
+            }
+            if (version == 2 && f.packed_at >= 0) {
+                fd.packing = [this, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
+                                                              std::string& error) {
+                    const std::size_t bytes = packed_record_size(points);
+                    if (unpack_record(spool_.view(at, bytes, scratch_), points, packed))
+                        return true;
+                    error = "the decoded values cannot be read back";
+                    return false;
+                };
+            }
+            fd.view = [this, points, at = f.values_at](std::string& error) {
+                const std::span<const std::byte> b =
+                    at < 0 ? std::span<const std::byte>()
+                           : spool_.view(at, points * sizeof(float), scratch_);
+                if (b.empty()) error = "the decoded values cannot be read back";
+                return std::span<const float>(reinterpret_cast<const float*>(b.data()),
+                                              b.size() / sizeof(float));
             };
             spec.fields.push_back(std::move(fd));
         }
@@ -406,7 +431,7 @@ class Run {
         return w.ok ? "cannot rename the temporary file" : w.error;
     }
 
-    void write(const Group& g) {
+    void write(Group& g) {
         const GribGrid& grid = *g.grid;
         int64_t undefined = 0;
         std::string coarse; // a field the version-2 packing would coarsen
@@ -428,6 +453,7 @@ class Run {
             version = 3;
             why = "latitudes and longitudes beyond the version-2 packing";
         }
+        if (version == 3 && !values_of_packed(g)) return;
         // Version 3 names its inventory and field files after the part of
         // the data-file name after its last ".": that part is the unique one.
         const std::string base = base_name(g);
@@ -457,6 +483,7 @@ class Run {
     GribTable table_;
     ConvertResult r_;
     Spool spool_;
+    std::vector<std::byte> scratch_; // a field read back from the disk
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +17,13 @@
 #include "core/io/binio.h"
 #include "gempak/grib2/scaling_check.h"
 #include "gribframe.h"
+#include "gribvalues.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
 
 namespace nimbo::converters {
 
 namespace {
-
-// Decoded values that stand for "no value" (set before decoding).
-constexpr double kNoValue = 1.0e38;
 
 long get_long(codes_handle* h, const char* key, long fallback = 0) {
     long v = fallback;
@@ -47,9 +46,6 @@ double decimal_precision(codes_handle* h) {
     return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
            std::pow(10.0, -static_cast<double>(D));
 }
-
-// Values from here on are no values to the readers of the data files.
-constexpr double kLargestValue = 1.0e25;
 
 // Why the packing of a message cannot give values a field can hold, as
 // ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
@@ -182,6 +178,9 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.text(f.level);
         w.i64(f.step);
         w.i64(f.values_at);
+        w.i64(f.packed_at);
+        w.i64(f.message);
+        w.i64(f.ordinal);
         w.i64(f.undefined);
         w.i64(std::bit_cast<int64_t>(f.precision));
         w.i64(f.packs ? 1 : 0);
@@ -220,7 +219,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 15));
+    s.found.resize(r.count(8 * 18));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -232,6 +231,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.level = r.text();
         f.step = static_cast<int16_t>(r.i64());
         f.values_at = r.i64();
+        f.packed_at = r.i64();
+        f.message = static_cast<long>(r.i64());
+        f.ordinal = static_cast<int32_t>(r.i64());
         f.undefined = r.i64();
         f.precision = std::bit_cast<double>(r.i64());
         f.packs = r.i64() != 0;
@@ -255,8 +257,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
 }
 
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
-                               ValueSink sink)
-    : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)) {
+                               ValueSink sink, ScanRequest request)
+    : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)),
+      request_(std::move(request)) {
     codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error);
 }
 
@@ -267,7 +270,12 @@ void MessageDecoder::note(const std::string& text, NoteKind kind) {
 void MessageDecoder::decode(std::span<const unsigned char> message, long number,
                             const std::string& file) {
     ++scan_.messages;
+    const std::vector<long>& only = request_.messages;
+    if (!only.empty() && !std::binary_search(only.begin(), only.end(), number)) return;
+    message_ = number;
+    ordinal_ = 0;
     const std::string where = file + ": message " + std::to_string(number);
+    if (one_field(message)) return decode_field(message, where);
     const MessageFields split = split_fields(message);
     if (!split.error.empty()) {
         ++scan_.skipped;
@@ -310,8 +318,8 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             ScannedGrid s;
             g.navigated = navigation_places(g);
             if (!g.navigated) {
-                s.lat_at = sink_(g.lat);
-                s.lon_at = sink_(g.lon);
+                s.lat_at = sink_(std::as_bytes(std::span(g.lat)));
+                s.lon_at = sink_(std::as_bytes(std::span(g.lon)));
             }
             // The record's copy without the point lists.
             std::vector<std::size_t> order = std::move(g.order);
@@ -321,15 +329,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             g.order = std::move(order);
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
-            // The rows whose points lie one after another in the message.
-            const auto nx = static_cast<std::size_t>(g.nx);
-            std::vector<bool>& rows = contiguous_.emplace_back(static_cast<std::size_t>(g.ny));
-            for (std::size_t j = 0; j < rows.size(); ++j) {
-                bool run = true;
-                for (std::size_t i = 1; i < nx && run; ++i)
-                    run = g.order[j * nx + i] == g.order[j * nx] + i;
-                rows[j] = run;
-            }
+            runs_.push_back(value_runs(g.order, static_cast<std::size_t>(g.nx)));
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
@@ -462,13 +462,12 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
     for (const int32_t g : grids)
-        for (const std::size_t k : full_[static_cast<std::size_t>(g)].order)
-            if (k >= n) {
-                ++scan_.skipped;
-                note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
-                     NoteKind::Failure);
-                return;
-            }
+        if (runs_[static_cast<std::size_t>(g)].largest >= n) {
+            ++scan_.skipped;
+            note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
+                 NoteKind::Failure);
+            return;
+        }
     std::vector<double>& raw = raw_;
     raw.resize(n);
     if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
@@ -489,16 +488,16 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             if (raw[k] != kNoValue) raw[k] = constant;
     }
     // No value may be not a number, or so large that the readers would take
-    // it for no value.
-    std::size_t beyond = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        beyond += !(raw[k] == kNoValue || std::fabs(raw[k]) < kLargestValue);
-    if (beyond > 0) {
+    // it for no value: counted as the values are placed where one grid
+    // takes each value once, else beforehand.
+    const auto beyond = [&] {
         ++scan_.skipped;
         note(where + " skipped: it decodes to values that are not numbers or beyond 1E25",
              NoteKind::Failure);
-        return;
-    }
+    };
+    const bool placed_once =
+        grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+    if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
     const std::string model =
@@ -513,31 +512,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         const std::vector<std::size_t>& order = full.order;
         ScannedField f;
         values.resize(order.size());
-        // Row by row; a row whose points lie one after another in the
-        // message (every row of most grids) is taken in one sweep.
-        const double scale = rule->scale, offset = rule->offset;
-        const auto nx = static_cast<std::size_t>(full.nx);
-        for (std::size_t at = 0; at + nx <= order.size(); at += nx) {
-            const std::size_t first = order[at];
-            float* out = values.data() + at;
-            long undefined = 0;
-            if (contiguous_[static_cast<std::size_t>(g)][at / nx] && first + nx <= n) {
-                const double* in = raw.data() + first;
-                for (std::size_t i = 0; i < nx; ++i) {
-                    const bool none = in[i] == kNoValue;
-                    undefined += none;
-                    out[i] = none ? GMISS : static_cast<float>(in[i] * scale + offset);
-                }
-            } else {
-                for (std::size_t i = 0; i < nx; ++i) {
-                    const double v = raw[order[at + i]];
-                    const bool none = v == kNoValue;
-                    undefined += none;
-                    out[i] = none ? GMISS : static_cast<float>(v * scale + offset);
-                }
-            }
-            f.undefined += undefined;
-        }
+        const Placed placed =
+            place_values({raw.data(), n}, order, runs_[static_cast<std::size_t>(g)],
+                         static_cast<std::size_t>(full.nx), rule->scale, rule->offset, values);
+        if (placed.beyond > 0) return beyond();
+        f.undefined = placed.undefined;
         f.model = model;
         f.year = static_cast<int16_t>(date / 10000);
         f.month = static_cast<int16_t>(date / 100 % 100);
@@ -548,16 +527,25 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.level = *level;
         f.step = static_cast<int16_t>(step);
         f.precision = precision;
+        f.message = message_;
+        f.ordinal = ordinal_++;
+        pgdwriter::Pak181Differences d;
         if (f.undefined == 0) {
-            const pgdwriter::Pak181Differences d =
-                pgdwriter::pak181_differences(values, full.nx, full.ny);
+            d = pgdwriter::pak181_differences(values, full.nx, full.ny);
             f.lo = d.lo;
             f.hi = d.hi;
             f.packs = pgdwriter::pak181_keeps(d, static_cast<float>(precision));
         } else {
             f.packs = false;
         }
-        f.values_at = sink_(values);
+        // Packed here, with the values at hand, as the writer would pack
+        // them; from the first field that cannot be, the values.
+        request_.pack = request_.pack && f.packs;
+        if (request_.pack)
+            f.packed_at = sink_(packed_record(pgdwriter::pak181_encode(
+                values, full.nx, full.ny, static_cast<float>(precision), &d)));
+        else
+            f.values_at = sink_(std::as_bytes(std::span(values)));
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)
             note(where + ": " + rule->name + " " + *level + " hour " + std::to_string(step) + ": " +
@@ -567,13 +555,44 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.converted;
 }
 
+std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec) {
+    std::error_code look;
+    const auto status = std::filesystem::status(file, look);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+    if (status.type() == std::filesystem::file_type::directory) return "a folder, not a file";
+    return "cannot be read (" + ec.message() + ")";
+}
+
+namespace {
+
+// Whether some message of the file may leave points without a value (or
+// the file cannot be read through); the file is read from its start again.
+bool file_may_have_undefined_points(std::FILE* f) {
+    GribFileReader reader(f);
+    std::string why;
+    bool may = false;
+    for (GribFileReader::Result r = GribFileReader::Result::Message;
+         !may && r == GribFileReader::Result::Message;) {
+        r = reader.next_undefined(may, why);
+        may = may || r == GribFileReader::Result::Broken;
+    }
+    std::rewind(f);
+    return may;
+}
+
+} // namespace
+
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
-                   const std::string& octants, const ValueSink& sink) {
-    MessageDecoder d(table, kind, octants, sink);
+                   const std::string& octants, const ValueSink& sink, const ScanRequest& request) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
+    const std::error_code ec(f ? 0 : errno, std::generic_category());
+    ScanRequest asked = request;
+    if (f && asked.pack && file_may_have_undefined_points(f)) asked.pack = false;
+    MessageDecoder d(table, kind, octants, sink, std::move(asked));
     if (!f) {
         d.scan().broken = true;
-        d.scan().notes.push_back({NoteKind::Failure, file.string() + ": cannot be read"});
+        d.scan().notes.push_back(
+            {NoteKind::Failure, file.string() + ": " + unreadable_reason(file, ec)});
         return std::move(d.scan());
     }
     GribFileReader reader(f);

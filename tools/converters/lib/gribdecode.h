@@ -12,16 +12,31 @@
 #include <map>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gribconvert.h"
 #include "gribgrid.h"
 #include "gribtable.h"
+#include "gribvalues.h"
 
 namespace nimbo::converters {
 
-// Stores values and gives back where they lie (for the sink's owner).
-using ValueSink = std::function<int64_t(std::span<const float>)>;
+// Stores bytes (values, or a packing) and gives back where they lie (for
+// the sink's owner).
+using ValueSink = std::function<int64_t(std::span<const std::byte>)>;
+
+// What a scan hands over. With `pack`, a field that the packing of version
+// 2 can keep (no undefined point, its precision kept) is handed over
+// packed (packed_record), up to the first field that cannot be, and not at
+// all in a file where a message may have undefined points: a run's data
+// file is of version 3 where one of its fields cannot be packed, and needs
+// the values then. `messages`: only these (numbers from 1, ascending;
+// empty: all).
+struct ScanRequest {
+    bool pack = false;
+    std::vector<long> messages;
+};
 
 struct ScannedGrid {
     GribGrid grid;                  // without its point order and coordinates
@@ -33,9 +48,13 @@ struct ScannedField {
     int16_t year = 0, month = 0, day = 0, hour = 0;
     int32_t grid = 0; // index into the scan's grids
     std::string param, level;
-    int16_t step = 0;      // forecast hour
-    int64_t values_at = 0; // in the sink
-    int64_t undefined = 0; // points without a value
+    int16_t step = 0;       // forecast hour
+    int64_t values_at = -1; // the values (reals) in the sink, or -1
+    int64_t packed_at = -1; // their packing in the sink, or -1
+    int64_t undefined = 0;  // points without a value
+    // Its message (from 1) and its place among the fields found in it.
+    long message = 0;
+    int32_t ordinal = 0;
     // The precision of the message's values (0: stored as reals), and
     // whether the version-2 packing keeps the values to it.
     double precision = 0;
@@ -75,7 +94,8 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s);
 
 class MessageDecoder {
   public:
-    MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink);
+    MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink,
+                   ScanRequest request = {});
 
     // Decodes message `number` (from 1) of `file`: its fields are split,
     // their declared sizes checked, and only then handed to ecCodes.
@@ -95,17 +115,25 @@ class MessageDecoder {
     ValueSink sink_;
     FileScan scan_;
     std::vector<GribGrid> full_; // with point order, for the values
-    std::vector<std::vector<bool>> contiguous_; // of each of full_: its rows in one run
+    std::vector<ValueRuns> runs_; // of each of full_: how its rows lie in the message
     // The texts of a dropped field, by parameter and kind of level.
     std::map<std::string, std::pair<std::string, std::string>> dropped_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::vector<double> raw_;   // a field as ecCodes decodes it
     std::vector<float> values_; // the same in the stored order
+    ScanRequest request_;
+    long message_ = 0;    // the message being decoded
+    int32_t ordinal_ = 0; // fields found in it so far
 };
+
+// Why an input file cannot be read: "no such file", "a folder, not a
+// file", else the system's reason (`ec`, from looking at or opening it).
+std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec);
 
 // Decodes every message of a file.
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
-                   const std::string& octants, const ValueSink& sink);
+                   const std::string& octants, const ValueSink& sink,
+                   const ScanRequest& request = {});
 
 } // namespace nimbo::converters

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 #include "core/io/bits.h"
 #include "gempak/grib2/scaling_check.h"
@@ -342,7 +343,7 @@ GribFileReader::GribFileReader(std::FILE* f) : f_(f) {
     }
 }
 
-GribFileReader::Result GribFileReader::next(Bytes& message, std::string& why) {
+GribFileReader::Result GribFileReader::head(Head& h, std::string& why) {
     if (!f_) return Result::End;
     // Find "GRIB".
     uint32_t window = 0;
@@ -352,41 +353,49 @@ GribFileReader::Result GribFileReader::next(Bytes& message, std::string& why) {
         if (++read >= 4 && window == 0x47524942u) break;
     }
     if (window != 0x47524942u) return Result::End;
-    const int64_t start = std::ftell(f_) - 4;
-    unsigned char head[16] = {'G', 'R', 'I', 'B'};
-    if (std::fread(head + 4, 1, 4, f_) != 4) {
+    h.start = std::ftell(f_) - 4;
+    h.bytes[0] = 'G';
+    h.bytes[1] = 'R';
+    h.bytes[2] = 'I';
+    h.bytes[3] = 'B';
+    if (std::fread(h.bytes + 4, 1, 4, f_) != 4) {
         why = "is truncated in its first section";
         return Result::Broken;
     }
-    const int edition = head[7];
-    uint64_t length = 0;
-    if (edition == 2) {
-        if (std::fread(head + 8, 1, 8, f_) != 8) {
+    h.edition = h.bytes[7];
+    if (h.edition == 2) {
+        if (std::fread(h.bytes + 8, 1, 8, f_) != 8) {
             why = "is truncated in its first section";
             return Result::Broken;
         }
-        length = octets(Span(head, 16), 8, 8);
-    } else if (edition == 1) {
-        length = octets(Span(head, 8), 4, 3);
-        if (length & 0x800000u) {
+        h.length = octets(Span(h.bytes, 16), 8, 8);
+    } else if (h.edition == 1) {
+        h.length = octets(Span(h.bytes, 8), 4, 3);
+        if (h.length & 0x800000u) {
             why = "is a GRIB1 message of over 8 MB, which cannot be read";
             return Result::Broken;
         }
     } else {
-        why = "has the unknown edition " + std::to_string(edition);
+        why = "has the unknown edition " + std::to_string(h.edition);
         return Result::Broken;
     }
-    const int64_t present = size_ - start;
-    const uint64_t head_size = edition == 2 ? 16 : 8;
-    if (length < head_size + 4 || length > static_cast<uint64_t>(present)) {
-        why = "declares " + std::to_string(length) + " octets, " + std::to_string(present) +
+    const int64_t present = size_ - h.start;
+    h.size = h.edition == 2 ? 16 : 8;
+    if (h.length < h.size + 4 || h.length > static_cast<uint64_t>(present)) {
+        why = "declares " + std::to_string(h.length) + " octets, " + std::to_string(present) +
               " are present";
         return Result::Broken;
     }
-    message.resize(static_cast<std::size_t>(length));
-    std::memcpy(message.data(), head, head_size);
-    const std::size_t rest = message.size() - head_size;
-    if (std::fread(message.data() + head_size, 1, rest, f_) != rest) {
+    return Result::Message;
+}
+
+GribFileReader::Result GribFileReader::next(Bytes& message, std::string& why) {
+    Head h;
+    if (const Result r = head(h, why); r != Result::Message) return r;
+    message.resize(static_cast<std::size_t>(h.length));
+    std::memcpy(message.data(), h.bytes, h.size);
+    const std::size_t rest = message.size() - h.size;
+    if (std::fread(message.data() + h.size, 1, rest, f_) != rest) {
         why = "is truncated";
         return Result::Broken;
     }
@@ -395,6 +404,64 @@ GribFileReader::Result GribFileReader::next(Bytes& message, std::string& why) {
         return Result::Broken;
     }
     return Result::Message;
+}
+
+GribFileReader::Result GribFileReader::next_undefined(bool& may, std::string& why) {
+    Head h;
+    if (const Result r = head(h, why); r != Result::Message) return r;
+    // Octets of the message, read where they lie; false past its end.
+    const int fd = fileno(f_);
+    const auto at = [&](uint64_t offset, unsigned char* out, std::size_t n) {
+        return offset + n <= h.length &&
+               pread(fd, out, n, static_cast<off_t>(h.start + static_cast<int64_t>(offset))) ==
+                   static_cast<ssize_t>(n);
+    };
+    may = true;
+    unsigned char b[23];
+    if (h.edition == 1) {
+        if (at(8, b, 8)) may = (b[7] & 0x40) != 0;
+    } else {
+        may = false;
+        for (uint64_t offset = 16; !may && offset + 4 < h.length;) {
+            if (!at(offset, b, 5)) {
+                may = true;
+                break;
+            }
+            const uint64_t len = octets(Span(b, 5), 0, 4);
+            const int number = b[4];
+            if (len < 5) {
+                may = true;
+            } else if (number == 6) {
+                may = !at(offset, b, 6) || b[5] != 255;
+            } else if (number == 5) {
+                const bool read = at(offset, b, 11);
+                const uint64_t templ = read ? octets(Span(b, 11), 9, 2) : 0;
+                may = !read || ((templ == 2 || templ == 3) && (!at(offset, b, 23) || b[22] != 0));
+            }
+            offset += len;
+        }
+    }
+    if (std::fseek(f_, static_cast<long>(h.start + static_cast<int64_t>(h.length)), SEEK_SET) !=
+        0) {
+        why = "cannot be read";
+        return Result::Broken;
+    }
+    return Result::Message;
+}
+
+bool one_field(Span m) {
+    if (m.size() >= 8 && is_text(m, 0, "GRIB") && m[7] == 1) return true;
+    if (m.size() < 20 || !is_text(m, 0, "GRIB") || m[7] != 2) return false;
+    std::string why;
+    const auto sections = grib2_sections(m, why);
+    if (!sections) return false;
+    std::vector<int> numbers;
+    for (const Section& s : *sections) {
+        numbers.push_back(s.number);
+        if (s.number == 6 && (s.length < 6 || m[s.at + 5] == 254)) return false;
+    }
+    return numbers == std::vector<int>{1, 2, 3, 4, 5, 6, 7} ||
+           numbers == std::vector<int>{1, 3, 4, 5, 6, 7};
 }
 
 MessageFields split_fields(Span m) {

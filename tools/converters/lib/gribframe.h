@@ -26,8 +26,23 @@ class GribFileReader {
     // end with "7777", or its edition is neither 1 nor 2; the messages
     // after it cannot be found then.
     Result next(Bytes& message, std::string& why);
+    // Passes over the next message, reading only its section headers:
+    // `may` is whether it may leave points without a value (a GRIB2
+    // message with a bitmap or with the missing values of a complex
+    // packing, a GRIB1 message with a bitmap section, a message whose
+    // sections cannot be read).
+    Result next_undefined(bool& may, std::string& why);
 
   private:
+    // Where a message starts, its first section and its length.
+    struct Head {
+        int64_t start = 0;
+        unsigned char bytes[16] = {};
+        int edition = 0;
+        uint64_t length = 0, size = 0; // of the message and of its first section
+    };
+    Result head(Head& h, std::string& why);
+
     std::FILE* f_;
     int64_t size_ = 0;
 };
@@ -42,6 +57,9 @@ struct MessageFields {
     std::string error; // non-empty: the sections do not fit the message
 };
 MessageFields split_fields(std::span<const unsigned char> message);
+// Whether a message is one field as it stands (its sections once each, its
+// bitmap its own): split_fields would give it back unchanged.
+bool one_field(std::span<const unsigned char> message);
 
 // Why the sizes a one-field message declares do not fit its bytes: the
 // grid's points against its rows and columns, the bitmap against the
@@ -49,6 +67,5 @@ MessageFields split_fields(std::span<const unsigned char> message);
 // complex packings, the image size of the JPEG2000 and PNG packings)
 // against the values and the data section. Empty when they fit.
 std::string declared_size_error(std::span<const unsigned char> field);
-
 
 } // namespace nimbo::converters

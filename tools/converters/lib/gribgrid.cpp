@@ -45,6 +45,7 @@ int32_t fine_length(double metres) {
 }
 
 double east_lon(double lon) {
+    if (lon > -180 && lon <= 180) return lon;
     lon = std::fmod(lon, 360.0);
     if (lon > 180) lon -= 360;
     if (lon <= -180) lon += 360;
@@ -144,15 +145,6 @@ GribGrid describe_grid(codes_handle* h) {
                     static_cast<std::size_t>(sj * ni + si);
             }
         }
-    // The stored point of the coordinates of message point m.
-    const auto stored = [&](std::size_t m) {
-        const auto si = static_cast<long>(jcons ? m / static_cast<std::size_t>(nj)
-                                                : m % static_cast<std::size_t>(ni));
-        const auto sj = static_cast<long>(jcons ? m % static_cast<std::size_t>(nj)
-                                                : m / static_cast<std::size_t>(ni));
-        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
-        return static_cast<std::size_t>(j * ni + i);
-    };
     const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
     const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
     // The corners in full precision, for the description.
@@ -163,8 +155,13 @@ GribGrid describe_grid(codes_handle* h) {
     Corner corners[] = {{0}, {last}, {first_of_top}, {last_of_bottom}};
     g.lat.resize(n);
     g.lon.resize(n);
-    const auto keep = [&](std::size_t m, double lat, double lon) {
-        const std::size_t k = stored(m);
+    // The coordinates come in the message's order, every row in one
+    // direction: the stored point of each follows from its column and row
+    // in the message (si, sj), counted along.
+    long si = 0, sj = 0;
+    const auto keep = [&](double lat, double lon) {
+        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
+        const auto k = static_cast<std::size_t>(j * ni + i);
         g.lat[k] = static_cast<float>(lat);
         g.lon[k] = static_cast<float>(east_lon(lon));
         for (Corner& c : corners)
@@ -172,13 +169,17 @@ GribGrid describe_grid(codes_handle* h) {
                 c.lat = lat;
                 c.lon = lon;
             }
+        if (jcons ? ++sj == nj : ++si == ni) {
+            (jcons ? sj : si) = 0;
+            ++(jcons ? si : sj);
+        }
     };
     double mercator_di = 0, mercator_dj = 0;
     if (type == "mercator") {
         std::vector<double> lats(n), lons(n);
         mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
         for (std::size_t m = 0; m < n; ++m)
-            keep(m, lats[m], lons[m]);
+            keep(lats[m], lons[m]);
     } else {
         // One walk of ecCodes' iterator gives both (its latitudes and its
         // longitudes asked apart would work every point out twice).
@@ -186,8 +187,10 @@ GribGrid describe_grid(codes_handle* h) {
         codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
         std::size_t got = 0;
         double lat = 0, lon = 0, value = 0;
-        while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value))
-            keep(got++, lat, lon);
+        while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value)) {
+            keep(lat, lon);
+            ++got;
+        }
         if (it) codes_grib_iterator_delete(it);
         if (err != 0 || got != n) {
             g.error = "the grid's coordinates cannot be computed";
@@ -307,38 +310,59 @@ float grid_length(const GribGrid& g, std::size_t k, int32_t i, int32_t j) {
 
 } // namespace
 
+std::vector<LatticePoint> navigation_lattice(int32_t nx, int32_t ny) {
+    // Marks from the first to the last point of a side, evenly, and its
+    // middle.
+    const auto marks = [](int32_t n, int32_t count) {
+        std::vector<int32_t> m{(n + 1) / 2};
+        for (int32_t k = 0; k < count; ++k)
+            m.push_back(1 + static_cast<int32_t>(
+                                std::lround(static_cast<double>(k) * (n - 1) / (count - 1))));
+        std::sort(m.begin(), m.end());
+        m.erase(std::unique(m.begin(), m.end()), m.end());
+        return m;
+    };
+    // The inside on a lattice of 17 x 17 marks, the edges at 65 points each.
+    constexpr int32_t kInside = 17, kEdge = 65;
+    std::vector<LatticePoint> points;
+    const std::vector<int32_t> columns = marks(nx, kInside), rows = marks(ny, kInside);
+    for (const int32_t j : rows)
+        for (const int32_t i : columns)
+            points.push_back({i, j});
+    for (const int32_t i : marks(nx, kEdge))
+        for (const int32_t j : {1, ny})
+            points.push_back({i, j});
+    for (const int32_t j : marks(ny, kEdge))
+        for (const int32_t i : {1, nx})
+            points.push_back({i, j});
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
 bool navigation_places(const GribGrid& g) {
     if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
         return false;
-    // The projections bend smoothly: the edges of the grid and every 4th
-    // row, each at every 4th point, are enough to find where the
-    // navigation strays.
-    constexpr int32_t kStride = 4;
-    std::vector<int32_t> rows;
-    for (int32_t j = 1; j <= g.ny; j += kStride)
-        rows.push_back(j);
-    if (rows.back() != g.ny) rows.push_back(g.ny);
+    // The projections bend smoothly: the corners, the edges, the centre and
+    // a lattice of the inside are enough to find where the navigation
+    // strays.
     std::vector<float> lat, lon;
     constexpr float kRadian = 0.017453292f;
     // How far a computed position may stray: a thousandth of the grid
     // length, beyond the resolution of the floats both positions are held
     // in.
     constexpr float kFraction = 0.001f;
-    for (const int32_t j : rows) {
-        if (!grid_positions(g.kgds, 1, g.nx, j, j, lat, lon)) return false;
-        const bool edge = j == 1 || j == g.ny;
-        for (int32_t i = 0; i < g.nx; ++i) {
-            if (!edge && i % kStride != 0 && i != g.nx - 1) continue;
-            const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + i;
-            // The longitudes' gap as an arc: near a pole a long way in
-            // longitude is a short one on the earth.
-            const float gap = std::fabs(std::fmod(lon[i] - g.lon[k], 360.0f));
-            const float cosine = std::cos(g.lat[k] * kRadian);
-            const float length = kFraction * grid_length(g, k, i, j - 1);
-            if (std::fabs(lat[i] - g.lat[k]) > length + resolution(g.lat[k]) ||
-                std::min(gap, 360.0f - gap) * cosine > length + resolution(g.lon[k]) * cosine)
-                return false;
-        }
+    for (const auto [i, j] : navigation_lattice(g.nx, g.ny)) {
+        if (!grid_positions(g.kgds, i, i, j, j, lat, lon)) return false;
+        const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + (i - 1);
+        // The longitudes' gap as an arc: near a pole a long way in
+        // longitude is a short one on the earth.
+        const float gap = std::fabs(std::fmod(lon[0] - g.lon[k], 360.0f));
+        const float cosine = std::cos(g.lat[k] * kRadian);
+        const float length = kFraction * grid_length(g, k, i - 1, j - 1);
+        if (std::fabs(lat[0] - g.lat[k]) > length + resolution(g.lat[k]) ||
+            std::min(gap, 360.0f - gap) * cosine > length + resolution(g.lon[k]) * cosine)
+            return false;
     }
     return true;
 }

@@ -30,11 +30,21 @@ struct GribGrid {
     bool navigated = false;
 };
 
+// A point of a grid: column i and row j, from 1.
+struct LatticePoint {
+    int32_t i = 0, j = 0;
+    auto operator<=>(const LatticePoint&) const = default;
+};
+// The points where navigation_places checks a grid of nx x ny points
+// (2 or more each way): its corners, 65 points along each edge, its centre
+// and a lattice of 17 x 17 points over the inside, each once.
+std::vector<LatticePoint> navigation_lattice(int32_t nx, int32_t ny);
+
 // Whether the navigation of a grid's description places every point where
 // ecCodes puts it (lat, lon), within a thousandth of the grid length there
-// (beyond the resolution of single-precision positions): the readers then
-// compute the map fields, and the file need not carry them; else the file
-// keeps ecCodes' positions.
+// (beyond the resolution of single-precision positions), judged at the
+// points of navigation_lattice: the readers then compute the map fields,
+// and the file need not carry them; else the file keeps ecCodes' positions.
 bool navigation_places(const GribGrid& g);
 
 // Describes the grid of a message; `error` says why a grid is skipped.

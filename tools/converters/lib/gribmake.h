@@ -26,7 +26,7 @@ struct LatLonMessage {
     bool alternate_rows = false;
     // Values packed to this decimal scale factor D (multiples of 10^-D, no
     // binary scaling) as NCEP packs them; unset: 16 bits a value.
-    std::optional<long> decimal_scale;
+    std::optional<long> decimal_scale{};
     // A value of kUndefined marks a point without a value (a bitmap then
     // carries the defined points).
     std::function<double(double lat, double lon)> value;

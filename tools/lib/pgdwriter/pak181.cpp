@@ -1,12 +1,21 @@
 #include "pgdwriter/pak181.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "core/grid/missing.h"
+#include "core/grid/wide_lanes.h"
 #include "core/io/binio.h"
+
+// The loops below take lanes by value in functions that are always inlined
+// (their templates are made at the end of the file).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace nimbo::pgdwriter {
 
@@ -32,11 +41,195 @@ Scale scale_of(float A, float B) {
     return {100, A, (B - A) / 87.0f};
 }
 
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The packing's loops are written once for one point and for eight lanes
+// (eight rows side by side, or eight points of a row): pick(m, a, b) is
+// m ? a : b point by point, filled(like, x) is x in the form of `like`.
+using lanes::kLanes;
+using lanes::Lanes;
+[[gnu::always_inline]] inline float pick(bool m, float a, float b) {
+    return m ? a : b;
+}
+[[gnu::always_inline]] inline Lanes pick(const lanes::IntLanes& m, const Lanes& a, const Lanes& b) {
+    return m ? a : b;
+}
+[[gnu::always_inline]] inline float filled(float, float x) {
+    return x;
+}
+[[gnu::always_inline]] inline Lanes filled(const Lanes&, float x) {
+    return lanes::splat(x);
+}
+
+// Folds the smallest and largest nonzero difference a[k] - b[k], k < n,
+// into lo and hi (zero differences, digit 180, take no part; nor do
+// differences that are not numbers).
+NIMBO_WIDE_LANES void fold_differences(const float* a, const float* b, std::size_t n, float& lo,
+                                       float& hi) {
+    const auto fold = [](const auto& diff, auto& l, auto& h) {
+        const auto zero = diff == 0.0f;
+        const auto up = pick(zero, filled(diff, kInf), diff);
+        const auto down = pick(zero, filled(diff, -kInf), diff);
+        l = pick(up < l, up, l);
+        h = pick(down > h, down, h);
+    };
+    Lanes l = lanes::splat(kInf), h = lanes::splat(-kInf);
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes)
+        fold(lanes::load(a + k) - lanes::load(b + k), l, h);
+    for (; k < n; ++k)
+        fold(a[k] - b[k], lo, hi);
+    for (int m = 0; m < kLanes; ++m) {
+        lo = pick(l[m] < lo, l[m], lo);
+        hi = pick(h[m] > hi, h[m], hi);
+    }
+}
+
+// The closed loop's scale: the smallest difference, the step and its
+// reciprocal (which spares a division at each point).
+struct Quantiser {
+    float min, step, inverse;
+};
+
+[[gnu::always_inline]] inline Lanes magnitude(const Lanes& x) {
+    return reinterpret_cast<Lanes>(reinterpret_cast<lanes::IntLanes>(x) & 0x7fffffff);
+}
+using std::fabs;
+[[gnu::always_inline]] inline float magnitude(float x) {
+    return fabs(x);
+}
+
+// Adding 1.5 x 2^23 rounds a number of 0 to 179 to a whole one as lrint
+// does (to the nearest, ties to even), in floats and in lanes alike.
+constexpr float kRounder = 12582912.0f;
+
+// The digit of `target` against `prev`, the value the reader has for the
+// point before it (`same`: the point equals the point before it); the
+// value the reader will have for it, its digit, and the largest error so
+// far.
+template <class V, class M>
+[[gnu::always_inline]] inline V quantise(const Quantiser& q, const V& target, const V& prev,
+                                         const M& same, V& digit, V& error) {
+    const V diff = target - prev;
+    const V x = (diff - q.min) * q.inverse;
+    const V d =
+        (pick(x < 0.0f, filled(x, 0.0f), pick(x > 179.0f, filled(x, 179.0f), x)) + kRounder) -
+        kRounder;
+    const V delta = q.min + d * q.step;
+    // The exact zero digit where nothing changes, and where it is better
+    // than a step away from zero.
+    const auto none = same | (diff == 0.0f) | (magnitude(diff) < magnitude(diff - delta));
+    digit = pick(none, filled(x, 180.0f), d);
+    const V value = prev + pick(none, filled(x, 0.0f), delta);
+    const V e = magnitude(value - target);
+    error = pick(error < e, e, error);
+    return value;
+}
+
+// Rows side by side in the closed loop: four vectors of eight lanes.
+constexpr int kVectors = 4;
+constexpr std::size_t kBlock = kVectors * kLanes;
+
+using Bytes = uint8_t __attribute__((vector_size(kLanes)));
+
+// A block's values into columns of kBlock: columns[i * kBlock + r] :=
+// row[r][i], eight rows by eight points at a time.
+[[gnu::always_inline]] inline void to_columns(const float* const* row, std::size_t nx,
+                                              float* columns) {
+    std::size_t i0 = 0;
+    for (; i0 + kLanes <= nx; i0 += kLanes)
+        for (std::size_t g = 0; g < kBlock; g += kLanes) {
+            Lanes m[kLanes];
+            for (int r = 0; r < kLanes; ++r)
+                m[r] = lanes::load(row[g + r] + i0);
+            lanes::transpose(m);
+            for (int c = 0; c < kLanes; ++c)
+                lanes::store(columns + (i0 + c) * kBlock + g, m[c]);
+        }
+    for (; i0 < nx; ++i0)
+        for (std::size_t r = 0; r < kBlock; ++r)
+            columns[i0 * kBlock + r] = row[r][i0];
+}
+
+// The digits of columns 1 on back to the first `rows` rows of the block.
+[[gnu::always_inline]] inline void to_rows(const float* columns, std::size_t nx, std::size_t rows,
+                                           unsigned char* const* out) {
+    std::size_t i0 = 1;
+    for (; i0 + kLanes <= nx; i0 += kLanes)
+        for (std::size_t g = 0; g < rows; g += kLanes) {
+            Lanes m[kLanes];
+            for (int c = 0; c < kLanes; ++c)
+                m[c] = lanes::load(columns + (i0 + c) * kBlock + g);
+            lanes::transpose(m);
+            for (std::size_t r = g; r < std::min(g + kLanes, rows); ++r) {
+                const Bytes b = __builtin_convertvector(
+                    __builtin_convertvector(m[r - g], lanes::IntLanes), Bytes);
+                std::memcpy(out[r] + i0, &b, sizeof b);
+            }
+        }
+    for (; i0 < nx; ++i0)
+        for (std::size_t r = 0; r < rows; ++r)
+            out[r][i0] = static_cast<unsigned char>(columns[i0 * kBlock + r]);
+}
+
+// Columns 1 on of every row: kBlock rows at a time, so that no row waits
+// on its own last step. A block's values are turned into columns of
+// kBlock (the digits take their places, then go back to the rows); the
+// rows past the last repeat it.
+NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std::size_t nx,
+                                    std::size_t ny, const float* row_start, unsigned char* digits,
+                                    float& max_error) {
+    const auto columns = std::make_unique_for_overwrite<float[]>(nx * kBlock);
+    for (std::size_t j0 = 0; j0 < ny; j0 += kBlock) {
+        const float* row[kBlock];
+        unsigned char* out[kBlock];
+        float start[kBlock];
+        for (std::size_t r = 0; r < kBlock; ++r) {
+            const std::size_t j = std::min(j0 + r, ny - 1);
+            row[r] = values + j * nx;
+            out[r] = digits + j * nx;
+            start[r] = row_start[j];
+        }
+        to_columns(row, nx, columns.get());
+        Lanes v[kVectors], prev[kVectors], error[kVectors];
+        for (int b = 0; b < kVectors; ++b) {
+            v[b] = lanes::load(start + b * kLanes);
+            prev[b] = lanes::load(columns.get() + b * kLanes);
+            error[b] = lanes::splat(0.0f);
+        }
+        for (std::size_t i = 1; i < nx; ++i) {
+            float* column = columns.get() + i * kBlock;
+            for (int b = 0; b < kVectors; ++b) {
+                const Lanes t = lanes::load(column + b * kLanes);
+                Lanes digit;
+                v[b] = quantise(q, t, v[b], t == prev[b], digit, error[b]);
+                prev[b] = t;
+                lanes::store(column + b * kLanes, digit);
+            }
+        }
+        to_rows(columns.get(), nx, std::min(kBlock, ny - j0), out);
+        for (int b = 0; b < kVectors; ++b)
+            for (int m = 0; m < kLanes; ++m)
+                max_error = pick(max_error < error[b][m], error[b][m], max_error);
+    }
+}
+
+} // namespace
+
+namespace {
+
+NIMBO_WIDE_LANES std::size_t count_missing(const float* v, std::size_t n) {
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        missing += is_missing(v[k]);
+    return missing;
+}
+
 } // namespace
 
 bool pak181_packable(std::span<const float> values) {
-    const bool any_missing = std::any_of(values.begin(), values.end(), is_missing);
-    return !any_missing || std::all_of(values.begin(), values.end(), is_missing);
+    const std::size_t missing = count_missing(values.data(), values.size());
+    return missing == 0 || missing == values.size();
 }
 
 float Pak181Grid::step() const {
@@ -48,20 +241,11 @@ Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, 
     if (nx < 1 || ny < 1 ||
         static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > values.size())
         return d;
-    // Zero differences (digit 180) take no part; a loop without branches.
-    constexpr float kInf = std::numeric_limits<float>::infinity();
     float lo = kInf, hi = -kInf;
-    auto note = [&](float diff) {
-        const bool zero = diff == 0.0f;
-        const float a = zero ? kInf : diff, b = zero ? -kInf : diff;
-        lo = a < lo ? a : lo;
-        hi = b > hi ? b : hi;
-    };
     for (int32_t j = 0; j < ny; ++j) {
         const float* row = values.data() + static_cast<std::size_t>(j) * nx;
-        if (j > 0) note(row[0] - row[-static_cast<std::ptrdiff_t>(nx)]);
-        for (int32_t i = 1; i < nx; ++i)
-            note(row[i] - row[i - 1]);
+        if (j > 0) fold_differences(row, row - nx, 1, lo, hi);
+        fold_differences(row + 1, row, static_cast<std::size_t>(nx - 1), lo, hi);
     }
     if (lo <= hi) {
         d.lo = lo;
@@ -139,83 +323,54 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
         s = scale_of(g.A, g.B);
     }
 
-    // The closed loop runs along each row from its first point, and down
-    // the first column from V0: the rows are chains of their own once the
-    // first column is done, and run side by side, several at a time, so
-    // that no chain waits on its own last step. The step's reciprocal
-    // spares a division at each point.
-    std::vector<unsigned char> digits(n);
-    const bool base181 = s.base == 181;
-    const float inverse = base181 && s.step > 0 ? 1.0f / s.step : 0.0f;
+    // Every digit is found against the value the reader will have for the
+    // point before (closed loop): down the first column from V0, then
+    // along each row from its first point.
+    const auto digits = std::make_unique_for_overwrite<unsigned char[]>(n);
     float max_error = 0;
-    // `same`: the point equals the point before it, and so does its copy.
-    auto quantise = [&](float target, float prev, bool same, unsigned char& digit,
-                        float& error) {
-        if (!base181) {
-            digit = 0;
-            error = std::max(error, std::fabs(prev - target));
-            return prev;
+    if (s.base == 181) {
+        const Quantiser q{s.min, s.step, s.step > 0 ? 1.0f / s.step : 0.0f};
+        std::vector<float> row_start(static_cast<std::size_t>(ny));
+        float start = g.V0;
+        for (int32_t j = 0; j < ny; ++j) {
+            const std::size_t k = static_cast<std::size_t>(j) * nx;
+            float digit = 0;
+            start = quantise(q, values[k], start, j == 0 || values[k] == values[k - nx], digit,
+                             max_error);
+            digits[k] = static_cast<unsigned char>(digit);
+            row_start[static_cast<std::size_t>(j)] = start;
         }
-        const float diff = target - prev;
-        int32_t d = 180;
-        float delta = 0;
-        if (!same && diff != 0.0f) {
-            const float x = (diff - s.min) * inverse;
-            d = static_cast<int32_t>(std::lrint(std::clamp(x, 0.0f, 179.0f)));
-            delta = s.min + static_cast<float>(d) * s.step;
-            // The exact zero digit is better than a step away from zero.
-            if (std::fabs(diff) < std::fabs(diff - delta)) {
-                d = 180;
-                delta = 0;
-            }
-        }
-        digit = static_cast<unsigned char>(d);
-        const float value = prev + delta;
-        error = std::max(error, std::fabs(value - target));
-        return value;
-    };
-    std::vector<float> row_start(static_cast<std::size_t>(ny));
-    float start = g.V0;
-    for (int32_t j = 0; j < ny; ++j) {
-        const std::size_t k = static_cast<std::size_t>(j) * nx;
-        start = quantise(values[k], start, j == 0 || values[k] == values[k - nx], digits[k],
-                         max_error);
-        row_start[static_cast<std::size_t>(j)] = start;
-    }
-    constexpr int32_t kRows = 8;
-    for (int32_t j0 = 0; j0 < ny; j0 += kRows) {
-        const int32_t rows = std::min(kRows, ny - j0);
-        float v[kRows], error[kRows] = {};
-        const float* row[kRows];
-        unsigned char* out[kRows];
-        for (int32_t r = 0; r < rows; ++r) {
-            v[r] = row_start[static_cast<std::size_t>(j0 + r)];
-            row[r] = values.data() + static_cast<std::size_t>(j0 + r) * nx;
-            out[r] = digits.data() + static_cast<std::size_t>(j0 + r) * nx;
-        }
-        for (int32_t i = 1; i < nx; ++i)
-            for (int32_t r = 0; r < rows; ++r)
-                v[r] = quantise(row[r][i], v[r], row[r][i] == row[r][i - 1], out[r][i], error[r]);
-        for (int32_t r = 0; r < rows; ++r)
-            max_error = std::max(max_error, error[r]);
+        quantise_rows(q, values.data(), static_cast<std::size_t>(nx), static_cast<std::size_t>(ny),
+                      row_start.data(), digits.get(), max_error);
+    } else {
+        // Base 100 of step 0: every digit 0, every point comes back as V0.
+        std::fill_n(digits.get(), n, 0);
+        for (std::size_t k = 0; k < n; ++k)
+            max_error = std::max(max_error, std::fabs(g.V0 - values[k]));
     }
     // Two digits to a word, the first the word's quotient by the base.
     g.words.resize((n + 1) / 2);
-    for (std::size_t w = 0; w < g.words.size(); ++w) {
-        const int32_t d2 = 2 * w + 1 < n ? digits[2 * w + 1] : 0;
-        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + d2);
-    }
+    const std::size_t pairs = n / 2;
+    for (std::size_t w = 0; w < pairs; ++w)
+        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + digits[2 * w + 1]);
+    if (n % 2) g.words[pairs] = static_cast<int16_t>(digits[n - 1] * s.base);
     g.max_error = max_error;
     return g;
 }
 
 void pak181_store(const Pak181Grid& g, std::span<unsigned char> records) {
-    std::fill(records.begin(), records.end(), 0);
     put_f32(records.data(), g.V0);
     put_f32(records.data() + 4, g.A);
     put_f32(records.data() + 8, g.B);
-    for (std::size_t w = 0; w < g.words.size(); ++w)
-        put_i16(records.data() + 12 + 2 * w, g.words[w]);
+    unsigned char* at = records.data() + 12;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, g.words.data(), 2 * g.words.size());
+    } else {
+        for (std::size_t w = 0; w < g.words.size(); ++w)
+            put_i16(at + 2 * w, g.words[w]);
+    }
+    at += 2 * g.words.size();
+    std::fill(at, records.data() + records.size(), 0);
 }
 
 std::vector<float> pak181_decode(std::span<const unsigned char> records, int32_t reclen, int32_t nx,

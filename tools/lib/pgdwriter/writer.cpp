@@ -53,20 +53,33 @@ const std::vector<Point>& WindowPoints::get() {
 }
 
 bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
-                  std::string& error) {
+                  std::span<const float>& out, std::string& error) {
+    out = {};
     if (f.formula) {
         const std::vector<Point>& p = pts.get();
         values.resize(p.size());
         for (std::size_t k = 0; k < p.size(); ++k)
             values[k] = f.formula(p[k]);
+    } else if (f.view) {
+        out = f.view(error);
+        if (out.empty() && !error.empty()) return false;
     } else if (f.load) {
         if (!f.load(values, error)) return false;
     } else {
         values = f.values;
     }
-    if (values.size() == pts.size()) return true;
+    if (!f.view) out = values;
+    if (out.size() == pts.size()) return true;
     error = "field " + f.param + " has the wrong number of values";
     return false;
+}
+
+bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
+                  std::string& error) {
+    std::span<const float> out;
+    if (!field_values(f, pts, values, out, error)) return false;
+    if (out.data() != values.data()) values.assign(out.begin(), out.end());
+    return true;
 }
 
 std::vector<Point> window_points(const FileSpec& spec) {
@@ -110,24 +123,34 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
-bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
-                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
-    if (!pak181_packable(values)) {
-        res.error = "field " + fd.param + " at \"" + fd.level +
-                    "\" mixes missing and ordinary values, which the packing cannot carry";
-        return false;
-    }
-    const Pak181Grid g = pak181_encode(values, w.nx(), w.ny(), fd.precision,
-                                       fd.differences ? &*fd.differences : nullptr);
+namespace {
+
+// A packed grid into its R records from record `first`.
+void store_grid(DirectFile& out, const Pak181Grid& g, int64_t first, int32_t R,
+                std::vector<unsigned char>& grid, WriteResult& res) {
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
-    std::fill(grid.begin(), grid.end(), 0);
     pak181_store(g, grid);
     const std::size_t reclen = out.reclen();
     for (int32_t r = 0; r < R; ++r)
         out.write(static_cast<std::size_t>(first + r),
                   std::span<const unsigned char>(grid).subspan(static_cast<std::size_t>(r) * reclen,
                                                                reclen));
+}
+
+} // namespace
+
+bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
+                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+    if (!fd.complete && !pak181_packable(values)) {
+        res.error = "field " + fd.param + " at \"" + fd.level +
+                    "\" mixes missing and ordinary values, which the packing cannot carry";
+        return false;
+    }
+    store_grid(out,
+               pak181_encode(values, w.nx(), w.ny(), fd.precision,
+                             fd.differences ? &*fd.differences : nullptr),
+               first, R, grid, res);
     return true;
 }
 
@@ -265,9 +288,16 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             if (f >= nfields) continue;
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
-            if (!field_values(fd, pts, values, res.error)) return res;
-            if (!store_packed(out, fd, values, w, pgd_grid_record(q * G + k, G, R), R, grid, res))
-                return res;
+            const int64_t first = pgd_grid_record(q * G + k, G, R);
+            if (fd.packing) {
+                Pak181Grid g;
+                if (!fd.packing(g, res.error)) return res;
+                store_grid(out, g, first, R, grid, res);
+                continue;
+            }
+            std::span<const float> v;
+            if (!field_values(fd, pts, values, v, res.error)) return res;
+            if (!store_packed(out, fd, v, w, first, R, grid, res)) return res;
         }
         if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
             res.error = "cannot write " + path.string();

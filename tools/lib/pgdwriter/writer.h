@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ using Formula = std::function<float(const Point&)>;
 // Fills the values of the whole window (i fastest), read when the field is
 // written: a large field need not stay in memory.
 using Loader = std::function<bool(std::vector<float>& values, std::string& error)>;
+// Gives the values of the whole window where they lie already, without a
+// copy (they need to last until the next field is read); an empty span,
+// and `error` set, where it cannot.
+using Viewer = std::function<std::span<const float>(std::string& error)>;
+// Gives the version-2 packing of the window's values, made already.
+using Packing = std::function<bool(Pak181Grid& packed, std::string& error)>;
 
 struct Field {
     std::string param; // up to four characters
@@ -37,7 +44,11 @@ struct Field {
     int16_t hour = 0;
     Formula formula;           // either a formula of the point...
     std::vector<float> values; // ...or the window's values, i fastest...
-    Loader load;               // ...or a loader of them
+    Loader load;               // ...or a loader of them...
+    Viewer view;               // ...or a view of them
+    // Version 2 stores this packing of them where there is one (the other
+    // versions read the values).
+    Packing packing;
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
     // The step of the values' source (0: none stated), which the packing
@@ -45,6 +56,8 @@ struct Field {
     float precision = 0;
     // The values' packing differences, when their maker has them already.
     std::optional<Pak181Differences> differences;
+    // No value is missing, as their maker knows: the packing need not look.
+    bool complete = false;
 };
 
 // A field given by its formula.
@@ -114,6 +127,10 @@ class WindowPoints {
 // fails.
 bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
                   std::string& error);
+// The same without a copy for a field given by a view: `out` is the view,
+// else `values`.
+bool field_values(const Field& f, WindowPoints& pts, std::vector<float>& values,
+                  std::span<const float>& out, std::string& error);
 
 // The grid size word for a window of `version` (2, or 3 and 4): the file
 // description's own, else one record per grid when its record length fits 16 bits, else

@@ -59,17 +59,18 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
         inv.write(static_cast<std::size_t>(index++), rec);
         for (std::size_t n = 0; n < list.size(); ++n) {
             const Field& fd = *list[n];
-            if (!field_values(fd, pts, values, res.error)) return false;
+            std::span<const float> v;
+            if (!field_values(fd, pts, values, v, res.error)) return false;
             // Version 3: the reals as they are on a little-endian machine.
             bool written = false;
             if (version == 3 && std::endian::native == std::endian::little) {
-                written = data.write(n + 1, {reinterpret_cast<const unsigned char*>(values.data()),
-                                             field_rec});
+                written = data.write(n + 1,
+                                     {reinterpret_cast<const unsigned char*>(v.data()), field_rec});
             } else {
                 std::fill(grid.begin(), grid.end(), 0);
                 if (version == 3)
                     for (std::size_t p = 0; p < npts; ++p)
-                        put_f32(grid.data() + 4 * p, values[p]);
+                        put_f32(grid.data() + 4 * p, v[p]);
                 written = data.write(n + 1, grid);
             }
             if (!written) {

@@ -1,6 +1,7 @@
 #include "setup/user_files.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,9 @@ std::vector<std::string> settings_lines() {
     l[15] = "BANNER";
     l[16] = "    1";
     l[17] = "    0";
-    // Gradient ends, then the 16 palette colours.
-    const char* colours[] = {" 0 0 255",   " 255 0 0",     " 0 0 255",     " 255 0 0",
+    // Gradient ends (lines, then fills: light enough for black lines over
+    // them), then the 16 palette colours.
+    const char* colours[] = {" 0 0 255",   " 255 0 0",     " 140 130 255", " 255 105 105",
                              " 0 0 0",     " 255 0 0",     " 0 160 0",     " 0 0 255",
                              " 255 255 0", " 0 255 255",   " 255 0 255",   " 128 0 0",
                              " 0 128 0",   " 0 0 128",     " 128 128 0",   " 0 128 128",
@@ -125,10 +127,15 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
     std::string settings;
     for (const std::string& line : settings_lines())
         settings += line + "\r\n";
-    // A blue-to-red ramp of ten fill colours.
-    std::string fills = "10\r\n";
-    for (int k = 0; k < 10; ++k)
-        fills += std::to_string(25 * k) + " 0 " + std::to_string(255 - 25 * k) + "\r\n";
+    // The default fill colours, cold to warm: light enough that black
+    // lines, labels and barbs read on every one (a contrast of 6.7:1 at
+    // least), each clearly apart from its neighbours and from white.
+    static constexpr const char* kFills[] = {
+        "140 130 255", "90 165 255", "60 205 255", "70 230 200",  "120 225 110", "195 235 80",
+        "255 235 90",  "255 190 75", "255 145 85", "255 105 105", "240 95 165"};
+    std::string fills = std::to_string(std::size(kFills)) + "\r\n";
+    for (const char* c : kFills)
+        fills += std::string(c) + "\r\n";
     // 500 hPa at hour 12, no layer or time range; the sample's levels and
     // hours (count, names or hours in fours from column 3, increment in
     // columns 79-80). The increment steps through the list: 1 takes every

@@ -1,31 +1,30 @@
-// The convective analysis of one profile as the convective grids and the
-// sounding views run it: parcel start, LCL, CCL, LFC, EL, then the areas,
-// with the heights the areas take interpolated in ln p. For tests and
-// benchmarks.
+// The analysis the sounding panels run on one profile, for the tools, the
+// tests and the benchmarks: the convective analysis of the parcel (the
+// sounding library's lift through the whole profile: LFC, EL and the areas)
+// and the profile parameters with that parcel.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sounding/analysis/sndprof.h"
 #include "sounding/analysis/sounding_parms.h"
+#include "soundingviews/view_analysis.h"
 
 namespace nimbo::tools {
 
-struct ColumnLevels {
-    float plpl = 0, tlpl = 0, tdlpl = 0, fourth = 0, hlpl = 0;
-    int32_t sign = 0;
-    float plcl = 0, rise = 0, tlcl = 0, tdlcl = 0, mlcl = 0;
-    float pccl = 0, tccl = 0, hccl = 0;
-    float plfc = 0, tlfc = 0, tdlfc = 0, hlfc = 0;
-    float peql = 0, teql = 0, tdeql = 0, heql = 0;
-    float cape = -1, cin = 1, mpl = 9.9E31f;
-};
+// The convective analysis of `prof` (levels with a temperature, which
+// SNDBLK then holds) with PCLBLK's parcel setting (`level` the given level
+// of setting 3): the panels' parcel values and status.
+ViewAnalysis run_column(const SndProf& prof, int32_t level = 1);
 
-// The chain on `prof` with PCLBLK's parcel setting (`level` for setting 3).
-ColumnLevels run_column(const SndProf& prof, int32_t level = 1);
+// The parcel slots (9-41) of the profile analysis from the column's
+// results, as the panels hand them.
+void fill_parcel_slots(const ViewAnalysis& a, SndSlots& s);
 
-// The parcel slots (9-41) of the profile analysis from the chain's results,
-// as the convective analysis hands them.
-void fill_parcel_slots(const ColumnLevels& c, SndSlots& s);
+// run_column, then the profile parameters of `prof` with that parcel into
+// a.params (slots 42-101) and the -8D layer bounds into `bounds`: every value
+// a panel shows.
+ViewAnalysis run_panels(const SndProf& prof, std::vector<float>& bounds, int32_t level = 1);
 
 } // namespace nimbo::tools

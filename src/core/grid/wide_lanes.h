@@ -1,0 +1,74 @@
+// Loops that run in wider lanes where the processor has them: a copy of the
+// function for AVX2 beside the base one, chosen when the program loads
+// (NIMBO_WIDE_LANES), and eight lanes of single precision to write them in
+// (two vectors of the base instruction set, one of AVX2). The benchmarks
+// build their plain yardstick loops the same way, so that both sides of a
+// comparison use the same instructions.
+//
+// The helpers are always inlined, so the width of a vector passed by value
+// never reaches a call; a file whose own functions take lanes by value
+// silences -Wpsabi around them as this header does.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define NIMBO_WIDE_LANES
+#endif
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace nimbo::lanes {
+
+constexpr int kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+
+[[gnu::always_inline]] inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void store(float* p, const Lanes& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+// Every lane x.
+[[gnu::always_inline]] inline Lanes splat(float x) {
+    return Lanes{} + x;
+}
+
+// Eight rows of eight lanes become eight columns: m[r][c] := m[c][r]
+// (unpacking, shuffling and swapping halves, as AVX2 does it).
+[[gnu::always_inline]] inline void transpose(Lanes (&m)[kLanes]) {
+    const IntLanes low = {0, 8, 1, 9, 4, 12, 5, 13}, high = {2, 10, 3, 11, 6, 14, 7, 15};
+    const IntLanes pairs_low = {0, 1, 8, 9, 4, 5, 12, 13},
+                   pairs_high = {2, 3, 10, 11, 6, 7, 14, 15};
+    const IntLanes halves_low = {0, 1, 2, 3, 8, 9, 10, 11};
+    const IntLanes halves_high = {4, 5, 6, 7, 12, 13, 14, 15};
+    Lanes t[kLanes], u[kLanes];
+    for (int k = 0; k < kLanes; k += 2) {
+        t[k] = __builtin_shuffle(m[k], m[k + 1], low);
+        t[k + 1] = __builtin_shuffle(m[k], m[k + 1], high);
+    }
+    for (int k = 0; k < kLanes; k += 4)
+        for (int h = 0; h < 2; ++h) {
+            u[k + 2 * h] = __builtin_shuffle(t[k + h], t[k + h + 2], pairs_low);
+            u[k + 2 * h + 1] = __builtin_shuffle(t[k + h], t[k + h + 2], pairs_high);
+        }
+    for (int k = 0; k < 4; ++k) {
+        m[k] = __builtin_shuffle(u[k], u[k + 4], halves_low);
+        m[k + 4] = __builtin_shuffle(u[k], u[k + 4], halves_high);
+    }
+}
+
+} // namespace nimbo::lanes
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

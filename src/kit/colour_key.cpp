@@ -1,0 +1,184 @@
+// The colour key of the presentation graphics and the column it is kept
+// in, drawn again over what later plots put there.
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/surface.h"
+#include "kit/surface_internal.h"
+
+namespace nimbo {
+
+namespace {
+// The key last drawn: its window, the window's size and whole fill then,
+// and the pixels of its column.
+struct KeptKey {
+    int32_t window = -1;
+    QSize size;
+    qint64 filled = 0;
+    QRect column;
+    QImage pixels;
+};
+KeptKey& kept_key() {
+    static KeptKey k;
+    return k;
+}
+
+// The key kept for the current window's picture: none for another window,
+// nor once the window changed size or was cleared whole (a new picture).
+const KeptKey* current_key() {
+    const KeptKey& k = kept_key();
+    if (k.window < 0 || k.window != current_window() || k.pixels.isNull()) return nullptr;
+    const KitWindow& w = current_kit_window();
+    if (w.image.size() != k.size || w.filled_key != k.filled) return nullptr;
+    return &k;
+}
+
+// Keeps the key just drawn in the column (image pixels) of the current
+// window.
+void keep_colour_key(const QRect& column) {
+    KeptKey& k = kept_key();
+    KitWindow& w = current_kit_window();
+    w.finish();
+    k.window = current_window();
+    k.size = w.image.size();
+    k.filled = w.filled_key;
+    k.column = column.intersected(w.image.rect());
+    k.pixels = w.image.copy(k.column);
+}
+} // namespace
+
+void redraw_colour_key() {
+    if (const KeptKey* k = current_key())
+        current_kit_window().paint().drawImage(k->column.topLeft(), k->pixels);
+}
+
+void forget_colour_key() {
+    kept_key() = KeptKey{};
+}
+
+ColourKeyColumn colour_key_column() {
+    const KeptKey* k = current_key();
+    if (!k || k->column.isEmpty()) return {};
+    return {true, k->column.left(), k->column.top(), k->column.right(), k->column.bottom()};
+}
+
+} // namespace nimbo
+
+using nimbo::PgState;
+using nimbo::record_call;
+
+void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t where, int32_t chars,
+                  int32_t vertical, std::string_view heading) {
+    std::string joined;
+    for (const std::string& l : labels)
+        joined += (joined.empty() ? "" : "|") + l;
+    if (!heading.empty()) joined += "|" + std::string(heading);
+    record_call("IPgColourKey", {double(height), double(where), double(chars), double(vertical)},
+                joined);
+    using namespace nimbo;
+    const PgState& s = pg_state();
+    KitWindow& w = current_kit_window();
+    const bool gradient = s.option == kPgGradient;
+    const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
+    if (boxes == 0) return;
+    // The labels as drawn: cut to `chars`, trailing blanks dropped.
+    std::vector<std::string> texts;
+    int32_t widest = 0, text_h = 0;
+    for (std::size_t k = 0; k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes);
+         ++k) {
+        std::string text = labels[k].substr(0, static_cast<std::size_t>(std::max(0, chars)));
+        text.erase(text.find_last_not_of(' ') + 1);
+        int32_t tw = 0;
+        nimbo::text_extent_pixels(text, tw, text_h);
+        widest = std::max(widest, tw);
+        texts.push_back(std::move(text));
+    }
+    int32_t heading_w = 0;
+    if (!heading.empty()) nimbo::text_extent_pixels(heading, heading_w, text_h);
+    if (text_h == 0) {
+        int32_t zero_w = 0;
+        nimbo::text_extent_pixels("0", zero_w, text_h);
+    }
+    // The frame in image pixels (columns from the left, rows from the top).
+    const float* fr = s.frame;
+    const auto col = [&](double fx) {
+        return static_cast<int32_t>(std::lround(w.area_x + fx * w.area_w));
+    };
+    const auto row = [&](double fy) {
+        return w.height - 1 - static_cast<int32_t>(std::lround(w.area_y + fy * w.area_h));
+    };
+    const int32_t frame_right = col(std::max(fr[0], fr[2]));
+    const int32_t frame_top = std::max(0, row(std::max(fr[1], fr[3])));
+    const int32_t frame_bottom = std::min(w.height - 1, row(std::min(fr[1], fr[3])));
+    const int32_t area_right = std::min(w.width - 1, w.area_x + w.area_w - 1);
+    // The key's column: a box, its labels beside it, a margin round both;
+    // right of the frame where there is room, else at the area's right edge
+    // over the frame, which then ends at a line down the column's left.
+    constexpr int32_t kPad = 4;
+    const int32_t box_w = std::clamp(static_cast<int32_t>(std::lround(0.02 * w.area_w)), 10, 26);
+    const int32_t column_w =
+        kPad + box_w + kPad + std::max(widest, heading_w - box_w - kPad) + kPad;
+    const int32_t left = std::max(0, std::min(frame_right + kPad, area_right + 1 - column_w));
+    w.finish();
+    WindowClear(0xFFFFFF, left, frame_top, area_right, frame_bottom);
+    QRgb* bits = w.pixels();
+    if (!bits) return; // the picture was lost
+    const qsizetype stride = w.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    if (s.key_edge && left <= frame_right)
+        for (int32_t r = frame_top; r <= frame_bottom; ++r)
+            bits[r * stride + left] = qRgb(0, 0, 0);
+    // The boxes: `height` percent of what the frame leaves below the top
+    // label (or the heading) and above the lowest label, which is centred
+    // on the bottom edge.
+    const int32_t below = text_h / 2 + 2;
+    const int32_t above = heading.empty() ? text_h / 2 + 2 : text_h + kPad + 2;
+    const int32_t room = std::max(0, frame_bottom - frame_top - below - above);
+    const int32_t bottom = frame_bottom - below;
+    const double step = room * std::clamp(height, 1, 100) / 100.0 / boxes;
+    const auto edge = [&](int32_t b) {
+        return bottom - static_cast<int32_t>(std::lround(b * step));
+    };
+    const int32_t c1 = left + kPad, c2 = std::min(area_right, c1 + box_w - 1);
+    for (int32_t b = 0; b < boxes; ++b) {
+        const int32_t top = std::max(0, edge(b + 1)), low = std::min(w.height - 1, edge(b));
+        for (int32_t r = top; r <= low; ++r)
+            for (int32_t c = c1; c <= c2; ++c) {
+                int32_t rgb = -1;
+                if (gradient)
+                    rgb = pg_gradient_colour(low > top ? double(low - r) / (low - top) : 0);
+                else if (static_cast<std::size_t>(b) < s.set.size())
+                    rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
+                if (r == top || r == low || c == c1 || c == c2) rgb = 0;
+                if (rgb >= 0) bits[r * stride + c] = qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+            }
+    }
+    // Texts in black centred on the boxes' lower edges (a gradient's at its
+    // ends); where the boxes are lower than a text, every n-th edge.
+    const int32_t keep = InfoGrScreen(35);
+    IGrColourN(0);
+    const auto world_x = [&](int32_t c) {
+        return static_cast<float>(w.ux1 + (c - w.area_x) / double(w.area_w) * (w.ux2 - w.ux1));
+    };
+    const auto world_y = [&](int32_t r) {
+        return static_cast<float>(w.uy1 + (w.height - 1 - r - w.area_y) / double(w.area_h) *
+                                              (w.uy2 - w.uy1));
+    };
+    const int32_t every =
+        gradient ? 1
+                 : std::max(1, static_cast<int32_t>(std::ceil((text_h + 1) / std::max(step, 1.0))));
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (static_cast<int32_t>(k) % every != 0) continue;
+        const int32_t at = gradient ? (k == 0 ? edge(0) : edge(1)) : edge(static_cast<int32_t>(k));
+        IGrCharOut(world_x(c2 + 1 + kPad), world_y(at - text_h / 2), texts[k]);
+    }
+    // The heading above the top box, from the box's left edge.
+    if (!heading.empty()) IGrCharOut(world_x(c1), world_y(edge(boxes) - kPad - text_h), heading);
+    IGrColourN(keep);
+    nimbo::keep_colour_key(QRect(QPoint(left, frame_top), QPoint(area_right, frame_bottom)));
+}

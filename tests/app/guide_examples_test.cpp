@@ -1,0 +1,168 @@
+// The users' guide's examples, run as printed: each one read from the
+// guide when the test runs (the guide changes), run unattended on the
+// sample in a fresh program folder, and ending with status 0 or with the
+// message the guide gives for it. Examples joined by "then" are the lines
+// of one macro.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Example {
+    int guide_line = 0;             // where it stands, from 1
+    std::vector<std::string> lines; // one, or the lines of a macro
+};
+
+// The examples of `text` (a table's last cell or the words after
+// "Example:"): each backquoted line, those joined by ", then" as one.
+void examples_in(const std::string& text, int guide_line, std::vector<Example>& out) {
+    static const std::regex quoted("`([^`]+)`");
+    std::size_t end = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), quoted), e; m != e; ++m) {
+        const std::string between = text.substr(end, static_cast<std::size_t>(m->position()) - end);
+        if (end > 0 && between.find("then") != std::string::npos)
+            out.back().lines.push_back((*m)[1]);
+        else
+            out.push_back({guide_line, {(*m)[1]}});
+        end = static_cast<std::size_t>(m->position() + m->length());
+    }
+}
+
+// Every example of the guide: the last cell of a table's rows, and what
+// follows "Example:" to the end of its paragraph or list item.
+std::vector<Example> guide_examples(const std::string& guide) {
+    std::vector<Example> out;
+    std::istringstream in(guide);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        const int number = static_cast<int>(k) + 1;
+        if (l.starts_with("|")) {
+            const bool header = k + 1 < lines.size() && lines[k + 1].starts_with("|--");
+            if (header || l.starts_with("|--")) continue;
+            const std::size_t last = l.rfind('|', l.size() - 2);
+            examples_in(l.substr(last), number, out);
+            continue;
+        }
+        const std::size_t at = l.find("Example:");
+        if (at == std::string::npos) continue;
+        std::string text = l.substr(at);
+        for (std::size_t j = k + 1; j < lines.size() && lines[j].starts_with("  "); ++j)
+            text += " " + lines[j];
+        examples_in(text, number, out);
+    }
+    return out;
+}
+
+// What an example that cannot succeed on the sample ends with: its status
+// and the message the guide gives for it.
+struct Refused {
+    int status;
+    std::string said;
+};
+
+const std::map<std::string, Refused>& refusals() {
+    static const std::map<std::string, Refused> table = {
+        // Fields of a model run the sample does not hold.
+        {"MCSPROB", {1, "MCSPROB COULD NOT BE FORMED AT LEVEL 500 HOUR 12: "}},
+        {"TPC06", {1, "TPC06 NOT FOUND AT LEVEL SFC HOUR 12"}},
+        {"CINH", {1, "CINH NOT FOUND AT LEVEL 500 HOUR 12"}},
+        {"TPCI F024", {1, "TPCI NOT FOUND AT LEVEL SFC HOUR 24"}},
+        // Files of the site, absent here.
+        {"ANOMLY30 TEMP 850", {1, "THE CLIMATOLOGY FILE "}},
+        {"CSTMGRID MYGRID.GRD", {1, "ERROR - UNABLE TO FIND MYGRID.GRD"}},
+        {"PRNT", {1, "NOTHING PRINTED - NO PRINTER"}},
+        // The file the run was started with is open already.
+        {"OPEN", {1, "OPEN SAMPLE.PGD: FILE ALREADY OPENED"}},
+        // The storm motions are not built.
+        {"SMV3075", {1, "SMV3075 IS NOT AVAILABLE IN THIS PROGRAM"}},
+    };
+    return table;
+}
+
+using GuideExamplesTest = nimbo::testing::ProgramRunTest;
+
+// One example in the program folder `folder`; empty when it ended as the
+// guide says, else what happened.
+std::string outcome_of(const Example& e, const fs::path& program, const fs::path& folder) {
+    std::string line = e.lines[0];
+    if (e.lines.size() > 1) {
+        std::string macro = "EMAC\r\n";
+        for (const std::string& l : e.lines)
+            macro += l + "\r\n";
+        std::ofstream(folder / "MACROS" / "EXAMPLE.CMD", std::ios::binary | std::ios::trunc)
+            << macro;
+        line = "EXAMPLE.";
+    }
+    std::vector<std::string> args{"SAMPLE.PGD", line};
+    if (line.starts_with("FI")) args.insert(args.begin() + 1, "SAMPLE2.PGD");
+    const nimbo::testing::ProgramOutcome r = nimbo::testing::run_program(program, folder, args);
+    const auto refused = refusals().find(e.lines[0]);
+    const int status = refused == refusals().end() ? 0 : refused->second.status;
+    if (r.exit_status == status &&
+        (refused == refusals().end() || r.err.find(refused->second.said) != std::string::npos))
+        return {};
+    std::string shown;
+    for (const std::string& l : e.lines)
+        shown += (shown.empty() ? "" : "\", then \"") + l;
+    return "line " + std::to_string(e.guide_line) + ": \"" + shown + "\" ended " +
+           std::to_string(r.exit_status) + ": " + r.err + "\n";
+}
+
+TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
+    const fs::path path =
+        fs::path(NIMBO_TEST_DIR).parent_path() / "resources" / "DOC" / "NIMBOSCAN Users Guide.md";
+    const std::vector<Example> examples = guide_examples(nimbo::testing::read_text(path));
+    ASSERT_GT(examples.size(), 150u) << path;
+    for (const auto& [line, refused] : refusals())
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+                                [&](const Example& e) { return e.lines[0] == line; }))
+            << "no example \"" << line << "\" in the guide";
+
+    // The sample's folder made ready as the guide has the user do (the
+    // section macro it describes, a second data file for the file words),
+    // then copied: the examples run in a few folders side by side.
+    fs::create_directories(folder_.path() / "MACROS");
+    std::ofstream(folder_.path() / "MACROS" / "XTEMP.CMD", std::ios::binary)
+        << "EMAC\r\nXSCT 40 100 35 80\r\nTEMP\r\n";
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "SAMPLE2.PGD");
+    std::vector<fs::directory_entry> made(fs::directory_iterator(folder_.path()), {});
+    constexpr std::size_t kFolders = 4;
+    std::vector<fs::path> folders;
+    for (std::size_t k = 0; k < kFolders; ++k) {
+        folders.push_back(folder_.path() / "RUNS" / std::to_string(k));
+        fs::create_directories(folders.back());
+        for (const fs::directory_entry& e : made)
+            fs::copy(e.path(), folders.back() / e.path().filename(), fs::copy_options::recursive);
+    }
+    std::vector<std::string> failures(kFolders);
+    std::vector<std::thread> workers;
+    for (std::size_t k = 0; k < kFolders; ++k)
+        workers.emplace_back([&, k] {
+            for (std::size_t i = k; i < examples.size(); i += kFolders)
+                failures[k] += outcome_of(examples[i], program_, folders[k]);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    std::string all;
+    for (const std::string& f : failures)
+        all += f;
+    EXPECT_EQ(all, "");
+}
+
+} // namespace

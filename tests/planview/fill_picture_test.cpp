@@ -1,0 +1,306 @@
+// Colour fills as a forecaster reads them, on a coarse grid of 41 x 26
+// points (cells of about 30 pixels): every value in a coloured band but a
+// plateau that means none, band edges on the level lines however coarse the
+// grid, the default bands light and apart, the key in a column beside the
+// map with labels of 8 pixels or more on every panel size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contour_fields.h"
+#include "graphics/colours.h"
+#include "graphics/label_layout.h"
+#include "graphics/records.h"
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/surface.h"
+#include "maps/map_fixture.h"
+#include "planview/kit_levels.h"
+#include "planview/plot_positions.h"
+#include "planview/scalar_driver.h"
+#include "setup/user_files.h"
+#include "shell/settings.h"
+
+// Its own namespace: the test files of a folder are compiled together.
+namespace nimbo::fill_pictures {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFillCols = 41, kFillRows = 26;
+constexpr double kSigma = 1.7; // the bump's width in grid lengths
+
+// One-degree points from 45 N 120 W to 20 N 80 W.
+Kgds coarse_grid() {
+    return {0, kFillCols, kFillRows, 45000, -120000, 128, 20000, -80000, 1000, 1000, 64};
+}
+
+// A bump of 100 over 1 around grid position (20.3, 12.4), counted from 0.
+double bump_at(double i, double j) {
+    const double r2 = (i - 20.3) * (i - 20.3) + (j - 12.4) * (j - 12.4);
+    return 100 * std::exp(-r2 / (2 * kSigma * kSigma));
+}
+
+// sRGB channel to linear light.
+double linear(int32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+// The contrast of black on a colour (WRGB packing), as the web's
+// accessibility guidelines reckon it.
+double contrast_on(int32_t rgb) {
+    const double l = 0.2126 * linear(rgb & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) +
+                     0.0722 * linear((rgb >> 16) & 0xFF);
+    return (l + 0.05) / 0.05;
+}
+// CIE L*a*b* of a colour, and the distance of two colours there.
+std::array<double, 3> lab(int32_t rgb) {
+    const double r = linear(rgb & 0xFF), g = linear((rgb >> 8) & 0xFF),
+                 b = linear((rgb >> 16) & 0xFF);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+double colour_distance(int32_t a, int32_t b) {
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+class FillPicture : public testing::MapFixture {
+  protected:
+    void SetUp() override {
+        open(coarse_grid());
+        // The default fill colours of the default user files.
+        ASSERT_TRUE(setup::write_user_files(folder_.path() / "defaults"));
+        fs::create_directories(folder_.path() / "USER");
+        fs::copy_file(folder_.path() / "defaults" / "USER" / "NIMBCONTFILLDEF.DAT",
+                      folder_.path() / "USER" / "NIMBCONTFILLDEF.DAT",
+                      fs::copy_options::overwrite_existing);
+        CONTFILLDEFCOLOR();
+        PNLBLK.contour_mode = 4;
+        PNLBLK.contour_config = "NULL";
+    }
+    static void draw(testing::Field& g) {
+        int32_t nx = g.nx, ny = g.ny;
+        DOQCON(g.v.data(), nx, ny, {}, C8("MXN"), C8(""), 'M');
+    }
+    // The image pixel of a grid position counted from 0.
+    static std::pair<int32_t, int32_t> pixel(double gx, double gy) {
+        return grid_pixel(gx, gy, kFillCols, kFillRows);
+    }
+    // The band of the pixel at a grid position, from 0; -1 for a pixel in
+    // no band's colour.
+    static int32_t band_at(double gx, double gy) {
+        const auto [x, y] = pixel(gx, gy);
+        const int32_t p = window_pixel(kMainWindow, x, y);
+        const PgState& s = pg_state();
+        for (int32_t k = 0; k < s.sets; ++k)
+            if (s.set[static_cast<std::size_t>(k)].colour == p) return k;
+        return -1;
+    }
+    // The key's levels, as its labels give them.
+    static std::vector<double> key_levels(const Recorder& r) {
+        std::vector<double> out;
+        std::istringstream in(r.named("IPgColourKey").at(0).text);
+        for (std::string t; std::getline(in, t, '|');)
+            out.push_back(std::stod(t));
+        return out;
+    }
+};
+
+// Every pixel over the grid lies in a band; each band's edge runs smoothly
+// round the bump, without steps at the cells (of about 30 pixels: a step
+// would bend the edge by a cell between two rays), near the
+// circle of its level, and the contour line of its level drawn over the
+// fill runs along it.
+TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
+    testing::Field g = testing::make_field(
+        kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
+    Recorder r;
+    draw(g);
+    const std::vector<double> levels = key_levels(r);
+    ASSERT_GE(levels.size(), 8u);
+    EXPECT_LE(levels.front(), 1.0); // the lowest band holds the minimum
+    const ColourKeyColumn key = colour_key_column();
+    ASSERT_TRUE(key.drawn);
+    const PixelBox area = label_area();
+    // Inside the grid's outermost points, below the title rows, left of
+    // the key.
+    const auto [x0, y1] = pixel(0, 0);
+    const auto [x1, y0] = pixel(kFillCols - 1, kFillRows - 1);
+    int32_t unfilled = 0;
+    for (int32_t y = std::max(y0 + 1, static_cast<int32_t>(PNLBLK.height - area.y1)); y < y1; ++y)
+        for (int32_t x = x0 + 1; x < std::min(x1, key.left); ++x)
+            unfilled += window_pixel(kMainWindow, x, y) == 0xFFFFFF;
+    EXPECT_EQ(unfilled, 0);
+
+    // The band edges along rays from the centre, 10 degrees apart.
+    const double cell = pixel(1, 0).first - pixel(0, 0).first;
+    ASSERT_GT(cell, 25);
+    std::vector<std::pair<double, double>> edges; // grid positions
+    for (const double level : {20.0, 50.0, 80.0}) {
+        SCOPED_TRACE(level);
+        const auto k = static_cast<int32_t>(
+            std::find(levels.begin(), levels.end(), level) - levels.begin());
+        ASSERT_LT(k, static_cast<int32_t>(levels.size()));
+        const double radius = kSigma * std::sqrt(2 * std::log(100 / (level - 1)));
+        std::vector<double> out; // in pixels
+        for (int32_t a = 0; a < 36; ++a) {
+            const double t = a * 3.14159265358979 / 18;
+            double rr = 0;
+            for (; rr < 2 * radius; rr += 0.005) {
+                const int32_t b = band_at(20.3 + rr * std::cos(t), 12.4 + rr * std::sin(t));
+                if (b >= 0 && b < k) break;
+            }
+            out.push_back(rr * cell);
+            edges.emplace_back(20.3 + rr * std::cos(t), 12.4 + rr * std::sin(t));
+            EXPECT_NEAR(rr, radius, 0.4) << a;
+        }
+        for (std::size_t a = 0; a < out.size(); ++a) {
+            const double before = out[(a + out.size() - 1) % out.size()];
+            const double after = out[(a + 1) % out.size()];
+            EXPECT_LE(std::fabs(before - 2 * out[a] + after), 4) << a;
+        }
+    }
+    // The field's own contours over the fill, at the key's levels: black,
+    // on the band edges but where a label leaves its line open.
+    OVLCNT = 1;
+    PNLBLK.contour_mode = 0;
+    WINBLK.interval = 10;
+    draw(g);
+    std::size_t on_line = 0;
+    for (const auto& [gx, gy] : edges) {
+        const auto [x, y] = pixel(gx, gy);
+        bool black = false;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                black = black || window_pixel(kMainWindow, x + dx, y + dy) == 0;
+        on_line += black;
+    }
+    EXPECT_GE(on_line * 10, edges.size() * 9) << on_line << " of " << edges.size();
+}
+
+// A plateau at 0 that means none (no CAPE) stays white, the rest is
+// coloured from the contour of a tenth of an interval, the lowest band
+// from 0, as the key says.
+TEST_F(FillPicture, ANonePlateauStaysWhite) {
+    testing::Field g = testing::make_field(kFillCols, kFillRows, [](double i, double j) {
+        return std::max(0.0, bump_at(i - 1, j - 1) - 30);
+    });
+    Recorder r;
+    draw(g);
+    const std::vector<double> levels = key_levels(r);
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_EQ(levels.front(), 0);
+    const double interval = levels[1] - levels[0];
+    int32_t white = 0, coloured = 0, lowest = 0;
+    for (double gy = 0; gy <= kFillRows - 1; gy += 0.25)
+        for (double gx = 0; gx <= 30; gx += 0.25) {
+            const double v = bump_at(gx, gy) - 30;
+            const int32_t band = band_at(gx, gy);
+            // Far from every point above 0: the plateau.
+            if (bump_at(gx, gy) < 0.5) {
+                EXPECT_EQ(band, -1) << gx << " " << gy;
+                ++white;
+            }
+            if (v > 2 * interval) {
+                const auto [x, y] = pixel(gx, gy);
+                EXPECT_NE(window_pixel(kMainWindow, x, y), 0xFFFFFF) << gx << " " << gy;
+                ++coloured;
+            }
+            lowest += band == 0;
+        }
+    EXPECT_GT(white, 1000);
+    EXPECT_GT(coloured, 100);
+    EXPECT_GT(lowest, 20);
+}
+
+// The default fill colours, however many bands they are spread over: black
+// reads on each (contrast 4.5:1 or more), each band stands apart from its
+// neighbours and from the white of no value, cold (blue) to warm (red).
+TEST_F(FillPicture, DefaultBandsLightApartColdToWarm) {
+    ASSERT_GE(FILTAB.count, 8);
+    for (int32_t n = 2; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        BandColours c;
+        ASSERT_TRUE(default_band_colours(n, FILTAB.count, c));
+        std::vector<int32_t> bands;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+            bands.push_back(WRGB(c.red[k], c.green[k], c.blue[k]));
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            EXPECT_GE(contrast_on(bands[k]), 4.5) << k;
+            EXPECT_GE(colour_distance(bands[k], 0xFFFFFF), 20) << k;
+            if (k > 0) {
+                EXPECT_GE(colour_distance(bands[k], bands[k - 1]), n <= 11 ? 20 : 10) << k;
+            }
+        }
+        EXPECT_GT(c.blue[0], c.red[0]);
+        EXPECT_GT(c.red[static_cast<std::size_t>(n - 1)], c.blue[static_cast<std::size_t>(n - 1)]);
+    }
+}
+
+// The key stands in a column at the right edge, between the colour bar and
+// the title rows: the map ends at a line down its left, nothing but its
+// boxes and black labels lies in it, and its labels are 8 pixels high or
+// more, the lowest one whole, on a picture and on one of four panels.
+TEST_F(FillPicture, KeyBesideTheMapLabelsReadableOnEveryPanel) {
+    struct Size {
+        int32_t width, height;
+    };
+    for (const Size s : {Size{1300, 800}, Size{650, 400}}) {
+        SCOPED_TRACE(s.width);
+        open_window(kMainWindow, s.width, s.height);
+        SETGRAPHICSPARMS();
+        show(32.5f, 100, 25);
+        OVLCNT = 0;
+        testing::Field g = testing::make_field(
+            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
+        draw(g);
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        EXPECT_EQ(key.right, s.width - 1);
+        EXPECT_LT(key.bottom, s.height - colour_bar_rows(s.height));
+        EXPECT_GE(PNLBLK.height - key.top, 0);
+        EXPECT_LE(static_cast<float>(s.height - 1 - key.top), label_area().y1);
+        const auto pixel_at = [](int32_t x, int32_t y) { return window_pixel(kMainWindow, x, y); };
+        EXPECT_EQ(pixel_at(key.left, (key.top + key.bottom) / 2), 0); // the map's edge
+        // The columns holding colour: the boxes, one block.
+        std::set<int32_t> box_columns;
+        for (int32_t y = key.top; y <= key.bottom; ++y)
+            for (int32_t x = key.left + 1; x <= key.right; ++x)
+                if (pixel_at(x, y) != 0 && pixel_at(x, y) != 0xFFFFFF) box_columns.insert(x);
+        ASSERT_FALSE(box_columns.empty());
+        EXPECT_LE(*box_columns.rbegin() - *box_columns.begin(), 26);
+        EXPECT_GT(*box_columns.begin(), key.left + 1);
+        // The labels right of the boxes: runs of rows holding ink.
+        std::vector<std::pair<int32_t, int32_t>> labels;
+        for (int32_t y = key.top; y <= key.bottom; ++y) {
+            bool ink = false;
+            for (int32_t x = *box_columns.rbegin() + 2; x <= key.right; ++x)
+                ink = ink || pixel_at(x, y) == 0;
+            if (!ink) continue;
+            if (!labels.empty() && labels.back().second == y - 1)
+                labels.back().second = y;
+            else
+                labels.emplace_back(y, y);
+        }
+        ASSERT_GE(labels.size(), 5u);
+        for (const auto& [top, bottom] : labels)
+            EXPECT_GE(bottom - top + 1, 8) << "label at row " << top;
+        EXPECT_LT(labels.back().second, key.bottom); // the lowest label whole
+        // Later labels keep off the column.
+        bool on_board = false;
+        for (const BoardBox& b : LABEL_BOARD.boxes())
+            on_board = on_board || (b.box.x0 <= key.left && b.box.x1 >= key.right);
+        EXPECT_TRUE(on_board);
+    }
+}
+
+} // namespace nimbo::fill_pictures

@@ -1,0 +1,116 @@
+#include "spool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace nimbo::converters {
+
+namespace {
+
+int64_t end_of(int fd) {
+    return fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
+}
+
+// What the memory file may hold: an eighth of the machine's memory, at most
+// the places below the disk file's.
+int64_t memory_limit() {
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 0;
+    return std::min(Spool::kMemoryBytes, static_cast<int64_t>(pages) * page / 8);
+}
+
+} // namespace
+
+bool write_all(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+Spool::~Spool() {
+    if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
+    for (const int fd : {memory_, disk_})
+        if (fd >= 0) close(fd);
+}
+
+bool Spool::open(const std::filesystem::path& dir) {
+    memory_ = memfd_create("grib-values", MFD_CLOEXEC);
+    std::string name = (dir / ".grib-values-XXXXXX").string();
+    disk_ = mkostemp(name.data(), O_CLOEXEC);
+    if (disk_ < 0) return false;
+    unlink(name.c_str());
+    return true;
+}
+
+Spool::Mark Spool::mark() const {
+    return {end_of(memory_), end_of(disk_)};
+}
+
+void Spool::cut(const Mark& m) {
+    if (memory_ >= 0 && ftruncate(memory_, m.memory) != 0) {
+    }
+    if (ftruncate(disk_, m.disk) != 0) {
+    }
+}
+
+// Places below kMemoryBytes are in the memory file, the others in the
+// disk file from kMemoryBytes on.
+int64_t Spool::append(std::span<const std::byte> b) {
+    const auto bytes = static_cast<int64_t>(b.size());
+    const int64_t in_memory = end_of(memory_);
+    static const int64_t limit = memory_limit();
+    if (memory_ >= 0 && in_memory >= 0 && in_memory + bytes <= limit)
+        return write_all(memory_, b.data(), b.size()) ? in_memory : -1;
+    const int64_t on_disk = end_of(disk_);
+    return on_disk >= 0 && write_all(disk_, b.data(), b.size()) ? kMemoryBytes + on_disk : -1;
+}
+
+bool Spool::read(int64_t at, std::span<std::byte> out) const {
+    const int fd = at < kMemoryBytes ? memory_ : disk_;
+    if (at >= kMemoryBytes) at -= kMemoryBytes;
+    std::byte* p = out.data();
+    std::size_t n = out.size();
+    while (n > 0) {
+        const ssize_t r = pread(fd, p, n, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        at += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// The memory file is mapped a field at a time (the pages of the last one
+// let go), all its pages at once.
+std::span<const std::byte> Spool::view(int64_t at, std::size_t bytes,
+                                       std::vector<std::byte>& scratch) {
+    const auto size = static_cast<int64_t>(bytes);
+    if (at >= 0 && at < kMemoryBytes && memory_ >= 0) {
+        if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
+        mapped_ = nullptr;
+        const int64_t page = sysconf(_SC_PAGESIZE), from = at / page * page;
+        if (page <= 0 || at + size > end_of(memory_)) return {};
+        mapped_bytes_ = at + size - from;
+        void* m = mmap(nullptr, static_cast<std::size_t>(mapped_bytes_), PROT_READ,
+                       MAP_SHARED | MAP_POPULATE, memory_, from);
+        if (m == MAP_FAILED) return {};
+        mapped_ = static_cast<std::byte*>(m);
+        return {mapped_ + (at - from), bytes};
+    }
+    scratch.resize(bytes);
+    if (!read(at, scratch)) return {};
+    return scratch;
+}
+
+} // namespace nimbo::converters
