@@ -96,11 +96,18 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         ran = 0;
+        // The user asks once the macro is a few lines in.
         int at_ask = -1;
-        QTimer::singleShot(800, [&] {
+        QObject timers;
+        std::function<void()> ask_when_running = [&] {
+            if (ran < 3) {
+                QTimer::singleShot(20, &timers, ask_when_running);
+                return;
+            }
             at_ask = ran;
             w.ask();
-        });
+        };
+        QTimer::singleShot(20, &timers, ask_when_running);
         type("long.");
         ASSERT_GT(at_ask, 0) << "the window took no input during the macro";
         EXPECT_LE(ran, at_ask + 1);

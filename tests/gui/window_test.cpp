@@ -536,7 +536,13 @@ TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
                       "$' | head -1) key Escape"),
                   0)
             << title;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Gone once no window has its title any more.
+        bool gone = false;
+        for (int k = 0; k < 150 && !gone; ++k) {
+            gone = xdo("xdotool search --name '^" + title + "$' >/dev/null") != 0;
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(gone) << title << " stayed after Esc";
     };
     xdo("xdotool windowactivate --sync " + main + " && xdotool type hght && xdotool key Return");
     escape("Error");
