@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace nimbo {
 namespace {
@@ -54,23 +55,41 @@ bool ran(const std::string& word) {
     return false;
 }
 
+// The frame Qt knows of a window, from its native window: the widget keeps
+// what it was told at the window's last move.
+QRect qt_frame(const QWidget* w) {
+    return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+}
+
 // True once the window manager has framed the window: a title bar above
 // it, or a frame Qt no longer knows (it says 1 x 1 at the window's corner
 // at times, once the window is framed).
 bool framed(const QWidget* w) {
-    const QRect f = w->frameGeometry(), g = w->geometry();
+    const QRect f = qt_frame(w), g = w->geometry();
     return w->isVisible() && (!f.contains(g) || f.top() < g.top());
 }
 
 // The window's frame: as Qt says it, or where Qt no longer knows it, the
 // window with room for a title bar and borders.
 QRect frame_of(const QWidget* w) {
-    const QRect f = w->frameGeometry(), g = w->geometry();
+    const QRect f = qt_frame(w), g = w->geometry();
     return f.contains(g) ? f : g.adjusted(-1, -20, 1, 1);
 }
 
 QRect screen_room() {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+std::string text_of(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// What a window test saw of a window last, said when it gives up.
+std::string seen_of(const QWidget* w) {
+    if (!w) return "not shown";
+    return "window " + text_of(w->geometry()) + ", frame " + text_of(qt_frame(w)) +
+           (w->isVisible() ? "" : ", hidden");
 }
 
 class ShellWindows : public testing::WindowTest {
@@ -164,6 +183,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     inside(&window(), "main window");
     inside(tool, "Animation Control");
     EXPECT_FALSE(frame_of(tool).intersects(status()));
+    std::string last; // what a step saw of its window last
     display(40011, {[&] {
                         QWidget* d = shown_top(QStringLiteral("dialog109"));
                         if (!d) return false;
@@ -173,6 +193,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     [&] {
                         // Framed by the window manager and placed.
                         QWidget* p = picker_window();
+                        last = seen_of(p);
                         if (!p || !framed(p) || !room.contains(frame_of(p))) return false;
                         inside(p, "Map Plan Area Select");
                         auto* longitude = p->findChild<QLineEdit*>(QStringLiteral("field1457"));
@@ -189,6 +210,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                     },
                     [&] {
                         QWidget* d = shown_top(QStringLiteral("dialog140"));
+                        last = seen_of(d);
                         if (!d || !framed(d) || !room.contains(frame_of(d))) return false;
                         inside(d, "Custom Map Selection");
                         click(d, 1616);
@@ -200,6 +222,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
                         click(d, 1040);
                         return true;
                     }});
+    if (HasFailure()) ADD_FAILURE() << "last seen: " << last << " in a room of " << text_of(room);
 }
 
 // The animation toolbar with and without a window manager, beside a main

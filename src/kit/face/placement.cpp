@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace nimbo::face {
@@ -29,12 +30,20 @@ QRect room_of(const QWidget& w) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The frame Qt knows of a window, asked of its native window at every call:
+// the widget keeps what it was told at the window's last move, and a
+// window manager may frame the window after that.
+QRect qt_frame(const QWidget& w) {
+    if (const QWindow* native = w.windowHandle()) return native->frameGeometry();
+    return w.frameGeometry();
+}
+
 // A window's frame, title bar and borders included. Qt's own is the
 // window's rectangle until a window manager has framed it, and at times a
 // square of 1 x 1 at its corner after that: then the window's rectangle
 // with room for a frame.
 QRect frame_of(const QWidget& w) {
-    const QRect f = w.frameGeometry(), g = w.geometry();
+    const QRect f = qt_frame(w), g = w.geometry();
     if (f.contains(g)) return f;
     return g.adjusted(-kFrameWidth / 2, -kFrameHeight, kFrameWidth / 2, kFrameWidth / 2);
 }
