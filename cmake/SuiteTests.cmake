@@ -15,7 +15,8 @@ function(nimbo_add_suite_tests target)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix}
-            -D OUT=${list_file} -P ${NIMBO_SUITE_LISTER}
+            -D OUT=${list_file} -D WORK=${CMAKE_CURRENT_BINARY_DIR}/suite-folders
+            -P ${NIMBO_SUITE_LISTER}
     BYPRODUCTS ${list_file}
     VERBATIM)
   file(WRITE ${include_file}

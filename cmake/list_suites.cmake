@@ -1,5 +1,7 @@
 # Writes the ctest entries of one test executable, a suite each (see
-# SuiteTests.cmake). Run as: cmake -D EXE=... -D PREFIX=... -D OUT=... -P
+# SuiteTests.cmake). Run as: cmake -D EXE=... -D PREFIX=... -D OUT=... -D WORK=... -P
+# Each suite runs in an empty folder of its own under WORK, so that what a
+# test finds in its working folder is its own doing, not a neighbour's.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
                         ASAN_OPTIONS=detect_leaks=0 ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
@@ -13,9 +15,13 @@ foreach(line IN LISTS lines)
   # typed and parameterised suites add a comment after it.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite ${CMAKE_MATCH_1})
+    string(REPLACE "/" "_" folder "${PREFIX}.${suite}")
+    set(cwd "${WORK}/${folder}")
+    file(MAKE_DIRECTORY "${cwd}")
     string(APPEND script
            "add_test([==[${PREFIX}:${suite}]==] \"${EXE}\" [==[--gtest_filter=${suite}.*]==])\n"
-           "set_tests_properties([==[${PREFIX}:${suite}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+           "set_tests_properties([==[${PREFIX}:${suite}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen\n"
+           "    WORKING_DIRECTORY [==[${cwd}]==] FIXTURES_REQUIRED worktree)\n")
   endif()
 endforeach()
 file(WRITE ${OUT} "${script}")

@@ -6,6 +6,7 @@
 #include "command/custom_grid.h"
 #include "command/records.h"
 #include "core/console/followup.h"
+#include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/state/run_flags.h"
@@ -212,8 +213,9 @@ LoopStep nimbo::loop_words(const WordList& l, MacroRun& run) {
 
 bool nimbo::macro_pause(const MacroRun& run, int32_t pass, int32_t& status) {
     if (!run.open || pass >= kMacroLines || run.in_loop) return true;
-    // The last line gets no pause.
-    if (!open_macro_file().more()) return false;
+    // The last line gets no pause; a stop asked during the line just run
+    // ends the sequence before it.
+    if (!open_macro_file().more() || job_stopped()) return false;
     if (status != 0) {
         TWAIT(-3); // time to read the failing line's message
         status = 0;
@@ -222,6 +224,8 @@ bool nimbo::macro_pause(const MacroRun& run, int32_t pass, int32_t& status) {
     WTVLMLN(0, kPausePrompt);
     // Unattended nobody clicks: on at once, as after GO.
     if (AUTFLG) return true;
+    // Esc and Ctrl-C stop the sequence here, as they stop a running job.
+    const StopKeysAtWaits stop_keys;
     for (;;) {
         int32_t kind = 0;
         EventMessage m;

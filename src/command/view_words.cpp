@@ -111,7 +111,8 @@ void plan_view() {
         STSBLK.statistics = false;
         if (MODBLK.tsect_size != 1) {
             SPCBLK.IFHR = PCLBLK.display_hour;
-            SPCBLK.HR1 = SPCBLK.HR2 = 0;
+            SPCBLK.HR1 = FHRBLK.plan_range[0];
+            SPCBLK.HR2 = FHRBLK.plan_range[1];
         }
     } else {
         OVLCNT = EXCBLK.overlay_at_entry;

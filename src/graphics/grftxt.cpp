@@ -13,9 +13,11 @@ namespace {
 
 // By window: the lowest pixel row and the right end of the rows written
 // since they were last cleared or covered (a title may run past 90
-// columns).
+// columns), and each row's own right end (by its top pixel row), so that a
+// row written again clears what a longer text left there.
 struct WrittenRows {
     int32_t bottom = 0, right = 0;
+    std::map<int32_t, int32_t> row_right;
 };
 std::map<int32_t, WrittenRows>& written_rows() {
     static std::map<int32_t, WrittenRows> rows;
@@ -24,6 +26,15 @@ std::map<int32_t, WrittenRows>& written_rows() {
 
 // A line began: its first row clears the last line's rows.
 bool replacing = false;
+
+// The windows whose picture has title rows of its own: drawn by the line
+// under way (kept from its own rows), or by an earlier line (kept from
+// this line's messages too).
+enum class Titles { kThisLine, kEarlierLine };
+std::map<int32_t, Titles>& titled() {
+    static std::map<int32_t, Titles> windows;
+    return windows;
+}
 
 void clear_written_rows() {
     using namespace nimbo;
@@ -37,10 +48,19 @@ void clear_written_rows() {
 
 void nimbo::replace_line_rows(bool on) {
     replacing = on;
+    if (on)
+        for (auto& [window, titles] : titled())
+            titles = Titles::kEarlierLine;
 }
 
 void nimbo::forget_line_rows() {
     written_rows().erase(nimbo::current_window());
+    titled().erase(nimbo::current_window());
+}
+
+void nimbo::keep_rows_with_picture() {
+    written_rows().erase(nimbo::current_window());
+    titled()[nimbo::current_window()] = Titles::kThisLine;
 }
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
@@ -88,11 +108,20 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
         WGrTextFont(103, 0, width, p.row_world);
         nimbo::text_extent_pixels(shown.substr(0, keep), w, h);
     }
-    const int32_t right = std::max(90 * p.char_width, ix + w + p.char_width);
-    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
     WrittenRows& written = written_rows()[current_window()];
+    int32_t& row_right = written.row_right[text_top];
+    const int32_t right = std::max({90 * p.char_width, ix + w + p.char_width, row_right});
+    row_right = right;
+    WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
     written.bottom = std::max(written.bottom, bottom);
     written.right = std::max(written.right, right);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
+}
+
+void nimbo::message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length) {
+    if (const auto t = titled().find(current_window());
+        row == 2 && t != titled().end() && t->second == Titles::kEarlierLine)
+        row = 1;
+    GRFTXT(row, a, b, text, length);
 }

@@ -19,5 +19,14 @@ namespace nimbo {
 // back) has covered them already.
 void replace_line_rows(bool on);
 void forget_line_rows();
+// The rows written so far are the picture's own (its title lines): a next
+// line's rows leave them, and that line's messages for row 2, where the
+// title's first line stands, go to row 1 (message_row), so that a line
+// that draws nothing leaves the picture whole. A picture drawn anew over
+// the whole window (forget_line_rows) ends this.
+void keep_rows_with_picture();
+// A message row of the text rows (their painter): as GRFTXT, in row 1 for
+// row 2 while an earlier line's picture keeps its title lines.
+void message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);
 
 } // namespace nimbo

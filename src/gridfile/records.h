@@ -170,6 +170,9 @@ struct FhrBlk {
     C4 display_level;      // level code of the current display (the listing)
     C4 saved_level;        // the request's level kept while a section is shown
     int16_t hour_mark = 1; // hour bookkeeping word, 1 again when a section display is left
+    // The request's hour range (HR1, HR2) of the plan view a time section
+    // was set up from, the plan view's again when the section is left.
+    std::array<int16_t, 2> plan_range{};
 };
 
 extern LvlBlk LVLBLK;

@@ -47,6 +47,7 @@ struct Busy {
     bool cursor = false;  // the busy cursor shows
     bool ticking = false; // inside a tick (no second one from its painting)
     bool stop = false;    // the user asked the work to stop
+    int stop_waits = 0;   // waits that a stop ends (a macro's pause) under way
     uint32_t calls = 0;
     uint64_t work_posts = 0;                  // the posts before the work began
     Steady::time_point since = Steady::now(); // the end of the last wait
@@ -115,22 +116,37 @@ void wait_painting_for_action(int64_t ms) {
 namespace {
 
 // Esc and Ctrl-C while the program works are asks to stop, kept from the
-// widgets.
+// widgets; at a wait that a stop ends they are the STOP button.
 class StopKeys : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (busy().ticking &&
-            (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+        const Busy& b = busy();
+        const bool stops = b.ticking || (b.waiting && b.stop_waits > 0);
+        if (stops && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
             const auto* k = static_cast<const QKeyEvent*>(e);
             const bool ctrl_c = k->key() == Qt::Key_C && (k->modifiers() & Qt::ControlModifier);
             if (k->key() == Qt::Key_Escape || ctrl_c) {
-                if (e->type() == QEvent::KeyPress) busy().stop = true;
+                if (e->type() == QEvent::KeyPress) {
+                    if (b.ticking)
+                        busy().stop = true;
+                    else
+                        post_event(kEventButton, {kPaneDialog, kPaneStop});
+                }
                 return true;
             }
         }
         return QObject::eventFilter(watched, e);
     }
 };
+
+void install_stop_keys() {
+    static StopKeys* const keys = [] {
+        auto* k = new StopKeys;
+        QCoreApplication::instance()->installEventFilter(k);
+        return k;
+    }();
+    (void)keys;
+}
 
 // The STOP button and the main window's close button, pressed during the
 // work, ask it to stop: they are taken off the queue.
@@ -156,12 +172,7 @@ void take_stop_events() {
 // them, for at most `ms` milliseconds.
 void tick(int ms) {
     Busy& b = busy();
-    static StopKeys* const keys = [] {
-        auto* k = new StopKeys;
-        QCoreApplication::instance()->installEventFilter(k);
-        return k;
-    }();
-    (void)keys;
+    install_stop_keys();
     b.ticking = true;
     before_wait();
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
@@ -213,6 +224,8 @@ bool paint_while_sleeping(std::chrono::milliseconds ms) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         } else {
             tick(10);
+            // The user asked the work to stop: what it waited for is moot.
+            if (b.stop) return true;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(end - Steady::now());
@@ -225,6 +238,15 @@ void keep_window_alive() {
     // The clock is read at every 32nd call only.
     if ((++busy().calls & 31) != 0) return;
     tick_when_due();
+}
+
+StopKeysAtWaits::StopKeysAtWaits() {
+    ++busy().stop_waits;
+    if (!is_headless() && QCoreApplication::instance()) install_stop_keys();
+}
+
+StopKeysAtWaits::~StopKeysAtWaits() {
+    --busy().stop_waits;
 }
 
 bool stop_requested() {

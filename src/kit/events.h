@@ -75,10 +75,21 @@ void keep_window_alive();
 bool stop_requested();
 // Asks the work to stop, as those keys do.
 void request_stop();
+// While one lives, Esc and Ctrl-C at a wait for an event are the command
+// pane's STOP button (a pause that a stop ends, as a macro's between its
+// lines); at other waits they are the widgets' keys.
+class StopKeysAtWaits {
+  public:
+    StopKeysAtWaits();
+    ~StopKeysAtWaits();
+    StopKeysAtWaits(const StopKeysAtWaits&) = delete;
+    StopKeysAtWaits& operator=(const StopKeysAtWaits&) = delete;
+};
 // True while the busy cursor shows (tests).
 bool window_busy();
 // The real clock's sleep on a real window: the window kept up to date and
-// painted meanwhile; false (nothing done) headless.
+// painted meanwhile, cut short when the user asks the work to stop; false
+// (nothing done) headless.
 bool paint_while_sleeping(std::chrono::milliseconds ms);
 
 } // namespace nimbo

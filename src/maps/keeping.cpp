@@ -94,6 +94,7 @@ void XFERMAP(int32_t mode) {
         IGrArea(0, 0, 1, 1);
         IGrUnitsToPixels(1, 1, PNLBLK.width, PNLBLK.height);
         keep_area_image(BGIMAGE.trimmed());
+        nimbo::forget_line_rows(); // the map drawn anew covers them
         if (!AUTFLG && CAPTURE_PAUSE && !is_headless()) TWAIT(-2);
     } else if (mode == 2) {
         PLOTPX(0, 0, 18);

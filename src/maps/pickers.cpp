@@ -79,6 +79,34 @@ void put_letter(int32_t field, char c) {
     WDialogPutString(field, std::string(1, c));
 }
 
+// The panel's scales and the navigation's thinned copies, put back when
+// the picker is done.
+class PanelScales {
+  public:
+    PanelScales()
+        : aspect_(PNLBLK.aspect), sx_(PNLBLK.sx), sy_(PNLBLK.sy), nx_(NAVBLK.thin_nx),
+          ny_(NAVBLK.thin_ny), mesh_(NAVBLK.thin_mesh), polei_(NAVBLK.thin_polei),
+          polej_(NAVBLK.thin_polej) {}
+    ~PanelScales() {
+        PNLBLK.aspect = aspect_;
+        PNLBLK.sx = sx_;
+        PNLBLK.sy = sy_;
+        NavBlk& n = NAVBLK;
+        n.thin_nx = nx_;
+        n.thin_ny = ny_;
+        n.thin_mesh = mesh_;
+        n.thin_polei = polei_;
+        n.thin_polej = polej_;
+    }
+    PanelScales(const PanelScales&) = delete;
+    PanelScales& operator=(const PanelScales&) = delete;
+
+  private:
+    float aspect_, sx_, sy_;
+    int16_t nx_, ny_;
+    float mesh_, polei_, polej_;
+};
+
 // One picker call: the child window, its map and the drag.
 class Picker {
   public:
@@ -86,9 +114,13 @@ class Picker {
     virtual ~Picker() = default;
 
     // Opens the window, draws the first map and serves the events; true on
-    // OK.
+    // OK. The picker's own window takes the panel's scales and the
+    // navigation's thinned copies while it is open; the main window's come
+    // back when it closes, or every later picture would be drawn to the
+    // picker's scale.
     bool run() {
         trace(std::string(kind_.name) + " start");
+        const PanelScales scales;
         WindowOpenChild(handle_, kind_.title, 150, 0, 711, 551);
         WDialogLoad(kind_.dialog);
         WindowSplit(handle_, kind_.dialog, 8888, 1024);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/nav/records.h"
+#include "graphics/grftxt.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -158,4 +159,7 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
     // The colour bar and a fill's key stay whole over what the plots drew.
     CLRBAR();
     redraw_colour_key();
+    // The title lines are the picture's: a next line that draws nothing
+    // leaves them, as it leaves the picture.
+    keep_rows_with_picture();
 }

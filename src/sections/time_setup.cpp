@@ -102,7 +102,8 @@ PointRead station(std::string_view id, Point& p) {
 class TimeSetup {
   public:
     explicit TimeSetup(const SetupCall& call)
-        : c_(call), word_(find_word(call.words.empty() ? C10() : call.words[0])) {}
+        : c_(call), word_(find_word(call.words.empty() ? C10() : call.words[0])),
+          plan_before_(MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {}
 
     int32_t run() {
         const int32_t status = word_ ? define() : 2;
@@ -225,17 +226,32 @@ class TimeSetup {
         return failed(off_grid);
     }
 
-    // Back to the plan view.
-    int32_t leave() {
+    // Back to the plan view; its map drawn again unless `redraw` is false
+    // (the plan view on display was never left).
+    int32_t leave(bool redraw = true) {
         ModBlk& m = MODBLK;
         m.tsect_lat = m.tsect_lon = kNoPoint;
         CNTBLK.TSTNID = C4();
         m.xsect_size = m.tsect_size = 1;
-        reset_plan_contours(1);
+        if (redraw)
+            reset_plan_contours(1);
+        else
+            m.display_kind = 1;
         m.tsect_defined = false;
         m.tsect = false;
         WMenuSetState(kChooseTime, kItemEnabled, 0);
         return 2;
+    }
+
+    // A section the file cannot give: back to the plan view (a plan view
+    // on display stays as it was, picture and all), the reason in a text
+    // row after that and as an unattended run's reason.
+    int32_t refuse(const std::string& why) {
+        outcome::failure(why);
+        const int32_t status = leave(!plan_before_);
+        C78 message(why);
+        WTVLMMSG(message, "", 0, 0);
+        return status;
     }
 
     // The section at an accepted point; -1 when the point lies off the
@@ -254,45 +270,35 @@ class TimeSetup {
             break;
         case SectionLevels::kNoFileLevels:
             return leave();
-        case SectionLevels::kTooFew: {
-            C78 message("TIME SECTION NEEDS TWO OR MORE LEVELS");
-            WTVLMMSG(message, "", 0, 0);
-            outcome::failure(message.trimmed());
-            return leave();
-        }
+        case SectionLevels::kTooFew:
+            return refuse("TIME SECTION NEEDS TWO OR MORE LEVELS");
         }
         const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
         if (m.all_hours) FHRBLK.HRSSRC = 2;
         if (build_section_hours(hour_word, levels) != SectionHours::kBuilt) return leave();
         if (FHRBLK.NTIM < 2) {
             // A section over one hour has nothing to draw.
-            const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST "
-                                    "GIVES " +
-                                    std::to_string(std::max<int32_t>(FHRBLK.NTIM, 0));
-            C78 message(why);
-            WTVLMMSG(message, "", 0, 0);
-            outcome::failure(why);
-            return leave();
+            return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES " +
+                          std::to_string(std::max<int32_t>(FHRBLK.NTIM, 0)));
         }
         const int32_t hours = FHRBLK.NTIM;
         // Hours the file does not hold give empty columns: a section with
         // data at fewer than two of its hours shows nothing over time.
-        if (const int32_t held = hours_with_data(std::span(FHRBLK.TIM).first(
-                static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
+        if (const int32_t held = hours_with_data(
+                std::span(FHRBLK.TIM)
+                    .first(static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
             held < 2) {
-            const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
-                                    std::to_string(held) + " OF THE " + std::to_string(hours) +
-                                    (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA");
-            C78 message(why);
-            WTVLMMSG(message, "", 0, 0);
-            outcome::failure(why);
-            return leave();
+            return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
+                          std::to_string(held) + " OF THE " + std::to_string(hours) +
+                          (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA"));
         }
 
         m.tsect_lat = p.lat;
         m.tsect_lon = p.lon;
         CNTBLK.TSTNID = p.station;
         m.tsect_size = static_cast<int16_t>(hours);
+        // The plan view's hour range (FHRS) comes back when it does.
+        if (plan_before_) FHRBLK.plan_range = {SPCBLK.HR1, SPCBLK.HR2};
         m.xsect_size = static_cast<int16_t>(levels);
         {
             CapturesWithoutPause quiet; // the section comes over its map at once
@@ -366,6 +372,7 @@ class TimeSetup {
 
     SetupCall c_;
     const TimeWord* word_;
+    bool plan_before_; // a plan view was on display
     TimeSectionRecord record_;
 };
 

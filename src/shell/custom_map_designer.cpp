@@ -20,6 +20,7 @@
 #include "kit/trace.h"
 #include "maps/custom_grid.h"
 #include "maps/picker_map.h"
+#include "maps/records.h"
 #include "shell/settings_save.h"
 
 using namespace nimbo;
@@ -97,6 +98,8 @@ class Designer {
         entry_kgds_ = g.KGDS;
         entry_nav_ = NAVBLK;
         entry_custom_ = g.CGRFLG;
+        entry_grid_ = g;
+        entry_w3nav_ = W3NAV;
         Kgds& k = g.custom_KGDS;
         k[1] = k[2] = 100;
         k[5] = 8;
@@ -304,11 +307,16 @@ class Designer {
         done_ = true;
     }
 
+    // Cancel: the grid, its navigation and its thinned copies as they were
+    // when the designer opened, a custom grid in use among them.
     void cancel() {
         KGDBLK.CGRFLG = false;
         status_ = 1;
         KGDBLK.KGDS = entry_kgds_;
         leave(&entry_nav_);
+        KGDBLK = entry_grid_;
+        NAVBLK = entry_nav_;
+        W3NAV = entry_w3nav_;
     }
 
     void clear() {
@@ -363,6 +371,8 @@ class Designer {
     Kgds entry_kgds_{};
     NavBlk entry_nav_;
     bool entry_custom_ = false;
+    KgdBlk entry_grid_;
+    W3Nav entry_w3nav_;
     const Tab* tab_ = &kTabList[0];
     int32_t bitmap_ = 0;
     std::map<int32_t, int32_t> bars_; // the bars' accepted positions

@@ -58,6 +58,7 @@ class PointDialog {
     int32_t run(C555& line);
 
   private:
+    bool read_remembered();
     LatLon& point() { return points_[kKinds[static_cast<std::size_t>(kind_ - 1)].point]; }
     void put_point();
     void put_grid();
@@ -80,17 +81,46 @@ class PointDialog {
     int32_t carried_ = 0;
 };
 
-// GDPNT.INF: the four points, then the kind and the carried integer.
+// A point on the display grid: its column and row within the grid.
+bool on_grid(const LatLon& p) {
+    const NavBlk& n = NAVBLK;
+    const maps::GridPos g = maps::to_grid(p.lat, p.lon);
+    return std::isfinite(g.x) && std::isfinite(g.y) && g.x >= 1 && g.y >= 1 &&
+           g.x <= static_cast<float>(n.IMAX) && g.y <= static_cast<float>(n.JMAX);
+}
+
+// The grid point at the middle of the display grid.
+LatLon grid_centre() {
+    const NavBlk& n = NAVBLK;
+    LatLon c;
+    maps::to_earth({static_cast<float>((n.IMAX + 1) / 2) - n.GPOLEI,
+                    static_cast<float>((n.JMAX + 1) / 2) - n.GPOLEJ},
+                   c.lat, c.lon);
+    return c;
+}
+
+// GDPNT.INF: the four points, then the kind and the carried integer. A
+// point the file does not give, or one off the grid on display (the file
+// was another's), starts at the grid's centre.
 PointDialog::PointDialog() {
+    const bool remembered = read_remembered();
+    if (NAVBLK.IMAX < 1 || NAVBLK.JMAX < 1) return;
+    for (LatLon& p : points_)
+        if (!remembered || !on_grid(p)) p = grid_centre();
+}
+
+// True when the file gave the points.
+bool PointDialog::read_remembered() {
     std::ifstream in(resolve("GDPNT.INF"));
     MemoryLine l;
-    if (!in || !l.read(in)) return;
+    if (!in || !l.read(in)) return false;
     for (LatLon& p : points_)
         l.real(p.lat).real(p.lon);
-    if (!l.complete() || !l.read(in)) return;
+    if (!l.complete() || !l.read(in)) return true;
     int32_t kind = kind_;
     l.integer(kind).integer(carried_);
     if (kind >= 1 && kind <= 6) kind_ = kind;
+    return true;
 }
 
 void PointDialog::put_point() {

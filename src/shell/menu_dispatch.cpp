@@ -181,7 +181,8 @@ void vertical_level(LoopControl&) {
 }
 
 // A document of DOC\ opened by the desktop's program for its kind; on the
-// headless face only logged.
+// headless face only logged. Where the desktop has no such program (or it
+// fails), a box says where the document is, to be opened by hand.
 void document(const char* name) {
     const std::filesystem::path path = resolve(name);
     std::error_code ec;
@@ -192,7 +193,11 @@ void document(const char* name) {
         return;
     }
     runlog::line("OPEN DOCUMENT: xdg-open " + path.string());
-    if (!is_headless()) run_program({"xdg-open", path.string()});
+    if (is_headless() || run_program({"xdg-open", path.string()}) == 0) return;
+    const std::string text =
+        "NO PROGRAM OF THIS DESKTOP SHOWS THE DOCUMENT; IT IS " + path.string();
+    runlog::line(text);
+    WMessageBox(kButtonsOk, kIconInformation, 1, text, "Documentation");
 }
 void macro_help(LoopControl&) {
     MACROHELP();

@@ -48,7 +48,11 @@ DialogLayout pane(int32_t id, const char* title, std::vector<ResultRow> rows,
     int16_t row = 0;
     for (const ResultRow& r : rows) {
         d.fields.push_back(placed({r.value, FieldKind::Real, r.label}, row, 0));
-        if (r.letter != 0) d.fields.push_back(placed({r.letter, FieldKind::Text}, row, 2));
+        if (r.letter != 0) {
+            FieldLayout letter{r.letter, FieldKind::Text};
+            letter.max_chars = 1; // N or S, E or W
+            d.fields.push_back(placed(letter, row, 2));
+        }
         ++row;
     }
     pane_buttons(d, row, b);

@@ -170,7 +170,7 @@ PictureRoutes PictureRoutes::standard() {
 
 TextRowRoutes TextRowRoutes::standard() {
     TextRowRoutes r;
-    r.grftxt = ::GRFTXT;
+    r.grftxt = message_row;
     return r;
 }
 

@@ -25,7 +25,8 @@ void leave_section_display(int32_t& status) {
     }
     if (ts != 1) {
         SPCBLK.IFHR = PCLBLK.display_hour;
-        SPCBLK.HR1 = SPCBLK.HR2 = 0;
+        SPCBLK.HR1 = FHRBLK.plan_range[0];
+        SPCBLK.HR2 = FHRBLK.plan_range[1];
     } else if (xs == 1) {
         OVLCNT = 0;
     }

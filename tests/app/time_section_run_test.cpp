@@ -201,23 +201,26 @@ TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
     }
 }
 
-// A section, then a sounding, then the plan view: the level and hour in
-// force before the section are the plan view's again.
+// A section, then the plan view (straight or after a sounding): the level,
+// hour and hour range (FHRS) in force before the section are the plan
+// view's again.
 TEST_F(TimeSectionRun, ASoundingAfterASectionLeavesTheRequestAsItWas) {
     using namespace nimbo::testing;
     const auto program = built_program();
     if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
     ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
-    for (const char* section : {"TSCT 40 100", "XSCT 40 100 30 90"}) {
+    for (const char* section : {"TSCT 40 100\r\nSKEW LAT 40N LON 100W", "TSCT 40 100",
+                                "XSCT 40 100 30 90\r\nSKEW LAT 40N LON 100W"}) {
         SCOPED_TRACE(section);
-        folder_.write("MACROS/SECT.CMD", std::string("EMAC\r\n") + section +
-                                             "\r\nSKEW LAT 40N LON 100W\r\nPLAN\r\nDUMP HGHT\r\n");
+        folder_.write("MACROS/SECT.CMD",
+                      std::string("EMAC\r\n") + section + "\r\nPLAN\r\nDUMP HGHT\r\n");
         const auto r = run_program(program, folder_.path(), {"SAMPLE.PGD", "SECT."});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");
         ASSERT_EQ(grids.size(), 1u);
         const std::string header = read_text(folder_.path() / "GRIDS.OUT");
         EXPECT_NE(header.find("HGHT  500        12"), std::string::npos) << header.substr(0, 300);
+        EXPECT_NE(header.find(":FHRS=  0/ 12"), std::string::npos) << header.substr(0, 300);
     }
 }
 

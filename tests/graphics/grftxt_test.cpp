@@ -116,6 +116,61 @@ TEST_F(TextRowTest, NoMapPixelCrossesATextRow) {
             ASSERT_NE(nimbo::window_pixel(nimbo::kMainWindow, x, y), kMap) << x << "," << y;
 }
 
+// A picture's title lines stay under the next line's messages: once the
+// line that drew them has ended, a message for row 2 (where the title's
+// first line stands) goes to row 1 and the title rows are not cleared; a
+// picture drawn anew ends this, and text placed by row (GRFTXT) keeps its
+// row throughout.
+TEST_F(TextRowTest, TitleLinesOfAnEarlierLineStayUnderItsMessages) {
+    const float row1 = (PNLBLK.rows_fit - 1) * PNLBLK.row_world;
+    const float row2 = (PNLBLK.rows_fit - 2) * PNLBLK.row_world;
+    const auto y_of = [](const nimbo::Recorder& r) { return r.named("IGrCharOut").back().args[1]; };
+    nimbo::replace_line_rows(true); // the line that draws the picture
+    GRFTXT(2, 1, 2, "TITLE ONE", 9);
+    nimbo::Recorder titles;
+    GRFTXT(3, 1, 2, "TITLE TWO", 9);
+    const auto band = titles.named("WindowClear").back().args; // row 3's
+    const auto title_two = [&] {
+        return inked_rows(static_cast<int32_t>(band[2]), static_cast<int32_t>(band[4]) + 1);
+    };
+    const auto inked = title_two();
+    ASSERT_GE(inked.first, 0);
+    nimbo::keep_rows_with_picture();
+    {
+        nimbo::Recorder rec; // its own rows go where it says
+        nimbo::message_row(2, 0, 0, "OWN", 3);
+        EXPECT_FLOAT_EQ(y_of(rec), row2);
+    }
+    nimbo::replace_line_rows(true); // the next line: a message only
+    {
+        nimbo::Recorder rec;
+        nimbo::message_row(2, 0, 0, "NOT FOUND", 9);
+        EXPECT_FLOAT_EQ(y_of(rec), row1);
+        GRFTXT(2, 1, 2, "TEXT", 4); // placed by row
+        EXPECT_FLOAT_EQ(y_of(rec), row2);
+    }
+    EXPECT_EQ(title_two(), inked) << "the title's second line stands";
+    nimbo::forget_line_rows(); // a new picture over the whole window
+    nimbo::replace_line_rows(true);
+    nimbo::Recorder rec;
+    nimbo::message_row(2, 0, 0, "NOT FOUND", 9);
+    EXPECT_FLOAT_EQ(y_of(rec), row2);
+    nimbo::replace_line_rows(false);
+}
+
+// A row written again over a longer text of the same line (a STOPPED row
+// over a pause's prompt) leaves nothing of it.
+TEST_F(TextRowTest, ARowWrittenAgainClearsALongerText) {
+    const std::string longer(110, 'W');
+    GRFTXT(0, 1, 2, longer, static_cast<int32_t>(longer.size()));
+    GRFTXT(1, 1, 2, "STOPPED", 7);
+    int32_t w = 0, h = 0;
+    nimbo::text_extent_pixels("STOPPED", w, h);
+    for (int32_t y = 0; y < 3 * PNLBLK.row_height; ++y)
+        for (int32_t x = w + 2 * PNLBLK.char_width; x < 1200; ++x)
+            ASSERT_NE(nimbo::window_pixel(nimbo::kMainWindow, x, y), kText) << x << "," << y;
+}
+
 // A line longer than a narrow panel is wide (a title in one of four
 // panels) is drawn whole in narrower characters; a line that fits keeps
 // the rows' font.

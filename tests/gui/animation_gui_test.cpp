@@ -16,6 +16,7 @@
 #include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/animation.h"
 #include "setup/user_files.h"
@@ -70,6 +71,27 @@ class AnimationWindow : public testing::NimboTest {
     }
 };
 
+// Runs `act` once `ready` holds, looked at every 20 ms while the animation
+// takes its events (for up to half a minute; then `act` runs anyway, and
+// the test's checks say what never came). The looks end with `timers`.
+void once(QObject& timers, std::function<bool()> ready, std::function<void()> act,
+          int tries = 1500) {
+    if (ready() || tries == 0) {
+        act();
+        return;
+    }
+    QTimer::singleShot(20, &timers,
+                       [&timers, ready = std::move(ready), act = std::move(act), tries]() mutable {
+                           once(timers, std::move(ready), std::move(act), tries - 1);
+                       });
+}
+
+// True once the frames are drawn and their playback has begun (the
+// buttons are on from the first frame's drawing).
+bool playing() {
+    return runlog::captured_contains("ANIMATION: EXECUTE THE ANIMATION LOOP");
+}
+
 TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     // Two frames of a typed line; the executor stand-in draws nothing.
     folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4));
@@ -78,9 +100,10 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
         ++ran;
         call.status = 0;
     });
+    QObject timers;
     std::vector<bool> while_playing;
     int32_t pending_at_click = -1;
-    QTimer::singleShot(1500, [&] {
+    once(timers, playing, [&] {
         while_playing = buttons_enabled();
         auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
         QAction* stop = bar->findChild<QAction*>("button40114");
@@ -115,15 +138,18 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
         QAction* a = bar->findChild<QAction*>(QStringLiteral("button%1").arg(id));
         QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
     };
+    QObject timers;
+    // A click's hour is looked at once the animation has taken the click.
+    const auto taken = [] { return pending_events() == 0; };
     std::vector<int> seen; // the hour shown when paused and after each step
     std::function<void(int)> step = [&](int left) {
         seen.push_back(SPCBLK.IFHR);
         click(left > 0 ? kAnimForward : kAnimStop);
-        if (left > 0) QTimer::singleShot(300, [&, left] { step(left - 1); });
+        if (left > 0) once(timers, taken, [&, left] { step(left - 1); });
     };
-    QTimer::singleShot(1000, [&] {
+    once(timers, playing, [&] {
         click(kAnimPause);
-        QTimer::singleShot(300, [&] { step(3); });
+        once(timers, taken, [&] { step(3); });
     });
     WordList l;
     l.words[0] = "ANMA";

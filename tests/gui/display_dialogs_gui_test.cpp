@@ -1,6 +1,6 @@
 // The Display menu's set-up dialogs and the look-up list on a real window
-// under a virtual X server. Each dialog is saved as a PNG into
-// NIMBO_SHOT_DIR, or into display-dialog-shots beside the test program.
+// under a virtual X server. With NIMBO_SHOT_DIR set, each dialog is also
+// saved there as a PNG.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -92,12 +92,9 @@ class DisplayDialogsWindow : public testing::NimboTest {
         });
     }
     static void save_shot(QWidget* w, const std::string& name) {
-        const char* env = std::getenv("NIMBO_SHOT_DIR");
-        const fs::path dir =
-            env ? fs::path(env)
-                : fs::read_symlink("/proc/self/exe").parent_path() / "display-dialog-shots";
-        fs::create_directories(dir);
-        w->grab().save(QString::fromStdString((dir / (name + ".png")).string()));
+        const char* dir = std::getenv("NIMBO_SHOT_DIR");
+        if (!dir) return;
+        w->grab().save(QString::fromStdString((fs::path(dir) / (name + ".png")).string()));
     }
     static void click(QWidget* d, int32_t button) {
         auto* b = d->findChild<QPushButton*>(QStringLiteral("button%1").arg(button));

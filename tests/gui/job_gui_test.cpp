@@ -1,6 +1,7 @@
 // The window during and after a job: a long macro stopped by the user,
 // a damaged data file refused while the earlier one stays in use, the
-// message rows of one line replaced by the next line's.
+// message rows of one line replaced by the next line's, a line that draws
+// nothing or a refused time section leaving the picture as it was.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,8 +17,12 @@
 #include "core/state/settings.h"
 #include "gridfile/records.h"
 #include "kit/image.h"
+#include "kit/os.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
+#include "kit/surface.h"
+#include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
@@ -91,11 +96,18 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         ran = 0;
+        // The user asks once the macro is a few lines in.
         int at_ask = -1;
-        QTimer::singleShot(800, [&] {
+        QObject timers;
+        std::function<void()> ask_when_running = [&] {
+            if (ran < 3) {
+                QTimer::singleShot(20, &timers, ask_when_running);
+                return;
+            }
             at_ask = ran;
             w.ask();
-        });
+        };
+        QTimer::singleShot(20, &timers, ask_when_running);
         type("long.");
         ASSERT_GT(at_ask, 0) << "the window took no input during the macro";
         EXPECT_LE(ran, at_ask + 1);
@@ -208,6 +220,99 @@ TEST_F(JobWindow, ALinesRowsReplaceTheLastOnes) {
     const int after_second = lowest_text();
     EXPECT_GT(after_second, 0);
     EXPECT_LT(after_second, after_first);
+}
+
+// The rows of the window's picture that differ from `before` lie in the
+// first text row (where a line's message goes): the rest of the picture,
+// its title lines among it, is as it was.
+int rows_changed_below_the_first(const QImage& before) {
+    const QImage now = window_image(kMainWindow);
+    const int first_row_end = 5 * PNLBLK.row_height / 2;
+    int changed = 0;
+    for (int y = first_row_end + 1; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                break;
+            }
+    return changed;
+}
+
+// True when the first text row holds text.
+bool first_row_has_text() {
+    const QImage now = window_image(kMainWindow);
+    const QRgb text = testing::rgb_of(SETBLK.text.value());
+    for (int y = PNLBLK.row_height; y <= 5 * PNLBLK.row_height / 2; ++y)
+        for (int x = 0; x < now.width() / 2; ++x)
+            if (now.pixel(x, y) == text) return true;
+    return false;
+}
+
+// A line that draws nothing (a field not found, the file word of the file
+// in use, a macro that is not there) says so in the first row and leaves
+// the picture, its title lines too, as it was.
+TEST_F(JobWindow, ALineThatDrawsNothingLeavesThePicture) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    type("hght");
+    const QImage before = window_image(kMainWindow).copy();
+    for (const char* line : {"hgth", "fil1", "nosuchmacro."}) {
+        SCOPED_TRACE(line);
+        type(line);
+        EXPECT_EQ(rows_changed_below_the_first(before), 0);
+    }
+}
+
+// A time section on a file of one hour is refused in the window as in an
+// unattended run: the reason stands in the first text row over the plan
+// view as it was, and the next line draws the plan view, as it would have
+// without the refused line.
+TEST_F(JobWindow, ARefusedTimeSectionSaysWhyInARow) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+    std::erase_if(spec.fields, [](const pgdwriter::Field& f) {
+        const std::string p(f.param);
+        return f.hour != 12 && p != "ALAT" && p != "ALON" && p != "DMAP" && p != "FFFF";
+    });
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "ONEHOUR.PGD", spec).ok);
+    for (int k = 0; k < 4; ++k)
+        script_followup_answer("X");
+    type("open onehour.pgd");
+    type("hght");
+    const QImage before = window_image(kMainWindow).copy();
+    runlog::clear_captured();
+    type("tsct 40 100");
+    EXPECT_TRUE(runlog::captured_contains(
+        "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 LISTED HAS DATA"));
+    EXPECT_TRUE(first_row_has_text());
+    EXPECT_EQ(rows_changed_below_the_first(before), 0);
+    runlog::clear_captured();
+    type("temp");
+    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_TRUE(runlog::captured_contains("12 UTC SAT 12 DEC 2026--TEMP"));
+    EXPECT_FALSE(runlog::captured_contains("PROCESSING LEVEL"));
+    EXPECT_GT(rows_changed_below_the_first(before), 100);
+}
+
+// Help > GRIB2 Documentation where no program of the desktop opens a
+// document: a box names the document's path, where the user can open it.
+TEST_F(JobWindow, ADocumentNoProgramShowsIsNamedInABox) {
+    std::vector<std::string> started;
+    set_program_runner([&](const std::vector<std::string>& argv, const std::filesystem::path&) {
+        started = argv;
+        return -1; // not started
+    });
+    std::string said;
+    on_next_modal([&](QWidget* box) {
+        if (auto* b = qobject_cast<QMessageBox*>(box)) said = b->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    post_event(kEventMenu, {0, 40029});
+    settle();
+    set_program_runner({});
+    const std::string path = (folder_.path() / "DOC" / "GRIB2" / "grib2_doc.html").string();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1], path);
+    EXPECT_NE(said.find(path), std::string::npos) << said;
 }
 
 } // namespace

@@ -58,17 +58,6 @@ class PickerWindow : public testing::MapFixture {
         face::refresh();
         MapFixture::TearDown();
     }
-    void schedule() {
-        QTimer::singleShot(300, &timers_, [this] {
-            if (next_ >= steps_.size()) return;
-            face::refresh();
-            steps_[next_++]();
-            if (next_ < steps_.size()) schedule();
-        });
-    }
-    std::vector<std::function<void()>> steps_;
-    std::size_t next_ = 0;
-    QObject timers_;
 };
 
 TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
@@ -79,43 +68,50 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
     };
     int32_t yellow = 0;
     std::string latitude;
-    steps_ = {
+    const std::vector<std::function<bool()>> steps = {
         [&] {
+            // The picker's window, once it shows.
             const auto open = child_windows();
-            ASSERT_EQ(open.size(), 1u);
+            if (open.size() != 1) return false;
             view = widget(QStringLiteral("child%1").arg(open.front().handle));
-            ASSERT_NE(view, nullptr);
+            if (!view || !view->window()->isVisible()) return false;
             EXPECT_EQ(view->window()->windowTitle().toStdString(), "Map Plan Area Select");
             QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at(0.3f, 0.3f));
             QTest::mouseMove(view, at(0.45f, 0.5f));
             QTest::mouseMove(view, at(0.6f, 0.7f));
+            return true;
         },
         [&] {
-            QTest::qWait(100);
+            // The band on the screen, once the picker drew it and the
+            // window painted it: along its right edge, at the cursor's column.
             const QImage shot = testing::screen_grab(view);
-            if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
-                shot.save(QString::fromStdString(std::string(dir) + "/area-picker.png"));
-            // Along the band's right edge, at the cursor's column.
             const QPoint corner = at(0.6f, 0.7f);
+            yellow = 0;
             for (int y = at(0.6f, 0.6f).y(); y <= at(0.6f, 0.4f).y(); ++y)
                 for (int dx = -1; dx <= 1; ++dx)
                     yellow += shot.pixel(corner.x() + dx, y) == qRgb(255, 255, 0);
+            if (yellow <= 10) return false;
+            if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
+                shot.save(QString::fromStdString(std::string(dir) + "/area-picker.png"));
             QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at(0.6f, 0.7f));
+            return true;
         },
         [&] {
+            // The centre shown in its field, then OK.
             auto* field = qobject_cast<QLineEdit*>(widget(QStringLiteral("field1454")));
-            ASSERT_NE(field, nullptr);
+            if (!field || field->text().isEmpty()) return false;
             latitude = field->text().toStdString();
             QTest::mouseClick(qobject_cast<QPushButton*>(widget(QStringLiteral("button1530"))),
                               Qt::LeftButton);
+            return true;
         },
     };
-    schedule();
     float lat = 0, lon = 0, distance = 0;
     char ns = '?', ew = '?';
     int32_t status = -1;
-    MAPSELECTPLAN(lat, ns, lon, ew, distance, status);
-    EXPECT_EQ(next_, steps_.size());
+    EXPECT_EQ(
+        testing::with_user_steps([&] { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }, steps),
+        steps.size());
     EXPECT_EQ(status, 0);
     EXPECT_GT(yellow, 10);
     EXPECT_FALSE(latitude.empty());

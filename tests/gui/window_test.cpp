@@ -168,6 +168,16 @@ TEST_F(RealWindow, TypedLineReachesTheProcessor) {
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     EXPECT_EQ(ran_, (std::vector<std::string>{"TEMP", "HGHT"}));
+    // A line typed (or pasted) past 555 characters is cut there; the note
+    // says so once, not once for every keystroke turned away.
+    const std::size_t notes = testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS");
+    QTest::keyClicks(edit, QString(660, QLatin1Char('x')));
+    EXPECT_EQ(edit->text().size(), 555);
+    EXPECT_EQ(testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS"), notes + 1);
+    // Shorter again, then too long again: told again.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "yy");
+    EXPECT_EQ(testing::logged("A COMMAND LINE HOLDS AT MOST 555 CHARACTERS"), notes + 2);
 }
 
 // With the real processor: a click on the hour button steps the open
@@ -436,33 +446,6 @@ TEST_F(MaximisedWindow, TextRowsDoNotOverlap) {
         EXPECT_LE(bottom - top + 1, rh);
 }
 
-// Runs a program with an argument vector and waits for it (at most
-// `seconds`); its exit status, or -1 when it had to be killed.
-int run_and_wait(std::vector<std::string> argv, int seconds, pid_t* started = nullptr) {
-    std::vector<char*> a;
-    for (auto& s : argv)
-        a.push_back(s.data());
-    a.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    if (started) {
-        *started = pid;
-        return 0;
-    }
-    int status = 0;
-    for (int k = 0; k < seconds * 20; ++k) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
 // The built program started in `folder` (on the sample, a pane of
 // 1000 x 750); its process id.
 pid_t start_program(const fs::path& folder) {
@@ -473,43 +456,31 @@ pid_t start_program(const fs::path& folder) {
     // unattended runs).
     const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
-    pid_t pid = 0;
-    run_and_wait({testing::built_program().string()}, 0, &pid);
+    const pid_t pid = testing::start_quietly({testing::built_program().string()});
     setenv("NIMBOSCAN_HOME", home.c_str(), 1);
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     return pid;
 }
 
-// The program's exit status once it ended (within ten seconds), or -1 when
-// it had to be killed.
-int exit_status(pid_t pid) {
-    for (int k = 0; k < 200; ++k) {
-        int s = 0;
-        if (waitpid(pid, &s, WNOHANG) == pid) return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 TEST(TheProgram, OpensItsWindowAndEndsOnQ) {
     if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
-    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
+    if (testing::run_quietly({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
         GTEST_SKIP() << "xdotool is missing";
     ASSERT_FALSE(testing::built_program().empty());
     testing::ProgramFolder folder;
     ASSERT_TRUE(setup::write_sample_folder(folder.path()));
     window_settings(folder.path());
     const pid_t pid = start_program(folder.path());
-    EXPECT_EQ(
-        run_and_wait({"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20), 0);
+    EXPECT_EQ(testing::run_quietly(
+                  {"xdotool", "search", "--sync", "--name", "^ NIMBOSCAN  0\\.1\\.0 "}, 20),
+              0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run_and_wait({"sh", "-c",
-                  "xdotool windowfocus --sync $(xdotool search --name '^ NIMBOSCAN  ' | head -1) "
-                  "&& xdotool type q && xdotool key Return"},
-                 10);
-    EXPECT_EQ(exit_status(pid), 0);
+    testing::run_quietly(
+        {"sh", "-c",
+         "xdotool windowfocus --sync $(xdotool search --name '^ NIMBOSCAN  ' | head -1) "
+         "&& xdotool type q && xdotool key Return"},
+        10);
+    EXPECT_EQ(testing::wait_for_exit(pid, 10), 0);
     EXPECT_NE(
         testing::read_text(folder.path() / "NIMBOSCAN.LOG").find("NIMBOSCAN ENDING - GOODBYE"),
         std::string::npos);
@@ -537,19 +508,15 @@ long cpu_ticks(pid_t pid) {
 // dialog, each as its Cancel (or only) button: "Q" then ends the run.
 TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
     if (!testing::on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
-    if (run_and_wait({"sh", "-c", "command -v xdotool >/dev/null"}, 5) != 0)
-        GTEST_SKIP() << "xdotool is missing";
-    if (run_and_wait({"sh", "-c", "command -v openbox >/dev/null"}, 5) != 0)
-        GTEST_SKIP() << "openbox is missing (tools/install-deps installs it)";
+    const testing::WindowManager manager;
+    if (!manager.running()) GTEST_SKIP() << "openbox is missing (tools/install-deps installs it)";
     ASSERT_FALSE(testing::built_program().empty());
     testing::ProgramFolder folder;
     ASSERT_TRUE(setup::write_sample_folder(folder.path()));
     window_settings(folder.path());
-    pid_t manager = 0;
-    run_and_wait({"openbox"}, 0, &manager);
     const pid_t pid = start_program(folder.path());
     const auto xdo = [](const std::string& script) {
-        return run_and_wait({"sh", "-c", script}, 15);
+        return testing::run_quietly({"sh", "-c", script}, 15);
     };
     const std::string main = "$(xdotool search --name '^ NIMBOSCAN  ' | head -1)";
     EXPECT_EQ(xdo("xdotool search --sync --name '^ NIMBOSCAN  0\\.1\\.0 '"), 0);
@@ -569,7 +536,13 @@ TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
                       "$' | head -1) key Escape"),
                   0)
             << title;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Gone once no window has its title any more.
+        bool gone = false;
+        for (int k = 0; k < 150 && !gone; ++k) {
+            gone = xdo("xdotool search --name '^" + title + "$' >/dev/null") != 0;
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(gone) << title << " stayed after Esc";
     };
     xdo("xdotool windowactivate --sync " + main + " && xdotool type hght && xdotool key Return");
     escape("Error");
@@ -580,10 +553,7 @@ TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
     escape("Plan Area Setup");
     xdo("xdotool windowactivate --sync " + main + " && xdotool type q && xdotool key Return");
 
-    const int status = exit_status(pid);
-    kill(manager, SIGTERM);
-    waitpid(manager, nullptr, 0);
-    EXPECT_EQ(status, 0) << "the run did not end on Q";
+    EXPECT_EQ(testing::wait_for_exit(pid, 10), 0) << "the run did not end on Q";
     const std::string log = testing::read_text(folder.path() / "NIMBOSCAN.LOG");
     EXPECT_NE(log.find("About NIMBOSCAN"), std::string::npos);
     EXPECT_NE(log.find("Plan Area Setup"), std::string::npos);

@@ -232,6 +232,45 @@ TEST_F(Pickers, CancelAndOkBeforeADrag) {
     EXPECT_EQ(c.status, 1);
 }
 
+// The picker's window is drawn to its own scale: the main window's scales
+// and the navigation's thinned copies are as they were once it is closed,
+// by Cancel, by OK or by the window's close.
+TEST_F(Pickers, ClosedPickersLeaveTheMainWindowsScales) {
+    struct Ending {
+        const char* what;
+        int32_t area, line, point; // the buttons, 0: the close request
+    } endings[] = {{"Cancel", 1531, 1547, 1559}, {"OK", 1530, 1546, 1558}, {"close", 0, 0, 0}};
+    const auto end_with = [](int32_t dialog, int32_t button) {
+        user([=] { drag(0.3f, 0.3f, 0.6f, 0.7f); });
+        if (button != 0) press_button(dialog, button);
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        PNLBLK.aspect = 1.625f, PNLBLK.sx = 1.0f / 1300, PNLBLK.sy = 1.0f / 800;
+        NAVBLK.thin_nx = 61, NAVBLK.thin_ny = 61, NAVBLK.thin_mesh = 111.0f;
+        const auto unchanged = [] {
+            EXPECT_FLOAT_EQ(PNLBLK.aspect, 1.625f);
+            EXPECT_FLOAT_EQ(PNLBLK.sx, 1.0f / 1300);
+            EXPECT_FLOAT_EQ(PNLBLK.sy, 1.0f / 800);
+            EXPECT_EQ(NAVBLK.thin_nx, 61);
+            EXPECT_EQ(NAVBLK.thin_ny, 61);
+            EXPECT_FLOAT_EQ(NAVBLK.thin_mesh, 111.0f);
+        };
+        end_with(134, e.area);
+        Area().pick();
+        unchanged();
+        end_with(135, e.line);
+        float v[4];
+        char l[4];
+        int32_t status = 0;
+        MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], status);
+        unchanged();
+        end_with(136, e.point);
+        MAPSELECTTSHBT(v[0], l[0], v[1], l[1], status);
+        unchanged();
+    }
+}
+
 TEST_F(Pickers, ASecondDragWaitsForClear) {
     QImage after_first;
     user([&] { drag(0.3f, 0.3f, 0.6f, 0.7f); });

@@ -66,6 +66,10 @@ class Designer : public MapFixture {
 
 TEST_F(Designer, OpensOnTheCallersCentreAndCancelPutsTheGridBack) {
     const Kgds entry = KGDBLK.KGDS;
+    // A thinned display: its copies come back as they were.
+    NAVBLK.thin_nx = 91;
+    NAVBLK.thin_ny = 46;
+    NAVBLK.thin_mesh = 222;
     QImage preview;
     int32_t corners_white = 0;
     user([&] {
@@ -112,9 +116,34 @@ TEST_F(Designer, OpensOnTheCallersCentreAndCancelPutsTheGridBack) {
     EXPECT_FALSE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, entry);
     EXPECT_EQ(NAVBLK.IXE, 181);
+    EXPECT_EQ(NAVBLK.thin_nx, 91);
+    EXPECT_EQ(NAVBLK.thin_ny, 46);
+    EXPECT_FLOAT_EQ(NAVBLK.thin_mesh, 222);
     EXPECT_EQ(c.lat, 40);
     EXPECT_EQ(c.ew, 'W');
     EXPECT_TRUE(shown_dialogs().empty());
+}
+
+// A custom grid in use when the designer opens is still in use after
+// Cancel, with the navigation it had.
+TEST_F(Designer, CancelKeepsTheCustomGridInUse) {
+    press(kOk);
+    Call accepted;
+    accepted.run();
+    ASSERT_EQ(accepted.status, 0);
+    ASSERT_TRUE(KGDBLK.CGRFLG);
+    const Kgds custom = KGDBLK.KGDS;
+    const NavBlk nav = NAVBLK;
+    user([] { put_field_number(141, 1599, 60); });
+    press(kCancel);
+    Call c;
+    c.run();
+    EXPECT_EQ(c.status, 1);
+    EXPECT_TRUE(KGDBLK.CGRFLG);
+    EXPECT_EQ(KGDBLK.KGDS, custom);
+    EXPECT_EQ(NAVBLK.IXE, nav.IXE);
+    EXPECT_FLOAT_EQ(NAVBLK.GMESHL, nav.GMESHL);
+    EXPECT_FLOAT_EQ(KGDBLK.FLATDST, 20);
 }
 
 TEST_F(Designer, AcceptedLongitudesComeBackWithTheirHemisphere) {

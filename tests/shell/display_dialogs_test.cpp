@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -491,6 +492,41 @@ TEST_F(DisplayDialogs, PointGridColumnAndRowFollowTheLatitudeAndLongitude) {
     EXPECT_NEAR(moved[1440].real, slat.magnitude, 1e-4);
     EXPECT_EQ(moved[1443].text, std::string(1, slat.letter));
     EXPECT_NEAR(moved[1441].real, slon.magnitude, 1e-4);
+}
+
+// The dialog opens at a point of the grid on display: the one remembered
+// when it lies on the grid, else the grid's middle point (no memory, or a
+// point another file's grid left).
+TEST_F(DisplayDialogs, PointDialogOpensOnTheGridOnDisplay) {
+    NAVBLK.IPJTYP = C4("NLCC");
+    NAVBLK.GMESHL = 40.635f, NAVBLK.GLONVT = 95, NAVBLK.TRULAT = 25;
+    NAVBLK.ALAT11 = 12.19f, NAVBLK.ALON11 = 133.459f;
+    NAVBLK.GPOLEI = 0, NAVBLK.GPOLEJ = 0;
+    NAVBLK.IMAX = 93, NAVBLK.JMAX = 65;
+    const struct {
+        const char* what;
+        const char* memory; // GDPNT.INF, or none
+        bool centre;        // else the remembered 40 N 105 W
+    } cases[] = {
+        {"no memory", nullptr, true},
+        {"a point on the grid", " 40 105 40 105 40 105 40 105\n 1 0\n", false},
+        {"a point off the grid", " 0 0 0 0 0 0 0 0\n 1 0\n", true},
+    };
+    const maps::GridPos kept = maps::to_grid(40, 105);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_.path() / "GDPNT.INF");
+        if (c.memory) folder_.write("GDPNT.INF", c.memory);
+        Seen seen;
+        run(MENUDISPLAYSNDHDOBUFTRJENTRY, {look(kPoint, seen), press(kPoint, kPointCancel)});
+        // The column and row shown are cut to whole numbers: the middle
+        // point (47, 33) may show as the one before it.
+        EXPECT_NEAR(seen[1444].number, c.centre ? 46.5 : std::trunc(kept.x), c.centre ? 0.5 : 0);
+        EXPECT_NEAR(seen[1445].number, c.centre ? 32.5 : std::trunc(kept.y), c.centre ? 0.5 : 0);
+        if (!c.centre) {
+            EXPECT_FLOAT_EQ(seen[1440].real, 40);
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A test case on the real window (under a virtual X server): the program
 // started in a fresh folder on the sample's settings with a drawing pane of
 // 1000 x 750 (or maximised), its event loop driven by the test as the
-// program drives it, and shut down afterwards.
+// program drives it, and shut down afterwards; under a window manager when
+// the test asks for one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace nimbo::testing {
@@ -61,6 +65,11 @@ class WindowTest : public NimboTest {
   protected:
     void SetUp() override {
         if (!on_x_server()) GTEST_SKIP() << "not on an X server (run by tools/run-gui-tests)";
+        if (managed_) {
+            manager_ = std::make_unique<WindowManager>();
+            if (!manager_->running())
+                GTEST_SKIP() << "openbox is missing (tools/install-deps installs it)";
+        }
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
         window_settings(folder_.path(), maximised_);
         close_all_windows();
@@ -83,6 +92,8 @@ class WindowTest : public NimboTest {
         clear_events();
         shut_down();
         close_all_windows();
+        QApplication::processEvents();
+        manager_.reset();
     }
 
     // Qt's events handled, then every event they posted handled by the
@@ -138,7 +149,27 @@ class WindowTest : public NimboTest {
         return out;
     }
 
+    // Runs `blocking` while the steps act as the user (with_user_steps).
+    void with_user(const std::function<void()>& blocking,
+                   std::vector<std::function<bool()>> steps) {
+        const std::size_t count = steps.size();
+        EXPECT_EQ(with_user_steps(blocking, std::move(steps)), count)
+            << "the handler ended before every step ran";
+    }
+
+    // True once `what` holds, the window's events handled meanwhile (for up
+    // to half a minute): what a window manager does comes when it comes.
+    static bool eventually(const std::function<bool()>& what) {
+        for (int k = 0; k < 600; ++k) {
+            if (what()) return true;
+            QTest::qWait(50);
+        }
+        return what();
+    }
+
     bool maximised_ = false; // settings line 100
+    bool managed_ = false;   // under a window manager
+    std::unique_ptr<WindowManager> manager_;
     EventLoop loop_;
 };
 

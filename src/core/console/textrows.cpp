@@ -10,6 +10,7 @@
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
 #include "kit/clock.h"
+#include "kit/events.h"
 #include "kit/kit.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -118,6 +119,8 @@ void TWAIT(int16_t n) {
     const auto fraction = floor<milliseconds>(start - floor<seconds>(start)) / 10 * 10;
     Clock::TimePoint t = start;
     for (int32_t left = n; left > 0; --left) {
+        // A pause ends with the job the user stops.
+        if (stop_requested()) return;
         sleep_until(floor<seconds>(t) + seconds(1));
         t = c.now();
         const DateTime d = to_datetime(t);

@@ -33,6 +33,7 @@
 #include "kit/face/face_children.h"
 #include "kit/face/face_dialogs.h"
 #include "kit/face/icons.h"
+#include "kit/face/placement.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
@@ -173,9 +174,16 @@ QWidget* make_command_pane(QWidget* parent) {
     auto* edit = new QLineEdit(pane);
     edit->setObjectName(QStringLiteral("field%1").arg(kPaneField));
     edit->setMaxLength(kPaneFieldLength);
-    // Typing or pasting past the longest line is cut there: the user is told.
+    // Typing or pasting past the longest line is cut there: the user is
+    // told once, however many keystrokes were turned away, until the line
+    // is short of the longest again.
+    static constexpr char kTold[] = "too_long_told";
+    QObject::connect(edit, &QLineEdit::textChanged, [edit](const QString& t) {
+        if (t.size() < kPaneFieldLength) edit->setProperty(kTold, false);
+    });
     QObject::connect(edit, &QLineEdit::inputRejected, [edit] {
-        if (edit->text().size() < kPaneFieldLength) return;
+        if (edit->text().size() < kPaneFieldLength || edit->property(kTold).toBool()) return;
+        edit->setProperty(kTold, true);
         const QString note = QStringLiteral("A command line holds at most %1 characters; the "
                                             "rest was not taken")
                                  .arg(kPaneFieldLength);
@@ -297,27 +305,6 @@ void close_window() {
     f.built_serial = 0;
 }
 
-// A child window of the main window placed beside it, top edges level: to
-// its right, else to its left where the screen has room; over the right
-// end of its status bar when it fills the screen.
-void place_beside(QWidget& child, QWidget* main) {
-    if (!main) return;
-    child.adjustSize();
-    const QRect frame = main->frameGeometry();
-    const QScreen* screen = main->screen();
-    const QRect room = screen ? screen->availableGeometry() : frame;
-    const QSize size = child.frameGeometry().size().expandedTo(child.sizeHint());
-    QPoint at(frame.right() + 1, frame.top());
-    if (at.x() + size.width() > room.right() + 1) at.setX(frame.left() - size.width());
-    if (at.x() < room.left())
-        at = QPoint(frame.right() + 1 - size.width(), frame.bottom() + 1 - size.height());
-    at.setX(
-        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-    at.setY(
-        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-    child.move(at);
-}
-
 void build_child(const MainWindowState& s) {
     Face& f = face();
     if (s.child_title.empty()) return;
@@ -332,7 +319,7 @@ void build_child(const MainWindowState& s) {
     if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
         f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
     // Where the user moves it, it stays.
-    if (fresh) place_beside(*f.child, f.window.get());
+    if (fresh && f.window) place_beside(*f.child, *f.window, f.panel_area);
     f.menu_seen = ~uint64_t{0};
     f.child->show();
 }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 
 #include "kit/child_windows.h"
 #include "kit/events.h"
+#include "kit/face/placement.h"
 #include "kit/surface.h"
 
 namespace nimbo::face {
@@ -51,18 +53,24 @@ class ChildView : public QWidget {
     QImage picture_;
 };
 
-// A window that closes only when the program closes it.
+// A window that closes only when the program closes it; Esc over its
+// drawing asks the program to close it, as its pane's Cancel does.
 class ChildFrame : public QWidget {
   public:
-    using QWidget::QWidget;
+    ChildFrame(int32_t handle, QWidget* parent) : QWidget(parent, Qt::Window), handle_(handle) {}
 
   protected:
-    void closeEvent(QCloseEvent* e) override;
-};
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape)
+            post_event(kEventCloseRequest, {handle_});
+        else
+            QWidget::keyPressEvent(e);
+    }
 
-void ChildFrame::closeEvent(QCloseEvent* e) {
-    e->ignore();
-}
+  private:
+    int32_t handle_;
+};
 
 struct Shown {
     std::unique_ptr<ChildFrame> frame;
@@ -79,7 +87,7 @@ std::map<int32_t, Shown>& shown() {
 uint64_t seen = ~uint64_t{0};
 
 void build(const ChildWindowState& c, QWidget* parent, Shown& s) {
-    s.frame = std::make_unique<ChildFrame>(parent, Qt::Window);
+    s.frame = std::make_unique<ChildFrame>(c.handle, parent);
     s.frame->setObjectName(QStringLiteral("childwindow%1").arg(c.handle));
     s.frame->setWindowTitle(QString::fromStdString(c.title));
     auto* row = new QHBoxLayout(s.frame.get());
@@ -92,6 +100,7 @@ void build(const ChildWindowState& c, QWidget* parent, Shown& s) {
     s.pane->layout()->setContentsMargins(0, 0, 0, 0);
     row->addWidget(s.pane);
     s.frame->move(c.x, c.y);
+    keep_on_screen(*s.frame);
     s.frame->show();
 }
 

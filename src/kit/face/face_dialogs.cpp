@@ -35,6 +35,7 @@
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face/face_children.h"
+#include "kit/face/placement.h"
 #include "kit/surface.h"
 
 namespace nimbo::face {
@@ -62,18 +63,15 @@ int32_t escape_button(const DialogLayout& layout) {
 
 // A dialog of the model. The widget never hides itself: the program hides
 // it when it is done with it. Esc presses the dialog's Cancel (or its one
-// button); closing the window, or Esc in a dialog without such a button,
-// is a close request, which the dialog's wait takes as Cancel.
+// button), in a pane of a child window too; closing the window, or Esc in
+// a dialog without such a button, is a close request, which the dialog's
+// wait takes as Cancel.
 class FaceDialog : public QDialog {
   public:
     FaceDialog(const DialogLayout& layout, QWidget* parent)
         : QDialog(parent), id_(layout.id), escape_(escape_button(layout)) {}
 
-    // A pane of a child window is part of that window: Esc there is nothing.
-    bool embedded = false;
-
     void reject() override {
-        if (embedded) return;
         if (escape_ != 0)
             post_event(kEventButton, {id_, escape_});
         else
@@ -201,7 +199,10 @@ void sync_field(const ShownField& sf) {
     case FieldKind::Picture: {
         auto* l = static_cast<QLabel*>(w);
         QImage held = l->property("picture").value<QImage>();
-        if (hold_picture(held, window_exists(st.number) ? window_image(st.number) : QImage())) {
+        // A picture field holds no picture before one is put (its number is
+        // then 0, which is no picture's, not the main window's).
+        const bool put = st.number != kMainWindow && window_exists(st.number);
+        if (hold_picture(held, put ? window_image(st.number) : QImage())) {
             l->setProperty("picture", QVariant::fromValue(held));
             l->setPixmap(QPixmap::fromImage(held));
         }
@@ -231,6 +232,10 @@ QWidget* make_field(const FieldLayout& fl, int32_t id, QWidget* parent,
             v->setLocale(QLocale::c());
             e->setValidator(v);
             e->setMaximumWidth(120);
+            // Wide enough for a longitude with its decimals, wherever the
+            // layout puts it.
+            e->setMinimumWidth(std::min(
+                120, e->fontMetrics().horizontalAdvance(QStringLiteral("-000.0000")) + 16));
         }
         if (fl.max_chars > 0) {
             e->setMaxLength(fl.max_chars);
@@ -405,15 +410,18 @@ void show_dialog(const DialogLayout& layout, QWidget* parent) {
     if (host) {
         // A child window's pane: a part of that window.
         d.setWindowFlags(Qt::Widget);
-        d.embedded = true;
         host->layout()->addWidget(&d);
     }
     const int32_t id = layout.id;
     d.setObjectName(QStringLiteral("dialog%1").arg(id));
     d.setWindowTitle(qtext(layout.title));
     auto* column = new QVBoxLayout(&d);
+    // The fields (and the tabs) above the buttons' row.
+    auto* content = new QWidget(&d);
+    auto* fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
     if (!layout.tabs.empty()) {
-        shown.tabs = new QTabWidget(&d);
+        shown.tabs = new QTabWidget(content);
         shown.tabs->setObjectName(QStringLiteral("field%1").arg(layout.tab_field));
         for (int32_t tab : layout.tabs) {
             const DialogLayout* page_layout = dialog_layout(tab);
@@ -433,14 +441,20 @@ void show_dialog(const DialogLayout& layout, QWidget* parent) {
             if (static_cast<std::size_t>(index) < pages.size())
                 put_front_tab(id, pages[static_cast<std::size_t>(index)]);
         });
-        column->addWidget(shown.tabs, 1);
+        fields->addWidget(shown.tabs, 1);
     }
-    auto* body = new QWidget(&d);
+    auto* body = new QWidget(content);
     auto* buttons = new QHBoxLayout();
     build_page(layout, body, buttons, shown);
-    column->addWidget(body);
-    column->addLayout(buttons);
+    fields->addWidget(body);
     sync_dialogs();
+    if (host) {
+        column->addWidget(content);
+    } else {
+        add_scrolling_if_large(d, *column, content);
+        keep_on_screen(d);
+    }
+    column->addLayout(buttons);
     d.show();
 }
 

@@ -1,0 +1,199 @@
+#include "kit/face/placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace nimbo::face {
+namespace {
+
+// How long a window must stay put before it counts as placed: a window
+// manager frames and places a new window within this time, even on a busy
+// machine.
+constexpr int kSettleMs = 3000;
+
+// Room for a window's frame before the window manager has framed it: its
+// title bar and borders.
+constexpr int kFrameWidth = 16, kFrameHeight = 40;
+
+QRect room_of(const QWidget& w) {
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The frame Qt knows of a window, asked of its native window at every call:
+// the widget keeps what it was told at the window's last move, and a
+// window manager may frame the window after that.
+QRect qt_frame(const QWidget& w) {
+    if (const QWindow* native = w.windowHandle()) return native->frameGeometry();
+    return w.frameGeometry();
+}
+
+// A window's frame, title bar and borders included. Qt's own is the
+// window's rectangle until a window manager has framed it, and at times a
+// square of 1 x 1 at its corner after that: then the window's rectangle
+// with room for a frame.
+QRect frame_of(const QWidget& w) {
+    const QRect f = qt_frame(w), g = w.geometry();
+    if (f.contains(g)) return f;
+    return g.adjusted(-kFrameWidth / 2, -kFrameHeight, kFrameWidth / 2, kFrameWidth / 2);
+}
+
+// Moves the window so that its frame's top left corner comes to `at`.
+void move_frame(QWidget& w, const QPoint& at) {
+    const QPoint by = at - frame_of(w).topLeft();
+    if (!by.isNull()) w.move(w.pos() + by);
+}
+
+// `r` moved (not resized) as little as can be to lie inside `room`; its top
+// left corner inside the room where it is the larger.
+QPoint moved_inside(const QRect& r, const QRect& room) {
+    return {std::clamp(r.left(), room.left(), std::max(room.left(), room.right() + 1 - r.width())),
+            std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() + 1 - r.height()))};
+}
+
+// Watches a window from its showing until it has stayed put: `act` runs
+// after every move, resize or showing meanwhile, and every tenth of a
+// second (a window manager frames a window without telling its widget).
+class Settling : public QObject {
+  public:
+    explicit Settling(QWidget& watched) : QObject(&watched), watched_(&watched) {
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(kSettleMs);
+        QObject::connect(&quiet_, &QTimer::timeout, [this] { poll_.stop(); });
+        poll_.setInterval(100);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            // Moved or framed without an event: not put yet.
+            if (watched_ && frame_of(*watched_) != seen_) {
+                seen_ = frame_of(*watched_);
+                quiet_.start();
+            }
+            act();
+        });
+        watched.installEventFilter(this);
+        if (watched.isVisible()) begin();
+    }
+
+  protected:
+    virtual void act() = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::Show) {
+            begin();
+        } else if (poll_.isActive() && (t == QEvent::Move || t == QEvent::Resize)) {
+            quiet_.start();
+            // After the event: the widget's geometry is then up to date.
+            QTimer::singleShot(0, this, [this] { act(); });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    void begin() {
+        quiet_.start();
+        poll_.start();
+        QTimer::singleShot(0, this, [this] { act(); });
+    }
+    QTimer quiet_, poll_;
+    QPointer<QWidget> watched_;
+    QRect seen_;
+};
+
+class OnScreen : public Settling {
+  public:
+    explicit OnScreen(QWidget& w) : Settling(w), window_(&w) {}
+
+  protected:
+    void act() override {
+        if (!window_ || !window_->isVisible()) return;
+        move_frame(*window_, moved_inside(frame_of(*window_), room_of(*window_)));
+    }
+
+  private:
+    QPointer<QWidget> window_;
+};
+
+// The place of a window of `size` (its frame) beside `main` (a frame) in
+// `room`; over the top right corner of `inside` where no side has room.
+QPoint beside(const QRect& main, const QRect& inside, const QSize& size, const QRect& room) {
+    const QPoint candidates[] = {
+        {main.right() + 1, main.top()},                                 // right
+        {main.left() - size.width(), main.top()},                       // left
+        {main.right() + 1 - size.width(), main.bottom() + 1},           // below
+        {main.right() + 1 - size.width(), main.top() - size.height()}}; // above
+    for (const QPoint& at : candidates)
+        if (room.contains(QRect(at, size))) return at;
+    constexpr int kInset = 8;
+    const QRect corner(QPoint(inside.right() + 1 - kInset - size.width(), inside.top() + kInset),
+                       size);
+    return moved_inside(corner, room);
+}
+
+class Beside : public Settling {
+  public:
+    Beside(QWidget& tool, QWidget& main, QWidget* inside)
+        : Settling(main), tool_(&tool), main_(&main), inside_(inside) {}
+
+  protected:
+    void act() override {
+        if (!tool_ || !main_) return;
+        QRect pane = main_->geometry();
+        if (inside_) pane = QRect(inside_->mapToGlobal(QPoint(0, 0)), inside_->size());
+        QSize size = frame_of(*tool_).size().expandedTo(tool_->sizeHint());
+        // Not framed yet: room for the frame the window manager will add.
+        if (frame_of(*tool_).size() == tool_->geometry().size())
+            size += QSize(kFrameWidth, kFrameHeight);
+        move_frame(*tool_, beside(frame_of(*main_), pane, size, room_of(*main_)));
+    }
+
+  private:
+    QPointer<QWidget> tool_, main_, inside_;
+};
+
+} // namespace
+
+void keep_on_screen(QWidget& window) {
+    new OnScreen(window);
+}
+
+void place_beside(QWidget& tool, QWidget& main, QWidget* inside) {
+    // Wide enough for its title beside a window manager's buttons.
+    constexpr int kTitleButtons = 140;
+    tool.setMinimumWidth(tool.fontMetrics().horizontalAdvance(tool.windowTitle()) + kTitleButtons);
+    tool.adjustSize();
+    new Beside(tool, main, inside);
+    keep_on_screen(tool);
+}
+
+void add_scrolling_if_large(QWidget& dialog, QLayout& column, QWidget* body) {
+    const QRect room = room_of(dialog);
+    // The buttons' row and the layout's margins below the body.
+    constexpr int kBelow = 80;
+    const QSize fits(room.width() - kFrameWidth - 2 * column.contentsMargins().left(),
+                     room.height() - kFrameHeight - kBelow);
+    const QSize wanted = body->sizeHint();
+    if (wanted.width() <= fits.width() && wanted.height() <= fits.height()) {
+        column.addWidget(body);
+        return;
+    }
+    auto* area = new QScrollArea(&dialog);
+    area->setObjectName(QStringLiteral("scrolling"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(body);
+    const int bar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    area->setMinimumSize(std::min(wanted.width() + bar, fits.width()),
+                         std::min(wanted.height() + bar, fits.height()));
+    column.addWidget(area);
+}
+
+} // namespace nimbo::face

@@ -1,0 +1,311 @@
+// The windows the shell opens, as a forecaster meets them on a screen of
+// 1600 x 1000 under a window manager: the map pickers closed without a
+// change leave the picture as it was, Esc closes them, and every window
+// lies inside the screen with the animation toolbar clear of the status
+// bar; a pause of a macro ends on Esc.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/events.h"
+#include "kit/face.h"
+#include "kit/runlog.h"
+#include "kit/statusbar.h"
+#include "kit/surface.h"
+#include "support/real_window.h"
+#include "support/window_fixture.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+
+namespace nimbo {
+namespace {
+
+QWidget* shown_top(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The window of a map picker, once it shows.
+QWidget* picker_window() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith(QStringLiteral("childwindow")) && w->isVisible()) return w;
+    return nullptr;
+}
+
+void click(QWidget* in, int32_t button) {
+    auto* b = in->findChild<QPushButton*>(QStringLiteral("button%1").arg(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// True when the processor began a line of a macro with the word.
+bool ran(const std::string& word) {
+    for (const std::string& l : runlog::captured())
+        if (l.starts_with("VELMORAN32: STRING1 = " + word)) return true;
+    return false;
+}
+
+// The frame Qt knows of a window, from its native window: the widget keeps
+// what it was told at the window's last move.
+QRect qt_frame(const QWidget* w) {
+    return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+}
+
+// True once the window manager has framed the window: a title bar above
+// it, or a frame Qt no longer knows (it says 1 x 1 at the window's corner
+// at times, once the window is framed).
+bool framed(const QWidget* w) {
+    const QRect f = qt_frame(w), g = w->geometry();
+    return w->isVisible() && (!f.contains(g) || f.top() < g.top());
+}
+
+// The window's frame: as Qt says it, or where Qt no longer knows it, the
+// window with room for a title bar and borders.
+QRect frame_of(const QWidget* w) {
+    const QRect f = qt_frame(w), g = w->geometry();
+    return f.contains(g) ? f : g.adjusted(-1, -20, 1, 1);
+}
+
+QRect screen_room() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+std::string text_of(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// What a window test saw of a window last, said when it gives up.
+std::string seen_of(const QWidget* w) {
+    if (!w) return "not shown";
+    return "window " + text_of(w->geometry()) + ", frame " + text_of(qt_frame(w)) +
+           (w->isVisible() ? "" : ", hidden");
+}
+
+class ShellWindows : public testing::WindowTest {
+  protected:
+    ShellWindows() { managed_ = true; }
+
+    // A Display dialog opened from its menu entry while the steps act.
+    void display(int32_t menu, std::vector<std::function<bool()>> steps) {
+        with_user(
+            [&] {
+                post_event(kEventMenu, {0, menu});
+                settle();
+            },
+            std::move(steps));
+    }
+};
+
+// Display > Plan View or Cross Section > Map Select, closed by its Cancel
+// or by Esc, then the set-up dialog's Cancel: the next picture's contour
+// labels are where and as large as before, pixel for pixel.
+TEST_F(ShellWindows, AMapPickerClosedWithoutAChangeLeavesThePicture) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    type("hght");
+    const QImage before = window_image(kMainWindow).copy();
+    const struct {
+        const char* what;
+        int32_t menu, dialog, map_select, picker_cancel, dialog_cancel;
+        bool escape;
+    } cases[] = {
+        {"plan view, Cancel", 40011, 109, 1124, 1531, 1040, false},
+        {"plan view, Esc", 40011, 109, 1124, 1531, 1040, true},
+        {"cross section, Esc", 40012, 112, 1123, 1547, 1066, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dialog = QStringLiteral("dialog%1").arg(c.dialog);
+        display(c.menu, {[&] {
+                             QWidget* d = shown_top(dialog);
+                             if (!d) return false;
+                             click(d, c.map_select);
+                             return true;
+                         },
+                         [&] {
+                             QWidget* p = picker_window();
+                             if (!p || !p->findChild<QPushButton*>(
+                                           QStringLiteral("button%1").arg(c.picker_cancel)))
+                                 return false;
+                             if (c.escape)
+                                 QTest::keyClick(p->findChild<QLineEdit*>(), Qt::Key_Escape);
+                             else
+                                 click(p, c.picker_cancel);
+                             return true;
+                         },
+                         [&] {
+                             QWidget* d = shown_top(dialog);
+                             if (!d || picker_window()) return false;
+                             click(d, c.dialog_cancel);
+                             return true;
+                         }});
+        type("hght");
+        const QImage after = window_image(kMainWindow);
+        ASSERT_EQ(after.size(), before.size());
+        int differ = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                differ += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels that differ from the picture before";
+    }
+}
+
+// Every window inside the screen, its title bar too: the main window, the
+// animation toolbar (clear of the status bar), a map picker (its result
+// fields wide enough for a longitude) and Custom Map Selection.
+TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    const QRect room = screen_room();
+    const auto inside = [&](QWidget* w, const char* what) {
+        ASSERT_NE(w, nullptr) << what;
+        EXPECT_TRUE(room.contains(frame_of(w))) << what;
+        EXPECT_TRUE(framed(w)) << what << ": no title bar";
+    };
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    const QStatusBar* bar = window().statusBar();
+    const auto status = [bar] { return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()); };
+    // Once the window manager has framed and placed them.
+    eventually([&] {
+        return framed(tool) && room.contains(frame_of(tool)) &&
+               !frame_of(tool).intersects(status());
+    });
+    inside(&window(), "main window");
+    inside(tool, "Animation Control");
+    EXPECT_FALSE(frame_of(tool).intersects(status()));
+    std::string last; // what a step saw of its window last
+    display(40011, {[&] {
+                        QWidget* d = shown_top(QStringLiteral("dialog109"));
+                        if (!d) return false;
+                        click(d, 1124);
+                        return true;
+                    },
+                    [&] {
+                        // Framed by the window manager and placed.
+                        QWidget* p = picker_window();
+                        last = seen_of(p);
+                        if (!p || !framed(p) || !room.contains(frame_of(p))) return false;
+                        inside(p, "Map Plan Area Select");
+                        auto* longitude = p->findChild<QLineEdit*>(QStringLiteral("field1457"));
+                        EXPECT_GE(longitude->width(),
+                                  longitude->fontMetrics().horizontalAdvance("-179.99"));
+                        click(p, 1531);
+                        return true;
+                    },
+                    [&] {
+                        QWidget* d = shown_top(QStringLiteral("dialog109"));
+                        if (!d || picker_window()) return false;
+                        click(d, 1595);
+                        return true;
+                    },
+                    [&] {
+                        QWidget* d = shown_top(QStringLiteral("dialog140"));
+                        last = seen_of(d);
+                        if (!d || !framed(d) || !room.contains(frame_of(d))) return false;
+                        inside(d, "Custom Map Selection");
+                        click(d, 1616);
+                        return true;
+                    },
+                    [&] {
+                        QWidget* d = shown_top(QStringLiteral("dialog109"));
+                        if (!d || shown_top(QStringLiteral("dialog140"))) return false;
+                        click(d, 1040);
+                        return true;
+                    }});
+    if (HasFailure()) ADD_FAILURE() << "last seen: " << last << " in a room of " << text_of(room);
+}
+
+// The animation toolbar with and without a window manager, beside a main
+// window of 1000 x 750 or over a maximised one (no room beside it): inside
+// the screen and clear of the status bar, where "STOPPED" shows.
+class ToolbarPlace : public testing::WindowTest,
+                     public ::testing::WithParamInterface<std::pair<bool, bool>> {
+  protected:
+    ToolbarPlace() {
+        managed_ = GetParam().first;
+        maximised_ = GetParam().second;
+    }
+};
+
+TEST_P(ToolbarPlace, InsideTheScreenAndClearOfTheStatusBar) {
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    const QRect room = screen_room();
+    const QStatusBar* bar = window().statusBar();
+    const auto placed = [&] {
+        const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        const QRect t = frame_of(tool);
+        // Where the main window leaves room, beside it.
+        return tool->isVisible() && room.contains(t) && !t.intersects(status) &&
+               (!managed_ || framed(tool)) && (maximised_ || !t.intersects(frame_of(&window())));
+    };
+    EXPECT_TRUE(eventually(placed));
+    if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/screen-managed%2-maximised%3.png")
+                .arg(dir)
+                .arg(managed_)
+                .arg(maximised_));
+}
+
+INSTANTIATE_TEST_SUITE_P(ManagedAndMaximised, ToolbarPlace,
+                         ::testing::Values(std::pair{false, false}, std::pair{false, true},
+                                           std::pair{true, false}, std::pair{true, true}));
+
+// Esc and Ctrl-C end a macro's pause as they stop a running job: a timed
+// pause within a line ("9SEC") and the pause between its lines, where it
+// waits for GO. Its later lines do not run and the status bar says STOPPED.
+TEST_F(ShellWindows, EscOrCtrlCEndsAMacrosPause) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    const struct {
+        const char* what;
+        const char* macro;
+        const char* pausing; // the row that says the pause is on
+        Qt::KeyboardModifier modifier;
+        Qt::Key key;
+    } cases[] = {
+        {"Esc in a timed pause", "HGHT 9SEC\nTEMP\nALAT\n", "PAUSING", Qt::NoModifier,
+         Qt::Key_Escape},
+        {"Esc between the lines", "HGHT\nTEMP\nALAT\n", "CLICK [GO] TO CONTINUE", Qt::NoModifier,
+         Qt::Key_Escape},
+        {"Ctrl-C between the lines", "HGHT\nTEMP\nALAT\n", "CLICK [GO] TO CONTINUE",
+         Qt::ControlModifier, Qt::Key_C},
+    };
+    auto* edit = find<QLineEdit>("field1001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.write("MACROS\\PAUSE.CMD", c.macro);
+        runlog::clear_captured();
+        bool pausing = false;
+        QObject timers;
+        std::function<void()> wait_for_pause = [&] {
+            if (!runlog::captured_contains(c.pausing)) {
+                QTimer::singleShot(50, &timers, wait_for_pause);
+                return;
+            }
+            pausing = true;
+            QTest::keyClick(edit, c.key, c.modifier);
+        };
+        QTimer::singleShot(50, &timers, wait_for_pause);
+        type("pause.");
+        EXPECT_TRUE(pausing);
+        EXPECT_EQ(status_bar_text(2), "STOPPED");
+        EXPECT_TRUE(ran("HGHT"));
+        EXPECT_FALSE(ran("TEMP"));
+        EXPECT_FALSE(ran("ALAT"));
+        EXPECT_TRUE(runlog::captured_contains("STOPPED BY THE USER"));
+    }
+}
+
+} // namespace
+} // namespace nimbo
