@@ -53,7 +53,7 @@ inline pgdwriter::FileSpec latlon_spec(int32_t nx, int32_t ny, int32_t step) {
     return s;
 }
 
-// Writes the spec under `name` in the program folder and opens it as OPEN
+// Writes the file `s` describes under `name` in the program folder and opens it as OPEN
 // does, the whole file on display (the opener fits a map window otherwise)
 // at hour 0; false when it was not written or not opened at its size.
 inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s) {
