@@ -509,3 +509,93 @@ TEST_F(GribConverter, PackedFieldsKeepTheDecimalPrecisionOfTheirMessage) {
                     << i << " " << j;
     }
 }
+
+// Fields packed with a binary scale (D = 0, E < 0, as many centres pack):
+// the packing's own step 2^E x 10^-D is the precision kept, so that every
+// value comes back within half of it of ecCodes' value. Absolute vorticity
+// of E = -27 spans many more than 179 steps between neighbours (version
+// 3); a temperature at E = -4 spans fewer (version 2, on its steps); and
+// the ECMWF 2 m temperature of the shared files (E = -10).
+TEST_F(GribConverter, BinaryScaledFieldsKeepTheStepOfTheirPacking) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* param;
+        const char* level;
+        long E; // the binary scale the message must have
+        int version;
+    };
+    std::vector<Case> cases;
+    const auto made = [&](const char* name, LatLonMessage m) {
+        const fs::path f = folder_.path() / (std::string(name) + ".grib2");
+        write_bytes(f, make_latlon_message(m));
+        return f;
+    };
+    // -4.2E-5 to 2.2E-4 1/s over the grid, at 16 bits.
+    cases.push_back(
+        {"absolute vorticity", made("avor", {.ni = 48, .nj = 25, .lat1 = 60, .lon1 = 200,
+                                             .step = 1.25, .category = 2, .number = 10,
+                                             .value = [](double lat, double lon) {
+                                                 const double s = std::sin(0.3 * lon) *
+                                                                  std::cos(0.25 * lat);
+                                                 return 8.9e-5 + 1.31e-4 * s;
+                                             }}),
+         "AVOR", " 500", -27, 3});
+    // 244 to 256 K at 8 bits: steps of 1/16 K.
+    cases.push_back({"temperature", made("temp", {.ni = 48, .nj = 25, .lat1 = 60, .lon1 = 200,
+                                                  .step = 1.25, .bits = 8,
+                                                  .value = [](double lat, double lon) {
+                                                      return 250 + 6 * std::sin(0.05 * lon) *
+                                                                       std::cos(0.05 * lat);
+                                                  }}),
+                     "TEMP", " 500", -4, 2});
+    const bool shared = !nimbo::testing::shared_data("grib2").empty();
+    if (shared)
+        cases.push_back({"shared 2 m temperature",
+                         nimbo::testing::shared_data("grib2") /
+                             "pygrib/regular_latlon_surface.grib2",
+                         "TEMP", " SFC", -10, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> bytes = message_bytes(c.file, 1);
+        codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
+        ASSERT_NE(h, nullptr);
+        long E = 0, D = -1;
+        codes_get_long(h, "binaryScaleFactor", &E);
+        codes_get_long(h, "decimalScaleFactor", &D);
+        codes_handle_delete(h);
+        ASSERT_EQ(E, c.E);
+        ASSERT_EQ(D, 0);
+        const double half_step = std::ldexp(1.0, static_cast<int>(E)) / 2;
+
+        const Message m = eccodes_message(c.file, 1);
+        ASSERT_TRUE(m.ok);
+        for (const fs::path& p : data_files())
+            fs::remove_all(out() / p);
+        const ConvertResult r = convert({c.file});
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        ASSERT_EQ(r.versions, std::vector<int>{c.version});
+        nimbo::testing::reset_records();
+        fs::remove(folder_.path() / "GRIDRCTY.DAT");
+        fs::remove(folder_.path() / "GRIDGDS.DAT");
+        int32_t nx = 0, ny = 0;
+        ASSERT_LE(open(r.written[0], nx, ny), 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(nx, m.ni);
+        ASSERT_EQ(ny, m.nj);
+        const std::vector<float> v = read(c.param, c.level, 0, nx, ny);
+        ASSERT_EQ(v.size(), m.value.size());
+        double lo = 1e30, hi = -1e30;
+        for (long j = 0; j < m.nj; ++j)
+            for (long i = 0; i < m.ni; ++i) {
+                const double expected = m.value[m.at(i, j)];
+                lo = std::min(lo, expected);
+                hi = std::max(hi, expected);
+                // Half the step, and the single-precision rounding.
+                ASSERT_NEAR(v[static_cast<std::size_t>(j * m.ni + i)], expected,
+                            half_step + std::fabs(expected) * 0x1p-24)
+                    << i << " " << j;
+            }
+        EXPECT_GT(hi - lo, 100 * half_step) << "a field that varies";
+    }
+    if (!shared) GTEST_SKIP() << "shared data folder grib2 is absent: its 2 m temperature untried";
+}

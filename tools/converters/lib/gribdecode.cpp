@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -30,10 +31,11 @@ long get_long(codes_handle* h, const char* key, long fallback = 0) {
     return codes_get_long(h, key, &v) == 0 ? v : fallback;
 }
 
-// The precision of a message's values: the decimal one its producer chose
-// (10^-D), or the coarser step 2^E x 10^-D of its packing where E > 0 (the
-// values are then whole multiples of it); 0 for values stored as reals.
-double decimal_precision(codes_handle* h) {
+// The precision of a message's values: the step of its packing, 2^E x
+// 10^-D (its values are the reference value and whole multiples of it),
+// finer than 10^-D where the producer scales by powers of two (E < 0, D =
+// 0 as many centres pack); 0 for values stored as reals.
+double packing_step(codes_handle* h) {
     const long bits = get_long(h, "bitsPerValue", 0);
     const long E = get_long(h, "binaryScaleFactor", GRIB_MISSING_LONG);
     const long D = get_long(h, "decimalScaleFactor", GRIB_MISSING_LONG);
@@ -43,8 +45,7 @@ double decimal_precision(codes_handle* h) {
     if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
         E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
         return 0;
-    return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
-           std::pow(10.0, -static_cast<double>(D));
+    return std::ldexp(1.0, static_cast<int>(E)) * std::pow(10.0, -static_cast<double>(D));
 }
 
 // Why the packing of a message cannot give values a field can hold, as
@@ -506,7 +507,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
                            get_string(h, "centre"));
     std::vector<float>& values = values_;
-    const double precision = decimal_precision(h) * std::fabs(rule->scale);
+    // The step as the writer holds it, a single-precision real: never 0
+    // (no precision stated) for a step too fine for one.
+    double precision = packing_step(h) * std::fabs(rule->scale);
+    if (precision > 0) precision = std::max(precision, double{std::numeric_limits<float>::min()});
     for (const int32_t g : grids) {
         const GribGrid& full = full_[static_cast<std::size_t>(g)];
         const std::vector<std::size_t>& order = full.order;
