@@ -174,9 +174,9 @@ const fs::path& distinct_input() {
 }
 
 void distinct_rate(benchmark::State& state) {
-    state.counters["messages"] = benchmark::Counter(
-        static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["messages"] =
+        benchmark::Counter(static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 // Whole process time (the decoding runs in a child process): real time.
