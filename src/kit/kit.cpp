@@ -1,9 +1,7 @@
 #include "kit/kit.h"
 
 #include "kit/allocator.h"
-#include "kit/events.h"
 #include "kit/face.h"
-#include "kit/runlog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,8 +24,6 @@ bool display_reachable() {
 }
 
 void kit_start(int& argc, char** argv, bool headless) {
-    // Long work that logs as it goes keeps a real window alive.
-    runlog::set_line_hook(keep_window_alive);
     if (QCoreApplication::instance()) return;
     // Whole-window pictures of several MB come and go at every command line.
     keep_large_blocks();

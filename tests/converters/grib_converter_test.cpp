@@ -117,7 +117,9 @@ TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
         for (const LatticePoint c : {LatticePoint{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, middle})
             EXPECT_TRUE(has(c.i, c.j)) << c.i << " " << c.j;
         // Where the strides are 1, the middle is the grid's centre.
-        if (l.s == 1 && l.t == 1) EXPECT_EQ(middle, (LatticePoint{(nx + 1) / 2, (ny + 1) / 2}));
+        if (l.s == 1 && l.t == 1) {
+            EXPECT_EQ(middle, (LatticePoint{(nx + 1) / 2, (ny + 1) / 2}));
+        }
         const auto on_edge = [&](bool rows, int32_t at) {
             return std::count_if(points.begin(), points.end(), [&](const LatticePoint& p) {
                 return rows ? p.j == at : p.i == at;
@@ -374,9 +376,11 @@ TEST(WafsArea, CodesCoverTheirOctants) {
 }
 
 TEST_F(GribConverter, WafsConversionKeepsExactlyTheOctantsOfItsCode) {
+    // Temperatures to a tenth of a kelvin: files of version 2.
     LatLonMessage m;
     m.ni = 288;
     m.nj = 145;
+    m.decimal_scale = 1;
     m.value = [](double lat, double lon) {
         return 250 + lat * 0.3 + std::sin(lon * 0.0174533) * 5;
     };
@@ -618,7 +622,7 @@ TEST_F(GribConverter, BinaryScaledFieldsKeepTheStepOfTheirPacking) {
 
         const Message m = eccodes_message(c.file, 1);
         ASSERT_TRUE(m.ok);
-        for (const fs::path& p : data_files())
+        for (const std::string& p : data_files())
             fs::remove_all(out() / p);
         const ConvertResult r = convert({c.file});
         ASSERT_EQ(r.exit_code, 0) << r.reason;

@@ -37,7 +37,7 @@ struct LatLonMessage {
     // Another grid of ni x nj points in place of the latitude/longitude
     // one (it sets the grid's keys, returning ecCodes' error); the values
     // are placed as on the latitude/longitude grid.
-    std::function<int(codes_handle*)> grid;
+    std::function<int(codes_handle*)> grid{};
 };
 inline constexpr double kUndefined = 9999.0;
 
