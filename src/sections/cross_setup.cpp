@@ -102,8 +102,11 @@ class CrossSetup {
             }
             bring_near_centre(ends, MAPCTR.FLON);
             const EndsRead checked = check_ends(ends);
-            if (checked == EndsRead::kAsk)
-                return nobody_to_answer() ? unanswered(false) : failed(refused);
+            if (checked == EndsRead::kAsk && nobody_to_answer()) {
+                outcome::failure(c_.words[0].trimmed() + ": " + ends_fault(ends));
+                return failed(false);
+            }
+            if (checked == EndsRead::kAsk) return failed(refused);
             if (checked == EndsRead::kLeave) return leave(false);
             if (ends_on_grid(ends)) break;
             refused = true;
