@@ -66,12 +66,17 @@ class AnimationWindow : public testing::NimboTest {
         shut_down();
         close_all_windows();
     }
+    static QToolBar* toolbar() { return face::widget()->findChild<QToolBar*>("toolbar30102"); }
     std::vector<bool> buttons_enabled() {
         std::vector<bool> on;
-        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-        for (QAction* a : bar->actions())
+        for (QAction* a : toolbar()->actions())
             on.push_back(a->isEnabled());
         return on;
+    }
+    // A click on the toolbar's button `id`.
+    static void click(int32_t id) {
+        QAction* a = toolbar()->findChild<QAction*>(QStringLiteral("button%1").arg(id));
+        QTest::mouseClick(toolbar()->widgetForAction(a), Qt::LeftButton);
     }
 };
 
@@ -109,10 +114,8 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     int32_t pending_at_click = -1;
     once(timers, playing, [&] {
         while_playing = buttons_enabled();
-        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-        QAction* stop = bar->findChild<QAction*>("button40114");
         pending_at_click = pending_events();
-        QTest::mouseClick(bar->widgetForAction(stop), Qt::LeftButton);
+        click(kAnimStop);
     });
     WordList l;
     l.words[0] = "ANMA";
@@ -148,11 +151,6 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
         }
         call.status = 0;
     });
-    auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-    const auto click = [bar](int32_t id) {
-        QAction* a = bar->findChild<QAction*>(QStringLiteral("button%1").arg(id));
-        QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
-    };
     QObject timers;
     const auto taken = [] { return pending_events() == 0; };
     bool clicked_while_drawn = false;
@@ -218,11 +216,6 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
     set_group_executor([](GroupCall& call) { call.status = 0; });
     SPCBLK.HR1 = 0;
     SPCBLK.HR2 = 12;
-    auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-    const auto click = [bar](int32_t id) {
-        QAction* a = bar->findChild<QAction*>(QStringLiteral("button%1").arg(id));
-        QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
-    };
     QObject timers;
     // A click's hour is looked at once the animation has taken the click.
     const auto taken = [] { return pending_events() == 0; };
