@@ -8,7 +8,11 @@
 # does, so a new suite needs no change here.
 set(NIMBO_SUITE_LISTER ${CMAKE_CURRENT_LIST_DIR}/list_suites.cmake)
 
+# nimbo_add_suite_tests(TARGET [RUNNER PROGRAM] [PROPERTIES "NAME VALUE ..."])
+# RUNNER runs each entry as "PROGRAM EXE --gtest_filter=SUITE.*" (the
+# window tests' virtual X server); PROPERTIES are added to every entry.
 function(nimbo_add_suite_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RUNNER;PROPERTIES" "")
   set(prefix ${target})
   string(REGEX REPLACE "^test_" "" prefix "${prefix}")
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -16,6 +20,7 @@ function(nimbo_add_suite_tests target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix}
             -D OUT=${list_file} -D WORK=${CMAKE_CURRENT_BINARY_DIR}/suite-folders
+            "-D RUNNER=${arg_RUNNER}" "-D PROPERTIES=${arg_PROPERTIES}"
             -P ${NIMBO_SUITE_LISTER}
     BYPRODUCTS ${list_file}
     VERBATIM)

@@ -142,12 +142,10 @@ void fit_request_to_file() {
         hour_moved = {
             {"HOUR " + std::to_string(wanted_hour), "HOUR " + std::to_string(SPCBLK.IFHR)}};
     }
-    // The hour range of the time operators likewise: the file's first and
-    // last hours where it lacks either end.
-    if (!held(SPCBLK.HR1) || !held(SPCBLK.HR2)) {
-        SPCBLK.HR1 = static_cast<int16_t>(*std::min_element(hours.begin(), hours.end()));
-        SPCBLK.HR2 = static_cast<int16_t>(*std::max_element(hours.begin(), hours.end()));
-    }
+    // The hour range of the time operators is the file's whole range, as
+    // the status bar and the pictures' titles then say.
+    SPCBLK.HR1 = static_cast<int16_t>(*std::min_element(hours.begin(), hours.end()));
+    SPCBLK.HR2 = static_cast<int16_t>(*std::max_element(hours.begin(), hours.end()));
     const std::vector<C4> levels = list_of("CURRLEV.DSP");
     if (!levels.empty())
         if (const auto level = level_instead(SPCBLK.LVL, levels)) {

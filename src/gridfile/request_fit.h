@@ -4,8 +4,8 @@
 // the file's nearest hour is taken (its first when none is nearer), and
 // likewise the nearest pressure level, and the user is told in one message.
 // An hour or level word of a command line is obeyed as given. The hour
-// range of the time operators (FHRS) is moved to the file's first and last
-// hours where it lacks either.
+// range of the time operators (FHRS) becomes the file's first and last
+// hours.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -103,7 +104,11 @@ void WindowOpenChild(int32_t& handle, std::string_view title, int32_t x, int32_t
     WindowSelect(handle);
     WindowClear(0);
     WindowSelect(keep);
-    open[handle] = {handle, std::string(title), x, y, std::max(1, width), std::max(1, height), 0};
+    nimbo::ChildWindowState state{handle, std::string(title), x,
+                                  y,      std::max(1, width), std::max(1, height)};
+    if (const std::vector<int32_t> dialogs = nimbo::shown_dialogs(); !dialogs.empty())
+        state.owner = dialogs.back();
+    open[handle] = std::move(state);
     nimbo::runlog::line("CHILD WINDOW " + std::string(title));
     ++children().generation;
 }

@@ -24,6 +24,7 @@ struct ChildWindowState {
     int32_t x = 0, y = 0;          // position on the screen
     int32_t width = 0, height = 0; // of the drawing area, pixels
     int32_t pane = 0;              // the dialog beside the drawing area (0 none)
+    int32_t owner = 0;             // the dialog it opened over, which it stays with (0 none)
 };
 
 // The child windows open, in the order opened (the face); and a counter of
@@ -44,7 +45,8 @@ void user_mouse_pixel(int32_t handle, int32_t kind, int32_t px, int32_t py, int3
 } // namespace nimbo
 
 // Opens a child window titled `title` at (x, y) on the screen whose drawing
-// area is width x height pixels, black; `handle` is its handle.
+// area is width x height pixels, black; `handle` is its handle. It belongs
+// to the dialog shown last, if any (a picker to the dialog that opened it).
 void WindowOpenChild(int32_t& handle, std::string_view title, int32_t x, int32_t y, int32_t width,
                      int32_t height);
 // Attaches loaded dialog `dialog` to child window `handle` as the pane

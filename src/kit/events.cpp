@@ -227,10 +227,13 @@ bool paint_while_sleeping(std::chrono::milliseconds ms) {
             // The user asked the work to stop: what it waited for is moot.
             if (b.stop) return true;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - Steady::now());
-        if (left.count() <= 0) return true;
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+        // Not a moment before the end: a pause that ends early would let
+        // the next one begin in the second this one was to end (a countdown
+        // would count two numbers a second).
+        const Steady::duration left = end - Steady::now();
+        if (left <= Steady::duration::zero()) return true;
+        std::this_thread::sleep_for(
+            std::min<Steady::duration>(left, std::chrono::milliseconds(10)));
     }
 }
 

@@ -29,6 +29,7 @@
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/picture_routes.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/surface.h"
@@ -75,15 +76,55 @@ std::optional<std::vector<C4>> listed_hours() {
 // How building ended.
 enum class Built { Frames, Early };
 
+// The frames of the last animation played, which Start plays again: the
+// hour of each, and whether each is four files, one a panel.
+struct PlayedFrames {
+    std::vector<C4> hours;
+    bool all_panels = false;
+};
+PlayedFrames& played_frames() {
+    static PlayedFrames p;
+    return p;
+}
+NIMBO_RECORD_RESET(played_frames, played_frames() = {});
+
+// The request's hour and hour range are the user's again when an animation
+// ends, whatever its frames' lines set; the buttons are greyed but Start
+// while there are frames to play again.
+class EndSteps {
+  public:
+    EndSteps() : hour_(SPCBLK.IFHR), first_(SPCBLK.HR1), last_(SPCBLK.HR2) {}
+    EndSteps(const EndSteps&) = delete;
+    EndSteps& operator=(const EndSteps&) = delete;
+    ~EndSteps() {
+        PNLBLK.anim_redraw = 0;
+        SPCBLK.IFHR = hour_;
+        SPCBLK.HR1 = first_;
+        SPCBLK.HR2 = last_;
+        set_animation_buttons(false);
+        if (!played_frames().hours.empty()) {
+            WindowSelect(kAnimationWindow);
+            WMenuSetState(kAnimStart, kItemEnabled, 1);
+            WindowSelect(picture_routes().panel_window(1));
+        }
+    }
+
+  private:
+    int16_t hour_, first_, last_;
+};
+
 // One call: the build loop and what it keeps for the playback.
 struct Animation {
     AnimationBuild build;
     std::vector<C4> frame_hours; // the hour of every saved frame, "(I4)"
     int32_t frame = 0;           // the frame being built
     bool folder_ok = true;
+    PlaybackStart start; // what the user asked of the playback meanwhile
 
     Built run(std::span<const C10> words, std::span<const char> delims);
     Built passes(const std::vector<C4>& hours, int32_t count);
+    void play();
+    bool take_buttons();
     void save_test();
     bool save_frame();
 };
@@ -123,6 +164,7 @@ Built Animation::run(std::span<const C10> words, std::span<const char> delims) {
     build.typed = typed_frame_line(words, delims);
     build.run.delim = delims[0] == ':' ? ':' : '.';
 
+    played_frames() = {};
     clear_frame_folder(folder_ok);
     set_animation_buttons(true);
     open_macro_file().rewind();
@@ -177,20 +219,45 @@ Built Animation::passes(const std::vector<C4>& hours, int32_t count) {
         else
             --frame;
 
-        if (job_stopped()) return Built::Early;
-        // Only Stop (or closing the window) is served while frames are built;
-        // whatever else waits is dropped.
-        int32_t event = 0;
-        EventMessage m;
-        for (WMessagePeek(event, m); event != kEventNone; WMessagePeek(event, m)) {
-            if (event == kEventMenu && m.value1 == kAnimStop) return Built::Early;
-            if (event == kEventCloseRequest) {
-                post_event(kEventCloseRequest);
-                return Built::Early;
-            }
-        }
+        if (job_stopped() || !take_buttons()) return Built::Early;
     }
     return Built::Frames;
+}
+
+// The animation buttons pressed while frames are built are served for the
+// playback to come (Stop, or closing the window, ends the animation:
+// false); whatever else waits is dropped.
+bool Animation::take_buttons() {
+    int32_t event = 0;
+    EventMessage m;
+    for (WMessagePeek(event, m); event != kEventNone; WMessagePeek(event, m)) {
+        if (event == kEventMenu && !take_playing_button(m.value1, start)) return false;
+        if (event == kEventCloseRequest) {
+            post_event(kEventCloseRequest);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Building ended with its frames: the macro closed, then the playback.
+void Animation::play() {
+    if (build.macro == 1) {
+        open_macro_file().close();
+        build.macro = 0;
+    }
+    const int32_t saved = static_cast<int32_t>(frame_hours.size());
+    runlog::line("ANIMATION: EXECUTE THE ANIMATION LOOP");
+    runlog::line(ListLine("ANIMATION: IANMLOOP =") << saved);
+    if (saved == 0) {
+        WTVLMLN(0, kNoAnimation);
+    } else if (is_headless() || AUTFLG) {
+        // Nobody is there to stop a playback: the frames stay on disk.
+        runlog::line(kPlaybackSkipped);
+    } else {
+        played_frames() = {frame_hours, PNLBLK.whole_window};
+        play_animation(frame_hours, PNLBLK.whole_window, start);
+    }
 }
 
 void Animation::save_test() {
@@ -251,6 +318,16 @@ void set_animation_buttons(bool enabled) {
     WindowSelect(picture_routes().panel_window(1));
 }
 
+bool replay_animation() {
+    const PlayedFrames frames = played_frames();
+    if (frames.hours.empty() || frames.all_panels != PNLBLK.whole_window) return false;
+    runlog::line(ListLine("ANIMATION: PLAY AGAIN, IANMLOOP =")
+                 << static_cast<int32_t>(frames.hours.size()));
+    const EndSteps end;
+    play_animation(frames.hours, frames.all_panels);
+    return true;
+}
+
 } // namespace nimbo
 
 using namespace nimbo;
@@ -258,32 +335,11 @@ using namespace nimbo;
 void ANIMATION(GrdStk& grid, std::span<C10> words, std::span<char> delims, int32_t& nx, int32_t& ny,
                int16_t& macro, int16_t& kind, int32_t lines) {
     if (TRCFLG) runlog::line(ListLine("animation start") << kind << lines);
-    // The hour and the hour range of the request are the user's again
-    // afterwards, whatever the frames' lines set.
-    const int16_t entry_hour = SPCBLK.IFHR, entry_first = SPCBLK.HR1, entry_last = SPCBLK.HR2;
     Animation a{AnimationBuild(grid, nx, ny, macro, kind, lines), {}};
-    if (a.run(words, delims) == Built::Frames) {
-        if (macro == 1) {
-            open_macro_file().close();
-            macro = 0;
-        }
-        const int32_t saved = static_cast<int32_t>(a.frame_hours.size());
-        runlog::line("ANIMATION: EXECUTE THE ANIMATION LOOP");
-        runlog::line(ListLine("ANIMATION: IANMLOOP =") << saved);
-        if (saved == 0) {
-            WTVLMLN(0, kNoAnimation);
-        } else if (is_headless() || AUTFLG) {
-            // Nobody is there to stop a playback: the frames stay on disk.
-            runlog::line(kPlaybackSkipped);
-        } else {
-            play_animation(a.frame_hours, PNLBLK.whole_window);
-        }
+    {
+        const EndSteps end;
+        if (a.run(words, delims) == Built::Frames) a.play();
     }
-    PNLBLK.anim_redraw = 0;
-    SPCBLK.IFHR = entry_hour;
-    SPCBLK.HR1 = entry_first;
-    SPCBLK.HR2 = entry_last;
-    set_animation_buttons(false);
     if (TRCFLG) runlog::line("animation end");
     a.build.work.release();
 }

@@ -37,11 +37,31 @@ std::string frame_file(int32_t frame, int32_t panel = 0);
 // window selected for them, then panel 1's window.
 void set_animation_buttons(bool enabled);
 
+// How a playback starts: at the delay between frames (ms) and playing, or
+// paused at the last frame (the one on screen once the frames are drawn).
+struct PlaybackStart {
+    int32_t delay = 250;
+    bool paused = false;
+};
+
+// What a button pressed while the animation plays does; while its frames
+// are drawn the same, for the playback that follows. Pause and the steps
+// pause it, the speed buttons change the delay (never below 0), Start plays
+// it (again, while the frames are drawn: the pause is undone), Stop ends
+// it (false); any other button does nothing.
+bool take_playing_button(int32_t button, PlaybackStart& start);
+
 // Plays the saved frames until Stop, or while paused any action of the
 // user other than a step or Start. `hours` holds the forecast hour of every
 // frame ("(I4)"); with `all_panels` every frame is four files, one a panel.
 // A close request ends the playback and is put back on the queue.
-void play_animation(std::span<const C4> hours, bool all_panels);
+void play_animation(std::span<const C4> hours, bool all_panels, PlaybackStart start = {});
+
+// Start pressed after an animation ended: its frames played again, as they
+// were saved, under the same buttons; the request's hours are kept. False
+// when no animation's frames were played since the last began to be built,
+// or they were saved for the other panel layout.
+bool replay_animation();
 
 } // namespace nimbo
 

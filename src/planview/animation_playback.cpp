@@ -19,7 +19,6 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kStartDelay = 250; // ms between two frames
 constexpr int32_t kDelayStep = 10;
 constexpr int32_t kCyclePause = 1000; // ms after the last frame
 
@@ -28,11 +27,13 @@ enum class Act { Go, Pause, End };
 
 class Player {
   public:
-    Player(std::span<const C4> hours, bool all_panels)
-        : hours_(hours), all_panels_(all_panels), n_(static_cast<int32_t>(hours.size())) {}
+    Player(std::span<const C4> hours, bool all_panels, int32_t delay)
+        : hours_(hours), all_panels_(all_panels), n_(static_cast<int32_t>(hours.size())),
+          delay_(delay) {}
 
-    void play() {
-        int32_t g = 1;
+    void play(bool paused_first) {
+        int32_t g = paused_first ? n_ : 1;
+        if (paused_first && !paused(g)) return;
         for (;;) {
             show(g);
             wait_painting_for_action(delay_);
@@ -81,22 +82,10 @@ class Player {
             return Act::End;
         }
         if (kind != kEventMenu) return Act::Go;
-        switch (m.value1) {
-        case kAnimStop:
-            return Act::End;
-        case kAnimPause:
-        case kAnimBack:
-        case kAnimForward:
-            return Act::Pause;
-        case kAnimFaster:
-            delay_ = std::max(0, delay_ - kDelayStep);
-            return Act::Go;
-        case kAnimSlower:
-            delay_ += kDelayStep;
-            return Act::Go;
-        default:
-            return Act::Go;
-        }
+        PlaybackStart asked{delay_, false};
+        if (!take_playing_button(m.value1, asked)) return Act::End;
+        delay_ = asked.delay;
+        return asked.paused ? Act::Pause : Act::Go;
     }
 
     // Paused at frame g: steps until Start (true, playing on from g) or an
@@ -128,16 +117,40 @@ class Player {
     std::span<const C4> hours_;
     bool all_panels_;
     int32_t n_;
-    int32_t delay_ = kStartDelay;
+    int32_t delay_;
     std::set<std::string> missing_;
 };
 
 } // namespace
 
-void play_animation(std::span<const C4> hours, bool all_panels) {
+bool take_playing_button(int32_t button, PlaybackStart& start) {
+    switch (button) {
+    case kAnimStop:
+        return false;
+    case kAnimStart:
+        start.paused = false;
+        break;
+    case kAnimPause:
+    case kAnimBack:
+    case kAnimForward:
+        start.paused = true;
+        break;
+    case kAnimFaster:
+        start.delay = std::max(0, start.delay - kDelayStep);
+        break;
+    case kAnimSlower:
+        start.delay += kDelayStep;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void play_animation(std::span<const C4> hours, bool all_panels, PlaybackStart start) {
     if (hours.empty()) return;
     set_animation_buttons(true);
-    Player(hours, all_panels).play();
+    Player(hours, all_panels, start.delay).play(start.paused);
 }
 
 } // namespace nimbo

@@ -15,7 +15,6 @@
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"
-#include "gridfile/request_fit.h"
 #include "maps/records.h"
 #include "planview/contour_levels.h"
 #include "planview/label_files.h"
@@ -33,20 +32,12 @@ void store(int32_t line, int32_t tag, std::string_view text, bool append, bool c
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
 }
 
-// The first and last forecast hours of the open file (its hour list), or
-// the request's hour range while there is no list.
-std::pair<int32_t, int32_t> file_hours() {
-    const std::vector<int32_t> hours = listed_hours();
-    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
-    const auto [first, last] = std::minmax_element(hours.begin(), hours.end());
-    return {*first, *last};
-}
-
+// The hour and the request's hour range, which a newly opened file sets to
+// the hours it holds (the status bar gives the same).
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
     const SpcBlk& s = SPCBLK;
-    const auto [first, last] = file_hours();
-    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(first, 4) + "/" +
-           fmt_i(last, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
+    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(s.HR1, 4) + "/" +
+           fmt_i(s.HR2, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
            std::string(file_name);
 }
 

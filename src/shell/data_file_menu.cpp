@@ -62,8 +62,10 @@ bool choose(const FileEntry& e, std::string& name) {
         if (!(error != 0 && !e.button))
             runlog::line((ListLine("ERROR..., IERROR6 = ") << error).str());
         runlog::line("IERROR6 MSG = " + text);
-        WMessageBox(kButtonsOk, kIconExclamation, 1, text,
-                    error != 0 ? e.kit_error_title : e.failure_title);
+        // Cancel is the user's own choice, no error to be told of.
+        if (error != kFileDialogCancelled)
+            WMessageBox(kButtonsOk, kIconExclamation, 1, text,
+                        error != 0 ? e.kit_error_title : e.failure_title);
         return false;
     }
     // The opener and the deleter look for the name in the data directory:

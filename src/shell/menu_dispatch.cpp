@@ -15,6 +15,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "maps/savedmaps.h"
+#include "planview/animation.h"
 #include "shell/data_file_menu.h"
 #include "shell/display_dialogs.h"
 #include "shell/downloads.h"
@@ -71,6 +72,11 @@ template <void (*Handler)(C555&, int32_t&)> void display_dialog(LoopControl& loo
     WINSAVELOAD(2);
     loop.run_line(line);
     WINSAVELOAD(2);
+}
+
+// Start, once an animation has ended: its frames played again.
+void replay(LoopControl&) {
+    replay_animation();
 }
 
 void change_file(LoopControl&) {
@@ -262,6 +268,7 @@ constexpr MenuAction kActions[] = {
     {40111, "BUTTON - DECRIMENT FORECAST FILE", nullptr, "FI-1", true},
     {40112, "BUTTON - INCRIMENT FORECAST FILE", nullptr, "FI+1", true},
     {40113, "BUTTON - REDISPLAY PREVIOUS COMMAND", redisplay},
+    {40115, "BUTTON - START ANIMATION", replay},
     {40121, "BUTTON - INCRIMENT F/H", nullptr, "FH+1", true},
     {40122, "BUTTON - INCRIMENT LEVEL", nullptr, "LV+1", true},
     {40123, "BUTTON - ERASE MAP", nullptr, "EMAP"},

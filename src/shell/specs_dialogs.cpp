@@ -1,12 +1,14 @@
 #include "shell/specs_dialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/state/request.h"
@@ -65,6 +67,28 @@ C4 level_code(std::string_view typed) {
     return code;
 }
 
+// The levels in the order the list shows them: the pressure levels first,
+// by pressure, then each other kind of level together (heights above the
+// ground "10M", boundary layers "B030", named levels "MSL", "SFC" ...),
+// each kind by its number; the file's table sorts them by their characters,
+// which puts " 10M" between " 100" and " 150".
+void order_for_the_list(std::vector<std::string>& codes) {
+    const auto key = [](const std::string& code) {
+        std::string kind;
+        int64_t number = 0;
+        for (const char c : code) {
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                number = 10 * number + (c - '0');
+            else if (c != ' ')
+                kind += c;
+        }
+        return std::tuple(!kind.empty(), kind, number);
+    };
+    std::stable_sort(
+        codes.begin(), codes.end(),
+        [&key](const std::string& a, const std::string& b) { return key(a) < key(b); });
+}
+
 } // namespace
 } // namespace nimbo
 
@@ -100,6 +124,7 @@ void MENUSPECSVERTICALENTRY() {
     trace("MenuSpecsVerticalEntry (MSVE) start");
     std::vector<std::string> levels;
     const ListRead read = read_codes("CURRLEV.DSP", kMaxLevels, levels);
+    order_for_the_list(levels);
     for (const std::string& code : levels)
         runlog::line("MSVE: TIME 1 = " + code);
     if (read == ListRead::Unreadable) {

@@ -322,7 +322,7 @@ TEST_F(TimeSectionRun, ASoundingAfterASectionLeavesTheRequestAsItWas) {
         ASSERT_EQ(grids.size(), 1u);
         const std::string header = read_text(folder_.path() / "GRIDS.OUT");
         EXPECT_NE(header.find("HGHT  500        12"), std::string::npos) << header.substr(0, 300);
-        EXPECT_NE(header.find(":FHRS=  0/ 12"), std::string::npos) << header.substr(0, 300);
+        EXPECT_NE(header.find(":FHRS=  0/ 24"), std::string::npos) << header.substr(0, 300);
     }
 }
 

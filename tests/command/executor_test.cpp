@@ -30,9 +30,10 @@ class ExecutorTest : public nimbo::testing::SampleLineTest {
     const float* slot(int k) { return GRDSTK.slot(k); }
 };
 
+// The hour range (FHRS) of a newly opened file is the hours it holds.
 TEST_F(ExecutorTest, OpeningAFileShowsTheSpecificationLine) {
     const std::string shown = status_bar_text(1);
-    EXPECT_TRUE(shown.starts_with("LEVEL= 500 LAYER=    /     FHR=  12 FHRS=   0/   0  FIL= 1 "))
+    EXPECT_TRUE(shown.starts_with("LEVEL= 500 LAYER=    /     FHR=  12 FHRS=   0/  24  FIL= 1 "))
         << shown;
     EXPECT_NE(shown.find("MODEL=SMPA  12 DEC 2026 P/"), std::string::npos) << shown;
     EXPECT_NE(shown.find(" SAMPLE.PGD"), std::string::npos) << shown;

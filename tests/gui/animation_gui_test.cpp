@@ -1,11 +1,14 @@
 // An animation played on the real window: the seven buttons of the
 // "Animation Control" toolbar are enabled while it plays, a click on Stop
-// ends it and greys them again.
+// ends it and greys them again but Start, which plays it again; Pause and
+// the steps are served while its frames are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command/processor.h"
@@ -21,6 +24,7 @@
 #include "planview/animation.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
+#include "shell/event_loop.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
 #include "support/real_window.h"
@@ -62,12 +66,17 @@ class AnimationWindow : public testing::NimboTest {
         shut_down();
         close_all_windows();
     }
+    static QToolBar* toolbar() { return face::widget()->findChild<QToolBar*>("toolbar30102"); }
     std::vector<bool> buttons_enabled() {
         std::vector<bool> on;
-        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-        for (QAction* a : bar->actions())
+        for (QAction* a : toolbar()->actions())
             on.push_back(a->isEnabled());
         return on;
+    }
+    // A click on the toolbar's button `id`.
+    static void click(int32_t id) {
+        QAction* a = toolbar()->findChild<QAction*>(QStringLiteral("button%1").arg(id));
+        QTest::mouseClick(toolbar()->widgetForAction(a), Qt::LeftButton);
     }
 };
 
@@ -105,10 +114,8 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     int32_t pending_at_click = -1;
     once(timers, playing, [&] {
         while_playing = buttons_enabled();
-        auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-        QAction* stop = bar->findChild<QAction*>("button40114");
         pending_at_click = pending_events();
-        QTest::mouseClick(bar->widgetForAction(stop), Qt::LeftButton);
+        click(kAnimStop);
     });
     WordList l;
     l.words[0] = "ANMA";
@@ -122,8 +129,84 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(while_playing, std::vector<bool>(7, true));
     EXPECT_EQ(pending_at_click, 0);
-    EXPECT_EQ(buttons_enabled(), std::vector<bool>(7, false));
+    // All but Start, which plays the frames again.
+    std::vector<bool> after(7, false);
+    after[1] = true;
+    EXPECT_EQ(buttons_enabled(), after);
     EXPECT_EQ(pending_events(), 0);
+}
+
+// Pause, Pause again and a step clicked while the frames are drawn: the
+// playback then starts paused at the last frame (the one on screen), and
+// the steps after it show the hours around it; Stop ends it, and Start
+// plays the frames again without a line typed.
+TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
+    folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4) + fmt_i(12, 4));
+    // Each frame takes a while to draw, the window served meanwhile as a
+    // drawing serves it.
+    set_group_executor([](GroupCall& call) {
+        for (int k = 0; k < 40; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            keep_window_alive();
+        }
+        call.status = 0;
+    });
+    QObject timers;
+    const auto taken = [] { return pending_events() == 0; };
+    bool clicked_while_drawn = false;
+    std::vector<int> seen; // the hour shown once paused and after each step
+    std::function<void(std::vector<int32_t>)> steps = [&](std::vector<int32_t> left) {
+        seen.push_back(SPCBLK.IFHR);
+        click(left.empty() ? kAnimStop : left.front());
+        if (left.empty()) return;
+        left.erase(left.begin());
+        once(timers, taken, [&, left] { steps(left); });
+    };
+    once(
+        timers, [] { return runlog::captured_contains("ANIMATION: FRAME    1"); },
+        [&] {
+            clicked_while_drawn = !playing();
+            click(kAnimPause);
+            click(kAnimPause);
+            click(kAnimForward);
+            // Paused once the playback has shown a frame and waits.
+            once(
+                timers, [&] { return playing() && taken(); },
+                [&] {
+                    steps({kAnimForward, kAnimBack});
+                });
+        });
+    WordList l;
+    l.words[0] = "ANMA";
+    l.words[1] = "TEMP";
+    int32_t nx = 0, ny = 0;
+    int16_t macro = 0, kind = 2;
+    SPCBLK.IFHR = 6;
+    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    EXPECT_TRUE(clicked_while_drawn);
+    EXPECT_EQ(seen, (std::vector<int>{12, 0, 12}));
+    EXPECT_EQ(SPCBLK.IFHR, 6);
+    face::refresh();
+    EXPECT_TRUE(buttons_enabled()[1]) << "Start greyed after Stop";
+
+    // Start: the frames played again; Stop once a frame other than the
+    // first is shown.
+    runlog::clear_captured();
+    std::vector<int> replayed;
+    once(
+        timers,
+        [&] {
+            if (runlog::captured_contains("PLAY AGAIN")) replayed.push_back(SPCBLK.IFHR);
+            return replayed.size() > 1 && replayed.back() != replayed.front();
+        },
+        [&] { click(kAnimStop); });
+    EventLoop loop([](C555&) { return 0; });
+    ASSERT_TRUE(loop.handle(kEventMenu, {0, kAnimStart}));
+    EXPECT_TRUE(runlog::captured_contains("BUTTON - START ANIMATION"));
+    ASSERT_GT(replayed.size(), 1u) << "Start played nothing";
+    EXPECT_EQ(SPCBLK.IFHR, 6);
+    face::refresh();
+    EXPECT_TRUE(buttons_enabled()[1]);
 }
 
 // Paused while it plays, then stepped forward: each step shows the next
@@ -133,11 +216,6 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
     set_group_executor([](GroupCall& call) { call.status = 0; });
     SPCBLK.HR1 = 0;
     SPCBLK.HR2 = 12;
-    auto* bar = face::widget()->findChild<QToolBar*>("toolbar30102");
-    const auto click = [bar](int32_t id) {
-        QAction* a = bar->findChild<QAction*>(QStringLiteral("button%1").arg(id));
-        QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
-    };
     QObject timers;
     // A click's hour is looked at once the animation has taken the click.
     const auto taken = [] { return pending_events() == 0; };

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/paths.h"
+#include "maps/records.h"
 #include "shell/display_dialogs.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
@@ -200,6 +202,47 @@ TEST_F(DisplayDialogsWindow, EscCancelsTheDialog) {
     EXPECT_FALSE(stuck) << "Esc did not end the dialog";
     face::refresh();
     EXPECT_EQ(shown(109), nullptr);
+}
+
+// The processor time (user and system) this process has used, in seconds.
+double processor_seconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Plan Area Setup left open for ten seconds idles as every dialog does,
+// also on a centre and distance its spinners cannot show as they stand
+// (more decimals than they show, a distance beyond their range): the
+// program's wait sleeps until the user acts.
+TEST_F(DisplayDialogsWindow, PlanAreaIdlesWhileOpen) {
+    const struct {
+        float lat, lon, distance;
+    } cases[] = {{39.125f, -97.5f, 37.6842f}, {40.0f, -100.0f, 200.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        MAPCTR.FLAT = c.lat;
+        MAPCTR.FLON = c.lon;
+        MAPCTR.BLOWUP = c.distance;
+        double used = -1;
+        QObject watch;
+        // Measured from the dialog's first second on, when it is shown.
+        QTimer::singleShot(1000, &watch, [&] {
+            ASSERT_NE(shown(109), nullptr);
+            const double from = processor_seconds();
+            QTimer::singleShot(10000, &watch, [&, from] {
+                used = processor_seconds() - from;
+                click(shown(109), 1040);
+            });
+        });
+        C555 line;
+        int32_t iret = 0;
+        MENUDISPLAYPLANENTRY(line, iret);
+        EXPECT_EQ(iret, 999);
+        EXPECT_GE(used, 0) << "the dialog closed before it was measured";
+        EXPECT_LT(used, 0.5) << "seconds of processor time in ten seconds";
+    }
 }
 
 // Decimals typed into a position field reach the macro, the window brought

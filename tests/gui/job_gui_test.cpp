@@ -127,7 +127,7 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
 // is the default): the file stays on disk, the sample stays the file in
 // use (the status bar names it) and draws; one row says why.
 TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     ASSERT_EQ(FILBLK.open_count, 1);
     const std::string before = status_bar_text(1);
     ASSERT_NE(before.find("SAMPLE.PGD"), std::string::npos) << before;
@@ -160,10 +160,42 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     EXPECT_FALSE(runlog::captured_contains("ERROR"));
 }
 
+// File > Open, then Cancel in the file dialog: nothing follows, no box
+// (the log keeps the chooser's answer). Every modal window that shows up
+// after the chooser is noted and closed.
+TEST_F(JobWindow, FileOpenCancelledShowsNoBox) {
+    std::string chooser;
+    std::vector<std::string> boxes;
+    QObject watch;
+    auto* timer = new QTimer(&watch);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (!chooser.empty()) return;
+            chooser = files->windowTitle().toStdString();
+            files->reject();
+        } else if (auto* box = qobject_cast<QDialog*>(modal)) {
+            boxes.push_back(box->windowTitle().toStdString());
+            box->reject();
+        }
+    });
+    timer->start(50);
+    post_event(kEventMenu, {0, 40006});
+    settle();
+    // A box would come at once; half a second more for it to show.
+    QTest::qWait(500);
+    settle();
+    EXPECT_EQ(chooser, "Select VLM Data File to Open");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(runlog::captured_contains("IERROR6 MSG = The file dialog was cancelled"));
+    EXPECT_EQ(FILBLK.open_count, 0);
+}
+
 // File > Open on a copy of the sample cut short: a box says why before
 // the delete offer, a row keeps it, and the sample stays in use.
 TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     std::string sample;
     {
         std::ifstream in(folder_.path() / "DATA" / "SAMPLE.PGD", std::ios::binary);
@@ -199,7 +231,7 @@ TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
 // FOUND" row) a file word that fails says so in the row above, and the
 // kept picture holds no text below that row any more.
 TEST_F(JobWindow, ALinesRowsReplaceTheLastOnes) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     const QRgb text = testing::rgb_of(SETBLK.text.value());
     const int rh = PNLBLK.row_height;
     // The lowest pixel row holding text in the rows' band of the kept picture.
@@ -252,7 +284,7 @@ bool first_row_has_text() {
 // in use, a macro that is not there) says so in the first row and leaves
 // the picture, its title lines too, as it was.
 TEST_F(JobWindow, ALineThatDrawsNothingLeavesThePicture) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     type("hght");
     const QImage before = window_image(kMainWindow).copy();
     for (const char* line : {"hgth", "fil1", "nosuchmacro."}) {
@@ -267,7 +299,7 @@ TEST_F(JobWindow, ALineThatDrawsNothingLeavesThePicture) {
 // view as it was, and the next line draws the plan view, as it would have
 // without the refused line.
 TEST_F(JobWindow, ARefusedTimeSectionSaysWhyInARow) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     pgdwriter::FileSpec spec = pgdwriter::sample_spec();
     std::erase_if(spec.fields, [](const pgdwriter::Field& f) {
         const std::string p(f.param);

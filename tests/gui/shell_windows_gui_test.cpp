@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,7 +112,7 @@ class ShellWindows : public testing::WindowTest {
 // or by Esc, then the set-up dialog's Cancel: the next picture's contour
 // labels are where and as large as before, pixel for pixel.
 TEST_F(ShellWindows, AMapPickerClosedWithoutAChangeLeavesThePicture) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     type("hght");
     const QImage before = window_image(kMainWindow).copy();
     const struct {
@@ -164,7 +165,7 @@ TEST_F(ShellWindows, AMapPickerClosedWithoutAChangeLeavesThePicture) {
 // animation toolbar (clear of the status bar), a map picker (its result
 // fields wide enough for a longitude) and Custom Map Selection.
 TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     const QRect room = screen_room();
     const auto inside = [&](QWidget* w, const char* what) {
         ASSERT_NE(w, nullptr) << what;
@@ -225,6 +226,108 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     if (HasFailure()) ADD_FAILURE() << "last seen: " << last << " in a room of " << text_of(room);
 }
 
+// A command of xdotool run to its end; true when it succeeded.
+bool xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testing::run_quietly(argv, 15) == 0;
+}
+
+// The point of a framed window's title bar `from_right` pixels left of its
+// frame's right edge, half way down the bar.
+QPoint on_title_bar(const QWidget* w, int from_right) {
+    const QRect f = frame_of(w);
+    return {f.right() - from_right, f.top() + (w->geometry().top() - f.top()) / 2};
+}
+
+// Display > Plan View > Map Select: the picker belongs to the set-up
+// dialog (the window manager keeps it over it) and closes as every window
+// does, by the close button of its title bar or by Alt+F4, as its Cancel:
+// the set-up dialog stays.
+TEST_F(ShellWindows, AMapPickerClosesByItsCloseButtonAndAltF4) {
+    NIMBO_OPEN_SAMPLE();
+    std::string last;
+    std::pair<QRect, int> placed; // the picker's frame, and how many looks it stayed
+    std::vector<std::function<bool()>> steps;
+    for (const char* way : {"close button", "Alt+F4"}) {
+        steps.push_back([&] {
+            QWidget* d = shown_top(QStringLiteral("dialog109"));
+            if (!d || picker_window()) return false;
+            placed = {};
+            click(d, 1124);
+            return true;
+        });
+        steps.push_back([&, way] {
+            QWidget* p = picker_window();
+            QWidget* d = shown_top(QStringLiteral("dialog109"));
+            last = seen_of(p);
+            // Framed by the window manager and placed, and left there a
+            // moment (the window manager draws the frame where it put it).
+            if (!p || !d || !framed(p) || !screen_room().contains(frame_of(p))) return false;
+            if (frame_of(p) != placed.first) placed = {frame_of(p), 0};
+            if (++placed.second < 10) return false;
+            EXPECT_EQ(p->windowHandle()->transientParent(), d->windowHandle()) << way;
+            EXPECT_EQ(p->windowModality(), Qt::WindowModal) << way;
+            if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QStringLiteral("%1/picker-%2.png").arg(dir).arg(way[0] == 'c' ? 1 : 2));
+            if (std::string(way) == "Alt+F4") {
+                EXPECT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(p->winId())}));
+                EXPECT_TRUE(xdotool({"key", "alt+F4"}));
+            } else {
+                // The rightmost button of the title bar.
+                const QPoint at = on_title_bar(p, 10);
+                EXPECT_TRUE(xdotool(
+                    {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}));
+                EXPECT_TRUE(xdotool({"click", "1"}));
+            }
+            return true;
+        });
+        steps.push_back([&, way] {
+            QWidget* d = shown_top(QStringLiteral("dialog109"));
+            last = seen_of(picker_window());
+            if (picker_window()) return false;
+            EXPECT_NE(d, nullptr) << way << ": the set-up dialog went with the picker";
+            return true;
+        });
+    }
+    steps.push_back([&] {
+        QWidget* d = shown_top(QStringLiteral("dialog109"));
+        if (!d) return false;
+        click(d, 1040);
+        return true;
+    });
+    display(40011, steps);
+    EXPECT_TRUE(runlog::captured_contains("CHILD WINDOW Map Plan Area Select"));
+    if (HasFailure()) ADD_FAILURE() << "last seen: " << last;
+}
+
+// The main window started maximised, then un-maximised by a double click
+// on its title bar: its frame, title bar and all, lies on the screen.
+class Unmaximised : public testing::WindowTest {
+  protected:
+    Unmaximised() { managed_ = maximised_ = true; }
+};
+
+TEST_F(Unmaximised, TheFrameLiesOnTheScreen) {
+    const QRect room = screen_room();
+    ASSERT_TRUE(eventually([&] { return window().isMaximized() && framed(&window()); }))
+        << seen_of(&window());
+    const QPoint at = on_title_bar(&window(), frame_of(&window()).width() / 2);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}));
+    ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(eventually([&] {
+        settle();
+        return !window().isMaximized() && framed(&window()) && room.contains(frame_of(&window()));
+    })) << seen_of(&window())
+        << " in a room of " << text_of(room);
+    if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/unmaximised.png").arg(dir));
+    // The drawing follows the new size: a line draws in the whole pane.
+    EXPECT_EQ(panels()[0]->size(), QSize(window_image(kMainWindow).size()));
+}
+
 // The animation toolbar with and without a window manager, beside a main
 // window of 1000 x 750 or over a maximised one (no room beside it): inside
 // the screen and clear of the status bar, where "STOPPED" shows.
@@ -266,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(ManagedAndMaximised, ToolbarPlace,
 // pause within a line ("9SEC") and the pause between its lines, where it
 // waits for GO. Its later lines do not run and the status bar says STOPPED.
 TEST_F(ShellWindows, EscOrCtrlCEndsAMacrosPause) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     const struct {
         const char* what;
         const char* macro;

@@ -184,7 +184,7 @@ TEST_F(RealWindow, TypedLineReachesTheProcessor) {
 // sample's hour, which the status bar shows; File > Exit ends the run with
 // the farewell.
 TEST_F(RealWindow, HourButtonClickAndFileExit) {
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    NIMBO_OPEN_SAMPLE();
     ASSERT_EQ(FILBLK.open_count, 1);
     const QList<QLabel*> parts = window().statusBar()->findChildren<QLabel*>();
     ASSERT_FALSE(parts.isEmpty());
@@ -309,8 +309,8 @@ QImage unattended_picture(int w, int h, const std::string& line) {
 // that size draws it: graticule, outlines and contours in the same pixels.
 TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     const fs::path tool = testing::built_program().parent_path() / "keep-picture";
-    if (!fs::exists(tool)) GTEST_SKIP() << "keep-picture is not built";
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    ASSERT_TRUE(fs::exists(tool)) << tool << " is not built";
+    NIMBO_OPEN_SAMPLE();
     ASSERT_EQ(FILBLK.open_count, 1);
     clear_followup_script();
 
@@ -354,9 +354,9 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
 // drawn in the window at its first size and grown to the screen, lie as an
 // unattended run of that size draws them, text rows and all.
 TEST_F(RealWindow, LabelsLieAsInSavedPictures) {
-    if (!fs::exists(testing::built_program().parent_path() / "keep-picture"))
-        GTEST_SKIP() << "keep-picture is not built";
-    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    ASSERT_TRUE(fs::exists(testing::built_program().parent_path() / "keep-picture"))
+        << "keep-picture is not built";
+    NIMBO_OPEN_SAMPLE();
     clear_followup_script();
     const QRgb background = rgb_of(CLRSTA.background_rgb);
     for (const bool grown : {false, true}) {

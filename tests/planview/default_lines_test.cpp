@@ -59,9 +59,12 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
     WINBLK.label_power = -2;
     EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
               "GFS4:Lat/Lon 35N/100W=>  0/ 48 x1E-2 :FHR=  24:FHRS=   0/  24::FIL2=NAME");
-    // The hours are the open file's where its hour list is written (24 and
-    // 120 here), not the request's range.
-    folder_.write("CURRTIM.DSP", "  24 120");
+    // The hours are the request's range, as the status bar gives them
+    // (a newly opened file sets it to its own hours), whatever the hour
+    // list holds.
+    folder_.write("CURRTIM.DSP", "   0   6");
+    SPCBLK.HR1 = 24;
+    SPCBLK.HR2 = 120;
     EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
               "GFS4:Lat/Lon 35N/100W=>  0/ 48 :FHR=  24:FHRS=  24/ 120::FIL2=NAME");
 }

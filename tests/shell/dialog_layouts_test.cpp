@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/window_layouts.h"
 #include "support/fixtures.h"
 
 using namespace nimbo;
@@ -109,4 +114,27 @@ TEST_F(DialogsTest, SpinnersShortEditsFieldStatesAndChangeReports) {
     EXPECT_EQ(pending_events(), 2);
     ISetOption(10, 0);
     clear_events();
+}
+
+// Alt and a letter picks one entry: no two entries of one menu (nor two
+// menus of the bar) share the letter marked with "&".
+TEST_F(DialogsTest, EveryMenuHasDistinctMnemonics) {
+    const std::vector<MenuNode>* bar = menu_layout(30001);
+    ASSERT_NE(bar, nullptr);
+    std::function<void(const std::string&, const std::vector<MenuNode>&)> check =
+        [&](const std::string& where, const std::vector<MenuNode>& items) {
+            std::map<char, std::string> taken;
+            for (const MenuNode& n : items) {
+                const std::size_t at = n.text.find('&');
+                if (at != std::string::npos && at + 1 < n.text.size()) {
+                    const char letter =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(n.text[at + 1])));
+                    const auto [it, fresh] = taken.emplace(letter, n.text);
+                    EXPECT_TRUE(fresh) << where << ": \"" << n.text << "\" and \"" << it->second
+                                       << "\" share " << letter;
+                }
+                if (!n.items.empty()) check(n.text, n.items);
+            }
+        };
+    check("the menu bar", *bar);
 }

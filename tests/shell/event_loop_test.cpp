@@ -208,8 +208,8 @@ TEST_F(EventLoopTest, EveryPassStartsWithTheSurfaceParcel) {
 // After the box of a file choice that failed the next pass keeps the line
 // state; the pass after it resets it again.
 TEST_F(EventLoopTest, AFailedFileChoiceKeepsTheLineStateForOnePass) {
-    ASSERT_TRUE(press(40006)); // nothing chosen: the box
-    EXPECT_TRUE(logged("MENU - File Open Error"));
+    ASSERT_TRUE(press(40006)); // nothing chosen
+    EXPECT_TRUE(logged("IERROR6 MSG = The file dialog was cancelled"));
     PCLBLK.parcel = 3;
     WINBLK.contour_switch = 1;
     loop_.begin_pass();

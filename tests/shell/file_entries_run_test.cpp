@@ -49,9 +49,11 @@ class FileEntriesTest : public testing::SampleWindowTest {
 };
 
 TEST_F(FileEntriesTest, OpenTakesOnlyAFileOfTheDataDirectory) {
+    // Cancel is no error: the log says so, no box does.
     script_file_dialog("");
     ASSERT_TRUE(press(40006));
-    EXPECT_EQ(logged("MENU - File Open Error: " + WSelectFileErrorText(kFileDialogCancelled)), 1u);
+    EXPECT_EQ(logged("IERROR6 MSG = " + WSelectFileErrorText(kFileDialogCancelled)), 1u);
+    EXPECT_EQ(logged("File Open Error"), 0u);
     fs::copy_file(data("SAMPLE.PGD"), folder_.path() / "ELSEWHERE.PGD");
     open("../ELSEWHERE.PGD");
     EXPECT_EQ(logged("MENU - File Open Error: THE FILE IS NOT IN THE DATA DIRECTORY"), 1u);
@@ -77,7 +79,8 @@ TEST_F(FileEntriesTest, OpenTakesOnlyAFileOfTheDataDirectory) {
     // The toolbar's open button on a cancelled chooser.
     script_file_dialog("");
     ASSERT_TRUE(press(40101));
-    EXPECT_EQ(logged("BUTTON - File Open Error: "), 1u);
+    EXPECT_EQ(logged("IERROR6 MSG = " + WSelectFileErrorText(kFileDialogCancelled)), 2u);
+    EXPECT_EQ(logged("BUTTON - File Open Error"), 0u);
 }
 
 TEST_F(FileEntriesTest, HourButtonAndListingOnTheOpenFile) {
@@ -175,7 +178,8 @@ TEST_F(FileEntriesTest, DeleteRemovesTheChosenFile) {
     EXPECT_EQ(WMenuGetState(40011, kItemChecked), 1);
     script_file_dialog("");
     ASSERT_TRUE(press(40042));
-    EXPECT_EQ(logged("File Delete Error: "), 1u);
+    EXPECT_EQ(logged("File Delete Error"), 0u);
+    EXPECT_TRUE(fs::exists(data("SAMPLE.PGD")));
 }
 
 } // namespace

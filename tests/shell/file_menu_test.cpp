@@ -155,6 +155,20 @@ TEST_F(FileMenuTest, LevelDialogTakesTypedCodesUpperCasedAndRightJustified) {
     MENUSPECSVERTICALENTRY();
     EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
 
+    // The list shows the pressure levels by pressure, then each other kind
+    // of level together by its number, whatever the file's table order.
+    runlog::clear_captured();
+    write_list("CURRLEV.DSP", {"  10", " 100", " 10M", " 150", "  2M", " 500", "1000", " 80M",
+                               " MSL", " SFC", "B030", "B120", "B060", "H030"});
+    script_dialog(106, {{}, 1028});
+    MENUSPECSVERTICALENTRY();
+    std::vector<std::string> listed;
+    for (const std::string& line : runlog::captured())
+        if (line.starts_with("MSVE: TIME 1 = ")) listed.push_back(line.substr(15));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"  10", " 100", " 150", " 500", "1000", "B030", "B060",
+                                        "B120", "H030", "  2M", " 10M", " 80M", " MSL", " SFC"}));
+
     // A long list shows its first 1000 levels.
     runlog::clear_captured();
     write_list("CURRLEV.DSP", std::vector<std::string>(1200, " 500"));

@@ -126,6 +126,7 @@ class WindowTest : public NimboTest {
     }
     // The real processor, and the sample opened with the converted map
     // outlines; false without them (the opener's box would wait for a click).
+    // Tests call it through NIMBO_OPEN_SAMPLE.
     bool open_sample() {
         const std::filesystem::path outlines = generated_folder() / "MAPFIL";
         if (!std::filesystem::exists(outlines / "WORLD.MAP")) return false;
@@ -174,3 +175,23 @@ class WindowTest : public NimboTest {
 };
 
 } // namespace nimbo::testing
+
+// The build converts the map outlines before it builds the window tests,
+// unless their packages were not fetched (it then says so when it is set
+// up): only then may a test that needs them skip.
+#ifndef NIMBO_MAP_OUTLINES_BUILT
+#define NIMBO_MAP_OUTLINES_BUILT 1
+#endif
+
+// Opens the sample in the window test's program; without the converted map
+// outlines the test fails, or skips in a build that could not make them.
+#define NIMBO_OPEN_SAMPLE()                                                                        \
+    do {                                                                                           \
+        if (!open_sample()) {                                                                      \
+            if (NIMBO_MAP_OUTLINES_BUILT)                                                          \
+                FAIL() << "the converted map outlines are missing from "                           \
+                       << (nimbo::generated_folder() / "MAPFIL") << " (the map_outlines target)";  \
+            GTEST_SKIP() << "this build has no map outlines (tools/install-deps fetches their "    \
+                            "npm packages)";                                                       \
+        }                                                                                          \
+    } while (0)

@@ -117,16 +117,19 @@ void TWAIT(int16_t n) {
     const Clock::TimePoint start = c.now();
     // Offset into the second at which the pause ends.
     const auto fraction = floor<milliseconds>(start - floor<seconds>(start)) / 10 * 10;
-    Clock::TimePoint t = start;
-    for (int32_t left = n; left > 0; --left) {
+    // One line at each of the next n turns of the clock's seconds, each
+    // second after the last line's (a sleep that ended a moment early must
+    // not count that second twice).
+    Clock::TimePoint next = floor<seconds>(start) + seconds(1);
+    for (int32_t left = n; left > 0; --left, next += seconds(1)) {
         // A pause ends with the job the user stops.
         if (stop_requested()) return;
-        sleep_until(floor<seconds>(t) + seconds(1));
-        t = c.now();
-        const DateTime d = to_datetime(t);
+        sleep_until(next);
+        const DateTime d = to_datetime(std::max(c.now(), next));
         WTVLMLN(PNLBLK.row_counter, " PAUSING " + fmt_i(left, 2) +
                                         " SECONDS ----- THE CURRENT TIME IS " + fmt_i(d.hour, 3) +
                                         ":" + fmt_i(d.minute, 2) + ":" + fmt_i(d.second, 2));
     }
-    sleep_until(floor<seconds>(c.now()) + fraction);
+    // The last line's second, to where in it the pause began.
+    sleep_until(next - seconds(1) + fraction);
 }

@@ -369,6 +369,9 @@ void build_window(const MainWindowState& s) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         w.resize(w.size() + QSize(s.width, s.height) - f.panel_area->size());
     }
+    // Its title bar on the screen, after a window manager has placed it and
+    // after the user un-maximises it.
+    keep_on_screen(w);
     build_child(s);
     f.command->setFocus();
 }
@@ -455,7 +458,7 @@ void refresh_face() {
     follow_model();
     Face& f = face();
     // Dialogs and child windows show with or without the main window.
-    follow_children(f.window.get());
+    follow_children(f.window.get(), &dialog_widget);
     follow_dialogs(f.window.get());
     sync_dialogs();
     if (!f.window) return;

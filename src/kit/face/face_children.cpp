@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <map>
 #include <memory>
 
@@ -53,14 +54,19 @@ class ChildView : public QWidget {
     QImage picture_;
 };
 
-// A window that closes only when the program closes it; Esc over its
-// drawing asks the program to close it, as its pane's Cancel does.
+// A window that closes only when the program closes it: its close button
+// (and the window manager's close key) and Esc over its drawing ask the
+// program to close it, as its pane's Cancel does. A dialog's window, so
+// that a window manager keeps it over the window it belongs to.
 class ChildFrame : public QWidget {
   public:
-    ChildFrame(int32_t handle, QWidget* parent) : QWidget(parent, Qt::Window), handle_(handle) {}
+    ChildFrame(int32_t handle, QWidget* parent) : QWidget(parent, Qt::Dialog), handle_(handle) {}
 
   protected:
-    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        post_event(kEventCloseRequest, {handle_});
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape)
             post_event(kEventCloseRequest, {handle_});
@@ -86,7 +92,7 @@ std::map<int32_t, Shown>& shown() {
 
 uint64_t seen = ~uint64_t{0};
 
-void build(const ChildWindowState& c, QWidget* parent, Shown& s) {
+void build(const ChildWindowState& c, QWidget* parent, QWidget* (*dialog)(int32_t), Shown& s) {
     s.frame = std::make_unique<ChildFrame>(c.handle, parent);
     s.frame->setObjectName(QStringLiteral("childwindow%1").arg(c.handle));
     s.frame->setWindowTitle(QString::fromStdString(c.title));
@@ -101,12 +107,22 @@ void build(const ChildWindowState& c, QWidget* parent, Shown& s) {
     row->addWidget(s.pane);
     s.frame->move(c.x, c.y);
     keep_on_screen(*s.frame);
+    // It belongs to the dialog it opened over (a picker to its set-up
+    // dialog): kept over it, and that dialog and the main window take no
+    // input meanwhile, as the program serves only the child window then.
+    QWidget* owner = dialog(c.owner);
+    if (!owner) owner = parent;
+    if (owner) {
+        s.frame->winId();
+        s.frame->windowHandle()->setTransientParent(owner->window()->windowHandle());
+        s.frame->setWindowModality(Qt::WindowModal);
+    }
     s.frame->show();
 }
 
 } // namespace
 
-void follow_children(QWidget* parent) {
+void follow_children(QWidget* parent, QWidget* (*dialog)(int32_t id)) {
     auto& m = shown();
     if (seen != child_windows_generation()) {
         seen = child_windows_generation();
@@ -119,7 +135,7 @@ void follow_children(QWidget* parent) {
                 s = std::move(it->second);
                 m.erase(it);
             } else {
-                build(c, parent, s);
+                build(c, parent, dialog, s);
             }
             s.dialog = c.pane;
             keep[c.handle] = std::move(s);

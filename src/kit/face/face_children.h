@@ -11,8 +11,9 @@ class QWidget;
 namespace nimbo::face {
 
 // Builds the windows the model has open and drops the others; `parent` is
-// the main window, or null.
-void follow_children(QWidget* parent);
+// the main window, or null; `dialog` gives the widget of a shown dialog
+// (a child window belongs to the dialog it opened over).
+void follow_children(QWidget* parent, QWidget* (*dialog)(int32_t id));
 // The widget a child window keeps for its pane `dialog`, or null when no
 // child window shows that dialog.
 QWidget* pane_host(int32_t dialog);

@@ -146,7 +146,12 @@ void sync_field(const ShownField& sf) {
         // the number being typed would be rewritten at every keystroke.
         if (sb->singleStep() != st.small_step) sb->setSingleStep(st.small_step);
         sb->large = st.large_step;
-        if (std::abs(sb->value() - st.real) > 0.004) sb->setValue(st.real);
+        // Compared as the spinner shows it (rounded, within its range):
+        // setting a value it cannot show would repaint it at every wait.
+        const double unit = std::pow(10.0, -sb->decimals());
+        const double shown =
+            std::clamp(std::round(st.real / unit) * unit, sb->minimum(), sb->maximum());
+        if (std::abs(sb->value() - shown) > unit / 2) sb->setValue(shown);
         break;
     }
     case FieldKind::Text:
@@ -168,9 +173,12 @@ void sync_field(const ShownField& sf) {
         if (w->property("rgb").toInt() != st.number || w->styleSheet().isEmpty())
             set_swatch(w, st.number);
         break;
-    case FieldKind::Integer:
-        if (auto* sb = static_cast<QSpinBox*>(w); sb->value() != st.number) sb->setValue(st.number);
+    case FieldKind::Integer: {
+        auto* sb = static_cast<QSpinBox*>(w);
+        const int shown = std::clamp(st.number, sb->minimum(), sb->maximum());
+        if (sb->value() != shown) sb->setValue(shown);
         break;
+    }
     case FieldKind::Radio:
     case FieldKind::CheckBox:
         static_cast<QAbstractButton*>(w)->setChecked(st.number != 0);
@@ -178,7 +186,8 @@ void sync_field(const ShownField& sf) {
     case FieldKind::Progress: {
         auto* p = static_cast<QProgressBar*>(w);
         if (p->minimum() != st.low || p->maximum() != st.high) p->setRange(st.low, st.high);
-        if (p->value() != st.number) p->setValue(st.number);
+        const int shown = std::clamp(st.number, p->minimum(), std::max(p->minimum(), p->maximum()));
+        if (p->value() != shown) p->setValue(shown);
         break;
     }
     case FieldKind::List: {
@@ -188,14 +197,18 @@ void sync_field(const ShownField& sf) {
             for (const std::string& line : st.lines)
                 list->addItem(qtext(line));
         }
-        if (list->currentRow() != st.number - 1) list->setCurrentRow(st.number - 1);
+        const int row = st.number >= 1 && st.number <= list->count() ? st.number - 1 : -1;
+        if (list->currentRow() != row) list->setCurrentRow(row);
         break;
     }
     case FieldKind::Button:
         break;
-    case FieldKind::TrackBar:
-        if (auto* t = static_cast<QSlider*>(w); t->value() != st.number) t->setValue(st.number);
+    case FieldKind::TrackBar: {
+        auto* t = static_cast<QSlider*>(w);
+        const int shown = std::clamp(st.number, t->minimum(), t->maximum());
+        if (t->value() != shown) t->setValue(shown);
         break;
+    }
     case FieldKind::Picture: {
         auto* l = static_cast<QLabel*>(w);
         QImage held = l->property("picture").value<QImage>();
@@ -489,6 +502,11 @@ void follow_dialogs(QWidget* parent) {
 
 void close_dialogs() {
     shown_dialogs_map().clear();
+}
+
+QWidget* dialog_widget(int32_t id) {
+    const auto it = shown_dialogs_map().find(id);
+    return it == shown_dialogs_map().end() ? nullptr : it->second.dialog.get();
 }
 
 } // namespace nimbo::face

@@ -3,6 +3,8 @@
 // the user does and post events; the program's own puts raise none.
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 namespace nimbo::face {
@@ -14,5 +16,7 @@ void follow_dialogs(QWidget* parent);
 void sync_dialogs();
 // Drops every dialog widget.
 void close_dialogs();
+// The widget of shown dialog `id`, or null.
+QWidget* dialog_widget(int32_t id);
 
 } // namespace nimbo::face

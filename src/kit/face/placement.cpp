@@ -87,7 +87,8 @@ class Settling : public QObject {
     virtual void act() = 0;
     bool eventFilter(QObject* watched, QEvent* e) override {
         const QEvent::Type t = e->type();
-        if (t == QEvent::Show) {
+        // Shown, or un-maximised: the window manager places it again.
+        if (t == QEvent::Show || t == QEvent::WindowStateChange) {
             begin();
         } else if (poll_.isActive() && (t == QEvent::Move || t == QEvent::Resize)) {
             quiet_.start();
@@ -115,7 +116,18 @@ class OnScreen : public Settling {
   protected:
     void act() override {
         if (!window_ || !window_->isVisible()) return;
-        move_frame(*window_, moved_inside(frame_of(*window_), room_of(*window_)));
+        // A maximised window is the window manager's to place.
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+        const QRect room = room_of(*window_);
+        QRect frame = frame_of(*window_);
+        // Larger than the screen (un-maximised to the screen's whole room,
+        // say): shrunk until its frame fits.
+        if (frame.width() > room.width() || frame.height() > room.height()) {
+            const QSize margins = frame.size() - window_->size();
+            window_->resize(window_->size().boundedTo(room.size() - margins));
+            frame = frame_of(*window_);
+        }
+        move_frame(*window_, moved_inside(frame, room));
     }
 
   private:

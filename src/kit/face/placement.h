@@ -11,8 +11,10 @@ class QWidget;
 namespace nimbo::face {
 
 // Keeps a top-level window's frame inside its screen's room while it is
-// shown, framed and placed by the window manager; once it has stayed put
-// for a moment it is left alone, so that where the user drags it, it stays.
+// shown, framed and placed by the window manager, and again after it is
+// un-maximised (shrunk where it is larger than the room); once it has
+// stayed put for a moment it is left alone, so that where the user drags
+// it, it stays.
 void keep_on_screen(QWidget& window);
 
 // Puts the toolbar window beside the main window: to its right with the
