@@ -134,9 +134,9 @@ TEST_F(Presentation, ABoxClearedOverAFillTakesTheBandsUnderIt) {
 }
 
 // Clearing the whole picture to its kept fill gives back every pixel the
-// fills drew, whether a row is kept as its runs (bands, and a fill laid
-// over part of another) or pixel by pixel (a gradient changing colour at
-// nearly every pixel).
+// fills drew, whether a row is kept as its runs (bands, bands ending at
+// the lines of their levels, a fill laid over part of another) or pixel by
+// pixel (a gradient changing colour at nearly every pixel).
 TEST_F(Presentation, TheKeptFillGivesBackEveryPixelTheFillsDrew) {
     const auto bands = [&] {
         IPgStyle(1, kPgSolid, 0, 0, kRed);
@@ -156,6 +156,18 @@ TEST_F(Presentation, TheKeptFillGivesBackEveryPixelTheFillsDrew) {
              IPgStyle(1, kPgSolid, 0, 0, 0x00FFFF);
              IPgNewPlot(8, 1, 11, kPgFill);
              IPgConFill2(grid, 11, 6, std::vector<float>{5.5f});
+         },
+         true},
+        {"bands ending at given lines",
+         [&] {
+             IPgStyle(1, kPgSolid, 0, 0, kRed);
+             IPgStyle(2, kPgSolid, 0, 0, kBlue);
+             IPgNewPlot(8, 2, 11, kPgFill);
+             PgLine line;
+             line.x = {0.5625f, 0.5625f};
+             line.y = {0.1f, 0.6f};
+             pg_band_edges({{}, {line}});
+             IPgConFill2(grid, 11, 6, std::vector<float>{-1e30f, 5});
          },
          true},
         {"gradient",
