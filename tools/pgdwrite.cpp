@@ -6,13 +6,15 @@
 //   pgdwrite dir FILE       builds the working directory of a version-2
 //                           file in the program folder and prints it
 //   pgdwrite field FILE NX NY RAW
-//                           writes 500 hPa heights at hours 0 and 12 (the
-//                           default initial request's) on an NX by NY
-//                           latitude/longitude grid over 20-56 N, 122-74 W
-//                           (ALAT and ALON beside them), and the same values
-//                           as RAW: little-endian 32-bit floats, west to
-//                           east fastest, south to north, as other programs
-//                           read a plain binary grid
+//                           writes 500 hPa heights and 850 hPa temperatures
+//                           at hours 0 and 12 (the default initial
+//                           request's) on an NX by NY latitude/longitude
+//                           grid over 20-56 N, 122-74 W (ALAT and ALON
+//                           beside them), and the same values as RAW, the
+//                           heights then the temperatures: little-endian
+//                           32-bit floats, west to east fastest, south to
+//                           north, as other programs read a plain binary
+//                           grid
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/options.h"
@@ -45,10 +48,11 @@ constexpr const char* kUsage =
     "       pgdwrite dir FILE      build a version-2 file's working directory in the\n"
     "                              program folder and print it\n"
     "       pgdwrite field FILE NX NY RAW\n"
-    "                              write 500 hPa heights at hours 0 and 12 on an NX by\n"
-    "                              NY latitude/longitude grid, and the same values as\n"
-    "                              RAW (little-endian 32-bit floats, west to east\n"
-    "                              fastest, south to north)\n";
+    "                              write 500 hPa heights and 850 hPa temperatures at\n"
+    "                              hours 0 and 12 on an NX by NY latitude/longitude\n"
+    "                              grid, and the same values as RAW, the heights then\n"
+    "                              the temperatures (little-endian 32-bit floats, west\n"
+    "                              to east fastest, south to north)\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -136,6 +140,12 @@ float field_height(double lat, double lon) {
                               90.0 * std::sin(lon / 4.0) * std::sin(lat / 6.0));
 }
 
+// Temperatures (K) cooling northward, warm under the ridges.
+float field_temperature(double lat, double lon) {
+    return static_cast<float>(291.0 - 0.6 * (lat - 20.0) +
+                              4.0 * std::sin(lon / 4.0) * std::sin(lat / 6.0));
+}
+
 int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& raw) {
     // 48 by 36 degrees: whole thousandths of a degree from 100 x 75 to
     // 1600 x 1200 points.
@@ -150,19 +160,27 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
     // latitude in word 4, the southern row's (the first) in word 7.
     s.kgds = {0,  nx, ny, 20000 + (ny - 1) * dy, -122000, 128, 20000, -122000 + (nx - 1) * dx,
               dx, dy, 64};
-    std::vector<float> values(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
-    for (int32_t j = 0; j < ny; ++j)
-        for (int32_t i = 0; i < nx; ++i)
-            values[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
-                   static_cast<std::size_t>(i)] =
-                field_height(20.0 + j * dy / 1000.0, -122.0 + i * dx / 1000.0);
+    const auto values_of = [&](float (*value)(double, double)) {
+        std::vector<float> out(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i)
+                out[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                    static_cast<std::size_t>(i)] =
+                    value(20.0 + j * dy / 1000.0, -122.0 + i * dx / 1000.0);
+        return out;
+    };
+    const std::vector<float> heights = values_of(field_height);
+    const std::vector<float> temperatures = values_of(field_temperature);
     for (const int16_t hour : {0, 12}) {
-        pgdwriter::Field f;
-        f.param = "HGHT";
-        f.level = " 500";
-        f.hour = hour;
-        f.values = values;
-        s.fields.push_back(std::move(f));
+        for (const auto& [param, level, values] :
+             {std::tuple{"HGHT", " 500", &heights}, std::tuple{"TEMP", " 850", &temperatures}}) {
+            pgdwriter::Field f;
+            f.param = param;
+            f.level = level;
+            f.hour = hour;
+            f.values = *values;
+            s.fields.push_back(std::move(f));
+        }
     }
     const pgdwriter::WriteResult r = pgdwriter::write_pgd2(file, s);
     if (!r.ok ||
@@ -173,11 +191,12 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
         return 1;
     }
     std::ofstream out(raw, std::ios::binary);
-    for (float v : values) {
-        unsigned char b[4];
-        nimbo::put_f32(b, v);
-        out.write(reinterpret_cast<const char*>(b), 4);
-    }
+    for (const std::vector<float>* values : {&heights, &temperatures})
+        for (float v : *values) {
+            unsigned char b[4];
+            nimbo::put_f32(b, v);
+            out.write(reinterpret_cast<const char*>(b), 4);
+        }
     if (!out) {
         std::fprintf(stderr, "pgdwrite: cannot write %s\n", raw.string().c_str());
         return 1;

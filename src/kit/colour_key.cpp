@@ -4,9 +4,11 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kit/compact_picture.h"
 #include "kit/presentation.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
@@ -16,12 +18,14 @@ namespace nimbo {
 
 namespace {
 // The key last drawn: its window, the window's size and whole fill then,
-// and the pixels of its column.
+// and the pixels of its column: as runs (boxes of one colour and their
+// labels), else as they are.
 struct KeptKey {
     int32_t window = -1;
     QSize size;
     qint64 filled = 0;
     QRect column;
+    std::optional<CompactPicture> runs;
     QImage pixels;
 };
 KeptKey& kept_key() {
@@ -33,7 +37,8 @@ KeptKey& kept_key() {
 // nor once the window changed size or was cleared whole (a new picture).
 const KeptKey* current_key() {
     const KeptKey& k = kept_key();
-    if (k.window < 0 || k.window != current_window() || k.pixels.isNull()) return nullptr;
+    if (k.window < 0 || k.window != current_window() || (!k.runs && k.pixels.isNull()))
+        return nullptr;
     const KitWindow& w = current_kit_window();
     if (w.image.size() != k.size || w.filled_key != k.filled) return nullptr;
     return &k;
@@ -49,13 +54,23 @@ void keep_colour_key(const QRect& column) {
     k.size = w.image.size();
     k.filled = w.filled_key;
     k.column = column.intersected(w.image.rect());
-    k.pixels = w.image.copy(k.column);
+    k.runs = k.column.isEmpty() ? std::nullopt : CompactPicture::from(w.image, k.column);
+    k.pixels = k.runs ? QImage() : w.image.copy(k.column);
 }
 } // namespace
 
 void redraw_colour_key() {
-    if (const KeptKey* k = current_key())
-        current_kit_window().paint().drawImage(k->column.topLeft(), k->pixels);
+    const KeptKey* k = current_key();
+    if (!k) return;
+    KitWindow& w = current_kit_window();
+    if (!k->runs) {
+        w.paint().drawImage(k->column.topLeft(), k->pixels);
+        return;
+    }
+    w.finish();
+    if (QRgb* bits = w.pixels())
+        k->runs->write_at(bits, w.image.bytesPerLine() / qsizetype(sizeof(QRgb)), k->column.left(),
+                          k->column.top());
 }
 
 void forget_colour_key() {
@@ -155,7 +170,8 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
                 else if (static_cast<std::size_t>(b) < s.set.size())
                     rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
                 if (r == top || r == low || c == c1 || c == c2) rgb = 0;
-                if (rgb >= 0) bits[r * stride + c] = qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+                if (rgb >= 0)
+                    bits[r * stride + c] = qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
             }
     }
     // Texts in black centred on the boxes' lower edges (a gradient's at its

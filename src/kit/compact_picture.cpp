@@ -34,14 +34,20 @@ unsigned changes16(const uint32_t* p) {
 
 } // namespace
 
-std::optional<CompactPicture> CompactPicture::from(const QImage& picture) {
+std::optional<CompactPicture> CompactPicture::from(const QImage& picture, QRect part) {
     if (picture.isNull() || picture.depth() != 32) return std::nullopt;
-    const int32_t width = picture.width(), height = picture.height();
-    const std::size_t most_runs =
-        std::max<std::size_t>(1, static_cast<std::size_t>(picture.sizeInBytes()) / 8 /
-                                     (sizeof(uint32_t) + sizeof(uint16_t)));
+    part = part.isNull() ? picture.rect() : part.intersected(picture.rect());
+    if (part.isEmpty()) return std::nullopt;
+    const int32_t width = part.width(), height = part.height();
+    const auto row_of = [&](int32_t y) {
+        return reinterpret_cast<const uint32_t*>(picture.constScanLine(part.top() + y)) +
+               part.left();
+    };
+    const std::size_t most_runs = std::max<std::size_t>(
+        1, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(uint32_t) /
+               8 / (sizeof(uint32_t) + sizeof(uint16_t)));
     CompactPicture out;
-    out.size_ = picture.size();
+    out.size_ = part.size();
     out.format_ = picture.format();
     out.dots_x_ = picture.dotsPerMeterX();
     out.dots_y_ = picture.dotsPerMeterY();
@@ -53,7 +59,7 @@ std::optional<CompactPicture> CompactPicture::from(const QImage& picture) {
     std::size_t n = 0; // runs written
     // The run being read: its colour and the pixels of it before `start` of
     // the row being read.
-    uint32_t colour = *reinterpret_cast<const uint32_t*>(picture.constScanLine(0));
+    uint32_t colour = row_of(0)[0];
     uint32_t length = 0;
     int32_t start = 0;
     // Ends the run being read before pixel `x` of the row; false when the
@@ -71,7 +77,7 @@ std::optional<CompactPicture> CompactPicture::from(const QImage& picture) {
         return true;
     };
     for (int32_t y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        const uint32_t* row = row_of(y);
         start = 0;
         if (row[0] != colour) {
             if (!end_run(0)) return std::nullopt;
@@ -131,8 +137,13 @@ void CompactPicture::write_into(QImage& into) const {
         }
         return;
     }
+    write_at(reinterpret_cast<uint32_t*>(into.bits()), into.bytesPerLine() / 4, 0, 0);
+}
+
+void CompactPicture::write_at(uint32_t* bits, qsizetype stride, int32_t x0, int32_t y0) const {
+    const int32_t width = size_.width();
     int32_t y = 0, x = 0;
-    auto* row = reinterpret_cast<uint32_t*>(into.scanLine(0));
+    uint32_t* row = bits + y0 * stride + x0;
     for (std::size_t i = 0; i < runs_; ++i) {
         const uint32_t c = colours_[i];
         int32_t left = lengths_[i];
@@ -142,7 +153,7 @@ void CompactPicture::write_into(QImage& into) const {
             left -= n;
             x += n;
             if (x == width && ++y < size_.height()) {
-                row = reinterpret_cast<uint32_t*>(into.scanLine(y));
+                row += stride;
                 x = 0;
             }
         }

@@ -16,16 +16,21 @@ namespace nimbo {
 
 class CompactPicture {
   public:
-    // `picture` as runs; nothing when its pixels are not of 32 bits or its
-    // runs would take more than an eighth of its memory (a picture of many
-    // colours, a satellite image: the scan stops there).
-    static std::optional<CompactPicture> from(const QImage& picture);
+    // `picture` (or the part of it inside it, where one is given) as runs;
+    // nothing when its pixels are not of 32 bits or its runs would take
+    // more than an eighth of its memory (a picture of many colours, a
+    // satellite image: the scan stops there).
+    static std::optional<CompactPicture> from(const QImage& picture, QRect part = {});
 
     QSize size() const { return size_; }
     QImage::Format format() const { return format_; }
     // Writes every pixel of the picture into `into`, a picture of the same
     // size and format.
     void write_into(QImage& into) const;
+    // Writes every pixel of the picture into the pixel rows of `bits`,
+    // `stride` pixels apart, its corner at column x and row y (the picture
+    // must fit there).
+    void write_at(uint32_t* bits, qsizetype stride, int32_t x, int32_t y) const;
     // The whole picture again.
     QImage picture() const;
     // The memory the runs take.

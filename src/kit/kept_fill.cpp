@@ -43,9 +43,8 @@ FillLayer* FillLayer::for_drawing() {
     if (w.image.isNull()) return nullptr;
     Kept& k = kept();
     try {
-        k.layer.cells_.assign(static_cast<std::size_t>(w.image.width()) *
-                                  static_cast<std::size_t>(w.image.height()),
-                              0);
+        k.layer.rows_.resize(static_cast<std::size_t>(w.image.height()));
+        k.layer.open_.resize(static_cast<std::size_t>(w.image.width()));
     } catch (const std::bad_alloc&) {
         forget_kept_fill();
         return nullptr;
@@ -66,6 +65,48 @@ uint16_t FillLayer::entry(uint32_t rgb) {
     return static_cast<uint16_t>(colours_.size() - 1);
 }
 
+void FillLayer::read_row(int32_t r, std::span<uint16_t> out) const {
+    const std::vector<uint16_t>& kept = rows_[static_cast<std::size_t>(r)];
+    if (kept.size() == width_) {
+        std::copy(kept.begin(), kept.end(), out.begin());
+        return;
+    }
+    if (kept.empty()) {
+        std::fill(out.begin(), out.end(), uint16_t{0});
+        return;
+    }
+    std::size_t from = 0;
+    for (std::size_t k = 0; k + 1 < kept.size(); k += 2) {
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+                  out.begin() + static_cast<std::ptrdiff_t>(kept[k]), kept[k + 1]);
+        from = kept[k];
+    }
+}
+
+void FillLayer::keep_row(int32_t r) {
+    std::vector<uint16_t>& kept = rows_[static_cast<std::size_t>(r)];
+    std::size_t runs = 1;
+    bool any = open_[0] != 0;
+    for (std::size_t c = 1; c < width_; ++c) {
+        runs += open_[c] != open_[c - 1];
+        any = any || open_[c] != 0;
+    }
+    if (!any) {
+        std::vector<uint16_t>().swap(kept);
+    } else if (2 * runs >= width_) {
+        kept.assign(open_.begin(), open_.end());
+    } else {
+        std::vector<uint16_t> pairs;
+        pairs.reserve(2 * runs);
+        for (std::size_t c = 1; c <= width_; ++c) {
+            if (c < width_ && open_[c] == open_[c - 1]) continue;
+            pairs.push_back(static_cast<uint16_t>(c));
+            pairs.push_back(open_[c - 1]);
+        }
+        kept.swap(pairs);
+    }
+}
+
 void forget_kept_fill() {
     kept() = Kept{};
 }
@@ -81,8 +122,9 @@ bool clear_to_fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t backg
     const QRgb none = qrgb_of(background_rgb);
     const int32_t c1 = std::max(0, std::min(x1, x2)), c2 = std::min(w.width - 1, std::max(x1, x2));
     const int32_t r1 = std::max(0, std::min(y1, y2)), r2 = std::min(w.height - 1, std::max(y1, y2));
+    std::vector<uint16_t> entries(layer->width_);
     for (int32_t r = r1; r <= r2; ++r) {
-        const std::span<const uint16_t> entries = layer->row(r);
+        layer->read_row(r, entries);
         QRgb* line = bits + r * stride;
         for (int32_t c = c1; c <= c2; ++c)
             line[c] = layer->colour(entries[static_cast<std::size_t>(c)], none);

@@ -23,6 +23,9 @@ void forget_kept_fill();
 
 // The kept fill of the current window's picture, for the fills that draw
 // it: each pixel's entry in a list of colours (0 where none was drawn).
+// A row is kept as its runs of one entry (a band covers many pixels), or
+// pixel by pixel where it changes too often for runs to be smaller, so
+// that the layer takes a small part of the picture's memory.
 class FillLayer {
   public:
     // The layer of the current window's picture, begun when it has none;
@@ -31,20 +34,24 @@ class FillLayer {
     // The entry of a colour (QRgb), added to the list when new; 0 once the
     // list is full.
     uint16_t entry(uint32_t rgb);
-    // The entries of an image row.
-    std::span<uint16_t> row(int32_t r) {
-        return std::span<uint16_t>(cells_).subspan(static_cast<std::size_t>(r) * width_, width_);
+    // The entries of image row r, to be changed in place and kept by
+    // keep_row(r) before another row is opened.
+    std::span<uint16_t> open_row(int32_t r) {
+        read_row(r, open_);
+        return open_;
     }
-    std::span<const uint16_t> row(int32_t r) const {
-        return std::span<const uint16_t>(cells_).subspan(static_cast<std::size_t>(r) * width_,
-                                                         width_);
-    }
+    void keep_row(int32_t r);
+    // The entries of image row r, into `out` (the picture's width).
+    void read_row(int32_t r, std::span<uint16_t> out) const;
     // The colour of an entry; `none` for 0.
     uint32_t colour(uint16_t e, uint32_t none) const { return e == 0 ? none : colours_[e]; }
 
+    // Each row: empty where nothing is kept, `width_` entries where it is
+    // kept pixel by pixel, else (end column, entry) pairs of its runs, the
+    // last run ending at the width (fewer than width_ / 2 runs).
     std::size_t width_ = 0;
-    std::vector<uint16_t> cells_;
+    std::vector<std::vector<uint16_t>> rows_;
+    std::vector<uint16_t> open_;       // the row open for change
     std::vector<uint32_t> colours_{0}; // entry 0: no fill
 };
-
 } // namespace nimbo

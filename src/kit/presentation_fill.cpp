@@ -213,7 +213,7 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
         const FillColours colours = colours_for(layer);
         frame_rows(f, grid, nx, ny, true, [&](int32_t r, std::span<const float> values) {
             QRgb* line = bits + r * stride;
-            uint16_t* kept = layer ? layer->row(r).data() : nullptr;
+            uint16_t* kept = layer ? layer->open_row(r).data() : nullptr;
             for (int32_t c = f.c1; c <= f.c2; ++c) {
                 const float v = values[static_cast<std::size_t>(c - f.c1)];
                 if (std::isnan(v)) continue;
@@ -222,6 +222,7 @@ void fill_pixels(std::span<const float> grid, int32_t nx, int32_t ny, ColourOf c
                 line[c] = colours.rgb[static_cast<std::size_t>(k)];
                 if (kept) kept[c] = colours.kept[static_cast<std::size_t>(k)];
             }
+            if (layer) layer->keep_row(r);
         });
     });
 }
@@ -479,7 +480,7 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                 return g.value(cols[static_cast<std::size_t>(c)]);
             };
             QRgb* line = bits + r * stride + f.c1;
-            uint16_t* kept = layer ? layer->row(r).data() + f.c1 : nullptr;
+            uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
             for (const RowBands::Run& run : bands.of(width, over, value, f.c1, levels, crossings,
                                                      static_cast<std::size_t>(r - f.r1), samples)) {
                 if (run.band <= 0) continue;
@@ -495,6 +496,7 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                     if (kept) kept[c] = 0;
                 }
             }
+            if (layer) layer->keep_row(r);
         }
     });
 }

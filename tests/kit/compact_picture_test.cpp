@@ -77,6 +77,32 @@ TEST(CompactPictureTest, GivesEveryPixelBack) {
     EXPECT_LT(CompactPicture::from(cases[0].picture)->bytes(), 64u);
 }
 
+// A part of a picture as runs (a colour key's column beside the bands of a
+// many-coloured picture): written back at its place in another picture's
+// rows, it gives back that part and leaves the rest.
+TEST(CompactPictureTest, APartGoesBackWhereItWasTaken) {
+    QImage picture = noise(60, 40);
+    const QRect part(45, 10, 15, 20); // out to the last column
+    for (int32_t y = part.top(); y <= part.bottom(); ++y)
+        for (int32_t x = part.left(); x <= part.right(); ++x)
+            picture.setPixel(x, y, y < 20 || x == 50 ? 0xffff0000u : 0xff0000ffu);
+    const auto runs = CompactPicture::from(picture, part);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->picture(), picture.copy(part));
+    QImage into(60, 40, QImage::Format_RGB32);
+    into.fill(Qt::green);
+    QImage expected = into.copy();
+    for (int32_t y = part.top(); y <= part.bottom(); ++y)
+        for (int32_t x = part.left(); x <= part.right(); ++x)
+            expected.setPixel(x, y, picture.pixel(x, y));
+    runs->write_at(reinterpret_cast<uint32_t*>(into.bits()), into.bytesPerLine() / 4, part.left(),
+                   part.top());
+    EXPECT_EQ(into, expected);
+    // A part of many colours, and one outside the picture.
+    EXPECT_FALSE(CompactPicture::from(picture, QRect(0, 0, 30, 20)));
+    EXPECT_FALSE(CompactPicture::from(picture, QRect(70, 0, 5, 5)));
+}
+
 TEST(CompactPictureTest, PicturesOfManyColoursOrFewBitsStayWhole) {
     EXPECT_FALSE(CompactPicture::from(noise(64, 48)));
     QImage bytes(64, 48, QImage::Format_Indexed8);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,107 @@ TEST_F(Presentation, ABoxClearedOverAFillTakesTheBandsUnderIt) {
     IPgConGrad2(grid, 11, 6);
     forget_kept_fill();
     EXPECT_FALSE(clear_to_fill(90, 150, 270, 170, kWhite));
+}
+
+// Clearing the whole picture to its kept fill gives back every pixel the
+// fills drew, whether a row is kept as its runs (bands, bands ending at
+// the lines of their levels, a fill laid over part of another) or pixel by
+// pixel (a gradient changing colour at nearly every pixel).
+TEST_F(Presentation, TheKeptFillGivesBackEveryPixelTheFillsDrew) {
+    const auto bands = [&] {
+        IPgStyle(1, kPgSolid, 0, 0, kRed);
+        IPgStyle(2, kPgSolid, 0, 0, kBlue);
+        IPgNewPlot(8, 2, 11, kPgFill);
+        IPgConFill2(grid, 11, 6, std::vector<float>{3, 7});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        bool runs; // the middle row kept as runs
+    } cases[] = {
+        {"bands", bands, true},
+        {"a fill over part of another",
+         [&] {
+             bands();
+             IPgStyle(1, kPgSolid, 0, 0, 0x00FFFF);
+             IPgNewPlot(8, 1, 11, kPgFill);
+             IPgConFill2(grid, 11, 6, std::vector<float>{5.5f});
+         },
+         true},
+        {"bands ending at given lines",
+         [&] {
+             IPgStyle(1, kPgSolid, 0, 0, kRed);
+             IPgStyle(2, kPgSolid, 0, 0, kBlue);
+             IPgNewPlot(8, 2, 11, kPgFill);
+             PgLine line;
+             line.x = {0.5625f, 0.5625f};
+             line.y = {0.1f, 0.6f};
+             pg_band_edges({{}, {line}});
+             IPgConFill2(grid, 11, 6, std::vector<float>{-1e30f, 5});
+         },
+         true},
+        {"gradient",
+         [&] {
+             IPgNewPlot(8, 3, 11, kPgGradient);
+             IPgStyle(1, 0, 0, 0, kBlue);
+             IPgStyle(2, 0, 0, 0, kRed);
+             IPgUnitsZ(0, 10);
+             IPgConGrad2(grid, 11, 6);
+         },
+         false},
+    };
+    const auto picture = [] {
+        std::vector<int32_t> pixels;
+        for (int r = 0; r < 300; ++r)
+            for (int c = 0; c < 400; ++c)
+                pixels.push_back(window_pixel(kMainWindow, c, r));
+        return pixels;
+    };
+    for (const auto& c : cases) {
+        WindowClear(kWhite);
+        c.draw();
+        const std::vector<int32_t> drawn = picture();
+        const FillLayer* layer = FillLayer::for_drawing();
+        ASSERT_NE(layer, nullptr) << c.name;
+        EXPECT_EQ(layer->rows_[150].size() < layer->width_, c.runs) << c.name;
+        // Not the window cleared whole, which would forget the fill.
+        WindowClear(0x00FF00, 0, 0, 399, 298);
+        ASSERT_TRUE(clear_to_fill(0, 0, 399, 299, kWhite)) << c.name;
+        const std::vector<int32_t> cleared = picture();
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < drawn.size(); ++k)
+            differ += drawn[k] != cleared[k];
+        EXPECT_EQ(differ, 0u) << c.name;
+        EXPECT_NE(drawn[150 * 400 + 200], kWhite) << c.name; // something was filled
+    }
+}
+
+// The key's column drawn again over what later plots put there comes back
+// as the key drew it, boxes and labels.
+TEST_F(Presentation, TheKeyIsDrawnAgainAsItWas) {
+    IPgStyle(1, kPgSolid, 0, 0, kRed);
+    IPgStyle(2, kPgSolid, 0, 0, kBlue);
+    IPgNewPlot(8, 2, 11, kPgFill);
+    IPgConFill2(grid, 11, 6, std::vector<float>{3, 7});
+    IPgArea(0, 0, 0.8f, 1);
+    const std::vector<std::string> labels{"3", "7"};
+    IPgColourKey(labels, 66, 0, 3, 1);
+    const ColourKeyColumn key = colour_key_column();
+    ASSERT_TRUE(key.drawn);
+    const auto column = [&] {
+        std::vector<int32_t> pixels;
+        for (int r = key.top; r <= key.bottom; ++r)
+            for (int c = key.left; c <= key.right; ++c)
+                pixels.push_back(window_pixel(kMainWindow, c, r));
+        return pixels;
+    };
+    const std::vector<int32_t> drawn = column();
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), kRed), 0);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), kBlue), 0);
+    WindowClear(0x00FF00, key.left - 5, key.top + 3, key.right, key.bottom - 3);
+    ASSERT_NE(column(), drawn);
+    redraw_colour_key();
+    EXPECT_EQ(column(), drawn);
 }
 
 TEST_F(Presentation, GradientAndKey) {

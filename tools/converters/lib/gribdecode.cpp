@@ -555,10 +555,12 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         // Packed here, with the values at hand, as the writer would pack
         // them; from the first field that cannot be, the values.
         request_.pack = request_.pack && f.packs;
-        if (request_.pack)
-            f.packed_at = sink_(packed_record(pgdwriter::pak181_encode(
-                values, full.nx, full.ny, static_cast<float>(precision), &d)));
-        else
+        if (request_.pack) {
+            packed_record(pgdwriter::pak181_encode(values, full.nx, full.ny,
+                                                   static_cast<float>(precision), &d),
+                          record_);
+            f.packed_at = sink_(record_);
+        } else
             f.values_at = sink_(std::as_bytes(std::span(values)));
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)

@@ -122,8 +122,9 @@ class MessageDecoder {
     ShortNames short_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
-    std::vector<double> raw_;   // a field as ecCodes decodes it
-    std::vector<float> values_; // the same in the stored order
+    std::vector<double> raw_;       // a field as ecCodes decodes it
+    std::vector<float> values_;     // the same in the stored order
+    std::vector<std::byte> record_; // its packed record
     ScanRequest request_;
     long message_ = 0;    // the message being decoded
     int32_t ordinal_ = 0; // fields found in it so far

@@ -107,12 +107,14 @@ std::size_t packed_record_size(std::size_t points) {
     return kPackedHead + 2 * packed_words(points);
 }
 
-std::vector<std::byte> packed_record(const pgdwriter::Pak181Grid& g) {
-    std::vector<std::byte> b(kPackedHead + 2 * (g.words.size() + g.words.size() % 2));
+void packed_record(const pgdwriter::Pak181Grid& g, std::vector<std::byte>& record) {
+    const std::size_t words = g.words.size();
+    record.resize(kPackedHead + 2 * (words + words % 2));
     const float head[4] = {g.V0, g.A, g.B, g.max_error};
-    std::memcpy(b.data(), head, sizeof head);
-    std::memcpy(b.data() + kPackedHead, g.words.data(), 2 * g.words.size());
-    return b;
+    std::memcpy(record.data(), head, sizeof head);
+    std::memcpy(record.data() + kPackedHead, g.words.data(), 2 * words);
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(kPackedHead + 2 * words), record.end(),
+              std::byte{0});
 }
 
 bool unpack_record(std::span<const std::byte> b, std::size_t points, pgdwriter::Pak181Grid& g) {

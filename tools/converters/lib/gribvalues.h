@@ -44,8 +44,10 @@ Placed place_values(std::span<const double> raw, const PointOrder& order, const 
                     std::size_t nx, double scale, double offset, std::span<float> out);
 
 // A field's version-2 packing as the decoding hands it over: V0, A, B and
-// the largest error (reals), then the words, padded to a whole real.
-std::vector<std::byte> packed_record(const pgdwriter::Pak181Grid& g);
+// the largest error (reals), then the words, padded to a whole real; into
+// `record`, a buffer kept from field to field (only its padding is
+// cleared).
+void packed_record(const pgdwriter::Pak181Grid& g, std::vector<std::byte>& record);
 // Its size for a grid of `points` points.
 std::size_t packed_record_size(std::size_t points);
 // The packing back from a record of a grid of `points` points; false for
