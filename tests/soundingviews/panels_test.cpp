@@ -151,7 +151,7 @@ TEST_F(Panels, PrecipitationWordsAndThicknesses) {
     const auto thk = nimbo::thicknesses(z);
     EXPECT_EQ(thk, (std::array<float, 6>{-9999, -9999, -9999, 2562, 4117, 1555}));
     const auto rows = nimbo::sounding_panel_rows(place_, date_, a_, thk);
-    EXPECT_EQ(rows[7].right, "1000-500 THKNS:   -9999.00 M");
+    EXPECT_EQ(rows[7].right, "1000-500 THKNS:          M");
     EXPECT_EQ(rows[10].right, " 700-500  THKNS:    2562.00 M");
 
     // A point near sea level (surface 1011.9 hPa), its model levels
