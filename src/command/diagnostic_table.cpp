@@ -1,5 +1,6 @@
 #include "command/diagnostic_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace nimbo {
@@ -245,6 +246,13 @@ DiagLookup find_diagnostic(const C10& word, ExecutorKind kind, bool section_word
         if (row.match != DiagMatch::kWords) return {};
     }
     return {};
+}
+
+bool layer_result_word(std::string_view word) {
+    static constexpr std::array<std::string_view, 8> kWords = {"IPVO", "IPVA", "PVTA", "PVTE",
+                                                               "PVTS", "PVAA", "PVEA", "PVSA"};
+    word = word.substr(0, word.find_last_not_of(' ') + 1);
+    return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
 } // namespace nimbo

@@ -125,4 +125,11 @@ struct DiagLookup {
 };
 DiagLookup find_diagnostic(const C10& word, ExecutorKind kind, bool section_words);
 
+// True for the words whose grid is a layer's, from the request's layer
+// bottom (LVL1) to its top (LVL2), whatever the layer word: the layer's
+// potential vorticity and its advection ("IPVO", "IPVA", "PVTA", "PVTE",
+// "PVTS", "PVAA", "PVEA", "PVSA"). In a section each pass takes the layer
+// from its level to the next.
+bool layer_result_word(std::string_view word);
+
 } // namespace nimbo

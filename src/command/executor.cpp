@@ -1,12 +1,12 @@
 #include "command/executor.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command/diagnostic_table.h"
 #include "command/diagnostic_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
@@ -375,10 +375,6 @@ void sample_section(Group& g) {
                              SCTARR.component(k));
 }
 
-// Words whose section passes take the layer from a level to the next.
-constexpr std::array<std::string_view, 8> kLayerPvWords = {"IPVO", "IPVA", "PVTA", "PVTE",
-                                                           "PVTS", "PVAA", "PVEA", "PVSA"};
-
 } // namespace
 
 Flow nimbo::group_passes(Group& g) {
@@ -388,9 +384,7 @@ Flow nimbo::group_passes(Group& g) {
     if (!time_section) FHRBLK.NTIM = 1;
     const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
     bool logged = false;
-    const bool layer_words = (MODBLK.xsect || MODBLK.tsect) &&
-                             std::any_of(kLayerPvWords.begin(), kLayerPvWords.end(),
-                                         [&](std::string_view w) { return g.words[0] == w; });
+    const bool layer_words = (MODBLK.xsect || MODBLK.tsect) && layer_result_word(g.words[0].view());
     // A section starts from missing values unless the group takes up the
     // grids of the one before.
     if (section_display() && !takes_up_last_grids(g))

@@ -8,7 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "command/diagnostic_table.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
@@ -125,6 +127,11 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         const nimbo::C4 param = k >= 0 && k < std::ssize(words)
                                     ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
                                     : nimbo::C4();
+        // A layer's potential vorticity is of the layer the line asked
+        // for, whatever the level and the layer word.
+        if (k >= 0 && k < std::ssize(words) &&
+            nimbo::layer_result_word(words[static_cast<std::size_t>(k)].view()))
+            lv1 = SPCBLK.LVL1, lv2 = SPCBLK.LVL2;
         o << " NX,NY,PARAM,LV1,LV2,HR1,HR2=" << fmt_i(nx, 5) << fmt_i(ny, 5) << ' ' << param.view()
           << ' ' << lv1.view() << ' ' << lv2.view() << fmt_i(hr1, 5);
         if (range) o << fmt_i(SPCBLK.HR2, 5);
@@ -140,6 +147,7 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         }
         o << " ----END GRID----\n";
         o.flush();
+        if (o) nimbo::outcome::grid_written();
     }
     nimbo::trace("fildmp end");
 }

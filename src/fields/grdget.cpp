@@ -330,6 +330,20 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         if (st == 0) return post_process(rq, s, level);
         status = st;
     }
+    // The best (four-layer) lifted index is a field of the ground: asked
+    // at another level, the file's own at the ground is drawn, titled so,
+    // and the line says so. A file without it has it computed from the
+    // columns (the stability grids below).
+    if (name == "LFT4" && !(level == " SFC")) {
+        const int32_t st = getlvl(fetch, s, rq, C4(" SFC"), hour);
+        SPCBLK.LVL = level;
+        if (st == 0) {
+            nimbo::CNTBLK.label_level1 = C4(" SFC");
+            nimbo::outcome::notice("LFT4 IS STORED AT SFC, NOT AT " + level.trimmed() +
+                                   " - THE FILE'S SFC FIELD IS DRAWN");
+            return post_process(rq, s, C4(" SFC"));
+        }
+    }
     C10 stab_name = name;
     const int pwat_unit = pwater_unit(stab_name);
     if (nimbo::is_stability_name(stab_name))

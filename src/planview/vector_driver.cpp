@@ -138,7 +138,8 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     for (int32_t i = 0; i < nx; ++i)
         for (int32_t j = 0; j < ny; ++j) {
             const float u = U[at(i, j)], v = V[at(i, j)];
-            if (u > 1.0e29f || v > 1.0e29f) continue;
+            // Missing at either component (a NaN among them): no speed.
+            if (is_missing(u) || is_missing(v)) continue;
             const float s2 = u * u + v * v;
             speed[at(i, j)] = std::sqrt(s2);
             largest = std::max(largest, s2);

@@ -33,11 +33,6 @@ namespace {
 
 constexpr float kKnots = 1.9425f; // knots per m/s
 
-// Neither missing marker nor a value that is not a number.
-bool valid(float v) {
-    return std::isfinite(v) && v != kMissing && !is_missing(v);
-}
-
 // Reads the surface fields of the hour at the point.
 class SurfaceReader {
   public:
@@ -86,7 +81,7 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
     // Skin temperature: the ground's own (in kelvin above 150), else the
     // air's near the ground.
     if (r.read("TSOL", " SFC", v))
-        put(SKTC, valid(v) && v > 150 ? TMKC(v) : v);
+        put(SKTC, !is_snd_missing(v) && v > 150 ? TMKC(v) : v);
     else
         for (const char* level : {"  2M", " 10M", "B015"})
             if (r.read("TEMP", level, v)) {
@@ -105,7 +100,7 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
         {BFGR, "BFGR", " SFC", 1},  {USTM, "USTM", "M030", 1}, {VSTM, "VSTM", "M030", 1},
         {HLCY, "HLCY", "M015", 1},  {SLLH, "SLLH", " SFC", 1}, {VSBK, "VSBK", " SFC", 1}};
     for (const Plain& p : kPlain)
-        if (r.read(p.name, p.level, v)) put(p.column, valid(v) ? v * p.factor : v);
+        if (r.read(p.name, p.level, v)) put(p.column, !is_snd_missing(v) ? v * p.factor : v);
     // Three-hour amounts, else six-hour ones.
     if (r.read("TPCP3", " SFC", v) || r.read("TPCP6", " SFC", v)) put(P03M, v);
     if (r.read("CPCP3", " SFC", v) || r.read("CPCP6", " SFC", v)) put(C03M, v);
@@ -113,14 +108,15 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
     for (const auto& [column, name] :
          {std::pair{SNRA, "SNOL"}, std::pair{WXTS, "CSNO6"}, std::pair{WXTP, "CPEL6"},
           std::pair{WXTZ, "CZRN6"}, std::pair{WXTR, "CRAN"}})
-        put(column, r.read(name, " SFC", v) && valid(v) ? v : 0.0f);
+        put(column, r.read(name, " SFC", v) && !is_snd_missing(v) ? v : 0.0f);
     // The specific humidity in g/kg, as the public files give it.
     for (const auto& [column, name] :
          {std::pair{UWND, "UGRD"}, std::pair{VWND, "VGRD"}, std::pair{T2MS, "TEMP"},
           std::pair{TD2M, "DWPT"}, std::pair{Q2MS, "SPFH"}})
-        if (r.near_ground(name, v)) put(column, column == Q2MS && valid(v) ? v * 1000 : v);
-    if (r.read("TEMP", "  5U", v)) put(STC1, valid(v) ? soil_kelvin(v) : v);
-    if (r.read("TEMP", " 25U", v)) put(STC2, valid(v) ? soil_kelvin(v) : v);
+        if (r.near_ground(name, v))
+            put(column, column == Q2MS && !is_snd_missing(v) ? v * 1000 : v);
+    if (r.read("TEMP", "  5U", v)) put(STC1, !is_snd_missing(v) ? soil_kelvin(v) : v);
+    if (r.read("TEMP", " 25U", v)) put(STC2, !is_snd_missing(v) ? soil_kelvin(v) : v);
     put(WSYM, 999);
     put(CDBP, kMissing);
     return true;
@@ -130,12 +126,12 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
 // delivered.
 float level_temperature(bool delivered, float v) {
     if (!delivered) return GMISS;
-    return valid(v) && v <= 200 && v >= -200 ? v : kMissing;
+    return !is_snd_missing(v) && v <= 200 && v >= -200 ? v : kMissing;
 }
 
 // Wet-bulb temperature (C) of a level; GMISS where it cannot be formed.
 float wet_bulb(float p, float t, float td) {
-    if (!valid(t) || !valid(td)) return GMISS;
+    if (is_snd_missing(t) || is_snd_missing(td)) return GMISS;
     float tdc = td;
     const float e = VAPRP(tdc);
     const float tk = t + 273.15f;
@@ -153,7 +149,7 @@ float wet_bulb(float p, float t, float td) {
 // adiabat would gain the heat it never had), and the potential temperature
 // of the result; GMISS where it cannot be formed or is above 600 K.
 float equivalent_theta(float p, float t, float td) {
-    if (!valid(p) || !valid(t) || !valid(td)) return GMISS;
+    if (is_snd_missing(p) || is_snd_missing(t) || is_snd_missing(td)) return GMISS;
     float pl = 0, tl = 0, dz = 0;
     DRYLIFT(p, t, td, t > 0 ? 1.0f : -1.0f, pl, tl, dz);
     const float theta = pl > 100 ? THTA(WETLIFT(pl, tl, 100), 100) : THTA(tl, pl);
@@ -193,17 +189,18 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float l
         float z = 0;
         bool have = fetch.at("HGHT", z) || (p == 1000 && fetch.at("HGTA", z)) ||
                     (p == 500 && fetch.at("HGT5", z));
-        s.Z[k] = !have ? GMISS : valid(z) && z <= 40000 && z >= -500 ? z : kMissing;
+        s.Z[k] = !have ? GMISS : !is_snd_missing(z) && z <= 40000 && z >= -500 ? z : kMissing;
 
         // A level without temperature or dew point takes the ground's at the
         // lowest level.
         float v = 0;
         have = fetch.at("TEMP", v);
         s.T[k] = level_temperature(have, v);
-        if (!have && k == 0 && t.values[T2MS][hour] != kMissing) s.T[k] = t.values[T2MS][hour];
+        if (!have && k == 0 && !is_snd_missing(t.values[T2MS][hour])) s.T[k] = t.values[T2MS][hour];
         have = fetch.at("DWPT", v);
         s.Td[k] = level_temperature(have, v);
-        if (!have && k == 0 && t.values[TD2M][hour] != kMissing) s.Td[k] = t.values[TD2M][hour];
+        if (!have && k == 0 && !is_snd_missing(t.values[TD2M][hour]))
+            s.Td[k] = t.values[TD2M][hour];
         s.OMEG[k] = fetch.at("OMGA", v) ? v : GMISS;
 
         float u = 0, w = 0;
@@ -222,7 +219,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float l
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const float p = s.P[k];
         s.Tw[k] = wet_bulb(p, s.T[k], s.Td[k]);
-        const bool both = valid(s.T[k]) && valid(s.Td[k]);
+        const bool both = !is_snd_missing(s.T[k]) && !is_snd_missing(s.Td[k]);
         s.Tv[k] = both ? TMKC(TVRK(s.T[k], s.Td[k], p)) : GMISS;
         s.Td2[k] = both ? s.Td[k] : GMISS;
         s.THTE[k] = equivalent_theta(p, s.T[k], s.Td[k]);
@@ -263,7 +260,7 @@ void analyse(HourProfile& s, int32_t h, HourTables& t) {
     convect_profile(analysed, 0, a);
     profile_parameters(analysed, a);
     const auto scaled = [](float v, float factor, float offset) {
-        return valid(v) ? v * factor + offset : v;
+        return !is_snd_missing(v) ? v * factor + offset : v;
     };
     const ConvectResults& r = a.convect;
     const SndSlots& q = a.params;
@@ -281,10 +278,10 @@ void analyse(HourProfile& s, int32_t h, HourTables& t) {
         v = -std::cos(dir * 0.0174533f) * spd / kKnots;
     }
     auto& c = t.values;
-    if (c[USTM][hour] == kMissing) c[USTM][hour] = u;
-    if (c[VSTM][hour] == kMissing) c[VSTM][hour] = v;
-    if (c[HLCY][hour] == kMissing) c[HLCY][hour] = q[kHelRight];
-    if (c[CDBP][hour] == kMissing) c[CDBP][hour] = r[kRPlcl];
+    if (is_snd_missing(c[USTM][hour])) c[USTM][hour] = u;
+    if (is_snd_missing(c[VSTM][hour])) c[VSTM][hour] = v;
+    if (is_snd_missing(c[HLCY][hour])) c[HLCY][hour] = q[kHelRight];
+    if (is_snd_missing(c[CDBP][hour])) c[CDBP][hour] = r[kRPlcl];
 }
 
 } // namespace

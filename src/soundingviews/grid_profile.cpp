@@ -31,13 +31,7 @@
 #include "soundingviews/profile_parts.h"
 
 namespace nimbo {
-namespace {
-
-bool present(float v) {
-    return std::isfinite(v) && v != kSndMissing && !is_missing(v);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon) {
     const C4 kept = SPCBLK.LVL;
@@ -45,7 +39,7 @@ std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon) {
                               float& v) {
         for (const char* level : levels) {
             SPCBLK.LVL = C4(level);
-            if (fetch.at(name, v) && present(v)) return true;
+            if (fetch.at(name, v) && !is_snd_missing(v)) return true;
         }
         return false;
     };
@@ -116,7 +110,7 @@ void reorder(PointSounding& s, std::vector<LevelCode>& codes) {
     std::map<int32_t, int32_t, std::greater<>> by_whole; // whole hPa -> first level
     for (int32_t k = 0; k < s.n; ++k) {
         const float p = s.pres[static_cast<std::size_t>(k)];
-        if (!present(p) || !(p >= 1 && p < 1.0e6f)) continue;
+        if (is_snd_missing(p) || !(p >= 1 && p < 1.0e6f)) continue;
         if (first < 0) {
             first = k;
             continue;
@@ -220,16 +214,17 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     const std::size_t points = fetch.points();
     float* const block = fetch.block();
 
-    if (o.surface_height) {
+    {
         int32_t st = 0;
         GETIT(C8("HGHT"), std::span<float>(block, points), C4(" SFC"), SPCBLK.IFHR, st);
         PCLBLK.surface_height = st == 0 ? 1 : 0;
         if (st != 0) PCLBLK.column_estimated = 1;
     }
 
+    // A field that cannot be read: 9.9E31 at the level, with a log line.
     const auto failed = [&](std::string_view text) {
-        if (o.failed_as_grid_missing && !text.empty()) runlog::line(text);
-        return o.failed_as_grid_missing ? GMISS : kSndMissing;
+        if (!text.empty()) runlog::line(text);
+        return GMISS;
     };
     // While the levels are collected the list is the section level list,
     // its count the cross-section size word (set back to 1 below).
@@ -243,14 +238,12 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (o.progress_lines) WTVLMLN(2, "COLLECTING DATA FOR PRESSURE LEVEL " + code.str());
         SPCBLK.LVL = code;
         float p = codes[k].value, z = 0, t = 0, td = 0, u = 0, v = 0;
-        if (o.fetch_pressure && !fetch.at("PRES", p))
-            p = failed("GETPARCEL: ******ERROR GETTING PRESSURE  0");
+        if (!fetch.at("PRES", p)) p = failed("GETPARCEL: ******ERROR GETTING PRESSURE  0");
         if (!fetch.at("HGHT", z)) z = failed("");
         const bool have_t = fetch.at("TEMP", t);
         if (!have_t) {
             t = failed("GETPARCEL: ******ERROR GETTING TEMP " + code.str());
-            if (o.failed_as_grid_missing)
-                runlog::line((ListLine("GETPARCEL: TEMP MISS NX,NY = ") << nx << ny).str());
+            runlog::line((ListLine("GETPARCEL: TEMP MISS NX,NY = ") << nx << ny).str());
         }
         const bool have_td = fetch.at("DWPT", td);
         if (!have_td) td = failed("SKEWT: ******ERROR GETTING DWPT  0");
@@ -258,32 +251,28 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (!have_u) u = failed("GETPARCEL: ******ERROR GETTING UGRD  0");
         const bool have_v = fetch.at("VGRD", v);
         if (!have_v) v = failed("GETPARCEL: ******ERROR GETTING VGRD  0");
-        if (!o.failed_as_grid_missing) {
-            if (!(std::fabs(t) < 150)) t = kSndMissing;
-            if (!(std::fabs(td) < 150)) td = kSndMissing;
-        }
         s.pres[k] = p;
         s.hght[k] = z;
         s.temp[k] = t;
         s.dwpt[k] = td;
-        if (have_u && have_v && present(u) && present(v)) {
+        if (have_u && have_v && !is_snd_missing(u) && !is_snd_missing(v)) {
             if (std::fabs(u) < 100 && std::fabs(v) < 100)
                 s.sped[k] = std::sqrt(u * u + v * v) * 1.9425f;
             float ue = u, ve = v;
             turn_wind_to_earth(KGDBLK.KGDS, r.lon, ue, ve);
             s.drct[k] = std::atan2(ue, ve) * 57.29578f + 180;
         }
-        if (present(p) && present(t)) s.tvir[k] = present(td) ? TMKC(TVRK(t, td, p)) : t;
+        if (!is_snd_missing(p) && !is_snd_missing(t))
+            s.tvir[k] = !is_snd_missing(td) ? TMKC(TVRK(t, td, p)) : t;
         s.dwpt2[k] = td;
     }
-    if (o.reorder) surface_first(fetch, r.lon, s, codes);
-    if (o.reorder) reorder(s, codes);
+    surface_first(fetch, r.lon, s, codes);
+    reorder(s, codes);
     for (int32_t k = 0; k < s.n; ++k) {
         const auto m = static_cast<std::size_t>(k);
-        const int w = o.reorder ? 11 : 9;
-        std::string line = o.reorder ? codes[m].code.str() : std::string();
+        std::string line = codes[m].code.str();
         for (const float v : {s.pres[m], s.hght[m], s.temp[m], s.dwpt[m], s.drct[m], s.sped[m]})
-            line += fmt_f(v, w, 2);
+            line += fmt_f(v, 11, 2);
         runlog::line(line);
     }
     MODBLK.xsect_size = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "graphics/attributes.h"
 #include "graphics/records.h"
 #include "graphics/stroke_text.h"
@@ -24,12 +25,8 @@ namespace {
 using nimbo::HODBLK;
 using nimbo::HODSTM;
 
-constexpr float kMissing = -9999.0f;
-constexpr float kMissingSpeed = -19423.06f;
-
-bool is_missing(float v) {
-    return !std::isfinite(v) || v == kMissing;
-}
+using nimbo::is_snd_missing;
+using nimbo::kSndMissing;
 
 // The trace switch off while the hodograph draws, as it was after.
 class TraceOff {
@@ -145,8 +142,7 @@ std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t inter
         int32_t w = 0, h = 0;
         nimbo::text_extent_pixels(text + " KT", w, h);
         const float x = static_cast<float>(ix) + 2, y = static_cast<float>(iy) - 2;
-        if (!box.holds(x, y - static_cast<float>(h)) ||
-            !box.holds(x + static_cast<float>(w), y))
+        if (!box.holds(x, y - static_cast<float>(h)) || !box.holds(x + static_cast<float>(w), y))
             continue;
         all.push_back({std::move(text), x, y});
     }
@@ -187,7 +183,7 @@ bool weighted_mean(const std::vector<float>& u, const std::vector<float>& v, std
                    float& direction, float& speed) {
     float sum = 0, su = 0, sv = 0;
     for (std::size_t i = 0; i < last; ++i) {
-        if (u[i] == kMissing) continue;
+        if (is_snd_missing(u[i])) continue;
         const float w = static_cast<float>(i + 1);
         sum += w;
         su += w * u[i];
@@ -248,7 +244,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
         std::min({Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, n))});
     std::vector<float> z, dir, spd;
     for (std::size_t i = 0; i < levels; ++i) {
-        if (is_missing(DIR[i]) || !std::isfinite(SPD[i]) || SPD[i] == kMissingSpeed) continue;
+        if (is_snd_missing(DIR[i]) || is_snd_missing(SPD[i])) continue;
         z.push_back(Z[i]);
         dir.push_back(DIR[i]);
         spd.push_back(SPD[i]);
@@ -263,7 +259,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     if (n >= 1) TRACE_HODO(z, dir, spd, k);
 
     // Components of the levels whose wind is in range.
-    std::vector<float> u(z.size(), kMissing), v(z.size(), kMissing);
+    std::vector<float> u(z.size(), kSndMissing), v(z.size(), kSndMissing);
     for (std::size_t i = 0; i < z.size(); ++i)
         if (dir[i] >= 0 && dir[i] <= 360 && spd[i] >= 0 && spd[i] <= 250) {
             u[i] = -spd[i] * std::sin(dir[i] * 0.0174533f);
@@ -277,7 +273,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
         HODSTM.mean_speed = s;
         marker_at(d, s, 40);
     } else {
-        HODSTM.mean_direction = HODSTM.mean_speed = kMissing;
+        HODSTM.mean_direction = HODSTM.mean_speed = kSndMissing;
     }
 
     // 0-6 km mean: from the first level on while the heights stay within 6 km.
@@ -292,13 +288,14 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
         HODSTM.speed_15_85 = 0.85f * s;
         marker_at(HODSTM.direction_15_85, HODSTM.speed_15_85, 27);
     } else {
-        HODSTM.direction_30_75 = HODSTM.speed_30_75 = kMissing;
-        HODSTM.direction_15_85 = HODSTM.speed_15_85 = kMissing;
+        HODSTM.direction_30_75 = HODSTM.speed_30_75 = kSndMissing;
+        HODSTM.direction_15_85 = HODSTM.speed_15_85 = kSndMissing;
     }
 
     const std::array<std::array<float, 3>, 3> motions{{{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
     for (const auto& [md, ms, number] : motions)
-        if (!is_missing(md) && !is_missing(ms)) marker_at(md, ms, static_cast<int32_t>(number));
+        if (!is_snd_missing(md) && !is_snd_missing(ms))
+            marker_at(md, ms, static_cast<int32_t>(number));
 }
 
 namespace {
@@ -364,7 +361,8 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
         if (b != band) label_due = true;
         band = b;
         int32_t ix = 0, iy = 0;
-        if (is_missing(DIR[j]) || is_missing(SPD[j]) || !HODO_TO_PIX(DIR[j], SPD[j], ix, iy))
+        if (is_snd_missing(DIR[j]) || is_snd_missing(SPD[j]) ||
+            !HODO_TO_PIX(DIR[j], SPD[j], ix, iy))
             continue;
         if (label_due) {
             const float a = reduced(DIR[j] - 90) * 0.017453292f;

@@ -17,8 +17,8 @@
 bool HODO_TO_PIX(float DIR, float SPD, int32_t& IX, int32_t& IY);
 // Draws the hodograph of n levels (height m, direction, speed) with the
 // storm motions (D1, S1), (D2, S2), (D3, S3) and the box showing speeds up
-// to SMAX. Levels with a direction of -9999 or a speed of -19423.06 (or
-// NaN) are left out.
+// to SMAX. Levels whose direction or speed is missing (is_snd_missing:
+// -9999, a speed of -19423.06, NaN) are left out.
 void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
                int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX);
 namespace nimbo {

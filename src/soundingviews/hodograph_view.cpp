@@ -32,7 +32,7 @@ float ring_range(const PointSounding& s) {
     if (SETBLK.ring_scaling == 1) {
         for (int32_t i = 0; i < s.n; ++i) {
             const float v = s.sped[static_cast<std::size_t>(i)];
-            if (snd_valid(v) && v != kSndMissingSpeed && !is_missing(v)) range = std::max(range, v);
+            if (snd_valid(v)) range = std::max(range, v);
         }
     } else {
         range = static_cast<float>(SETBLK.max_ring);
@@ -77,7 +77,7 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     const float range = ring_range(s);
 
     // Analysis.
-    const ViewAnalysis a = analyse_view_profile(s);
+    const ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
     status = a.status;
 
     // The hodograph and the panel.

@@ -33,10 +33,6 @@ constexpr long kMostLines = 1000000;
 constexpr float kKnots = 1.9425f;
 constexpr float kMissing = -9999.0f;
 
-bool present(float v) {
-    return std::isfinite(v) && v != kMissing && !is_missing(v);
-}
-
 std::string_view cols(const std::string& line, std::size_t first, std::size_t width) {
     if (first - 1 >= line.size()) return {};
     return std::string_view(line).substr(first - 1, width);
@@ -196,8 +192,8 @@ class Merger {
 // The virtual temperature (K) of level k: of its temperature and dew point,
 // the temperature alone without a dew point; 0 without a temperature.
 double level_tv(const PointSounding& s, std::size_t k) {
-    if (!present(s.temp[k]) || !present(s.pres[k])) return 0;
-    return present(s.dwpt[k]) ? TVRK(s.temp[k], s.dwpt[k], s.pres[k]) : s.temp[k] + 273.15;
+    if (is_snd_missing(s.temp[k]) || is_snd_missing(s.pres[k])) return 0;
+    return !is_snd_missing(s.dwpt[k]) ? TVRK(s.temp[k], s.dwpt[k], s.pres[k]) : s.temp[k] + 273.15;
 }
 
 // The virtual temperature at level k as the levels with a temperature give
@@ -223,8 +219,8 @@ constexpr double kRdOverG = 287.04 / 9.80665; // m/K
 void hypsometric_heights(PointSounding& s) {
     const auto n = static_cast<std::size_t>(s.n);
     for (std::size_t k = 1; k < n; ++k) {
-        if (present(s.hght[k]) || !present(s.hght[k - 1]) || !present(s.pres[k]) ||
-            !present(s.pres[k - 1]))
+        if (!is_snd_missing(s.hght[k]) || is_snd_missing(s.hght[k - 1]) ||
+            is_snd_missing(s.pres[k]) || is_snd_missing(s.pres[k - 1]))
             continue;
         const double ta = tv_at(s, k - 1), tb = tv_at(s, k);
         if (ta <= 0 || tb <= 0) continue;
@@ -240,7 +236,7 @@ float pressure_of_height(const PointSounding& s, float z) {
     const auto n = static_cast<std::size_t>(s.n);
     std::size_t below = n;
     for (std::size_t k = 0; k < n; ++k) {
-        if (!present(s.hght[k]) || !present(s.pres[k])) continue;
+        if (is_snd_missing(s.hght[k]) || is_snd_missing(s.pres[k])) continue;
         if (s.hght[k] == z) return s.pres[k];
         if (s.hght[k] < z) {
             below = k;
@@ -315,18 +311,18 @@ void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
 void fill_analysis_columns(PointSounding& s) {
     const auto n = static_cast<std::size_t>(s.n);
     for (std::size_t k = 0; k < n; ++k) {
-        const bool t = present(s.temp[k]) && present(s.pres[k]);
-        s.tvir[k] = !t                   ? kMissing
-                    : present(s.dwpt[k]) ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
-                                         : s.temp[k];
+        const bool t = !is_snd_missing(s.temp[k]) && !is_snd_missing(s.pres[k]);
+        s.tvir[k] = !t                           ? kMissing
+                    : !is_snd_missing(s.dwpt[k]) ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
+                                                 : s.temp[k];
         s.dwpt2[k] = s.dwpt[k];
     }
     for (auto* v : {&s.tvir, &s.dwpt2}) {
         std::vector<float>& a = *v;
         for (std::size_t k = 0; k + 1 < n; ++k) {
-            if (present(a[k + 1]) || !present(a[k])) continue;
+            if (!is_snd_missing(a[k + 1]) || is_snd_missing(a[k])) continue;
             std::size_t j = k + 2;
-            while (j < n && j <= k + 4 && !present(a[j]))
+            while (j < n && j <= k + 4 && is_snd_missing(a[j]))
                 ++j;
             if (j < n && j <= k + 4) {
                 const float lk = std::log(s.pres[k]), l1 = std::log(s.pres[k + 1]),

@@ -1,8 +1,10 @@
 #include "soundingviews/panel_line.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "sounding/records.h"
 
 namespace nimbo {
@@ -29,8 +31,14 @@ std::string PanelLine::text() const {
     return end == std::string::npos ? std::string() : text_.substr(0, end + 1);
 }
 
+bool panel_missing(float v) {
+    return is_snd_missing(v);
+}
+
 std::string f10(float v) {
-    return fmt_f(v, 10, 2);
+    if (panel_missing(v)) return std::string(9, ' ') + 'M';
+    // A value that rounds to zero reads 0.00, not -0.00.
+    return fmt_f(std::fabs(v) < 0.005f ? 0.0f : v, 10, 2);
 }
 
 std::string f10_left(float v) {

@@ -1,6 +1,7 @@
 // One line of the sounding views' text panels, composed in a 90-column
 // work line at fixed columns (counted from 1): labels, F10.2 value fields
-// ("**********" where a value does not fit) and direction/speed pairs.
+// ("**********" where a value does not fit, "M" where there is none) and
+// direction/speed pairs.
 #pragma once
 
 #include <string>
@@ -25,7 +26,11 @@ class PanelLine {
     std::string text_;
 };
 
-// F10.2 of a value.
+// A value the panels show as missing: the sounding library's marker, a
+// grid's missing value or a NaN (is_snd_missing).
+bool panel_missing(float v);
+// F10.2 of a value; "M" at the field's end for a missing one, never its
+// marker as a number.
 std::string f10(float v);
 // F10.2 of a value with its blanks taken out (the left-justified form).
 std::string f10_left(float v);

@@ -10,18 +10,16 @@ PointProfileOptions skewt_profile_options(std::string_view word) {
     return o;
 }
 
+// The tephigram collects the profile as the skew-T does (the pressures
+// read, the surface height, the ground first and every level in whole-hPa
+// order), so that both diagrams of a point show one analysis; its log,
+// progress and collapsed window differ.
 PointProfileOptions tephigram_profile_options() {
     PointProfileOptions o;
     o.line = tephigram_line_options();
     o.prefix = "TEPHIGRAM";
-    o.fetch_pressure = false;
     o.progress_lines = false;
-    o.surface_height = false;
-    o.failed_as_grid_missing = false;
-    o.level_cap = 100;
-    o.reorder = false;
     o.virtual_log = true;
-    o.keep_tropopause = true;
     o.collapsed_status = 99;
     o.single_line_collapses = true;
     return o;

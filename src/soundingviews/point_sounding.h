@@ -18,16 +18,10 @@ inline constexpr int32_t kProfileLevels = 200; // levels a profile holds
 // What a view does differently while collecting its profile.
 struct PointProfileOptions {
     PointLineOptions line;
-    std::string prefix = "SKEWT"; // of the log lines ("SKEWT", "HODOGRAPH")
-    bool fetch_pressure = true;   // "PRES" read (else the level code's value)
-    bool progress_lines = true;   // "COLLECTING DATA FOR PRESSURE LEVEL" shown
-    bool surface_height = true;   // "HGHT" at " SFC" read into PCLBLK's switch
-    // A field that cannot be read: 9.9E31 at the level with a log line, or
-    // the -9999 preset left in place, temperatures kept below 150 in size.
-    bool failed_as_grid_missing = true;
+    std::string prefix = "SKEWT";       // of the log lines ("SKEWT", "HODOGRAPH")
+    bool progress_lines = true;         // "COLLECTING DATA FOR PRESSURE LEVEL" shown
     int32_t level_cap = kProfileLevels; // codes of the level list taken
     float lowest_level = 100;           // hPa: codes of smaller values left out
-    bool reorder = true;                // levels put in whole-hPa order
     bool keep_tropopause = true;        // observed code-16 pressure kept
     bool virtual_log = false;           // observed: a second log block of Tv and Td
     // The fetch window about the point: the status of one that collapses,

@@ -19,10 +19,6 @@ namespace {
 
 using nimbo::SoundingColour;
 
-bool present(float v) {
-    return std::isfinite(v) && v != nimbo::kSndMissing && !nimbo::is_missing(v);
-}
-
 enum class Curve { temperature, virtual_temperature, dew_point, wet_bulb };
 
 struct CurveStyle {
@@ -43,16 +39,16 @@ bool curve_value(Curve c, float p, float t, float td, float& value) {
     switch (c) {
     case Curve::temperature:
         value = t;
-        return present(t);
+        return !nimbo::is_snd_missing(t);
     case Curve::dew_point:
         value = td;
-        return present(td);
+        return !nimbo::is_snd_missing(td);
     case Curve::virtual_temperature:
-        if (!present(t) || !present(td)) return false;
+        if (nimbo::is_snd_missing(t) || nimbo::is_snd_missing(td)) return false;
         value = TMKC(TVRK(t, td, p));
         return true;
     case Curve::wet_bulb:
-        if (!present(t) || !present(td)) return false;
+        if (nimbo::is_snd_missing(t) || nimbo::is_snd_missing(td)) return false;
         value = TW(t, td, p);
         return true;
     }
@@ -74,7 +70,8 @@ void PLOT_SKEWTTEMP(std::span<const float> P, std::span<const float> T, std::spa
         float last_x = 0, last_y = 0;
         for (std::size_t i = 0; i < levels; ++i) {
             float value = 0;
-            if (!present(P[i]) || !curve_value(style.curve, P[i], T[i], Td[i], value)) continue;
+            if (nimbo::is_snd_missing(P[i]) || !curve_value(style.curve, P[i], T[i], Td[i], value))
+                continue;
             const float ix = TEMP_TO_PIX(value, P[i]), iy = PRES_TO_PIX(P[i]);
             float x = 0, y = 0;
             if (!nimbo::diagram_world(ix, iy, x, y)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "kit/surface.h"
 #include "sounding/analysis/sndprof.h"
 #include "sounding/library/condensation.h"
@@ -12,14 +13,6 @@
 #include "soundingviews/skewt_geometry.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/wind_column.h"
-
-namespace {
-
-bool usable(float v) {
-    return std::isfinite(v) && v != nimbo::kSndMissing;
-}
-
-} // namespace
 
 void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<const float>,
                       float P0, float& T0, float Td0) {
@@ -31,7 +24,8 @@ void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<
     nimbo::use_sounding_colour(SoundingColour::most_unstable_parcel);
     IGrLineType(1);
     if (T0 > 120) T0 -= 273.16f;
-    if (usable(P0) && P0 > 0 && usable(T0) && usable(Td0)) {
+    if (!nimbo::is_snd_missing(P0) && P0 > 0 && !nimbo::is_snd_missing(T0) &&
+        !nimbo::is_snd_missing(Td0)) {
         nimbo::DiagramPath path;
         path.move(TEMP_TO_PIX(T0, P0), PRES_TO_PIX(P0));
         // The parcel of the analysis: dry to its condensation level, then

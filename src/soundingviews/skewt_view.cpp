@@ -79,7 +79,7 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     DRAW_SKEWT();
     IGrPenAttributes(3);
     std::vector<PixelSegment> traces;
-    ViewAnalysis a = analyse_view_profile(s);
+    ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
     {
         // The profile's traces and the parcel, kept for the level marks.
         const KeptSegments kept;

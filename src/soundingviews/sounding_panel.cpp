@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -13,10 +14,8 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
 float difference(float top, float bottom) {
-    return top == kMissing || bottom == kMissing ? kMissing : top - bottom;
+    return panel_missing(top) || panel_missing(bottom) ? kSndMissing : top - bottom;
 }
 
 std::string_view ptype_word(int32_t code) {
@@ -35,9 +34,9 @@ std::string_view ptype_word(int32_t code) {
 }
 
 // The label, the value field and, one blank after the field, the value's
-// unit.
+// unit (none after a missing value's "M").
 std::string value_line(std::string_view label, float v, std::string_view unit) {
-    return PanelLine().labelled(label, 11, v).put(23, unit).text();
+    return PanelLine().labelled(label, 11, v).put(23, panel_missing(v) ? "" : unit).text();
 }
 
 } // namespace
@@ -82,7 +81,10 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     };
     energy("CAPE:", kRCape);
     energy("CIN:", kRCin);
-    parcel("DCAPE:", kRDcape);
+    // A downdraft that stays warmer than its surroundings has no downdraft
+    // CAPE: missing, not the negative area.
+    const float dcape = c[kRDcape];
+    rows.push_back({value_line("DCAPE:", dcape < 0 ? kSndMissing : dcape, "J/KG"), {}});
     parcel("CAPE3Km:", kRCape3km);
     parcel("CAPE6Km:", kRCape6km);
     own("LIFTED:", kLFTDX, "C");
@@ -105,7 +107,11 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
         motion.put(39, "/").put(40, f10_left(p[kRightSpd]));
     rows.push_back({motion.text() + " DEG/M/S", {}});
     const auto helicity = [&](std::string_view label, SndSlot slot) {
-        rows.push_back({PanelLine().labelled(label, 23, p[slot]).put(35, "M2/S2").text(), {}});
+        rows.push_back({PanelLine()
+                            .labelled(label, 23, p[slot])
+                            .put(35, panel_missing(p[slot]) ? "" : "M2/S2")
+                            .text(),
+                        {}});
     };
     helicity("STORM REL HELICITY:", kHelRight);
     helicity("STORM REL HOLICITY:", kHelRight2);
@@ -123,8 +129,10 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
         " 700-500  THKNS:", " 850-500  THKNS:", " 850-700  THKNS:"};
     for (std::size_t k = 0; k < kThickness.size(); ++k) {
         const std::size_t width = k < 3 ? 16 : 17;
-        rows[7 + k].right =
-            PanelLine().labelled(kThickness[k], width, thk[k]).put(width + 12, "M").text();
+        rows[7 + k].right = PanelLine()
+                                .labelled(kThickness[k], width, thk[k])
+                                .put(width + 12, panel_missing(thk[k]) ? "" : "M")
+                                .text();
     }
     return rows;
 }

@@ -10,7 +10,6 @@
 #include "graphics/attributes.h"
 #include "graphics/records.h"
 #include "gridfile/plot_date.h"
-#include "kit/strings.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "sounding/records.h"
@@ -31,18 +30,6 @@
 using namespace nimbo;
 
 namespace {
-
-// The position (from 1) of the request's level in a gridded profile, whose
-// levels are those of the level list in its order; 0 when it has none.
-int32_t request_level(const PointPlace& place, const PointSounding& s) {
-    if (place.observed) return 0;
-    bool ok = false;
-    const int32_t code = IStringToInteger(SPCBLK.LVL.trimmed(), &ok);
-    if (!ok) return 0;
-    for (int32_t k = 0; k < s.n; ++k)
-        if (s.pres[static_cast<std::size_t>(k)] == static_cast<float>(code)) return k + 1;
-    return 0;
-}
 
 // Where the panel's first line stands: three text rows below the start of
 // the text band.
@@ -90,8 +77,8 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     const ViewBox box = open_diagram_frame(50);
     DRAW_TEPHI();
     IGrPenAttributes(3);
-    // The analysis of the virtual temperature; the traces and the parcel,
-    // kept for the level marks.
+    // The analysis of the profile, the one the skew-T of the point shows;
+    // the traces and the parcel, kept for the level marks.
     const ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
     std::vector<PixelSegment> traces;
     {

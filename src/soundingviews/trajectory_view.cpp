@@ -76,10 +76,6 @@ class SavedState {
     int32_t ixwst_, ixest_, iysth_, iynth_;
 };
 
-bool usable(float v) {
-    return std::isfinite(v) && v != nimbo::kSndMissing && !nimbo::is_missing(v);
-}
-
 // The wind of the open file at the parcel: the level of the request, the
 // hour of the interval, read on the 8 by 8 window about the parcel.
 class FileWind {
@@ -124,7 +120,7 @@ class FileWind {
             }
             int32_t st = 0;
             GR_INTP(1, &px, &py, 1, nx_, ny_, block.data(), &v, st);
-            if (!usable(v)) {
+            if (is_snd_missing(v)) {
                 w.why = "PLOTTRAJECTORY: " + std::string(name) + " MISSING AT THE PARCEL AT HOUR " +
                         std::to_string(hour) + "; THE PATH STOPS HERE";
                 return false;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/grid/gridstack.h"
+#include "core/state/request.h"
+#include "kit/strings.h"
 #include "sounding/analysis/precip_type.h"
 #include "sounding/records.h"
 
@@ -58,6 +60,16 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
     PRECIPTYPE(n, t.pres, t.hght, t.temp, t.dwpt, a.ptype);
     profile_parameters(p, a);
     return a;
+}
+
+int32_t request_level(const PointPlace& place, const PointSounding& s) {
+    if (place.observed) return 0;
+    bool ok = false;
+    const int32_t code = IStringToInteger(SPCBLK.LVL.trimmed(), &ok);
+    if (!ok) return 0;
+    for (int32_t k = 0; k < s.n; ++k)
+        if (s.pres[static_cast<std::size_t>(k)] == static_cast<float>(code)) return k + 1;
+    return 0;
 }
 
 float height_at_pressure(const PointSounding& s, float p) {

@@ -37,6 +37,12 @@ void profile_parameters(const SNDPROF& profile, ViewAnalysis& a,
 // outputs (the others missing).
 void parcel_slots(const ConvectResults& r, SndSlots& s);
 
+// The position (from 1) of the request's level in a gridded profile: the
+// level whose pressure is the level's value; 0 when it has none (an
+// observed profile, a level that is no pressure). The user parcel
+// (parcel setting 3) starts there on every view of the point.
+int32_t request_level(const PointPlace& place, const PointSounding& s);
+
 // Height of pressure `p` hPa: the level's own where a level lies exactly
 // there, else ln p linear in height between the levels around it; -9999
 // below the lowest level (under the ground) or above the highest.

@@ -122,7 +122,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
     for (std::size_t i = 0; i < levels; ++i) {
         d.SPCCLR[7] = wind_band_rgb(wind_band(Z[i]));
         const float p = P[i], dir = DIR[i], spd = SPD[i];
-        if (!std::isfinite(p) || p == kSndMissing || is_missing(p)) continue;
+        if (is_snd_missing(p)) continue;
         if (!usable_wind(dir, spd)) continue;
         int32_t row = 0;
         if (!row_of(p, row)) continue;

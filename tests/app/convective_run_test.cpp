@@ -134,6 +134,28 @@ double shear_term(const std::vector<std::array<float, 4>>& levels) {
     return 0.5 * (du * du + dv * dv);
 }
 
+// Where the sounding library gives no value (the sample has no moisture at
+// the ground: the parcel's lifted index and condensation level cannot be
+// formed), the grid holds the missing value, never the library's -9999.
+// The dump is what the line asked for: it is written and the line says
+// why nothing is contoured (the plan view alone fails: the table of
+// unattended failures).
+TEST_F(ConvectiveRunTest, ColumnsWithoutAValueAreMissing) {
+    for (const char* word : {"LFTDX", "PLCL"}) {
+        SCOPED_TRACE(word);
+        const auto r = run({"SAMPLE.PGD", std::string("DUMP ") + word});
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_NE(r.err.find("NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"),
+                  std::string::npos)
+            << r.err;
+        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        ASSERT_EQ(grids[0].values.size(), 90u * 60u);
+        for (const double v : grids[0].values)
+            ASSERT_GT(v, 1.0E30) << "a value where the library gives none";
+    }
+}
+
 } // namespace
 
 // BRCH of the file is its CPOS over the shear term, held to 0..200.1.

@@ -89,6 +89,9 @@ const std::map<std::string, Refused>& refusals() {
         {"PRNT", {1, "NOTHING PRINTED - NO PRINTER"}},
         // The file the run was started with is open already.
         {"OPEN", {1, "OPEN SAMPLE.PGD: FILE ALREADY OPENED"}},
+        // No moist absolutely unstable layer anywhere on the sample: the
+        // field is missing at every point, nothing to contour.
+        {"MAUL", {1, "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
         // The storm motions are not built.
         {"SMV3075", {1, "SMV3075 IS NOT AVAILABLE IN THIS PROGRAM"}},
     };

@@ -65,6 +65,9 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
          1,
          {"A SECTION IS SET UP ON ONE LINE AND DRAWN ON THE NEXT"}},
         {{"SAMPLE.PGD", "TSTN KXYZ"}, 1, {"TSTN TAKES ONE KNOWN STATION AND NOTHING ELSE"}},
+        // No column of the sample gives a lifted index (no moisture at the
+        // ground): nothing to contour.
+        {{"SAMPLE.PGD", "LFTDX"}, 1, {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
         {{"SAMPLE.PGD", "NUL."},
          1,
          {"MACRO LINE REFUSED - IT HOLDS A CONTROL CHARACTER", "THE MACRO LINE \"DUMP HG^@HT\""}},

@@ -89,4 +89,37 @@ TEST_F(GridDumpTest, GridDumpMatchesTheKeptFile) {
     EXPECT_EQ(got, want);
 }
 
+// A layer's potential vorticity is dumped as the layer's, not at the level
+// an earlier line left (or its advection, or the isentropic layer's); a
+// field at a level keeps the level.
+TEST_F(GridDumpTest, LayerWordsAreDumpedAtTheirLayer) {
+    auto& spc = nimbo::SPCBLK;
+    spc.LVL = " 850";
+    spc.LVL1 = " 700";
+    spc.LVL2 = " 500";
+    spc.layer_word = nimbo::LEVL;
+    spc.time_word = nimbo::TNONE;
+    spc.IFHR = 12;
+    const Grid a(4, 1.0f);
+    struct Case {
+        const char* word;
+        const char* levels;
+    };
+    for (const Case c :
+         {Case{"PVTA", "PVTA  700  500   12"}, Case{"PVAA", "PVAA  700  500   12"},
+          Case{"IPVO", "IPVO  700  500   12"}, Case{"TEMP", "TEMP  850        12"}}) {
+        SCOPED_TRACE(c.word);
+        const std::vector<nimbo::C10> words{nimbo::C10(c.word), nimbo::C10("LAYR"),
+                                            nimbo::C10("700"), nimbo::C10("500")};
+        const std::vector<char> delims(4, ' ');
+        nimbo::close_grid_dump();
+        FILDMP(a.data(), 2, 2, words, delims, 4, 0);
+        nimbo::close_grid_dump();
+        const std::string got = read_file(nimbo::resolve("GRIDS.OUT"));
+        EXPECT_NE(got.find("NX,NY,PARAM,LV1,LV2,HR1,HR2=    2    2 " + std::string(c.levels)),
+                  std::string::npos)
+            << got;
+    }
+}
+
 } // namespace

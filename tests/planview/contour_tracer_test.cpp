@@ -10,6 +10,7 @@
 
 #include "command/followup.h"
 #include "contour_fields.h"
+#include "core/console/run_outcome.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
 #include "graphics/drawing_fixture.h"
@@ -120,18 +121,23 @@ TEST_F(ContourTracer, RefusalsDrawNothingAndClearTheOnePlotWords) {
         testing::Field g;
         float interval;
         const char* message;
+        const char* reason; // the line fails with it
+        const char* notice; // the line does not fail; the user is told
     };
     testing::Field flat = testing::make_field(6, 6, [](double, double) { return 5.0; });
     testing::Field holes = testing::make_field(6, 6, [](double, double) { return GMISS; });
     testing::Field wide = testing::make_field(6, 6, [](double i, double) { return i * 1000.0; });
     const Case cases[] = {
-        {"flat", flat, 0, "***** GDSTAT IER =  998 UNABLE TO PLOT CONTOUR..."},
-        {"all missing", holes, 0, "UNABLE TO PLOT CONTOUR..."},
-        {"too many levels", wide, 1, "CONTOUR LOOP TOO LARGE TO PLOT"},
+        {"flat", flat, 0, "***** GDSTAT IER =  998 UNABLE TO PLOT CONTOUR...", nullptr,
+         "THE FIELD IS 5 AT EVERY POINT - NOTHING CONTOURED"},
+        {"all missing", holes, 0, "UNABLE TO PLOT CONTOUR...",
+         "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT", nullptr},
+        {"too many levels", wide, 1, "CONTOUR LOOP TOO LARGE TO PLOT", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         runlog::clear_captured();
+        outcome::clear();
         MSCBLK.single_contour = true;
         WINBLK.label_scaling = 120;
         PNLBLK.label_real = true;
@@ -144,7 +150,24 @@ TEST_F(ContourTracer, RefusalsDrawNothingAndClearTheOnePlotWords) {
         EXPECT_FALSE(MSCBLK.single_contour);
         EXPECT_EQ(WINBLK.label_scaling, 0);
         EXPECT_FALSE(PNLBLK.label_real);
+        if (c.reason) {
+            EXPECT_TRUE(outcome::failed());
+            EXPECT_EQ(outcome::reasons(), std::vector<std::string>{c.reason});
+        }
+        if (c.notice) {
+            EXPECT_FALSE(outcome::failed());
+            EXPECT_EQ(outcome::notices(), std::vector<std::string>{c.notice});
+        }
     }
+    // A line that wrote its grid (a dump of missing values) has its
+    // answer: the reason is said, the line does not fail.
+    outcome::clear();
+    outcome::grid_written();
+    float none = 0;
+    CTOUR(holes.v, holes.nx, holes.ny, none);
+    EXPECT_FALSE(outcome::failed());
+    EXPECT_EQ(outcome::reasons(), std::vector<std::string>{
+                                      "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"});
     // Grids of one row or column draw nothing and do not fail.
     testing::Field row = testing::make_field(7, 1, [](double i, double) { return i; });
     Recorder r;

@@ -53,10 +53,10 @@ TEST_F(ColumnIndices, PublishedIndexValues) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     EXPECT_NEAR(indices(test_profile("metpy/profile_total_totals.txt")).totl, 45.10f, 0.02f);
     EXPECT_NEAR(indices(test_profile("metpy/profile_lifted_index.txt")).kinx, 33.5f, 0.02f);
-    // The sounding library's lift (the Wobus saturated adiabat, virtual
-    // temperatures): 0.75 below the published value, which the pseudo-adiabat
-    // gives without virtual temperatures.
-    EXPECT_NEAR(indices(test_profile("metpy/profile_showalter.txt")).show, 7.62f - 0.75f, 0.1f);
+    // The index as defined, without virtual temperatures: the published
+    // value within the tenth that the Wobus saturated adiabat and the
+    // pseudo-adiabat differ by.
+    EXPECT_NEAR(indices(test_profile("metpy/profile_showalter.txt")).show, 7.62f, 0.1f);
     const float kinx[5] = {37.1f, 22.7f, 27.4f, 22.1f, 4.9f};
     for (std::size_t k = 0; k < kSoundings.size(); ++k)
         EXPECT_NEAR(indices(test_profile(kSoundings[k])).kinx, kinx[k], 0.05f) << kSoundings[k];

@@ -37,7 +37,7 @@ struct WindProfile {
 inline WindProfile wind_profile(const SndProf& s) {
     WindProfile w;
     for (int32_t i = 0; i < s.n; ++i) {
-        if (s.drct[i] == -9999.0f || s.sped[i] == kSndMissingSpeed) continue;
+        if (is_snd_missing(s.drct[i]) || is_snd_missing(s.sped[i])) continue;
         const float spd = s.sped[i] * 0.5144f, d = s.drct[i] * 0.0174533f;
         const bool ok = s.drct[i] >= 0 && s.drct[i] <= 360 && spd >= 0 && spd <= 250;
         w.p.push_back(s.pres[i]);

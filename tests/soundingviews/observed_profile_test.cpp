@@ -323,14 +323,16 @@ TEST_F(ObservedProfile, ReportWithWindLevelsAnalysedAsTheWholeSounding) {
     }
     // The references' surface parcel (CAPE 5682 and 5769 J/kg, CIN 0 and
     // -0.64, LCL 910 hPa), K 37.1, TT 57.2, SWEAT 622.3; the Showalter index
-    // -7.22 of the sounding library's lift, the second reference's (the
-    // first's pseudo-adiabat without virtual temperatures gives -6.06).
+    // without virtual temperatures, as defined: the first reference's
+    // pseudo-adiabat gives -6.06, the Wobus saturated adiabat -5.89 (the
+    // second reference's lift with virtual temperatures, -7.22, is not the
+    // index).
     EXPECT_GT(c(a, kRCape), 5682 * 0.98f);
     EXPECT_LT(c(a, kRCape), 5769 * 1.02f);
     EXPECT_NEAR(c(a, kRPlcl), 910.2f, 2);
     EXPECT_NEAR(p(a, kKINX), 37.1f, 0.3f);
     EXPECT_NEAR(p(a, kTOTL), 57.2f, 0.3f);
-    EXPECT_NEAR(p(a, kSHOW), -7.22f, 0.1f);
+    EXPECT_NEAR(p(a, kSHOW), -6.0f, 0.3f);
     EXPECT_NEAR(p(a, kSWET), 622.3f, 0.02f * 622.3f);
 }
 

@@ -36,9 +36,11 @@ class Panels : public nimbo::testing::DiagramTest {
             a_.convect[k] = static_cast<float>(k) + 0.25f;
         for (std::size_t k = 1; k < a_.params.size(); ++k)
             a_.params[k] = static_cast<float>(k) + 0.25f;
-        a_.convect[nimbo::kRCape] = 1.0e7f;   // does not fit
-        a_.params[nimbo::kLFTDX] = -1.0e6f;   // does not fit
-        a_.params[nimbo::kSHOW] = -999999.5f; // the widest that fits
+        a_.convect[nimbo::kRCape] = 1.0e7f; // does not fit
+        // Values at or below the library's marker are missing (shown "M"):
+        // the widths are tried on positive ones.
+        a_.params[nimbo::kLFTDX] = 1.0e7f;   // does not fit
+        a_.params[nimbo::kSHOW] = 999999.5f; // the widest that fits
         a_.ptype = 3;
         nimbo::PNLBLK.row_world = 0.02f;
         nimbo::PNLBLK.cell_width = 0.01f;
@@ -85,7 +87,7 @@ TEST_F(Panels, SoundingPanelModelLayout) {
         "TOTAL:          49.25 C",
         "CRSTOT:         50.25 C",
         "VERTOT:         51.25 C",
-        "SHWLTR:    -999999.50 C",
+        "SHWLTR:     999999.50 C",
         "SWEATX:         52.25",
         "VVMAX:          47.25 M/S",
         "-- WIND --",
@@ -151,7 +153,7 @@ TEST_F(Panels, PrecipitationWordsAndThicknesses) {
     const auto thk = nimbo::thicknesses(z);
     EXPECT_EQ(thk, (std::array<float, 6>{-9999, -9999, -9999, 2562, 4117, 1555}));
     const auto rows = nimbo::sounding_panel_rows(place_, date_, a_, thk);
-    EXPECT_EQ(rows[7].right, "1000-500 THKNS:   -9999.00 M");
+    EXPECT_EQ(rows[7].right, "1000-500 THKNS:          M");
     EXPECT_EQ(rows[10].right, " 700-500  THKNS:    2562.00 M");
 
     // A point near sea level (surface 1011.9 hPa), its model levels
@@ -213,7 +215,7 @@ TEST_F(Panels, HodographPanelLinesMarkersAndColumn) {
         "TOTAL:          49.25",
         "CRSTOT:         50.25",
         "VERTOT:         51.25",
-        "SHWLTR:    -999999.50",
+        "SHWLTR:     999999.50",
         "SWEATX:         52.25",
         "VVMAX:          47.25",
         "-- WIND (KNOTS) --", // every speed in the rings' knots
@@ -223,7 +225,7 @@ TEST_F(Panels, HodographPanelLinesMarkersAndColumn) {
         "STORM MOTION 15/85 DIR/SPD:     225.00 /21.25",
         "BUNKERS RM STORM MOTION (DIR/SPD):      65.25 /128.69",
         "BUNKERS LM STORM MOTION (DIR/SPD):      67.25 /132.58",
-        "CORFIDI VECTOR (DIR/SPD):               89.25 /-9999.00",
+        "CORFIDI VECTOR (DIR/SPD):               89.25 /M",
         "RM STORM REL HELICITY:      85.25",
         "LM STORM REL HELICITY:      86.25",
         "RM STORM REL HOLICITY:      87.25",

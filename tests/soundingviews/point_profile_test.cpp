@@ -203,10 +203,12 @@ TEST_F(PointProfile, WindowAtTheEdgeOffTheGridAndTheLevelList) {
     EXPECT_EQ(message_, " ****ERROR OPENING CURRLEV.DSP");
 }
 
-TEST_F(PointProfile, TephigramSetTakesTheListsLevelsAndRefusesACollapsedWindow) {
-    // No pressure is read: a level whose pressure field is missing keeps
-    // the code's value.
+TEST_F(PointProfile, TephigramSetTakesTheSkewTsProfileAndRefusesACollapsedWindow) {
+    // The profile the skew-T takes: a level whose pressure field is missing
+    // drops out of both.
     open(nimbo::testing::latlon_test_grid(), " 700");
+    ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0);
+    const nimbo::PointSounding skew = sounding_;
     const auto state = [] {
         const auto& n = nimbo::NAVBLK;
         const auto& h = nimbo::GRDHDR;
@@ -226,9 +228,9 @@ TEST_F(PointProfile, TephigramSetTakesTheListsLevelsAndRefusesACollapsedWindow) 
     nimbo::runlog::clear_captured();
     ASSERT_EQ(collect("TEPH LAT49.50N LON110.50W", teph), 0);
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(sounding_.n, 10);
-    EXPECT_EQ(sounding_.pres[3], 700);
-    EXPECT_NEAR(sounding_.temp[3], kelvin_of(700, place_.grid_x, place_.grid_y) - 273.15f, 0.1);
+    EXPECT_EQ(sounding_.n, 9);
+    for (const nimbo::PointSounding::Column c : nimbo::PointSounding::kColumns)
+        EXPECT_EQ(sounding_.*c, skew.*c);
     EXPECT_EQ(nx_, 8);
     EXPECT_TRUE(nimbo::runlog::captured_contains("TEPHIGRAM: VALID DATA POINTS..."));
 

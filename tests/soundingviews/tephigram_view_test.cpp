@@ -238,7 +238,7 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
     // The thicknesses of the report's heights; 1000 hPa lies below ground.
     EXPECT_TRUE(drew(rec, " 850-500  THKNS:    4360.00 M"));
     EXPECT_TRUE(drew(rec, " 700-500  THKNS:    2702.00 M"));
-    EXPECT_TRUE(drew(rec, "1000-500 THKNS:   -9999.00 M"));
+    EXPECT_TRUE(drew(rec, "1000-500 THKNS:          M"));
     // The tropopause of the report is marked.
     int32_t trop = 0;
     for (const auto& [text, column] : marks(rec))

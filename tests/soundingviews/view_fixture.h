@@ -45,13 +45,14 @@ class SoundingViews : public DiagramTest {
         PCLBLK.parcel = 0;
     }
     ~SoundingViews() override { set_clock(nullptr); }
-    void open(const Atmosphere& a = {}) {
-        const pgdwriter::FileSpec s = a.spec();
+    void open(const Atmosphere& a = {}) { open_file(a.spec(), 0); }
+    // A file of the spec opened at the hour, 500 hPa.
+    void open_file(const pgdwriter::FileSpec& s, int16_t hour) {
         static int files = 0;
         const auto f = write_and_open(folder_.path(), "VIEW" + std::to_string(++files) + ".PGD", s);
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0);
-        SPCBLK.IFHR = 0;
+        SPCBLK.IFHR = hour;
         SPCBLK.LVL = C4(" 500");
         char st = '0';
         SAVLVTM(st);

@@ -23,6 +23,7 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "pgdwriter/obs_writer.h"
+#include "pgdwriter/sample.h"
 #include "sections/records.h"
 #include "shell/records.h"
 #include "sounding/records.h"
@@ -33,6 +34,8 @@
 #include "support/analytic_sounding.h"
 #include "support/datafiles.h"
 #include "support/label_checks.h"
+#include "support/panel_text.h"
+#include "support/reference_values.h"
 #include "view_fixture.h"
 
 namespace {
@@ -108,7 +111,7 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
     EXPECT_EQ(nimbo::PCLBLK.parcel, 2);
     EXPECT_EQ(drawn_with(rec, "--MLLPL ").size(), 1u);
     EXPECT_TRUE(drawn_with(rec, "--MULPL").empty());
-    EXPECT_EQ(drawn_with(rec, "1000-500 THKNS:").front(), "1000-500 THKNS:   -9999.00 M");
+    EXPECT_EQ(drawn_with(rec, "1000-500 THKNS:").front(), "1000-500 THKNS:          M");
     EXPECT_EQ(drawn_with(rec, " 700-500  THKNS:").front(),
               " 700-500  THKNS: " +
                   nimbo::fmt_f(standard_height(500) - standard_height(700), 10, 2) + " M");
@@ -336,6 +339,96 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
     EXPECT_EQ(drawn_with(model, "MODEL DATA").size(), 1u);
     EXPECT_TRUE(drawn_with(model, "OBS DATA").empty());
+}
+
+// The skew-T and the tephigram of the test report show one analysis, and
+// its storm motion, 0-3 km storm-relative helicity and composites lie in
+// the band of the two reference libraries on the same sounding
+// (soundings/reference_values.csv, with 2 % or 0.3 of margin as the
+// reference test takes it; 5 % for the supercell composite, whose
+// effective layer the report's form moves: its winds stand at heights of
+// their own, apart from the temperatures).
+TEST_F(SoundingViews, SkewTAndTephigramOfTheTestReportShowTheReferenceAnalysis) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    open();
+    observe_test_report();
+    std::string error;
+    // The reference file's speeds are knots; a report holds m/s.
+    pw::ObsFile report = oax_report();
+    for (auto& part : report.stations[0].parts)
+        for (auto& level : part.levels)
+            if (level.v[5] != -9999) level.v[5] /= 1.9425f;
+    ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(report), error)) << error;
+    write_test_station();
+    nimbo::Recorder skew_rec;
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    const auto skew = nimbo::testing::panel_lines(texts(skew_rec));
+    nimbo::Recorder teph_rec;
+    ASSERT_EQ(tephigram("TEPH STIDKOAX"), 0);
+    const auto teph = nimbo::testing::panel_lines(texts(teph_rec));
+    int shared = 0;
+    const auto differ = nimbo::testing::differing_lines(skew, teph, shared);
+    EXPECT_GE(shared, 30);
+    for (const std::string& d : differ)
+        ADD_FAILURE() << "the views differ: " << d;
+
+    // The reference rows of the sounding by quantity: (low, high) of the
+    // two libraries' values.
+    std::map<std::string, std::pair<double, double>> band;
+    for (const auto& r : nimbo::testing::reference_values()) {
+        if (r.sounding != "sharppy/14061619.OAX" || r.parcel != "all") continue;
+        std::vector<double> v;
+        for (const auto& c : {r.metpy, r.sharppy})
+            if (c && !std::isnan(*c)) v.push_back(*c);
+        if (!v.empty())
+            band[r.quantity] = {*std::min_element(v.begin(), v.end()),
+                                *std::max_element(v.begin(), v.end())};
+    }
+    double dir = 0, speed = 0, srh = 0, stp = 0, scp = 0;
+    ASSERT_TRUE(nimbo::testing::panel_number(skew, "STORMMOTION(DIR/SPD)", dir));
+    ASSERT_TRUE(nimbo::testing::panel_number(skew, "STORMMOTION(DIR/SPD)", speed, true));
+    ASSERT_TRUE(nimbo::testing::panel_number(skew, "STORMRELHOLICITY", srh));
+    ASSERT_TRUE(nimbo::testing::panel_number(skew, "STP", stp));
+    ASSERT_TRUE(nimbo::testing::panel_number(skew, "SCP", scp));
+    // The motion the storm moves with (m/s, from the direction) in knots
+    // toward east and north.
+    const double kt = speed / 0.5144, a = dir * 3.14159265358979 / 180;
+    const std::map<std::string, double> shown = {{"Bunkers RM u kt", -kt * std::sin(a)},
+                                                 {"Bunkers RM v kt", -kt * std::cos(a)},
+                                                 {"SRH 0-3 km RM", srh},
+                                                 {"STP fixed-layer", stp},
+                                                 {"SCP effective-layer (MU CAPE)", scp}};
+    for (const auto& [quantity, value] : shown) {
+        SCOPED_TRACE(quantity);
+        ASSERT_TRUE(band.contains(quantity));
+        const auto [lo, hi] = band.at(quantity);
+        const double share = quantity.starts_with("SCP") ? 0.05 : 0.02;
+        const double margin = std::max(share * std::max(std::fabs(lo), std::fabs(hi)), 0.3);
+        EXPECT_GE(value, lo - margin);
+        EXPECT_LE(value, hi + margin);
+    }
+}
+
+// The gallery's point views of the sample (the skew-T, tephigram and
+// hodograph at 40N 100W, the Stuve at 30N 90W, hour 12): no panel line
+// shows a missing value as a number (the sample has no moisture at the
+// ground: the parcel's values are missing).
+TEST_F(SoundingViews, NoPanelOfTheSampleShowsAMissingValueAsANumber) {
+    open_file(pw::sample_spec(), 12);
+    const std::string point = "LAT40.00N LON100.00W";
+    const std::vector<std::function<int32_t()>> views = {
+        [&] { return skewt("SKEW " + point); },
+        [&] { return skewt("STUV LAT30.00N LON90.00W", 2); },
+        [&] { return tephigram("TEPH " + point); }, [&] { return hodograph("HODO " + point); }};
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        SCOPED_TRACE(k);
+        nimbo::Recorder rec;
+        views[k](); // the hodograph's status is its parcel's (1: no free convection)
+        const auto t = texts(rec);
+        EXPECT_GE(t.size(), 20u);
+        for (const std::string& line : t)
+            EXPECT_EQ(line.find("-9999"), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -27,4 +27,24 @@ inline bool is_absent(float x) {
     return !(std::fabs(x) < kMissingAbove);
 }
 
+// The sounding library's marker of a value it has not: -9999 (a speed it
+// could not form: -19423.06).
+inline constexpr float kSndMissing = -9999.0f;
+inline constexpr float kSndMissingSpeed = -19423.06f;
+
+// A value the sounding analysis takes as one: above -998 and below the
+// grids' missing values, not a NaN. Its inputs go through this test.
+inline bool snd_valid(float x) {
+    return x > -998.0f && x < kOperatorMissing;
+}
+
+// A result the sounding library gives none for: its markers (-9998 or
+// below), a grid's missing value at either end, or a NaN. A result between
+// -9998 and -998 is a value (a CIN of -1200 J/kg), though the analyses do
+// not take it as an input. Where a sounding result enters a grid, the
+// grid's missing value (GMISS) stands for these.
+inline bool is_snd_missing(float x) {
+    return !(x > -9998.0f) || is_absent(x);
+}
+
 } // namespace nimbo

@@ -57,7 +57,9 @@ void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_
         const float uu = u[k], vv = v[k];
         const float au = std::fabs(uu), av = std::fabs(vv);
         float d;
-        if (au > 1.0E20f) {
+        // A missing u (above 1.0E20), or a component that is not a number,
+        // has no direction.
+        if (!(au <= 1.0E20f) || std::isnan(vv)) {
             d = nimbo::kOperatorMissing;
         } else if (au <= 1.0E-20f) {
             d = av > 1.0E-20f ? (vv >= 0 ? 180.0f : 360.0f) : 0.0f;

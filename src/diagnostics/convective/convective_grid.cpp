@@ -19,6 +19,7 @@
 #include "sounding/analysis/lid_eml.h"
 #include "sounding/analysis/parcel_start.h"
 #include "sounding/analysis/sounding_parms.h"
+#include "sounding/analysis/stability_indices.h"
 #include "sounding/library/wind.h"
 #include "sounding/params/energy_batch.h"
 #include "sounding/params/parcel.h"
@@ -96,7 +97,9 @@ class ColumnAnalysis {
             }
         }
         if (entry_.feet && PCLBLK.height_feet && snd_valid(v)) v *= kFeet;
-        return is_absent(v) ? GMISS : v;
+        // Where the library gives no value (its -9999), the grid's missing
+        // value: never a number the grid would contour.
+        return is_snd_missing(v) ? GMISS : v;
     }
 
   private:
@@ -231,7 +234,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             }
             float v = code == 1 ? -1.0f : 1.0f; // no free convection
             if (lfc) v = code == 1 ? batch.cape(i) : batch.cin(i);
-            grid[p] = is_absent(v) ? GMISS : v;
+            grid[p] = is_snd_missing(v) ? GMISS : v;
         }
     }
     SNDBLK.levels = kept;
@@ -301,13 +304,30 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
         s.dwpt[i] = celsius(at(k, kColDwpt));
         if (!winds) continue;
         const float u = screened(at(k, kColUgrd)), v = screened(at(k, kColVgrd));
-        if (u != kSndMissing && v != kSndMissing) {
+        if (!is_snd_missing(u) && !is_snd_missing(v)) {
             DDFF(u, v, s.drct[i], s.sped[i]);
             s.sped[i] *= kSoundingKnots;
         }
     }
     for (int32_t m = 0; m < n; ++m)
         if (snd_valid(s.temp[static_cast<std::size_t>(m)])) ++out.usable;
+}
+
+void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t nlev, int32_t nx,
+                            int32_t ny) {
+    const std::size_t points =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+    if (nlev < 1 || column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev)) {
+        std::fill_n(grid, points, GMISS);
+        return;
+    }
+    ColumnSounding sounding;
+    for (std::size_t p = 0; p < points; ++p) {
+        column_sounding(column, nlev, points, p, {}, C4(), sounding, false);
+        const SndProf& s = sounding.prof;
+        const float v = best_lifted_index(s.pres, s.temp, s.dwpt, s.n);
+        grid[p] = is_snd_missing(v) ? GMISS : v;
+    }
 }
 
 } // namespace nimbo

@@ -44,6 +44,12 @@ void store_sounding(const SndProf& s);
 // is missing.
 float bulk_richardson(float cape, float shear);
 
+// The best lifted index of every column (best_lifted_index: the parcels of
+// its lowest 180 hPa lifted to 500 hPa) into `grid`, NX by NY; 9.9E31
+// where a column has none.
+void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t nlev, int32_t nx,
+                            int32_t ny);
+
 } // namespace nimbo
 
 // The grid (NX by NY, i fastest) of index code `code` from the collected

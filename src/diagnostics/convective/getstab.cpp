@@ -101,6 +101,10 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         CALCBRCH(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
         return finish();
     }
+    if (entry->routine == StabRoutine::kBestLift) {
+        best_lifted_index_grid(out, column, nlev, nx, ny);
+        return finish();
+    }
     std::optional<LiftedIndexLevel> lifted_index;
     if (entry->name == "LFTDX") lifted_index.emplace(name);
     CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);

@@ -17,10 +17,6 @@ namespace nimbo {
 
 namespace {
 
-bool valid(float x) {
-    return x > -998.0f && x < kOperatorMissing;
-}
-
 // The pressure of a height above ground: the ground level's own at 0.
 float pressure_at(float height) {
     if (height == 0.0f) return SNDBLK.levels[static_cast<std::size_t>(SFC())][snd::kPres];
@@ -31,9 +27,9 @@ float pressure_at(float height) {
 
 bool sounding_wind_difference(float bottom, float top, float& du, float& dv) {
     float b = pressure_at(bottom), t = pressure_at(top), dir = 0, mag = 0;
-    if (!valid(b) || !valid(t)) return false;
+    if (!snd_valid(b) || !snd_valid(t)) return false;
     WIND_SHEAR(b, t, du, dv, dir, mag);
-    if (!valid(du) || !valid(dv)) return false;
+    if (!snd_valid(du) || !snd_valid(dv)) return false;
     // The library's components point where the wind comes from.
     du /= -kSoundingKnots;
     dv /= -kSoundingKnots;
@@ -42,10 +38,10 @@ bool sounding_wind_difference(float bottom, float top, float& du, float& dv) {
 
 bool sounding_mean_wind(float bottom, float top, float& u, float& v) {
     const float b = pressure_at(bottom), t = pressure_at(top);
-    if (!valid(b) || !valid(t)) return false;
+    if (!snd_valid(b) || !snd_valid(t)) return false;
     const snd::ProfileView view;
     snd::mean_wind_npw(*view, b, t, u, v);
-    if (!valid(u) || !valid(v)) return false;
+    if (!snd_valid(u) || !snd_valid(v)) return false;
     u /= -kSoundingKnots;
     v /= -kSoundingKnots;
     return true;
@@ -56,7 +52,7 @@ SupercellMotion sounding_supercell_motion() {
     float ru = 0, rv = 0, lu = 0, lv = 0, dir = 0, spd = 0;
     BUNKERS_STORM_MOTION(ru, rv, dir, spd);
     BUNKERS_LEFT_MOTION(lu, lv, dir, spd);
-    if (!valid(ru) || !valid(rv) || !valid(lu) || !valid(lv)) return m;
+    if (!snd_valid(ru) || !snd_valid(rv) || !snd_valid(lu) || !snd_valid(lv)) return m;
     // The library's components point where the motion comes from.
     m.valid = true;
     m.right_u = -ru / kSoundingKnots, m.right_v = -rv / kSoundingKnots;
@@ -69,7 +65,7 @@ bool sounding_helicity(float depth, float cu, float cv, float& total, float& pos
     DDFF(cu, cv, dir, spd);
     float lower = 0, upper = depth, negative = 0;
     total = HELICITY(lower, upper, dir, spd * kSoundingKnots, positive, negative);
-    return valid(total) && valid(positive);
+    return snd_valid(total) && snd_valid(positive);
 }
 
 } // namespace nimbo

@@ -20,9 +20,7 @@ void WindProfile::add(float pres, float hght, float uu, float vv) {
 
 void shear_sounding(SndProf& s) {
     if (s.n < 1) return;
-    if (snd_valid(s.hght[0]) && snd_valid(s.drct[0]) && snd_valid(s.sped[0]) &&
-        s.sped[0] != kSndMissingSpeed)
-        return;
+    if (snd_valid(s.hght[0]) && snd_valid(s.drct[0]) && snd_valid(s.sped[0])) return;
     for (auto* v : {&s.pres, &s.hght, &s.temp, &s.dwpt, &s.drct, &s.sped})
         v->erase(v->begin());
     --s.n;
@@ -33,7 +31,7 @@ void sounding_winds(const SndProf& s, WindProfile& out) {
     for (int32_t k = 0; k < s.n; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (!snd_valid(s.pres[i]) || !snd_valid(s.hght[i]) || !snd_valid(s.drct[i]) ||
-            !snd_valid(s.sped[i]) || s.sped[i] == kSndMissingSpeed)
+            !snd_valid(s.sped[i]))
             continue;
         // UCOMP and VCOMP point where the wind comes from.
         float dir = s.drct[i];

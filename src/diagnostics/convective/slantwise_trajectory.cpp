@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "diagnostics/dynamic/column.h"
 #include "sounding/library/trajectory_buoyancy.h"
@@ -246,7 +247,7 @@ void NRTRAJ(const TrajectoryLaunch& launch, const TrajectoryGrids& grids, Trajec
         float ptop = 0, plcl = 0, plfc = 0, ttop = 0, cape1 = 0, themax = 0, cape2 = 0, zel = 0;
         THERMODYNAMICS(pt, ptd, pp, static_cast<int32_t>(pp.size()), T0, TD0, P0, CAPE, CIN, ptop,
                        plcl, plfc, ttop, cape1, themax, cape2, zel);
-        if (CAPE != kMissing && cape1 >= 75.0f && ttop <= -17.5f) FLAG = 1.0f;
+        if (!nimbo::is_snd_missing(CAPE) && cape1 >= 75.0f && ttop <= -17.5f) FLAG = 1.0f;
     }
     finish();
 }

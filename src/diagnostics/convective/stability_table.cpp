@@ -18,7 +18,9 @@ constexpr std::array<StabEntry, 109> kTable{{
     {"LIFT", R::kLift, 0, S::kFull, O::kNone, 0, false},
     {"LNDX", R::kLift, 0, S::kFull, O::kNone, 0, false},
     {"LFTX", R::kLift, 0, S::kFull, O::kNone, 0, false},
-    {"LFT4", R::kLift, 0, S::kFull, O::kNone, 0, false},
+    // The best (four-layer) lifted index: the columns' lowest 180 hPa, not
+    // the lifted index of the request's layer.
+    {"LFT4", R::kBestLift, 0, S::kFull, O::kNone, 0, false},
     {"LFTS", R::kLift, 0, S::kFull, O::kNone, 0, false},
     {"LIFTLY", R::kLift, 0, S::kFull, O::kNone, 0, false},
     {"LNDXLY", R::kLift, 0, S::kFull, O::kNone, 0, false},

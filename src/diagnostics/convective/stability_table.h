@@ -69,15 +69,16 @@ static_assert(kRHgtm30C == 47);
 
 // The routine that makes a stability grid.
 enum class StabRoutine : uint8_t {
-    kLift,   // lifted index of the request's layer
-    kShow,   // Showalter index
-    kSwet,   // SWEAT index
-    kKindx,  // K index
-    kTotl,   // total totals
-    kCtotl,  // cross totals
-    kVtotl,  // vertical totals
-    kBrch,   // bulk Richardson number of the columns
-    kColumn, // the convective analysis of the columns
+    kLift,     // lifted index of the request's layer
+    kShow,     // Showalter index
+    kSwet,     // SWEAT index
+    kKindx,    // K index
+    kTotl,     // total totals
+    kCtotl,    // cross totals
+    kVtotl,    // vertical totals
+    kBrch,     // bulk Richardson number of the columns
+    kColumn,   // the convective analysis of the columns
+    kBestLift, // best lifted index of the columns' lowest 180 hPa
 };
 
 // How far the one-column analysis goes before it stops.

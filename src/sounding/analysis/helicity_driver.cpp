@@ -202,7 +202,7 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
     // the supercell composite and the significant tornado parameter as
     // they are published (the effective-layer composite of the most
     // unstable parcel, the fixed-layer parameter of the surface parcel).
-    if ((code == 31 || (code >= 107 && code <= 118)) && cape != kSndMissing) {
+    if ((code == 31 || (code >= 107 && code <= 118)) && !nimbo::is_snd_missing(cape)) {
         if (bulk_mag != 0) cape_shear = cape / bulk_mag;
         const float srh3 = hel_right2;
         if (nimbo::snd_valid(srh3)) ehindx = srh3 * cape / 160000;

@@ -81,7 +81,7 @@ float PRESCCL(float PLPL, ProfSpan P, ProfSpan T, std::span<float> TD, float& W,
         if (std::fabs(T[0] - TD[0]) < 0.05f) return PLPL;
     } else {
         W = nimbo::layer_mixing_ratio(P, TD, N, PLPL);
-        if (W == kSndMissing) return 0;
+        if (nimbo::is_snd_missing(W)) return 0;
     }
     const int32_t i = nimbo::mixing_line_crossing(P, T, N, W);
     // A crossing at the top level has no level above to bracket it.

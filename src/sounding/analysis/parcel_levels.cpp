@@ -77,9 +77,9 @@ struct ParcelSearch {
         // k S / (p - k) < room  <=>  k < room p / (S + room). Worked in
         // double and cast last: a value that is no number (a NaN pressure)
         // skips nothing.
-        const double k = std::min({std::trunc(room * p / (slope + room)) - 1.0,
-                                   static_cast<double>(most),
-                                   std::trunc(static_cast<double>(p - floor)) - 1.0});
+        const double k =
+            std::min({std::trunc(room * p / (slope + room)) - 1.0, static_cast<double>(most),
+                      std::trunc(static_cast<double>(p - floor)) - 1.0});
         return k >= 1.0 ? static_cast<int>(k) : 0;
     }
 
@@ -212,7 +212,7 @@ void CCLPAR(float pp, ProfSpan P, ProfSpan Z, ProfSpan T, ProfSpan TD, int32_t N
         }
     } else {
         w = nimbo::layer_mixing_ratio(P, TD, N, pp);
-        if (w == kSndMissing) return;
+        if (nimbo::is_snd_missing(w)) return;
     }
     const int32_t i = nimbo::mixing_line_crossing(P, T, N, w);
     if (i < 0 || i == N - 1 || !snd_valid(T[i + 1])) return;

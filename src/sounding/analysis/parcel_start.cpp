@@ -133,7 +133,9 @@ void MEAN(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& pres, float& te
     const double thm = pair_mean(T, [](float p, float t) { return FTHETA(p, t, 1000.0f); });
     const double tdm = pair_mean(TD, [](float, float td) { return td; });
     const double pm = pair_mean(TD, [](float p, float) { return p; });
-    if (thm == kSndMissing || tdm == kSndMissing) return;
+    if (nimbo::is_snd_missing(static_cast<float>(thm)) ||
+        nimbo::is_snd_missing(static_cast<float>(tdm)))
+        return;
     pres = pb;
     theta = static_cast<float>(thm);
     temp = static_cast<float>((thm + 273.15) * std::pow(pb / 1000.0, 0.28571428) - 273.15);

@@ -1,7 +1,8 @@
 // The profile handed to the profile analysis: parallel arrays bottom first
 // (pressure hPa, height m above sea level, temperature and dew point C, wind
 // direction degrees and speed knots) and the level count. Missing values
-// are -9999; a speed of -19423.06 is missing too.
+// are -9999; a speed of -19423.06 is missing too (core/grid/missing.h
+// holds the markers and their tests).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,6 @@
 #include "core/grid/missing.h"
 
 namespace nimbo {
-
-inline constexpr float kSndMissing = -9999.0f;
-inline constexpr float kSndMissingSpeed = -19423.06f;
 
 struct SndProf {
     std::vector<float> pres, hght, temp, dwpt, drct, sped;
@@ -26,12 +24,6 @@ struct SndProf {
             v->assign(s, kSndMissing);
     }
 };
-
-// A value the analysis can use: not the missing marker, not a NaN, not a
-// grid's missing value.
-inline bool snd_valid(float x) {
-    return x > -998.0f && x < kOperatorMissing;
-}
 
 using ProfSpan = std::span<const float>;
 

@@ -150,7 +150,8 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     const bool lifted_index =
         snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
     // The lifted index is the sounding library's (the one the reference
-    // libraries share), and so is the Showalter index's lift.
+    // libraries share); the Showalter index lifts without the virtual
+    // correction, as it is defined (SOUNDINGSHOWAL).
     if (lifted_index) s[kLFTDX] = library_lifted_index(s[kPLPL], s[kTLPL], s[kDLPL], p_li);
 
     s[kHAILSZ] = s[kDENBUOY] = s[kVVMAX] = s[kVGP] = 0;
@@ -163,7 +164,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         // the profile when the parcel has none.
         const float p_top = snd_valid(peql) && peql > 0 ? peql : P[N - 1];
         s[kDENBUOY] = snd_valid(plfc) && plfc > p_top ? cape / (plfc - p_top) : kSndMissing;
-        s[kVGP] = shear04 != kSndMissing ? std::sqrt(cape) * shear04 : kSndMissing;
+        s[kVGP] = !is_snd_missing(shear04) ? std::sqrt(cape) * shear04 : kSndMissing;
     }
 
     work.assign(static_cast<std::size_t>(N), 0.0f);
@@ -174,7 +175,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     SOUNDINGSHOWAL(P, T, td, N, s[kSHOW]);
     SOUNDINGK(P, T, td, N, s[kKINX]);
 
-    if (s[kMeanSpd] == kSndMissing) {
+    if (is_snd_missing(s[kMeanSpd])) {
         s[kMeanSpd] = 99;
         s[kMeanDir] = 999;
     }

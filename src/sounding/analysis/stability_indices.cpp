@@ -66,11 +66,11 @@ void SOUNDINGSHOWAL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& SHOW)
     SHOW = kSndMissing;
     float p, t, td, t500;
     if (!nimbo::showalter_start(P, T, TD, N, p, t, td, t500)) return;
-    // The environment's virtual temperature at 500 hPa (its temperature
-    // where the dew point is missing there).
-    const float tv500 = VIRTEMP(500.0f, t500, at_pressure(P, TD, N, 500));
-    const float parcel = nimbo::library_parcel_tv(p, t, td, 500);
-    if (snd_valid(tv500) && snd_valid(parcel)) SHOW = tv500 - parcel;
+    // The index as defined: the 500 hPa temperature less the parcel's,
+    // lifted dry and then on the pseudo-adiabat, without a virtual
+    // correction; the grid word SHOW lifts the same parcel the same way.
+    const float parcel = nimbo::lifted_parcel(p, t, td, 500);
+    if (std::isfinite(parcel) && snd_valid(parcel)) SHOW = t500 - parcel;
 }
 
 float nimbo::library_parcel_tv(float p, float t, float td, float p2) {
@@ -86,6 +86,21 @@ float nimbo::library_parcel_tv(float p, float t, float td, float p2) {
         tvp = VIRTEMP(p2, tp, TEMP_AT_MIXRAT(MIXRATIO(p, td), p2));
     }
     return std::isfinite(tvp) && snd_valid(tvp) ? tvp : kSndMissing;
+}
+
+float nimbo::best_lifted_index(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float depth) {
+    if (N < 2 || !snd_valid(P[0])) return kSndMissing;
+    const float t500 = at_pressure(P, T, N, 500);
+    if (!snd_valid(t500)) return kSndMissing;
+    float best = kSndMissing;
+    for (int32_t k = 0; k < N && P[k] >= P[0] - depth; ++k) {
+        if (!(P[k] > 500) || !all_valid({P[k], T[k], TD[k]})) continue;
+        const float parcel = lifted_parcel(P[k], T[k], TD[k], 500);
+        if (!std::isfinite(parcel) || !snd_valid(parcel)) continue;
+        const float li = t500 - parcel;
+        if (is_snd_missing(best) || li < best) best = li;
+    }
+    return best;
 }
 
 bool nimbo::showalter_start(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float& p, float& t,

@@ -12,9 +12,9 @@
 // Vertical totals T(L) - T(500), cross totals Td(L) - T(500) and their sum.
 void SOUNDINGTOTALS(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
                     float& TOTL, float& CTOT, float& VTOT);
-// The virtual temperature at 500 hPa less that of the parcel from L lifted
-// as the sounding library lifts it (library_parcel_tv), as its lifted index
-// is formed.
+// The Showalter index: the temperature at 500 hPa less that of the parcel
+// from L lifted there (lifted_parcel), without a virtual correction, as
+// the grid word SHOW forms it at 850 hPa.
 void SOUNDINGSHOWAL(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
                     float& SHOW);
 // T(L) + Td(L) - (T(700) - Td(700)) - T(500); the profile must reach 500.
@@ -41,6 +41,13 @@ std::array<float, 2> lifted_parcels(std::array<float, 2> p, std::array<float, 2>
 // vapour, when the condensation level lies above p2. -9999 where it cannot
 // be formed.
 float library_parcel_tv(float p, float t, float td, float p2);
+// The best lifted index of the profile (N levels bottom first, the ground
+// first): the least of the lifted indices at 500 hPa (the 500 hPa
+// temperature less the parcel's, lifted as lifted_parcel lifts, without a
+// virtual correction) of the parcels of every level within `depth` hPa of
+// the ground, as the stored best (four-layer) index takes the parcels of
+// the lowest 180 hPa. -9999 without 500 hPa or without such a parcel.
+float best_lifted_index(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float depth = 180);
 // The Showalter index's parcel (the lower standard level's pressure,
 // temperature and dew point) and the 500 hPa temperature; false where the
 // index is missing.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "sounding/library/virtual.h"
 
 namespace {
@@ -27,7 +28,7 @@ float ZTOPSA(float Z) {
 }
 
 float PSATOZ(float P) {
-    if (P == kMissing || P <= 0.0f) return kMissing;
+    if (nimbo::is_snd_missing(P) || P <= 0.0f) return kMissing;
     const double s = 6000.0 + 2.6 * P;
     double z = std::log(1012.0 / P) * (0.65 * s + 3010.0);
     for (int pass = 1;; ++pass) {
@@ -39,7 +40,9 @@ float PSATOZ(float P) {
 }
 
 float PR_PMSL(float P, float t, float td, float Z) {
-    if (P == kMissing || t == kMissing || td == kMissing || Z == kMissing) return kMissing;
+    if (nimbo::is_snd_missing(P) || nimbo::is_snd_missing(t) || nimbo::is_snd_missing(td) ||
+        nimbo::is_snd_missing(Z))
+        return kMissing;
     const double tv = TV(t, td, P);
     return static_cast<float>(P * std::exp(9.80616 * Z / (287.04 * (tv + 0.00325 * Z))));
 }

@@ -125,7 +125,7 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
         const double a = (tvp - tve) * 287.0 * ln;
         if (tvp > tve) {
             if (lo.p > plcl) continue; // warm below the condensation level: nothing
-            if (plfc == kMissing) plfc = static_cast<float>(lo.p);
+            if (nimbo::is_snd_missing(plfc)) plfc = static_cast<float>(lo.p);
             cin += pending;
             pending = 0.0;
             ptop = static_cast<float>(hi.p);
@@ -137,13 +137,13 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
             TTOP = static_cast<float>(hi.t);
             continue;
         }
-        if (plfc == kMissing) {
+        if (nimbo::is_snd_missing(plfc)) {
             cin += a;
         } else {
             pending += a;
             s += pending;
         }
-        if (pel == kMissing && (std::fabs(s) >= cape || k + 1 == layers)) {
+        if (nimbo::is_snd_missing(pel) && (std::fabs(s) >= cape || k + 1 == layers)) {
             pel = hi.p;
             zel = static_cast<float>(h);
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "sounding/params/access.h"
@@ -96,7 +97,7 @@ float effective_tornado(float storm_dir, float storm_spd, bool with_cin) {
     if (!QC(e.cape)) return kMissing;
     if (with_cin) nimbo::SNDDBG = false;
     return tornado_composite(e.cape, 1500.0f, e.lcl, e.shear,
-                             e.helicity < -9998.0f ? 0.0f : e.helicity,
+                             nimbo::is_snd_missing(e.helicity) ? 0.0f : e.helicity,
                              with_cin ? cin_term(e.cin) : 1.0f);
 }
 
@@ -148,7 +149,7 @@ float FSCP(float storm_dir, float storm_spd, float& helicity) {
         // The most unstable parcel's CAPE, as the composite is published.
         DEFINE_PARCEL(0, 300.0f);
         const Effective e = effective(storm_dir, storm_spd);
-        helicity = e.helicity >= -998.0f ? e.helicity : 0.0f;
+        helicity = nimbo::snd_valid(e.helicity) ? e.helicity : 0.0f;
         return supercell_composite(e.cape, e.shear, helicity);
     });
 }
@@ -204,7 +205,7 @@ float SIGTORN_TEST(float storm_dir, float storm_spd) {
         float s = shear(pb, pressure_of(hb + 0.5f * (he - hb)));
         if (mu_cape >= 100.0f && he < 0.0f) s = shear(pressure_of(0.0f), pressure_of(6000.0f));
         float h = helicity(hb, height_of(pt), storm_dir, storm_spd);
-        if (h < -9998.0f) h = 0.0f;
+        if (nimbo::is_snd_missing(h)) h = 0.0f;
 
         nimbo::SNDDBG = false;
         const nimbo::PclRec& ml = define_and_lift(2, 100.0f);

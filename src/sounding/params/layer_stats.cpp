@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "sounding/params/access.h"
 #include "sounding/params/define.h"
 #include "sounding/params/layer_mean.h"
@@ -102,12 +103,13 @@ float CNVTV_TEMP(float& out, float& cin_limit) {
                 float cape = lift(psfc, t, td, scratch);
                 // The CIN shrinks as the surface warms; 100 passes bound a
                 // profile where it does not.
-                for (int pass = 0; pass < 100 && cape != kMissing && scratch[kPclCin] < cin_limit;
+                for (int pass = 0;
+                     pass < 100 && !nimbo::is_snd_missing(cape) && scratch[kPclCin] < cin_limit;
                      ++pass) {
                     t += scratch[kPclCin] < cin_limit - 100.0f ? 2.0f : 1.0f;
                     cape = lift(psfc, t, td, scratch);
                 }
-                if (cape != kMissing) out = t;
+                if (!nimbo::is_snd_missing(cape)) out = t;
             }
         }
     }

@@ -1,7 +1,9 @@
+#include <limits>
 #include <vector>
 
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "support/fixtures.h"
@@ -46,6 +48,31 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
 
 // PRTCHK, which no routine calls, looks at the values and changes nothing;
 // with the trace switch on it logs its start and end.
+// The missing tests side by side: the grids' (large positive, NaN), both
+// ends of the scale, and the sounding library's: its markers (-9999, a
+// speed's -19423.06) give no value, a CIN below -998 is a result but no
+// input to its analyses.
+TEST(MissingTests, GridAndSoundingMarkers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float v;
+        bool missing, absent, snd_input, snd_none;
+    };
+    const Case cases[] = {
+        {0, false, false, true, false},          {-500, false, false, true, false},
+        {-1200, false, false, false, false},     {-9999, false, false, false, true},
+        {-19423.06f, false, false, false, true}, {9.9E31f, true, true, false, true},
+        {1.0E30f, true, true, false, true},      {-9.9E31f, false, true, false, true},
+        {nan, true, true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(nimbo::is_missing(c.v), c.missing);
+        EXPECT_EQ(nimbo::is_absent(c.v), c.absent);
+        EXPECT_EQ(nimbo::snd_valid(c.v), c.snd_input);
+        EXPECT_EQ(nimbo::is_snd_missing(c.v), c.snd_none);
+    }
+}
+
 TEST_F(GridStatsTest, PrtchkOnlyLooks) {
     const Grid values{0.0f, 1.0E-30f, 2.0f, 0.0f};
     Grid copy = values;

@@ -33,9 +33,19 @@ TEST_F(WindDef, DirectionTable) {
         float u, v, rot, dir;
     };
     const Case cases[] = {
-        {10, 0, 50, 270}, {-10, 0, 50, 90},       {0, 10, 50, 180}, {0, -10, 0, 360},
-        {0, 0, 30, 0},    {-5, -5, 0, 45},        {-5, -5, 20, 65}, {5, 5, 0, 225},
-        {5, 5, 200, 65},  {2E20f, 1, 0, 1.0E30f},
+        {10, 0, 50, 270},
+        {-10, 0, 50, 90},
+        {0, 10, 50, 180},
+        {0, -10, 0, 360},
+        {0, 0, 30, 0},
+        {-5, -5, 0, 45},
+        {-5, -5, 20, 65},
+        {5, 5, 0, 225},
+        {5, 5, 200, 65},
+        {2E20f, 1, 0, 1.0E30f},
+        // A component that is not a number has no direction either.
+        {std::numeric_limits<float>::quiet_NaN(), 1, 0, 1.0E30f},
+        {1, std::numeric_limits<float>::quiet_NaN(), 0, 1.0E30f},
     };
     const int n = static_cast<int>(std::size(cases));
     Grid u(n), v(n), rot(n), dir(n);

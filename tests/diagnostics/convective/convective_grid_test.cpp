@@ -166,7 +166,8 @@ float one_column(const StabEntry& e, const SndProf& s) {
             v = slots[static_cast<std::size_t>(e.output)];
         }
     }
-    return std::fabs(v) <= 1.0E25f ? v : GMISS;
+    // What the library gives none for enters the grid as its missing value.
+    return is_snd_missing(v) ? GMISS : v;
 }
 
 std::vector<float> grid_of(const Block& b, int16_t code) {
@@ -196,7 +197,7 @@ TEST_F(ConvectiveGridTest, EveryCodeEqualsTheOneColumnAnalyses) {
                       one_column(e, b.expected[static_cast<std::size_t>(p)]))
                 << e.name << " point " << p;
         if (e.source == StabSource::kProfile) {
-            EXPECT_EQ(grid[19], kSndMissing) << e.name;
+            EXPECT_EQ(grid[19], GMISS) << e.name;
         }
         EXPECT_EQ(grid[18], GMISS) << e.name;
     }

@@ -25,6 +25,7 @@
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/analysis/stability_indices.h"
 #include "sounding/column_profile.h"
+#include "sounding/library/wobus.h"
 #include "sounding/params/access.h"
 #include "sounding/params/composites.h"
 #include "sounding/params/dcape.h"
@@ -34,9 +35,11 @@
 #include "sounding/params/parcel.h"
 #include "sounding/params/pclrec.h"
 #include "sounding/params/storm.h"
+#include "sounding/params/thermo.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
+#include "support/reference_values.h"
 
 using namespace nimbo;
 
@@ -310,33 +313,8 @@ std::optional<float> grid_value(const Sounding& s, const std::string& parcel,
 
 // ---- The reference values ----------------------------------------------
 
-struct Reference {
-    std::string sounding, parcel, quantity;
-    std::optional<float> metpy, sharppy; // empty: no such value; NaN: not defined
-};
-
-std::optional<float> field(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    if (text == "nan" || text == "masked") return std::nanf("");
-    return std::stof(text);
-}
-
-std::vector<Reference> references() {
-    std::vector<Reference> out;
-    std::ifstream in(nimbo::testing::shared_data("soundings") / "reference_values.csv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            f.push_back(cell);
-        f.resize(5);
-        out.push_back({f[0], f[1], f[2], field(f[3]), field(f[4])});
-    }
-    return out;
-}
+using Reference = nimbo::testing::ReferenceValue;
+using nimbo::testing::reference_values;
 
 // The margin a value may lie outside the two libraries' spread: 2 % of it,
 // or the resolution its quantity asks for, whichever is larger; half a unit
@@ -405,21 +383,23 @@ constexpr KnownOutside kKnownOutside[] = {
 };
 
 // The second library gives no Showalter index; its lift of the same parcel
-// (the one the lifted index takes, which the sounding library's reproduces:
-// its lifted index at 500 hPa of the parcel at the lower standard level)
-// stands in for it. The first library lifts on the pseudo-adiabat without
-// virtual temperatures: its index is the more stable, by up to a degree.
+// without the virtual correction (the sounding library's dry lift to the
+// condensation level, then its Wobus saturated adiabat, as the second
+// library lifts) stands in for it: the 500 hPa temperature less the lifted
+// parcel's. The first library integrates the pseudo-adiabat; the two lifts
+// differ by tenths of a degree, which the band spans. (Lifted with virtual
+// temperatures, as the second library's lifted index is, the index comes
+// out lower by up to a degree: not the index as defined.)
 Reference with_showalter_lift(Reference ref, const Sounding& s) {
     if (ref.quantity != "Showalter" || ref.sharppy || !ref.metpy || std::isnan(*ref.metpy))
         return ref;
     const SndProf& p = s.prof();
     float ps, ts, tds, t500;
     if (!showalter_start(p.pres, p.temp, p.dwpt, p.n, ps, ts, tds, t500)) return ref;
-    s.restore();
-    float b = -1, t = -1;
-    PclRec r{};
-    PARCEL(b, t, ps, ts, tds, r);
-    if (ok(r[snd::kPclLi500])) ref.sharppy = r[snd::kPclLi500];
+    float pl = 0, tl = 0;
+    FDRYLIFT(ps, ts, tds, pl, tl);
+    if (!ok(pl) || !(pl >= 500)) return ref;
+    ref.sharppy = t500 - thermo::wobus_lift(pl, tl, 500);
     return ref;
 }
 
@@ -442,11 +422,11 @@ TEST_F(ReferenceSoundings, EveryAnalysisWithinTheTwoLibrariesSpread) {
     int checked = 0;
     // The second library's right mover of each sounding.
     std::map<std::string, std::array<float, 2>> peer;
-    for (const Reference& ref : references())
+    for (const Reference& ref : reference_values())
         for (int k = 0; k < 2; ++k)
             if (ref.quantity == (k == 0 ? "Bunkers RM u kt" : "Bunkers RM v kt") && ref.sharppy)
                 peer[ref.sounding][static_cast<std::size_t>(k)] = *ref.sharppy;
-    for (const Reference& listed : references()) {
+    for (const Reference& listed : reference_values()) {
         if (!soundings.contains(listed.sounding))
             soundings.emplace(listed.sounding, listed.sounding);
         const Sounding& s = soundings.at(listed.sounding);

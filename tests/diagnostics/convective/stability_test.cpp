@@ -23,6 +23,7 @@
 #include "kit/runlog.h"
 #include "sounding/analysis/sounding_parms.h"
 #include "sounding/analysis/stability_indices.h"
+#include "sounding/column_profile.h"
 #include "sounding/library/humidity.h"
 #include "sounding/records.h"
 #include "support/atmosphere.h"
@@ -149,6 +150,30 @@ TEST_F(StabilityTest, IndicesOfPublishedProfiles) {
         const Grid g = index_of(c.index, status);
         ASSERT_EQ(status, 0);
         EXPECT_NEAR(g[0], c.want, c.tolerance);
+    }
+}
+
+// One column, one Showalter index: the grid word on a column's 850 and
+// 500 hPa values equals the profile analysis' index (the panels') of the
+// whole sounding, each test sounding's column in turn.
+TEST_F(StabilityTest, ShowalterOfTheGridWordIsThePanelsOnOneColumn) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    for (const std::string& file : nimbo::testing::kSoundings) {
+        SCOPED_TRACE(file);
+        const SndProf p = nimbo::testing::test_profile(file);
+        ASSERT_GT(p.n, 0);
+        float ps = 0, t = 0, td = 0, t500 = 0;
+        ASSERT_TRUE(showalter_start(p.pres, p.temp, p.dwpt, p.n, ps, t, td, t500));
+        ASSERT_EQ(ps, 850);
+        float panel = 0;
+        SOUNDINGSHOWAL(p.pres, p.temp, p.dwpt, p.n, panel);
+        StoredFields f;
+        f.level(" 850", t, td);
+        f.level(" 500", t500, t500 - 20);
+        int32_t status = 0;
+        const Grid g = index_of(CALCSHOW, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(g[0], panel, 0.02f);
     }
 }
 
