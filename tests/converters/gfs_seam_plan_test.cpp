@@ -2,8 +2,10 @@
 // 0-degree seam, as a forecaster in Europe or Africa draws them: the field
 // and the map go on across 0 degrees as they do across 180, each point
 // holds the run's value there, and the area chosen is kept for the next
-// opening of the file.
+// opening of the file. Whether zoomed or of the whole globe, what a plan
+// view draws stays on its map, off the title rows.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "gfs_run_fixture.h"
 
 #include "core/nav/records.h"
+#include "graphics/label_layout.h"
 #include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "kit/kept_images.h"
@@ -123,6 +126,56 @@ TEST_F(GfsSeamPlan, TheFieldAndTheMapGoOnAcrossZeroDegrees) {
                 EXPECT_GT(west.map, 10) << "coasts west of 0";
                 EXPECT_GT(east.map, 10) << "coasts east of 0";
             }
+        }
+    }
+}
+
+// Lines, fills, values and streamlines of a plan view stay on the map: in
+// the whole globe no line or fill lies above its north edge or below its
+// south edge, and on a zoomed area (which fills the picture) nothing
+// reaches the title rows, right of the title's text.
+TEST_F(GfsSeamPlan, NothingIsDrawnOffTheMapOrOverTheTitleRows) {
+    const struct {
+        const char* line;
+        bool within_edges; // values, barbs and arrows stand about their points
+    } lines[] = {{"HGHT 500 C020", true},
+                 {"TEMP 850 CTFC NULL", true},
+                 {"DAT TEMP 850", false},
+                 {"STRM WIND 300", false},
+                 {"BARB WIND 500", false}};
+    for (const char* area : {"AREA 0 0 0", "AREA 45 0 40", "AREA 60 -20 30", "AREA -30 -100 40"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l.line);
+            run(l.line);
+            const QImage picture = window_image(kMainWindow);
+            const QImage map = kept_image_file(resolve("PLAN.BMP"));
+            ASSERT_EQ(map.size(), picture.size());
+            const int H = picture.height(), W = picture.width();
+            // The map's north and south edges, the title rows (above the
+            // row that bounds them) and the colour bar's rows, which the
+            // kept map lacks, as rows from the top.
+            float across = 0, north = 0, south = 0;
+            lat_lon_pixel(90, 0, across, north);
+            lat_lon_pixel(-90, 0, across, south);
+            const std::array<PixelBox, 2> off = title_and_bar_rows();
+            const int title = H - 1 - static_cast<int>(std::ceil(off[1].y0));
+            const int bar = H - static_cast<int>(std::ceil(off[0].y1));
+            int off_map = 0, on_title = 0;
+            for (int row = 0; row < H; ++row) {
+                const int y = H - 1 - row; // pixels count y up
+                const bool titled = row < title;
+                const bool beyond =
+                    l.within_edges && std::isfinite(north) && std::isfinite(south) &&
+                    (y > static_cast<int>(north) + 1 || y < static_cast<int>(south) - 1);
+                if ((!titled && !beyond) || row >= bar) continue;
+                for (int x = titled ? W * 6 / 10 : 0; x < W; ++x)
+                    if ((picture.pixel(x, row) & 0xFFFFFF) != (map.pixel(x, row) & 0xFFFFFF))
+                        ++(titled ? on_title : off_map);
+            }
+            EXPECT_EQ(on_title, 0) << "pixels drawn over the title rows";
+            EXPECT_EQ(off_map, 0) << "pixels drawn beyond the map's north or south edge";
         }
     }
 }
