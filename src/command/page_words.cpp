@@ -1,5 +1,6 @@
 // The page, picture, panel and area words of FLGSET.
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "command/draw_routes.h"
@@ -7,6 +8,7 @@
 #include "command/flag_words.h"
 #include "command/shell_routes.h"
 #include "core/console/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
@@ -20,12 +22,15 @@
 #include "graphics/picture.h"
 #include "graphics/records.h"
 #include "kit/runlog.h"
+#include "kit/strings.h"
 #include "maps/mapwindow.h"
 
 namespace nimbo {
 namespace {
 
 constexpr float kUnread = 99.0f;
+constexpr std::string_view kAreaForm =
+    "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE, AS IN \"AREA 45N 10W 40\"";
 
 // The answer to a question shown behind "SAVE-->>" on text row 1.
 C80 save_answer(std::string_view question) {
@@ -80,6 +85,55 @@ bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
     char status = '1';
     DEG2RL(-5, size_text, ' ', 1, size, status);
     return status == '0';
+}
+
+// Why an area that was read cannot be drawn: a number that is none, a
+// latitude beyond a pole, a longitude beyond a circle either way or a
+// negative size (0 is the whole grid); empty when it can.
+std::string impossible_area(float lat, float lon, float size) {
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(size))
+        return "A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER";
+    if (std::fabs(lat) > 90) return "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)";
+    if (std::fabs(lon) > 360) return "A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)";
+    if (size < 0) return "THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES (0 SHOWS THE WHOLE GRID)";
+    return {};
+}
+
+// Why the words of an AREA line that did not read are no area: a word that
+// is no number (a hemisphere letter after it aside) or three numbers that
+// cannot be drawn; empty for words of another form.
+std::string unread_area(const FlagCall& c) {
+    if (!c.at(5).blank()) return {};
+    float v[3] = {};
+    for (int32_t k = 2; k <= 4; ++k) {
+        std::string w = c.at(k).trimmed();
+        if (w.size() > 1 && std::string_view("NSEW").find(w.back()) != std::string_view::npos)
+            w.pop_back();
+        bool ok = false;
+        v[k - 2] = IStringToReal(w, &ok);
+        if (!ok) return "A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER";
+    }
+    return impossible_area(v[0], v[1], v[2]);
+}
+
+// An area request refused with its reason on the message line and in the
+// run's reasons. `unread`: words that did not read, with which the map is
+// moved as an unreadable request moves it (99 in all three: it keeps its
+// area), the line failing; else nothing is moved.
+int32_t refuse_area(const FlagCall& c, std::string_view why, bool unread) {
+    std::string said = "AREA";
+    for (int32_t k = 2; k <= 5; ++k)
+        if (!c.at(k).blank()) said += " " + c.at(k).trimmed();
+    said += " REFUSED - " + std::string(why);
+    runlog::line("FLGSET: " + said);
+    C78 message(said.substr(0, 78));
+    WTVLMMSG(message, "", 0, 0);
+    if (!unread) {
+        outcome::reason(said);
+        return kFlagFailed;
+    }
+    outcome::failure(said);
+    return move_map(kUnread, kUnread, kUnread, kFlagStop);
 }
 
 // SAVE as the group's first word: the page name by the print option, then
@@ -180,10 +234,17 @@ int32_t area_words(FlagCall& c) {
         return move_map(kUnread, kUnread, kUnread, kFlagFailed);
     }
     float lat = kUnread, lon = kUnread, size = kUnread;
-    if (area_request(c, lat, lon, size))
+    if (area_request(c, lat, lon, size)) {
+        if (const std::string why = impossible_area(lat, lon, size); !why.empty())
+            return refuse_area(c, why, false);
         lon = grid_longitude(lon);
-    else
+    } else {
+        if (c.first() == "AREA" && !c.at(2).blank()) {
+            const std::string why = unread_area(c);
+            return refuse_area(c, why.empty() ? kAreaForm : why, true);
+        }
         lat = lon = size = kUnread;
+    }
     return move_map(lat, lon, size, kFlagStop);
 }
 

@@ -8,7 +8,9 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/climo.h"
@@ -66,6 +68,59 @@ void read_native(const C8& param, std::span<float> work, int32_t nx, int32_t ny,
     } else {
         GETIT1(param, work, nx, ny, lvl, hour, status);
     }
+}
+
+// SUBWIN for the length of one piece of a window across the seam, given
+// back on every way out.
+class PieceHold {
+  public:
+    PieceHold() : saved_(SUBWIN) {}
+    ~PieceHold() { SUBWIN = saved_; }
+    PieceHold(const PieceHold&) = delete;
+    PieceHold& operator=(const PieceHold&) = delete;
+
+  private:
+    SubWin saved_;
+};
+
+// The window of a plan view across the seam of a global grid: its columns
+// before the first and past the last are the stored columns a whole circle
+// away. Read a piece of stored columns at a time and laid side by side;
+// false (nothing read) for a window on the stored columns.
+bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
+                      const C4& level, int16_t hour, int32_t& status) {
+    const int32_t circle = NAVBLK.gempak ? 0 : seam_columns();
+    const SubWin w = SUBWIN;
+    if (circle <= 0 || (w.i1 >= NAVBLK.IXS && w.i2 <= NAVBLK.IXE)) return false;
+    const int32_t s = std::max(w.ISBSKP, 1);
+    const PieceHold hold;
+    std::vector<float> piece;
+    int32_t laid = 0; // columns of the window laid so far
+    for (int32_t a = w.i1; a <= w.i2 && laid < nx;) {
+        const int32_t turn = nav::floor_div(a - 1, circle);
+        int32_t b = a;
+        while (b + s <= w.i2 && nav::floor_div(b + s - 1, circle) == turn)
+            b += s;
+        const int32_t n = std::min((b - a) / s + 1, nx - laid);
+        const int32_t shift = turn * circle;
+        SUBWIN = {a - shift, b - shift, w.j1, w.j2, s};
+        piece.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(ny), 0.0f);
+        read_native(param, piece, n, ny, level, hour, status);
+        if (failed(status)) return true;
+        for (int32_t j = 0; j < ny; ++j)
+            std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(j) * n, n,
+                        grid.begin() + static_cast<std::ptrdiff_t>(j) * nx + laid);
+        laid += n;
+        a = b + s;
+    }
+    return true;
+}
+
+// One field on the displayed window of the file's own grid.
+void read_window_native(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
+                        const C4& level, int16_t hour, int32_t& status) {
+    if (!read_across_seam(param, grid, nx, ny, level, hour, status))
+        read_native(param, grid, nx, ny, level, hour, status);
 }
 
 struct Interpolated {
@@ -263,10 +318,13 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         } else if (!custom && grid.size() >= n) {
             // The file's own grid: no scratch copy, whose pages would each
             // cost a fault, and no copy.
-            read_native(prm, grid.first(n), nx, ny, lvl, hour, status);
+            read_window_native(prm, grid.first(n), nx, ny, lvl, hour, status);
         } else {
             work.assign(n, 0.0f);
-            read_native(prm, work, nx, ny, lvl, hour, status);
+            if (custom)
+                read_native(prm, work, nx, ny, lvl, hour, status);
+            else
+                read_window_native(prm, work, nx, ny, lvl, hour, status);
             if (!failed(status)) {
                 if (custom)
                     deliver(to_custom_grid(0, work, work, o).u, grid);

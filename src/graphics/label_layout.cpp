@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
@@ -406,6 +407,17 @@ PixelBox label_area() {
     // Above the colour bar, a pixel clear of it.
     const auto bar = static_cast<float>(colour_bar_rows(p.height) + 1);
     return {0, std::min(bar, H), W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
+}
+
+std::array<PixelBox, 2> title_and_bar_rows(bool plot_units) {
+    constexpr float kFar = 1.0e6f; // pixels beyond any picture
+    const PixelBox a = label_area();
+    const float sy = plot_units ? static_cast<float>(std::max(PNLBLK.height, 1)) : 1;
+    return {PixelBox{-kFar, -kFar, kFar, a.y0 / sy}, PixelBox{-kFar, a.y1 / sy, kFar, kFar}};
+}
+
+bool drawing_a_map() {
+    return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1 && PNLBLK.plot.set();
 }
 
 } // namespace nimbo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -210,6 +211,14 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 // gap), since each group's title, written after it, clears its rows, and
 // the colour bar's rows at its bottom.
 PixelBox label_area();
+// The picture's rows beyond label_area() (pixels, y up; or plot units,
+// fractions of the plot area), reaching far beyond the picture: the colour
+// bar's below it and the title rows above it. They are no part of a map:
+// a plan view's lines, values and fills keep out of them.
+std::array<PixelBox, 2> title_and_bar_rows(bool plot_units = false);
+// Whether the picture being drawn is a map: a plan view in the window of
+// its map (not a section's frame, nor a grid drawn whole without a map).
+bool drawing_a_map();
 
 // The lines and labels of the picture being drawn, a field a plot; a new
 // picture empties it.

@@ -11,6 +11,7 @@
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
+#include "maps/mapgeometry.h"
 #include "maps/transforms.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool nimbo::lat_lon_plot(float lat, float lon, float& x, float& y, bool fold) {
     float xi = 0, xj = 0;
     W3FB04(lat, lon, NAVBLK.GMESHL, NAVBLK.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, NAVBLK.TRULAT,
            NAVBLK.IPJTYP, xi, xj);
-    x = xi + NAVBLK.GPOLEI - static_cast<float>(PNLBLK.map_IXWST);
+    x = maps::map_column(xi + NAVBLK.GPOLEI) - static_cast<float>(PNLBLK.map_IXWST);
     y = xj + NAVBLK.GPOLEJ - static_cast<float>(PNLBLK.map_IYSTH);
     CTRANSO({&x, 1}, {&y, 1}, nc, nr, 1);
     return std::isfinite(x) && std::isfinite(y);

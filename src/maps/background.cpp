@@ -42,10 +42,17 @@ struct MapView {
     float xoff = 0, yoff = 0;
     int32_t nx = 1, ny = 1;
     float flon = 0;
+    float centre = 0; // the window's middle column, from the projection origin
 
+    // An earth position on the grid (from the projection origin), on the
+    // side of a global grid's seam the picture shows it.
+    GridPos grid(float lat, float lon) const {
+        GridPos g = to_grid(lat, near_centre(lon, flon), false);
+        g.x = near_column(g.x, centre);
+        return g;
+    }
     void plot(float lat, float lon, float& x, float& y) const {
-        const GridPos g = to_grid(lat, near_centre(lon, flon), false);
-        grid_to_plot(g, x, y);
+        grid_to_plot(grid(lat, lon), x, y);
     }
     // Many positions at once, as plot gives each; lon is overwritten.
     void plot(std::span<const float> lat, std::span<float> lon, std::span<float> x,
@@ -54,7 +61,7 @@ struct MapView {
             l = near_centre(l, flon);
         to_grid(lat, lon, x, y);
         for (std::size_t i = 0; i < x.size(); ++i) {
-            x[i] += xoff;
+            x[i] = near_column(x[i], centre) + xoff;
             y[i] += yoff;
         }
         plan_routes().ctrans(x, y, static_cast<int32_t>(x.size()), nx, ny);
@@ -236,8 +243,8 @@ void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
         const float wrapped = near_centre(static_cast<float>(lon), view.flon);
         for (int32_t a = -80; a <= 80; a += I) {
             if (a >= 80) continue; // the last step reaches beyond 80 degrees
-            const GridPos from = to_grid(static_cast<float>(a), wrapped, false);
-            const GridPos to = to_grid(static_cast<float>(a + I), wrapped, false);
+            const GridPos from = view.grid(static_cast<float>(a), wrapped);
+            const GridPos to = view.grid(static_cast<float>(a + I), wrapped);
             for (int32_t j = 0; j < I / DS; ++j) {
                 const float t = static_cast<float>(j * DS) / static_cast<float>(I);
                 float x = 0, y = 0;
@@ -423,6 +430,7 @@ void draw_map() {
     view.nx = p.IXEST - p.IXWST + 1;
     view.ny = p.IYNTH - p.IYSTH + 1;
     view.flon = MAPCTR.FLON;
+    view.centre = 0.5f * static_cast<float>(p.IXWST + p.IXEST) - NAVBLK.GPOLEI;
     const GridPlan plan = plan_for(latitude_span(p));
 
     // A latitude/longitude custom grid is drawn with its map's first

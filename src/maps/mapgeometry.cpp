@@ -5,6 +5,8 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
+#include "core/nav/gdswiz.h"
+#include "core/state/panels.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 
@@ -111,14 +113,45 @@ int32_t trunc_index(float v) {
 }
 
 Indices indices_of(const PlotWindow& w) {
-    return {trunc_index(w.xl), trunc_index(w.xu + 0.99999f), trunc_index(w.yl),
-            trunc_index(w.yu + 0.99999f)};
+    // The west and south edges down to whole columns and rows: a picture
+    // across the seam starts before the first column, and truncation toward
+    // zero would leave its western edge without data.
+    return {trunc_index(std::floor(w.xl)), trunc_index(w.xu + 0.99999f),
+            trunc_index(std::floor(w.yl)), trunc_index(w.yu + 0.99999f)};
 }
 
 Indices clamped(Indices i) {
     const NavBlk& n = NAVBLK;
     return {std::max(i.west, n.IXS), std::min(i.east, n.IXE), std::max(i.south, n.JYS),
             std::min(i.north, n.JYE)};
+}
+
+int32_t seam_circle() {
+    return NAVBLK.gempak ? 0 : seam_columns();
+}
+
+bool across_seam(const Indices& i) {
+    const int32_t circle = seam_circle();
+    const NavBlk& n = NAVBLK;
+    return circle > 0 && static_cast<int64_t>(i.east) - i.west + 1 < circle &&
+           (i.west < n.IXS || i.east > n.IXE);
+}
+
+Indices clamped_plan(Indices i) {
+    const Indices c = clamped(i);
+    return across_seam(i) ? Indices{i.west, i.east, c.south, c.north} : c;
+}
+
+float near_column(float x, float centre) {
+    const int32_t circle = seam_circle();
+    if (circle <= 0 || !std::isfinite(x) || !std::isfinite(centre)) return x;
+    const auto c = static_cast<float>(circle);
+    return x - c * std::round((x - centre) / c);
+}
+
+float map_column(float x) {
+    const PnlBlk& p = PNLBLK;
+    return near_column(x, 0.5f * static_cast<float>(p.map_IXWST + p.map_IXEST));
 }
 
 int16_t word16(int32_t v) {

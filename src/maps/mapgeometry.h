@@ -69,6 +69,27 @@ Indices indices_of(const PlotWindow& w);
 // The indices clamped to the grid window.
 Indices clamped(Indices i);
 
+// The columns of one circle of longitude where the display grid closes it
+// (a global latitude/longitude grid of our own files shown through no
+// custom grid), else 0. A plan view narrower than the circle then goes on
+// across the seam: its columns run on past the last column (and before the
+// first), each the stored column a whole circle away.
+int32_t seam_circle();
+// Whether a plan view of these indices goes on across the seam: it reaches
+// past the first or the last column, narrower than the circle, on a grid
+// that closes it.
+bool across_seam(const Indices& i);
+// A plan view's indices clamped to the grid window: its columns only where
+// they cannot go on across the seam.
+Indices clamped_plan(Indices i);
+// A column moved by whole circles of the seam (none on other grids) to
+// within half a circle of `centre`: an earth position's column in a picture
+// about that column.
+float near_column(float x, float centre);
+// A full-resolution column moved as near_column does to the middle of the
+// map on display (PNLBLK's map window).
+float map_column(float x);
+
 // A window index as a 16-bit word, bounded.
 int16_t word16(int32_t v);
 // WINBLK's window indices.

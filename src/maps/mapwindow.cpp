@@ -64,12 +64,14 @@ void take_custom_window() {
     NAVBLK.JMAX = static_cast<int16_t>(KGDBLK.custom_ny);
 }
 
+// On a grid that closes the circle every longitude is on it.
 bool inside_window(GridPos p, bool strictly) {
     const NavBlk& n = NAVBLK;
     const auto fx = static_cast<float>(n.IXS), lx = static_cast<float>(n.IXE);
     const auto fy = static_cast<float>(n.JYS), ly = static_cast<float>(n.JYE);
-    if (strictly) return fx < p.x && p.x < lx && fy < p.y && p.y < ly;
-    return p.x >= fx && p.x <= lx && p.y >= fy && p.y <= ly;
+    const bool round = seam_circle() > 0 && std::isfinite(p.x);
+    if (strictly) return (round || (fx < p.x && p.x < lx)) && fy < p.y && p.y < ly;
+    return (round || (p.x >= fx && p.x <= lx)) && p.y >= fy && p.y <= ly;
 }
 
 // Whether at least half of the picture about a kept centre shows the grid
@@ -83,8 +85,13 @@ bool shows_the_grid(float flat, float blowup, GridPos c) {
     };
     const float width = std::fabs(w.xu - w.xl), height = std::fabs(w.yu - w.yl);
     if (!(width > 0) || !(height > 0) || !std::isfinite(width * height)) return false;
-    const float inside = overlap(w.xl, w.xu, static_cast<float>(n.IXS), static_cast<float>(n.IXE)) *
-                         overlap(w.yl, w.yu, static_cast<float>(n.JYS), static_cast<float>(n.JYE));
+    // Across the seam of a global grid the picture's columns are all on it.
+    const int32_t circle = seam_circle();
+    const float columns =
+        circle > 0 ? std::min(width, static_cast<float>(circle))
+                   : overlap(w.xl, w.xu, static_cast<float>(n.IXS), static_cast<float>(n.IXE));
+    const float inside =
+        columns * overlap(w.yl, w.yu, static_cast<float>(n.JYS), static_cast<float>(n.JYE));
     return inside >= 0.5f * width * height;
 }
 
@@ -260,7 +267,9 @@ void STQCN1(float flat, float flon, float blowup) {
         w.BLOWUP = 0;
         MAPCTR.accepted = {};
     }
-    if (std::fabs(w.BLOWUP) < 0.001f) {
+    // The whole grid (a distance of 0.01 or less, a negative one too) is
+    // shown about its own centre, not as a part of a picture about another.
+    if (w.BLOWUP <= 0.01f) {
         const Centre g = grid_centre();
         w.FLAT = g.FLAT;
         w.FLON = g.FLON;
@@ -298,7 +307,10 @@ void STQCN1(float flat, float flon, float blowup) {
         p.xl = p.yl = p.xu = p.yu = 9.9e31f;
     }
 
-    const Indices i = custom ? Indices{1, KGDBLK.custom_nx, 1, KGDBLK.custom_ny} : clamped(raw);
+    const bool plan = MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;
+    const Indices i = custom ? Indices{1, KGDBLK.custom_nx, 1, KGDBLK.custom_ny}
+                      : plan ? clamped_plan(raw)
+                             : clamped(raw);
     store_window(i);
     PNLBLK.plot = {p.xl, p.yl, p.xu, p.yu};
     log_ints("IXS,IXE,IYS,IYE-2", {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE});

@@ -25,7 +25,7 @@ constexpr int64_t kLongestCircle = 40000; // km: once round the earth
 // map window's west column and south row, through the forward transform.
 void plot_position(float lat, float lon, float& x, float& y) {
     const maps::GridPos p = maps::to_grid(lat, lon);
-    x = p.x - static_cast<float>(PNLBLK.map_IXWST);
+    x = maps::map_column(p.x) - static_cast<float>(PNLBLK.map_IXWST);
     y = p.y - static_cast<float>(PNLBLK.map_IYSTH);
     CTRANSO({&x, 1}, {&y, 1}, GRDHDR.nx, GRDHDR.ny, 1);
 }

@@ -7,6 +7,7 @@
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "gridfile/records.h"
@@ -33,17 +34,30 @@ struct Snapped {
     bool valid() const { return i1 < i2 && j1 < j2; }
 };
 
-Snapped snap(const Indices& w, int32_t s) {
+// Whether the window's columns may go on across the seam at stride s: the
+// stored columns a whole circle away then lie on the same lattice, and the
+// window snapped onto it holds no column twice.
+bool across_at(const Indices& w, bool plan, int32_t s) {
+    const int32_t circle = seam_circle();
+    if (!plan || !across_seam(w) || circle % s != 0) return false;
+    const int64_t i1 = static_cast<int64_t>(s) * nav::floor_div(w.west - 1, s) + 1;
+    const int64_t i2 = static_cast<int64_t>(s) * nav::floor_div(w.east - 2 + s, s) + 1;
+    return i2 - i1 < circle;
+}
+
+Snapped snap(const Indices& window, int32_t s, bool plan) {
     const NavBlk& n = NAVBLK;
+    const bool across = across_at(window, plan, s);
+    const Indices w = across || !plan ? window : clamped(window);
     Snapped r;
     r.s = s;
-    r.i1 = s * ((w.west - 1) / s) + 1;
-    r.i2 = s * ((w.east - 2 + s) / s) + 1;
+    r.i1 = s * nav::floor_div(w.west - 1, s) + 1;
+    r.i2 = s * nav::floor_div(w.east - 2 + s, s) + 1;
     r.j1 = s * ((w.south - 1) / s) + 1;
     r.j2 = s * ((w.north - 2 + s) / s) + 1;
-    if (r.i2 > n.IXE) r.i2 = s * ((n.IXE - 1) / s) + 1;
+    if (r.i2 > n.IXE && !across) r.i2 = s * ((n.IXE - 1) / s) + 1;
     if (r.j2 > n.JYE) r.j2 = s * ((n.JYE - 1) / s) + 1;
-    if (r.i1 < n.IXS) r.i1 = s * ((n.IXS - 2 + s) / s) + 1;
+    if (r.i1 < n.IXS && !across) r.i1 = s * ((n.IXS - 2 + s) / s) + 1;
     if (r.j1 < n.JYS) r.j1 = s * ((n.JYS - 2 + s) / s) + 1;
     r.nx = (r.i2 - r.i1) / s + 1;
     r.ny = (r.j2 - r.j1) / s + 1;
@@ -178,7 +192,7 @@ Snapped fit(const Request& r, int64_t budget) {
     while (s < kStartLimit && 2 * static_cast<int64_t>(s) <= wanted)
         s *= 2;
     for (;;) {
-        const Snapped g = snap(r.window, s);
+        const Snapped g = snap(r.window, s, r.plan);
         const int64_t columns = r.span > 0 ? (r.span - 1) / s + 1 : g.nx;
         const bool over = columns * g.ny > budget && !KGDBLK.CGRFLG;
         const bool too_long = r.section > 0 && std::max<int64_t>(columns, g.ny) > r.section;
@@ -221,13 +235,17 @@ void SUBSET() {
         keep.IYSTH = word16(r.window.south);
         keep.IYNTH = word16(r.window.north);
     }
-    r.window = custom ? Indices{n.IXS, n.IXE, n.JYS, n.JYE} : clamped(r.window);
+    r.window = custom   ? Indices{n.IXS, n.IXE, n.JYS, n.JYE}
+               : r.plan ? clamped_plan(r.window)
+                        : clamped(r.window);
     const Indices& w = r.window;
     log_ints("SUBSET: IXSQ,IXEQ,JYSQ,JYEQ", {n.IXS, n.IXE, n.JYS, n.JYE});
     log_ints("SUBSET: IXWST,IXEST,IYSTH,IYNTH ", {w.west, w.east, w.south, w.north});
 
     const Snapped g = fit(r, budget);
     const int32_t s = g.s;
+    // A stride that does not divide the circle keeps the window on the grid.
+    if (r.plan && !across_at(r.window, true, s)) r.window = clamped(r.window);
     const Indices t{(g.i1 - 1) / s + 1, (g.i2 - 1) / s + 1, (g.j1 - 1) / s + 1, (g.j2 - 1) / s + 1};
     log_ints("************SUBSET: IXS,IXE,JYS,JYE = ", {t.west, t.east, t.south, t.north});
     if (!g.valid()) {
@@ -261,9 +279,10 @@ void SUBSET() {
 
     runlog::line("SUBSET: VALID DATA POINTS...");
     SUBWIN = {g.i1, g.i2, g.j1, g.j2, s};
-    const Indices shown{
-        std::max(t.west, (w.west - 1) / s + 1), std::max(t.east, (w.east - 1) / s + 1),
-        std::max(t.south, (w.south - 1) / s + 1), std::max(t.north, (w.north - 1) / s + 1)};
+    const Indices shown{std::max(t.west, nav::floor_div(w.west - 1, s) + 1),
+                        std::max(t.east, nav::floor_div(w.east - 1, s) + 1),
+                        std::max(t.south, (w.south - 1) / s + 1),
+                        std::max(t.north, (w.north - 1) / s + 1)};
     store_window(shown);
     runlog::line(" IXWST,IXEST,IYSTH,IYNTH,ISBSKP,RSCRN=" + fmt_i(shown.west, 5) +
                  fmt_i(shown.east, 5) + fmt_i(shown.south, 5) + fmt_i(shown.north, 5) +

@@ -60,6 +60,12 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             for (const BoardBox& b : earlier)
                 if (b.box.intersects(extent.grown(1))) gaps[i].push_back(gap(b.box));
         }
+    // A plan view's lines stay on the map: off the title rows and the
+    // colour bar.
+    if (drawing_a_map())
+        for (const PixelBox& b : title_and_bar_rows())
+            for (std::vector<PlotBox>& g : gaps)
+                g.push_back(gap(b));
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_contour_points(lines[i].points, style, gaps[i]);
     // Each label on a box cleared of what lies under it (map outlines, a

@@ -8,6 +8,7 @@
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/plot_positions.h"
@@ -122,6 +123,14 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     // Written values leave out the power of P (the title says so).
     if (dat && word == 0) w.label_power = static_cast<int32_t>(std::lround(std::log10(P)));
     const float lo = PNLBLK.contour_low, hi = PNLBLK.contour_high;
+    // A map's values keep off the title rows and the colour bar: a value
+    // reaching into them (from `bottom` to `top`, plot units) is left out.
+    const PixelBox area = label_area();
+    const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    const bool map = drawing_a_map();
+    const auto off_map = [&](float bottom, float top) {
+        return map && (bottom * H < area.y0 || top * H > area.y1);
+    };
     std::vector<float> px(static_cast<std::size_t>(nx)), py(static_cast<std::size_t>(nx));
     for (int32_t j = ny; j >= 1; --j) {
         for (int32_t i = 1; i <= nx; ++i) {
@@ -135,6 +144,7 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
             if (is_missing(v) || v < lo || v > hi) continue;
             float x = px[static_cast<std::size_t>(i - 1)], y = py[static_cast<std::size_t>(i - 1)];
             if (box) {
+                if (off_map(y - 0.5f * box_size, y + 0.5f * box_size)) continue;
                 PLTBOX(x, y, box_size);
                 continue;
             }
@@ -155,9 +165,13 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
                 if (a > limit) wd += h;
             x += x_offset * Wx;
             y += y_offset * Wy;
-            if (mark == 'D')
+            if (mark == 'D') {
+                const float tall = digits_extent(static_cast<float>(u), ds, 0).height / H;
+                if (off_map(y - h, y - h + tall)) continue;
                 PLTDIG(x - wd, y - h, static_cast<float>(u), ds, 0);
-            else if (ms > ds)
+            } else if (off_map(y - 2.2f * std::max(ms, ds), y + 2.2f * std::max(ms, ds))) {
+                continue;
+            } else if (ms > ds)
                 PLTMXN(x - 2 * ms, y - 2.2f * ms, ms, mark, 1); // centred on its point
             else
                 PLTMXN(x - wd, y + 1.5f * ds, ds, mark, 1);

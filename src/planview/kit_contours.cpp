@@ -211,7 +211,12 @@ KeyLabels key_labels(std::span<const float> values) {
 
 void frame_area() {
     const auto& f = PNLBLK.frame;
-    IPgArea(f[0], f[1], f[2], f[3]);
+    if (!drawing_a_map()) return IPgArea(f[0], f[1], f[2], f[3]);
+    // A map's frame lies between the colour bar and the title rows, which
+    // are no part of it.
+    const PixelBox area = label_area();
+    const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    IPgArea(f[0], std::max(f[1], area.y0 / H), f[2], std::min(f[3], area.y1 / H));
 }
 
 void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_t chars,

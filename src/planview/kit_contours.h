@@ -17,7 +17,8 @@ namespace nimbo {
 // Grid positions of the kit's plots stand where the plot transform puts
 // them.
 void place_kit_grid(int32_t nx, int32_t ny);
-// The kit's plot area becomes PNLBLK's plot frame.
+// The kit's plot area becomes PNLBLK's plot frame; a map's between the
+// colour bar and the title rows.
 void frame_area();
 // The colour key of the kit's plot (its styles), unless NOSCALE turned it
 // off: in the frame's height between the colour bar and the title rows,

@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/state/settings.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "kit/trace.h"
 #include "planview/plot_positions.h"
@@ -156,15 +159,25 @@ void interpolate(const float* U, const float* V, int32_t nx) {
     t.v = bl(V);
 }
 
+// The buffered line, off the title rows and the colour bar of a map.
 void draw_buffer(int32_t nx, int32_t ny) {
     const std::size_t n = t.bx.size();
     if (n > 0) {
         CTRANS(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
         const SpeedFill& fill = streamline_speed_fill();
+        const std::array<PixelBox, 2> off = title_and_bar_rows(true);
+        const std::span<const PixelBox> gaps =
+            drawing_a_map() ? std::span<const PixelBox>(off) : std::span<const PixelBox>();
+        std::vector<std::pair<double, double>> keep;
         PLOT(t.bx[0], t.by[0], 3);
+        bool at = true;
         for (std::size_t k = 1; k < n; ++k) {
             fill.band_colour(t.bs[k]);
-            PLOT(t.bx[k], t.by[k], 2);
+            const float ax = t.bx[k - 1], ay = t.by[k - 1], bx = t.bx[k], by = t.by[k];
+            at = draw_outside_boxes(ax, ay, bx, by, gaps, at, keep, [&](double u, bool move) {
+                const auto f = static_cast<float>(u);
+                PLOT(std::lerp(ax, bx, f), std::lerp(ay, by, f), move ? 3 : 2);
+            });
         }
     }
     t.bx.clear(), t.by.clear(), t.bs.clear();
@@ -355,6 +368,13 @@ void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<
     std::vector<float> hy{ty + t.L * static_cast<float>(std::sin(T - turn)), ty,
                           ty + t.L * static_cast<float>(std::sin(T + turn))};
     CTRANS(hx, hy, 3, nx, ny);
+    // A map's arrow whose head reaches the title rows or the colour bar is
+    // left out, as its line is there.
+    if (drawing_a_map())
+        for (const PixelBox& b : title_and_bar_rows(true))
+            for (int k = 0; k < 3; ++k)
+                if (b.contains({hx[static_cast<std::size_t>(k)], hy[static_cast<std::size_t>(k)]}))
+                    return;
     const SpeedFill& fill = streamline_speed_fill();
     const float w = speed_at(i, j, nx);
     PLOT(hx[0], hy[0], 3);

@@ -235,6 +235,17 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"SFHR TAKES AN HOUR AFTER IT, AS IN \"TEMP SFHR 24\""},
          {"NOT A FIELD"}},
+        // An area that cannot be drawn, refused with its reason.
+        {{"SAMPLE.PGD", "AREA -90 -100 -5"},
+         1,
+         {"AREA -90 -100 -5 REFUSED - THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES (0 SHOWS "
+          "THE WHOLE GRID)"}},
+        {{"SAMPLE.PGD", "AREA NaN NaN -5"},
+         1,
+         {"AREA NAN NAN -5 REFUSED - A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER"}},
+        {{"SAMPLE.PGD", "AREA 90 1E30 -5"},
+         1,
+         {"AREA 90 1E30 -5 REFUSED - A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)"}},
         // The hours of the file: the hour it lacks is said only where the
         // line does not name its own, and beside what was not found.
         {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED"}},

@@ -12,6 +12,7 @@
 #include "command/followup.h"
 #include "command/print_options.h"
 #include "command/words.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
@@ -26,6 +27,7 @@
 #include "maps/savedmaps.h"
 #include "shell/records.h"
 #include "support/kit_state.h"
+#include "support/program_run.h"
 
 namespace nimbo {
 namespace {
@@ -206,12 +208,17 @@ TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
     EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
 }
 
+// An unreadable request moves the map with 99 (it keeps its area); words
+// that did not read make the line fail with the reason.
 TEST_F(PageWords, UnreadableAreasMoveTheMapWith99) {
     for (const char* line : {"AREA 40 X", "AREA", "ASTN ZZZZ 20"}) {
         runlog::clear_captured();
+        outcome::clear();
         EXPECT_EQ(flag(line, 1).result, 999) << line;
         EXPECT_TRUE(logged("FLGSET: FLAT,FLON,BLOWUP =  99.0 99.0 99.0")) << line;
         EXPECT_FALSE(MODBLK.map_area);
+        const std::vector<std::string> said = outcome::reasons();
+        EXPECT_EQ(said.size(), line == std::string("AREA 40 X") ? 1u : 0u) << line;
     }
     PNLBLK.view = 'X';
     EXPECT_EQ(flag("TEMP AREA", 2).result, 900);
@@ -236,6 +243,50 @@ TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
     EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 10.0f);
+}
+
+// An area that cannot be drawn (a latitude beyond a pole, a longitude
+// beyond a circle, a negative size, a number that is none, words of
+// another form) is refused with its reason; the map keeps its area, and
+// the area kept for the next run.
+TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
+    ASSERT_EQ(run("AREA 40 100 20"), 0);
+    const std::string kept = testing::read_text(resolve("INITMAP.CRD"));
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"AREA -90 -100 -5", "THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES"},
+        {"AREA 40 100 -0.5", "THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES"},
+        {"AREA NaN NaN -5", "MUST EACH BE A NUMBER"},
+        {"AREA 40 100 Inf", "MUST EACH BE A NUMBER"},
+        {"AREA 90 1E30 -5", "A LONGITUDE LIES FROM -360 TO 360"},
+        {"AREA 40 -361 20", "A LONGITUDE LIES FROM -360 TO 360"},
+        {"AREA 95 100 20", "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)"},
+        {"AREA -90.5 100 20", "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)"},
+        {"AREA 95N 100W 20", "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)"},
+        {"AREA 40N 100X 20", "MUST EACH BE A NUMBER"},
+        {"AREA 40 100", "MUST EACH BE A NUMBER"},
+        {"AREA 40 100 20 5", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        outcome::clear();
+        // Refused (failing status), or moved with 99 as words that did not
+        // read are (the line failing all the same).
+        EXPECT_TRUE(run(c.line) != 0 || outcome::failed());
+        const std::vector<std::string> reasons = outcome::reasons();
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_NE(reasons[0].find("REFUSED - "), std::string::npos) << reasons[0];
+        EXPECT_NE(reasons[0].find(c.why), std::string::npos) << reasons[0];
+        EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
+        EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
+        EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 20.0f);
+        EXPECT_EQ(testing::read_text(resolve("INITMAP.CRD")), kept);
+    }
+    // The edges themselves are areas: a pole, a circle, the whole grid.
+    for (const char* line : {"AREA 90 100 20", "AREA -90 -360 20", "AREA 40 360 0", "AREA"})
+        EXPECT_EQ(run(line), 0) << line;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/gdswiz.h"
+#include "fields/getit.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -53,15 +54,23 @@ Kgds latlon_grid(int32_t nx, int32_t ny, int32_t lat1 = 20) {
     return k;
 }
 
+// A global grid of 2.5-degree points from 0 E and 90 S: its last column
+// (2.5 W) neighbours its first across the 0-degree seam.
+Kgds global_grid() {
+    return {0, 144, 73, 90000, 0, 128, -90000, 357500, 2500, 2500, 64};
+}
+
 class MapWindow : public nimbo::testing::NimboTest {
   protected:
-    // Opens a file on the grid; the opener sets up the first picture.
-    void open(const Kgds& k, const char* name = "MAPW.PGD") {
+    // Opens a file on the grid (TEMP 500 at hour 0 the formula's); the
+    // opener sets up the first picture.
+    void open(
+        const Kgds& k, const char* name = "MAPW.PGD",
+        const pgdwriter::Formula& temp = [](const pgdwriter::Point&) { return 1.0f; }) {
         LBINIT(); // the hemisphere letters of the prompt
         pgdwriter::FileSpec s;
         s.kgds = k;
-        s.fields.push_back(
-            pgdwriter::formula_field("TEMP", " 500", 0, [](const pgdwriter::Point&) { return 1; }));
+        s.fields.push_back(pgdwriter::formula_field("TEMP", " 500", 0, temp));
         const auto f = nimbo::testing::write_and_open(folder_.path(), name, s);
         ASSERT_TRUE(f.written.ok) << f.written.error;
         ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
@@ -250,6 +259,63 @@ TEST_F(MapWindow, WholeAndZoomedPicturesOfALatitudeLongitudeGrid) {
     EXPECT_EQ(window(), (std::vector<int32_t>{15, 47, 6, 30}));
     EXPECT_EQ(subwin(), (std::vector<int32_t>{15, 47, 6, 30, 1}));
     EXPECT_TRUE(captured_contains(" >>>>- Full resolution forecast data used"));
+}
+
+// A plan view about the 0-degree seam of a global grid goes on across it:
+// its window reaches before the first column (or past the last), and each
+// of its columns is read from the stored column a circle away.
+TEST_F(MapWindow, APlanViewGoesOnAcrossTheSeamOfAGlobalGrid) {
+    // TEMP holds each point's column, 1 to 144.
+    open(global_grid(), "GLOBE.PGD", [](const pgdwriter::Point& p) { return float(p.i); });
+    const auto columns_read = [](const char* what) {
+        std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
+        int32_t st = 0;
+        GETIT(C8("TEMP"), g, C4(" 500"), 0, st);
+        ASSERT_EQ(st, 0) << what;
+        for (int32_t j = 0; j < GRDHDR.ny; ++j)
+            for (int32_t i = 0; i < GRDHDR.nx; ++i) {
+                const int32_t c = SUBWIN.i1 + i * SUBWIN.ISBSKP;
+                const float stored = static_cast<float>(((c - 1) % 144 + 144) % 144 + 1);
+                ASSERT_NEAR(g[static_cast<std::size_t>(j * GRDHDR.nx + i)], stored, 0.01)
+                    << what << ": column " << c << ", row " << j;
+            }
+    };
+    const struct {
+        float lat, lon, size; // longitude positive west
+        int16_t preset;       // the stride asked for (0: the panel's)
+        bool before_first, past_last;
+    } cases[] = {
+        {45, 0, 40, 0, true, false},     // centred on the seam
+        {45, -5, 40, 0, true, false},    // 5 E
+        {52, 1.25f, 10, 0, false, true}, // between the last column and 360
+        {45, 10, 40, 0, false, true},    // 10 W
+        {0, 0, 30, 2, true, false},      // the equator, every other point
+        {80, 0, 20, 4, true, false},     // near the north pole, every fourth
+        {-75, -5, 30, 0, true, false},   // near the south pole
+        {45, 180, 40, 0, false, false},  // the date line: inside the grid
+        {20, 0, 150, 2, true, false},    // nearly a half of the globe
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.lat) + " " + std::to_string(c.lon);
+        WINBLK.preset = c.preset;
+        show(c.lat, c.lon, c.size);
+        expect_centre(c.lat, c.lon, c.size, what.c_str());
+        EXPECT_EQ(SUBWIN.ISBSKP, std::max<int16_t>(c.preset, 1)) << what;
+        EXPECT_EQ(SUBWIN.i1 < 1, c.before_first) << what << ": from column " << SUBWIN.i1;
+        EXPECT_EQ(SUBWIN.i2 > 144, c.past_last) << what << ": to column " << SUBWIN.i2;
+        // The drawn window is the picture's, narrower than the circle.
+        EXPECT_EQ(WINBLK.IXWST, (SUBWIN.i1 - 1) / SUBWIN.ISBSKP + 1) << what;
+        EXPECT_LT(SUBWIN.i2 - SUBWIN.i1, 144) << what;
+        columns_read(what.c_str());
+        // The centre kept for the next opening of the file is kept.
+        runlog::clear_captured();
+        show(999, 999, 999);
+        expect_centre(c.lat, c.lon, c.size, ("kept " + what).c_str());
+        EXPECT_FALSE(captured_contains("THE SAVED MAP LIES OFF")) << what;
+    }
+    // The whole globe is each column once.
+    show(0, 0, 0);
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 144, 1, 73, 1}));
 }
 
 TEST_F(MapWindow, ACustomGridIsShownWhole) {

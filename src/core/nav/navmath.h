@@ -1,6 +1,7 @@
 // Small arithmetic shared by the navigation routines: the remainder with the
-// sign of the dividend, rounding half away from zero, bit tests on
-// description words, and the point count a call may touch.
+// sign of the dividend, division rounded down, rounding half away from
+// zero, bit tests on description words, and the point count a call may
+// touch.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +31,12 @@ inline float mod(float a, float b) {
 }
 inline int32_t mod(int32_t a, int32_t b) {
     return a % b;
+}
+
+// a / b rounded down (b > 0): the circle a column lies in, counting back
+// past the first column of a global grid.
+inline int32_t floor_div(int32_t a, int32_t b) {
+    return a >= 0 ? a / b : -((-(a + 1)) / b) - 1;
 }
 
 // Nearest integer, halves away from zero; 0 for a value that is not finite
