@@ -13,6 +13,7 @@
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
+#include "fields/layertime.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -186,8 +187,9 @@ int32_t file_word(Group& g, const C10& w) {
     return st;
 }
 
-// The point displays of word 1.
+// The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
+    const FieldLabelsKept labels;
     int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
     float* grid = g.stack().slot(1);
     DrawRoutes& r = draw_routes();
