@@ -1,0 +1,62 @@
+// Lines typed one after another into the window: a plan view after a
+// point view is titled with its own level, and a section after a skew-T
+// breaks its lines at its own labels only, as when it is drawn alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/runlog.h"
+#include "kit/surface.h"
+#include "support/window_fixture.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QImage>
+
+namespace nimbo {
+namespace {
+
+class LineSequenceWindow : public testing::WindowTest {};
+
+// After SKEW the plan view's title names 500 hPa, the level drawn, not the
+// 1000 hPa where the sounding's profile began.
+TEST_F(LineSequenceWindow, ThePlanViewAfterASkewTNamesItsLevel) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    type("skew lat40.61n lon100.55w");
+    runlog::clear_captured();
+    type("hght 500");
+    EXPECT_TRUE(runlog::captured_contains(" SMPA:LVL= 500:UNIT=M :FHR=  12"));
+    EXPECT_FALSE(runlog::captured_contains("LVL=1000"));
+}
+
+int pixels_apart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The section drawn first (nothing before it but the map), then again after
+// two plan views and a skew-T: the same picture, its lines broken at its own
+// labels only.
+TEST_F(LineSequenceWindow, ASectionAfterASkewTIsDrawnAsAlone) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    for (const char* set_up : {"xsct 40 100 35 80", "tsct 40 100"}) {
+        SCOPED_TRACE(set_up);
+        type("plan");
+        type(set_up);
+        type("temp");
+        const QImage alone = window_image(kMainWindow).copy();
+        type("plan");
+        type("hght 500");
+        type("temp 850");
+        type("skew lat40.61n lon100.55w");
+        type(set_up);
+        type("temp");
+        EXPECT_EQ(pixels_apart(window_image(kMainWindow), alone), 0);
+    }
+}
+
+} // namespace
+} // namespace nimbo
