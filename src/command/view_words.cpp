@@ -303,6 +303,14 @@ Flow nimbo::word_one_alone(Group& g) {
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int32_t st = file_word(g, w);
+        const bool changed = st == 0 || (st == 99 && !section_display());
+        if (changed && g.nwords > 1) {
+            // "FI02 TEMP 850": the rest of the group runs on the file now
+            // in use, on its grid.
+            remove_word(g, 0);
+            if (st == 99) g.stack().allocate(g.call.nx, g.call.ny);
+            return word_one_alone(g);
+        }
         if (st == 0) return Flow::ReturnSteps;
         g.call.status = st;
         return st == 99 && section_display() ? Flow::Restart : Flow::EndGroup;

@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "command/words.h"
 #include "core/format/fortran_format.h"
@@ -31,15 +29,6 @@ constexpr std::size_t kLineWidth = 200;
 void store(int32_t line, int32_t tag, std::string_view text, bool append, bool close) {
     int32_t status = 0;
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
-}
-
-// The first and last forecast hours of the open file (its hour list), or
-// the request's hour range while there is no list.
-std::pair<int32_t, int32_t> file_hours() {
-    const std::vector<int32_t> hours = listed_hours();
-    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
-    const auto [first, last] = std::minmax_element(hours.begin(), hours.end());
-    return {*first, *last};
 }
 
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {

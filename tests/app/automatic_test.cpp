@@ -109,9 +109,9 @@ TEST_F(AutomaticModeTest, TheStatusBarShowsTheTemplateThenTheRequest) {
     const std::string log = run_log();
     const std::string start =
         " Status bar:  LEVEL=****  LAYER=****/****  FHR=***  FHRS=***/***  MODEL=****\n";
-    // The sample's run date and initial request; the map shows every
-    // second point.
-    const std::string request = " Status bar: LEVEL= 500 LAYER= 500/ 300 FHR=  12 FHRS=   0/  12 "
+    // The sample's run date, initial request and hours (0 to 24); the map
+    // shows every second point.
+    const std::string request = " Status bar: LEVEL= 500 LAYER= 500/ 300 FHR=  12 FHRS=   0/  24 "
                                 " FIL= 1 MODEL=SMPA  12 DEC 2026 P/1 SAMPLE.PGD\n";
     const auto at = log.find(start);
     EXPECT_NE(at, std::string::npos);

@@ -1,8 +1,10 @@
 // Lines typed one after another into the window: a plan view after a
-// point view is titled with its own level, and a section after a skew-T
-// breaks its lines at its own labels only, as when it is drawn alone.
+// point view is titled with its own level, a section after a skew-T
+// breaks its lines at its own labels only, as when it is drawn alone, and
+// a file word before a field draws the field from that file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "kit/runlog.h"
@@ -11,6 +13,8 @@
 
 // After the program headers: Qt's keywords are macros.
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 
 namespace nimbo {
 namespace {
@@ -56,6 +60,26 @@ TEST_F(LineSequenceWindow, ASectionAfterASkewTIsDrawnAsAlone) {
         type("temp");
         EXPECT_EQ(pixels_apart(window_image(kMainWindow), alone), 0);
     }
+}
+
+// "FIL1 HGHT 500" from a second file draws what "HGHT 500" draws on the
+// first, its title rows whole; the status bar gives the file's hours.
+TEST_F(LineSequenceWindow, AFileWordBeforeAFieldDrawsIt) {
+    if (!open_sample()) GTEST_SKIP() << "no map outlines";
+    std::filesystem::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD",
+                               folder_.path() / "DATA" / "SECOND.PGD");
+    for (int k = 0; k < 4; ++k)
+        script_followup_answer("X");
+    type("open second.pgd");
+    type("fil1 hght 500");
+    const QImage from_word = window_image(kMainWindow).copy();
+    std::string status;
+    for (QLabel* l : window().statusBar()->findChildren<QLabel*>())
+        status += l->text().toStdString() + "|";
+    EXPECT_NE(status.find("FHRS=   0/  24"), std::string::npos) << status;
+    type("plan");
+    type("hght 500");
+    EXPECT_EQ(pixels_apart(from_word, window_image(kMainWindow)), 0);
 }
 
 } // namespace
