@@ -12,7 +12,10 @@
 // After the program headers: Qt's keywords are macros.
 #include <QImage>
 
+#include "support/pictures.h"
+
 namespace fs = std::filesystem;
+using nimbo::testing::pixels_apart;
 
 namespace {
 
@@ -32,15 +35,6 @@ class EarlierPicturesRun : public nimbo::testing::ProgramRunTest {
         return QImage(QString::fromStdString(png.string()));
     }
 };
-
-int pixels_apart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
 
 TEST_F(EarlierPicturesRun, ASectionIsDrawnAsItIsAlone) {
     if (!fs::exists(tool("keep-picture"))) GTEST_SKIP() << "keep-picture is not built";

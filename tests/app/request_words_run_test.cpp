@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "pgdwriter/sample.h"
-#include "pgdwriter/writer.h"
 #include "setup/user_files.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
-#include "support/grids.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -88,13 +87,9 @@ TEST_F(RequestWordsRunTest, TendencyLayerDifferenceAndLevel) {
 // (a spread of hundreds of metres), WEST by its own (5500 m plus the
 // latitude, 39 to 58 degrees).
 TEST_F(RequestWordsRunTest, AFileWordBeforeAFieldDrawsItFromThatFile) {
-    namespace pw = pgdwriter;
-    pw::FileSpec west;
-    west.kgds = nimbo::testing::latlon_test_grid();
-    for (int16_t hour : {int16_t{0}, int16_t{12}})
-        west.fields.push_back(pw::formula_field(
-            "HGHT", " 500", hour, [](const pw::Point& p) { return 5500.0f + p.lat; }));
-    ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", west).ok);
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", nimbo::testing::west_heights())
+            .ok);
     const struct {
         const char* first; // opened first (FIL1), then the other
         const char* line;

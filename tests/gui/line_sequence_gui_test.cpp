@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "support/pictures.h"
+
 namespace nimbo {
 namespace {
 
@@ -30,15 +32,6 @@ TEST_F(LineSequenceWindow, ThePlanViewAfterASkewTNamesItsLevel) {
     type("hght 500");
     EXPECT_TRUE(runlog::captured_contains(" SMPA:LVL= 500:UNIT=M :FHR=  12"));
     EXPECT_FALSE(runlog::captured_contains("LVL=1000"));
-}
-
-int pixels_apart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
 }
 
 // The section drawn first (nothing before it but the map), then again after
@@ -58,7 +51,7 @@ TEST_F(LineSequenceWindow, ASectionAfterASkewTIsDrawnAsAlone) {
         type("skew lat40.61n lon100.55w");
         type(set_up);
         type("temp");
-        EXPECT_EQ(pixels_apart(window_image(kMainWindow), alone), 0);
+        EXPECT_EQ(testing::pixels_apart(window_image(kMainWindow), alone), 0);
     }
 }
 
@@ -79,7 +72,7 @@ TEST_F(LineSequenceWindow, AFileWordBeforeAFieldDrawsIt) {
     EXPECT_NE(status.find("FHRS=   0/  24"), std::string::npos) << status;
     type("plan");
     type("hght 500");
-    EXPECT_EQ(pixels_apart(from_word, window_image(kMainWindow)), 0);
+    EXPECT_EQ(testing::pixels_apart(from_word, window_image(kMainWindow)), 0);
 }
 
 } // namespace
