@@ -58,6 +58,27 @@ fs::path make_input(int version) {
     return file;
 }
 
+// ecCodes alone on a file as a program that reads GRIB as fast as it can
+// (tools/timing/plain_decode.c): every field of every message (ecCodes'
+// support of messages with several fields on, so that it decodes every
+// field the converter converts) read and its values decoded into one
+// array kept from field to field.
+void eccodes_decode(const fs::path& file, std::vector<double>& values) {
+    codes_grib_multi_support_on(nullptr);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    int err = 0;
+    for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
+        size_t n = 0;
+        codes_get_size(h, "values", &n);
+        values.resize(n);
+        codes_get_double_array(h, "values", values.data(), &n);
+        benchmark::DoNotOptimize(values.data());
+        codes_handle_delete(h);
+    }
+    std::fclose(f);
+    codes_grib_multi_support_off(nullptr);
+}
+
 void rate(benchmark::State& state) {
     state.counters["messages"] =
         benchmark::Counter(static_cast<double>(kMessages) * static_cast<double>(state.iterations()),
@@ -124,23 +145,12 @@ BENCHMARK(BM_DecodeFileGlobalQuarterDegree)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// ecCodes alone: each message read and its values decoded.
+// ecCodes alone, as the plain decode.
 void BM_EccodesDecodeGlobalQuarterDegree(benchmark::State& state) {
     const fs::path file = make_input(static_cast<int>(state.range(0)));
     std::vector<double> values;
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        int err = 0;
-        for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
-            size_t n = 0;
-            codes_get_size(h, "values", &n);
-            values.resize(n);
-            codes_get_double_array(h, "values", values.data(), &n);
-            benchmark::DoNotOptimize(values.data());
-            codes_handle_delete(h);
-        }
-        std::fclose(f);
-    }
+    for (auto _ : state)
+        eccodes_decode(file, values);
     rate(state);
     fs::remove_all(dir());
 }
@@ -164,9 +174,9 @@ const fs::path& distinct_input() {
 }
 
 void distinct_rate(benchmark::State& state) {
-    state.counters["messages"] = benchmark::Counter(
-        static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["messages"] =
+        benchmark::Counter(static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 // Whole process time (the decoding runs in a child process): real time.
@@ -203,9 +213,7 @@ void BM_ConvertDistinctFields(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// ecCodes alone on the same file as a program that reads GRIB as fast as
-// it can (tools/timing/plain_decode.c): each message read and its values
-// decoded into one array kept from field to field.
+// ecCodes alone on the same file, as the plain decode.
 void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
     const fs::path& input = distinct_input();
     if (input.empty()) {
@@ -213,19 +221,8 @@ void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
         return;
     }
     std::vector<double> values;
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(input.c_str(), "rb");
-        int err = 0;
-        for (codes_handle* h; (h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err));) {
-            size_t n = 0;
-            codes_get_size(h, "values", &n);
-            values.resize(n);
-            codes_get_double_array(h, "values", values.data(), &n);
-            benchmark::DoNotOptimize(values.data());
-            codes_handle_delete(h);
-        }
-        std::fclose(f);
-    }
+    for (auto _ : state)
+        eccodes_decode(input, values);
     distinct_rate(state);
 }
 BENCHMARK(BM_EccodesDecodeDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);

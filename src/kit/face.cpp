@@ -8,6 +8,8 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "kit/events.h"
+#include "kit/runlog.h"
 #include "kit/window_layouts.h"
 
 namespace nimbo::face {
@@ -58,6 +60,8 @@ const Routes& routes() {
 }
 
 void install() {
+    // Long work that logs as it goes keeps the window alive.
+    runlog::set_line_hook(keep_window_alive);
     routes().install();
 }
 

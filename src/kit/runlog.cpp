@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "kit/events.h"
-
 namespace nimbo::runlog {
 namespace {
 
@@ -17,8 +15,9 @@ struct State {
     bool capturing = false;
     std::vector<std::string> lines;
     bool handlers = false;
-    std::string crash_file; // where a crash is reported, empty for nowhere
-    std::string crash_text; // what follows the signal number
+    void (*hook)() = nullptr; // run at every line
+    std::string crash_file;   // where a crash is reported, empty for nowhere
+    std::string crash_text;   // what follows the signal number
 };
 
 State& st() {
@@ -105,9 +104,13 @@ void line(std::string_view text) {
     if (s.capturing) s.lines.emplace_back(text);
     // Each line reaches the file at once, so the log can be followed.
     if (s.fd >= 0) flush();
-    keep_window_alive();
+    if (s.hook) s.hook();
     // Without a log file the lines wait in memory, bounded.
     if (s.fd < 0 && s.buffer.size() > (1u << 22)) s.buffer.erase(0, s.buffer.size() / 2);
+}
+
+void set_line_hook(void (*hook)()) {
+    st().hook = hook;
 }
 
 void flush() {

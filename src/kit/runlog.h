@@ -19,6 +19,10 @@ bool is_open();
 void crash_report_to(const std::filesystem::path& file, std::string_view command_line);
 // One line: a blank, then the text.
 void line(std::string_view text);
+// What every line does besides (a real window's face keeps the window
+// alive through long work); nothing before it is set, so a program without
+// a window (the converters) logs without the window's code.
+void set_line_hook(void (*hook)());
 void flush();
 void close();
 

@@ -291,20 +291,6 @@ int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>&
     return k - 1;
 }
 
-std::string settings_word(std::string_view line) {
-    std::size_t i = line.find_first_not_of(' ');
-    if (i == std::string_view::npos) return {};
-    const char q = line[i];
-    if (q == '\'' || q == '"') {
-        const std::size_t end = line.find(q, i + 1);
-        return std::string(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos
-                                                                            : end - i - 1));
-    }
-    const std::size_t end = line.find_first_of(" ,/", i);
-    return std::string(
-        line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
-}
-
 void settings_integers(std::string_view line, int32_t* out, int n) {
     std::string_view text = line.substr(0, std::min(kNumberColumns, line.size()));
     for (int k = 0; k < n; ++k) {

@@ -60,9 +60,10 @@ TEST_F(GribConverter, GridsMatchTheNavigationOfTheDescription) {
             h = codes_grib_handle_new_from_samples(nullptr, c.file);
         }
         ASSERT_NE(h, nullptr);
-        const GribGrid g = describe_grid(h);
-        codes_handle_delete(h);
+        GribGrid g = describe_grid(h);
         ASSERT_TRUE(g.error.empty()) << g.error;
+        ASSERT_TRUE(grid_points(h, g));
+        codes_handle_delete(h);
         Kgds kgds = g.kgds;
         std::vector<float> x, y;
         std::vector<std::size_t> at;
@@ -83,24 +84,42 @@ TEST_F(GribConverter, GridsMatchTheNavigationOfTheDescription) {
     }
 }
 
-// The navigation is judged at the corners, along the edges, at the centre
+// The navigation is judged at the corners, along the edges, at the middle
 // and on a lattice of the inside: a few hundred points of any grid, where
-// a position that strays anywhere on an edge or at the centre is found.
+// a position that strays anywhere on an edge or at the middle is found.
+// They lie on a strided copy of the grid (whose positions ecCodes gives
+// without working out every point's) that keeps the last column and row,
+// with 65 or more of each where the grid has them.
 TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
-    for (const auto& [nx, ny] : {std::pair{2, 2}, {3, 7}, {93, 65}, {800, 600}, {2145, 1377}}) {
+    for (const auto& [nx, ny] :
+         {std::pair{2, 2}, {3, 7}, {93, 65}, {800, 600}, {2145, 1377}, {1440, 721}}) {
         SCOPED_TRACE(::testing::Message() << nx << " x " << ny);
-        const std::vector<LatticePoint> points = navigation_lattice(nx, ny);
+        const NavigationLattice l = navigation_lattice(nx, ny);
+        const std::vector<LatticePoint>& points = l.points;
         EXPECT_LE(points.size(), 700u);
         EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
         EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end());
-        for (const LatticePoint p : points)
+        EXPECT_EQ((nx - 1) % l.s, 0);
+        EXPECT_EQ((ny - 1) % l.t, 0);
+        EXPECT_EQ(l.columns, (nx - 1) / l.s + 1);
+        EXPECT_EQ(l.rows, (ny - 1) / l.t + 1);
+        EXPECT_GE(l.columns, std::min(nx, 65));
+        EXPECT_GE(l.rows, std::min(ny, 65));
+        for (const LatticePoint p : points) {
             ASSERT_TRUE(p.i >= 1 && p.i <= nx && p.j >= 1 && p.j <= ny) << p.i << " " << p.j;
+            ASSERT_EQ((p.i - 1) % l.s, 0) << p.i;
+            ASSERT_EQ((p.j - 1) % l.t, 0) << p.j;
+        }
         const auto has = [&](int32_t i, int32_t j) {
             return std::binary_search(points.begin(), points.end(), LatticePoint{i, j});
         };
-        for (const LatticePoint c :
-             {LatticePoint{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {(nx + 1) / 2, (ny + 1) / 2}})
+        const LatticePoint middle{1 + (l.columns - 1) / 2 * l.s, 1 + (l.rows - 1) / 2 * l.t};
+        for (const LatticePoint c : {LatticePoint{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, middle})
             EXPECT_TRUE(has(c.i, c.j)) << c.i << " " << c.j;
+        // Where the strides are 1, the middle is the grid's centre.
+        if (l.s == 1 && l.t == 1) {
+            EXPECT_EQ(middle, (LatticePoint{(nx + 1) / 2, (ny + 1) / 2}));
+        }
         const auto on_edge = [&](bool rows, int32_t at) {
             return std::count_if(points.begin(), points.end(), [&](const LatticePoint& p) {
                 return rows ? p.j == at : p.i == at;
@@ -108,35 +127,53 @@ TEST_F(GribConverter, NavigationIsCheckedOnALatticeOfTheGrid) {
         };
         for (const bool rows : {true, false})
             for (const int32_t at : {1, rows ? ny : nx})
-                EXPECT_GE(on_edge(rows, at), std::min(65, rows ? nx : ny));
+                EXPECT_GE(on_edge(rows, at), std::min(65, rows ? l.columns : l.rows));
     }
 
-    const std::vector<unsigned char> bytes = make_latlon_message(
-        {.ni = 160,
+    // A latitude/longitude grid of 161 x 90 points (every 2nd column) and
+    // NCEP's Lambert grid 211 of 93 x 65 (every point): ecCodes' positions
+    // of the strided copy are those of the grid's points.
+    const std::vector<unsigned char> latlon = make_latlon_message(
+        {.ni = 161,
          .nj = 90,
          .lat1 = 60,
          .lon1 = 200,
          .step = 0.5,
          .value = [](double lat, double lon) { return 250 + lat * 0.5 + lon * 0.01; }});
-    codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
-    ASSERT_NE(h, nullptr);
-    const GribGrid g = describe_grid(h);
-    codes_handle_delete(h);
-    ASSERT_TRUE(g.error.empty()) << g.error;
-    EXPECT_TRUE(navigation_places(g));
-    // A whole edge, or the centre point alone, 0.02 degree from its place.
-    const auto strayed = [&](auto moves) {
-        GribGrid s = g;
-        for (int32_t j = 1; j <= g.ny; ++j)
-            for (int32_t i = 1; i <= g.nx; ++i)
-                if (moves(i, j)) s.lat[static_cast<std::size_t>(j - 1) * g.nx + (i - 1)] += 0.02f;
-        return !navigation_places(s);
-    };
-    EXPECT_TRUE(strayed([&](int32_t, int32_t j) { return j == g.ny; })) << "top row";
-    EXPECT_TRUE(strayed([&](int32_t i, int32_t) { return i == g.nx; })) << "east column";
-    EXPECT_TRUE(strayed([&](int32_t i, int32_t j) {
-        return i == (g.nx + 1) / 2 && j == (g.ny + 1) / 2;
-    })) << "centre";
+    const std::vector<unsigned char> lambert = make_lambert_message(6);
+    for (const std::vector<unsigned char>* bytes : {&latlon, &lambert}) {
+        codes_handle* h = codes_handle_new_from_message(nullptr, bytes->data(), bytes->size());
+        ASSERT_NE(h, nullptr);
+        GribGrid g = describe_grid(h);
+        ASSERT_TRUE(g.error.empty()) << g.error;
+        GribGrid whole = g;
+        ASSERT_TRUE(grid_points(h, whole));
+        codes_handle_delete(h);
+        const NavigationLattice& l = g.lattice;
+        EXPECT_EQ(l.s, bytes == &latlon ? 2 : 1);
+        for (int32_t r = 0; r < l.rows; ++r)
+            for (int32_t c = 0; c < l.columns; ++c) {
+                const std::size_t k = static_cast<std::size_t>(r) * l.columns + c;
+                const std::size_t p = static_cast<std::size_t>(r * l.t) * g.nx + c * l.s;
+                ASSERT_FLOAT_EQ(g.lattice_lat[k], whole.lat[p]) << c << " " << r;
+                ASSERT_FLOAT_EQ(g.lattice_lon[k], whole.lon[p]) << c << " " << r;
+            }
+        EXPECT_TRUE(navigation_places(g));
+        // A whole edge, or the middle point alone, 0.02 degree from its place.
+        const auto strayed = [&](auto moves) {
+            GribGrid s = g;
+            for (int32_t r = 0; r < l.rows; ++r)
+                for (int32_t c = 0; c < l.columns; ++c)
+                    if (moves(1 + c * l.s, 1 + r * l.t))
+                        s.lattice_lat[static_cast<std::size_t>(r) * l.columns + c] += 0.02f;
+            return !navigation_places(s);
+        };
+        EXPECT_TRUE(strayed([&](int32_t, int32_t j) { return j == g.ny; })) << "top row";
+        EXPECT_TRUE(strayed([&](int32_t i, int32_t) { return i == g.nx; })) << "east column";
+        EXPECT_TRUE(strayed([&](int32_t i, int32_t j) {
+            return i == 1 + (l.columns - 1) / 2 * l.s && j == 1 + (l.rows - 1) / 2 * l.t;
+        })) << "middle";
+    }
 }
 
 // The decoding hands a field over packed where the packing of version 2
@@ -339,9 +376,11 @@ TEST(WafsArea, CodesCoverTheirOctants) {
 }
 
 TEST_F(GribConverter, WafsConversionKeepsExactlyTheOctantsOfItsCode) {
+    // Temperatures to a tenth of a kelvin: files of version 2.
     LatLonMessage m;
     m.ni = 288;
     m.nj = 145;
+    m.decimal_scale = 1;
     m.value = [](double lat, double lon) {
         return 250 + lat * 0.3 + std::sin(lon * 0.0174533) * 5;
     };
@@ -512,4 +551,106 @@ TEST_F(GribConverter, PackedFieldsKeepTheDecimalPrecisionOfTheirMessage) {
                             1e-3)
                     << i << " " << j;
     }
+}
+
+// Fields packed with a binary scale (D = 0, E < 0, as many centres pack):
+// the packing's own step 2^E x 10^-D is the precision kept, so that every
+// value comes back within half of it of ecCodes' value. Absolute vorticity
+// of E = -27 spans many more than 179 steps between neighbours (version
+// 3); a temperature at E = -4 spans fewer (version 2, on its steps); and
+// the ECMWF 2 m temperature of the shared files (E = -10).
+TEST_F(GribConverter, BinaryScaledFieldsKeepTheStepOfTheirPacking) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* param;
+        const char* level;
+        long E; // the binary scale the message must have
+        int version;
+    };
+    std::vector<Case> cases;
+    const auto made = [&](const char* name, LatLonMessage m) {
+        const fs::path f = folder_.path() / (std::string(name) + ".grib2");
+        write_bytes(f, make_latlon_message(m));
+        return f;
+    };
+    // -4.2E-5 to 2.2E-4 1/s over the grid, at 16 bits.
+    cases.push_back({"absolute vorticity",
+                     made("avor", {.ni = 48,
+                                   .nj = 25,
+                                   .lat1 = 60,
+                                   .lon1 = 200,
+                                   .step = 1.25,
+                                   .category = 2,
+                                   .number = 10,
+                                   .value =
+                                       [](double lat, double lon) {
+                                           const double s =
+                                               std::sin(0.3 * lon) * std::cos(0.25 * lat);
+                                           return 8.9e-5 + 1.31e-4 * s;
+                                       }}),
+                     "AVOR", " 500", -27, 3});
+    // 244 to 256 K at 8 bits: steps of 1/16 K.
+    cases.push_back({"temperature",
+                     made("temp", {.ni = 48,
+                                   .nj = 25,
+                                   .lat1 = 60,
+                                   .lon1 = 200,
+                                   .step = 1.25,
+                                   .bits = 8,
+                                   .value =
+                                       [](double lat, double lon) {
+                                           return 250 +
+                                                  6 * std::sin(0.05 * lon) * std::cos(0.05 * lat);
+                                       }}),
+                     "TEMP", " 500", -4, 2});
+    const bool shared = !nimbo::testing::shared_data("grib2").empty();
+    if (shared)
+        cases.push_back(
+            {"shared 2 m temperature",
+             nimbo::testing::shared_data("grib2") / "pygrib/regular_latlon_surface.grib2", "TEMP",
+             "  2M", -10, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> bytes = message_bytes(c.file, 1);
+        codes_handle* h = codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
+        ASSERT_NE(h, nullptr);
+        long E = 0, D = -1;
+        codes_get_long(h, "binaryScaleFactor", &E);
+        codes_get_long(h, "decimalScaleFactor", &D);
+        codes_handle_delete(h);
+        ASSERT_EQ(E, c.E);
+        ASSERT_EQ(D, 0);
+        const double half_step = std::ldexp(1.0, static_cast<int>(E)) / 2;
+
+        const Message m = eccodes_message(c.file, 1);
+        ASSERT_TRUE(m.ok);
+        for (const std::string& p : data_files())
+            fs::remove_all(out() / p);
+        const ConvertResult r = convert({c.file});
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        ASSERT_EQ(r.versions, std::vector<int>{c.version});
+        nimbo::testing::reset_records();
+        fs::remove(folder_.path() / "GRIDRCTY.DAT");
+        fs::remove(folder_.path() / "GRIDGDS.DAT");
+        int32_t nx = 0, ny = 0;
+        ASSERT_LE(open(r.written[0], nx, ny), 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(nx, m.ni);
+        ASSERT_EQ(ny, m.nj);
+        const std::vector<float> v = read(c.param, c.level, 0, nx, ny);
+        ASSERT_EQ(v.size(), m.value.size());
+        double lo = 1e30, hi = -1e30;
+        for (long j = 0; j < m.nj; ++j)
+            for (long i = 0; i < m.ni; ++i) {
+                const double expected = m.value[m.at(i, j)];
+                lo = std::min(lo, expected);
+                hi = std::max(hi, expected);
+                // Half the step, and the single-precision rounding.
+                ASSERT_NEAR(v[static_cast<std::size_t>(j * m.ni + i)], expected,
+                            half_step + std::fabs(expected) * 0x1p-24)
+                    << i << " " << j;
+            }
+        EXPECT_GT(hi - lo, 100 * half_step) << "a field that varies";
+    }
+    if (!shared) GTEST_SKIP() << "shared data folder grib2 is absent: its 2 m temperature untried";
 }

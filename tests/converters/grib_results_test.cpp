@@ -186,8 +186,9 @@ const SharedFile kSharedFiles[] = {
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
     // The day's highest temperature is kept in Celsius, as the table says.
     {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15, 0.04},
-    // The 2 m temperature, kept at 2 m.
-    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 2, -273.16},
+    // The 2 m temperature, kept at 2 m to the thousandth of a kelvin of
+    // its binary scale.
+    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 3, -273.16},
     // Its precipitation rates jump by more than 179 steps of their 0.2. It
     // has the set-up's hour 12 (message 13).
     {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 12, 13, 3, 0},
@@ -387,9 +388,12 @@ std::vector<unsigned char> wind_message(const LatLonMessage& u, const LatLonMess
 } // namespace
 
 TEST_F(GribConverter, BothFieldsOfATwoFieldMessageAreKept) {
+    // Winds to a hundredth of a metre a second, as NCEP packs them: a file
+    // of version 2.
     LatLonMessage u;
     u.category = 2;
     u.number = 2;
+    u.decimal_scale = 2;
     u.value = [](double lat, double lon) { return 10 + 0.2 * lat + std::sin(lon * 0.05); };
     LatLonMessage v = u;
     v.number = 3;
@@ -557,7 +561,9 @@ TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
     // The good file, and the three intact messages of each damaged one.
     ASSERT_EQ(r.written.size(), 2u) << lines;
     EXPECT_EQ(r.written[0].filename(), "RUN.NDFM2011092922");
-    EXPECT_EQ(r.written[1].filename(), "ECML2008020612.GRB");
+    // Its 2 m temperature to a thousandth of a kelvin, finer than the
+    // version-2 packing keeps it.
+    EXPECT_EQ(r.written[1].filename(), "RUN.ECML2008020612");
     for (const char* line : {"lengths.bin: message 1 skipped: the group lengths add up to more "
                              "than the 75936 values",
                              "earth.bin: message 1 skipped: an earth of shape 3 without its size"})

@@ -1,6 +1,8 @@
-// grib-fields FILE [COUNT [NX NY]]: writes COUNT distinct GRIB2 fields (134)
-// of NX x NY points (800 x 600) into FILE, for timing the converters
-// against a plain decode of the same file (tools/paired-timing).
+// grib-fields [--lambert] FILE [COUNT [NX NY]]: writes COUNT distinct GRIB2
+// fields (134) of NX x NY points (800 x 600) into FILE, for timing the
+// converters against a plain decode of the same file (tools/paired-timing);
+// --lambert on a Lambert conformal grid of 81.27 km (93 x 65 points is
+// NCEP's grid 211, a regional run's: 181 such fields are its fixed costs).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,10 +12,17 @@
 
 int main(int argc, char** argv) {
     constexpr const char* kUsage =
-        "usage: grib-fields FILE [COUNT [NX NY]]\n"
+        "usage: grib-fields [--lambert] FILE [COUNT [NX NY]]\n"
         "Writes COUNT distinct GRIB2 fields (default 134) of NX x NY points (default\n"
-        "800 x 600) into FILE.\n";
-    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage)) return *stop;
+        "800 x 600) into FILE, on a latitude/longitude grid of 0.1 degree, or with\n"
+        "--lambert on a Lambert conformal grid of 81.27 km (NCEP's grid 211 for 93 x 65).\n";
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage, {"--lambert"}))
+        return *stop;
+    const bool lambert = argc > 1 && std::string(argv[1]) == "--lambert";
+    if (lambert) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc == 4 || argc > 5) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -24,7 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grib-fields: bad count or size\n");
         return 2;
     }
-    if (!nimbo::converters::write_distinct_fields(argv[1], count, nx, ny)) {
+    if (!nimbo::converters::write_distinct_fields(argv[1], count, nx, ny, lambert)) {
         std::fprintf(stderr, "grib-fields: cannot write %s\n", argv[1]);
         return 1;
     }

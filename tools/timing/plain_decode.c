@@ -1,19 +1,22 @@
-/* The converter's yardstick in tools/paired-timing: decodes every message of
- * the GRIB files named with ecCodes alone, each field's values into memory
- * as a program that reads GRIB as fast as it can does, into one array kept
- * from field to field (an array of several MB allocated and freed for each
- * field is mapped afresh every time, a page fault every 4 KiB), and prints
- * the message count and a sum of sampled values (so that the decoding
- * cannot be skipped). */
+/* The converter's yardstick in tools/paired-timing: decodes every field of
+ * every message of the GRIB files named with ecCodes alone (its support of
+ * messages that carry several fields on, as NCEP's runs have them: each
+ * field is a handle of its own, as the converter takes it), each field's
+ * values into memory as a program that reads GRIB as fast as it can does,
+ * into one array kept from field to field (an array of several MB
+ * allocated and freed for each field is mapped afresh every time, a page
+ * fault every 4 KiB), and prints the field count and a sum of sampled
+ * values (so that the decoding cannot be skipped). */
 #include <eccodes.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 int main(int argc, char** argv) {
-    long messages = 0;
+    long fields = 0;
     double sum = 0;
     double* v = NULL;
     size_t room = 0;
+    codes_grib_multi_support_on(NULL);
     for (int a = 1; a < argc; ++a) {
         FILE* in = fopen(argv[a], "rb");
         if (!in) {
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
                     for (size_t k = 0; k < n; k += 997) sum += v[k];
             }
             codes_handle_delete(h);
-            ++messages;
+            ++fields;
         }
         fclose(in);
         if (err != 0) {
@@ -43,6 +46,6 @@ int main(int argc, char** argv) {
         }
     }
     free(v);
-    printf("%ld messages, sample sum %g\n", messages, sum);
+    printf("%ld fields, sample sum %g\n", fields, sum);
     return 0;
 }

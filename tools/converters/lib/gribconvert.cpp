@@ -245,7 +245,8 @@ class Run {
         note(path.string() + ": " + std::to_string(s.messages) + " messages" +
              (s.fields != s.messages ? " (" + std::to_string(s.fields) + " fields)" : "") + ", " +
              std::to_string(s.converted) + " converted, " + std::to_string(s.unmapped) +
-             " without a table entry" + (s.unmapped > 0 ? std::string(" (named below)") : "") + ", " + std::to_string(s.skipped) + " skipped" +
+             " without a table entry" + (s.unmapped > 0 ? std::string(" (named below)") : "") +
+             ", " + std::to_string(s.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +
@@ -396,16 +397,14 @@ class Run {
                 fd.packing = [this, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
                                                               std::string& error) {
                     const std::size_t bytes = packed_record_size(points);
-                    if (unpack_record(spool_.view(at, bytes, scratch_), points, packed))
-                        return true;
+                    if (unpack_record(spool_.view(at, bytes), points, packed)) return true;
                     error = "the decoded values cannot be read back";
                     return false;
                 };
             }
             fd.view = [this, points, at = f.values_at](std::string& error) {
                 const std::span<const std::byte> b =
-                    at < 0 ? std::span<const std::byte>()
-                           : spool_.view(at, points * sizeof(float), scratch_);
+                    at < 0 ? std::span<const std::byte>() : spool_.view(at, points * sizeof(float));
                 if (b.empty()) error = "the decoded values cannot be read back";
                 return std::span<const float>(reinterpret_cast<const float*>(b.data()),
                                               b.size() / sizeof(float));
@@ -483,7 +482,6 @@ class Run {
     GribTable table_;
     ConvertResult r_;
     Spool spool_;
-    std::vector<std::byte> scratch_; // a field read back from the disk
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -30,10 +31,11 @@ long get_long(codes_handle* h, const char* key, long fallback = 0) {
     return codes_get_long(h, key, &v) == 0 ? v : fallback;
 }
 
-// The precision of a message's values: the decimal one its producer chose
-// (10^-D), or the coarser step 2^E x 10^-D of its packing where E > 0 (the
-// values are then whole multiples of it); 0 for values stored as reals.
-double decimal_precision(codes_handle* h) {
+// The precision of a message's values: the step of its packing, 2^E x
+// 10^-D (its values are the reference value and whole multiples of it),
+// finer than 10^-D where the producer scales by powers of two (E < 0, D =
+// 0 as many centres pack); 0 for values stored as reals.
+double packing_step(codes_handle* h) {
     const long bits = get_long(h, "bitsPerValue", 0);
     const long E = get_long(h, "binaryScaleFactor", GRIB_MISSING_LONG);
     const long D = get_long(h, "decimalScaleFactor", GRIB_MISSING_LONG);
@@ -43,8 +45,7 @@ double decimal_precision(codes_handle* h) {
     if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
         E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
         return 0;
-    return std::ldexp(1.0, static_cast<int>(std::max(E, 0L))) *
-           std::pow(10.0, -static_cast<double>(D));
+    return std::ldexp(1.0, static_cast<int>(E)) * std::pow(10.0, -static_cast<double>(D));
 }
 
 // Why the packing of a message cannot give values a field can hold, as
@@ -60,9 +61,9 @@ std::string packing_error(codes_handle* h) {
         codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
         codes_get_long(h, "bitsPerValue", &bits) != 0)
         return {};
-    const std::string why = grib2::scaling_error(
-        std::bit_cast<uint32_t>(static_cast<float>(R)), static_cast<int32_t>(E),
-        static_cast<int32_t>(D), static_cast<int32_t>(bits));
+    const std::string why = grib2::scaling_error(std::bit_cast<uint32_t>(static_cast<float>(R)),
+                                                 static_cast<int32_t>(E), static_cast<int32_t>(D),
+                                                 static_cast<int32_t>(bits));
     return why.empty() ? why : "its packing gives " + why;
 }
 
@@ -302,6 +303,8 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             grid_errors_[key] = g.error;
         } else if (kind_ != Converter::Wafs) {
             found.push_back(std::move(g));
+        } else if (!grid_points(h, g)) {
+            grid_errors_[key] = "the grid's coordinates cannot be computed";
         } else {
             std::string why;
             for (const char oct : octants_) {
@@ -317,19 +320,27 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         for (GribGrid& g : found) {
             ScannedGrid s;
             g.navigated = navigation_places(g);
+            // Every point's position where the file keeps them.
+            if (!g.navigated && !grid_points(h, g)) {
+                grid_errors_[key] = "the grid's coordinates cannot be computed";
+                continue;
+            }
             if (!g.navigated) {
                 s.lat_at = sink_(std::as_bytes(std::span(g.lat)));
                 s.lon_at = sink_(std::as_bytes(std::span(g.lon)));
             }
-            // The record's copy without the point lists.
-            std::vector<std::size_t> order = std::move(g.order);
+            // Only the description and where the values lie are kept.
             g.lat = {};
             g.lon = {};
+            g.lattice_lat = {};
+            g.lattice_lon = {};
+            g.lattice.points = {};
             s.grid = g;
-            g.order = std::move(order);
+            s.grid.order = {};
             indices.push_back(static_cast<int32_t>(scan_.grids.size()));
             scan_.grids.push_back(std::move(s));
-            runs_.push_back(value_runs(g.order, static_cast<std::size_t>(g.nx)));
+            runs_.push_back(value_runs(g.order, static_cast<std::size_t>(g.nx),
+                                       static_cast<std::size_t>(g.ny)));
             full_.push_back(std::move(g));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
@@ -506,15 +517,18 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
                            get_string(h, "centre"));
     std::vector<float>& values = values_;
-    const double precision = decimal_precision(h) * std::fabs(rule->scale);
+    // The step as the writer holds it, a single-precision real: never 0
+    // (no precision stated) for a step too fine for one.
+    double precision = packing_step(h) * std::fabs(rule->scale);
+    if (precision > 0) precision = std::max(precision, double{std::numeric_limits<float>::min()});
     for (const int32_t g : grids) {
         const GribGrid& full = full_[static_cast<std::size_t>(g)];
-        const std::vector<std::size_t>& order = full.order;
+        const ValueRuns& runs = runs_[static_cast<std::size_t>(g)];
         ScannedField f;
-        values.resize(order.size());
+        values.resize(runs.points);
         const Placed placed =
-            place_values({raw.data(), n}, order, runs_[static_cast<std::size_t>(g)],
-                         static_cast<std::size_t>(full.nx), rule->scale, rule->offset, values);
+            place_values({raw.data(), n}, full.order, runs, static_cast<std::size_t>(full.nx),
+                         rule->scale, rule->offset, values);
         if (placed.beyond > 0) return beyond();
         f.undefined = placed.undefined;
         f.model = model;

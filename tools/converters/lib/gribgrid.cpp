@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
@@ -62,41 +63,252 @@ double mercator_y(double lat) {
     return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
 }
 
-// A Mercator grid's points, evenly spaced in x and y between its first and
-// last point (message order). Messages whose increments do not agree with
-// their last point exist (the national digital forecast grid of Puerto
-// Rico: 0.034 degree at its northern edge); the corners are what the grid
-// is meant to cover. Gives the increments that go with them (metres at the
-// true latitude).
-void mercator_points(codes_handle* h, long ni, long nj, bool jcons, std::vector<double>& lats,
-                     std::vector<double>& lons, double& di, double& dj) {
+// A Mercator grid's points are evenly spaced in x and y between its first
+// and last point (message order). Messages whose increments do not agree
+// with their last point exist (the national digital forecast grid of
+// Puerto Rico: 0.034 degree at its northern edge); the corners are what
+// the grid is meant to cover. Its first longitude and latitude (as y), the
+// steps between points, and the increments that go with them (metres at
+// the true latitude).
+struct MercatorSteps {
+    double lon1 = 0, dlon = 0, y1 = 0, dy = 0, di = 0, dj = 0;
+    // The position of message column si and row sj.
+    double lat(long sj) const {
+        return (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - std::numbers::pi / 2) *
+               180 / std::numbers::pi;
+    }
+    double lon(long si) const { return lon1 + dlon * static_cast<double>(si); }
+};
+MercatorSteps mercator_steps(codes_handle* h, long ni, long nj) {
+    MercatorSteps m;
     const double lat1 = get_double(h, "latitudeOfFirstGridPointInDegrees");
     const double lat2 = get_double(h, "latitudeOfLastGridPointInDegrees");
-    const double lon1 = get_double(h, "longitudeOfFirstGridPointInDegrees");
+    m.lon1 = get_double(h, "longitudeOfFirstGridPointInDegrees");
     const double lon2 = get_double(h, "longitudeOfLastGridPointInDegrees");
     const bool ineg = get_long(h, "iScansNegatively") != 0;
-    double span = std::fmod(ineg ? lon1 - lon2 : lon2 - lon1, 360.0);
+    double span = std::fmod(ineg ? m.lon1 - lon2 : lon2 - m.lon1, 360.0);
     if (span <= 0) span += 360.0;
-    const double dlon = (ineg ? -span : span) / static_cast<double>(ni - 1);
-    const double y1 = mercator_y(lat1);
-    const double dy = (mercator_y(lat2) - y1) / static_cast<double>(nj - 1);
-    for (long m = 0; m < ni * nj; ++m) {
-        const long si = jcons ? m / nj : m % ni, sj = jcons ? m % nj : m / ni;
-        const auto k = static_cast<std::size_t>(m);
-        lons[k] = lon1 + dlon * static_cast<double>(si);
-        lats[k] =
-            (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - std::numbers::pi / 2) *
-            180 / std::numbers::pi;
-    }
+    m.dlon = (ineg ? -span : span) / static_cast<double>(ni - 1);
+    m.y1 = mercator_y(lat1);
+    m.dy = (mercator_y(lat2) - m.y1) / static_cast<double>(nj - 1);
     const double cos_true = std::cos(get_double(h, "LaDInDegrees") * std::numbers::pi / 180);
-    di = std::fabs(dlon) * std::numbers::pi / 180 * kEarthRadius * cos_true;
-    dj = std::fabs(dy) * kEarthRadius * cos_true;
+    m.di = std::fabs(m.dlon) * std::numbers::pi / 180 * kEarthRadius * cos_true;
+    m.dj = std::fabs(m.dy) * kEarthRadius * cos_true;
+    return m;
 }
 
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
     unwrap_rows(g.lon, g.nx);
+}
+
+std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
+    if (!listed.empty()) return listed[j * nx + i];
+    const std::size_t sj = jpos ? j : nj - 1 - j;
+    std::size_t si = ineg ? ni - 1 - i : i;
+    if (jcons) return si * nj + (alternate && si % 2 == 1 ? nj - 1 - sj : sj);
+    if (alternate && sj % 2 == 1) si = ni - 1 - si;
+    return sj * ni + si;
+}
+
+namespace {
+
+// The largest divisor of n that is at most n / 64 (1 for n below 128): a
+// stride that keeps 65 or more marks from the first to the last.
+int32_t stride_of(int32_t n) {
+    for (int32_t d = n / 64; d > 1; --d)
+        if (n % d == 0) return d;
+    return 1;
+}
+
+// `count` marks from the first to the last of n, evenly (as indices from 0).
+std::vector<int32_t> even_marks(int32_t n, int32_t count) {
+    std::vector<int32_t> m;
+    for (int32_t k = 0; k < count; ++k)
+        m.push_back(
+            static_cast<int32_t>(std::lround(static_cast<double>(k) * (n - 1) / (count - 1))));
+    m.erase(std::unique(m.begin(), m.end()), m.end());
+    return m;
+}
+
+} // namespace
+
+NavigationLattice navigation_lattice(int32_t nx, int32_t ny) {
+    NavigationLattice l;
+    l.s = stride_of(nx - 1);
+    l.t = stride_of(ny - 1);
+    l.columns = (nx - 1) / l.s + 1;
+    l.rows = (ny - 1) / l.t + 1;
+    // Marks of the strided copy: evenly from the first to the last, and
+    // its middle.
+    const auto marks = [](int32_t n, int32_t count) {
+        std::vector<int32_t> m = even_marks(n, count);
+        m.push_back((n - 1) / 2);
+        std::sort(m.begin(), m.end());
+        m.erase(std::unique(m.begin(), m.end()), m.end());
+        return m;
+    };
+    const auto point = [&](int32_t c, int32_t r) { return LatticePoint{1 + c * l.s, 1 + r * l.t}; };
+    // The inside on a lattice of 17 x 17 marks, the edges at 65 points each.
+    constexpr int32_t kInside = 17, kEdge = 65;
+    for (const int32_t r : marks(l.rows, kInside))
+        for (const int32_t c : marks(l.columns, kInside))
+            l.points.push_back(point(c, r));
+    for (const int32_t c : marks(l.columns, kEdge))
+        for (const int32_t r : {0, l.rows - 1})
+            l.points.push_back(point(c, r));
+    for (const int32_t r : marks(l.rows, kEdge))
+        for (const int32_t c : {0, l.columns - 1})
+            l.points.push_back(point(c, r));
+    std::sort(l.points.begin(), l.points.end());
+    l.points.erase(std::unique(l.points.begin(), l.points.end()), l.points.end());
+    return l;
+}
+
+namespace {
+
+// ecCodes' positions of a grid's points in its message's order, each row
+// in one direction (ecCodes keeps one for every row): `each` is handed
+// every position with the stored column and row it belongs to, the grid
+// having columns x rows points; false where ecCodes cannot give them all.
+template <class Each>
+bool walk_positions(codes_handle* h, const PointOrder& o, std::size_t columns, std::size_t rows,
+                    Each each) {
+    int err = 0;
+    codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+    const std::size_t n = columns * rows;
+    std::size_t got = 0, si = 0, sj = 0;
+    double lat = 0, lon = 0, value = 0;
+    while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value)) {
+        each(o.ineg ? columns - 1 - si : si, o.jpos ? sj : rows - 1 - sj, lat, lon);
+        ++got;
+        if (o.jcons ? ++sj == rows : ++si == columns) {
+            (o.jcons ? sj : si) = 0;
+            ++(o.jcons ? si : sj);
+        }
+    }
+    if (it) codes_grib_iterator_delete(it);
+    return err == 0 && got == n;
+}
+
+// A copy of the grid of `h` without its values that holds every s-th
+// column and t-th row of it from the first point (s divides ni - 1 and t
+// nj - 1, so that the last point stays where it was): its grid section on
+// ecCodes' sample of the message's edition, the counts and steps changed,
+// constant values. Null where it cannot be made.
+codes_handle* strided_copy(codes_handle* h, const std::string& type, long ni, long nj, long s,
+                           long t) {
+    const long edition = get_long(h, "editionNumber");
+    codes_handle* sample =
+        codes_grib_handle_new_from_samples(nullptr, edition == 1 ? "GRIB1" : "GRIB2");
+    if (!sample) return nullptr;
+    int err = 0;
+    codes_handle* c = codes_grib_util_sections_copy(h, sample, CODES_SECTION_GRID, &err);
+    codes_handle_delete(sample);
+    if (!c || err != 0) {
+        if (c) codes_handle_delete(c);
+        return nullptr;
+    }
+    const long columns = (ni - 1) / s + 1, rows = (nj - 1) / t + 1;
+    err = codes_set_long(c, "Ni", columns) | codes_set_long(c, "Nj", rows);
+    // A step times the stride, where the message gives one (the last point
+    // is the same, and a grid without steps takes them from it).
+    const auto widen = [&](const char* key, long by) {
+        long step = 0;
+        if (codes_is_missing(h, key, &err) || codes_get_long(h, key, &step) != 0) return 0;
+        return codes_set_long(c, key, step * by);
+    };
+    if (type == "regular_ll") {
+        err |= widen("iDirectionIncrement", s) | widen("jDirectionIncrement", t);
+    } else {
+        err |= widen("Dx", s) | widen("Dy", t);
+    }
+    const std::vector<double> values(static_cast<std::size_t>(columns * rows), 0.0);
+    err |= codes_set_double_array(c, "values", values.data(), values.size());
+    if (err != 0) {
+        codes_handle_delete(c);
+        return nullptr;
+    }
+    return c;
+}
+
+bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
+    for (std::size_t k = 0; k < lat.size(); ++k)
+        if (!std::isfinite(lat[k]) || !std::isfinite(lon[k]) || std::fabs(lat[k]) > 90)
+            return false;
+    return true;
+}
+
+// Every point's position of the grid of `h` into g.lat and g.lon, each
+// also handed to `also` with its stored column and row: ours of a Mercator
+// grid, from its corners, else ecCodes'. False where ecCodes cannot give
+// them all.
+template <class Also>
+bool all_points(codes_handle* h, const std::string& type, GribGrid& g, Also also) {
+    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
+    g.lat.resize(n);
+    g.lon.resize(n);
+    const auto keep = [&](std::size_t i, std::size_t j, double lat, double lon) {
+        g.lat[j * g.nx + i] = static_cast<float>(lat);
+        g.lon[j * g.nx + i] = static_cast<float>(east_lon(lon));
+        also(i, j, lat, lon);
+    };
+    bool ok = true;
+    if (type == "mercator") {
+        const MercatorSteps m = mercator_steps(h, g.nx, g.ny);
+        for (int32_t sj = 0; sj < g.ny; ++sj)
+            for (int32_t si = 0; si < g.nx; ++si)
+                keep(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
+                     m.lat(sj), m.lon(si));
+    } else {
+        ok = walk_positions(h, g.order, g.nx, g.ny, keep);
+    }
+    unwrap_longitudes(g);
+    return ok;
+}
+
+// ecCodes' positions at every s-th column and t-th row of the grid of
+// `h` (rows from the south) into `lat` and `lon`, in full precision; where
+// the whole grid is walked for them, those of every point into g.lat and
+// g.lon as well. False where ecCodes cannot give them.
+bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
+                       std::vector<double>& lat, std::vector<double>& lon) {
+    const NavigationLattice& l = g.lattice;
+    const auto columns = static_cast<std::size_t>(l.columns);
+    const auto rows = static_cast<std::size_t>(l.rows);
+    lat.resize(columns * rows);
+    lon.resize(columns * rows);
+    const auto keep = [&](std::size_t i, std::size_t j, double la, double lo) {
+        lat[j * columns + i] = la;
+        lon[j * columns + i] = east_lon(lo);
+    };
+    // A Gaussian grid's rows are not evenly spaced, and a Mercator grid's
+    // positions are our own: they are taken whole.
+    if ((l.s > 1 || l.t > 1) && type != "regular_gg" && type != "mercator") {
+        codes_handle* c = strided_copy(h, type, g.nx, g.ny, l.s, l.t);
+        const bool ok = c && walk_positions(c, g.order, columns, rows, keep);
+        if (c) codes_handle_delete(c);
+        if (ok) return true;
+    }
+    const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
+    return all_points(h, type, g, [&](std::size_t i, std::size_t j, double la, double lo) {
+        if (i % s == 0 && j % t == 0) keep(i / s, j / t, la, lo);
+    });
+}
+
+} // namespace
+
+bool grid_points(codes_handle* h, GribGrid& g) {
+    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
+    if (g.lat.size() == n && g.lon.size() == n) return true;
+    if (all_points(h, get_string(h, "gridType"), g,
+                   [](std::size_t, std::size_t, double, double) {}) &&
+        valid_positions(g.lat, g.lon))
+        return true;
+    g.lat.clear();
+    g.lon.clear();
+    return false;
 }
 
 GribGrid describe_grid(codes_handle* h) {
@@ -114,95 +326,42 @@ GribGrid describe_grid(codes_handle* h) {
                   " points cannot be stored";
         return g;
     }
-    const std::size_t n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
-    // The points' coordinates: ecCodes', or for a Mercator grid our own
-    // from its corners.
-    const bool ineg = get_long(h, "iScansNegatively") != 0;
-    const bool jpos = get_long(h, "jScansPositively") != 0;
-    const bool jcons = get_long(h, "jPointsAreConsecutive") != 0;
-    // Rows in alternate directions (the national digital forecast grids):
-    // every row of odd index in the message, counted from 0, runs the
-    // other way (columns, where the points of a column come one after
-    // another). The values follow that order; ecCodes' coordinates
-    // (and ours of a Mercator grid) keep one direction for every row.
-    const bool alternate = get_long(h, "alternativeRowScanning") != 0;
-    // Storage order: rows from the south, points from the west; stored
-    // point k is message value order[k].
+    // Storage order: rows from the south, points from the west.
     g.nx = static_cast<int32_t>(ni);
     g.ny = static_cast<int32_t>(nj);
-    g.order.resize(n);
-    for (long j = 0; j < nj; ++j)
-        for (long i = 0; i < ni; ++i) {
-            const long sj = jpos ? j : nj - 1 - j;
-            long si = ineg ? ni - 1 - i : i;
-            if (jcons) {
-                const long row = alternate && si % 2 == 1 ? nj - 1 - sj : sj;
-                g.order[static_cast<std::size_t>(j * ni + i)] =
-                    static_cast<std::size_t>(si * nj + row);
-            } else {
-                if (alternate && sj % 2 == 1) si = ni - 1 - si;
-                g.order[static_cast<std::size_t>(j * ni + i)] =
-                    static_cast<std::size_t>(sj * ni + si);
-            }
-        }
-    const std::size_t last = n - 1, first_of_top = static_cast<std::size_t>((nj - 1) * ni);
-    const std::size_t last_of_bottom = static_cast<std::size_t>(ni - 1);
-    // The corners in full precision, for the description.
-    struct Corner {
-        std::size_t at;
-        double lat = 0, lon = 0;
-    };
-    Corner corners[] = {{0}, {last}, {first_of_top}, {last_of_bottom}};
-    g.lat.resize(n);
-    g.lon.resize(n);
-    // The coordinates come in the message's order, every row in one
-    // direction: the stored point of each follows from its column and row
-    // in the message (si, sj), counted along.
-    long si = 0, sj = 0;
-    const auto keep = [&](double lat, double lon) {
-        const long i = ineg ? ni - 1 - si : si, j = jpos ? sj : nj - 1 - sj;
-        const auto k = static_cast<std::size_t>(j * ni + i);
-        g.lat[k] = static_cast<float>(lat);
-        g.lon[k] = static_cast<float>(east_lon(lon));
-        for (Corner& c : corners)
-            if (c.at == k) {
-                c.lat = lat;
-                c.lon = lon;
-            }
-        if (jcons ? ++sj == nj : ++si == ni) {
-            (jcons ? sj : si) = 0;
-            ++(jcons ? si : sj);
-        }
-    };
-    double mercator_di = 0, mercator_dj = 0;
-    if (type == "mercator") {
-        std::vector<double> lats(n), lons(n);
-        mercator_points(h, ni, nj, jcons, lats, lons, mercator_di, mercator_dj);
-        for (std::size_t m = 0; m < n; ++m)
-            keep(lats[m], lons[m]);
-    } else {
-        // One walk of ecCodes' iterator gives both (its latitudes and its
-        // longitudes asked apart would work every point out twice).
-        int err = 0;
-        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
-        std::size_t got = 0;
-        double lat = 0, lon = 0, value = 0;
-        while (it && got < n && codes_grib_iterator_next(it, &lat, &lon, &value)) {
-            keep(lat, lon);
-            ++got;
-        }
-        if (it) codes_grib_iterator_delete(it);
-        if (err != 0 || got != n) {
-            g.error = "the grid's coordinates cannot be computed";
-            return g;
-        }
+    g.order.ni = static_cast<std::size_t>(ni);
+    g.order.nj = static_cast<std::size_t>(nj);
+    g.order.ineg = get_long(h, "iScansNegatively") != 0;
+    g.order.jpos = get_long(h, "jScansPositively") != 0;
+    g.order.jcons = get_long(h, "jPointsAreConsecutive") != 0;
+    g.order.alternate = get_long(h, "alternativeRowScanning") != 0;
+
+    // ecCodes' positions (ours of a Mercator grid, from its corners) at the
+    // lattice's points, in full precision for the description's corners.
+    g.lattice = navigation_lattice(g.nx, g.ny);
+    std::vector<double> lats, lons;
+    if (!lattice_positions(h, type, g, lats, lons)) {
+        g.error = "the grid's coordinates cannot be computed";
+        return g;
     }
-    unwrap_longitudes(g);
-    for (std::size_t k = 0; k < n; ++k)
-        if (!std::isfinite(g.lat[k]) || !std::isfinite(g.lon[k]) || std::fabs(g.lat[k]) > 90) {
-            g.error = "the grid's coordinates are not valid";
-            return g;
-        }
+    g.lattice_lat.assign(lats.begin(), lats.end());
+    g.lattice_lon.assign(lons.begin(), lons.end());
+    unwrap_rows(g.lattice_lon, g.lattice.columns);
+    if (!valid_positions(g.lattice_lat, g.lattice_lon) ||
+        (!g.lat.empty() && !valid_positions(g.lat, g.lon))) {
+        g.error = "the grid's coordinates are not valid";
+        return g;
+    }
+    struct Corner {
+        double lat, lon;
+    };
+    const auto corner = [&](std::size_t i, std::size_t j) {
+        const std::size_t k = j * static_cast<std::size_t>(g.lattice.columns) + i;
+        return Corner{lats[k], lons[k]};
+    };
+    const std::size_t right = static_cast<std::size_t>(g.lattice.columns) - 1;
+    const std::size_t top = static_cast<std::size_t>(g.lattice.rows) - 1;
+    const Corner corners[] = {corner(0, 0), corner(right, top), corner(0, top), corner(right, 0)};
     const double lat1 = corners[0].lat, lon1 = east_lon(corners[0].lon);
     const double lat2 = corners[1].lat, lon2 = east_lon(corners[1].lon);
 
@@ -250,9 +409,10 @@ GribGrid describe_grid(codes_handle* h) {
         k[6] = milli(lat2);
         k[7] = milli(lon2);
         k[8] = milli(get_double(h, "LaDInDegrees"));
-        k[11] = static_cast<int32_t>(std::lround(mercator_di));
-        k[12] = static_cast<int32_t>(std::lround(mercator_dj));
-        k[kFineLengthWord] = fine_length(mercator_dj);
+        const MercatorSteps m = mercator_steps(h, ni, nj);
+        k[11] = static_cast<int32_t>(std::lround(m.di));
+        k[12] = static_cast<int32_t>(std::lround(m.dj));
+        k[kFineLengthWord] = fine_length(m.dj);
     } else if (type == "lambert") {
         g.letter = 'C';
         k[0] = 3;
@@ -296,55 +456,49 @@ float resolution(float v) {
     return std::nextafter(a, 1.0e30f) - a;
 }
 
-// The local grid length at stored point k (column i, row j from 0), in
-// degrees of a great circle: the longer of the steps to the next point in
-// the row and in the column (a row at a pole has no length).
-float grid_length(const GribGrid& g, std::size_t k, int32_t i, int32_t j) {
-    const std::size_t e = i + 1 < g.nx ? k + 1 : k - 1;
-    const std::size_t n =
-        j + 1 < g.ny ? k + static_cast<std::size_t>(g.nx) : k - static_cast<std::size_t>(g.nx);
-    const double along = great_circle_metres(g.lat[k], g.lon[k], g.lat[e], g.lon[e]);
-    const double across = great_circle_metres(g.lat[k], g.lon[k], g.lat[n], g.lon[n]);
+// The local grid length at lattice column c and row r of the strided
+// positions, in degrees of a great circle: the longer of the steps to the
+// next point in the row and in the column (a row at a pole has no
+// length), over the stride.
+float grid_length(const GribGrid& g, int32_t c, int32_t r) {
+    const NavigationLattice& l = g.lattice;
+    const auto at = [&](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(l.columns) +
+               static_cast<std::size_t>(i);
+    };
+    const std::size_t k = at(c, r);
+    const std::size_t e = c + 1 < l.columns ? at(c + 1, r) : at(c - 1, r);
+    const std::size_t n = r + 1 < l.rows ? at(c, r + 1) : at(c, r - 1);
+    const std::vector<float>& lat = g.lattice_lat;
+    const std::vector<float>& lon = g.lattice_lon;
+    const double along = great_circle_metres(lat[k], lon[k], lat[e], lon[e]) / l.s;
+    const double across = great_circle_metres(lat[k], lon[k], lat[n], lon[n]) / l.t;
     return static_cast<float>(std::max(along, across) / kEarthRadius * 180 / std::numbers::pi);
 }
 
 } // namespace
 
-std::vector<LatticePoint> navigation_lattice(int32_t nx, int32_t ny) {
-    // Marks from the first to the last point of a side, evenly, and its
-    // middle.
-    const auto marks = [](int32_t n, int32_t count) {
-        std::vector<int32_t> m{(n + 1) / 2};
-        for (int32_t k = 0; k < count; ++k)
-            m.push_back(1 + static_cast<int32_t>(
-                                std::lround(static_cast<double>(k) * (n - 1) / (count - 1))));
-        std::sort(m.begin(), m.end());
-        m.erase(std::unique(m.begin(), m.end()), m.end());
-        return m;
-    };
-    // The inside on a lattice of 17 x 17 marks, the edges at 65 points each.
-    constexpr int32_t kInside = 17, kEdge = 65;
-    std::vector<LatticePoint> points;
-    const std::vector<int32_t> columns = marks(nx, kInside), rows = marks(ny, kInside);
-    for (const int32_t j : rows)
-        for (const int32_t i : columns)
-            points.push_back({i, j});
-    for (const int32_t i : marks(nx, kEdge))
-        for (const int32_t j : {1, ny})
-            points.push_back({i, j});
-    for (const int32_t j : marks(ny, kEdge))
-        for (const int32_t i : {1, nx})
-            points.push_back({i, j});
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    return points;
+void sample_lattice(GribGrid& g) {
+    g.lattice = navigation_lattice(g.nx, g.ny);
+    const NavigationLattice& l = g.lattice;
+    g.lattice_lat.clear();
+    g.lattice_lon.clear();
+    for (int32_t r = 0; r < l.rows; ++r)
+        for (int32_t c = 0; c < l.columns; ++c) {
+            const std::size_t k = static_cast<std::size_t>(r * l.t) * g.nx + c * l.s;
+            g.lattice_lat.push_back(g.lat[k]);
+            g.lattice_lon.push_back(g.lon[k]);
+        }
 }
 
 bool navigation_places(const GribGrid& g) {
-    if (g.lat.size() != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
+    const NavigationLattice& l = g.lattice;
+    if (l.columns < 2 || l.rows < 2 ||
+        g.lattice_lat.size() != static_cast<std::size_t>(l.columns) * l.rows ||
+        g.lattice_lon.size() != g.lattice_lat.size())
         return false;
-    // The projections bend smoothly: the corners, the edges, the centre and
-    // a lattice of the inside are enough to find where the navigation
+    // The projections bend smoothly: the corners, the edges, the middle
+    // and a lattice of the inside are enough to find where the navigation
     // strays.
     std::vector<float> lat, lon;
     constexpr float kRadian = 0.017453292f;
@@ -352,16 +506,18 @@ bool navigation_places(const GribGrid& g) {
     // length, beyond the resolution of the floats both positions are held
     // in.
     constexpr float kFraction = 0.001f;
-    for (const auto [i, j] : navigation_lattice(g.nx, g.ny)) {
+    for (const auto [i, j] : l.points) {
         if (!grid_positions(g.kgds, i, i, j, j, lat, lon)) return false;
-        const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + (i - 1);
+        const int32_t c = (i - 1) / l.s, r = (j - 1) / l.t;
+        const std::size_t k = static_cast<std::size_t>(r) * l.columns + c;
+        const float plat = g.lattice_lat[k], plon = g.lattice_lon[k];
         // The longitudes' gap as an arc: near a pole a long way in
         // longitude is a short one on the earth.
-        const float gap = std::fabs(std::fmod(lon[0] - g.lon[k], 360.0f));
-        const float cosine = std::cos(g.lat[k] * kRadian);
-        const float length = kFraction * grid_length(g, k, i - 1, j - 1);
-        if (std::fabs(lat[0] - g.lat[k]) > length + resolution(g.lat[k]) ||
-            std::min(gap, 360.0f - gap) * cosine > length + resolution(g.lon[k]) * cosine)
+        const float gap = std::fabs(std::fmod(lon[0] - plon, 360.0f));
+        const float cosine = std::cos(plat * kRadian);
+        const float length = kFraction * grid_length(g, c, r);
+        if (std::fabs(lat[0] - plat) > length + resolution(plat) ||
+            std::min(gap, 360.0f - gap) * cosine > length + resolution(plon) * cosine)
             return false;
     }
     return true;

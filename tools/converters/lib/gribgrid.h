@@ -1,7 +1,8 @@
 // The grid of a GRIB message as the processed grid data file stores it:
 // the description in the navigation's layout (core/gdswiz.h), values in
-// rows from south to north, each from west to east, and the latitude and
-// longitude of every stored point from ecCodes.
+// rows from south to north, each from west to east, where each stored
+// point lies among the message's values, and ecCodes' positions of the
+// points where the navigation is judged (of every point where needed).
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,58 @@
 
 namespace nimbo::converters {
 
+// Where the stored points of a grid (rows from the south, each from the
+// west) lie among its message's values, from the message's scanning mode,
+// without a list of every point; or, for a part of such a grid (a WAFS
+// octant), listed point by point.
+struct PointOrder {
+    std::size_t ni = 0, nj = 0; // of the message's grid
+    bool ineg = false, jpos = false, jcons = false;
+    // Rows in alternate directions: every row of odd index in the message,
+    // counted from 0, runs the other way (columns, where the points of a
+    // column come one after another).
+    bool alternate = false;
+    // A part: stored point k (rows of `nx` points) is message value listed[k].
+    std::vector<std::size_t> listed;
+    std::size_t nx = 0;
+    // The message value of stored column i and row j (from 0).
+    std::size_t at(std::size_t i, std::size_t j) const;
+};
+
+// A point of a grid: column i and row j, from 1.
+struct LatticePoint {
+    int32_t i = 0, j = 0;
+    auto operator<=>(const LatticePoint&) const = default;
+};
+
+// Where navigation_places judges a grid of nx x ny points (2 or more each
+// way): points of a strided copy of the grid, every s-th column and t-th
+// row from the first (s divides nx - 1 and t ny - 1, so that the last
+// column and row are among them, with 65 or more of each where the grid
+// has them): its corners, up to 65 points along each edge, its middle
+// point and a lattice of up to 17 x 17 points over the inside, each once.
+// Where s and t are 1 they are the same points at every size.
+struct NavigationLattice {
+    int32_t s = 1, t = 1;
+    int32_t columns = 0, rows = 0; // of the strided copy
+    std::vector<LatticePoint> points;
+};
+NavigationLattice navigation_lattice(int32_t nx, int32_t ny);
+
 struct GribGrid {
     Kgds kgds{};
     int32_t nx = 0, ny = 0;
-    char letter = ' ';              // grid-type letter of the model name
-    int32_t number = 255;           // grid number for GRIB\GRID.DAT
-    std::vector<std::size_t> order; // stored point k (i fastest) = message value order[k]
-    // Per stored point, degrees; longitudes east, the first of a row in
-    // (-180, 180], the others continuing it without a jump.
+    char letter = ' ';    // grid-type letter of the model name
+    int32_t number = 255; // grid number for GRIB\GRID.DAT
+    PointOrder order;
+    // ecCodes' positions at the points of the strided copy of `lattice`
+    // (rows from the south, longitudes east, each row unwrapped as `lon`
+    // is): where navigation_places judges the grid.
+    NavigationLattice lattice;
+    std::vector<float> lattice_lat, lattice_lon;
+    // Per stored point, degrees, where asked for (grid_points); longitudes
+    // east, the first of a row in (-180, 180], the others continuing it
+    // without a jump.
     std::vector<float> lat, lon;
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
@@ -30,25 +75,29 @@ struct GribGrid {
     bool navigated = false;
 };
 
-// A point of a grid: column i and row j, from 1.
-struct LatticePoint {
-    int32_t i = 0, j = 0;
-    auto operator<=>(const LatticePoint&) const = default;
-};
-// The points where navigation_places checks a grid of nx x ny points
-// (2 or more each way): its corners, 65 points along each edge, its centre
-// and a lattice of 17 x 17 points over the inside, each once.
-std::vector<LatticePoint> navigation_lattice(int32_t nx, int32_t ny);
+// The lattice of a grid whose every position is there already (lat and
+// lon: a part of a grid), and the positions at its points.
+void sample_lattice(GribGrid& g);
 
 // Whether the navigation of a grid's description places every point where
-// ecCodes puts it (lat, lon), within a thousandth of the grid length there
-// (beyond the resolution of single-precision positions), judged at the
-// points of navigation_lattice: the readers then compute the map fields,
-// and the file need not carry them; else the file keeps ecCodes' positions.
+// ecCodes puts it, within a thousandth of the grid length there (beyond
+// the resolution of single-precision positions), judged at the points of
+// its lattice: the readers then compute the map fields, and the file need
+// not carry them; else the file keeps ecCodes' positions.
 bool navigation_places(const GribGrid& g);
 
-// Describes the grid of a message; `error` says why a grid is skipped.
+// Describes the grid of a message, with ecCodes' positions at the points
+// of its navigation lattice, asked of a strided copy of the grid where that
+// is smaller (ecCodes works out the position of every point it iterates
+// over, and decodes the message's values for it as well); `error` says why
+// a grid is skipped.
 GribGrid describe_grid(codes_handle* h);
+
+// Every point's position (lat and lon) of a grid described from message
+// `h`, where they are not there yet: for the map fields where the
+// navigation does not place the grid, or to cut it into parts. False where
+// ecCodes cannot give them.
+bool grid_points(codes_handle* h, GribGrid& g);
 
 // Folds the first longitude of each row to (-180, 180] and lets the others
 // continue it without a jump (a row across the date line keeps the small

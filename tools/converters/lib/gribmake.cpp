@@ -57,14 +57,18 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
                                   m.lon1 + m.step * static_cast<double>(i))
                         : 0.0;
     int err = 0;
-    err |= codes_set_long(h, "Ni", m.ni);
-    err |= codes_set_long(h, "Nj", m.nj);
-    err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
-    err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
-    err |= codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat2);
-    err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
-    err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
-    err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
+    if (m.grid) {
+        err |= m.grid(h);
+    } else {
+        err |= codes_set_long(h, "Ni", m.ni);
+        err |= codes_set_long(h, "Nj", m.nj);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
+        err |= codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat2);
+        err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
+        err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
+        err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
+    }
     if (m.alternate_rows) err |= codes_set_long(h, "alternativeRowScanning", 1);
     if (m.template_number != 0)
         err |= codes_set_long(h, "productDefinitionTemplateNumber", m.template_number);
@@ -92,6 +96,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
             err |= codes_set_long(h, "bitmapPresent", 1);
             break;
         }
+    if (m.bits) err |= codes_set_long(h, "bitsPerValue", *m.bits);
     err |= codes_set_double_array(h, "values", values.data(), values.size());
     if (m.decimal_scale) err |= codes_set_long(h, "changeDecimalPrecision", *m.decimal_scale);
     if (complex) err |= codes_set_string(h, "packingType", m.packing.c_str(), &len);
@@ -136,27 +141,29 @@ std::vector<unsigned char> make_sample_message(const char* sample,
     return message_of(h, err);
 }
 
+int set_lambert_grid(codes_handle* h, const LambertMessage& m) {
+    int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
+    err |= codes_set_long(h, "shapeOfTheEarth", m.shape);
+    if (m.shape == 1) {
+        err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
+        err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", m.radius);
+    }
+    err |= codes_set_long(h, "Nx", m.nx);
+    err |= codes_set_long(h, "Ny", m.ny);
+    err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
+    err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
+    err |= codes_set_double(h, "LaDInDegrees", 25);
+    err |= codes_set_double(h, "LoVInDegrees", 265);
+    err |= codes_set_double(h, "Latin1InDegrees", 25);
+    err |= codes_set_double(h, "Latin2InDegrees", 25);
+    err |= codes_set_double(h, "DxInMetres", m.dx);
+    err |= codes_set_double(h, "DyInMetres", m.dx);
+    err |= codes_set_long(h, "iScansNegatively", 0);
+    return err | codes_set_long(h, "jScansPositively", 1);
+}
+
 std::vector<unsigned char> make_lambert_message(const LambertMessage& m) {
-    return make_sample_message("GRIB2", [&m](codes_handle* h) {
-        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 30);
-        err |= codes_set_long(h, "shapeOfTheEarth", m.shape);
-        if (m.shape == 1) {
-            err |= codes_set_long(h, "scaleFactorOfRadiusOfSphericalEarth", 0);
-            err |= codes_set_long(h, "scaledValueOfRadiusOfSphericalEarth", m.radius);
-        }
-        err |= codes_set_long(h, "Nx", m.nx);
-        err |= codes_set_long(h, "Ny", m.ny);
-        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", m.lat1);
-        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", m.lon1);
-        err |= codes_set_double(h, "LaDInDegrees", 25);
-        err |= codes_set_double(h, "LoVInDegrees", 265);
-        err |= codes_set_double(h, "Latin1InDegrees", 25);
-        err |= codes_set_double(h, "Latin2InDegrees", 25);
-        err |= codes_set_double(h, "DxInMetres", m.dx);
-        err |= codes_set_double(h, "DyInMetres", m.dx);
-        err |= codes_set_long(h, "iScansNegatively", 0);
-        return err | codes_set_long(h, "jScansPositively", 1);
-    });
+    return make_sample_message("GRIB2", [&m](codes_handle* h) { return set_lambert_grid(h, m); });
 }
 
 std::vector<unsigned char> make_lambert_message(long shape) {
@@ -165,7 +172,7 @@ std::vector<unsigned char> make_lambert_message(long shape) {
     return make_lambert_message(m);
 }
 
-bool write_distinct_fields(const std::string& file, int count, long nx, long ny) {
+bool write_distinct_fields(const std::string& file, int count, long nx, long ny, bool lambert) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
     // Parameter, its decimal scale, mean, amplitude and a lapse per level.
@@ -191,6 +198,14 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny)
         m.level = 100000 - 2500L * level;
         m.packing = "grid_complex_spatial_differencing";
         m.decimal_scale = kind.scale;
+        if (lambert) {
+            // The pattern laid over its points as over steps of 0.73
+            // degree, about its 81 km.
+            m.step = 0.73;
+            m.grid = [nx, ny](codes_handle* h) {
+                return set_lambert_grid(h, {.nx = nx, .ny = ny});
+            };
+        }
         const double phase = 0.7 * k, wave = 0.05 + 0.01 * (k % 7);
         m.value = [&](double lat, double lon) {
             return kind.mean + kind.per_level * level +

@@ -27,9 +27,17 @@ struct LatLonMessage {
     // Values packed to this decimal scale factor D (multiples of 10^-D, no
     // binary scaling) as NCEP packs them; unset: 16 bits a value.
     std::optional<long> decimal_scale{};
+    // Values packed at this many bits a value, as the producer's binary
+    // scale (2^E, E < 0 for a field spanning less than 2^bits) fits them;
+    // unset: 16.
+    std::optional<long> bits{};
     // A value of kUndefined marks a point without a value (a bitmap then
     // carries the defined points).
     std::function<double(double lat, double lon)> value;
+    // Another grid of ni x nj points in place of the latitude/longitude
+    // one (it sets the grid's keys, returning ecCodes' error); the values
+    // are placed as on the latitude/longitude grid.
+    std::function<int(codes_handle*)> grid{};
 };
 inline constexpr double kUndefined = 9999.0;
 
@@ -58,16 +66,21 @@ struct LambertMessage {
     long radius = 0;                     // metres, of the sphere of shape 1
 };
 std::vector<unsigned char> make_lambert_message(const LambertMessage& m);
+// Sets the keys of the Lambert conformal grid `m` on a message.
+int set_lambert_grid(codes_handle* h, const LambertMessage& m);
 // NCEP's grid 211 on the earth of shape `shape`.
 std::vector<unsigned char> make_lambert_message(long shape);
 
 // `count` distinct fields of a model run on an nx x ny latitude/longitude
-// grid of 0.1 degree, one GRIB2 message each, packed as NCEP packs its
-// runs (complex packing with spatial differencing, to a decimal scale):
-// temperature, heights, humidity and winds at successive pressure levels,
-// every field its own smooth pattern. Written to `file`; false when
-// ecCodes refuses a message or the file cannot be written.
-bool write_distinct_fields(const std::string& file, int count, long nx, long ny);
+// grid of 0.1 degree (`lambert`: a Lambert conformal grid of 81.27 km,
+// NCEP's grid 211 for 93 x 65 points, as a regional run has it), one GRIB2
+// message each, packed as NCEP packs its runs (complex packing with
+// spatial differencing, to a decimal scale): temperature, heights,
+// humidity and winds at successive pressure levels, every field its own
+// smooth pattern. Written to `file`; false when ecCodes refuses a message
+// or the file cannot be written.
+bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
+                           bool lambert = false);
 
 // A message of ecCodes' sample `sample` whose grid `grid` sets (returning
 // ecCodes' error), with 280 K at 500 hPa at every point.

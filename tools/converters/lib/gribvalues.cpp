@@ -54,18 +54,22 @@ bool ValueRuns::takes_all(std::size_t n) const {
            std::all_of(contiguous.begin(), contiguous.end(), [](bool run) { return run; });
 }
 
-ValueRuns value_runs(const std::vector<std::size_t>& order, std::size_t nx) {
+ValueRuns value_runs(const PointOrder& order, std::size_t nx, std::size_t ny) {
     ValueRuns r;
-    r.points = order.size();
+    r.points = nx * ny;
     if (nx == 0) return r;
-    r.contiguous.resize(order.size() / nx);
-    for (std::size_t j = 0; j < r.contiguous.size(); ++j) {
-        const std::size_t* row = order.data() + j * nx;
+    r.contiguous.resize(ny);
+    for (std::size_t j = 0; j < ny; ++j) {
+        const std::size_t first = order.at(0, j);
         bool run = true;
-        for (std::size_t i = 1; i < nx && run; ++i)
-            run = row[i] == row[0] + i;
+        std::size_t largest = first;
+        for (std::size_t i = 1; i < nx; ++i) {
+            const std::size_t at = order.at(i, j);
+            run = run && at == first + i;
+            largest = std::max(largest, at);
+        }
         r.contiguous[j] = run;
-        r.largest = std::max(r.largest, run ? row[nx - 1] : *std::max_element(row, row + nx));
+        r.largest = std::max(r.largest, largest);
     }
     return r;
 }
@@ -74,17 +78,16 @@ std::size_t values_beyond(std::span<const double> raw) {
     return count_beyond(raw.data(), raw.size());
 }
 
-Placed place_values(std::span<const double> raw, const std::vector<std::size_t>& order,
-                    const ValueRuns& runs, std::size_t nx, double scale, double offset,
-                    std::span<float> out) {
+Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
+                    std::size_t nx, double scale, double offset, std::span<float> out) {
     Placed placed;
-    for (std::size_t at = 0, j = 0; at + nx <= order.size(); at += nx, ++j) {
+    for (std::size_t at = 0, j = 0; j < runs.contiguous.size(); at += nx, ++j) {
         if (runs.contiguous[j]) {
-            place_run(raw.data() + order[at], nx, scale, offset, out.data() + at, placed);
+            place_run(raw.data() + order.at(0, j), nx, scale, offset, out.data() + at, placed);
             continue;
         }
         for (std::size_t i = 0; i < nx; ++i)
-            place(raw[order[at + i]], scale, offset, out[at + i], placed.undefined, placed.beyond);
+            place(raw[order.at(i, j)], scale, offset, out[at + i], placed.undefined, placed.beyond);
     }
     return placed;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "gribgrid.h"
 #include "pgdwriter/pak181.h"
 
 namespace nimbo::converters {
@@ -24,23 +25,23 @@ struct ValueRuns {
     // Whether the grid takes each of n values once, row by row.
     bool takes_all(std::size_t n) const;
 };
-// `order`: stored point k (rows of nx points) is message point order[k].
-ValueRuns value_runs(const std::vector<std::size_t>& order, std::size_t nx);
+// Of a grid of nx x ny stored points in the order `order`.
+ValueRuns value_runs(const PointOrder& order, std::size_t nx, std::size_t ny);
 
 // The decoded values that are neither "no value" nor a number below 1E25
 // in size (not numbers among them), which no field may hold.
 std::size_t values_beyond(std::span<const double> raw);
 
-// out[k] := raw[order[k]] x scale + offset, or GMISS for "no value"
-// (`raw` holds more than runs.largest values); how many were no value,
-// and how many of those placed were beyond (as values_beyond counts).
+// out[k] := raw[order.at(k)] x scale + offset, or GMISS for "no value",
+// over stored points k of rows of nx (`raw` holds more than runs.largest
+// values); how many were no value, and how many of those placed were
+// beyond (as values_beyond counts).
 struct Placed {
     long undefined = 0;
     std::size_t beyond = 0;
 };
-Placed place_values(std::span<const double> raw, const std::vector<std::size_t>& order,
-                    const ValueRuns& runs, std::size_t nx, double scale, double offset,
-                    std::span<float> out);
+Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
+                    std::size_t nx, double scale, double offset, std::span<float> out);
 
 // A field's version-2 packing as the decoding hands it over: V0, A, B and
 // the largest error (reals), then the words, padded to a whole real.

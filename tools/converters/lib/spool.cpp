@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
+#include <sys/mman.h> // memfd_create
 #include <unistd.h>
 
 namespace nimbo::converters {
@@ -38,7 +38,6 @@ bool write_all(int fd, const void* data, std::size_t n) {
 }
 
 Spool::~Spool() {
-    if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
     for (const int fd : {memory_, disk_})
         if (fd >= 0) close(fd);
 }
@@ -91,26 +90,14 @@ bool Spool::read(int64_t at, std::span<std::byte> out) const {
     return true;
 }
 
-// The memory file is mapped a field at a time (the pages of the last one
-// let go), all its pages at once.
-std::span<const std::byte> Spool::view(int64_t at, std::size_t bytes,
-                                       std::vector<std::byte>& scratch) {
-    const auto size = static_cast<int64_t>(bytes);
-    if (at >= 0 && at < kMemoryBytes && memory_ >= 0) {
-        if (mapped_) munmap(mapped_, static_cast<std::size_t>(mapped_bytes_));
-        mapped_ = nullptr;
-        const int64_t page = sysconf(_SC_PAGESIZE), from = at / page * page;
-        if (page <= 0 || at + size > end_of(memory_)) return {};
-        mapped_bytes_ = at + size - from;
-        void* m = mmap(nullptr, static_cast<std::size_t>(mapped_bytes_), PROT_READ,
-                       MAP_SHARED | MAP_POPULATE, memory_, from);
-        if (m == MAP_FAILED) return {};
-        mapped_ = static_cast<std::byte*>(m);
-        return {mapped_ + (at - from), bytes};
+std::span<const std::byte> Spool::view(int64_t at, std::size_t bytes) {
+    if (bytes > room_) {
+        buffer_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+        room_ = bytes;
     }
-    scratch.resize(bytes);
-    if (!read(at, scratch)) return {};
-    return scratch;
+    const std::span<std::byte> out(buffer_.get(), bytes);
+    if (!read(at, out)) return {};
+    return out;
 }
 
 } // namespace nimbo::converters

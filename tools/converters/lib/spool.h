@@ -5,12 +5,14 @@
 // of the data files go through its file system twice, which costs the
 // converter more than its decoding). They live at places (offsets) the
 // append gives; a mark taken before a child runs lets what it appended be
-// dropped. The writer reads them where they lie in memory.
+// dropped. The writer reads them back a field at a time into one buffer
+// kept from field to field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,15 +47,17 @@ class Spool {
     int64_t append(std::span<const std::byte> b);
     // Reads out.size() bytes from place `at`.
     bool read(int64_t at, std::span<std::byte> out) const;
-    // The `bytes` bytes at `at`: where they lie in memory, without a copy
-    // (the view lasts until the next), else read into `scratch`; empty
-    // where they cannot be read.
-    std::span<const std::byte> view(int64_t at, std::size_t bytes, std::vector<std::byte>& scratch);
+    // The `bytes` bytes at `at`, read into the spool's buffer (the view
+    // lasts until the next); empty where they cannot be read. The buffer
+    // is kept and grown, never cleared: a field's array of several MB
+    // mapped afresh for each field (or its pages mapped and unmapped) costs
+    // a page fault for every 4 KiB and a flush of the address cache.
+    std::span<const std::byte> view(int64_t at, std::size_t bytes);
 
   private:
     int memory_ = -1, disk_ = -1;
-    std::byte* mapped_ = nullptr; // the part of the memory file last viewed
-    int64_t mapped_bytes_ = 0;
+    std::unique_ptr<std::byte[]> buffer_;
+    std::size_t room_ = 0;
 };
 
 } // namespace nimbo::converters

@@ -92,20 +92,23 @@ GribGrid octant_grid(const GribGrid& grid, char octant) {
     g.nx = static_cast<int32_t>(cols.size());
     g.ny = static_cast<int32_t>(rows.size());
     const std::size_t n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
-    g.order.resize(n);
+    g.order = grid.order;
+    g.order.nx = static_cast<std::size_t>(g.nx);
+    g.order.listed.resize(n);
     g.lat.resize(n);
     g.lon.resize(n);
     for (int32_t j = 0; j < g.ny; ++j)
         for (int32_t i = 0; i < g.nx; ++i) {
-            const std::size_t src =
-                static_cast<std::size_t>(rows[static_cast<std::size_t>(j)]) * grid.nx +
-                static_cast<std::size_t>(cols[static_cast<std::size_t>(i)]);
+            const auto col = static_cast<std::size_t>(cols[static_cast<std::size_t>(i)]);
+            const auto row = static_cast<std::size_t>(rows[static_cast<std::size_t>(j)]);
+            const std::size_t src = row * grid.nx + col;
             const std::size_t k = static_cast<std::size_t>(j) * g.nx + i;
-            g.order[k] = grid.order[src];
+            g.order.listed[k] = grid.order.at(col, row);
             g.lat[k] = grid.lat[src];
             g.lon[k] = grid.lon[src];
         }
     unwrap_longitudes(g);
+    sample_lattice(g);
     g.kgds = grid.kgds;
     g.kgds[1] = g.nx;
     g.kgds[2] = g.ny;

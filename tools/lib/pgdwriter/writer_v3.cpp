@@ -44,7 +44,10 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
     const std::size_t field_rec = version == 3 ? 4 * npts : npts + 100;
     int32_t index = 2, entry = m + 1;
     std::vector<float> values;
-    std::vector<unsigned char> grid(field_rec);
+    // A record's bytes where the reals are not written as they lie (made
+    // only then: a version-3 record on a little-endian machine is written
+    // from the values themselves).
+    std::vector<unsigned char> grid;
     for (const auto& [hour, list] : by_hour) {
         const std::string file = field_file_name(name, hour);
         DirectFile data;
@@ -67,7 +70,7 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
                 written = data.write(n + 1,
                                      {reinterpret_cast<const unsigned char*>(v.data()), field_rec});
             } else {
-                std::fill(grid.begin(), grid.end(), 0);
+                grid.assign(field_rec, 0);
                 if (version == 3)
                     for (std::size_t p = 0; p < npts; ++p)
                         put_f32(grid.data() + 4 * p, v[p]);
