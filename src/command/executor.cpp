@@ -91,6 +91,9 @@ void failure(Group& g) {
     g.processed = true;
     EXCBLK.previous_count = 0;
     g.call.status = kGroupDrewNothing;
+    // What the group fetched names no picture: the next one's title starts
+    // afresh.
+    draw_routes().clblflg();
     draw_routes().ctmplbl();
     if (g.last_delim() == '&') --OVLCNT;
     if (EXCBLK.animation > 0 && GRPBLK.ensemble) ++OVLCNT;

@@ -14,6 +14,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "fields/layertime.h"
 #include "gridfile/records.h"
 #include "kit/nextstring.h"
 #include "kit/record_resets.h"
@@ -216,6 +217,8 @@ Flow nimbo::mask_result(Group& g) {
 
 void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, int32_t& status) {
     trace((ListLine("*******MASKDOIT start ") << nx << ny).str());
+    // The mask's fields are not the picture's: its title names the field drawn.
+    const FieldLabelsKept labels;
     const int32_t entry_nx = nx, entry_ny = ny;
     status = 0;
     text = text.upper();

@@ -13,6 +13,7 @@
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
+#include "fields/layertime.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
@@ -186,8 +187,9 @@ int32_t file_word(Group& g, const C10& w) {
     return st;
 }
 
-// The point displays of word 1.
+// The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
+    const FieldLabelsKept labels;
     int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
     float* grid = g.stack().slot(1);
     DrawRoutes& r = draw_routes();
@@ -301,6 +303,14 @@ Flow nimbo::word_one_alone(Group& g) {
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int32_t st = file_word(g, w);
+        const bool changed = st == 0 || (st == 99 && !section_display());
+        if (changed && g.nwords > 1) {
+            // "FI02 TEMP 850": the rest of the group runs on the file now
+            // in use, on its grid.
+            remove_word(g, 0);
+            if (st == 99) g.stack().allocate(g.call.nx, g.call.ny);
+            return word_one_alone(g);
+        }
         if (st == 0) return Flow::ReturnSteps;
         g.call.status = st;
         return st == 99 && section_display() ? Flow::Restart : Flow::EndGroup;

@@ -20,6 +20,7 @@
 #include "fields/layertime.h"
 #include "fields/records.h"
 #include "fields/routes.h"
+#include "gridfile/data_hours.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
 #include "gridfile/tables.h"
@@ -425,6 +426,16 @@ std::string hours_beside(int16_t hour) {
     return " - " + nimbo::hours_held();
 }
 
+// " - THE DATA FILE HOLDS TEMP ONLY AT SFC" when the file holds the field,
+// but not at `level`.
+std::string levels_beside(const C10& name, const C4& level, int16_t hour) {
+    const C8 stored(name.view().substr(0, 8));
+    const std::vector<C4> held = nimbo::levels_holding(stored, hour);
+    if (held.empty() || std::find(held.begin(), held.end(), level.right_justified()) != held.end())
+        return {};
+    return " - " + nimbo::levels_held(stored, hour);
+}
+
 // `told`: the fetch already noted why it failed (an ingredient's own line);
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
@@ -447,7 +458,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                 nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
                                        level.trimmed() + " HOUR " + std::to_string(hour) +
                                        nimbo::outcome::missing_ingredients(ingredients_before) +
-                                       hours_beside(hour));
+                                       hours_beside(hour) + levels_beside(rq.name, level, hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

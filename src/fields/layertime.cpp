@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/format/fortran_format.h"
@@ -100,6 +101,19 @@ void write_field_label(bool previous_fetch_was_pres) {
                                " " + fmt_i(CNTBLK.label_file, 4);
     std::ofstream out(resolve("NIMBL1.TMP"), std::ios::app);
     out << record << '\n';
+}
+
+FieldLabelsKept::FieldLabelsKept()
+    : written_(CNTBLK.FLDRSW), last_word_(CNTBLK.STGRSW), last_record_(CNTBLK.FLDREC) {
+    std::ifstream in(resolve("NIMBL1.TMP"), std::ios::binary);
+    records_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+FieldLabelsKept::~FieldLabelsKept() {
+    std::ofstream(resolve("NIMBL1.TMP"), std::ios::binary | std::ios::trunc) << records_;
+    CNTBLK.FLDRSW = written_;
+    CNTBLK.STGRSW = last_word_;
+    CNTBLK.FLDREC = last_record_;
 }
 
 } // namespace nimbo

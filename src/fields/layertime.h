@@ -9,7 +9,9 @@
 // hour of the file's hour list (13 mean, 14 and 15 difference, others sum).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/state/request.h"
@@ -46,5 +48,22 @@ void combine_hours(const SpcBlk& req, float* first, const float* second, int32_t
 // index of CNTBLK) to NIMBL1.TMP when this display has none yet; after a
 // pressure fetch only in plan view.
 void write_field_label(bool previous_fetch_was_pres);
+
+// The field label records of the picture being built (NIMBL1.TMP and the
+// record switches of CNTBLK) as they stood when the object was made, put
+// back when it goes: fetches that make no picture of their own (a point
+// view's profile, a mask) leave no level or hour for the next title.
+class FieldLabelsKept {
+  public:
+    FieldLabelsKept();
+    ~FieldLabelsKept();
+    FieldLabelsKept(const FieldLabelsKept&) = delete;
+    FieldLabelsKept& operator=(const FieldLabelsKept&) = delete;
+
+  private:
+    std::string records_;
+    bool written_ = false, last_word_ = false;
+    std::array<int32_t, 5> last_record_{};
+};
 
 } // namespace nimbo

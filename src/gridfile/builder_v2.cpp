@@ -139,7 +139,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                                             e.upper)
                             << '\n';
                 if (e.param.blank()) continue;
-                d.add_field(C8(e.param.view()), e.level, e.hour, q * G + k);
+                d.add_field(C8(e.param.view()), stored_level_word(e.level), e.hour, q * G + k);
             }
             r += static_cast<int64_t>(G - 1) * R + 1;
             if (r > h.LSTREC) break;

@@ -159,7 +159,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                     ensprob << ensprob_line(e.hour, e.param, e.level, e.kind, e.lower, e.upper)
                             << '\n';
                 if (e.empty()) continue;
-                d.add_field(e.param, e.level, e.hour, ++kept);
+                d.add_field(e.param, stored_level_word(e.level), e.hour, ++kept);
             }
             S += h.NRECFL;
             if (S > h.LSTREC) break;

@@ -1,6 +1,8 @@
 #include "gridfile/data_hours.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "core/io/binio.h"
 #include "gridfile/records.h"
@@ -81,6 +83,70 @@ bool map_fields_only(int32_t h) {
         return !data;
     });
     return map && !data;
+}
+
+std::vector<C4> levels_holding(const C8& name, int32_t hour) {
+    const int32_t nh = DIRSEL.NBRFHR, nl = DIRSEL.NBRLVL, np = DIRSEL.NBRPRM;
+    if (nh < 1 || nl < 1 || np < 1) return {};
+    std::vector<int16_t> hours(static_cast<std::size_t>(nh));
+    std::vector<C4> levels(static_cast<std::size_t>(nl));
+    std::vector<C8> names(static_cast<std::size_t>(np));
+    int16_t hs = 0, ls = 0, ps = 0;
+    GDFHRS(hours, nh, hs);
+    GDLVLS(levels, nl, ls);
+    GDPRMS(names, np, ps);
+    const auto p = std::find(names.begin(), names.end(), name);
+    DirectFile f;
+    if (hs != 0 || ls != 0 || ps != 0 || p == names.end() || !open_directory_file(f)) return {};
+    const auto p_index = static_cast<int32_t>(p - names.begin()) + 1;
+    std::vector<unsigned char> rec(kSlotRecordBytes);
+    std::vector<bool> held(levels.size());
+    // The hours to look at: the one asked for, else all of them.
+    for (const bool every_hour : {false, true}) {
+        for (int32_t h = 1; h <= nh; ++h) {
+            if (!every_hour && hours[static_cast<std::size_t>(h - 1)] != hour) continue;
+            for (int32_t l = 1; l <= nl; ++l) {
+                const PointerPlace at = pointer_place(DIRSEL.ISTART, nh, nl, np, h, l, p_index);
+                if (f.read(static_cast<std::size_t>(at.record), rec) &&
+                    get_i16(rec.data() + 2 * (at.position - 1)) != 0)
+                    held[static_cast<std::size_t>(l - 1)] = true;
+            }
+        }
+        if (std::find(held.begin(), held.end(), true) != held.end()) break;
+    }
+    std::vector<C4> out;
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        if (held[l]) out.push_back(levels[l]);
+    return out;
+}
+
+std::string levels_held(const C8& name, int32_t hour) {
+    const std::vector<C4> codes = levels_holding(name, hour);
+    if (codes.empty()) return {};
+    // The other levels as the table has them, then the pressures from the
+    // ground up.
+    std::vector<std::string> words;
+    std::vector<int32_t> pressures;
+    for (const C4& c : codes) {
+        const std::string w = c.left_justified().trimmed();
+        if (!w.empty() && w.find_first_not_of("0123456789") == std::string::npos)
+            pressures.push_back(std::stoi(w));
+        else
+            words.push_back(w);
+    }
+    std::sort(pressures.begin(), pressures.end(), std::greater<>());
+    if (pressures.size() > 6)
+        words.push_back(std::to_string(pressures.size()) + " PRESSURE LEVELS FROM " +
+                        std::to_string(pressures.front()) + " TO " +
+                        std::to_string(pressures.back()));
+    else
+        for (const int32_t p : pressures)
+            words.push_back(std::to_string(p));
+    std::string text = "THE DATA FILE HOLDS " + name.left_justified().trimmed() +
+                       (codes.size() == 1 ? " ONLY AT " : " AT ");
+    for (std::size_t k = 0; k < words.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == words.size() ? " AND " : ", ") + words[k];
+    return text;
 }
 
 } // namespace nimbo

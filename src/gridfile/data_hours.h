@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/format/fixed_text.h"
@@ -26,5 +27,16 @@ std::vector<int32_t> data_field_counts(int32_t h);
 
 // True when hour index h holds map fields and nothing else.
 bool map_fields_only(int32_t h);
+
+// The level codes, in table order, at which the open file holds the
+// parameter `name` at forecast hour `hour`; at any hour when that hour
+// holds it nowhere. Empty when the file holds it at no level or the
+// directory cannot be read.
+std::vector<C4> levels_holding(const C8& name, int32_t hour);
+// Those levels said for a line that asked for another: "THE DATA FILE
+// HOLDS TEMP ONLY AT 2M", "... HOLDS TEMP AT 2M, TROP AND 850", "... HOLDS
+// TEMP AT 2M AND 26 PRESSURE LEVELS FROM 1000 TO 10" (of more than six);
+// empty when it holds it nowhere.
+std::string levels_held(const C8& name, int32_t hour);
 
 } // namespace nimbo

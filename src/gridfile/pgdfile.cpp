@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/io/binio.h"
 
@@ -92,6 +94,16 @@ bool pgd_is_version1(std::string_view lead) {
     lead = lead.substr(0, 80);
     return lead.find("MSG0") != std::string_view::npos ||
            lead.find("ALAT") != std::string_view::npos;
+}
+
+C4 stored_level_word(const C4& stored) {
+    const std::string_view v = stored.view();
+    if (v[0] != 'H' || v.substr(1).find_first_not_of("0123456789") != std::string_view::npos)
+        return stored;
+    const int32_t metres = 10 * ((v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0'));
+    if (metres > 999) return stored;
+    const std::string word = std::to_string(metres) + "M";
+    return C4(std::string(4 - word.size(), ' ') + word);
 }
 
 } // namespace nimbo

@@ -72,6 +72,15 @@ struct PgdEntry {
     float lower = 0, upper = 0; // ensemble files: event bounds
 };
 
+// The level word under which the program knows a level code stored in a
+// processed data file (of version 2, 3 or 4). Files converted before
+// heights above the ground had words of their own keep such a height as
+// "H" and tens of metres ("H008", 80 m): it reads as the height's own word
+// (" 80M"), since "H030" names a height above sea level that the program
+// computes and no file keeps. Every other code, and a height of 1000 m or
+// more, stands as stored.
+C4 stored_level_word(const C4& stored);
+
 inline int32_t pgd_entry_bytes(bool ensemble) {
     return ensemble ? 20 : 10;
 }

@@ -80,8 +80,9 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     for (int32_t r = std::max(1, h.first); r <= h.last && !found; ++r) {
         if (!inv.read(static_cast<std::size_t>(r), rec)) break;
         e = inv_get_entry(rec, v4);
+        const C4 level_word = stored_level_word(e.level);
         found = e.hour == hour && e.param == param &&
-                (e.level == wanted || (wanted == " SFC" && e.level == "0000"));
+                (level_word == wanted || (wanted == " SFC" && e.level == "0000"));
     }
     if (!found) {
         runlog::line("*********** DID NOT FIND PARAMETER INFO!!!!");

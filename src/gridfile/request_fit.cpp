@@ -112,6 +112,13 @@ std::vector<int32_t> listed_hours() {
     return hours;
 }
 
+std::pair<int32_t, int32_t> file_hours() {
+    const std::vector<int32_t> hours = listed_hours();
+    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
+    const auto [first, last] = std::minmax_element(hours.begin(), hours.end());
+    return {*first, *last};
+}
+
 std::string hours_held() {
     std::vector<int32_t> hours = listed_hours();
     std::sort(hours.begin(), hours.end());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nimbo {
@@ -21,6 +22,10 @@ void fit_request_to_file();
 
 // The hours of the open file's hour list.
 std::vector<int32_t> listed_hours();
+// The first and last of them, which the titles and the status bar give
+// after "FHRS="; the request's hour range (SPCBLK's HR1, HR2) while there
+// is no list.
+std::pair<int32_t, int32_t> file_hours();
 // "THE DATA FILE HOLDS ONLY HOUR 120", "... HOLDS HOURS 0, 6 AND 12", "...
 // HOLDS HOURS 0 TO 240" (of more than six); empty without a list.
 std::string hours_held();

@@ -66,7 +66,7 @@ void DUMPMP() {
     forget_colour_key();
     forget_kept_fill();
     LABEL_BOARD.clear();
-    for (const PixelBox& b : MAP_LABEL_BOXES)
+    for (const PixelBox& b : kept_map_label_boxes())
         LABEL_BOARD.add_box(b);
     LABEL_BOARD.new_field();
     PLOTPX(0, 0, 18);
@@ -74,6 +74,12 @@ void DUMPMP() {
     nimbo::forget_line_rows(); // the map covers them
     plan_routes().clrbar();
     trace("DUMPMP end");
+}
+
+std::span<const PixelBox> nimbo::kept_map_label_boxes() {
+    choose_image();
+    if (BGIMAGE.trimmed() != "PLAN.BMP") return {};
+    return MAP_LABEL_BOXES;
 }
 
 void DMPXYMAP() {

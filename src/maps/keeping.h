@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "graphics/label_layout.h"
 
 // Starts a picture on the kept background: the panel-extent mark for a
 // page being saved, the kept picture, the colour bar.
@@ -18,6 +21,11 @@ void DMPXYMAP();
 void XFERMAP(int32_t mode);
 
 namespace nimbo {
+// The degree labels' boxes of the kept background of the current display
+// kind: the map's (MAP_LABEL_BOXES) under a plan view, none under a
+// section, whose background the map's labels are no part of.
+std::span<const PixelBox> kept_map_label_boxes();
+
 // While one lives, a capture is not followed by the capture pause: the
 // pictures a section keeps on the way to its own (the plan view's
 // background, then the section's) are not there to be looked at.

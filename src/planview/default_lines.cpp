@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "command/words.h"
 #include "core/format/fortran_format.h"

@@ -245,7 +245,7 @@ void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_
                           static_cast<float>(k.right + 1), H - static_cast<float>(k.top)};
     // The part of it left outside the column is cleared to the fill under
     // it, not left as a white notch in the bands.
-    for (const PixelBox& b : MAP_LABEL_BOXES) {
+    for (const PixelBox& b : kept_map_label_boxes()) {
         if (!b.intersects(column)) continue;
         const auto x1 = static_cast<int32_t>(std::floor(b.x0));
         const auto y1 = static_cast<int32_t>(H - std::ceil(b.y1));

@@ -15,6 +15,7 @@
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "graphics/colours.h"
+#include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
@@ -271,8 +272,10 @@ void keep_picture(SectionKind kind) {
 // section's file draws nothing and starts the overlays again.
 int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
     if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
-    // The lines draw on a clear area, not on the last section's picture.
+    // The lines draw on a clear area, not on the last section's picture,
+    // and break at no label of an earlier picture.
     discard_image_file(resolve(kind == SectionKind::kTime ? "TIME.BMP" : "CROS.BMP").string());
+    LABEL_BOARD.clear();
     // However the set-up ends, the section's stroke series ends with it:
     // XSCTN.OUT or TSCTN.OUT holds every line of both passes and its end
     // record, and the next picture part's strokes start a file of their own

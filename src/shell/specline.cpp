@@ -11,6 +11,7 @@
 #include "core/text/textconv.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "kit/statusbar.h"
 #include "kit/trace.h"
 #include "planview/plot_positions.h"
@@ -49,9 +50,11 @@ void append_after(std::string& line, std::size_t gap, std::string_view piece) {
 std::string composed() {
     static const Labels labels;
     const auto& l = labels.label;
+    // The hours of the file in use, as its pictures' titles give them.
+    const auto [first, last] = file_hours();
     std::string line = l[0] + SPCBLK.LVL.str() + " " + l[1] + SPCBLK.LVL1.str() + "/" +
                        SPCBLK.LVL2.str() + " " + l[2] + fmt_i(SPCBLK.IFHR, 4) + " " + l[3] +
-                       fmt_i(SPCBLK.HR1, 4) + "/" + fmt_i(SPCBLK.HR2, 4) + "  " + l[4] +
+                       fmt_i(first, 4) + "/" + fmt_i(last, 4) + "  " + l[4] +
                        fmt_i(FILBLK.current_file, 2) + " " + l[5] + GRDHDR.IMODEL.str();
     // The run date, when the data carry one.
     if (FILBLK.run_year >= 1 && FILBLK.run_month >= 1 && FILBLK.run_month <= 12) {

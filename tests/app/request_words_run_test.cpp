@@ -2,12 +2,14 @@
 // and checked against the sample's own formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "pgdwriter/sample.h"
 #include "setup/user_files.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -76,6 +78,51 @@ TEST_F(RequestWordsRunTest, TendencyLayerDifferenceAndLevel) {
         return static_cast<double>(t850(p)) - 273.16;
     });
     EXPECT_LT(worst, 0.02);
+}
+
+// A file word first in a group makes that file current and the rest of
+// the group runs on it, on its own grid: from a second file back to the
+// first (another grid), a step, the file already in use. The map keeps the
+// area of the file opened before, so the sample is known by its heights
+// (a spread of hundreds of metres), WEST by its own (5500 m plus the
+// latitude, 39 to 58 degrees).
+TEST_F(RequestWordsRunTest, AFileWordBeforeAFieldDrawsItFromThatFile) {
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", nimbo::testing::west_heights())
+            .ok);
+    const struct {
+        const char* first; // opened first (FIL1), then the other
+        const char* line;
+        bool sample; // the sample's heights, else WEST's
+    } cases[] = {
+        {"SAMPLE.PGD", "FIL1 DUMP HGHT 500", true}, {"SAMPLE.PGD", "FI01 DUMP HGHT 500", true},
+        {"SAMPLE.PGD", "FI-1 DUMP HGHT 500", true}, {"SAMPLE.PGD", "FIL2 DUMP HGHT 500", false},
+        {"WEST.PGD", "FIL1 HGHT 500 DUMP", false},  {"WEST.PGD", "FI-1 DUMP HGHT 500", false},
+        {"WEST.PGD", "FIL2 DUMP HGHT 500", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " first: " + c.line);
+        const std::string second = std::string(c.first) == "WEST.PGD" ? "SAMPLE.PGD" : "WEST.PGD";
+        const auto r =
+            nimbo::testing::run_program(program_, folder_.path(), {c.first, second, c.line});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        ASSERT_GT(grids[0].values.size(), 1u);
+        const auto [lo, hi] =
+            std::minmax_element(grids[0].values.begin() + 1, grids[0].values.end());
+        if (c.sample) {
+            EXPECT_NE(grids[0].nx * grids[0].ny, 30 * 20);
+            EXPECT_GT(*hi - *lo, 150.0);
+            EXPECT_GT(*lo, 4500.0);
+            EXPECT_LT(*hi, 6200.0);
+        } else {
+            ASSERT_EQ(grids[0].nx * grids[0].ny, 30 * 20);
+            EXPECT_GT(*lo, 5538.0);
+            EXPECT_LT(*hi, 5560.0);
+            EXPECT_GT(*hi - *lo, 15.0);
+        }
+    }
 }
 
 } // namespace

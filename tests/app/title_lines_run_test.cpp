@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/grid/gridstats.h"
@@ -109,6 +110,50 @@ TEST_F(TitleLinesRun, ValidTimeBesideTheRunDate) {
     log = log_lines({"SAMPLE.PGD", "HGHT 500 F012 LTM1"});
     EXPECT_FALSE(line_from(log, " VT 12 UTC SAT 12 DEC 2026").empty());
     EXPECT_TRUE(line_from(log, " SMPA:LVL=").empty());
+}
+
+// A plan view's title names its own level and hour after a line that
+// fetched for no title of its own: a point view's profile (every one, at
+// several points), a mask's field (which the masked field's title does not
+// name either), a group that failed after a fetch, a section and its way
+// back to the plan view.
+TEST_F(TitleLinesRun, APlanViewAfterAPointViewNamesItsOwnLevel) {
+    folder_.write("BUFKIT/.keep", "");
+    const struct {
+        const char* before; // the lines before, "|" between them
+        const char* line;   // the plan view
+        const char* head;   // its title's field line
+    } cases[] = {
+        {"SKEW LAT40.61N LON100.55W", "HGHT 500", " SMPA:LVL= 500:UNIT=M :FHR=  12"},
+        {"SKEW LAT25.00N LON80.00W", "TEMP 700 F024", " SMPA:LVL= 700:UNIT=C :FHR=  24"},
+        {"STUV LAT35.50N LON97.50W", "HGHT 300", " SMPA:LVL= 300:"},
+        {"TEPH LAT47.00N LON122.00W", "HGHT 500", " SMPA:LVL= 500:"},
+        {"HODO STID KOUN", "HGHT 850", " SMPA:LVL= 850:"},
+        {"TRAJ LAT35.50N LON97.50W", "HGHT 500", " SMPA:LVL= 500:"},
+        {"BUFK STID KOUN", "HGHT 500", " SMPA:LVL= 500:"},
+        {"TEMP 850 POSMASK (RELH 700 GTLT 70 100)", "HGHT 500", " SMPA:LVL= 500:"},
+        {"", "TEMP 850 POSMASK (RELH 700 GTLT 70 100)", " SMPA:LVL= 850:"},
+        {"XSCT 40 100 35 80|TEMP|PLAN", "HGHT 250", " SMPA:LVL= 250:"},
+        {"TSCT 40 100|TEMP|PLAN", "HGHT 500", " SMPA:LVL= 500:"},
+        {"HGTH TEMP 700", "HGHT 500", " SMPA:LVL= 500:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.line);
+        std::string macro = "EMAC\r\n";
+        for (std::string_view rest = c.before; !rest.empty();) {
+            const std::size_t bar = rest.find('|');
+            macro += std::string(rest.substr(0, bar)) + "\r\n";
+            rest.remove_prefix(bar == std::string_view::npos ? rest.size() : bar + 1);
+        }
+        folder_.write("MACROS/AFTER.CMD", macro + c.line + "\r\n");
+        run({"SAMPLE.PGD", "AFTER."});
+        const std::string log = run_log();
+        // The plan view's title is the last field line of the run.
+        const std::size_t at = log.rfind(" SMPA:L");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(log.compare(at, std::string_view(c.head).size(), c.head), 0)
+            << log.substr(at, 60);
+    }
 }
 
 TEST_F(TitleLinesRun, TextOnARow) {

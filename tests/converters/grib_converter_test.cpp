@@ -434,7 +434,7 @@ TEST_F(GribConverter, TableLevelCodesAndBadLines) {
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
-TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
+TEST_F(GribConverter, TableNamesTheAirAboveTheGroundAndTheSkin) {
     GribTable t;
     std::string error;
     ASSERT_TRUE(t.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
@@ -449,19 +449,22 @@ TEST_F(GribConverter, TableNamesTheSurfaceAirAndTheSkin) {
         const char* name; // nullptr: no field
         const char* level;
     } cases[] = {
-        {2, "0.0.0", 103, 2, kSingle, "TEMP", " SFC"}, // the air at 2 m is the surface's
+        {2, "0.0.0", 103, 2, kSingle, "TEMP", "  2M"}, // the air at 2 m: its own level
         {2, "0.0.0", 1, 0, kSingle, "TSOL", " SFC"},   // the ground or water surface itself
-        {2, "0.1.1", 103, 2, kSingle, "RELH", " SFC"},
-        {2, "0.0.6", 103, 2, kSingle, "DWPT", " SFC"},
-        {2, "0.0.0", 103, 80, kSingle, "TEMP", "H008"},
+        {2, "0.1.1", 103, 2, kSingle, "RELH", "  2M"},
+        {2, "0.0.6", 103, 2, kSingle, "DWPT", "  2M"},
+        {2, "0.0.0", 103, 80, kSingle, "TEMP", " 80M"}, // metres above the ground
+        {2, "0.2.2", 103, 999, kSingle, "UGRD", "999M"},
+        {2, "0.2.2", 103, 1000, kSingle, nullptr, ""}, // no word of four characters
         {2, "0.0.0", 100, 85000, kSingle, "TEMP", " 850"},
         {2, "0.2.2", 103, 10, kSingle, "UGRD", " 10M"},
         {2, "0.1.198", 103, 2, kSingle, "MNRH", "  2M"},
-        {1, "2.11", 105, 2, kSingle, "TEMP", " SFC"},
+        {1, "2.11", 105, 2, kSingle, "TEMP", "  2M"},
+        {1, "2.33", 105, 80, kSingle, "UGRD", " 80M"},
         {1, "2.11", 1, 0, kSingle, "TSOL", " SFC"},
-        {1, "128.167", 1, 0, kSingle, "TEMP", " SFC"},
+        {1, "128.167", 1, 0, kSingle, "TEMP", "  2M"}, // the 2 m air under the surface's type
         {1, "2.11", 100, 500, kSingle, "TEMP", " 500"},
-        {2, "0.0.4", 103, 2, kSingle, "TMAX", " SFC"},
+        {2, "0.0.4", 103, 2, kSingle, "TMAX", "  2M"},
         {2, "0.2.10", 100, 50000, kSingle, "AVOR", " 500"},
         {2, "2.0.0", 1, 0, kSingle, "LAND", " SFC"},
         {2, "0.7.192", 1, 0, kSingle, "LFTX", " SFC"},
@@ -606,7 +609,7 @@ TEST_F(GribConverter, BinaryScaledFieldsKeepTheStepOfTheirPacking) {
         cases.push_back(
             {"shared 2 m temperature",
              nimbo::testing::shared_data("grib2") / "pygrib/regular_latlon_surface.grib2", "TEMP",
-             " SFC", -10, 3});
+             "  2M", -10, 3});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<unsigned char> bytes = message_bytes(c.file, 1);

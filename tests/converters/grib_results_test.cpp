@@ -186,9 +186,9 @@ const SharedFile kSharedFiles[] = {
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
     // The day's highest temperature is kept in Celsius, as the table says.
     {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15, 0.04},
-    // The 2 m temperature is the surface air, kept to the thousandth of a
-    // kelvin of its binary scale.
-    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", " SFC", 0, 1, 3, -273.16},
+    // The 2 m temperature, kept at 2 m to the thousandth of a kelvin of
+    // its binary scale.
+    {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 3, -273.16},
     // Its precipitation rates jump by more than 179 steps of their 0.2. It
     // has the set-up's hour 12 (message 13).
     {"SouthPolar", "pygrib/safrica.grib2", "PWAT", " SFC", 12, 13, 3, 0},

@@ -164,7 +164,7 @@ TEST_F(NcepRun, DroppedFieldsAreNamedOnceAndKeptFieldsComeInTheTablesUnits) {
              {"LAND", " SFC"},
              {"WEAS", " SFC"},
              {"TEMP", "  5U"},
-             {"TMAX", " SFC"},
+             {"TMAX", "  2M"},
              {"EMSL", " MSL"}})
         EXPECT_TRUE(kept.count({name, level})) << name << " at " << level;
 

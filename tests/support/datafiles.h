@@ -10,6 +10,7 @@
 #include "gridfile/gridmatch.h"
 #include "gridfile/opener.h"
 #include "pgdwriter/writer.h"
+#include "support/grids.h"
 
 namespace nimbo::testing {
 
@@ -37,6 +38,19 @@ inline int32_t match_grid_of(const std::string& name) {
     int32_t status = -7;
     GRIDMATCH(1, C60(name), 0, name, status);
     return status;
+}
+
+// A second file on a grid of its own: 500 hPa heights of 5500 m plus the
+// latitude at hours 0 and 12 on the latitude/longitude test grid over the
+// west (39 to 58 N).
+inline pgdwriter::FileSpec west_heights() {
+    namespace pw = pgdwriter;
+    pw::FileSpec west;
+    west.kgds = latlon_test_grid();
+    for (int16_t hour : {int16_t{0}, int16_t{12}})
+        west.fields.push_back(pw::formula_field(
+            "HGHT", " 500", hour, [](const pw::Point& p) { return 5500.0f + p.lat; }));
+    return west;
 }
 
 } // namespace nimbo::testing
