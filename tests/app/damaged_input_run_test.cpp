@@ -98,11 +98,13 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     // navigation misses its points by more than the converter takes: its
     // file stores the map fields.
     const fs::path grib = nimbo::testing::shared_data("grib2");
-    const auto converted = nimbo::testing::run_program(
-        tool("NGRB2VLM32"), folder_.path(),
-        {(grib / "pygrib/gfs.grb").string(), (grib / "pygrib/dspr.temp.bin").string()});
+    const auto converted = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(),
+                                                       {(grib / "pygrib/gfs.grb").string(),
+                                                        (grib / "pygrib/dspr.temp.bin").string(),
+                                                        (grib / "grib-rs/ds.minrh.bin").string()});
     ASSERT_EQ(converted.exit_status, 0) << converted.err;
-    const std::string gfs = "RUN.GFSL2011100800", ndfd = "RUN.NDFM2011092922";
+    const std::string gfs = "RUN.GFSL2011100800", ndfd = "RUN.NDFM2011092922",
+                      conus = "RUN.NDFC2023110211";
     const fs::path field = data("MODEL/2011-10-08-00/GFSL2011100800.F72");
     ASSERT_TRUE(fs::exists(field));
     const fs::path ndfd_run = data("MODEL/2011-09-29-22");
@@ -405,6 +407,16 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {"SAMPLE.PGD", "HGHT"},
          3,
          "line 88 holds \"NaN\": \"NaN\" is no number of single precision"},
+        // An NDFD file of the converter of before the fine grid length
+        // (word 97 held no millimetres): drawn, with the notice to convert
+        // it again.
+        {"the 2.5 km NDFD grid's length in mm (word 97) 0",
+         description(conus, 97, 0),
+         {conus, "MNRH 2M"},
+         0,
+         "THE DATA FILE RUN.NDFC2023110211 WAS WRITTEN BY AN OLDER CONVERTER: ITS DESCRIPTION "
+         "KEEPS THE NATIONAL DIGITAL FORECAST GRID'S LENGTH OF 2539.703 M AS 2540 M (WORD 8)",
+         true},
         // Map outlines: a point beyond the globe is left out with a notice,
         // an empty file is said; the map draws.
         {"a coast point at latitude 99999999",
@@ -423,6 +435,7 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
 
     // What each row damages is put back before the next.
     const std::vector<fs::path> kept_files = {data("SAMPLE.PGD"),
+                                              data(conus),
                                               data(gfs),
                                               field,
                                               data(ndfd),
@@ -455,10 +468,12 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
         write(kept_files[k], kept[k]);
     for (const auto& [file, line] : {std::pair<std::string, std::string>{"SAMPLE.PGD", "HGHT"},
                                      {gfs, "HGHT"},
-                                     {ndfd, "TMAX"}}) {
+                                     {ndfd, "TMAX"},
+                                     {conus, "MNRH 2M"}}) {
         const auto r = nimbo::testing::run_program(tool("keep-picture"), folder_.path(),
                                                    {picture.string(), file, line});
         EXPECT_EQ(r.exit_status, 0) << file << "\n" << r.err;
+        EXPECT_EQ(r.err.find("OLDER CONVERTER"), std::string::npos) << r.err;
         EXPECT_TRUE(fs::exists(picture)) << file;
         fs::remove(picture);
     }
