@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
-#include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
@@ -197,7 +196,8 @@ void outline_pen(float x, float y, int32_t pen) {
 }
 
 // An outline file that holds no points, or points beyond the globe (left
-// out), is said once each time the map is drawn.
+// out), is said once each time the map is drawn: in the log, and on stderr
+// of an unattended run.
 void tell_damaged_outlines(const std::string& name, const OutlineLines& lines) {
     std::string told;
     if (lines.points_read() == 0)
@@ -208,8 +208,9 @@ void tell_damaged_outlines(const std::string& name, const OutlineLines& lines) {
                " POINTS BEYOND THE GLOBE (A LATITUDE BEYOND 90 OR A LONGITUDE BEYOND 360 "
                "DEGREES): THEY ARE LEFT OUT";
     if (told.empty()) return;
+    // Not on a text row: drawn with the map, the title would cover it
+    // but for a stray word.
     runlog::line("QCNMP1: " + told);
-    WTVLMLN(2, told);
     outcome::notice(told);
 }
 
