@@ -173,7 +173,7 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     const std::string before = status_bar_text(1);
     ASSERT_NE(before.find("SAMPLE.PGD"), std::string::npos) << before;
     std::string damaged = sample_bytes(folder_.path());
-    damaged[32 + 4 * 98] = 2; // word 99: version 2 with a sub-kind, none of ours
+    damaged[32 + 4 * 98] = 9; // word 99: no version of a data file
     folder_.write("DATA/BROKEN.PGD", damaged);
     const std::string broken = (folder_.path() / "DATA" / "BROKEN.PGD").string();
     std::vector<std::string> said;
@@ -183,7 +183,7 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     }
     ASSERT_EQ(said.size(), 2u);
     EXPECT_NE(said[0].find("THE DATA FILE BROKEN.PGD CANNOT BE READ: ITS VERSION (WORD 99, "
-                           "BYTES 424-427) IS 2"),
+                           "BYTES 424-427) IS 9"),
               std::string::npos)
         << said[0];
     EXPECT_NE(said[1].find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << said[1];
