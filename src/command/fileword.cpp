@@ -51,11 +51,13 @@ void log_file_header() {
 // the new one was refused stays the opener's message.
 void keep_earlier_file(int16_t earlier) {
     const C78 why = OPNSTA.message;
+    const std::string refusal = OPNSTA.refusal;
     const C60 refused = OPNSTA.name;
     FILBLK.current_file = earlier;
     int32_t nx = 0, ny = 0, st = 0;
     GRDOPN(false, nx, ny, st);
     OPNSTA.message = why;
+    OPNSTA.refusal = refusal;
     OPNSTA.name = refused;
     shell_routes().wtspecln();
     SlotRecord slot;
@@ -77,9 +79,10 @@ void CMDOPEN(int32_t& status) {
     if (status == -99 || (status >= 1 && status <= 9998)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
         const std::string name = OPNSTA.name.trimmed();
-        outcome::reason(
-            "OPEN " + name + (name.empty() ? "" : ": ") +
-            (OPNSTA.message.blank() ? "THE DATA FILE DID NOT OPEN" : OPNSTA.message.trimmed()));
+        outcome::reason("OPEN " + name + (name.empty() ? "" : ": ") +
+                        (!OPNSTA.refusal.empty()  ? OPNSTA.refusal
+                         : OPNSTA.message.blank() ? "THE DATA FILE DID NOT OPEN"
+                                                  : OPNSTA.message.trimmed()));
         if (earlier > 0) keep_earlier_file(earlier);
     } else {
         log_file_header();

@@ -14,6 +14,7 @@
 #include "command/flag_patterns.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
@@ -317,11 +318,33 @@ int32_t interval_prompt(FlagCall& c) {
     return kFlagHandled;
 }
 
+// A number written after "CINT" as its interval ("CINT 1E30", "CINT 2.5"):
+// CINT asks for the interval, so the word would be taken as a level, or
+// as no word at all. Refused with the way an interval is written on a line;
+// a whole number of one to four digits stays the level it is.
+bool number_after_cint(const C10& next) {
+    const std::string text = next.trimmed();
+    if (text.empty() || text.find_first_not_of("0123456789") == std::string::npos) return false;
+    float value = 0;
+    int32_t decimals = 0, st = 0;
+    ST_CRND(text, value, decimals, st);
+    const bool numeric = text.find_first_of("0123456789") != std::string::npos &&
+                         text.find_first_not_of("0123456789.+-Ee") == std::string::npos;
+    if (st != 0 && !numeric) return false;
+    const std::string said = "CINT " + text +
+                             " REFUSED - CINT ASKS FOR THE INTERVAL; ON A LINE THE INTERVAL IS "
+                             "WRITTEN C### (C060 EVERY 60, C5-1 EVERY 0.5)";
+    WTVLMLN(0, said.substr(0, 78));
+    outcome::reason(said);
+    return true;
+}
+
 // The contour-interval and value-limit words.
 int32_t interval_and_limits(FlagCall& c, bool& cint) {
     const C10& w = c.word();
     if (w == "CINH") return -1;
     if (w == "CINT") {
+        if (number_after_cint(c.at(c.index + 1))) return kFlagFailed;
         cint = true;
         return 0;
     }

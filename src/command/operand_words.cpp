@@ -8,6 +8,7 @@
 
 #include "command/flag_call.h"
 #include "command/records.h"
+#include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
@@ -99,7 +100,7 @@ bool enough_grids(const GrdStk& s, const C10& op, int needed) {
 
 bool whole_number(const C10& w, int32_t& value) {
     int32_t st = 0;
-    ST_NUMB(w.view(), value, st);
+    ST_NUMB(word_as_written(w), value, st);
     return st == 0;
 }
 
@@ -145,8 +146,9 @@ bool constant_word(const C10& w) {
 
 // "DIST lat lon": the distance in metres from the point into a new slot.
 Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
-    const std::optional<float> lat = constant("DIST", trimmed(lat_word));
-    const std::optional<float> lon = lat ? constant("DIST", trimmed(lon_word)) : std::nullopt;
+    const std::optional<float> lat = constant("DIST", word_as_written(lat_word));
+    const std::optional<float> lon =
+        lat ? constant("DIST", word_as_written(lon_word)) : std::nullopt;
     if (!lat || !lon) return Operand::kFailed;
     return push_distance(s, *lat, *lon) ? Operand::kDone : Operand::kFailed;
 }
@@ -191,7 +193,7 @@ Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
 Operand filter(GrdStk& s, const C10& op, const C10& w) {
     int32_t n = 0;
     if (!whole_number(w, n)) {
-        refuse_number(trimmed(op), trimmed(w), "IT DOES NOT READ AS A WHOLE NUMBER");
+        refuse_number(trimmed(op), word_as_written(w), "IT DOES NOT READ AS A WHOLE NUMBER");
         return Operand::kFailed;
     }
     const int grids = op == "GWFV" ? 2 : 1;
@@ -229,14 +231,14 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
     if (op == "SLIN") {
         int32_t n = 0;
         if (!whole_number(w, n)) {
-            refuse_number(trimmed(op), trimmed(w), "IT DOES NOT READ AS A WHOLE NUMBER");
+            refuse_number(trimmed(op), word_as_written(w), "IT DOES NOT READ AS A WHOLE NUMBER");
             return Operand::kFailed;
         }
         MSCBLK.single_contour = true;
         MSCBLK.single_value = n;
         return Operand::kDone;
     }
-    const std::optional<float> value = constant(trimmed(op), trimmed(w));
+    const std::optional<float> value = constant(trimmed(op), word_as_written(w));
     if (!value) return Operand::kFailed;
     if (one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE"})) {
         range_bound(c.mask, op, *value);
@@ -352,8 +354,9 @@ Operand numeric_argument(OperandCall& c) {
         }
         if (op2 == "GTLT") {
             c.skip = 2;
-            const std::optional<float> low = constant("GTLT", trimmed(op));
-            const std::optional<float> high = low ? constant("GTLT", trimmed(w)) : std::nullopt;
+            const std::optional<float> low = constant("GTLT", word_as_written(op));
+            const std::optional<float> high =
+                low ? constant("GTLT", word_as_written(w)) : std::nullopt;
             if (!low || !high) return Operand::kFailed;
             (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = *low;
             (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = *high;

@@ -467,6 +467,11 @@ End LineRun::pass_steps(int32_t pass) {
         if (begins(l.words[0], "CLR")) CLRWRD = CNTBLK.colour_restore = true;
         bool typed_split = false;
         if (!mask_part(typed_split)) break;
+        // A mask whose group failed holds what its groups made before it
+        // (nothing, or all, may be blanked): the line runs on under it, and
+        // fails with the group's reason.
+        if (status == kGroupDrewNothing)
+            outcome::gather_reasons(reasons_at_line, "THE MASK FAILED", true);
         if (typed_split) return End::Restart;
         // The macro line runs on with the part before its mask word.
         const MacroLine again = prepare_macro_line(macro, macro_text, l);

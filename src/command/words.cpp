@@ -130,6 +130,25 @@ FixedText<549> nimbo::word_list_image(std::span<const C10> words, std::span<cons
     return image;
 }
 
+std::string nimbo::word_as_written(const C10& w) {
+    const std::string cut = w.trimmed();
+    if (cut.size() < C10::size()) return cut;
+    const std::string_view line = LINE_AS_WRITTEN.view();
+    static constexpr std::string_view kBetween = " &/()[],";
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t from = line.find_first_not_of(kBetween, at);
+        if (from == std::string_view::npos) break;
+        std::size_t to = line.find_first_of(kBetween, from);
+        if (to == std::string_view::npos) to = line.size();
+        const std::string_view token = line.substr(from, to - from);
+        if (token.size() > cut.size() &&
+            C10(token.substr(0, cut.size())).upper() == C10(cut).upper())
+            return std::string(token);
+        at = to;
+    }
+    return cut;
+}
+
 std::string nimbo::too_many_words(int32_t count) {
     if (count <= kLineWords + 1) return {};
     return "TOO LONG - AT MOST " + std::to_string(kLineWords) + " WORDS; IT HAS " +

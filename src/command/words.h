@@ -39,6 +39,13 @@ extern C555 CMPLIN;
 // where the word list keeps ten characters of each.
 extern C555 LINE_AS_WRITTEN;
 
+// A word of the current line as written, whole: the word list keeps ten
+// characters of each, so a longer word (a number of eleven digits) is
+// found again in LINE_AS_WRITTEN by its first ten (compared in upper
+// case), between blanks and delimiters. The word itself where the line
+// holds no longer one.
+std::string word_as_written(const C10& w);
+
 // True when the word is one of `list` (compared blank-padded).
 inline bool word_in(const C10& w, std::initializer_list<std::string_view> list) {
     for (std::string_view s : list)

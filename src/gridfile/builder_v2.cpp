@@ -108,7 +108,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         name, {pgd_layout, [](int32_t n, bool e) -> int64_t { return pgd_header_bytes(n, e); }},
         file);
     if (step == OpenStep::kCutShort) return kCutShort;
-    if (step == OpenStep::kHeader) runlog::line("grddrx2 : " + file.fault + " - " + name.trimmed());
+    if (step == OpenStep::kHeader) return refuse_header("grddrx2", name, file.fault, 0);
     if (step != OpenStep::kDone) return open_error();
     const PgdHeader& first = file.first;
     const bool ensemble = file.ensemble;

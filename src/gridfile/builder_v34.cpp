@@ -61,7 +61,9 @@ int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t da
     return 0;
 }
 
-int32_t check_field_files(const C60& name, int64_t record_bytes) {
+int32_t check_field_files(const C60& name, const PgdHeader& first) {
+    const int64_t record_bytes =
+        4 * int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
     const std::string inv_name = INVTAB.inventory.trimmed();
     const auto path = resolve_inside(run_directory_path(), inv_name);
     std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
@@ -83,11 +85,24 @@ int32_t check_field_files(const C60& name, int64_t record_bytes) {
         }
         const auto field = resolve_inside(run_directory_path(), h.file.trimmed());
         if (last < 1 || !field) continue;
+        const int64_t bytes = file_bytes(*field);
         if (const int32_t s =
                 refuse_cut_file("THE FIELD FILE " + h.file.trimmed() + " OF " + name.trimmed(),
-                                last * record_bytes, file_bytes(*field));
+                                last * record_bytes, bytes);
             s != 0)
             return s;
+        if (bytes % record_bytes != 0) {
+            const std::string text =
+                "THE DATA FILE " + name.trimmed() +
+                " CANNOT BE READ: " + window_words(first.IXS, first.IXE, first.JYS, first.JYE) +
+                " GIVES GRIDS OF " + std::to_string(record_bytes) + " BYTES, BUT ITS FIELD FILE " +
+                h.file.trimmed() + " HOLDS " + std::to_string(bytes) +
+                " BYTES, NO WHOLE NUMBER OF THEM";
+            runlog::line(text);
+            WTVLMLN(1, text);
+            show_error(text);
+            return kOpenError;
+        }
     }
     return 0;
 }
@@ -113,9 +128,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     OpenedFile file;
     const OpenStep step = open_data_file(name, {pgd3_layout, pgd3_header_bytes}, file);
     if (step == OpenStep::kCutShort) return kCutShort;
-    if (step == OpenStep::kHeader)
-        runlog::line("grddrx3 : " + file.fault + " - " + name.trimmed() + " - RECORD LENGTH" +
-                     fmt_i(file.layout.IFLNTH, 11));
+    if (step == OpenStep::kHeader) return refuse_header("grddrx3", name, file.fault, 989);
     if (step != OpenStep::kDone) return open_error(step == OpenStep::kFirstRecord ? 988 : 989);
     const PgdHeader& first = file.first;
     const bool ensemble = file.ensemble;
@@ -189,9 +202,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     // A version-3 field file holds one record of the stored window's reals
     // per field.
     if (NAVBLK.version == 3 && !KGDBLK.CGRFLG) {
-        const int64_t points =
-            int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
-        if (const int32_t s = check_field_files(name, points * 4); s != 0) return s;
+        if (const int32_t s = check_field_files(name, first); s != 0) return s;
     }
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
+#include "gridfile/pgdfile.h"
 
 // status out: 0 success, -1 success on a grid whose navigation differs from
 // the previous file's, 999 failure (the reason is in the log).
@@ -21,7 +22,10 @@ namespace nimbo {
 // of the file `name`: 0, or 4 when the inventory cannot be opened.
 int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour);
 // Every field file the hour index of the data file `name` names holds the
-// records its inventory entries point to (`record_bytes` each): kCutShort for the first that
-// ends before them (said as refuse_cut_file says it), else 0.
-int32_t check_field_files(const C60& name, int64_t record_bytes);
+// records its inventory entries point to, one grid of the window `first`
+// gives in each: kCutShort for the first that ends before them (said as
+// refuse_cut_file says it); kOpenError for one that holds no whole number
+// of such records (the window disagrees with the records the converter
+// wrote, said in a box); else 0.
+int32_t check_field_files(const C60& name, const PgdHeader& first);
 } // namespace nimbo

@@ -151,6 +151,7 @@ OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& 
     f.layout = version.layout(h.IXS, h.IXE, h.JYS, h.JYE, h.IGDSIZ, f.ensemble);
     f.fault = header_fault(h, f.layout.IGDREC, f.layout.IFLNTH,
                            version.header_bytes(h.NRECFL, f.ensemble));
+    if (f.fault.empty()) f.fault = window_outside_grid(h.kgds, h.IXS, h.IXE, h.JYS, h.JYE);
     if (!f.fault.empty()) return OpenStep::kHeader;
 
     header_to_state(h);
@@ -163,8 +164,16 @@ OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& 
     if (!f.data.open(resolve(f.full), static_cast<std::size_t>(f.layout.IFLNTH),
                      DirectFile::Mode::Read))
         return OpenStep::kReopen;
+    // The length of its records follows from the grid size word and the
+    // window: damaged, they would have the file's records longer than they
+    // are.
     if (refuse_cut_file("THE DATA FILE " + name.trimmed(), int64_t{h.LSTREC} * f.layout.IFLNTH,
-                        file_bytes(f.data.path())) != 0)
+                        file_bytes(f.data.path()),
+                        "ITS GRID SIZE (BYTES 4-7) " + std::to_string(h.IGDSIZ) + " OR " +
+                            window_words(h.IXS, h.IXE, h.JYS, h.JYE).substr(4) +
+                            " IS DAMAGED: THEY MAKE EACH OF ITS " + std::to_string(h.LSTREC) +
+                            " RECORDS (BYTES 20-23) " + std::to_string(f.layout.IFLNTH) +
+                            " BYTES LONG") != 0)
         return OpenStep::kCutShort;
     return OpenStep::kDone;
 }
@@ -189,13 +198,32 @@ void note_run(const PgdHeader& first) {
 }
 
 std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int64_t header_bytes) {
-    if (h.IXE <= h.IXS || h.JYE <= h.JYS) return "EMPTY OR REVERSED WINDOW";
-    if (h.NRECFL < 2) return "FEWER THAN 2 SLOTS PER RECORD GROUP";
-    if (igdrec < 1) return "GRID SIZE WORD BELOW 1";
-    if (iflnth < 1 || iflnth > 32767) return "RECORD LENGTH OUT OF RANGE";
-    if (header_bytes > iflnth) return "HEADER RECORD LONGER THAN THE RECORD LENGTH";
-    if (h.LSTREC < 1) return "NO RECORDS IN USE";
+    if (std::string fault = window_fault(h.IXS, h.IXE, h.JYS, h.JYE); !fault.empty()) return fault;
+    if (h.NRECFL < 2)
+        return "ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE " + std::to_string(h.NRECFL) +
+               ": A GROUP HOLDS ITS HEADER AND ONE GRID AT LEAST";
+    if (igdrec < 1) return "ITS GRID SIZE (BYTES 4-7) IS " + std::to_string(h.IGDSIZ) + ": BELOW 1";
+    // The record length follows from the grid size word and the window: a
+    // window that disagrees with the grid size gives records no header fits.
+    const std::string sizes = "ITS GRID SIZE (BYTES 4-7) " + std::to_string(h.IGDSIZ) + " AND " +
+                              window_words(h.IXS, h.IXE, h.JYS, h.JYE).substr(4) +
+                              " GIVE RECORDS OF " + std::to_string(iflnth) + " BYTES";
+    if (iflnth < 1 || iflnth > 32767) return sizes + ", WHERE A RECORD HOLDS 1 TO 32767";
+    if (header_bytes > iflnth)
+        return sizes + ", TOO SHORT FOR ITS HEADER OF " + std::to_string(header_bytes) +
+               " BYTES (" + std::to_string(h.NRECFL) + " SLOTS PER GROUP, BYTES 16-19)";
+    if (h.LSTREC < 1)
+        return "ITS LAST RECORD IN USE (BYTES 20-23) IS " + std::to_string(h.LSTREC) +
+               ": NO RECORD IS IN USE";
     return {};
+}
+
+int32_t refuse_header(std::string_view builder, const C60& name, const std::string& fault,
+                      int32_t code) {
+    const std::string text = "THE DATA FILE " + name.trimmed() + " CANNOT BE READ: " + fault;
+    runlog::line(std::string(builder) + " : " + text);
+    show_error(text);
+    return open_failure(builder, name, code);
 }
 
 void show_error(const std::string& text) {
@@ -382,15 +410,38 @@ int64_t file_bytes(const std::filesystem::path& p) {
     return ec ? 0 : static_cast<int64_t>(n);
 }
 
-int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have) {
+int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have,
+                        std::string_view otherwise) {
     if (have >= need) return 0;
     const std::string text = file + " ENDS BEFORE ITS RECORDS DO: THEY NEED " +
                              std::to_string(need) + " BYTES, IT HOLDS " + std::to_string(have) +
-                             " - IT WAS CUT SHORT";
+                             " - IT WAS CUT SHORT" +
+                             (otherwise.empty() ? "" : ", OR " + std::string(otherwise));
     runlog::line(text);
     WTVLMLN(1, text);
     show_error(text);
     return kCutShort;
+}
+
+std::string projection_fault(const Kgds& K) {
+    switch (K[0]) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+        return {};
+    default:
+        return "ITS PROJECTION (WORD 1) IS " + std::to_string(K[0]) +
+               ", NONE THE PROGRAM DRAWS: 0 LATITUDE/LONGITUDE, 1 MERCATOR, 3 LAMBERT CONFORMAL, "
+               "4 GAUSSIAN, 5 POLAR STEREOGRAPHIC";
+    }
+}
+
+std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t jys, int16_t jye) {
+    if (ixs >= 1 && jys >= 1 && ixe <= K[1] && jye <= K[2]) return {};
+    return window_words(ixs, ixe, jys, jye) + " LIES OUTSIDE ITS GRID OF " + std::to_string(K[1]) +
+           " COLUMNS (WORD 2) AND " + std::to_string(K[2]) + " ROWS (WORD 3)";
 }
 
 int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
@@ -404,6 +455,15 @@ int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
         return kNavigationImpossible;
     }
     const int32_t wafs = wafs_kind(K, GRDHDR.IMODEL, rules);
+    // A projection the navigation does not know would leave the grid placed
+    // as the last file's was.
+    if (const std::string fault = wafs != 0 ? std::string() : projection_fault(K); !fault.empty()) {
+        const std::string text =
+            "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " + fault + " - " + name.trimmed();
+        runlog::line(text);
+        show_error(text);
+        return kNavigationImpossible;
+    }
     if (wafs != 0) {
         runlog::line(wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
     } else {

@@ -123,8 +123,10 @@ int32_t open_failure(std::string_view builder, const C60& name, int32_t code = 0
 // A file of the data file (`file`: "THE DATA FILE X", as the user is told)
 // that ends before the records its header or inventory names: it was cut
 // short, its last hours are gone. Said in a box, on the text rows and in
-// the log; kCutShort, or 0 when it holds `need` bytes.
-int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have);
+// the log; kCutShort, or 0 when it holds `need` bytes. `otherwise`: the
+// other cause the user is told of ("ITS GRID SIZE ... IS DAMAGED").
+int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have,
+                        std::string_view otherwise = {});
 // The bytes of a file (0 when it cannot be read).
 int64_t file_bytes(const std::filesystem::path& p);
 
@@ -135,6 +137,11 @@ void note_run(const PgdHeader& first);
 // or empty when the header is sound. Record lengths must fit the 16-bit
 // word of the slot record.
 std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int64_t header_bytes);
+// A header refused for `fault`: said in a box ("THE DATA FILE X CANNOT BE
+// READ: " and the fault) and on the log, then the builder's open-error
+// exit (open_failure) from `code`.
+int32_t refuse_header(std::string_view builder, const C60& name, const std::string& fault,
+                      int32_t code);
 
 void show_error(const std::string& text);
 
@@ -179,10 +186,18 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
 void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdrec,
                      const DirectoryLists& d, std::span<int16_t> work, int32_t& next_free);
 
+// A projection (word 1) refused, or empty when the navigation draws it. The
+// stored window outside the grid its description gives (words 2 and 3),
+// or empty when it lies within.
+std::string projection_fault(const Kgds& K);
+std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t jys, int16_t jye);
+
 // Navigation of a version-2 to -4 file's grid from its description through
 // the shared derivation (gridfile/gridnav.h): WAFS grids by word 100 (with
 // their "WAFS GRID VERSION n" line), all others once the model word's
-// grid-type letter is listed in GRIB\GRID.DAT. Returns 0 or a build status.
+// grid-type letter is listed in GRIB\GRID.DAT. A description, projection or
+// window that cannot place the points is refused with the word at fault
+// (in a box and on the log). Returns 0 or a build status.
 int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name);
 
 // The common finish: CNTBLK's copies and window corners, the navigation of

@@ -1,12 +1,15 @@
 #include "gridfile/opener.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/console/messages.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -16,9 +19,12 @@
 #include "core/state/run_flags.h"
 #include "core/state/settings.h"
 #include "core/text/textconv.h"
+#include "gridfile/buildsteps.h"
+#include "gridfile/file_kind.h"
 #include "gridfile/grddir.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/levellists.h"
+#include "gridfile/map_field_checks.h"
 #include "gridfile/missing_file.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -72,7 +78,10 @@ int32_t slot_holding(const C45& name) {
 
 namespace {
 
-enum class Exit { Done, Plain, OpenFailure, ReadFailure };
+// How an open ends: done, a plain failure (its message said), a file that
+// cannot be opened or read (offered for deletion), or a file that is none
+// of ours (said what it is, never offered for deletion).
+enum class Exit { Done, Plain, OpenFailure, ReadFailure, Foreign };
 
 // What record 1 says of the file.
 struct Lead {
@@ -169,13 +178,24 @@ Exit new_file_name(int32_t& status) {
     return Exit::Done;
 }
 
-// The kind and version of the file, recognised from its record 1.
-Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
+// The first bytes of a file, as many as it holds up to `n`.
+std::string first_bytes(const fs::path& file, std::size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(n, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(n));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
+
+// The kind and version of the file, recognised from its record 1. A file
+// that is none of ours is Exit::Foreign, one of ours that cannot be read
+// Exit::ReadFailure; `fault` says why.
+Exit recognise(const fs::path& file, const std::string& full, Lead& lead, std::string& fault) {
     DirectFile f;
     std::vector<unsigned char> rec(80);
     if (!f.open(file, 80, DirectFile::Mode::Read)) return Exit::OpenFailure;
-    if (!f.read(1, rec)) return Exit::ReadFailure;
-    const std::string text(rec.begin(), rec.end());
+    const std::string head = first_bytes(file, kKindBytes);
+    const std::string text = head.substr(0, 80);
     const auto label = text.find("GEMPAK DATA MANAGEMENT FILE");
     if (label == 0) {
         runlog::line(text.substr(0, 27));
@@ -184,7 +204,10 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
         return Exit::Done;
     }
     // A label elsewhere is no file of ours and no GEMPAK file either.
-    if (label != std::string::npos) return Exit::ReadFailure;
+    if (label != std::string::npos) {
+        fault = foreign_file(head, false);
+        return fault.empty() ? Exit::ReadFailure : Exit::Foreign;
+    }
     NAVBLK.own_format = true;
     NAVBLK.gempak = false;
 
@@ -202,16 +225,23 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
         lead.LSTREC = v1 ? get_i16(p + 18) : get_i32(p + 20);
         return true;
     };
-    if (pgd_is_version1(text)) {
+    if (text.size() == 80 && pgd_is_version1(text)) {
         NAVBLK.version = 1;
         runlog::line("FILE IS VERSION 1");
         if (!read_lead(20, true)) return Exit::ReadFailure;
     } else {
-        rec.assign(500, 0);
-        if (!f.open(file, 500, DirectFile::Mode::Read) || !f.read(1, rec)) return Exit::ReadFailure;
-        const int32_t v = get_i32(rec.data() + 32 + 4 * 98);
-        const int32_t w = get_i32(rec.data() + 32 + 4 * 99);
-        const int16_t ensemble = get_i16(rec.data() + 436);
+        if (head.size() < kKindBytes) {
+            fault = foreign_file(head, false);
+            if (fault.empty()) fault = "IT ENDS BEFORE ITS FIRST HEADER RECORD DOES";
+            return Exit::Foreign;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+        const int32_t v = get_i32(p + 32 + 4 * 98);
+        const int32_t w = get_i32(p + 32 + 4 * 99);
+        const int16_t ensemble = get_i16(p + 436);
+        const bool version_known = v == 0 || (v == 1 && w != 0) || (v >= 1 && v <= 3 && w == 0) ||
+                                   ((v == 3 || v == 4) && w != 0);
+        if (fault = foreign_file(head, version_known); !fault.empty()) return Exit::Foreign;
         bool grib = true, known = true;
         if (v == 0 || (v == 1 && w != 0)) {
             NAVBLK.version = 2;
@@ -225,6 +255,7 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
             runlog::line(v == 3 ? "FILE IS VERSION 3 - GRIB" : "FILE IS VERSION 4 - GRIB");
         } else {
             known = false; // the window stays empty: unreadable below
+            fault = version_fault(v, w);
         }
         if (known && !read_lead(24, false)) return Exit::ReadFailure;
         if (known && grib && ensemble == 1) MSCBLK.ENSPRBLTY = true;
@@ -238,8 +269,11 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead) {
            GRDHDR.NRECFL, GRDHDR.LSTREC);
     opened(lead.IMODEL, lead.IGDSIZ, lead.IXS, lead.IXE, lead.JYS, lead.JYE, lead.NRECFL,
            lead.LSTREC);
-    if (lead.IGDSIZ > 999999 || lead.IXS >= lead.IXE || lead.JYS >= lead.JYE)
+    if (!fault.empty()) return Exit::ReadFailure;
+    if (lead.IGDSIZ > 999999 || lead.IXS >= lead.IXE || lead.JYS >= lead.JYE) {
+        fault = lead_fault(lead.IGDSIZ, lead.IXS, lead.IXE, lead.JYS, lead.JYE);
         return Exit::ReadFailure;
+    }
     return Exit::Done;
 }
 
@@ -273,7 +307,8 @@ void free_slot(const C45& name) {
 // The file opened once its name is known: a slot for a new file, the file
 // checked and recognised, its grid matched with the one on display, its
 // size, slot, directory and map set up.
-Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& slot_given) {
+Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& slot_given,
+                std::string& fault) {
     C60& name = OPNSTA.name;
     if (new_file) {
         if (slots_in_use() >= kMaxSlots) {
@@ -318,7 +353,7 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     runlog::line((ListLine("FILE SIZE = ") << static_cast<long long>(size)).str());
 
     Lead lead;
-    if (const Exit e = recognise(file, full, lead); e != Exit::Done) return e;
+    if (const Exit e = recognise(file, full, lead, fault); e != Exit::Done) return e;
 
     // A GEMPAK file's grid is known once its directory is built.
     if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
@@ -390,13 +425,28 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
+        // A file that leaves its map fields to its description lacks none:
+        // its navigation failed.
+        const bool navigated = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields;
         if (ier != 0) {
             status = -99;
-            // A file that leaves its map fields to its description lacks
-            // none: its navigation failed.
-            OPNSTA.message = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields
+            OPNSTA.message = navigated
                                  ? "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS"
                                  : "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
+            OPNSTA.refusal = missing_latitudes_reason() + " - " + name.trimmed();
+            runlog::line(OPNSTA.refusal);
+            return Exit::Done;
+        }
+        // Stored map fields that no grid has, or that put the points
+        // elsewhere than the description does, would draw every field
+        // wrongly.
+        if (const std::string why =
+                navigated ? std::string() : stored_map_fields_fault({grid.get(), n}, nx, ny);
+            !why.empty()) {
+            status = -99;
+            OPNSTA.message = "ITS MAP FIELDS CANNOT BE ITS GRID'S";
+            OPNSTA.refusal = "THE DATA FILE " + name.trimmed() + " CANNOT BE DRAWN: " + why;
+            runlog::line(OPNSTA.refusal);
             return Exit::Done;
         }
     }
@@ -421,6 +471,13 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
         SAVLVTM(lists);
         if (new_file) fit_request_to_file();
     }
+    if (const std::string told =
+            new_file && NAVBLK.own_format ? reconversion_notice(name.trimmed()) : std::string();
+        !told.empty()) {
+        runlog::line(told);
+        WTVLMLN(2, told);
+        outcome::notice(told);
+    }
     return Exit::Done;
 }
 
@@ -433,13 +490,15 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     status = 999;
     OPNSTA.grid_differs = false;
     OPNSTA.full_path.clear();
+    OPNSTA.refusal.clear();
     if (AUTFLG) DIRBLK.option = "CMND";
 
     Exit exit = Exit::Done;
     bool slot_given = false;
+    std::string fault; // why a file of ours cannot be read, or what a foreign file is
     if (new_file) exit = new_file_name(status);
     if (exit == Exit::Done && status != 9999)
-        exit = open_named(new_file, nx, ny, status, slot_given);
+        exit = open_named(new_file, nx, ny, status, slot_given, fault);
 
     // The file a failure concerns, from its name (the record keeps 200
     // characters of the path).
@@ -461,7 +520,18 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
                          "ERROR OPENING FORECAST FILE - WOULD YOU LIKE TO DELETE?", file))
             delete_file(file);
         exit = Exit::Plain;
+    } else if (exit == Exit::Foreign) {
+        // Not written by the program: said what it is, never offered for
+        // deletion.
+        OPNSTA.message = fault;
+        runlog::line(OPNSTA.name.trimmed() + ": " + fault);
+        if (!AUTFLG)
+            WMessageBox(kButtonsOk, kIconStop, 1, OPNSTA.name.trimmed() + ": " + fault,
+                        "Not a Data File");
+        exit = Exit::Plain;
     } else if (exit == Exit::ReadFailure) {
+        if (!fault.empty())
+            show_error("THE DATA FILE " + OPNSTA.name.trimmed() + " CANNOT BE READ: " + fault);
         OPNSTA.message = "ERROR READING FORECAST FILE";
         if (offer_delete("File Read Error",
                          "ERROR READING FORECAST FILE - WOULD YOU LIKE TO DELETE?", file)) {

@@ -106,4 +106,22 @@ C4 stored_level_word(const C4& stored) {
     return C4(std::string(4 - word.size(), ' ') + word);
 }
 
+std::string window_words(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye) {
+    return "ITS WINDOW (BYTES 8-15: COLUMNS " + std::to_string(ixs) + " TO " + std::to_string(ixe) +
+           ", ROWS " + std::to_string(jys) + " TO " + std::to_string(jye) + ")";
+}
+
+std::string window_fault(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye) {
+    if (ixe > ixs && jye > jys) return {};
+    return window_words(ixs, ixe, jys, jye) +
+           " IS EMPTY OR RUNS BACKWARDS: ITS LAST COLUMN AND ROW LIE BEYOND ITS FIRST";
+}
+
+std::string lead_fault(int32_t igdsiz, int16_t ixs, int16_t ixe, int16_t jys, int16_t jye) {
+    if (igdsiz < 1 || igdsiz > 999999)
+        return "ITS GRID SIZE (BYTES 4-7) IS " + std::to_string(igdsiz) +
+               ": A GRID HOLDS 1 TO 999999 VALUES OR RECORDS";
+    return window_fault(ixs, ixe, jys, jye);
+}
+
 } // namespace nimbo

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -155,6 +156,17 @@ void pgd_get_header(std::span<const unsigned char> rec, PgdHeader& h);
 // A version-1 file holds "MSG0" or "ALAT" within the first 80 bytes of
 // record 1 (`lead` may be longer; only those bytes count).
 bool pgd_is_version1(std::string_view lead);
+
+// The window of a header's lead as the user is told it: "ITS WINDOW
+// (BYTES 8-15: COLUMNS 1 TO 144, ROWS 1 TO 73)".
+std::string window_words(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye);
+// Why a window (bytes 8-15) cannot be read: it is empty or runs backwards.
+std::string window_fault(int16_t ixs, int16_t ixe, int16_t jys, int16_t jye);
+// Why the lead of a header record cannot describe a readable file: a grid
+// size word (bytes 4-7) beyond 1 to 999999, or a window (bytes 8-15) that
+// is empty or runs backwards; the bytes at fault and their numbers, or
+// empty when the lead can.
+std::string lead_fault(int32_t igdsiz, int16_t ixs, int16_t ixe, int16_t jys, int16_t jye);
 void pgd_put_header(std::span<unsigned char> rec, const PgdHeader& h);
 // Entry of slot k (2..NRECFL); the record must hold it.
 PgdEntry pgd_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble);

@@ -109,6 +109,10 @@ struct OpnSta {
     C60 name;
     C200 full_path;
     C78 message;
+    // The whole reason a file was refused for its positions (status -99),
+    // the word or map field at fault named, where the message holds 78
+    // characters: the caller tells it.
+    std::string refusal;
     // The navigation of the open file's own grid as its directory was
     // built, put back when a custom grid is left.
     NavBlk own_navigation;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
@@ -201,6 +202,25 @@ void outline_pen(float x, float y, int32_t pen) {
                               });
 }
 
+// An outline file that holds no points, or points beyond the globe (left
+// out), is said once each time the map is drawn: in the log, and on stderr
+// of an unattended run.
+void tell_damaged_outlines(const std::string& name, const OutlineLines& lines) {
+    std::string told;
+    if (lines.points_read() == 0)
+        told = name + " HOLDS NO OUTLINES: NOTHING OF IT IS DRAWN";
+    else if (lines.beyond_globe() > 0)
+        told = name + " HOLDS " + std::to_string(lines.beyond_globe()) + " OF " +
+               std::to_string(lines.points_read()) +
+               " POINTS BEYOND THE GLOBE (A LATITUDE BEYOND 90 OR A LONGITUDE BEYOND 360 "
+               "DEGREES): THEY ARE LEFT OUT";
+    if (told.empty()) return;
+    // Not on a text row: drawn with the map, the title would cover it
+    // but for a stray word.
+    runlog::line("QCNMP1: " + told);
+    outcome::notice(told);
+}
+
 // The outlines, then the degree labels in the map's own colour, solid and
 // thin: dark, and drawn again with the outlines over a fill.
 void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, int32_t map_type,
@@ -219,6 +239,8 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
         if (!path || !lines.file(*path, f.form)) {
             runlog::line("ERROR - MAPFILE " + f.name + " NOT FOUND");
             WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - MAPFILE NOT FOUND", "Error");
+        } else {
+            tell_damaged_outlines(f.name, lines);
         }
     }
     CLRSTA.map_rgb = map_rgb;

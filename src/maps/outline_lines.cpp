@@ -50,13 +50,45 @@ void OutlineLines::record(std::span<const RawOutlinePoint> points, const Outline
     }
 }
 
+namespace {
+
+// The points of a record that lie on the globe; one beyond it is left out
+// (counted in `beyond`) and the point before it ends its polyline. The
+// mark that opens a file of ten-thousandths stays (`first`: the record is
+// the file's first).
+void keep_on_globe(std::vector<RawOutlinePoint>& points, const OutlineForm& form, bool first,
+                   std::size_t& beyond) {
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const RawOutlinePoint raw = points[k];
+        const OutlinePoint p = decode_outline_point(raw, form);
+        const bool mark = first && k == 0 && raw.lat == kFineFileMark;
+        if (mark || (std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 360)) {
+            points[n++] = raw;
+            continue;
+        }
+        ++beyond;
+        if (n > 0 && !decode_outline_point(points[n - 1], form).last) {
+            int32_t& lat = points[n - 1].lat;
+            lat = lat >= 0 ? lat + form.offset : lat - form.offset;
+        }
+    }
+    points.resize(n);
+}
+
+} // namespace
+
 bool OutlineLines::file(const std::filesystem::path& path, const OutlineForm& form) {
     OutlineReader reader;
     if (!reader.open(path, form)) return false;
     start_file();
+    read_ = beyond_ = 0;
     std::vector<RawOutlinePoint> points;
-    while (reader.next(points))
+    for (bool first = true; reader.next(points); first = false) {
+        read_ += points.size();
+        keep_on_globe(points, form, first, beyond_);
         record(points, form);
+    }
     return true;
 }
 

@@ -36,8 +36,14 @@ class OutlineLines {
     // The points of one record of the file.
     void record(std::span<const RawOutlinePoint> points, const OutlineForm& form);
     // Reads a whole outline file through the rules; false when it cannot be
-    // read.
+    // read. A point beyond the globe (a latitude beyond 90 or a longitude
+    // beyond 360 degrees, a damaged number) is left out, and the polyline
+    // it stands in ends at the point before it.
     bool file(const std::filesystem::path& path, const OutlineForm& form);
+    // Of the last file read: the points its records held, and those left
+    // out as beyond the globe.
+    std::size_t points_read() const { return read_; }
+    std::size_t beyond_globe() const { return beyond_; }
 
   private:
     static constexpr int32_t kHeld = 249;
@@ -58,6 +64,7 @@ class OutlineLines {
     std::vector<float> lat_, lon_, gx_, gy_, px_, py_;
     std::vector<std::size_t> at_;
     std::vector<char> last_, plotted_;
+    std::size_t read_ = 0, beyond_ = 0;
 };
 
 } // namespace nimbo

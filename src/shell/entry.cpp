@@ -171,6 +171,7 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     // A short file would leave the data folder and more at values no run
     // can use, and the run would fail later for a reason not its own.
     if (reason = damaged_settings(); !reason.empty()) return false;
+    if (reason = unreadable_settings(); !reason.empty()) return false;
     if (reason = impossible_settings(SETBLK); !reason.empty()) return false;
     LOADCOLOR();
     build_main_window();
@@ -283,6 +284,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         if (status != 0) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
+            if (!OPNSTA.refusal.empty()) why += " - " + OPNSTA.refusal;
             for (const std::string& r : outcome::reasons()) // what its boxes said
                 if (!r.starts_with("OPEN ")) why += " - " + r;
             if (const std::string missing = missing_data_file(args[k]); !missing.empty())

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gridfile/records.h"
 #include "kit/messagebox.h"
 
 namespace nimbo {
@@ -12,10 +13,13 @@ int32_t run_word(LoopControl& loop, std::string_view word) {
 }
 
 void open_failure_box(int32_t status) {
+    // A file whose map fields are missing, or cannot be its grid's, is
+    // told with the word or field at fault where the opener names it.
+    constexpr const char* kNoLatLon =
+        "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ";
     if (status == -99)
         WMessageBox(kButtonsOk, kIconStop, 1,
-                    "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ",
-                    "Error");
+                    OPNSTA.refusal.empty() ? std::string(kNoLatLon) : OPNSTA.refusal, "Error");
     else if (status == 9999)
         WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
 }

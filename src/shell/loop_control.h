@@ -34,7 +34,8 @@ class LoopControl {
 };
 
 // The boxes of a command line that failed to open a data file: status -99
-// (no latitude/longitude values) and 9999.
+// (no latitude/longitude values, or map fields that cannot be the grid's:
+// the opener's whole reason) and 9999.
 void open_failure_box(int32_t status);
 // Runs a command word as a line of its own (one blank, the word); its
 // status.

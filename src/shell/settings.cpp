@@ -1,9 +1,6 @@
 #include "shell/settings.h"
 
-#include <cerrno>
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -19,13 +16,13 @@
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "shell/records.h"
+#include "shell/settings_numbers.h"
 #include "sounding/records.h"
 
 namespace nimbo {
 namespace {
 
 constexpr int kLines = 104;
-constexpr std::size_t kNumberColumns = 90;
 
 bool read_line(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
@@ -33,19 +30,10 @@ bool read_line(std::istream& in, std::string& line) {
     return true;
 }
 
-// A whole number: optional sign, decimal digits, within 32 bits.
+// A whole number: optional sign, decimal digits, within 32 bits; anything
+// else reads as 0.
 int32_t to_integer(std::string_view w) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < w.size() && (w[i] == '+' || w[i] == '-')) negative = w[i++] == '-';
-    if (i == w.size()) return 0;
-    long long v = 0;
-    for (; i < w.size(); ++i) {
-        if (w[i] < '0' || w[i] > '9') return 0;
-        v = v * 10 + (w[i] - '0');
-        if (v > 2147483647LL) return 0;
-    }
-    return static_cast<int32_t>(negative ? -v : v);
+    return settings_whole_number(w).value_or(0);
 }
 
 template <std::size_t N> void word_into(FixedText<N>& field, std::string_view line) {
@@ -226,6 +214,43 @@ std::string damaged_settings() {
            "userfiles for the default one";
 }
 
+namespace {
+
+// The numbers a line of the settings holds: a colour's three whole
+// numbers, one whole number, one real (lines 88-93), or none (a text line).
+struct LineNumbers {
+    int count = 0;
+    bool real = false;
+    const char* what = "";
+};
+LineNumbers numbers_of_line(int32_t k) {
+    SetBlk probe;
+    if (settings_colour(probe, k))
+        return {3, false, "a colour, three whole numbers from 0 to 255 (red, green and blue)"};
+    if (k >= 88 && k <= 93) return {1, true, "one number, such as 0.5000"};
+    if (k == 17 || k == 18 || (k >= 43 && k <= 45) || (k >= 78 && k <= 87) ||
+        (k >= 95 && k <= 98) || (k >= 100 && k <= 104))
+        return {1, false, "one whole number"};
+    return {};
+}
+
+} // namespace
+
+std::string unreadable_settings() {
+    const std::filesystem::path file = resolve("USER\\NIMBCFG.DAT");
+    std::ifstream in(file);
+    std::string line;
+    for (int32_t k = 1; k <= kLines && read_line(in, line); ++k) {
+        const LineNumbers n = numbers_of_line(k);
+        if (n.count == 0) continue;
+        if (const std::string fault = number_line_fault(line, n.count, n.real); !fault.empty())
+            return "the settings file " + file.string() + " line " + std::to_string(k) +
+                   " holds \"" + line + "\": " + fault + "; line " + std::to_string(k) + " holds " +
+                   n.what;
+    }
+    return {};
+}
+
 std::string impossible_settings(const SetBlk& s) {
     const std::string file = resolve("USER\\NIMBCFG.DAT").string();
     for (int32_t k = 1; k <= kLines; ++k) {
@@ -313,34 +338,7 @@ float settings_real(std::string_view line) {
     if (b == std::string_view::npos) return 0;
     std::size_t e = text.find(' ', b);
     if (e == std::string_view::npos) e = text.size();
-    const std::string w(text.substr(b, e - b));
-    // A decimal number: sign, digits with at most one point, an exponent.
-    std::size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < w.size(); ++i) {
-        if (w[i] >= '0' && w[i] <= '9')
-            digits = true;
-        else if (w[i] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits) return 0;
-    if (i < w.size()) {
-        if (w[i] != 'E' && w[i] != 'e' && w[i] != 'D' && w[i] != 'd') return 0;
-        std::size_t j = i + 1;
-        if (j < w.size() && (w[j] == '+' || w[j] == '-')) ++j;
-        if (j == w.size()) return 0;
-        for (; j < w.size(); ++j)
-            if (w[j] < '0' || w[j] > '9') return 0;
-    }
-    std::string c = w;
-    for (char& ch : c)
-        if (ch == 'D' || ch == 'd') ch = 'E';
-    errno = 0;
-    const double v = std::strtod(c.c_str(), nullptr);
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return 0;
-    return static_cast<float>(v);
+    return settings_real_number(text.substr(b, e - b)).value_or(0);
 }
 
 } // namespace nimbo

@@ -34,6 +34,11 @@ int32_t read_settings_lines(std::istream& in, SetBlk& s, std::optional<int32_t>&
 // them (or cannot be opened, which the load reports), else why the file is
 // damaged, with the first line it lacks and what to do.
 std::string damaged_settings();
+// A number line of USER\NIMBCFG.DAT that does not read: a word that is no
+// number (NaN, 1E30 on a line of whole numbers, a number beyond 32 bits), or
+// more or fewer numbers than the line holds. Empty when every number line
+// reads, else the line, what it holds and what it should.
+std::string unreadable_settings();
 // Numbers of the settings no run can use: a part of a colour line outside
 // 0 to 255, or a picture size (lines 101 and 102) outside 1 to
 // kMaxPictureSide or beyond kMaxPicturePoints in all. Empty when there is

@@ -1,7 +1,9 @@
 // Damaged input given to an unattended run: real GEMPAK grids whose packing
-// is damaged, data files cut short, grid descriptions with impossible
-// numbers and settings no run can use. Each is refused: a non-zero exit,
-// the reason on stderr and no picture.
+// is damaged, data files cut short, headers and grid descriptions with
+// impossible numbers, stored map fields no grid has, settings no run can
+// use. Each is refused: a non-zero exit, the reason on stderr naming the
+// word or field at fault, and no picture. Map outlines with points beyond
+// the globe, and a data file of an older converter, draw with one notice.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,9 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gridfile/pgdfile_v3.h"
+#include "kit/paths.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 
@@ -39,7 +46,35 @@ int32_t word_at(const std::string& b, std::size_t at) {
     return v;
 }
 template <class T> void put(std::string& b, std::size_t at, T v) {
-    std::memcpy(b.data() + at, &v, 4);
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+// Bytes 8-15 of a header record: the stored window's first and last column
+// and row (16-bit words).
+constexpr std::size_t kFirstColumn = 8, kLastColumn = 10;
+
+// The record of (param, hour) in the field file of a version-3 run, from
+// its inventory: the field file's name and the record (from 1); 0 when the
+// inventory does not list it.
+std::pair<std::string, int32_t> field_record(const fs::path& inventory, const std::string& param,
+                                             int32_t hour) {
+    std::ifstream in(inventory, std::ios::binary);
+    const std::string b{std::istreambuf_iterator<char>(in), {}};
+    const auto rec = [&](int32_t n) {
+        return std::span(reinterpret_cast<const unsigned char*>(b.data()) +
+                             static_cast<std::size_t>(n - 1) * nimbo::kInventoryRecordBytes,
+                         nimbo::kInventoryRecordBytes);
+    };
+    const int32_t m = nimbo::inv_get_count(rec(1));
+    for (int32_t j = 2; j <= m; ++j) {
+        const nimbo::InvHourRecord h = nimbo::inv_get_hour(rec(j));
+        if (h.hour != hour) continue;
+        for (int32_t e = h.first; e <= h.last; ++e) {
+            const nimbo::InvEntry entry = nimbo::inv_get_entry(rec(e), false);
+            if (entry.param.trimmed() == param) return {h.file.trimmed(), entry.record};
+        }
+    }
+    return {{}, 0};
 }
 
 // The shared GEMPAK grids of 53 x 45 points each hold one grid record
@@ -59,13 +94,22 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     // The shared GFS run converted into the folder (version 3: a header
     // file and the field file of its hour).
-    const auto converted = nimbo::testing::run_program(
-        tool("NGRB2VLM32"), folder_.path(),
-        {(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb").string()});
+    // With it the NDFD Mercator grid over Puerto Rico, whose description's
+    // navigation misses its points by more than the converter takes: its
+    // file stores the map fields.
+    const fs::path grib = nimbo::testing::shared_data("grib2");
+    const auto converted = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(),
+                                                       {(grib / "pygrib/gfs.grb").string(),
+                                                        (grib / "pygrib/dspr.temp.bin").string(),
+                                                        (grib / "grib-rs/ds.minrh.bin").string()});
     ASSERT_EQ(converted.exit_status, 0) << converted.err;
-    const std::string gfs = "RUN.GFSL2011100800";
+    const std::string gfs = "RUN.GFSL2011100800", ndfd = "RUN.NDFM2011092922",
+                      conus = "RUN.NDFC2023110211";
     const fs::path field = data("MODEL/2011-10-08-00/GFSL2011100800.F72");
     ASSERT_TRUE(fs::exists(field));
+    const fs::path ndfd_run = data("MODEL/2011-09-29-22");
+    ASSERT_TRUE(fs::exists(ndfd_run / "NDFM2011092922.INV"));
+    constexpr int32_t kNdfdPoints = 339 * 224;
 
     const auto gempak = [&](const std::string& file,
                             const std::function<void(std::string&)>& hurt) {
@@ -81,6 +125,27 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
             std::string b = bytes_of(data(file));
             put(b, description_word(word), value);
             write(data(file), b);
+        };
+    };
+    // A 16-bit word of a header's lead written over.
+    const auto lead = [&](const std::string& file, std::size_t at, int16_t value) {
+        return [this, file, at, value] {
+            std::string b = bytes_of(data(file));
+            put(b, at, value);
+            write(data(file), b);
+        };
+    };
+    // Every value of a map field of the NDFD run at hour 0 written over.
+    const auto map_field = [&](const std::string& param, float value) {
+        return [this, ndfd_run, param, value] {
+            const auto [file, record] = field_record(ndfd_run / "NDFM2011092922.INV", param, 0);
+            ASSERT_GT(record, 0) << param;
+            std::string b = bytes_of(ndfd_run / file);
+            const std::size_t at = static_cast<std::size_t>(record - 1) * 4 * kNdfdPoints;
+            ASSERT_LE(at + 4 * kNdfdPoints, b.size());
+            for (std::size_t k = 0; k < kNdfdPoints; ++k)
+                put(b, at + 4 * k, value);
+            write(ndfd_run / file, b);
         };
     };
     const auto cut = [&](const fs::path& p, std::size_t bytes) {
@@ -100,12 +165,26 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     };
     const float nan = std::nanf(""), inf = INFINITY;
 
+    // The coasts of the map list, damaged in the program folder (the next
+    // run copies the build's own back once it is removed).
+    const fs::path coasts = folder_.path() / "MAPFIL" / "COAST50.MAP";
+    const auto outline = [&](const std::function<void(std::string&)>& hurt) {
+        return [this, coasts, hurt] {
+            std::string b = bytes_of(nimbo::generated_folder() / "MAPFIL" / "COAST50.MAP");
+            ASSERT_GT(b.size(), 2000u);
+            hurt(b);
+            fs::create_directories(coasts.parent_path());
+            write(coasts, b);
+        };
+    };
+
     const struct {
         const char* what;
         std::function<void()> damage;
         std::vector<std::string> args; // data files and the line
         int exit_status;
         std::string said;
+        bool picture = false; // drawn, with the notice
     } cases[] = {
         {"difference packing's row length 1 where KX is 53",
          gempak("gem_packing_diff.grd",
@@ -203,6 +282,72 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {"SAMPLE.PGD", "HGHT"},
          2,
          "ITS TANGENT LATITUDE (WORD 12) IS -2147483.648 DEGREES"},
+        // The stored window disagrees with the records: the NDFD run's
+        // field files, the GFS run's record length, the sample's grid.
+        {"NDFD window's first column (bytes 8-9) 2 for 1",
+         lead(ndfd, kFirstColumn, 2),
+         {ndfd, "TMAX"},
+         2,
+         "THE DATA FILE RUN.NDFM2011092922 CANNOT BE READ: ITS WINDOW (BYTES 8-15: COLUMNS 2 TO "
+         "339, ROWS 1 TO 224) GIVES GRIDS OF 302848 BYTES, BUT ITS FIELD FILE NDFM2011092922.F0 "
+         "HOLDS 1214976 BYTES, NO WHOLE NUMBER OF THEM"},
+        {"GFS window's last column (bytes 10-11) 150 for 144",
+         lead(gfs, kLastColumn, 150),
+         {gfs, "HGHT"},
+         2,
+         "ITS GRID SIZE (BYTES 4-7) 10512 AND WINDOW (BYTES 8-15: COLUMNS 1 TO 150, ROWS 1 TO 73) "
+         "GIVE RECORDS OF 4 BYTES, TOO SHORT FOR ITS HEADER"},
+        {"the sample's window (bytes 8-11) shifted a column east",
+         [&] {
+             lead("SAMPLE.PGD", kFirstColumn, 2)();
+             lead("SAMPLE.PGD", kLastColumn, 91)();
+         },
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "ITS WINDOW (BYTES 8-15: COLUMNS 2 TO 91, ROWS 1 TO 60) LIES OUTSIDE ITS GRID OF 90 "
+         "COLUMNS (WORD 2) AND 60 ROWS (WORD 3)"},
+        // A projection word the stored positions do not fit, or none.
+        {"the sample's projection (word 1) polar stereographic",
+         description("SAMPLE.PGD", 1, 5),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "THE DATA FILE SAMPLE.PGD CANNOT BE DRAWN: ITS STORED POSITIONS (ALAT, ALON) PUT COLUMN"},
+        {"the NDFD projection (word 1) 7",
+         description(ndfd, 1, 7),
+         {ndfd, "TMAX"},
+         2,
+         "ITS PROJECTION (WORD 1) IS 7, NONE THE PROGRAM DRAWS"},
+        // Stored map fields no grid has.
+        {"NDFD DMAP 0",
+         map_field("DMAP", 0.0f),
+         {ndfd, "DUMP GRAD TMAX"},
+         2,
+         "ITS MAP FIELD DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN "
+         "METRES, SUCH AS 0.000 AT COLUMN 1, ROW 1"},
+        {"NDFD DMAP -1000",
+         map_field("DMAP", -1000.0f),
+         {ndfd, "DUMP DMAP"},
+         2,
+         "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
+         "AS -1000.000"},
+        {"NDFD ALAT NaN",
+         map_field("ALAT", nan),
+         {ndfd, "TMAX"},
+         2,
+         "ITS MAP FIELD ALAT (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO LATITUDE, "
+         "SUCH AS NAN"},
+        // Version and map-field words.
+        {"GFS version (word 99) 7",
+         description(gfs, 99, 7),
+         {gfs, "HGHT"},
+         2,
+         "THE DATA FILE RUN.GFSL2011100800 CANNOT BE READ: ITS VERSION (WORD 99, BYTES 424-427) "
+         "IS 7"},
+        {"GFS map-field word 98 3 for 2",
+         description(gfs, 98, 3),
+         {gfs, "HGHT"},
+         2,
+         "IT HOLDS NO ALAT AT SFC, HOUR 0, AND ITS DESCRIPTION'S WORD 98 IS 3, NOT 2"},
         {"colour 255 255 65536",
          settings_line(41, " 255 255 65536"),
          {"SAMPLE.PGD", "HGHT"},
@@ -230,10 +375,71 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {"SAMPLE.PGD", "HGHT"},
          3,
          "line 102 asks for a picture -800 points high"},
+        // Settings numbers that do not read.
+        {"colour NaN 255 255",
+         settings_line(41, " NaN 255 255"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "line 41 holds \" NaN 255 255\": \"NaN\" is no whole number of 32 bits; line 41 holds a "
+         "colour, three whole numbers from 0 to 255"},
+        {"colour 1E30 0 255",
+         settings_line(41, " 1E30 0 255"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "\"1E30\" is no whole number of 32 bits"},
+        {"colour -2147483648 255 255",
+         settings_line(41, " -2147483648 255 255"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "\"-2147483648\" is no whole number of 32 bits"},
+        {"four numbers on a colour line",
+         settings_line(41, " 255 255 255 0"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "line 41 holds \" 255 255 255 0\": it holds 4 words"},
+        {"two numbers for the window size",
+         settings_line(100, "1 0"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "line 100 holds \"1 0\": it holds 2 words; line 100 holds one whole number"},
+        {"streamline filter NaN",
+         settings_line(88, "NaN"),
+         {"SAMPLE.PGD", "HGHT"},
+         3,
+         "line 88 holds \"NaN\": \"NaN\" is no number of single precision"},
+        // An NDFD file of the converter of before the fine grid length
+        // (word 97 held no millimetres): drawn, with the notice to convert
+        // it again.
+        {"the 2.5 km NDFD grid's length in mm (word 97) 0",
+         description(conus, 97, 0),
+         {conus, "MNRH 2M"},
+         0,
+         "THE DATA FILE RUN.NDFC2023110211 WAS WRITTEN BY AN OLDER CONVERTER: ITS DESCRIPTION "
+         "KEEPS THE NATIONAL DIGITAL FORECAST GRID'S LENGTH OF 2539.703 M AS 2540 M (WORD 8)",
+         true},
+        // Map outlines: a point beyond the globe is left out with a notice,
+        // an empty file is said; the map draws.
+        {"a coast point at latitude 99999999",
+         outline([&](std::string& b) { put(b, 16, int32_t{99999999}); }),
+         {"SAMPLE.PGD", "HGHT"},
+         0,
+         "MAPFIL\\COAST50.MAP HOLDS 1 OF ",
+         true},
+        {"an empty COAST50.MAP",
+         outline([](std::string& b) { b.clear(); }),
+         {"SAMPLE.PGD", "HGHT"},
+         0,
+         "MAPFIL\\COAST50.MAP HOLDS NO OUTLINES: NOTHING OF IT IS DRAWN",
+         true},
     };
 
     // What each row damages is put back before the next.
-    const std::vector<fs::path> kept_files = {data("SAMPLE.PGD"), data(gfs), field,
+    const std::vector<fs::path> kept_files = {data("SAMPLE.PGD"),
+                                              data(conus),
+                                              data(gfs),
+                                              field,
+                                              data(ndfd),
+                                              ndfd_run / "NDFM2011092922.F0",
                                               folder_.path() / "USER" / "NIMBCFG.DAT"};
     std::vector<std::string> kept;
     for (const fs::path& p : kept_files)
@@ -243,23 +449,31 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
         SCOPED_TRACE(c.what);
         for (std::size_t k = 0; k < kept_files.size(); ++k)
             write(kept_files[k], kept[k]);
+        fs::remove(coasts);
         c.damage();
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), picture.string());
         const auto r = nimbo::testing::run_program(tool("keep-picture"), folder_.path(), args);
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.said << "\n" << r.err;
-        EXPECT_NE(r.err.find("keep-picture: the run failed: no picture written"),
-                  std::string::npos);
-        EXPECT_FALSE(fs::exists(picture));
+        EXPECT_EQ(r.err.find("keep-picture: the run failed: no picture written") ==
+                      std::string::npos,
+                  c.picture);
+        EXPECT_EQ(fs::exists(picture), c.picture);
+        fs::remove(picture);
     }
+    fs::remove(coasts);
     // Put back, every file draws.
     for (std::size_t k = 0; k < kept_files.size(); ++k)
         write(kept_files[k], kept[k]);
-    for (const std::string& file : {std::string("SAMPLE.PGD"), gfs}) {
+    for (const auto& [file, line] : {std::pair<std::string, std::string>{"SAMPLE.PGD", "HGHT"},
+                                     {gfs, "HGHT"},
+                                     {ndfd, "TMAX"},
+                                     {conus, "MNRH 2M"}}) {
         const auto r = nimbo::testing::run_program(tool("keep-picture"), folder_.path(),
-                                                   {picture.string(), file, "HGHT"});
+                                                   {picture.string(), file, line});
         EXPECT_EQ(r.exit_status, 0) << file << "\n" << r.err;
+        EXPECT_EQ(r.err.find("OLDER CONVERTER"), std::string::npos) << r.err;
         EXPECT_TRUE(fs::exists(picture)) << file;
         fs::remove(picture);
     }

@@ -231,6 +231,28 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "DUMP GWFS 1E30 HGHT"},
          1,
          {"GWFS 1E30 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
+        // Read whole: an exponent of five digits, a word beyond the ten
+        // characters the word list keeps.
+        {{"SAMPLE.PGD", "DUMP SMLC 1E00021 HGHT"},
+         1,
+         {"SMLC 1E00021 REFUSED - A POWER OF TEN BEYOND 20 IS NOT TAKEN"}},
+        {{"SAMPLE.PGD", "DUMP GWFS 12345678901 HGHT"},
+         1,
+         {"GWFS 12345678901 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
+        {{"SAMPLE.PGD", "HGHT 500 CINT 1E30"},
+         1,
+         {"CINT 1E30 REFUSED - CINT ASKS FOR THE INTERVAL; ON A LINE THE INTERVAL IS WRITTEN "
+          "C###"}},
+        // Mask limits that are no numbers: the line fails with the reason.
+        {{"SAMPLE.PGD", "TEMP 850 NEGMASK (RELH 700 GTLT NaN nan)"},
+         1,
+         {"THE MASK FAILED: NAN IS NOT A FIELD OR COMMAND WORD"}},
+        {{"SAMPLE.PGD", "TEMP 850 POSMASK (RELH 700 GTLT 50 1E30)"},
+         1,
+         {"THE MASK FAILED: GTLT 1E30 REFUSED - A POWER OF TEN BEYOND 20 IS NOT TAKEN"}},
+        {{"SAMPLE.PGD", "TEMP 850 POSMASK (RELH 700 GTLT 50 1E2O)"},
+         1,
+         {"THE MASK FAILED: GTLT 1E2O REFUSED - IT DOES NOT READ AS A NUMBER"}},
         {{"SAMPLE.PGD", "DUMP TEMP SFHR 1E30"},
          1,
          {"SFHR TAKES AN HOUR AFTER IT, AS IN \"TEMP SFHR 24\""},

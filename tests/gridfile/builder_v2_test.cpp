@@ -269,7 +269,8 @@ TEST_F(BuilderV2Test, UnreadableFilesAreRefused) {
     f.close();
     runlog::clear_captured();
     EXPECT_EQ(build("FIXT.PGD"), 999);
-    EXPECT_TRUE(runlog::captured_contains("HEADER RECORD LONGER THAN THE RECORD LENGTH"));
+    EXPECT_TRUE(runlog::captured_contains("GIVE RECORDS OF 2012 BYTES, TOO SHORT FOR ITS HEADER "
+                                          "OF 2432 BYTES (200 SLOTS PER GROUP, BYTES 16-19)"));
 }
 
 TEST_F(BuilderV2Test, PointersBeyondSixteenBitsAreRefused) {

@@ -112,8 +112,12 @@ TEST_F(BuilderV34Test, RecordLengthRule) {
         const char* reason;
     };
     for (const Refusal& r :
-         {Refusal{60, 60, 3600, 0, "HEADER RECORD LONGER THAN THE RECORD LENGTH"},
-          Refusal{100, 100, 10000, 1, "RECORD LENGTH OUT OF RANGE"}}) {
+         {Refusal{60, 60, 3600, 0,
+                  "GIVE RECORDS OF 4 BYTES, TOO SHORT FOR ITS HEADER OF 568 BYTES (10 SLOTS PER "
+                  "GROUP, BYTES 16-19)"},
+          Refusal{100, 100, 10000, 1,
+                  "GIVE RECORDS OF 80096 BYTES, WHERE A RECORD HOLDS 1 TO "
+                  "32767"}}) {
         PgdHeader h;
         h.IMODEL = "GFSG";
         h.IGDSIZ = r.igdsiz;

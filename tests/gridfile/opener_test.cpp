@@ -166,8 +166,10 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
         {"OPEN NOLATLON.PGD", -99, nullptr, nullptr},
         {"OPEN EXIT", 9999, nullptr, nullptr},
         {"OPEN x", 9999, nullptr, nullptr},
-        {"OPEN ODD.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
-        {"OPEN LABEL.PGD", 999, "ERROR READING FORECAST FILE", "File Read Error"},
+        {"OPEN ODD.PGD", 999, "CANNOT BE READ: ITS VERSION (WORD 99, BYTES 424-427) IS 2",
+         "File Read Error"},
+        // Text, not written by the program: never offered for deletion.
+        {"OPEN LABEL.PGD", 999, "LABEL.PGD: NOT A PROCESSED DATA FILE - IT HOLDS TEXT", nullptr},
         {"OPEN MISSING.PGD", 999, "MISSING.PGD: NO SUCH DATA FILE IN ", nullptr},
         {"OPEN", 999, "ERROR OPENING FORECAST FILE", nullptr},
     };
@@ -193,7 +195,9 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
         EXPECT_TRUE(fs::exists(folder_.path() / f)) << f;
     EXPECT_TRUE(runlog::captured_contains("NOLATLON.PGD"));
 
-    // Only an explicit Yes deletes, and the question names the file.
+    // Only an explicit Yes deletes, and the question names the file (after
+    // the box that says why the file cannot be read).
+    script_message_box_answer(kAnswerFirst);
     script_message_box_answer(kAnswerFirst);
     runlog::clear_captured();
     EXPECT_EQ(open("OPEN ODD.PGD"), 999);

@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -43,6 +44,8 @@ class JobWindow : public testing::WindowTest {
         set_group_executor({});
         WindowTest::TearDown();
     }
+    // File > Open on `file` from the menu.
+    void open_from_menu(const std::string& file);
     // The texts of the status bar's parts as the window shows them.
     std::string shown_status() {
         std::string all;
@@ -123,30 +126,67 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
     }
 }
 
-// File > Open on a damaged file, its delete offer answered with Enter (No
-// is the default): the file stays on disk, the sample stays the file in
-// use (the status bar names it) and draws; one row says why.
+void JobWindow::open_from_menu(const std::string& file) {
+    on_next_modal([file](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(file));
+        static_cast<QDialog*>(files)->accept();
+    });
+    post_event(kEventMenu, {0, 40006});
+    settle();
+}
+
+// Answers every message box shown while it lives with Enter (No where a
+// question is asked: the default), their texts in `said`.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(std::vector<std::string>& said) {
+        auto* timer = new QTimer(&owner_);
+        QObject::connect(timer, &QTimer::timeout, [this, &said] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == last_) return;
+            last_ = box;
+            said.push_back(box->text().toStdString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer->start(50);
+    }
+
+  private:
+    QObject owner_;
+    QPointer<QMessageBox> last_;
+};
+
+std::string sample_bytes(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "DATA" / "SAMPLE.PGD", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// File > Open on a damaged data file (its version word 99 no version):
+// a box says why, its delete offer answered with Enter (No is the
+// default): the file stays on disk, the sample stays the file in use (the
+// status bar names it) and draws; one row says why.
 TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     NIMBO_OPEN_SAMPLE();
     ASSERT_EQ(FILBLK.open_count, 1);
     const std::string before = status_bar_text(1);
     ASSERT_NE(before.find("SAMPLE.PGD"), std::string::npos) << before;
-    folder_.write("DATA/BROKEN.PGD", std::string(2000, '\x07'));
+    std::string damaged = sample_bytes(folder_.path());
+    damaged[32 + 4 * 98] = 9; // word 99: no version of a data file
+    folder_.write("DATA/BROKEN.PGD", damaged);
     const std::string broken = (folder_.path() / "DATA" / "BROKEN.PGD").string();
-    std::string question;
-    on_next_modal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(broken));
-        on_next_modal([&](QWidget* box) {
-            if (auto* b = qobject_cast<QMessageBox*>(box)) question = b->text().toStdString();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        static_cast<QDialog*>(files)->accept();
-    });
-    post_event(kEventMenu, {0, 40006});
-    settle();
-    EXPECT_NE(question.find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << question;
+    std::vector<std::string> said;
+    {
+        const BoxAnswerer answers(said);
+        open_from_menu(broken);
+    }
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("THE DATA FILE BROKEN.PGD CANNOT BE READ: ITS VERSION (WORD 99, "
+                           "BYTES 424-427) IS 9"),
+              std::string::npos)
+        << said[0];
+    EXPECT_NE(said[1].find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << said[1];
     EXPECT_TRUE(std::filesystem::exists(broken));
     EXPECT_EQ(FILBLK.open_count, 1);
     EXPECT_EQ(FILBLK.slot_name.trimmed(), "SAMPLE.PGD");
@@ -192,32 +232,49 @@ TEST_F(JobWindow, FileOpenCancelledShowsNoBox) {
     EXPECT_EQ(FILBLK.open_count, 0);
 }
 
+// File > Open on a text file and on a GRIB file not yet converted: one box
+// says what the file is, nobody is offered to delete a file the program
+// did not write, and the sample stays in use.
+TEST_F(JobWindow, AFileOfAnotherKindIsSaidWithoutADeleteOffer) {
+    NIMBO_OPEN_SAMPLE();
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } files[] = {
+        {"NOTES.TXT", "Forecast notes for the morning shift\r\nSee the 500 hPa chart\r\n",
+         "NOTES.TXT: NOT A PROCESSED DATA FILE - IT HOLDS TEXT"},
+        {"GFS.GRB2", std::string("GRIB\0\0\0\2", 8) + std::string(600, '\0'),
+         "GFS.GRB2: A GRIB FILE: CONVERT IT WITH NGRB2VLM32 FIRST"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        folder_.write(std::string("DATA/") + f.name, f.bytes);
+        const std::string path = (folder_.path() / "DATA" / f.name).string();
+        std::vector<std::string> said;
+        {
+            const BoxAnswerer answers(said);
+            open_from_menu(path);
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(f.said), std::string::npos) << said[0];
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(FILBLK.slot_name.trimmed(), "SAMPLE.PGD");
+        EXPECT_TRUE(runlog::captured_contains("FILE 1 SAMPLE.PGD STAYS IN USE"));
+    }
+}
+
 // File > Open on a copy of the sample cut short: a box says why before
 // the delete offer, a row keeps it, and the sample stays in use.
 TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
     NIMBO_OPEN_SAMPLE();
-    std::string sample;
-    {
-        std::ifstream in(folder_.path() / "DATA" / "SAMPLE.PGD", std::ios::binary);
-        sample.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    folder_.write("DATA/CUT.PGD", sample.substr(0, 200000));
+    folder_.write("DATA/CUT.PGD", sample_bytes(folder_.path()).substr(0, 200000));
     const std::string cut = (folder_.path() / "DATA" / "CUT.PGD").string();
     std::vector<std::string> said;
-    const std::function<void(QWidget*)> answer = [&](QWidget* box) {
-        if (auto* b = qobject_cast<QMessageBox*>(box)) said.push_back(b->text().toStdString());
-        if (said.size() < 2) on_next_modal(answer);
-        QTest::keyClick(box, Qt::Key_Return);
-    };
-    on_next_modal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(cut));
-        on_next_modal(answer);
-        static_cast<QDialog*>(files)->accept();
-    });
-    post_event(kEventMenu, {0, 40006});
-    settle();
+    {
+        const BoxAnswerer answers(said);
+        open_from_menu(cut);
+    }
     ASSERT_EQ(said.size(), 2u);
     EXPECT_NE(said[0].find("THE DATA FILE CUT.PGD ENDS BEFORE ITS RECORDS DO: THEY NEED 1223112 "
                            "BYTES, IT HOLDS 200000 - IT WAS CUT SHORT"),

@@ -133,21 +133,34 @@ TEST_F(FileEntriesTest, ChangeFileDialogMakesTheChosenFileCurrent) {
     EXPECT_EQ(logged("GRIDRCTY.DAT CANNOT BE READ"), 1u);
 }
 
-// After the sample, a damaged file from File > Open and a missing one typed:
-// each is refused with its reason in one row, the damaged one is offered
-// for deletion with No as the default and stays on disk, and the sample
-// stays the file in use, named by the status bar, and draws.
+// After the sample, a damaged file and a text file from File > Open and a
+// missing one typed: each is refused with its reason, the damaged one is
+// offered for deletion with No as the default and stays on disk, the text
+// file (not the program's) is offered nothing, and the sample stays the
+// file in use, named by the status bar, and draws.
 TEST_F(FileEntriesTest, ARefusedFileLeavesTheEarlierFileInUse) {
     open("SAMPLE.PGD");
     ASSERT_EQ(FILBLK.open_count, 1);
     const std::string line = status_bar_text(1);
-    folder_.write("DATA/BROKEN.PGD", std::string(2000, '\x07'));
+    std::string damaged = nimbo::testing::read_text(data("SAMPLE.PGD"));
+    damaged[32 + 4 * 98] = 9; // word 99: no version of a data file
+    folder_.write("DATA/BROKEN.PGD", damaged);
     runlog::clear_captured();
     open("BROKEN.PGD");
+    EXPECT_EQ(logged("THE DATA FILE BROKEN.PGD CANNOT BE READ: ITS VERSION (WORD 99, BYTES "
+                     "424-427) IS 9"),
+              1u);
     EXPECT_EQ(logged("File Read Error: ERROR READING FORECAST FILE - WOULD YOU LIKE TO DELETE?"),
               1u);
     EXPECT_TRUE(fs::exists(data("BROKEN.PGD")));
     EXPECT_EQ(logged("ERROR READING FORECAST FILE  BROKEN.PGD"), 1u);
+
+    folder_.write("DATA/NOTES.TXT", "Forecast notes for the morning shift\r\n");
+    runlog::clear_captured();
+    open("NOTES.TXT");
+    EXPECT_EQ(logged("Not a Data File: NOTES.TXT: NOT A PROCESSED DATA FILE - IT HOLDS TEXT"), 1u);
+    EXPECT_EQ(logged("WOULD YOU LIKE TO DELETE"), 0u);
+    EXPECT_TRUE(fs::exists(data("NOTES.TXT")));
 
     const auto typed = [this](const char* text) {
         put_field_text(kPaneDialog, kPaneField, text);
@@ -157,7 +170,7 @@ TEST_F(FileEntriesTest, ARefusedFileLeavesTheEarlierFileInUse) {
     typed("open nosuch.pgd");
     EXPECT_EQ(logged("NOSUCH.PGD: NO SUCH DATA FILE IN DATA"), 2u); // the row and the log
     EXPECT_EQ(logged("UNABLE TO FIND"), 0u);
-    EXPECT_EQ(logged("WOULD YOU LIKE TO DELETE"), 1u);
+    EXPECT_EQ(logged("WOULD YOU LIKE TO DELETE"), 0u);
 
     EXPECT_EQ(FILBLK.open_count, 1);
     EXPECT_EQ(FILBLK.slot_name, C45("SAMPLE.PGD"));

@@ -193,6 +193,11 @@ std::string corners_fault(const Kgds& k) {
     return {};
 }
 
+std::string unplaced(int32_t i, int32_t j) {
+    return "ITS POINT AT COLUMN " + std::to_string(i) + ", ROW " + std::to_string(j) +
+           " LIES NOWHERE ON THE EARTH";
+}
+
 } // namespace
 
 std::string description_fault(const Kgds& k) {
@@ -231,9 +236,17 @@ std::string description_fault(const Kgds& k) {
     std::vector<float> lat, lon;
     for (const auto& [i, j] :
          std::initializer_list<std::array<int32_t, 2>>{{1, 1}, {col, 1}, {1, row}, {col, row}})
-        if (!grid_positions(k, i, i, j, j, lat, lon))
-            return "ITS POINT AT COLUMN " + std::to_string(i) + ", ROW " + std::to_string(j) +
-                   " LIES NOWHERE ON THE EARTH";
+        if (!grid_positions(k, i, i, j, j, lat, lon)) return unplaced(i, j);
+    return {};
+}
+
+std::string unplaced_point(const Kgds& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
+    std::vector<float> lat, lon;
+    for (int32_t j = j1; j <= j2; ++j) {
+        if (grid_positions(k, i1, i2, j, j, lat, lon)) continue;
+        for (int32_t i = i1; i <= i2; ++i)
+            if (!grid_positions(k, i, i, j, j, lat, lon)) return unplaced(i, j);
+    }
     return {};
 }
 

@@ -19,4 +19,9 @@ namespace nimbo {
 // caller.
 std::string description_fault(const Kgds& kgds);
 
+// The first point of columns i1..i2 and rows j1..j2 (from 1) that the
+// navigation of the description cannot place ("ITS POINT AT COLUMN 145,
+// ROW 73 LIES NOWHERE ON THE EARTH"), or empty when it places them all.
+std::string unplaced_point(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
+
 } // namespace nimbo

@@ -323,7 +323,8 @@ void ST_INTG(std::string_view text, int32_t& value, int32_t& st) {
     value = static_cast<int32_t>(nimbo::kNumberNotRead);
     st = -2;
     int32_t v = 0;
-    if (read_integer(cut(text, kIntegerLength), v)) {
+    // A longer text is no integer of ours: cut, it would read as another.
+    if (text.size() <= kIntegerLength && read_integer(text, v)) {
         value = v;
         st = 0;
     }
@@ -335,7 +336,8 @@ void ST_NUMB(std::string_view text, int32_t& value, int32_t& st) {
     std::string s;
     int32_t n = 0, ier = 0;
     ST_RMBL(text, s, n, ier);
-    if (s.size() > kIntegerLength) s.resize(kIntegerLength);
+    // A longer text is no integer of ours: cut, it would read as another.
+    if (s.size() > kIntegerLength) return;
     if (!s.empty() && s.back() == '.') s.pop_back();
     int32_t v = 0;
     if (read_integer(s, v)) {
@@ -352,7 +354,11 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st
     std::string s;
     int32_t n = 0, ier = 0;
     ST_RMBL(text, s, n, ier);
-    if (s.size() > kRealLength) s.resize(kRealLength);
+    // A longer text is no number of ours: cut, it would read as another.
+    if (s.size() > kRealLength) {
+        nimbo::trace("ST_CRND end: longer than its 24 characters");
+        return;
+    }
 
     int32_t dec = 0;
     const auto finish = [&] {
@@ -386,9 +392,9 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st
             point = true;
         } else if (i > 0 && (c == 'E' || c == 'e' || c == '+' || c == '-')) {
             if (i + 1 == s.size()) break; // a marker at the end is ignored
+            // The exponent is read whole ("1E00020" is 1E20).
             int32_t e = 0;
-            ST_NUMB(std::string_view(s).substr(i + 1, 4), e, ier);
-            if (ier != 0) return finish();
+            if (!read_integer(std::string_view(s).substr(i + 1), e)) return finish();
             exponent = c == '-' ? -e : e;
             break;
         } else {

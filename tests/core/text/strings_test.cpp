@@ -184,8 +184,10 @@ TEST(StringUtilities, IntegersFromText) {
         {"-0042", -42, 0, -42, 0},
         {"2147483647", 2147483647, 0, 2147483647, 0},
         {"-2147483648", -2147483647 - 1, 0, -2147483647 - 1, 0},
-        // Twelve digits are no 32-bit integer.
+        // Twelve digits are no 32-bit integer; a longer text is read whole
+        // or not at all.
         {"999999999999", -9999, -2, -9999, -2},
+        {"-0000000000001", -9999, -2, -9999, -2},
         {"12a", -9999, -2, -9999, -2},
     };
     for (const Case& c : cases) {
@@ -227,6 +229,13 @@ TEST(StringUtilities, RealsFromText) {
         {"12a", -9999.0f, 0, -2},
         // Beyond the range of a real.
         {"999999999999999999999E20", -9999.0f, 0, -2},
+        // The exponent is read whole, and so is the text: cut, each would
+        // read as another number.
+        {"1E00020", 1.0e20f, 0, 0},
+        {"1.5E-000003", 0.0015f, 1, 0},
+        {"1E000000021", -9999.0f, 0, -2},
+        {"1E2O", -9999.0f, 0, -2},
+        {"1.0000000000000000000000001", -9999.0f, 0, -2},
     };
     for (const Case& c : cases) {
         float v = 0;

@@ -1,0 +1,208 @@
+#include "gridfile/map_field_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/nav/description_check.h"
+#include "core/nav/earth.h"
+#include "core/nav/gdswiz.h"
+#include "core/nav/map_fields.h"
+#include "core/nav/records.h"
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+#include "gridfile/routes.h"
+#include "kit/runlog.h"
+
+namespace nimbo {
+
+namespace {
+
+// The values a map field can hold: within [low, high]; `zero_off_pole`
+// refuses 0 away from the poles (the step along a row has no length only
+// where the row is a pole).
+struct Range {
+    const char* name;
+    const char* what;
+    double low, high;
+    bool zero_off_pole = false;
+};
+
+constexpr double kHalfGirth = 2.0015e7; // m
+constexpr double kTwoOmega = 1.4585e-4; // 1/s, the largest Coriolis parameter
+constexpr float kPole = 89.99f;
+
+constexpr std::array<Range, 4> kRanges = {{
+    {"ALAT", "LATITUDE", -90, 90},
+    // Longitudes continue a row without a jump: one that starts at the
+    // date line ends a turn beyond it.
+    {"ALON", "LONGITUDE", -720, 720},
+    {"DMAP", "GRID STEP IN METRES", 0, kHalfGirth, true},
+    {"FFFF", "CORIOLIS PARAMETER", -kTwoOmega, kTwoOmega},
+}};
+
+std::string number(float v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "+INF" : "-INF";
+    char t[32];
+    std::snprintf(t, sizeof t, std::fabs(v) < 0.01f && v != 0 ? "%.3E" : "%.3f", v);
+    return t;
+}
+
+std::string place(float lat, float west) {
+    char t[48];
+    std::snprintf(t, sizeof t, "%.2f%c %.2f%c", std::fabs(lat), lat < 0 ? 'S' : 'N',
+                  std::fabs(west), west < 0 ? 'E' : 'W');
+    return t;
+}
+
+// The display point k as the file's column and row.
+std::string point_of(std::size_t k, int32_t nx) {
+    const auto i = static_cast<int32_t>(k % static_cast<std::size_t>(nx));
+    const auto j = static_cast<int32_t>(k / static_cast<std::size_t>(nx));
+    return "COLUMN " + std::to_string(NAVBLK.IXS + i) + ", ROW " + std::to_string(NAVBLK.JYS + j);
+}
+
+// The values of one map field no grid has: how many, and the first.
+std::string range_fault(const Range& r, std::span<const float> v, std::span<const float> alat,
+                        int32_t nx) {
+    std::size_t bad = 0, first = 0;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        const float x = v[k];
+        const bool off_pole = k < alat.size() && std::fabs(alat[k]) < kPole;
+        if (std::isfinite(x) && x >= r.low && x <= r.high &&
+            !(r.zero_off_pole && x == 0 && off_pole))
+            continue;
+        if (bad++ == 0) first = k;
+    }
+    if (bad == 0) return {};
+    return "ITS MAP FIELD " + std::string(r.name) + " (AT SFC, HOUR 0) HOLDS " +
+           std::to_string(bad) + " OF " + std::to_string(v.size()) + " POINTS THAT ARE NO " +
+           r.what + ", SUCH AS " + number(v[first]) + " AT " + point_of(first, nx);
+}
+
+// The position the navigation gives the file's point (x, y), as the map
+// finds it: counted from the grid's origin (the pole of a polar grid).
+void navigated(float x, float y, float& lat, float& west) {
+    const GridNav& f = NAVBLK.file;
+    W3FB05(x - f.GPOLEI, y - f.GPOLEJ, f.GMESHL, f.GLONVT, NAVBLK.ALAT11, NAVBLK.ALON11, f.TRULAT,
+           NAVBLK.IPJTYP, lat, west);
+}
+
+// How far the stored positions of the window's corners and centre lie
+// from their navigated places, in grid lengths there: the farthest point.
+std::string position_fault(std::span<const float> alat, std::span<const float> alon, int32_t nx,
+                           int32_t ny) {
+    double worst = 0;
+    std::string said;
+    const int32_t cx = (nx + 1) / 2, cy = (ny + 1) / 2;
+    for (const auto& [i, j] :
+         std::array<std::array<int32_t, 2>, 5>{{{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {cx, cy}}}) {
+        const std::size_t k = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
+                              static_cast<std::size_t>(i - 1);
+        const auto x = static_cast<float>(NAVBLK.IXS + i - 1);
+        const auto y = static_cast<float>(NAVBLK.JYS + j - 1);
+        float lat = 0, west = 0, lat_i = 0, west_i = 0, lat_j = 0, west_j = 0;
+        navigated(x, y, lat, west);
+        navigated(x + (i < nx ? 1.0f : -1.0f), y, lat_i, west_i);
+        navigated(x, y + (j < ny ? 1.0f : -1.0f), lat_j, west_j);
+        const double length = std::max(great_circle_metres(lat, -west, lat_i, -west_i),
+                                       great_circle_metres(lat, -west, lat_j, -west_j));
+        const double off = great_circle_metres(lat, -west, alat[k], -alon[k]);
+        if (!(length > 0)) continue;
+        const double lengths = off / length;
+        if (std::isfinite(lengths) && lengths > worst) {
+            worst = lengths;
+            char t[40];
+            std::snprintf(t, sizeof t, "%.1f", lengths);
+            said = "ITS STORED POSITIONS (ALAT, ALON) PUT " + point_of(k, nx) + " AT " +
+                   place(alat[k], alon[k]) + ", " + t +
+                   " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, "
+                   "WORD 1, " +
+                   std::to_string(KGDBLK.saved_KGDS[0]) + ") PLACES IT: " + place(lat, west);
+        }
+    }
+    char t[80];
+    std::snprintf(t, sizeof t, "GRDOPN: STORED POSITIONS LIE UP TO %.3f GRID LENGTHS OFF", worst);
+    runlog::line(t);
+    return worst > kStoredPositionSlack ? said : std::string();
+}
+
+// The national digital forecast grids whose grid length is no whole number
+// of metres: projection (word 1), columns, rows and the length in mm.
+struct FineGrid {
+    int32_t projection, nx, ny;
+    int64_t mm;
+};
+constexpr std::array<FineGrid, 4> kFineGrids = {{
+    {3, 2145, 1377, 2539703}, // the conterminous states, 2.5 km
+    {3, 1073, 689, 5079406},  // the conterminous states, 5 km
+    {5, 1649, 1105, 2976563}, // Alaska, 3 km
+    {5, 825, 553, 5953125},   // Alaska, 6 km
+}};
+
+} // namespace
+
+std::string reconversion_notice(const std::string& name) {
+    const Kgds& k = KGDBLK.saved_KGDS;
+    for (const FineGrid& g : kFineGrids) {
+        const int64_t metres = (g.mm + 500) / 1000;
+        if (k[0] != g.projection || k[1] != g.nx || k[2] != g.ny || k[7] != metres ||
+            k[kFineLengthWord] != 0)
+            continue;
+        const double off = (std::max(g.nx, g.ny) - 1) *
+                           std::fabs(static_cast<double>(metres * 1000 - g.mm)) /
+                           static_cast<double>(g.mm);
+        char length[24], lengths[24];
+        std::snprintf(length, sizeof length, "%.3f", static_cast<double>(g.mm) * 0.001);
+        std::snprintf(lengths, sizeof lengths, "%.2f", off);
+        return "THE DATA FILE " + name + " WAS WRITTEN BY AN OLDER CONVERTER: ITS DESCRIPTION " +
+               "KEEPS THE NATIONAL DIGITAL FORECAST GRID'S LENGTH OF " + length + " M AS " +
+               std::to_string(metres) + " M (WORD 8), SO ITS POINTS LIE UP TO " + lengths +
+               " GRID LENGTH OFF, AND EVERY SECOND ROW MAY BE MIRRORED - CONVERT ITS GRIB FILE "
+               "AGAIN";
+    }
+    return {};
+}
+
+std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny) {
+    if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
+    const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    if (alat.size() < n) return {};
+    std::vector<float> alon;
+    for (const Range& r : kRanges) {
+        std::vector<float> v;
+        std::span<const float> values = alat.first(n);
+        if (std::string_view(r.name) != "ALAT") {
+            v.resize(n);
+            C4 level(" SFC");
+            int32_t status = -973;
+            gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
+            if (status != 0) continue; // a field the file leaves out is computed
+            values = v;
+        }
+        if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
+        if (std::string_view(r.name) == "ALON") alon = std::move(v);
+    }
+    if (alon.size() != n) return {};
+    return position_fault(alat.first(n), alon, nx, ny);
+}
+
+std::string missing_latitudes_reason() {
+    const Kgds& k = KGDBLK.saved_KGDS;
+    if (k[kExactMapFieldsWord] == kNavigatedMapFields) {
+        std::string point = unplaced_point(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
+        if (point.empty())
+            point = window_words(NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE) +
+                    " DOES NOT FIT ITS DESCRIPTION";
+        return "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " + point;
+    }
+    return "USER ATTEMPTED TO OPEN A FILE THAT WAS MISSING INTERNAL LAT/LON VALUES: IT HOLDS NO "
+           "ALAT AT SFC, HOUR 0, AND ITS DESCRIPTION'S WORD 98 IS " +
+           std::to_string(k[kExactMapFieldsWord]) + ", NOT " + std::to_string(kNavigatedMapFields) +
+           " (POSITIONS FROM ITS NAVIGATION)";
+}
+
+} // namespace nimbo
