@@ -332,7 +332,9 @@ TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
             EXPECT_LT(b.y1, frame.y1);
             EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
             for (std::size_t c = 0; c < boxes.size(); ++c)
-                if (c != a) EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                if (c != a) {
+                    EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                }
         }
         EXPECT_GE(labels, 5u);
         for (const PixelBox& out :

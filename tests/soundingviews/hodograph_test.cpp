@@ -146,7 +146,9 @@ TEST_F(Hodograph, LabelsKeepClearOfTheTraceTheMarksAndEachOther) {
             EXPECT_GT(b.y0, 50);
             EXPECT_LT(b.y1, 550);
             for (std::size_t c = 0; c < boxes.size(); ++c)
-                if (c != a) EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                if (c != a) {
+                    EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                }
             EXPECT_FALSE(nimbo::LABEL_BOARD.any_line_in(b)) << "crossed by a line";
         }
     }
