@@ -360,8 +360,10 @@ class Layout {
         // Apart from the labels already on this line.
         for (const float t : along_[i])
             if (w.apart(t, s) < 0.5f * rules_.spacing) return false;
-        // Clear of every other label and line.
-        const PixelBox clear = box.grown(1);
+        // Clear of every other line, and of every other label by a label's
+        // height between their texts, so that labels side by side never
+        // read as one ("5130 5160").
+        const PixelBox clear = box.grown(std::max(1.0f, l.height - 2 * rules_.margin));
         if (placed_.any_box_meets(clear)) return false;
         if (earlier_.any_box_meets(clear) || earlier_.any_line_in(box)) return false;
         const float reach = 1.5f * r;

@@ -97,6 +97,10 @@ struct SegmentInfo {
     float from = 0, to = 0;
 };
 
+// The line number of a box that holds a mark (a symbol, a barb), not a
+// label: the labels keep off it all the same.
+inline constexpr int32_t kMarkBox = -2;
+
 // A label's box with the line and field it labels.
 struct BoardBox {
     PixelBox box;
@@ -199,8 +203,9 @@ struct LabelRules {
 };
 
 // Lays out the labels of one field's lines: every line long enough gets one
-// where it runs fairly straight and nothing else would touch it, long lines
-// a label every `spacing` pixels; `earlier` holds the lines and labels the
+// where it runs fairly straight and nothing else would touch it, its text a
+// label's height or more from any other label's, long lines a label every
+// `spacing` pixels; `earlier` holds the lines and labels the
 // picture already has, which no label may touch either.
 std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           const LineIndex& earlier, const LabelRules& rules);

@@ -257,6 +257,19 @@ void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, f
     status = 0;
 }
 
+nimbo::PixelBox nimbo::boxed_text_box(float x, float y, int32_t x_offset, int32_t y_offset,
+                                      int32_t n) {
+    // As ITXBOX lays the outline out for left-justified text.
+    const double scale = double(DRWBLK.TXTBAS) * DRWBLK.TXTSCL;
+    const double xu = double(offset_units_x(x_offset)), yu = double(offset_units_y(y_offset));
+    const double u0 = (-0.75 * 7 + xu) * scale, u1 = ((n - 0.25) * 7 + xu) * scale;
+    const double v0 = (-0.75 * 9 + yu) * scale, v1 = (0.75 * 9 + yu) * scale;
+    const double a = x + VIEWPT.xdir * u0, b = x + VIEWPT.xdir * u1;
+    const double c = y + VIEWPT.ydir * v0, d = y + VIEWPT.ydir * v1;
+    return {static_cast<float>(std::min(a, b)), static_cast<float>(std::min(c, d)),
+            static_cast<float>(std::max(a, b)), static_cast<float>(std::max(c, d))};
+}
+
 void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t columns, int32_t lines,
             int32_t& colour, float rotation, int32_t& status) {
     using namespace nimbo;

@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "graphics/label_layout.h"
+
 namespace nimbo {
 
 // Half-character offsets in font units.
@@ -23,6 +25,11 @@ inline int64_t offset_units_y(int32_t offset) {
     const int64_t m = offset;
     return m % 2 == 0 ? 9 * (m / 2) : 9 * ((m - 1) / 2) + 5;
 }
+
+// The outline that ITXSY's boxed types draw around one line of n
+// characters at (x, y) with the offsets, left-justified, unrotated, at the
+// text size in force: pixels, as x and y are given.
+PixelBox boxed_text_box(float x, float y, int32_t x_offset, int32_t y_offset, int32_t n);
 
 } // namespace nimbo
 

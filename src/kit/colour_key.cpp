@@ -101,12 +101,17 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     KitWindow& w = current_kit_window();
     const bool gradient = s.option == kPgGradient;
     const int32_t boxes = gradient ? 1 : std::max(0, s.sets);
+    // Open ends: this key's only.
+    const bool open_low = !gradient && s.key_open_low && boxes > 1;
+    const bool open_high = !gradient && s.key_open_high && boxes > 1;
+    pg_key_open(false, false);
     if (boxes == 0) return;
-    // The labels as drawn: cut to `chars`, trailing blanks dropped.
+    // The labels as drawn: cut to `chars`, trailing blanks dropped; an open
+    // top has a label at its tip as well.
     std::vector<std::string> texts;
     int32_t widest = 0, text_h = 0;
-    for (std::size_t k = 0; k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes);
-         ++k) {
+    for (std::size_t k = 0;
+         k < labels.size() && k < static_cast<std::size_t>(gradient ? 2 : boxes + open_high); ++k) {
         std::string text = labels[k].substr(0, static_cast<std::size_t>(std::max(0, chars)));
         text.erase(text.find_last_not_of(' ') + 1);
         int32_t tw = 0;
@@ -150,9 +155,11 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
             bits[r * stride + left] = qRgb(0, 0, 0);
     // The boxes: `height` percent of what the frame leaves below the top
     // label (or the heading) and above the lowest label, which is centred
-    // on the bottom edge.
+    // on the bottom edge (an open top's label on the top edge, the heading
+    // above it).
     const int32_t below = text_h / 2 + 2;
-    const int32_t above = heading.empty() ? text_h / 2 + 2 : text_h + kPad + 2;
+    const int32_t tip = open_high ? text_h / 2 : 0;
+    const int32_t above = heading.empty() ? text_h / 2 + 2 : tip + text_h + kPad + 2;
     const int32_t room = std::max(0, frame_bottom - frame_top - below - above);
     const int32_t bottom = frame_bottom - below;
     const double step = room * std::clamp(height, 1, 100) / 100.0 / boxes;
@@ -160,19 +167,28 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
         return bottom - static_cast<int32_t>(std::lround(b * step));
     };
     const int32_t c1 = left + kPad, c2 = std::min(area_right, c1 + box_w - 1);
+    const double middle = 0.5 * (c1 + c2), half = 0.5 * (c2 - c1);
     for (int32_t b = 0; b < boxes; ++b) {
         const int32_t top = std::max(0, edge(b + 1)), low = std::min(w.height - 1, edge(b));
-        for (int32_t r = top; r <= low; ++r)
+        // An open end band: a triangle, its tip at the key's end.
+        const bool down = open_low && b == 0, up = open_high && b == boxes - 1;
+        for (int32_t r = top; r <= low; ++r) {
+            const double along = low > top ? double(r - top) / (low - top) : 1;
+            const double reach = down ? half * (1 - along) : up ? half * along : half + 1;
             for (int32_t c = c1; c <= c2; ++c) {
+                const double off = std::fabs(c - middle);
+                if (off > reach + 0.5) continue;
                 int32_t rgb = -1;
                 if (gradient)
                     rgb = pg_gradient_colour(low > top ? double(low - r) / (low - top) : 0);
                 else if (static_cast<std::size_t>(b) < s.set.size())
                     rgb = pg_band_pixel(s.set[static_cast<std::size_t>(b)], c, r);
-                if (r == top || r == low || c == c1 || c == c2) rgb = 0;
+                const bool base = down ? r == top : up ? r == low : r == top || r == low;
+                if (base || c == c1 || c == c2 || off > reach - 0.5) rgb = 0;
                 if (rgb >= 0)
                     bits[r * stride + c] = qRgb(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
             }
+        }
     }
     // Texts in black centred on the boxes' lower edges (a gradient's at its
     // ends); where the boxes are lower than a text, every n-th edge.
@@ -188,13 +204,19 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     const int32_t every =
         gradient ? 1
                  : std::max(1, static_cast<int32_t>(std::ceil((text_h + 1) / std::max(step, 1.0))));
+    // An open top's label is always written, and the labels under it that
+    // it would touch are not.
+    const auto top_tip = static_cast<std::size_t>(boxes);
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (static_cast<int32_t>(k) % every != 0) continue;
         const int32_t at = gradient ? (k == 0 ? edge(0) : edge(1)) : edge(static_cast<int32_t>(k));
+        const bool tip_label = open_high && k == top_tip;
+        const bool crowded = open_high && texts.size() > top_tip && at - edge(boxes) <= text_h;
+        if (!tip_label && (static_cast<int32_t>(k) % every != 0 || crowded)) continue;
         IGrCharOut(world_x(c2 + 1 + kPad), world_y(at - text_h / 2), texts[k]);
     }
     // The heading above the top box, from the box's left edge.
-    if (!heading.empty()) IGrCharOut(world_x(c1), world_y(edge(boxes) - kPad - text_h), heading);
+    if (!heading.empty())
+        IGrCharOut(world_x(c1), world_y(edge(boxes) - tip - kPad - text_h), heading);
     IGrColourN(keep);
     nimbo::keep_colour_key(QRect(QPoint(left, frame_top), QPoint(area_right, frame_bottom)));
 }

@@ -55,13 +55,17 @@ int32_t marker_half_size(double text_height_pixels) {
     return std::max(2, round_pixel(0.3 * text_height_pixels));
 }
 
+int32_t marker_half_pixels() {
+    const KitWindow& w = current_kit_window();
+    return marker_half_size(w.font_height * w.area_h / std::max(1e-30, std::fabs(w.uy2 - w.uy1)));
+}
+
 } // namespace nimbo
 
 void IGrMarker(float x, float y, int32_t number) {
     nimbo::record_call("IGrMarker", {x, y, double(number)});
     nimbo::KitWindow& w = nimbo::current_kit_window();
-    const double text_h = w.font_height * w.area_h / std::max(1e-30, std::fabs(w.uy2 - w.uy1));
-    const int32_t h = nimbo::marker_half_size(text_h);
+    const int32_t h = nimbo::marker_half_pixels();
     const QPoint c = w.device(x, y);
     const nimbo::MarkerShape s = nimbo::marker_shape(number);
     QPolygon poly(static_cast<int>(s.x.size()));

@@ -22,5 +22,8 @@ MarkerShape marker_shape(int32_t number);
 
 // Half size of a marker in pixels for a text height in pixels.
 int32_t marker_half_size(double text_height_pixels);
+// Half size in pixels of the markers IGrMarker draws now (the current
+// window's text font sets it).
+int32_t marker_half_pixels();
 
 } // namespace nimbo

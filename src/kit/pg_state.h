@@ -26,6 +26,12 @@ struct PgLine {
     bool closed = false;
 };
 
+// A box of image pixels (columns from the left, rows from the top),
+// corners inclusive.
+struct PgBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct PgState {
     int32_t type = 0, sets = 0, values = 0, option = kPgLines;
     float frame[4] = {0, 0, 1, 1};
@@ -40,6 +46,14 @@ struct PgState {
     bool key_edge = false; // pg_key_edge
     // pg_band_edges: the lines of each level of the next IPgConFill2.
     std::vector<std::vector<PgLine>> edges;
+    // pg_keep_clear: the boxes the next fill leaves as they were.
+    std::vector<PgBox> kept_clear;
+    // The pixels the last IPgConFill2 gave each band, of those inside
+    // pg_count_in's box (all of them when there is none).
+    std::vector<int64_t> band_pixels;
+    PgBox counted_in{0, 0, -1, -1};
+    // pg_key_open: the next key's end bands open to the extremes.
+    bool key_open_low = false, key_open_high = false;
 };
 
 // The state of the presentation graphics (tests).

@@ -236,6 +236,11 @@ void pg_key_edge(bool on) {
     state().key_edge = on;
 }
 
+void pg_key_open(bool low, bool high) {
+    state().key_open_low = low;
+    state().key_open_high = high;
+}
+
 } // namespace nimbo
 
 using nimbo::PgState;

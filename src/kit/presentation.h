@@ -43,10 +43,25 @@ int32_t pg_gradient_colour(double t);
 // below it, as most of its values say. IPgConFill2 takes them (a count
 // other than its levels' is not used).
 void pg_band_edges(std::vector<std::vector<PgLine>> edges);
+// Boxes that the next fill (IPgConFill2, IPgConGrad2) leaves as they were:
+// what stands there (a degree label of the map) keeps its background. The
+// fill under them is still kept (kit/kept_fill.h), so that a box cleared to
+// the fill later shows the bands.
+void pg_keep_clear(std::vector<PgBox> boxes);
+
+// The box (image pixels) in which the next IPgConFill2 counts the pixels it
+// gives each band (PgState's band_pixels): the part of the picture that
+// nothing is written over.
+void pg_count_in(PgBox box);
 
 // Whether the next keys draw a line down their column's left where it
 // covers the frame, which ends the drawing there (off at first).
 void pg_key_edge(bool on);
+// Whether the next key's lowest and highest bands are open to the field's
+// extremes: each is drawn as a triangle pointing away from the others, with
+// a label at its tip (the lowest's label, and for the highest one more
+// label after the bands' own). The key after that has closed ends again.
+void pg_key_open(bool low, bool high);
 // The colour key's column is kept as the key drew it, so that it can be
 // drawn again over whatever the picture's later plots put there (their
 // lines, barbs and labels then never cross it); a new picture forgets it,
@@ -89,7 +104,8 @@ void IPgSetValue(int32_t value);
 void IPgContour2(std::span<const float> grid, int32_t nx, int32_t ny,
                  std::span<const float> levels = {});
 // Filled bands between the levels (ascending), one data set per band;
-// values below the first level stay unfilled. With lines for the levels
+// values below the first level stay unfilled. The pixels given each band
+// are counted (PgState's band_pixels; pg_count_in). With lines for the levels
 // (pg_band_edges) the bands end at them and the cells' values are
 // bilinear, as the contour lines are traced; without, the values are
 // bicubic.

@@ -1,10 +1,14 @@
 // The colour, pattern and gradient fills of the presentation graphics:
 // the grid's value at every pixel of the frame, row by row, and the bands
 // between the lines of their levels.
+#include <QImage>
+#include <QPainter>
+#include <QRect>
 #include <QRgb>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -180,6 +184,7 @@ void frame_rows(const Frame& f, std::span<const float> grid, int32_t nx, int32_t
 // picture's kept fill, null when there is no memory for it.
 template <class Draw>
 void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
+    const std::vector<PgBox> clear = std::exchange(pg_state_to_change().kept_clear, {});
     if (nx < 2 || ny < 2 ||
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
@@ -189,7 +194,19 @@ void in_frame(std::span<const float> grid, int32_t nx, int32_t ny, Draw draw) {
     if (f.empty) return;
     QRgb* bits = w.pixels();
     if (!bits) return; // the picture was lost
+    // The boxes kept clear, as they are before the fill, put back after it.
+    std::vector<std::pair<QRect, QImage>> kept;
+    for (const PgBox& b : clear) {
+        const QRect r = QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom))
+                            .normalized()
+                            .intersected(w.image.rect());
+        if (!r.isEmpty()) kept.emplace_back(r, w.image.copy(r));
+    }
     draw(f, bits, w.image.bytesPerLine() / qsizetype(sizeof(QRgb)), FillLayer::for_drawing());
+    if (kept.empty()) return;
+    QPainter& p = w.paint();
+    for (const auto& [r, pixels] : kept)
+        p.drawImage(r.topLeft(), pixels);
 }
 
 // The colours a fill writes: a pixel given colour k takes rgb[k], and its
@@ -450,7 +467,8 @@ class RowBands {
 // The bands of a fill between the lines of its levels.
 void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                         std::span<const float> levels,
-                        const std::vector<std::vector<PgLine>>& edges) {
+                        const std::vector<std::vector<PgLine>>& edges,
+                        std::vector<int64_t>& counted, const PgBox& area) {
     const PgState& s = pg_state();
     in_frame(grid, nx, ny, [&](const Frame& f, QRgb* bits, qsizetype stride, FillLayer* layer) {
         const FillColours colours = band_colours(s.set, layer);
@@ -485,6 +503,9 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                                                      static_cast<std::size_t>(r - f.r1), samples)) {
                 if (run.band <= 0) continue;
                 const auto k = static_cast<std::size_t>(run.band - 1);
+                if (r >= area.top && r <= area.bottom)
+                    counted[k] += std::max(0, std::min(run.to + f.c1, area.right + 1) -
+                                                  std::max(run.from + f.c1, area.left));
                 const PgSet& set = s.set[k];
                 if (set.style == kPgSolid) {
                     std::fill(line + run.from, line + run.to, colours.rgb[k]);
@@ -507,6 +528,14 @@ void pg_band_edges(std::vector<std::vector<PgLine>> edges) {
     pg_state_to_change().edges = std::move(edges);
 }
 
+void pg_keep_clear(std::vector<PgBox> boxes) {
+    pg_state_to_change().kept_clear = std::move(boxes);
+}
+
+void pg_count_in(PgBox box) {
+    pg_state_to_change().counted_in = box;
+}
+
 } // namespace nimbo
 
 using nimbo::PgState;
@@ -521,20 +550,28 @@ void IPgConFill2(std::span<const float> grid, int32_t nx, int32_t ny,
     const std::span<const float> used = levels.first(std::min(n, static_cast<std::size_t>(s.sets)));
     const std::vector<std::vector<PgLine>> edges = std::move(pg_state_to_change().edges);
     pg_state_to_change().edges.clear();
-    if (edges.size() == used.size() && !used.empty())
-        return fill_between_lines(grid, nx, ny, used, edges);
-    // Values below the first level belong to no band and stay unfilled,
-    // as the key shows them (no CAPE is no colour).
-    fill_pixels(
-        grid, nx, ny,
-        [&](float v, int32_t c, int32_t r) -> int32_t {
-            const std::size_t band = band_of(used, v);
-            if (band == 0) return -1;
-            const PgSet& set = s.set[band - 1];
-            if (set.style != kPgSolid && !hatch_inked(set.density, set.angle, c, r)) return -1;
-            return static_cast<int32_t>(band - 1);
-        },
-        [&](FillLayer* layer) { return band_colours(s.set, layer); });
+    std::vector<int64_t> counted(used.size(), 0);
+    PgBox area = std::exchange(pg_state_to_change().counted_in, PgBox{0, 0, -1, -1});
+    if (area.right < area.left) area = {0, 0, INT32_MAX - 1, INT32_MAX - 1};
+    if (edges.size() == used.size() && !used.empty()) {
+        fill_between_lines(grid, nx, ny, used, edges, counted, area);
+    } else {
+        // Values below the first level belong to no band and stay unfilled,
+        // as the key shows them (no CAPE is no colour).
+        fill_pixels(
+            grid, nx, ny,
+            [&](float v, int32_t c, int32_t r) -> int32_t {
+                const std::size_t band = band_of(used, v);
+                if (band == 0) return -1;
+                if (c >= area.left && c <= area.right && r >= area.top && r <= area.bottom)
+                    ++counted[band - 1];
+                const PgSet& set = s.set[band - 1];
+                if (set.style != kPgSolid && !hatch_inked(set.density, set.angle, c, r)) return -1;
+                return static_cast<int32_t>(band - 1);
+            },
+            [&](FillLayer* layer) { return band_colours(s.set, layer); });
+    }
+    pg_state_to_change().band_pixels = std::move(counted);
 }
 
 void IPgConGrad2(std::span<const float> grid, int32_t nx, int32_t ny) {

@@ -174,10 +174,9 @@ struct GappedPen {
 
     // The gaps about the labels' boxes of the map being drawn.
     void open_gaps() {
-        constexpr float kClearance = 2; // pixels
         gaps.clear();
         for (const PixelBox& b : MAP_LABEL_BOXES)
-            gaps.push_back(b.grown(kClearance));
+            gaps.push_back(b.grown(kMapLabelClearance));
     }
 };
 GappedPen& gapped_pen() {
@@ -321,12 +320,13 @@ bool line_end(Sample sample, float from, float to, float step, bool left, float&
     return search(std::max(from, at - coarse), std::min(to, at + coarse), step, at);
 }
 
-// The degree labels at the frame, every 10 degrees (5 on a grid of 5)
-// where they have room: each meridian's at its southern end, each
-// parallel's at its western end, inside the picture, above the colour bar
-// and below the title rows; one that would come near another is left out.
-// Their boxes go to MAP_LABEL_BOXES (pixels), which the grid's dots keep
-// free.
+// The degree labels at the frame, every 10 degrees (5 on a grid of 5), or
+// every 20, 30, 60 ... where the labels would come closer than a
+// character's width to one another: each meridian's at its southern end,
+// each parallel's at its western end, inside the picture, above the colour
+// bar and below the title rows; one that would come that near a label of
+// the other kind is left out. Their boxes go to MAP_LABEL_BOXES (pixels),
+// which the grid's dots keep free.
 std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g) {
     const float W = static_cast<float>(std::max(PNLBLK.width, 1));
     const float H = static_cast<float>(std::max(PNLBLK.height, 1));
@@ -337,17 +337,47 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
     boxes.clear();
     std::vector<FrameLabel> labels;
     // A label whose box runs from x0 (or is centred on x0) and from y0 up,
-    // in pixels.
-    const auto place = [&](float x0, float y0, float value, int32_t kind, bool centred) {
+    // in pixels, where it lies inside the picture.
+    struct Candidate {
+        PixelBox box;
+        FrameLabel label;
+        int32_t degrees = 0;
+    };
+    const auto candidate = [&](float x0, float y0, int32_t degrees, int32_t kind, bool centred,
+                               std::vector<Candidate>& out) {
+        const auto value = static_cast<float>(degrees);
         const DegreeExtent e = degree_label_extent(degree_label(value, kind == 2), size);
         const float w = (e.left + e.right) * W, h = (e.below + e.above) * H;
         if (centred) x0 -= 0.5f * w;
         const PixelBox box{x0 - 1, y0 - 1, x0 + w + 1, y0 + h + 1};
         if (box.x0 < 0 || box.x1 > W || box.y0 < area.y0 || box.y1 > top) return;
-        for (const PixelBox& b : boxes)
-            if (b.grown(4).intersects(box)) return;
-        boxes.push_back(box);
-        labels.push_back({(x0 / W) + e.left, (y0 / H) + e.below, value, kind});
+        out.push_back({box, {(x0 / W) + e.left, (y0 / H) + e.below, value, kind}, degrees});
+    };
+    // The labels of one kind every `step` degrees, the smallest step of
+    // those that keeps them a character's width apart; each then goes
+    // where no label of the other kind comes that near.
+    const float gap = kLabelAdvance;
+    const auto place_every = [&](const std::vector<Candidate>& all, int32_t I) {
+        int32_t step = I;
+        for (const int32_t k : {1, 2, 3, 6, 9, 18, 36}) {
+            step = k * I;
+            bool apart = true;
+            for (std::size_t a = 0; a < all.size() && apart; ++a)
+                for (std::size_t b = a + 1; b < all.size() && apart; ++b)
+                    apart = all[a].degrees % step != 0 || all[b].degrees % step != 0 ||
+                            !all[a].box.grown(gap).intersects(all[b].box);
+            if (apart || step >= 180) break;
+        }
+        const std::size_t others = boxes.size();
+        for (const Candidate& c : all) {
+            if (c.degrees % step != 0) continue;
+            const auto near = [&](const PixelBox& b) { return b.grown(gap).intersects(c.box); };
+            if (std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(others),
+                            near))
+                continue;
+            boxes.push_back(c.box);
+            labels.push_back(c.label);
+        }
     };
     const float h = [&] {
         const DegreeExtent e = degree_label_extent("0", size);
@@ -356,7 +386,8 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
     // Each meridian's label under its southern end in the picture, or at
     // the bottom side where it runs on beyond it.
     const int32_t I = std::min(g.interval, 10);
-    for (int32_t m = 0; m < (I + 360) / I; ++m) {
+    std::vector<Candidate> meridians, parallels;
+    for (int32_t m = 0; m < 360 / I; ++m) {
         const int32_t lon = -180 + m * I;
         const float wrapped = near_centre(static_cast<float>(lon), view.flon);
         float x = 0, y = 0;
@@ -364,8 +395,9 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
             view.plot(lat, wrapped, px, py);
         };
         if (!line_end(meridian, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f) continue;
-        place(x * W, std::max(bottom, y * H - kLabelInset - h), static_cast<float>(lon), 2, true);
+        candidate(x * W, std::max(bottom, y * H - kLabelInset - h), lon, 2, true, meridians);
     }
+    place_every(meridians, I);
     // Each parallel's left of its western end in the picture, or at the
     // left side where it runs on beyond it.
     for (int32_t p = 0; p < (I + 160) / I; ++p) {
@@ -378,9 +410,10 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const std::string text = degree_label(static_cast<float>(lat), false);
         const DegreeExtent e = degree_label_extent(text, size);
         const float w = (e.left + e.right) * W;
-        place(std::max(kLabelInset, x * W - kLabelInset - w), y * H - 0.5f * h,
-              static_cast<float>(lat), 1, false);
+        candidate(std::max(kLabelInset, x * W - kLabelInset - w), y * H - 0.5f * h, lat, 1, false,
+                  parallels);
     }
+    place_every(parallels, I);
     return labels;
 }
 

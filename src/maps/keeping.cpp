@@ -66,8 +66,10 @@ void DUMPMP() {
     forget_colour_key();
     forget_kept_fill();
     LABEL_BOARD.clear();
+    // The degree labels with their clearance: the lines of the pictures
+    // drawn on the map break that far off them.
     for (const PixelBox& b : kept_map_label_boxes())
-        LABEL_BOARD.add_box(b);
+        LABEL_BOARD.add_box(b.grown(kMapLabelClearance));
     LABEL_BOARD.new_field();
     PLOTPX(0, 0, 18);
     DMPXYMAP();

@@ -113,8 +113,10 @@ extern MapList MAPLST;
 // (PLAN.BMP at start).
 extern C20 BGIMAGE;
 // The boxes of the kept background's degree labels, in pixels (y up): the
-// labels of the pictures drawn on it keep clear of them.
+// labels of the pictures drawn on it keep clear of them, and every line
+// (outlines, contours, barbs) stays kMapLabelClearance pixels off them.
 extern std::vector<PixelBox> MAP_LABEL_BOXES;
+inline constexpr float kMapLabelClearance = 2;
 extern MapCtr MAPCTR;
 extern WinBlk WINBLK;
 extern W3Nav W3NAV;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
 #include "graphics/label_layout.h"
@@ -106,15 +107,15 @@ bool none_plateau(std::span<const float> grid, float minimum) {
     return zeros >= 4 && zeros * 100 >= valid;
 }
 
-// The automatic levels reach down to the field's minimum: the level an
-// interval below the first starts the lowest band, when that reaches the
-// minimum (contour limits set higher keep their levels). The limits the
-// fill is drawn with: everything under the lowest level lies in the lowest
-// band as well, but for a plateau that means none, which stays unfilled up
-// to a tenth of an interval.
-std::vector<float> lowest_band(std::vector<float>& levels, std::span<const float> grid) {
+// The automatic levels reach down to the low end of their range (the
+// field's minimum, or the bulk's): the level an interval below the first
+// starts the lowest band, when that reaches that end (contour limits set
+// higher keep their levels). The limits the fill is drawn with: everything
+// under the lowest level lies in the lowest band as well, but for a plateau
+// that means none, which stays unfilled up to a tenth of an interval.
+std::vector<float> lowest_band(std::vector<float>& levels, float low, std::span<const float> grid) {
     const float step = WINBLK.working_interval;
-    if (!levels.empty() && step > 0 && step < 1.0e29f && levels[0] - step <= WINBLK.AMIN) {
+    if (!levels.empty() && step > 0 && step < 1.0e29f && levels[0] - step <= low) {
         levels.insert(levels.begin(), levels[0] - step);
         round_levels(levels, step);
     }
@@ -123,6 +124,35 @@ std::vector<float> lowest_band(std::vector<float>& levels, std::span<const float
         limits[0] =
             none_plateau(grid, WINBLK.AMIN) ? 0.1f * step : std::numeric_limits<float>::lowest();
     return limits;
+}
+
+// The bands of the fill just drawn that the key shows: all but those at
+// either end that it gave no pixel. The plot's data sets become those
+// bands' and `values` their levels; the result is the number of bands left
+// out below them.
+std::size_t shown_bands(std::vector<float>& values) {
+    const PgState& s = pg_state();
+    const std::size_t bands = values.size();
+    // A fill of other bands, or one that drew nothing, leaves the key whole.
+    if (s.band_pixels.size() != bands ||
+        std::all_of(s.band_pixels.begin(), s.band_pixels.end(), [](int64_t n) { return n == 0; }))
+        return 0;
+    std::size_t first = 0, last = bands;
+    while (last - first > 1 && s.band_pixels[first] == 0)
+        ++first;
+    while (last - first > 1 && s.band_pixels[last - 1] == 0)
+        --last;
+    if (first == 0 && last == bands) return 0;
+    const std::vector<PgSet> sets = s.set;
+    for (std::size_t k = first; k < last && k < sets.size(); ++k) {
+        const PgSet& set = sets[k];
+        IPgStyle(static_cast<int32_t>(k - first + 1), set.style, set.density, set.angle, set.colour,
+                 set.colour2);
+    }
+    IPgNewPlot(8, static_cast<int32_t>(last - first), s.values, s.option);
+    values = std::vector<float>(values.begin() + static_cast<std::ptrdiff_t>(first),
+                                values.begin() + static_cast<std::ptrdiff_t>(last));
+    return first;
 }
 
 // The lines the contour tracer draws at each level of a fill (none for the
@@ -256,6 +286,18 @@ void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_
     LABEL_BOARD.add_box(column);
 }
 
+void keep_map_labels_clear() {
+    if (MODBLK.display_kind != 1) return;
+    const int32_t H = PNLBLK.height;
+    std::vector<PgBox> boxes;
+    for (const PixelBox& b : MAP_LABEL_BOXES)
+        boxes.push_back({static_cast<int32_t>(std::floor(b.x0)),
+                         H - 1 - static_cast<int32_t>(std::ceil(b.y1)),
+                         static_cast<int32_t>(std::ceil(b.x1)),
+                         H - 1 - static_cast<int32_t>(std::floor(b.y0))});
+    pg_keep_clear(std::move(boxes));
+}
+
 void place_kit_grid(int32_t nx, int32_t ny) {
     std::vector<float> x{0, 1}, y{0, 1};
     CTRANS(x, y, 2, nx, ny);
@@ -327,8 +369,9 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     // The limits of the bands as drawn: the automatic levels cover the
     // field's whole range; a fill file's own levels (kind 3) leave what lies
     // below them unfilled.
-    std::vector<float> limits = lowest_band(values, grid);
+    std::vector<float> limits = lowest_band(values, lv.low, grid);
     int32_t bands = static_cast<int32_t>(values.size());
+    int32_t kind = 1; // of a colour fill's file
 
     if (PNLBLK.contour_mode == 3) {
         if (has_config()) {
@@ -348,7 +391,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgNewPlot(8, bands, nx, kPgFill);
         IPgOptions(kMissing);
     } else {
-        int32_t kind = 1, counter = 0, scratch = 0, st = 0;
+        int32_t counter = 0, scratch = 0, st = 0;
         if (has_config()) {
             GETFILLDATCFG(kind, counter, FILTAB.count, fill, scratch, st);
             if (st == kConfigNotFound) PNLBLK.contour_config = "NULL";
@@ -397,10 +440,31 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgOptions(kMissing);
     }
 
-    const KeyLabels labels = key_labels(values);
+    // The level list's end bands hold what lies beyond it: open to the
+    // field's extremes (a fill file's levels are its own).
+    const float step = WINBLK.working_interval;
+    const bool listed = PNLBLK.contour_mode == 3 || kind != 3;
+    bool open_low = listed && !values.empty() && WINBLK.AMIN < values.front();
+    bool open_high = listed && !values.empty() && step > 0 && step < 1.0e29f &&
+                     WINBLK.AMAX > values.back() + step;
     IPgSetValue(50);
     pg_band_edges(traced_edges(grid, nx, ny, limits));
+    keep_map_labels_clear();
+    // The bands' pixels counted where the title rows and the colour bar do
+    // not cover them.
+    const PixelBox seen = label_area();
+    pg_count_in({0, PNLBLK.height - static_cast<int32_t>(std::ceil(seen.y1)), PNLBLK.width - 1,
+                 PNLBLK.height - 1 - static_cast<int32_t>(std::floor(seen.y0))});
     IPgConFill2(grid, nx, ny, limits);
+    // An end band of the level list that the fill gave no pixel the map
+    // shows leaves the key, which shows what the map does.
+    const std::size_t kept = listed ? shown_bands(values) : 0;
+    open_low = open_low && kept == 0;
+    open_high = open_high && kept + values.size() == static_cast<std::size_t>(bands);
+    KeyLabels labels = key_labels(values);
+    if (open_low && labels.labels.size() > 1) labels.labels[0] = "<" + labels.labels[1];
+    if (open_high && !labels.labels.empty()) labels.labels.push_back(">" + labels.labels.back());
+    pg_key_open(open_low && labels.labels.size() > 1, open_high);
     REDRAWBG();
     CLRBAR();
     draw_colour_key(labels.labels, 85, 9, labels.heading);
@@ -428,6 +492,7 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     CTFLTMINMAX(grid, nx, ny, WINBLK.AMIN, WINBLK.AMAX, kMissing);
     IPgUnitsZ(WINBLK.AMIN, WINBLK.AMAX);
     IPgSetValue(50);
+    keep_map_labels_clear();
     IPgConGrad2(grid, nx, ny);
     REDRAWBG();
     CLRBAR();

@@ -29,6 +29,10 @@ void frame_area();
 void draw_colour_key(std::span<const std::string> labels, int32_t height, int32_t chars,
                      std::string_view heading = {});
 
+// The map's degree labels stand on the background: the next fill leaves
+// their boxes as they are (on a plan view; other views have none).
+void keep_map_labels_clear();
+
 // A colour key's labels: the levels with the decimals they need (at most
 // three), written in units of a power of ten that the heading states
 // ("x1E-5") where the levels are small (the closest two under 0.01 apart)

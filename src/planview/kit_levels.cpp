@@ -43,6 +43,28 @@ void set_frame(int32_t nx, int32_t ny) {
                     y[1] - (plan ? 0.02f : 0.025f)};
 }
 
+// The range an automatic fill spreads its levels over: the field's, or,
+// where a few outlying points stretch it (the middle 98 % of the points
+// span less than three quarters of it), the middle 98 %'s. The points
+// beyond lie in the end bands, which stay open to the extremes.
+void fill_range(std::span<const float> grid, float& low, float& high) {
+    std::vector<float> v;
+    v.reserve(grid.size());
+    for (const float x : grid)
+        if (std::fabs(x) <= 1.0E24f) v.push_back(x);
+    if (v.size() < 100) return;
+    const std::size_t a = v.size() / 100, b = v.size() - 1 - v.size() / 100;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(a), v.end());
+    const float lo = v[a];
+    std::nth_element(v.begin() + static_cast<std::ptrdiff_t>(a),
+                     v.begin() + static_cast<std::ptrdiff_t>(b), v.end());
+    const float hi = v[b];
+    if (hi > lo && hi - lo < 0.75f * (high - low)) {
+        low = lo;
+        high = hi;
+    }
+}
+
 } // namespace
 } // namespace nimbo
 
@@ -60,7 +82,13 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.0E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st != 0) return;
-    const float AM = w.AMIN, AX = w.AMAX;
+    float AM = w.AMIN, AX = w.AMAX;
+    const bool fill = PNLBLK.contour_mode == 3 || PNLBLK.contour_mode == 4;
+    if (fill && interval == 0 && PNLBLK.contour_low < -1.0E30f && PNLBLK.contour_high > 1.0E30f &&
+        !MSCBLK.single_contour)
+        fill_range(grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), AM, AX);
+    lv.low = AM;
+    lv.high = AX;
     const float R = AX - AM;
     double D = 0.13 * R;
 

@@ -18,6 +18,9 @@ struct KitLevels {
     std::array<int32_t, kMax> codes{};                           // label code
     std::array<float, kMax> shown{}; // label after the label-scaling word
     int32_t count = 0;
+    // The range the levels were spread over: the field's, or the bulk of
+    // its points' for an automatic fill that a few outlying points stretch.
+    float low = 0, high = 0;
 };
 
 // The band colours of a colour fill.
@@ -31,7 +34,11 @@ struct BandColours {
 // Levels of the nx by ny grid (rows from the south) with the requested
 // interval (0: none; it may be set to the table's interval or to 0), the
 // grid's statistics into WINBLK and the plot frame into PNLBLK. The count
-// stays as it was when no level list can be made.
+// stays as it was when no level list can be made. The levels span the
+// field's range; those of a fill (modes 3 and 4) without an interval or
+// contour limits span the middle 98 % of its points where that is less
+// than three quarters of the whole range (the points beyond then lie in
+// the end bands, open to the extremes).
 void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLevels& levels,
                float& interval);
 // Raises every value that is not exactly `missing` to low and lowers it to

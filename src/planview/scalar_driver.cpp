@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/mask_grid.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
@@ -68,8 +69,13 @@ void take_colour(int32_t entry_colour) {
     }
 }
 
-// The kit contour modes: levels, the kit primed, the mode's drawing.
+// The kit contour modes: levels, the kit primed, the mode's drawing. The
+// kit knows one value for missing: every point that the statistics take as
+// none (the operators' 1.0E30, an infinity, no number) is given it first,
+// so that a fill leaves it unfilled as the lines leave it out.
 void kit_contours(std::vector<float>& work, int32_t nx, int32_t ny) {
+    for (float& v : work)
+        if (is_absent(v)) v = GMISS;
     KitLevels levels;
     float interval = WINBLK.interval;
     CTOURCALC(work, nx, ny, levels, interval);
@@ -138,8 +144,8 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     const bool dneg = begins(vw, "DNEG"), dpos = begins(vw, "DPOS");
     // Where the window is the whole grid and nothing writes into the values,
     // they are drawn where they lie; otherwise from a copy of the window.
-    const bool whole = win.i1 == 1 && win.j1 == 1 && win.width == entry_nx &&
-                       win.height == entry_ny;
+    const bool whole =
+        win.i1 == 1 && win.j1 == 1 && win.width == entry_nx && win.height == entry_ny;
     const bool copied =
         !whole || (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) || dneg || dpos;
     std::vector<float> work;

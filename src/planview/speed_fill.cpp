@@ -71,6 +71,7 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         IPgNewPlot(8, n, 0, kPgGradient);
         frame_area();
         IPgOptions(kMissing);
+        keep_map_labels_clear();
         IPgConGrad2(speed, nx, ny);
     } else {
         frame_area();
@@ -133,6 +134,7 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         // The lowest band takes every speed under its key as well.
         std::vector<float> limits(keys.begin(), keys.begin() + n);
         limits[0] = std::numeric_limits<float>::lowest();
+        keep_map_labels_clear();
         IPgConFill2(speed, nx, ny, limits);
     }
 }

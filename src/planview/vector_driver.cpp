@@ -65,7 +65,8 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     for (std::size_t k = 0; k < pixels.size(); ++k)
         pixels[k] = {x[k] * W, y[k] * H};
     const PixelBox extent = extent_of(pixels);
-    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent)) return;
+    // Two pixels clear of a label, so that no stroke touches its text.
+    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent.grown(2))) return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
         fill.band_colour(w);
@@ -170,6 +171,8 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
 
     const bool barbs = WINBLK.vector_kind != 0 && M > 3.0f && M < 342.49f;
     WINBLK.barbs_drawn = barbs;
+    // Barbs in a heavier line than the map's outlines, which they cross.
+    if (barbs) IGrPenAttributes(std::max(2, PNLBLK.line_width));
     const bool time_section = MODBLK.tsect_size > 1;
     const bool south_section = time_section && MODBLK.tsect_lat < 0;
     const auto& ws = WINBLK.speed_fill;
@@ -206,6 +209,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, title_rows);
             }
     }
+    IGrPenAttributes(PNLBLK.line_width);
     LABEL_BOARD.new_field();
     fill.complete();
     trace("ARROWX END");

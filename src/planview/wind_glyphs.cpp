@@ -39,9 +39,9 @@ GlyphLattice glyph_lattice(float cell_x, float cell_y, int32_t nx, int32_t ny, b
     GlyphLattice g;
     if (!(cell_x > 0) || !(cell_y > 0) || !std::isfinite(cell_x) || !std::isfinite(cell_y))
         return g;
-    const auto step = [](float cell) {
-        return static_cast<int32_t>(
-            std::clamp(std::ceil(kGlyphSpacing / cell - 1.0e-3f), 1.0f, 1.0e6f));
+    const float apart = barbs ? kBarbSpacing : kGlyphSpacing;
+    const auto step = [apart](float cell) {
+        return static_cast<int32_t>(std::clamp(std::ceil(apart / cell - 1.0e-3f), 1.0f, 1.0e6f));
     };
     g.step_x = step(cell_x);
     g.step_y = step(cell_y);

@@ -15,12 +15,13 @@ struct GridPoint {
 // Where the glyphs of a field go and how large they are, from the size of
 // a grid cell in pixels: on every step_x-th column and step_y-th row from
 // (first_x, first_y), so that no two lie closer than kGlyphSpacing pixels
-// whatever the grid's resolution, the lattice centred in the grid. `unit`
-// is the glyph's design cell in grid cells along x and y: the same length
-// in pixels both ways, kBarbCell pixels at least for a barb (a staff of
-// about 24 pixels, feathers 4 pixels apart), the lattice's spacing for an
-// arrow (the strongest one spacing long).
-constexpr float kGlyphSpacing = 30, kBarbCell = 40;
+// (kBarbSpacing for barbs) whatever the grid's resolution or the panel's
+// size, the lattice centred in the grid. `unit` is the glyph's design cell
+// in grid cells along x and y: the same length in pixels both ways,
+// kBarbCell pixels at least for a barb (a staff of 30 pixels, feathers 5
+// pixels apart and 11 long), the lattice's spacing for an arrow (the
+// strongest one spacing long).
+constexpr float kGlyphSpacing = 30, kBarbSpacing = 45, kBarbCell = 50;
 struct GlyphLattice {
     int32_t step_x = 1, step_y = 1, first_x = 0, first_y = 0;
     GridPoint unit{1, 1};

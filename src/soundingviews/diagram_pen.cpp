@@ -90,6 +90,24 @@ bool apart_from_labels(const PixelBox& box) {
     return !LABEL_BOARD.any_box_meets({box.x0 - b, box.y0 - 1, box.x1 + b, box.y1 + 1});
 }
 
+void clear_diagram_box(const PixelBox& box, int32_t rgb) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!diagram_world(std::floor(box.x0), std::floor(box.y0), x0, y0) ||
+        !diagram_world(std::ceil(box.x1), std::ceil(box.y1), x1, y1))
+        return;
+    const int32_t colour = InfoGrScreen(35);
+    const float x[] = {x0, x1, x1, x0}, y[] = {y0, y0, y1, y1};
+    IGrColourN(rgb);
+    IGrFillPattern(4);
+    IGrPolygon(x, y);
+    IGrFillPattern(0);
+    IGrColourN(colour);
+}
+
+bool meets_board(const PixelBox& box) {
+    return LABEL_BOARD.any_box_meets(box) || LABEL_BOARD.any_line_in(box);
+}
+
 bool diagram_label(float ix, float iy, std::string_view text) {
     const PixelBox box = diagram_text_box(ix, iy, text);
     if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !apart_from_labels(box)) return false;

@@ -74,5 +74,10 @@ bool apart_from_labels(const PixelBox& box);
 // board's labels, and puts the box on the board; false, nothing written,
 // where it would not.
 bool diagram_label(float ix, float iy, std::string_view text);
+// Clears a box (pixels, rows upward) to a colour: a label written there
+// stands on it, clear of the lines drawn before.
+void clear_diagram_box(const PixelBox& box, int32_t rgb);
+// Whether a box meets a label or a line of the board.
+bool meets_board(const PixelBox& box);
 
 } // namespace nimbo

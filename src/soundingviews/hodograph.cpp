@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/attributes.h"
 #include "graphics/records.h"
 #include "graphics/stroke_text.h"
+#include "kit/markers.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "sounding/library/wind.h"
@@ -119,60 +121,103 @@ void ring_ticks(const Box& box, float speed) {
         if (!HODO_TO_PIX(dir, speed, ix, iy)) continue;
         const float x = static_cast<float>(ix), y = static_cast<float>(iy);
         if (!box.holds(x, y)) continue;
-        if (dir == 180 || dir == 360)
-            nimbo::diagram_line(x - 6, y, x + 6, y);
-        else
-            nimbo::diagram_line(x, y - 6, x, y + 6);
+        const std::array<nimbo::PixelPoint, 2> tick =
+            dir == 180 || dir == 360 ? std::array<nimbo::PixelPoint, 2>{{{x - 6, y}, {x + 6, y}}}
+                                     : std::array<nimbo::PixelPoint, 2>{{{x, y - 6}, {x, y + 6}}};
+        nimbo::diagram_line(tick[0].x, tick[0].y, tick[1].x, tick[1].y);
+        nimbo::LABEL_BOARD.add_line(tick);
     }
 }
+
+// Whether a label's box lies inside the hodograph's box, a pixel off its
+// frame.
+bool inside_frame(const Box& b, const nimbo::PixelBox& l) {
+    return l.x0 > b.left + 1 && l.x1 < b.right - 1 && l.y0 > b.bottom + 1 && l.y1 < b.top - 1;
+}
+
+// A label on a box cleared to the hodograph's background, put on the board.
+void cleared_label(const nimbo::PixelBox& box, float x, float top, std::string_view text) {
+    nimbo::clear_diagram_box(box, nimbo::hodograph_rgb(nimbo::HodographColour::background));
+    nimbo::LABEL_BOARD.add_box(box);
+    nimbo::diagram_text(x, top, text);
+}
+
+// A mark of the hodograph: a wind and the kit's marker number.
+struct Mark {
+    float direction = 0, speed = 0;
+    int32_t number = 0;
+};
 
 } // namespace
 
 std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t interval) {
-    // Where each ring crosses the radius to the lower left (winds from the
-    // north-east, which the trace seldom takes), the text's top left corner
-    // just below and right of the crossing, wholly inside the box.
-    const Box box = hodograph_box();
-    std::vector<nimbo::RingLabel> all;
-    for (int32_t r = 1; r <= rings; ++r) {
-        const int32_t speed = r * interval;
-        int32_t ix = 0, iy = 0;
-        if (!HODO_TO_PIX(45, static_cast<float>(speed), ix, iy)) continue;
-        std::string text = std::to_string(speed);
-        int32_t w = 0, h = 0;
-        nimbo::text_extent_pixels(text + " KT", w, h);
-        const float x = static_cast<float>(ix) + 2, y = static_cast<float>(iy) - 2;
-        if (!box.holds(x, y - static_cast<float>(h)) || !box.holds(x + static_cast<float>(w), y))
-            continue;
-        all.push_back({std::move(text), x, y});
-    }
-    // Every ring, or every second, third ... where the labels would touch;
-    // the outermost labelled ring names the unit.
-    const auto kept = [&](std::size_t step) {
-        std::vector<nimbo::RingLabel> out;
-        for (std::size_t k = step - 1; k < all.size(); k += step)
-            out.push_back(all[k]);
-        if (!out.empty()) out.back().text += " KT";
-        return out;
+    // A label centred on its ring at a direction (pixels, rows upward).
+    const Box frame = hodograph_box();
+    int32_t blank = 0, h = 0;
+    nimbo::text_extent_pixels(" ", blank, h);
+    const float gap = static_cast<float>(std::max(blank, 2));
+    const auto centred = [&](float direction, int32_t speed, const std::string& text,
+                             nimbo::RingLabel& out, nimbo::PixelBox& box) {
+        int32_t ix = 0, iy = 0, w = 0;
+        if (!HODO_TO_PIX(direction, static_cast<float>(speed), ix, iy)) return false;
+        nimbo::text_extent_pixels(text, w, h);
+        const float x = static_cast<float>(ix) - 0.5f * static_cast<float>(w);
+        const float top = static_cast<float>(iy) + 0.5f * static_cast<float>(h);
+        out = {text, x, top};
+        box = {x, top - static_cast<float>(h), x + static_cast<float>(w), top};
+        return inside_frame(frame, box);
     };
-    const auto apart = [](const std::vector<nimbo::RingLabel>& labels) {
-        const auto box = [](const nimbo::RingLabel& l) {
-            int32_t w = 0, h = 0;
-            nimbo::text_extent_pixels(l.text, w, h);
-            return Box{l.x, l.y - static_cast<float>(h), l.x + static_cast<float>(w), l.y};
-        };
-        for (std::size_t k = 0; k + 1 < labels.size(); ++k) {
-            const Box a = box(labels[k]), b = box(labels[k + 1]);
-            if (a.left < b.right + 2 && b.left < a.right + 2 && a.bottom < b.top + 2 &&
-                b.bottom < a.top + 2)
-                return false;
-        }
+    // Which rings: every one, or every second, third ... where their labels
+    // would touch on the radius to the lower left (winds from the north-
+    // east, which the trace seldom takes).
+    std::vector<int32_t> speeds;
+    std::vector<nimbo::PixelBox> at_45;
+    for (int32_t r = 1; r <= rings; ++r) {
+        nimbo::RingLabel l;
+        nimbo::PixelBox b;
+        if (!centred(45, r * interval, std::to_string(r * interval) + " KT", l, b)) continue;
+        speeds.push_back(r * interval);
+        at_45.push_back(b);
+    }
+    const auto apart = [&](std::size_t step) {
+        for (std::size_t k = 2 * step - 1; k < at_45.size(); k += step)
+            if (at_45[k - step].grown(gap).intersects(at_45[k])) return false;
         return true;
     };
     std::size_t step = 1;
-    while (step < all.size() && !apart(kept(step)))
+    while (step < speeds.size() && !apart(step))
         ++step;
-    return kept(step);
+    // Each label at the first place along its ring from the lower left,
+    // turning either way by five degrees, that is inside the box and clear
+    // of the board's lines and labels and of the labels placed before; a
+    // ring with no such place keeps none. The outermost ring labelled names
+    // the unit.
+    std::vector<nimbo::RingLabel> out;
+    std::vector<nimbo::PixelBox> placed;
+    for (std::size_t k = speeds.size(); k-- > 0;) {
+        if ((k + 1) % step != 0) continue;
+        const std::string number = std::to_string(speeds[k]);
+        const std::string text = out.empty() ? number + " KT" : number;
+        bool taken = false;
+        for (int32_t off = 0; off <= 180 && !taken; off += 5)
+            for (const int32_t sign : {1, -1}) {
+                if ((off == 0 || off == 180) && sign < 0) continue;
+                nimbo::RingLabel l;
+                nimbo::PixelBox b;
+                if (!centred(static_cast<float>(45 + sign * off), speeds[k], text, l, b) ||
+                    nimbo::meets_board(b.grown(2)) ||
+                    std::any_of(placed.begin(), placed.end(), [&](const nimbo::PixelBox& p) {
+                        return p.grown(gap).intersects(b);
+                    }))
+                    continue;
+                out.push_back(l);
+                placed.push_back(b);
+                taken = true;
+                break;
+            }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 namespace {
@@ -217,7 +262,7 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
                int32_t n, float D1, float S1, float D2, float S2, float D3, float S3, float SMAX) {
     const TraceOff quiet;
     nimbo::HodBlk& h = HODBLK;
-    nimbo::LABEL_BOARD.clear(); // the rings' labels are the diagram's first
+    nimbo::LABEL_BOARD.clear(); // the hodograph's lines and labels
     IGrColourN(nimbo::rings_rgb());
 
     // The cross, then the centre.
@@ -251,13 +296,6 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     }
     const int32_t k = static_cast<int32_t>(z.size());
 
-    WGrTextFont(103, 0, 0.013333f, 0.04f);
-    for (int32_t r = 1; r <= rings; ++r)
-        ring_ticks(box, static_cast<float>(r * h.ring_interval));
-    for (const nimbo::RingLabel& label : hodograph_ring_labels(rings, h.ring_interval))
-        nimbo::diagram_label(label.x, label.y, label.text);
-    if (n >= 1) TRACE_HODO(z, dir, spd, k);
-
     // Components of the levels whose wind is in range.
     std::vector<float> u(z.size(), kSndMissing), v(z.size(), kSndMissing);
     for (std::size_t i = 0; i < z.size(); ++i)
@@ -266,16 +304,17 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
             v[i] = -spd[i] * std::cos(dir[i] * 0.0174533f);
         }
 
-    WGrTextFont(103, 0, 0.023333f, 0.05f);
+    // The marks: the weighted mean wind, the storm motions derived from it
+    // and the caller's.
+    std::vector<Mark> marks;
     float d = 0, s = 0;
     if (weighted_mean(u, v, z.size(), d, s)) {
         HODSTM.mean_direction = d;
         HODSTM.mean_speed = s;
-        marker_at(d, s, 40);
+        marks.push_back({d, s, 40});
     } else {
         HODSTM.mean_direction = HODSTM.mean_speed = kSndMissing;
     }
-
     // 0-6 km mean: from the first level on while the heights stay within 6 km.
     std::size_t low = 0;
     while (low < z.size() && !(z[low] > 6000))
@@ -283,19 +322,45 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     if (weighted_mean(u, v, low, d, s)) {
         HODSTM.direction_30_75 = reduced(d + 30);
         HODSTM.speed_30_75 = 0.75f * s;
-        marker_at(HODSTM.direction_30_75, HODSTM.speed_30_75, 28);
+        marks.push_back({HODSTM.direction_30_75, HODSTM.speed_30_75, 28});
         HODSTM.direction_15_85 = reduced(d + 15);
         HODSTM.speed_15_85 = 0.85f * s;
-        marker_at(HODSTM.direction_15_85, HODSTM.speed_15_85, 27);
+        marks.push_back({HODSTM.direction_15_85, HODSTM.speed_15_85, 27});
     } else {
         HODSTM.direction_30_75 = HODSTM.speed_30_75 = kSndMissing;
         HODSTM.direction_15_85 = HODSTM.speed_15_85 = kSndMissing;
     }
+    const std::array<Mark, 3> motions{{{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
+    for (const Mark& m : motions)
+        if (!is_snd_missing(m.direction) && !is_snd_missing(m.speed)) marks.push_back(m);
 
-    const std::array<std::array<float, 3>, 3> motions{{{D1, S1, 31}, {D2, S2, 32}, {D3, S3, 39}}};
-    for (const auto& [md, ms, number] : motions)
-        if (!is_snd_missing(md) && !is_snd_missing(ms))
-            marker_at(md, ms, static_cast<int32_t>(number));
+    // The labels keep off the marks: their boxes go on the board first, in
+    // the marks' size (their font's).
+    WGrTextFont(103, 0, 0.023333f, 0.05f);
+    const auto half = static_cast<float>(nimbo::marker_half_pixels() + 1);
+    for (const Mark& m : marks)
+        if (HODO_TO_PIX(m.direction, m.speed, ix, iy)) {
+            const auto x = static_cast<float>(ix), y = static_cast<float>(iy);
+            nimbo::LABEL_BOARD.add_box({x - half, y - half, x + half, y + half}, nimbo::kMarkBox);
+        }
+
+    // The ticks, the trace with its band labels, then the rings' labels
+    // where the trace and the marks leave them room.
+    WGrTextFont(103, 0, 0.013333f, 0.04f);
+    for (int32_t r = 1; r <= rings; ++r)
+        ring_ticks(box, static_cast<float>(r * h.ring_interval));
+    if (n >= 1) TRACE_HODO(z, dir, spd, k);
+    for (const nimbo::RingLabel& label : hodograph_ring_labels(rings, h.ring_interval)) {
+        int32_t w = 0, th = 0;
+        nimbo::text_extent_pixels(label.text, w, th);
+        cleared_label(
+            {label.x, label.y - static_cast<float>(th), label.x + static_cast<float>(w), label.y},
+            label.x, label.y, label.text);
+    }
+
+    WGrTextFont(103, 0, 0.023333f, 0.05f);
+    for (const Mark& m : marks)
+        marker_at(m.direction, m.speed, m.number);
 }
 
 namespace {
@@ -303,8 +368,8 @@ namespace {
 // Where a band label of n characters goes so that its box (left-justified
 // text, one line, in font units of 7 by 9 scaled by the text size) stands
 // beside the trace point (x, y), its centre across the wind along the unit
-// step (ux, uy), clear of the point by two pixels: the text's start and
-// the box.
+// step (ux, uy), clear of the point by three pixels (two after the stroke
+// text's rounding): the text's start and the box.
 struct BandLabel {
     float x = 0, y = 0;
     nimbo::PixelBox box;
@@ -312,7 +377,7 @@ struct BandLabel {
 BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n) {
     const double scale = static_cast<double>(nimbo::DRWBLK.TXTBAS) * nimbo::DRWBLK.TXTSCL;
     const double half_width = (3.5 * n + 1.75) * scale, half_height = 6.75 * scale;
-    const double reach = half_width * std::fabs(ux) + half_height * std::fabs(uy) + 2;
+    const double reach = half_width * std::fabs(ux) + half_height * std::fabs(uy) + 3;
     const double centre = 3.5 * (n - 1) * scale; // of the box, right of the text's start
     const double cx = x + reach * ux, cy = y + reach * uy;
     return {static_cast<float>(cx - nimbo::VIEWPT.xdir * centre),
@@ -322,18 +387,59 @@ BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n
 }
 
 // The band label across the wind on the side the trace turns from, or,
-// where that box would meet a label of the diagram (a ring's, another
-// band's), the first clear one of the other sides, turning by an eighth;
-// false where every side is taken.
+// where that box would meet a line or a label of the board (the trace, a
+// tick, a mark, another label) or leave the frame, the first clear one of
+// the other sides, turning by an eighth, then the same a few pixels further
+// out; false where none is clear.
 bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, BandLabel& out) {
-    for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
-        const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
-        const BandLabel l = band_label_point(x, y, c * ux - s * uy, s * ux + c * uy, n);
-        if (nimbo::LABEL_BOARD.any_box_meets(l.box.grown(1))) continue;
-        out = l;
-        return true;
-    }
+    const Box frame = hodograph_box();
+    for (const float further : {0.0f, 3.0f, 6.0f})
+        for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
+            const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
+            const double vx = c * ux - s * uy, vy = s * ux + c * uy;
+            BandLabel l = band_label_point(x, y, vx, vy, n);
+            const auto dx = static_cast<float>(further * vx), dy = static_cast<float>(further * vy);
+            l.x += dx;
+            l.y += dy;
+            l.box = {l.box.x0 + dx, l.box.y0 + dy, l.box.x1 + dx, l.box.y1 + dy};
+            if (!inside_frame(frame, l.box) || nimbo::meets_board(l.box.grown(1))) continue;
+            out = l;
+            return true;
+        }
     return false;
+}
+
+// The trace's points in pixels, a level each: false for a level with no
+// wind.
+struct TracePoint {
+    float x = 0, y = 0;
+    bool placed = false;
+};
+std::vector<TracePoint> trace_points(std::span<const float> DIR, std::span<const float> SPD,
+                                     std::size_t levels) {
+    std::vector<TracePoint> out(levels);
+    for (std::size_t j = 0; j < levels; ++j) {
+        int32_t ix = 0, iy = 0;
+        if (is_snd_missing(DIR[j]) || is_snd_missing(SPD[j]) || !HODO_TO_PIX(DIR[j], SPD[j], ix, iy))
+            continue;
+        out[j] = {static_cast<float>(ix), static_cast<float>(iy), true};
+    }
+    return out;
+}
+
+// Calls segment(from, to, x1, y1, x2, y2) for each piece of the trace
+// between two placed points that lies inside the frame, cut at it.
+template <class Segment>
+void each_trace_segment(const std::vector<TracePoint>& points, const Box& frame, Segment segment) {
+    const TracePoint* last = nullptr;
+    for (const TracePoint& p : points) {
+        if (!p.placed) continue;
+        if (last) {
+            float x1 = last->x, y1 = last->y, x2 = p.x, y2 = p.y;
+            if (clip_to(frame, x1, y1, x2, y2)) segment(*last, p, x1, y1, x2, y2);
+        }
+        last = &p;
+    }
 }
 
 } // namespace
@@ -348,11 +454,21 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
     const int32_t sx = h.X1 < h.X0 ? -1 : 1, sy = h.Y1 < h.Y0 ? -1 : 1;
     const std::size_t levels =
         std::min({Z.size(), DIR.size(), SPD.size(), static_cast<std::size_t>(std::max(0, k))});
+    // The whole trace, cut at the frame, goes on the board first: no band
+    // label is printed over a later part of it.
+    const Box frame = hodograph_box();
+    const std::vector<TracePoint> points = trace_points(DIR, SPD, levels);
+    each_trace_segment(
+        points, frame,
+        [](const TracePoint&, const TracePoint&, float x1, float y1, float x2, float y2) {
+            const std::array<nimbo::PixelPoint, 2> piece{{{x1, y1}, {x2, y2}}};
+            nimbo::LABEL_BOARD.add_line(piece);
+        });
     int32_t band = -1;
     bool label_due = false;
     nimbo::DiagramPath trace;
-    bool traced = false; // a point of the trace is placed
-    float last_x = 0, last_y = 0;
+    const TracePoint* last = nullptr;
+    bool at_last = false; // the pen stands at the last point
     for (std::size_t j = 0; j < levels; ++j) {
         const int32_t b = nimbo::wind_band(Z[j]);
         const int32_t rgb = nimbo::wind_band_rgb(b);
@@ -360,16 +476,17 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
         nimbo::LYRCLR.hodograph_text_rgb = rgb;
         if (b != band) label_due = true;
         band = b;
-        int32_t ix = 0, iy = 0;
-        if (is_snd_missing(DIR[j]) || is_snd_missing(SPD[j]) ||
-            !HODO_TO_PIX(DIR[j], SPD[j], ix, iy))
-            continue;
-        if (label_due) {
+        const TracePoint& p = points[j];
+        if (!p.placed) continue;
+        const auto ix = static_cast<int32_t>(p.x), iy = static_cast<int32_t>(p.y);
+        if (label_due && frame.holds(p.x, p.y)) {
             const float a = reduced(DIR[j] - 90) * 0.017453292f;
             const std::string_view text = kBands[static_cast<std::size_t>(b)];
             BandLabel l;
             if (free_band_label(ix, iy, sx * std::sin(a), -sy * std::cos(a),
                                 static_cast<int32_t>(text.size()), l)) {
+                nimbo::clear_diagram_box(l.box,
+                                         nimbo::hodograph_rgb(nimbo::HodographColour::background));
                 nimbo::LABEL_BOARD.add_box(l.box);
                 int32_t status = 0;
                 GSSPCL(3, 2, status);
@@ -378,14 +495,24 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
                 IGrPenAttributes(3);
                 IGrColourN(rgb);
             }
-            label_due = false;
-            // The label moved the pen: the trace goes on from its last point.
-            if (traced) trace.move(last_x, last_y);
+            // The label moved the pen.
+            at_last = false;
         }
-        last_x = static_cast<float>(ix);
-        last_y = static_cast<float>(iy);
-        trace.line(last_x, last_y);
-        traced = true;
+        label_due = label_due && !frame.holds(p.x, p.y);
+        // The piece from the last point, as far as it lies in the frame.
+        if (!last) {
+            if (frame.holds(p.x, p.y)) trace.move(p.x, p.y);
+            at_last = frame.holds(p.x, p.y);
+        } else {
+            float x1 = last->x, y1 = last->y, x2 = p.x, y2 = p.y;
+            const bool inside = clip_to(frame, x1, y1, x2, y2);
+            if (inside) {
+                if (!at_last || x1 != last->x || y1 != last->y) trace.move(x1, y1);
+                trace.line(x2, y2);
+            }
+            at_last = inside && x2 == p.x && y2 == p.y;
+        }
+        last = &p;
     }
     IGrPenAttributes(1);
     IGrColourN(found);

@@ -1,9 +1,12 @@
 // The hodograph: the cross, the speed rings (knots) with their labels, the wind
 // trace coloured by height band with band labels, and markers for the
 // weighted mean wind, two storm motions derived from it (kept in HODSTM)
-// and three storm motions of the caller. Its labels start the picture's
-// label board, none printed over another: a band label takes the first
-// side of its point that is clear of them, and is left out where none is.
+// and three storm motions of the caller. The trace and the speed rings end
+// at the box's frame. Every label stands on a box cleared to the background,
+// off the trace, the ticks, the marks and every other label (the picture's
+// label board holds them all): a band label on the first side of its point
+// that is clear, a ring's label at the first clear place along its ring;
+// one with no clear place is left out.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +35,17 @@ struct RingLabel {
 } // namespace nimbo
 
 // The labels of the rings 1 .. rings (interval knots apart) in HODBLK's
-// box, in the current font: each ring once, where it crosses the radius to
-// the lower left, inside the box; every ring or, where their labels would
-// touch, every second, third ...; the outermost labelled ring's text ends
-// in " KT".
+// box, in the current font: every ring or, where their labels would touch
+// where the rings cross the radius to the lower left, every second, third
+// ...; each label centred on its ring at the first place from there along
+// it, turning either way, that lies inside the box clear of the board's
+// lines and labels and of the other rings' labels (none where there is no
+// such place); the outermost labelled ring's text ends in " KT".
 std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t interval);
 
 // The wind trace of k levels, each segment in the band colour of its end,
-// with a label at the first level of each band that has a wind.
+// cut at the box's frame, with a label at the first level of each band that
+// has a wind inside the box. The trace goes on the label board before its
+// labels are placed.
 void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<const float> SPD,
                 int32_t k);

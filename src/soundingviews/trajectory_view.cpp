@@ -1,6 +1,8 @@
 // TRAJ: the path of an air parcel from hour to hour of the open file on the
 // current map, isobaric on a pressure level and isentropic on an "I" level,
 // with a start marker, arrowheads along the wind and hour and level labels.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,9 +19,12 @@
 #include "core/state/run_flags.h"
 #include "graphics/attributes.h"
 #include "graphics/colours.h"
+#include "graphics/fill.h"
+#include "graphics/label_layout.h"
 #include "graphics/polyline.h"
 #include "graphics/raster.h"
 #include "graphics/stroke_text.h"
+#include "kit/markers.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -157,40 +162,104 @@ bool plot_of(float lat, float lon, float& x, float& y) {
     return lat_lon_plot(lat, l, x, y);
 }
 
-// The arrowhead along the wind at the step's end, with the hour label at
-// its right arm and the level label at its left.
-void draw_head(const TrajectoryStep& s, bool isentropic, int32_t& status) {
+// A label of a head: its text and the arm it stands at, from the head's
+// tip (pixels).
+struct HeadLabel {
+    std::string text;
+    float x = 0, y = 0;   // the arm's end
+    float ux = 0, uy = 0; // along the arm, outward
+};
+
+// The arrowhead along the wind at the step's end; its hour label goes at
+// its right arm and its level label at its left.
+void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>& labels,
+               LineIndex& marks, int32_t& status) {
     float x = 0, y = 0;
     if (!plot_of(s.lat, s.lon, x, y)) return;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
     const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
     ILINE(h.x, h.y, status);
-    GSSPCL(3.0f, 2, status);
-    const HeadLabels labels = head_labels(s, isentropic, SPCBLK.LVL);
-    int32_t st = 0;
-    // Each label starts half a character right of its arm's end, centred
-    // on it, so that it reads as that arrowhead's.
-    const auto label = [&](const std::string& text, int32_t at) {
-        ITXSY(3, 0, -1, 1, 0, 0, static_cast<float>(h.x[at]), static_cast<float>(h.y[at]), text,
-              static_cast<int32_t>(text.size()), st);
+    std::array<PixelPoint, 3> head;
+    for (std::size_t k = 0; k < 3; ++k)
+        head[k] = {static_cast<float>(h.x[k]), static_cast<float>(h.y[k])};
+    marks.add_line(head);
+    const HeadLabels texts = head_labels(s, isentropic, SPCBLK.LVL);
+    const auto arm = [&](const std::string& text, std::size_t at) {
+        const float dx = head[at].x - head[1].x, dy = head[at].y - head[1].y;
+        const float d = std::max(1.0f, std::hypot(dx, dy));
+        labels.push_back({text, head[at].x, head[at].y, dx / d, dy / d});
     };
-    label(labels.hour, 0);
-    label(labels.level, 2);
+    arm(texts.hour, 0);
+    arm(texts.level, 2);
+}
+
+// Each label stands beyond the end of its arm, along it, so that it reads
+// as that arrowhead's; where its box would meet the path, a head, the start
+// marker or another label, it moves further out along its arm, up to a
+// label's height, and is left out where it finds no clear place. It is
+// written on its box cleared of the map under it.
+void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& marks) {
+    int32_t status = 0;
+    GSSPCL(3.0f, 2, status);
+    std::vector<PixelBox> placed;
+    for (const HeadLabel& l : labels) {
+        const auto n = static_cast<int32_t>(l.text.size());
+        // The box about its text's start, and the distance from its centre
+        // to its edge along the arm.
+        const PixelBox at0 = boxed_text_box(0, 0, 1, 0, n);
+        const float cx = 0.5f * (at0.x0 + at0.x1), cy = 0.5f * (at0.y0 + at0.y1);
+        const float hw = 0.5f * (at0.x1 - at0.x0), hh = 0.5f * (at0.y1 - at0.y0);
+        const float edge = hw * std::fabs(l.ux) + hh * std::fabs(l.uy);
+        for (float out = 2; out <= 2 + 2 * hh; out += 2) {
+            const float x = l.x + (edge + out) * l.ux - cx, y = l.y + (edge + out) * l.uy - cy;
+            const PixelBox box{at0.x0 + x, at0.y0 + y, at0.x1 + x, at0.y1 + y};
+            const PixelBox clear = box.grown(1);
+            if (marks.any_line_in(clear) || marks.any_box_meets(clear) ||
+                LABEL_BOARD.any_box_meets(clear) ||
+                std::any_of(placed.begin(), placed.end(),
+                            [&](const PixelBox& p) { return p.intersects(clear); }))
+                continue;
+            clear_label_box(box);
+            ITXSY(3, 0, -1, 1, 0, 0, x, y, l.text, n, status);
+            placed.push_back(box);
+            break;
+        }
+    }
+    for (const PixelBox& b : placed)
+        LABEL_BOARD.add_box(b);
 }
 
 void draw_path(const Trajectory& t, bool isentropic, int32_t& status) {
+    // The path, the heads and the start marker, kept in pixels for the
+    // labels, which go last.
+    LineIndex marks;
+    std::vector<HeadLabel> labels;
     for (std::size_t k = 0; k < t.steps.size(); ++k) {
         const TrajectoryStep& s = t.steps[k];
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const bool from = plot_of(s.lat0, s.lon0, x0, y0);
-        if (k == 0 && t.start_marker && from) IGrMarker(x0, y0, 40);
+        if (k == 0 && t.start_marker && from) {
+            IGrMarker(x0, y0, 40);
+            int32_t ix = 0, iy = 0;
+            IGrUnitsToPixels(x0, y0, ix, iy);
+            const auto half = static_cast<float>(marker_half_pixels());
+            const auto cx = static_cast<float>(ix), cy = static_cast<float>(iy);
+            marks.add_box({cx - half, cy - half, cx + half, cy + half});
+        }
         if (from && plot_of(s.lat, s.lon, x1, y1)) {
             IGrMoveTo(x0, y0);
             IGrLineTo(x1, y1);
+            int32_t a = 0, b = 0, c = 0, d = 0;
+            IGrUnitsToPixels(x0, y0, a, b);
+            IGrUnitsToPixels(x1, y1, c, d);
+            const std::array<PixelPoint, 2> piece{{{static_cast<float>(a), static_cast<float>(b)},
+                                                   {static_cast<float>(c), static_cast<float>(d)}}};
+            marks.add_line(piece);
         }
-        if (s.head) draw_head(s, isentropic, status);
+        if (s.head) draw_head(s, isentropic, labels, marks, status);
     }
+    draw_head_labels(labels, marks);
 }
 
 // The start on the grid, or nothing when it is off the navigation window

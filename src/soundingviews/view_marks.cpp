@@ -70,7 +70,8 @@ bool crosses(const PixelSegment& s, const MarkBox& b) {
 
 std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
                                      const std::vector<float>& tops, float height, float end,
-                                     float leftmost, std::span<const PixelSegment> traces) {
+                                     float leftmost, std::span<const PixelSegment> traces,
+                                     float floor, float ceiling) {
     constexpr float kMargin = 3, kStep = 2;
     std::vector<MarkPlace> out;
     std::vector<MarkBox> placed;
@@ -82,29 +83,27 @@ std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
             return MarkBox{x - kMargin, top - height - kMargin, x + widths[i] + kMargin,
                            top + kMargin};
         };
-        const auto apart = [&](float x, float top) {
+        const auto clear = [&](float x, float top) {
             const MarkBox b = box(x, top);
-            return std::none_of(placed.begin(), placed.end(),
+            return top - height >= floor && top <= ceiling &&
+                   std::none_of(placed.begin(), placed.end(),
                                 [&](const MarkBox& m) { return overlaps(m, b); }) &&
-                   apart_from_labels({x, top - height, x + widths[i], top});
-        };
-        const auto off_traces = [&](float x, float top) {
-            const MarkBox b = box(x, top);
-            return std::none_of(traces.begin(), traces.end(),
+                   apart_from_labels({x, top - height, x + widths[i], top}) &&
+                   std::none_of(traces.begin(), traces.end(),
                                 [&](const PixelSegment& t) { return crosses(t, b); });
         };
         const float first = end - widths[i];
         MarkPlace chosen{first, tops[i], false};
-        const auto look = [&](float top, bool traces_too) {
+        const auto look = [&](float top) {
             for (float x = first; x >= leftmost && !chosen.shown; x -= kStep)
-                if (apart(x, top) && (!traces_too || off_traces(x, top))) chosen = {x, top, true};
+                if (clear(x, top)) chosen = {x, top, true};
         };
-        look(tops[i], true);
-        look(tops[i], false);
-        // A little up or down, its dashes still by its row.
+        // Along its row; else a little up or down, its dashes still by its
+        // row; else left out.
+        look(tops[i]);
         for (float dy = kStep; dy <= height && !chosen.shown; dy += kStep) {
-            look(tops[i] + dy, false);
-            look(tops[i] - dy, false);
+            look(tops[i] + dy);
+            look(tops[i] - dy);
         }
         out.push_back(chosen);
         if (chosen.shown)
@@ -158,8 +157,10 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     const float half = 0.5f * static_cast<float>(h);
     for (float& row : rows)
         row += half; // the text's top
+    // Inside the box, a pixel off its frame.
     const std::vector<MarkPlace> places =
-        clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces);
+        clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces,
+                      static_cast<float>(b.bottom) + 2, static_cast<float>(b.top) - 2);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!places[i].shown) continue;
         diagram_text(places[i].x, places[i].top, texts[i]);
@@ -172,6 +173,16 @@ void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSoundi
                     const std::function<void()>& wind) {
     clear_outside(box, sounding_rgb(SoundingColour::background),
                   sounding_rgb(SoundingColour::border));
+    // The traces and the frame go on the board: the labels drawn from here
+    // on keep off them, as the marks do.
+    for (const PixelSegment& t : traces) {
+        const std::array<PixelPoint, 2> piece{{{t.x1, t.y1}, {t.x2, t.y2}}};
+        LABEL_BOARD.add_line(piece);
+    }
+    const auto l = static_cast<float>(box.left), r = static_cast<float>(box.right);
+    const auto b = static_cast<float>(box.bottom), t = static_cast<float>(box.top);
+    const std::array<PixelPoint, 5> frame{{{l, b}, {r, b}, {r, t}, {l, t}, {l, b}}};
+    LABEL_BOARD.add_line(frame);
     draw_level_marks(a, sounding, row_of, traces);
     whole_drawing_area();
     if (PNLBLK.panels == 4) IGrPenAttributes(1);

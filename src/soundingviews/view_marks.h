@@ -5,8 +5,8 @@
 // its text there), ending left of the wind column at the box's right edge
 // (at least 30 pixels inside it), or further left where a trace of the
 // profile or a mark placed before it passes there: marks that would
-// overprint stand side by side, or a little above or below; a mark with no
-// such place is left out.
+// overprint stand side by side, or a little above or below, always off the
+// traces and inside the frame; a mark with no such place is left out.
 #pragma once
 
 #include <functional>
@@ -43,14 +43,15 @@ struct MarkPlace {
 // The place of each text (widths[i] wide, its top at tops[i], all `height`
 // tall), in the order given: ending at `end` where its box, widened by a
 // margin, is clear of every segment of `traces`, of the texts placed before
-// it and of the labels on the picture's board, else the column nearest
-// that left of it, no further left than `leftmost`, that is clear; where
-// none is, the nearest clear of the texts and labels alone; where none is,
-// the same up to a text's height up or down; else the text is left out,
-// never printed over another.
+// it and of the labels on the picture's board, and lies between the rows
+// `floor` and `ceiling` (the frame), else the column nearest that left of
+// it, no further left than `leftmost`, that is clear; where none is, the
+// same up to a text's height up or down; else the text is left out, never
+// printed over a trace, the frame or another text.
 std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
                                      const std::vector<float>& tops, float height, float end,
-                                     float leftmost, std::span<const PixelSegment> traces);
+                                     float leftmost, std::span<const PixelSegment> traces,
+                                     float floor = -1.0e30f, float ceiling = 1.0e30f);
 
 // Draws the marks in the convective labels colour with text option 2,
 // clear of the profile's traces where the box has room. The cloud top comes

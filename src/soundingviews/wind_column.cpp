@@ -145,7 +145,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
                         [&](const PixelBox& b) { return b.intersects(bounds.grown(1)); }))
             continue;
         drawn.push_back(bounds);
-        LABEL_BOARD.add_box(bounds);
+        LABEL_BOARD.add_box(bounds, kMarkBox);
         last_row = static_cast<float>(row);
         int32_t status = 0;
         set_size();

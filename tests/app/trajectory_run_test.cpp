@@ -39,9 +39,10 @@ TEST_F(TrajectoryRun, ReachesTheTrajectoryAndFollowsTheHours) {
 
 // The kept picture against the map alone (an off-grid start draws
 // nothing), below the prompt line (its text font is the panel's after the
-// trajectory): every changed pixel is the trajectory's one colour; the filled
-// start marker, and from it a path running unbroken to the east-north-east
-// in the sample's south-westerly flow at 500 hPa.
+// trajectory): every changed pixel is the trajectory's one colour, or the
+// white its labels' boxes are cleared to; the filled start marker, and from
+// it a path running unbroken to the east-north-east in the sample's
+// south-westerly flow at 500 hPa.
 TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
     if (!fs::exists(tool("keep-picture"))) GTEST_SKIP() << "keep-picture is not built";
     const QImage path = picture_of("TRAJ LAT35.50N LON97.50W", "TRAJ.PNG");
@@ -50,8 +51,10 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
     ASSERT_EQ(path.size(), map.size());
     const int w = path.width(), h = path.height();
     constexpr int kPromptRows = 40;
+    const QRgb white = qRgb(255, 255, 255);
     const auto drawn = [&](int x, int y) {
-        return x >= 0 && y >= kPromptRows && x < w && y < h && path.pixel(x, y) != map.pixel(x, y);
+        return x >= 0 && y >= kPromptRows && x < w && y < h &&
+               path.pixel(x, y) != map.pixel(x, y) && path.pixel(x, y) != white;
     };
     int changed = 0;
     QRgb colour = 0;
@@ -62,7 +65,6 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
                 ASSERT_EQ(path.pixel(x, y), colour) << x << " " << y;
             }
     EXPECT_GT(changed, 500);
-    EXPECT_NE(colour, qRgb(255, 255, 255));
 
     // The marker: the only solid 7 x 7 blocks of drawn pixels lie within
     // 20 pixels of each other; (mx, my) the first block's centre.

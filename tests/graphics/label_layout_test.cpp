@@ -114,6 +114,38 @@ TEST(LabelLayout, EveryLongLineGetsLabelsClearOfTheOthers) {
         EXPECT_TRUE(p.line == 0 || p.line == 5) << p.line;
 }
 
+// Upright lines a little wider apart than a label (a fine interval across a
+// steep gradient), and a slanted bundle: no two labels' texts stand closer
+// than a label's height, either way, so that neighbours never read as one
+// number ("5130 5160 5190"); the lines still get labels, staggered.
+TEST(LabelLayout, NeighbouringLabelsKeepAGapOfALabelsHeight) {
+    const LabelRules r = rules();
+    const LineIndex none;
+    for (const float slant : {0.0f, 120.0f})
+        for (const float apart : {42.0f, 46.0f, 60.0f}) {
+            SCOPED_TRACE(testing::Message() << "slant " << slant << ", apart " << apart);
+            std::vector<LabelLine> lines;
+            for (int k = 0; k < 12; ++k) {
+                const float x = 100 + apart * static_cast<float>(k);
+                lines.push_back(straight({x, 100}, {x + slant, 700}));
+            }
+            const std::vector<LabelPlace> places = place_line_labels(lines, none, r);
+            expect_clear(lines, none, places, r);
+            EXPECT_GE(places.size(), lines.size() / 2);
+            for (std::size_t a = 0; a < places.size(); ++a)
+                for (std::size_t b = a + 1; b < places.size(); ++b) {
+                    // The texts: the boxes without their margins.
+                    const PixelBox p = places[a].box.grown(-r.margin);
+                    const PixelBox q = places[b].box.grown(-r.margin);
+                    const float gap_x = std::max(p.x0 - q.x1, q.x0 - p.x1);
+                    const float gap_y = std::max(p.y0 - q.y1, q.y0 - p.y1);
+                    EXPECT_GE(std::max(gap_x, gap_y), 10 - 1e-3f)
+                        << "labels " << a << " and " << b << " of lines " << places[a].line
+                        << " and " << places[b].line;
+                }
+        }
+}
+
 TEST(LabelLayout, LabelsKeepClearOfWhatThePictureHolds) {
     // An earlier field's line crosses the middle of every line, and its
     // label sits where the first line's label would go; the area's edge
@@ -163,7 +195,7 @@ TEST(LabelLayout, IndexFindsWhatMeetsABox) {
     // but counts nothing along the line; far out, and back again.
     index.new_field();
     const float nan = std::nanf("");
-    const std::vector<PixelPoint> second{{100, 100}, {110, 100}, {nan, 0},   {120, 100},
+    const std::vector<PixelPoint> second{{100, 100}, {110, 100},  {nan, 0},   {120, 100},
                                          {130, 100}, {9e4f, 100}, {9e4f, 900}};
     index.add_line(second, 2);
     seen = found({124, 95, 126, 105});

@@ -117,12 +117,20 @@ class FillPicture : public testing::MapFixture {
             kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1); });
         draw(g);
     }
-    // The key's levels, as its labels give them.
+    // Whether an image pixel lies in a degree label's box of the map,
+    // which the fills leave to the label on the background.
+    static bool in_map_label(int32_t x, int32_t y) {
+        const PixelPoint p{static_cast<float>(x), static_cast<float>(PNLBLK.height - 1 - y)};
+        return std::any_of(MAP_LABEL_BOXES.begin(), MAP_LABEL_BOXES.end(),
+                           [&](const PixelBox& b) { return b.grown(1).contains(p); });
+    }
+    // The key's levels, as its labels give them (the labels of open ends,
+    // "<5" and ">40", left out).
     static std::vector<double> key_levels(const Recorder& r) {
         std::vector<double> out;
         std::istringstream in(r.named("IPgColourKey").at(0).text);
         for (std::string t; std::getline(in, t, '|');)
-            out.push_back(std::stod(t));
+            if (t[0] != '<' && t[0] != '>') out.push_back(std::stod(t));
         return out;
     }
 };
@@ -135,6 +143,9 @@ class FillPicture : public testing::MapFixture {
 TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     testing::Field g = testing::make_field(
         kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
+    // Bands 10 apart up to the bump's top (left to itself, the fill would
+    // take the bump's top hundredth of points into an open end band).
+    WINBLK.interval = 10;
     Recorder r;
     draw(g);
     const std::vector<double> levels = key_levels(r);
@@ -150,7 +161,7 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     int32_t unfilled = 0;
     for (int32_t y = std::max(y0 + 1, static_cast<int32_t>(PNLBLK.height - area.y1)); y < y1; ++y)
         for (int32_t x = x0 + 1; x < std::min(x1, key.left); ++x)
-            unfilled += window_pixel(kMainWindow, x, y) == 0xFFFFFF;
+            unfilled += window_pixel(kMainWindow, x, y) == 0xFFFFFF && !in_map_label(x, y);
     EXPECT_EQ(unfilled, 0);
 
     // The band edges along rays from the centre, 10 degrees apart.
@@ -334,7 +345,7 @@ TEST_F(FillPicture, TheSampleFillFilesColourTheirFields) {
         for (int32_t y = top; y < y1; y += 3)
             for (int32_t x = x0 + 1; x < std::min(x1, key.left); x += 3) {
                 const int32_t p = window_pixel(kMainWindow, x, y);
-                white += p == 0xFFFFFF;
+                white += p == 0xFFFFFF && !in_map_label(x, y);
                 const bool drawn_over = p == 0 || p == CLRSTA.map_rgb || p == CLRSTA.grid_rgb;
                 if (!drawn_over && p != 0xFFFFFF) colours.insert(p);
             }

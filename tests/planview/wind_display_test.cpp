@@ -108,9 +108,9 @@ TEST(WindGlyphs, LatticeKeepsGlyphsApartWhateverTheGrid) {
         float unit_px; // the design cell in pixels
     };
     const Case cases[] = {
-        {8, 8, 144, 73, true, 4, 4, 1, 0, 40},  // a fine grid: one barb in four
-        {14, 10, 93, 65, true, 3, 3, 1, 0, 40}, // cells apart in x and y
-        {30, 30, 10, 10, true, 1, 1, 0, 0, 40}, // exactly the spacing
+        {8, 8, 144, 73, true, 6, 6, 2, 0, 50},  // a fine grid: one barb in six
+        {14, 10, 93, 65, true, 4, 5, 0, 2, 50}, // cells apart in x and y
+        {45, 45, 10, 10, true, 1, 1, 0, 0, 50}, // exactly the spacing
         {120, 90, 6, 5, true, 1, 1, 0, 0, 90},  // large cells: the design as it is
         {8, 8, 144, 73, false, 4, 4, 1, 0, 32}, // arrows: one spacing at the strongest
         {0, 8, 10, 10, true, 1, 1, 0, 0, -1},   // no size: every point, as designed
@@ -129,12 +129,13 @@ TEST(WindGlyphs, LatticeKeepsGlyphsApartWhateverTheGrid) {
         }
         EXPECT_NEAR(g.unit.x * c.cell_x, c.unit_px, 1e-3);
         EXPECT_NEAR(g.unit.y * c.cell_y, c.unit_px, 1e-3);
-        EXPECT_GE(static_cast<float>(g.step_x) * c.cell_x, kGlyphSpacing - 1e-3f);
-        EXPECT_GE(static_cast<float>(g.step_y) * c.cell_y, kGlyphSpacing - 1e-3f);
+        const float apart = c.barbs ? kBarbSpacing : kGlyphSpacing;
+        EXPECT_GE(static_cast<float>(g.step_x) * c.cell_x, apart - 1e-3f);
+        EXPECT_GE(static_cast<float>(g.step_y) * c.cell_y, apart - 1e-3f);
     }
     const GlyphLattice g = glyph_lattice(8, 8, 144, 73, true);
-    EXPECT_TRUE(g.holds(1, 0));
-    EXPECT_TRUE(g.holds(141, 72));
+    EXPECT_TRUE(g.holds(2, 0));
+    EXPECT_TRUE(g.holds(140, 72));
     EXPECT_FALSE(g.holds(0, 0));
     EXPECT_FALSE(g.holds(3, 4));
 }
@@ -252,7 +253,7 @@ TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
     }
 }
 
-// Barbs of a fine grid: one at most every 30 pixels, staffs long enough
+// Barbs of a fine grid: one at most every 45 pixels, staffs long enough
 // for the flags and feathers to read, every glyph upright in pixels.
 TEST_F(WindDisplay, BarbsOfAFineGridAreThinnedByTheirSize) {
     WINBLK.vector_kind = 1;
@@ -292,9 +293,9 @@ TEST_F(WindDisplay, BarbsOfAFineGridAreThinnedByTheirSize) {
     ASSERT_GT(glyphs.size(), 300u);
     EXPECT_LT(glyphs.size(), 1300u * 800u / 900u);
     for (std::size_t a = 0; a < glyphs.size(); ++a)
-        for (std::size_t b = a + 1; b < glyphs.size() && glyphs[b].x - glyphs[a].x < 30; ++b)
+        for (std::size_t b = a + 1; b < glyphs.size() && glyphs[b].x - glyphs[a].x < 45; ++b)
             ASSERT_GE(std::hypot(glyphs[b].x - glyphs[a].x, glyphs[b].y - glyphs[a].y),
-                      kGlyphSpacing - 0.5)
+                      kBarbSpacing - 0.5)
                 << glyphs[a].x << "," << glyphs[a].y;
 }
 

@@ -45,7 +45,9 @@ TEST(LevelMarks, SegmentsAndBoxes) {
 }
 
 // A mark ends at the given column where no trace passes; where one does, it
-// moves left to the nearest clear place, and stays where there is none.
+// moves left to the nearest clear place; where its row has none, a little up
+// or down, and it is left out where that has none either: never over a
+// trace, nor out of its frame.
 TEST(LevelMarks, MarksMoveOffTheTraces) {
     // A trace slanting up to the right and an upright one through the first
     // two marks' places, a flat one across the whole box at the third's.
@@ -64,8 +66,25 @@ TEST(LevelMarks, MarksMoveOffTheTraces) {
         for (const PixelSegment& t : traces)
             EXPECT_FALSE(nimbo::crosses(t, b)) << i;
     }
-    EXPECT_EQ(x[2].x, end - widths[2]); // nowhere clear: at its end
-    EXPECT_TRUE(x[2].shown);
+    // Nowhere clear on its row: just above the flat trace.
+    ASSERT_TRUE(x[2].shown);
+    EXPECT_GT(x[2].top, tops[2]);
+    EXPECT_LE(x[2].top, tops[2] + height);
+    for (const PixelSegment& t : traces)
+        EXPECT_FALSE(nimbo::crosses(t, {x[2].x, x[2].top - height, x[2].x + 80, x[2].top}));
+
+    // A trace all over (flat ones every 8 rows) leaves no place: left out.
+    std::vector<PixelSegment> mat;
+    for (float y = 150; y < 350; y += 8)
+        mat.push_back({60, y, 500, y});
+    for (const nimbo::MarkPlace& p : nimbo::clear_columns(widths, tops, height, end, leftmost, mat))
+        EXPECT_FALSE(p.shown) << p.top;
+    // A frame whose top row is 305 moves the mark at 310 down under it.
+    const auto framed = nimbo::clear_columns({80}, {310}, height, end, leftmost, {}, 100, 305);
+    ASSERT_EQ(framed.size(), 1u);
+    ASSERT_TRUE(framed[0].shown);
+    EXPECT_LE(framed[0].top, 305);
+    EXPECT_GE(framed[0].top, 310 - height);
 }
 
 class DiagramLayout : public DiagramTest {};

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "diagram_fixture.h"
@@ -113,24 +113,45 @@ TEST_F(Hodograph, ScaleRingsAndLabels) {
     EXPECT_EQ(y, 300 + 20 * 5);
 }
 
-// A trace along the radius where the rings are labelled (winds from the
-// north-east): each band label takes a side of its point clear of the
-// ring labels and of the other band labels; none is printed over another.
-TEST_F(Hodograph, BandLabelsKeepClearOfTheRingLabels) {
-    std::vector<float> z, d, s;
-    for (int k = 0; k <= 12; ++k) {
-        z.push_back(1000.0f * static_cast<float>(k) + 500);
-        d.push_back(45);
-        s.push_back(5.0f * static_cast<float>(k) + 2);
+// Traces along the radius where the rings are labelled (winds from the
+// north-east) and across it, past the marks: every label (the rings' and
+// the five bands') is drawn, each box clear of every other label, of the
+// trace, the ticks and the marks, and inside the box.
+TEST_F(Hodograph, LabelsKeepClearOfTheTraceTheMarksAndEachOther) {
+    for (const float across : {0.0f, 1.0f}) {
+        SCOPED_TRACE(across);
+        std::vector<float> z, d, s;
+        for (int k = 0; k <= 12; ++k) {
+            z.push_back(1000.0f * static_cast<float>(k) + 500);
+            d.push_back(45 + across * 20.0f * static_cast<float>(k));
+            s.push_back(5.0f * static_cast<float>(k) + 2);
+        }
+        nimbo::Recorder rec;
+        DRAW_HODO(z, d, s, static_cast<int32_t>(z.size()), 225, 20, 250, 30, 200, 10, 70);
+        // The marks' boxes went on the board first, then the labels'.
+        const auto boxes = nimbo::LABEL_BOARD.boxes();
+        const std::size_t marks = rec.named("IGrMarker").size();
+        ASSERT_EQ(marks, 6u);
+        ASSERT_GE(boxes.size(), marks + 5 + 3);
+        std::size_t rings = 0;
+        for (const std::string& t : texts(rec))
+            rings += !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) != 0;
+        EXPECT_GE(rings, 3u);
+        EXPECT_EQ(boxes.size(), marks + 5 + rings);
+        for (std::size_t a = marks; a < boxes.size(); ++a) {
+            const nimbo::PixelBox& b = boxes[a].box;
+            SCOPED_TRACE(::testing::Message() << "label at " << b.x0 << "," << b.y0);
+            EXPECT_GT(b.x0, 50);
+            EXPECT_LT(b.x1, 550);
+            EXPECT_GT(b.y0, 50);
+            EXPECT_LT(b.y1, 550);
+            for (std::size_t c = 0; c < boxes.size(); ++c)
+                if (c != a) {
+                    EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                }
+            EXPECT_FALSE(nimbo::LABEL_BOARD.any_line_in(b)) << "crossed by a line";
+        }
     }
-    draw(z, d, s, 70);
-    WGrTextFont(103, 0, 0.013333f, 0.04f); // the ring labels' font
-    const auto rings =
-        hodograph_ring_labels(HODBLK.range / HODBLK.ring_interval, HODBLK.ring_interval);
-    ASSERT_GE(rings.size(), 4u);
-    // The ring labels and the five band labels (SFC, 3KM ... 12KM).
-    EXPECT_EQ(nimbo::LABEL_BOARD.boxes().size(), rings.size() + 5);
-    nimbo::testing::expect_labels_clear(nimbo::LABEL_BOARD);
 }
 
 TEST_F(Hodograph, MeanWindAndStormMotions) {
@@ -157,12 +178,16 @@ TEST_F(Hodograph, MeanWindAndStormMotions) {
         mark_at(39, 240, 20),
     };
     EXPECT_EQ(marks(rec), expected);
-    // The trace reaches the 300-knot point.
+    // The trace runs towards the 300-knot point as far as the box's right
+    // edge, and not beyond.
     int32_t x = 0, y = 0;
     ASSERT_TRUE(HODO_TO_PIX(270, 300, x, y));
+    ASSERT_GT(x, 550);
     bool reached = false;
-    for (const auto& c : rec.named("IGrLineTo"))
-        reached = reached || (px(c.args[0]) == x && py(c.args[1]) == y);
+    for (const auto& c : rec.named("IGrLineTo")) {
+        reached = reached || (px(c.args[0]) == 550 && py(c.args[1]) == y);
+        EXPECT_LE(px(c.args[0]), 550);
+    }
     EXPECT_TRUE(reached);
 
     // Storm motions past north are kept within 0..360.
@@ -191,9 +216,11 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
     const std::vector<float> z{100, 2000, 4000, 5000, 7000, 8000, 13000};
     const std::vector<float> d{180, 200, 220, 240, 260, -9999, 280};
     const std::vector<float> s{10, 15, 20, -9999, 30, 35, 40};
+    HODBLK.range = 100; // 5 pixels a knot: every point inside the box
     for (const bool tracing : {false, true}) {
         nimbo::TRCFLG = tracing;
         IGrColourN(WRGB(4, 5, 6));
+        nimbo::LABEL_BOARD.clear();
         nimbo::Recorder rec;
         TRACE_HODO(z, d, s, 7);
         std::vector<double> pens;
@@ -211,11 +238,13 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
 }
 
 // Each band label's box stands beside the first point of its band: it does
-// not cover the point and comes within a few pixels of it.
+// not cover the point and comes within a few pixels of it (a few more
+// where the trace leaves it no room nearer).
 TEST_F(Hodograph, BandLabelsStandBesideTheirPoints) {
     const std::vector<float> z{100, 2000, 4000, 7000, 13000};
     const std::vector<float> d{180, 200, 220, 260, 300};
     const std::vector<float> s{10, 15, 20, 30, 40};
+    HODBLK.range = 100; // 5 pixels a knot: every point inside the box
     nimbo::Recorder rec;
     TRACE_HODO(z, d, s, 5);
     // The points drawn while the pen is thin, label by label.
@@ -244,9 +273,10 @@ TEST_F(Hodograph, BandLabelsStandBesideTheirPoints) {
         }
         const bool covers = x1 <= x && x <= x2 && y1 <= y && y <= y2;
         const int32_t gap = std::max({x1 - x, x - x2, y1 - y, y - y2});
-        EXPECT_FALSE(covers) << k;
-        EXPECT_LE(gap, 6) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
-                          << ", point " << x << "," << y;
+        EXPECT_FALSE(covers) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
+                             << ", point " << x << "," << y;
+        EXPECT_LE(gap, 10) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
+                           << ", point " << x << "," << y;
     }
 }
 

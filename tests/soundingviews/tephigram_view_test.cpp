@@ -223,7 +223,8 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
         EXPECT_EQ(drawn_with(bare, "OBS DATA").size(), 1u);
     }
     pw::ObsFile f = oax_report();
-    f.stations[0].parts[0].levels.push_back({16, {150, 14000, -60, -70, 250, 40}});
+    // A tropopause inside the diagram (at 265 hPa, under its top).
+    f.stations[0].parts[0].levels.push_back({16, {265, 10100, -48, -58, 250, 40}});
     std::string error;
     ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(f), error)) << error;
     write_test_station();
@@ -239,11 +240,13 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
     EXPECT_TRUE(drew(rec, " 850-500  THKNS:    4360.00 M"));
     EXPECT_TRUE(drew(rec, " 700-500  THKNS:    2702.00 M"));
     EXPECT_TRUE(drew(rec, "1000-500 THKNS:          M"));
-    // The tropopause of the report is marked.
+    // The tropopause of the report is marked; the equilibrium level, above
+    // the diagram's top, is not (no mark crosses the frame).
     int32_t trop = 0;
     for (const auto& [text, column] : marks(rec))
         trop += text == "--TROP";
     EXPECT_EQ(trop, 1);
+    expect_marks_apart(rec);
     EXPECT_EQ(nimbo::SNDBLK.levels[0][0], 965); // the surface first
 
     // A station the file does not hold.

@@ -92,7 +92,7 @@ class SoundingViews : public DiagramTest {
     // The level marks ("--" and a name) as drawn: each begins right of the
     // box's left edge and ends left of the wind barbs on its right edge
     // (500), none overprints another (two on rows closer than the text's
-    // height stand side by side) and all lie inside the box. (Where each
+    // height stand side by side) and all lie wholly inside the box. (Where each
     // ends and that it keeps off the traces: clear_columns.)
     static void expect_marks_apart(const Recorder& rec) {
         struct Mark {
@@ -122,7 +122,7 @@ class SoundingViews : public DiagramTest {
             EXPECT_LE(k.end, 500 - reach - 1.5) << k.text;
             EXPECT_GE(k.x, 50) << k.text;
             EXPECT_LE(k.y, 550) << k.text;
-            EXPECT_GE(k.y, 50) << k.text;
+            EXPECT_GE(k.y - height, 50) << k.text;
         }
         for (std::size_t i = 0; i < m.size(); ++i)
             for (std::size_t j = i + 1; j < m.size(); ++j) {

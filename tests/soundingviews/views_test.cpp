@@ -141,8 +141,9 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
         nimbo::Recorder rec;
         ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0) << maximum;
         // The ring labels: rings every 5 knots for a maximum of 50, every 10
-        // for 60, each labelled once (or every second one) as far as the
-        // box reaches, the outermost with the unit.
+        // for 60, each labelled once (or every second, third ... one where
+        // their labels would touch) as far as the box reaches, the
+        // outermost with the unit.
         std::vector<std::string> labels;
         for (const std::string& t : texts(rec))
             if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
@@ -155,7 +156,7 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
             const int32_t r = std::stoi(t);
             EXPECT_EQ(r % step, 0) << t;
             EXPECT_GT(r, last) << t;
-            EXPECT_LE(r - last, 2 * step) << t;
+            EXPECT_LE(r - last, 3 * step) << t;
             last = r;
         }
         EXPECT_TRUE(drew(rec, "-- MU PARCEL --"));

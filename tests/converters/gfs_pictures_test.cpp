@@ -1,0 +1,379 @@
+// Pictures of the shared GFS run as a forecaster reads them, each measured
+// by its boxes: masked points left unfilled, the degree labels of the map
+// on their own background whatever is drawn over the map, barbs long
+// enough to read on every panel, automatic fill bands that share the
+// field, and the hodograph's and the diagrams' labels clear of their
+// traces, their marks and their frames.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The command headers before any that brings Qt's keywords.
+#include "command/griddump.h"
+#include "gfs_run_fixture.h"
+
+#include "core/state/panels.h"
+#include "graphics/label_layout.h"
+#include "graphics/records.h"
+#include "kit/kept_images.h"
+#include "kit/os.h"
+#include "kit/presentation.h"
+#include "kit/recorder.h"
+#include "kit/surface.h"
+#include "maps/records.h"
+#include "planview/grid_window.h"
+#include "planview/plot_positions.h"
+#include "soundingviews/hodograph.h"
+#include "soundingviews/records.h"
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+class GfsPictures : public StartedGfsRun {
+  protected:
+    // A line run as the shell runs it: its status must be 0.
+    static void run(const std::string& line) {
+        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+    }
+    // The rows (from the south) of the displayed window of a dumped grid.
+    std::vector<double> dumped(const std::string& words, int& nx, int& ny) {
+        run("DUMP " + words);
+        close_grid_dump();
+        const fs::path out = folder_.path() / "GRIDS.OUT";
+        const auto grids = nimbo::testing::dumped_grids(out);
+        fs::remove(out);
+        if (grids.size() != 1) {
+            ADD_FAILURE() << words << ": " << grids.size() << " grids";
+            return {};
+        }
+        nx = grids[0].nx;
+        ny = grids[0].ny;
+        return grids[0].values;
+    }
+    // The image pixel (from the top left) of position (gx, gy) of the nx by
+    // ny window drawn, counted from 0.
+    static std::pair<int32_t, int32_t> pixel(double gx, double gy, int32_t nx, int32_t ny) {
+        std::vector<float> x{static_cast<float>(gx)}, y{static_cast<float>(gy)};
+        CTRANS(x, y, 1, nx, ny);
+        return {static_cast<int32_t>(std::lround(x[0] * static_cast<float>(PNLBLK.width))),
+                PNLBLK.height - 1 -
+                    static_cast<int32_t>(std::lround(y[0] * static_cast<float>(PNLBLK.height)))};
+    }
+    // The pixels of the panel's picture inside each degree label's box
+    // equal those of the map under it: nothing drawn after the map (a line,
+    // a barb, a fill, a label) entered one; a label wholly under the title
+    // rows of an overlay's further groups is hidden by them (one they would
+    // cut is not). The number of boxes.
+    static std::size_t expect_degree_labels_untouched(int32_t window) {
+        const QImage picture = window_image(window);
+        const QImage map = kept_image_file(os_path(BGIMAGE.trimmed()));
+        EXPECT_EQ(map.size(), picture.size());
+        if (map.size() != picture.size()) return 0;
+        const int32_t H = picture.height();
+        const float titles = label_area().y1;
+        for (const PixelBox& b : MAP_LABEL_BOXES) {
+            if (b.y0 >= titles) continue; // wholly under the titles' rows
+            int32_t changed = 0;
+            for (int32_t y = static_cast<int32_t>(std::ceil(b.y0));
+                 y <= static_cast<int32_t>(std::floor(b.y1)); ++y)
+                for (int32_t x = static_cast<int32_t>(std::ceil(b.x0));
+                     x <= static_cast<int32_t>(std::floor(b.x1)); ++x)
+                    changed += (picture.pixel(x, H - 1 - y) & 0xFFFFFF) !=
+                               (map.pixel(x, H - 1 - y) & 0xFFFFFF);
+            EXPECT_EQ(changed, 0) << "the degree label at " << b.x0 << "," << b.y0;
+        }
+        return MAP_LABEL_BOXES.size();
+    }
+    // The degree labels' boxes keep apart, none touching another.
+    static void expect_degree_labels_apart() {
+        const auto& boxes = MAP_LABEL_BOXES;
+        for (std::size_t a = 0; a < boxes.size(); ++a)
+            for (std::size_t c = a + 1; c < boxes.size(); ++c)
+                EXPECT_FALSE(boxes[a].grown(2).intersects(boxes[c]))
+                    << boxes[a].x0 << "," << boxes[a].y0 << " and " << boxes[c].x0 << ","
+                    << boxes[c].y0;
+    }
+};
+
+// The points "MGTN 5700" masks (the operators' own 1.0E30) stay unfilled:
+// no pixel over a cell whose four corners are masked takes a band's
+// colour, so neither the top band nor a streak along a row paints them,
+// and the cells the mask keeps are filled.
+TEST_F(GfsPictures, MaskedPointsStayUnfilled) {
+    for (const char* area : {"AREA 40 100 50", "AREA 0 180 360"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        int nx = 0, ny = 0;
+        const std::vector<double> v = dumped("MGTN 5700 HGHT 500", nx, ny);
+        ASSERT_EQ(v.size(), static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+        const Window w = plan_window();
+        ASSERT_EQ(w.width, nx);
+        ASSERT_EQ(w.height, ny);
+        run("MGTN 5700 HGHT 500 CTFC NULL");
+        const PgState& s = pg_state();
+        std::set<int32_t> bands;
+        for (int32_t k = 0; k < s.sets; ++k)
+            bands.insert(s.set[static_cast<std::size_t>(k)].colour);
+        ASSERT_GE(bands.size(), 3u);
+        const QImage picture = window_image(kMainWindow);
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        const auto masked = [&](int i, int j) {
+            return v[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                     static_cast<std::size_t>(i)] > 1e25;
+        };
+        const PixelBox seen = label_area();
+        const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+        int32_t blank = 0, painted = 0, kept = 0, filled = 0;
+        for (int j = 0; j + 1 < ny; ++j)
+            for (int i = 0; i + 1 < nx; ++i) {
+                const bool all =
+                    masked(i, j) && masked(i + 1, j) && masked(i, j + 1) && masked(i + 1, j + 1);
+                const bool none = !masked(i, j) && !masked(i + 1, j) && !masked(i, j + 1) &&
+                                  !masked(i + 1, j + 1);
+                if (!all && !none) continue;
+                const auto [x0, y0] = pixel(i, j + 1, nx, ny);
+                const auto [x1, y1] = pixel(i + 1, j, nx, ny);
+                for (int32_t y = y0 + 1; y < y1; y += 2)
+                    for (int32_t x = x0 + 1; x < x1; x += 2) {
+                        // The fill's frame left of the key, below the title
+                        // rows and above the colour bar.
+                        const auto& f = PNLBLK.frame;
+                        if (x < 0 || y < 0 || x >= std::min(picture.width(), key.left) ||
+                            y >= picture.height() || x <= f[0] * W || x >= f[2] * W ||
+                            y <= H - f[3] * H || y >= H - f[1] * H || y < H - seen.y1 ||
+                            y > H - 1 - seen.y0)
+                            continue;
+                        const QRgb p = picture.pixel(x, y);
+                        const bool in_band = bands.count(WRGB(qRed(p), qGreen(p), qBlue(p))) != 0;
+                        if (all) {
+                            ++blank;
+                            painted += in_band;
+                        } else {
+                            ++kept;
+                            filled += in_band;
+                        }
+                    }
+            }
+        EXPECT_GT(blank, 500);
+        EXPECT_EQ(painted, 0) << "of " << blank << " pixels over masked cells";
+        EXPECT_GT(kept, 500);
+        EXPECT_GT(filled * 10, kept * 8) << filled << " of " << kept;
+    }
+}
+
+// The degree labels of the map stand on its background, with nothing of
+// what is drawn over the map inside their boxes: contour lines and their
+// labels, barbs, fills; on one panel and four, on a region and the whole
+// globe, whose bottom labels keep apart however many meridians it shows.
+TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
+    struct Case {
+        const char* area;
+        std::vector<const char*> lines;
+        int32_t window; // the picture looked at
+    };
+    const Case cases[] = {
+        {"AREA 40 100 50", {"PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}, kMainWindow},
+        {"AREA 40 100 50", {"UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"}, kMainWindow},
+        {"AREA 40 100 50", {"CAPE SFC CTFC NULL & HGHT 500"}, kMainWindow},
+        {"AREA 50 20 40", {"HGHT 500 & AVOR 500 CTFC NULL"}, kMainWindow},
+        {"AREA 0 180 360", {"PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}, kMainWindow},
+        {"AREA 0 180 360", {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850"}, 4},
+        {"AREA 40 100 50",
+         {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"},
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.area << " " << c.lines.back());
+        run(c.area);
+        for (const char* line : c.lines)
+            run(line);
+        EXPECT_GE(expect_degree_labels_untouched(c.window), 6u);
+        expect_degree_labels_apart();
+        // The labels along the bottom: every meridian's there is, or every
+        // second, third ... one.
+        std::size_t bottom = 0;
+        for (const PixelBox& b : MAP_LABEL_BOXES)
+            bottom += b.y0 < 0.25f * static_cast<float>(PNLBLK.height);
+        EXPECT_GE(bottom, 4u);
+        if (c.lines.front() == std::string("4PNL")) run("1PNL");
+    }
+}
+
+// Barbs on one panel and on four, on windows of two sizes: every staff 24
+// pixels or more (the same on every panel), drawn thicker than the map's
+// outlines, and fewer barbs on a smaller panel.
+TEST_F(GfsPictures, BarbsReadOnEveryPanel) {
+    run("AREA 40 100 50");
+    std::vector<std::size_t> counts;
+    for (const bool four : {false, true}) {
+        SCOPED_TRACE(four ? "four panels" : "one panel");
+        if (four) {
+            run("4PNL");
+            run("WIN4");
+        }
+        Recorder rec;
+        run("UGRD VGRD BARB 850");
+        const double W = PNLBLK.width, H = PNLBLK.height;
+        // The barbs: drawn with a pen of two pixels or more, the calls from
+        // there to the pen set back; each glyph a move to its point, then
+        // its staff's end.
+        const std::vector<KitCall>& calls = rec.calls();
+        const auto pen = std::find_if(calls.begin(), calls.end(), [](const KitCall& k) {
+            return k.name == "IGrPenAttributes" && k.args[0] >= 2;
+        });
+        ASSERT_NE(pen, calls.end()) << "no barbs drawn with a heavier pen";
+        std::set<std::pair<long, long>> points;
+        std::vector<double> staffs;
+        bool moved = false;
+        double mx = 0, my = 0;
+        for (auto k = pen + 1; k != calls.end() && k->name != "IGrPenAttributes"; ++k) {
+            if (k->name == "IGrMoveTo") {
+                moved = true;
+                mx = k->args[0] * W;
+                my = k->args[1] * H;
+                points.insert({std::lround(mx), std::lround(my)});
+            } else if (k->name == "IGrLineTo" && moved) {
+                staffs.push_back(std::hypot(k->args[0] * W - mx, k->args[1] * H - my));
+                moved = false;
+            }
+        }
+        ASSERT_GT(points.size(), 20u);
+        EXPECT_GE(*std::min_element(staffs.begin(), staffs.end()), 24.0);
+        counts.push_back(points.size());
+        if (four) run("1PNL");
+    }
+    EXPECT_LT(counts[1], counts[0]);
+}
+
+// The automatic levels of the 500 hPa vorticity, whose one point of 72 x
+// 1E-5 lies far above the rest: the bands spread over the bulk of the
+// points, none holding half of them (on the map or on the grid), the end
+// bands open to the extremes and their key labels saying so.
+TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
+    for (const char* area : {"AREA 40 100 50", "AREA 0 180 360"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        int nx = 0, ny = 0;
+        const std::vector<double> v = dumped("AVOR 500", nx, ny);
+        ASSERT_FALSE(v.empty());
+        Recorder rec;
+        run("HGHT 500 & AVOR 500 CTFC NULL");
+        const auto keys = rec.named("IPgColourKey");
+        ASSERT_EQ(keys.size(), 1u);
+        std::vector<std::string> labels;
+        std::istringstream in(keys[0].text);
+        for (std::string t; std::getline(in, t, '|');)
+            labels.push_back(t);
+        ASSERT_GE(labels.size(), 5u);
+        // The heading gives the power of ten the labels are written in.
+        ASSERT_EQ(labels.back(), "x1E-5");
+        labels.pop_back();
+        EXPECT_EQ(labels.front()[0], '<');
+        EXPECT_EQ(labels.back()[0], '>');
+        // The pixels of each band, then the grid's points.
+        const PgState& s = pg_state();
+        int64_t all = 0;
+        for (const int64_t n : s.band_pixels)
+            all += n;
+        ASSERT_GT(all, 0);
+        for (std::size_t k = 0; k < s.band_pixels.size(); ++k) {
+            EXPECT_GT(s.band_pixels[k], 0) << "band " << k;
+            EXPECT_LT(2 * s.band_pixels[k], all) << "band " << k;
+        }
+        std::vector<double> levels; // the bands' lower levels but the lowest's
+        for (std::size_t k = 1; k + 1 < labels.size(); ++k)
+            levels.push_back(std::stod(labels[k]) * 1e-5);
+        std::vector<std::size_t> points(levels.size() + 1, 0);
+        for (const double x : v)
+            if (std::fabs(x) < 1e25)
+                ++points[static_cast<std::size_t>(
+                    std::upper_bound(levels.begin(), levels.end(), x * (1 + 1e-6)) -
+                    levels.begin())];
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            EXPECT_GT(points[k], 0u) << "band " << k;
+            EXPECT_LT(2 * points[k], v.size()) << "band " << k;
+        }
+        EXPECT_GT(*std::max_element(v.begin(), v.end()), levels.back() + 1e-4); // open top
+    }
+}
+
+// The hodograph's labels at points of several latitudes (the seam among
+// them): each ring and band label inside the frame, on a box no line of
+// the trace or the ticks crosses and clear of the marks and of each other;
+// no part of the trace outside the frame.
+TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
+    for (const char* line :
+         {"HODO LAT35.00N LON97.50W", "HODO LAT29.00N LON93.00W", "HODO LAT45.00N LON90.00W",
+          "HODO LAT51.50N LON1.00W", "HODO LAT35.00S LON150.00E"}) {
+        SCOPED_TRACE(line);
+        run(line);
+        const auto& h = HODBLK;
+        const PixelBox frame{static_cast<float>(h.X0), static_cast<float>(h.Y0),
+                             static_cast<float>(h.X1), static_cast<float>(h.Y1)};
+        const auto boxes = LABEL_BOARD.boxes();
+        std::size_t labels = 0;
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            if (boxes[a].line == kMarkBox) continue;
+            ++labels;
+            const PixelBox& b = boxes[a].box;
+            SCOPED_TRACE(::testing::Message() << "label at " << b.x0 << "," << b.y0);
+            EXPECT_GT(b.x0, frame.x0);
+            EXPECT_LT(b.x1, frame.x1);
+            EXPECT_GT(b.y0, frame.y0);
+            EXPECT_LT(b.y1, frame.y1);
+            EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
+            for (std::size_t c = 0; c < boxes.size(); ++c)
+                if (c != a) {
+                    EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
+                }
+        }
+        EXPECT_GE(labels, 5u);
+        for (const PixelBox& out :
+             {PixelBox{-1e4f, -1e4f, frame.x0 - 1, 1e4f}, PixelBox{frame.x1 + 1, -1e4f, 1e4f, 1e4f},
+              PixelBox{-1e4f, -1e4f, 1e4f, frame.y0 - 1},
+              PixelBox{-1e4f, frame.y1 + 1, 1e4f, 1e4f}})
+            EXPECT_FALSE(LABEL_BOARD.any_line_in(out)) << "a line outside the frame";
+    }
+}
+
+// The labels of the thermodynamic diagrams at points of several latitudes:
+// every label inside the diagram's frame (the axes' stand on it); each
+// level mark ("--MULPL", "--MUEQL" ...) on a box that no trace of the
+// profile and no side of the frame enters.
+TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
+    for (const char* view : {"SKEW", "STUV", "TEPH"})
+        for (const char* at : {"LAT40.00N LON100.00W", "LAT29.00N LON93.00W", "LAT35.00N LON97.50W",
+                               "LAT10.00S LON60.00W"}) {
+            const std::string line = std::string(view) + " " + at;
+            SCOPED_TRACE(line);
+            run(line);
+            const PixelBox frame{static_cast<float>(SKWBLK.left), static_cast<float>(SKWBLK.bottom),
+                                 static_cast<float>(SKWBLK.right), static_cast<float>(SKWBLK.top)};
+            std::size_t marks = 0;
+            for (const BoardBox& box : LABEL_BOARD.boxes()) {
+                if (box.line == kMarkBox) continue;
+                const PixelBox& b = box.box;
+                SCOPED_TRACE(::testing::Message() << "label at " << b.x0 << "," << b.y0);
+                EXPECT_GE(b.x0, frame.x0);
+                EXPECT_LE(b.x1, frame.x1);
+                EXPECT_GE(b.y0, frame.y0);
+                EXPECT_LE(b.y1, frame.y1);
+                const bool axis = b.x0 <= frame.x0 + 0.5f || b.y0 <= frame.y0 + 0.5f;
+                if (axis) continue;
+                ++marks;
+                EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
+            }
+            EXPECT_GE(marks, 3u);
+        }
+}
+
+} // namespace
