@@ -90,7 +90,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         constexpr std::string_view kNone =
             "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT";
         if (st == 999 && outcome::wrote_grid())
-            outcome::reason(kNone);
+            outcome::notice(kNone);
         else if (st == 999)
             outcome::failure(kNone);
         else
