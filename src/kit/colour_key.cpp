@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/presentation.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
@@ -28,6 +29,7 @@ KeptKey& kept_key() {
     static KeptKey k;
     return k;
 }
+NIMBO_RECORD_RESET(colour_key, kept_key() = KeptKey{});
 
 // The key kept for the current window's picture: none for another window,
 // nor once the window changed size or was cleared whole (a new picture).
