@@ -21,6 +21,7 @@
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 #include "maps/mapfactors.h"
+#include "maps/records.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/misc.h"
 
@@ -599,6 +600,65 @@ Out run(Word& x) {
     return Out::kNotMine;
 }
 
+// Whether a routine differentiates its fields along the grid.
+bool differentiates(DiagRoutine r) {
+    switch (r) {
+    case DiagRoutine::kIpv:
+    case DiagRoutine::kPv:
+    case DiagRoutine::kIsal:
+    case DiagRoutine::kInad:
+    case DiagRoutine::kJcbn:
+    case DiagRoutine::kFrntAdvct:
+    case DiagRoutine::kFrntWave:
+    case DiagRoutine::kFrntSpeed:
+    case DiagRoutine::kFrntZone:
+    case DiagRoutine::kFrtg:
+    case DiagRoutine::kQfVector:
+    case DiagRoutine::kVForce:
+    case DiagRoutine::kVectorStream:
+    case DiagRoutine::kStrm:
+    case DiagRoutine::kRotFrntg:
+    case DiagRoutine::kScalarFrntg:
+    case DiagRoutine::kTurb:
+    case DiagRoutine::kErpv:
+    case DiagRoutine::kGeos:
+    case DiagRoutine::kWgeo:
+    case DiagRoutine::kAdvect:
+    case DiagRoutine::kKinematics:
+    case DiagRoutine::kDfcp:
+    case DiagRoutine::kDfrm:
+    case DiagRoutine::kVtcyTrough:
+    case DiagRoutine::kTrvc:
+    case DiagRoutine::kGrad:
+    case DiagRoutine::kDsdxy:
+    case DiagRoutine::kDvdxy:
+    case DiagRoutine::kTwnd:
+    case DiagRoutine::kFrontsAloft:
+    case DiagRoutine::kSlantwise:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A pole row's points are one (its spacing is under a metre): nothing lies
+// across it to differentiate, so every derivative word leaves it missing
+// in slots `first` to the top, and the title or the dump says so.
+void blank_pole_rows(GrdStk& s, int first) {
+    std::vector<float> dmap;
+    if (first > s.count || !spacing(s, dmap)) return;
+    const auto nx = static_cast<std::size_t>(std::max(s.nx, 0));
+    for (int32_t j = 0; j < s.ny; ++j) {
+        const auto row = dmap.begin() + static_cast<std::ptrdiff_t>(j * nx);
+        if (!std::all_of(row, row + static_cast<std::ptrdiff_t>(nx),
+                         [](float d) { return d < 1.0f; }))
+            continue;
+        for (int k = std::max(first, 1); k <= s.count; ++k)
+            std::fill_n(s.slot(k) + j * nx, nx, kMissing);
+        WINBLK.pole_rows_missing = true;
+    }
+}
+
 } // namespace
 
 std::string section_word_outside(const C10& word) {
@@ -637,7 +697,10 @@ DiagOutcome diagnostic_word(DiagnosticCall& call, const C10& word) {
     Word x{call, word, std::string_view(word.data(), word.len_trim()), found, s};
     const std::size_t reasons_before = outcome::reason_mark();
     const std::size_t ingredients_before = outcome::ingredient_mark();
+    const int first_result = s.count - found.row->needs + 1;
     const Out out = run(x);
+    if (out == Out::kDone && differentiates(found.row->routine))
+        blank_pole_rows(s, std::max(first_result, 1));
     // ERPV goes on whatever its status; the others take the failure path.
     if (out == Out::kFailed && !found.row->status) return Out::kDone;
     if (out != Out::kFailed) return out;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "command/records.h"
 #include "core/console/textrows.h"
@@ -18,6 +19,7 @@
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/records.h"
 
 using nimbo::fmt_i;
 
@@ -94,7 +96,10 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
           << ":LYR=" << SPCBLK.LVL1.view() << '/' << SPCBLK.LVL2.view()
           << ":FHR=" << fmt_i(SPCBLK.IFHR, 3) << " :FHRS=" << fmt_i(SPCBLK.HR1, 3) << '/'
           << fmt_i(SPCBLK.HR2, 3) << "::FIL" << file_index_char(FILBLK.current_file) << '='
-          << FILBLK.slot_name.view().substr(0, 22) << '\n';
+          << FILBLK.slot_name.view().substr(0, 22);
+        // A derivative word's pole rows, where it left them missing.
+        if (std::exchange(nimbo::WINBLK.pole_rows_missing, false)) o << " :POLES=MISSING";
+        o << '\n';
 
         o << ' ' << fmt_i(FILBLK.run_year, 4) << '/' << fmt_i(FILBLK.run_month, 2) << '/'
           << fmt_i(FILBLK.run_day, 2) << '/' << fmt_i(FILBLK.run_hour, 2) << "--";

@@ -182,8 +182,10 @@ void member_missing(int16_t m) {
 
 // What the words of a line set for that line only: the wind filters of
 // "WDFL" and "WSFL", the contour mode with its configuration, the
-// virtual-temperature switch and the parcel choice (the surface parcel).
+// virtual-temperature switch and the parcel choice (the surface parcel);
+// the note of pole rows left missing.
 void reset_line_words() {
+    WINBLK.pole_rows_missing = false;
     WINBLK.direction_fill = {0, 360};
     WINBLK.speed_fill = {0, 99999};
     PNLBLK.contour_mode = 0;

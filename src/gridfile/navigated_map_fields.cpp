@@ -55,7 +55,7 @@ int32_t read_navigated_map_field(const C8& param, const Pak181Window& w, std::sp
         return 1;
     }
     std::vector<float> values;
-    map_field_values(f, p.lat, p.lon, nx, ny, values);
+    map_field_values(f, p.lat, p.lon, nx, ny, values, &KGDBLK.saved_KGDS);
     if (NAVBLK.version == 3 || NAVBLK.version == 4) {
         store_window(values, w, false, grid, ld, nrows);
         return 0;

@@ -64,6 +64,11 @@ struct WinBlk {
     // too many levels (0: drawn as asked): set by the contour planner, shown
     // and cleared by the title.
     float interval_drawn_instead = 0;
+    // A derivative word left the pole rows missing (their points are one,
+    // with nothing to differentiate across): set by the word, stated and
+    // cleared by the title or the grid dump, set back at the start of every
+    // command line.
+    bool pole_rows_missing = false;
     // The wind drawing: vector kind (0 arrows "AROW", 1 barbs "BARB", 2
     // streamlines "STRM") and the wind-fill pairs of "WDFL" (direction) and
     // "WSFL" (speed), set back at the start of every command line.

@@ -6,6 +6,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "gridfile/records.h"
@@ -69,7 +70,23 @@ struct Request {
     PlotWindow plot;     // full resolution (plan view)
     bool plan = false;   // plan view: the plot window is recomputed
     int32_t section = 0; // cross section: the longest side allowed
+    // A section whose short way crosses the 0-degree seam of a grid that
+    // closes the circle takes the whole circle as its window: the columns it
+    // spans itself, which the stride and the point budget count instead.
+    int32_t span = 0;
 };
+
+// The window's columns widened to the whole circle where the columns
+// `west`..`east` (full grid, `east` possibly beyond the last column) run
+// across the seam of a grid that closes it; `span` their count.
+void round_the_seam(Request& r, float west, float east) {
+    const NavBlk& n = NAVBLK;
+    if (stored_circle() <= 0) return;
+    if (west >= static_cast<float>(n.IXS) && east <= static_cast<float>(n.IXE)) return;
+    r.span = trunc_index(east - west) + 2;
+    r.window.west = n.IXS;
+    r.window.east = n.IXE;
+}
 
 Request plan_or_time() {
     const ModBlk& m = MODBLK;
@@ -97,6 +114,8 @@ Request plan_or_time() {
         const int32_t x = trunc_index(c.x), y = trunc_index(c.y);
         r.window = {x - 3, x + 4, y - 3, y + 4};
         r.estimate = 64;
+        // A point by the seam: its block runs on across it.
+        if (!KGDBLK.CGRFLG) round_the_seam(r, static_cast<float>(x - 3), static_cast<float>(x + 4));
     }
     const Indices& w = r.window;
     log_ints("SUBSET: IXWST,IXEST,IYSTH,IYNTH P/T = ", {w.west, w.east, w.south, w.north});
@@ -120,9 +139,30 @@ Request cross_section() {
     else
         r.window = {trunc_index(std::min(a.x, b.x)), trunc_index(std::max(a.x, b.x)),
                     trunc_index(std::min(a.y, b.y)), trunc_index(std::max(a.y, b.y))};
+    // A section along a row or a column between two of the grid's still
+    // needs a window of two: the rows (columns) on either side. Ends that
+    // meet in one cell leave nothing to draw.
+    const NavBlk& n = NAVBLK;
+    const auto widen = [](int32_t& low, int32_t& high, int32_t last) {
+        if (high < last)
+            ++high;
+        else
+            --low;
+    };
+    Indices& sw = r.window;
+    if (!KGDBLK.CGRFLG && (sw.west != sw.east) != (sw.south != sw.north)) {
+        if (sw.west == sw.east) widen(sw.west, sw.east, n.IXE);
+        if (sw.south == sw.north) widen(sw.south, sw.north, n.JYE);
+    }
+    // Ends further apart than half the circle are nearer the other way
+    // round, across the seam.
+    const int32_t circle = KGDBLK.CGRFLG ? 0 : stored_circle();
+    const float west = std::max(a.x, b.x), apart = std::fabs(a.x - b.x);
+    if (circle > 0 && apart > 0.5f * static_cast<float>(circle))
+        round_the_seam(r, west, west + static_cast<float>(circle) - apart);
     const Indices& w = r.window;
     log_ints("SUBSET: IXWST,IXEST,IYSTH,IYNTH = ", {w.west, w.east, w.south, w.north});
-    const int64_t fx = static_cast<int64_t>(w.east) - w.west + 1;
+    const int64_t fx = r.span > 0 ? r.span : static_cast<int64_t>(w.east) - w.west + 1;
     const int64_t fy = static_cast<int64_t>(w.north) - w.south + 1;
     r.estimate = fx * fy;
     log_ints("SUBSET: RSCRN,FXDST,FYDST 1 = ", {r.estimate, fx, fy});
@@ -139,8 +179,9 @@ Snapped fit(const Request& r, int64_t budget) {
         s *= 2;
     for (;;) {
         const Snapped g = snap(r.window, s);
-        const bool over = static_cast<int64_t>(g.nx) * g.ny > budget && !KGDBLK.CGRFLG;
-        const bool too_long = r.section > 0 && std::max(g.nx, g.ny) > r.section;
+        const int64_t columns = r.span > 0 ? (r.span - 1) / s + 1 : g.nx;
+        const bool over = columns * g.ny > budget && !KGDBLK.CGRFLG;
+        const bool too_long = r.section > 0 && std::max<int64_t>(columns, g.ny) > r.section;
         if ((!over && !too_long) || s >= kStrideLimit) return g;
         s *= 2;
     }

@@ -68,6 +68,12 @@ std::string unit_note() {
     return (barbs ? ":BARBS=" : ":UNIT=") + unit;
 }
 
+// ":POLES=MISSING" where a derivative word left the pole rows missing,
+// else nothing; taken for the next plot.
+std::string pole_note() {
+    return std::exchange(WINBLK.pole_rows_missing, false) ? ":POLES=MISSING" : "";
+}
+
 // " EVERY 2ND POINT" while the display thins the grid, else nothing.
 std::string thinning_note() {
     const int32_t n = SUBWIN.ISBSKP;
@@ -120,7 +126,8 @@ std::string definition_line(float lat1, float lon1, float lat2, float lon2,
                                   : l.field_level2 == "-999"
                                       ? ":LVL=" + l.field_level1.str()
                                       : ":LYR=" + l.field_level1.str() + "/" + l.field_level2.str();
-        return model + where + unit + scale + thinning_note() + hours_tail(4, file_name);
+        return model + where + unit + scale + pole_note() + thinning_note() +
+               hours_tail(4, file_name);
     }
     if (mode == 2) {
         const std::string ends = point_text(lat1, lon1) + "=>";

@@ -10,6 +10,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
@@ -101,8 +102,11 @@ class CrossSetup {
             }
             bring_near_centre(ends, MAPCTR.FLON);
             const EndsRead checked = check_ends(ends);
-            if (checked == EndsRead::kAsk)
-                return nobody_to_answer() ? unanswered(false) : failed(refused);
+            if (checked == EndsRead::kAsk && nobody_to_answer()) {
+                outcome::failure(c_.words[0].trimmed() + ": " + ends_fault(ends));
+                return failed(false);
+            }
+            if (checked == EndsRead::kAsk) return failed(refused);
             if (checked == EndsRead::kLeave) return leave(false);
             if (ends_on_grid(ends)) break;
             refused = true;
@@ -205,7 +209,7 @@ class CrossSetup {
         const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
         maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
         // Across the 0-degree seam of a global grid the short way round.
-        b.x = shortest_way_round(a.x, b.x, displayed_circle(GRDHDR.nx));
+        b.x = shortest_way_round(a.x, b.x, window_circle(GRDHDR.nx));
         SectionLine line;
         if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");

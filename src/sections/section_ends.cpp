@@ -6,6 +6,7 @@
 #include "core/nav/coordtext.h"
 #include "core/text/textconv.h"
 #include "kit/runlog.h"
+#include "planview/label_texts.h"
 #include "planview/station_lookup.h"
 
 namespace nimbo {
@@ -134,13 +135,24 @@ void bring_near_centre(SectionEnds& ends, float centre_lon) {
     }
 }
 
-EndsRead check_ends(const SectionEnds& ends) {
-    if (ends.lat1 != 99.99f) {
-        if (std::fabs(ends.lat1) > 90.0f || std::fabs(ends.lat2) > 90.0f ||
-            std::fabs(ends.lon1) > 720.0f || std::fabs(ends.lon2) > 720.0f)
-            return EndsRead::kAsk;
-        if (ends.lat1 == ends.lat2 && ends.lon1 == ends.lon2) return EndsRead::kAsk;
+std::string ends_fault(const SectionEnds& ends) {
+    if (ends.lat1 == 99.99f) return {};
+    if (std::fabs(ends.lat1) > 90.0f || std::fabs(ends.lat2) > 90.0f)
+        return "A LATITUDE BEYOND 90 DEGREES";
+    if (std::fabs(ends.lon1) > 720.0f || std::fabs(ends.lon2) > 720.0f)
+        return "A LONGITUDE BEYOND 720 DEGREES";
+    const float apart = std::fmod(std::fabs(ends.lon1 - ends.lon2), 360.0f);
+    const bool pole = std::fabs(ends.lat1) == 90.0f;
+    if (ends.lat1 == ends.lat2 && (pole || apart == 0.0f)) {
+        std::string place = point_text(ends.lat1, ends.lon1);
+        std::erase(place, ' ');
+        return "THE TWO ENDS ARE ONE PLACE (" + place + ") - A SECTION RUNS BETWEEN TWO PLACES";
     }
+    return {};
+}
+
+EndsRead check_ends(const SectionEnds& ends) {
+    if (!ends_fault(ends).empty()) return EndsRead::kAsk;
     return ends.lat1 >= 99.9f ? EndsRead::kLeave : EndsRead::kRead;
 }
 

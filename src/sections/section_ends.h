@@ -52,8 +52,12 @@ std::string unattended_place_reason(const C10& word, int points, bool stations, 
 // Brings each longitude within 180 degrees of the map centre's.
 void bring_near_centre(SectionEnds& ends, float centre_lon);
 // kAsk for a latitude above 90, a longitude above 720 (in magnitude) or two
-// identical ends; kLeave when latitude 1 is 99.9 or more (the mark of no
-// section); checks are skipped for the mark itself.
+// ends at one place (longitudes a whole circle apart, or both at one pole
+// are one place too); kLeave when latitude 1 is 99.9 or more (the mark of
+// no section); checks are skipped for the mark itself.
 EndsRead check_ends(const SectionEnds& ends);
+// What check_ends refuses in ends it does not take, for the run's reason:
+// "THE TWO ENDS ARE ONE PLACE ..."; empty for ends it takes.
+std::string ends_fault(const SectionEnds& ends);
 
 } // namespace nimbo

@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "core/nav/gdswiz.h"
-
-#include <algorithm>
-
-#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "maps/records.h"
 
@@ -24,13 +20,6 @@ bool section_on_grid(float lat, float lon) {
     const float east = static_cast<float>(n.IXE) + (seam_columns() > 0 ? 1.0f : 0.0f);
     return p.x >= static_cast<float>(n.IXS) && p.x <= east && p.y >= static_cast<float>(n.JYS) &&
            p.y <= static_cast<float>(n.JYE);
-}
-
-int32_t displayed_circle(int32_t nx) {
-    const int32_t circle = seam_columns();
-    const SubWin& w = SUBWIN;
-    const int32_t stride = std::max(w.ISBSKP, 1);
-    return circle > 0 && nx > 0 && nx * stride == circle && w.i2 - w.i1 + 1 >= nx ? nx : 0;
 }
 
 float shortest_way_round(float x1, float x2, int32_t circle) {

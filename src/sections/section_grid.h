@@ -14,10 +14,6 @@ maps::GridPos section_full_grid(float lat, float lon);
 // column and its first, where they are neighbours across the seam).
 bool section_on_grid(float lat, float lon);
 
-// nx where the displayed window's nx columns are such a whole circle (at
-// its stride), else 0: a position beyond the last column then lies a
-// circle further round.
-int32_t displayed_circle(int32_t nx);
 // x2 moved by whole circles of `circle` columns (none for 0) to within half
 // a circle of x1: the short way round between the two.
 float shortest_way_round(float x1, float x2, int32_t circle);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -187,9 +188,14 @@ std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
     if (preset.size() < 2 || held.size() < 2) return std::nullopt;
     const auto [low, high] = std::minmax_element(preset.begin(), preset.end());
     if (held.front() >= *low && held.back() <= *high) return std::nullopt;
-    int32_t d = held.back() - held.front();
+    // The step divides the file's every gap and the preset's own: a run
+    // from hour 12 by 12 on a preset by 6 takes hours 12, 18, ... 36, the
+    // frame and the hours without data of a run from hour 0.
+    int32_t d = 0;
     for (std::size_t k = 1; k < held.size(); ++k)
-        d = std::min(d, held[k] - held[k - 1]);
+        d = std::gcd(d, held[k] - held[k - 1]);
+    for (std::size_t k = 1; k < preset.size(); ++k)
+        d = std::gcd(d, std::abs(preset[k] - preset[k - 1]));
     // Formed as the preset's own list is, read backwards: an ascending
     // preset's from the latest hour down, a descending one's up from the
     // earliest; either keeps the preset's order.

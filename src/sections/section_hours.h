@@ -31,9 +31,9 @@ RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t l
 
 // The hours of the open file (`file`, any order) when the preset list
 // `preset` does not span them: from the file's first to its last hour by
-// the smallest step between its hours (widened as above), in the preset's
-// order; nullopt where the preset spans them or either list holds fewer
-// than two hours.
+// the largest step that divides every gap between its hours and between
+// the preset's (widened as above), in the preset's order; nullopt where
+// the preset spans them or either list holds fewer than two hours.
 std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
                                               std::span<const int16_t> file);
 

@@ -8,10 +8,10 @@
 
 #include "core/grid/interp_point.h"
 #include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
-#include "sections/section_grid.h"
 #include "sections/section_setup.h"
 
 using namespace nimbo;
@@ -31,23 +31,24 @@ float custom_grid_value(const float* grid, int32_t nx, int32_t ny, float x, floa
     return grid[(j - 1) * nx + (i - 1)];
 }
 
-// A displayed grid that closes the circle, with two columns of the other
-// side of the seam on each side of it, so that the stencil of a point by
-// the seam or beyond the last column reads round it.
+// A displayed grid that closes the circle in `period` columns (its own, or
+// all but the last where that repeats the first's meridian), with two
+// columns of the other side of the seam on each side of it, so that the
+// stencil of a point by the seam or beyond the last column reads round it.
 struct RoundGrid {
     std::vector<float> values;
-    int32_t nx = 0; // the grid's own columns
-    void make(const float* grid, int32_t n, int32_t ny) {
-        nx = n;
-        values.resize(static_cast<std::size_t>(n + 4) * static_cast<std::size_t>(ny));
+    int32_t period = 0;
+    void make(const float* grid, int32_t nx, int32_t p, int32_t ny) {
+        period = p;
+        values.resize(static_cast<std::size_t>(p + 4) * static_cast<std::size_t>(ny));
         for (int32_t j = 0; j < ny; ++j)
-            for (int32_t i = -2; i < n + 2; ++i)
-                values[static_cast<std::size_t>(j) * (n + 4) + (i + 2)] =
-                    grid[static_cast<std::ptrdiff_t>(j) * n + (i + n) % n];
+            for (int32_t i = -2; i < p + 2; ++i)
+                values[static_cast<std::size_t>(j) * (p + 4) + (i + 2)] =
+                    grid[static_cast<std::ptrdiff_t>(j) * nx + (i + p) % p];
     }
     // The grid's column x taken round the circle, on the padded grid.
     float column(float x) const {
-        const auto c = static_cast<float>(nx);
+        const auto c = static_cast<float>(period);
         return std::fmod(std::fmod(x - 1.0f, c) + c, c) + 3.0f;
     }
 };
@@ -62,10 +63,11 @@ void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xp
     const int32_t points = static_cast<int32_t>(std::min(xpos.size(), ypos.size()));
     // A section across the 0-degree seam of a global grid reads round it.
     RoundGrid round;
-    if (!KGDBLK.CGRFLG && nx >= 4 && displayed_circle(nx) == nx)
+    const int32_t period = KGDBLK.CGRFLG ? 0 : window_circle(nx);
+    if (period >= 4)
         for (int32_t k = std::max(k1, 1); k <= std::min(k2, points); ++k)
             if (!(xpos[k - 1] >= 2.0f && xpos[k - 1] <= static_cast<float>(nx - 1))) {
-                round.make(grid, nx, ny);
+                round.make(grid, nx, period, ny);
                 break;
             }
     for (int32_t k = std::max(k1, 1); k <= std::min(k2, points); ++k) {
@@ -77,7 +79,8 @@ void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xp
         if (KGDBLK.CGRFLG)
             value = custom_grid_value(grid, nx, ny, xpos[k - 1], ypos[k - 1]);
         else if (!round.values.empty())
-            BILIN(round.values.data(), nx + 4, ny, round.column(xpos[k - 1]), ypos[k - 1], value);
+            BILIN(round.values.data(), period + 4, ny, round.column(xpos[k - 1]), ypos[k - 1],
+                  value);
         else
             BILIN(grid, nx, ny, xpos[k - 1], ypos[k - 1], value);
         component[at] = value;

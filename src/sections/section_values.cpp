@@ -281,7 +281,9 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
     // line: the highest offset on the line nearest the frame; every column,
     // or every second, third ... where they would overprint, the same for
     // every line of labels (their width reckoned at four characters at
-    // least).
+    // least), and the frame's last column always: the section's far end
+    // takes the place of the label before it where the two would be
+    // nearer than the step.
     const int32_t line = offset >= 0.3f ? 0 : offset >= 0.1f ? 1 : 2;
     const float top = frame_bottom - 0.5f * place.char_height - 2 * gap -
                       static_cast<float>(line) * (place.char_height + gap);
@@ -296,11 +298,18 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
         static_cast<int32_t>(std::max(1.0f, std::ceil(needed / std::max(column_step, 1.0f))));
     std::vector<int32_t> columns;
     std::vector<float> labelled;
-    for (int32_t i = 0; i < nx; ++i)
-        if (shown(at(i, 0)) && (i < first || (i - first) % stride == 0)) {
-            columns.push_back(i);
-            labelled.push_back(at(i, 0));
+    for (int32_t i = 0; i < nx; ++i) {
+        if (!shown(at(i, 0))) continue;
+        const bool end = i == last && i > first;
+        if (i >= first && (i - first) % stride != 0 && !end) continue;
+        if (end && !columns.empty() && columns.back() > first && i - columns.back() < stride) {
+            columns.pop_back();
+            labelled.pop_back();
         }
+        if (end && !columns.empty() && i - columns.back() < stride) continue;
+        columns.push_back(i);
+        labelled.push_back(at(i, 0));
+    }
     const int32_t under_decimals = label_decimals(labelled);
     for (const int32_t i : columns)
         out.boxes.push_back(box_at(place.column_x[static_cast<std::size_t>(i)],

@@ -12,6 +12,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -317,7 +318,11 @@ class TimeSetup {
         runlog::line((ListLine("XGRDPT,YGRDPT,IXS,IXE,IYS,IYE = ")
                       << g.x << g.y << w.i1 << w.i2 << w.j1 << w.j2)
                          .str());
-        if (g.x < static_cast<float>(w.i1) || std::fabs(g.x) > static_cast<float>(w.i2) ||
+        // Where the window closes the circle, a point between its last
+        // column and the first lies on it too.
+        const bool closes = window_circle(GRDHDR.nx) == GRDHDR.nx;
+        const float last_x = static_cast<float>(w.i2 + (closes ? std::max(w.ISBSKP, 1) : 0));
+        if (g.x < static_cast<float>(w.i1) || std::fabs(g.x) > last_x ||
             g.y < static_cast<float>(w.j1) || std::fabs(g.y) > static_cast<float>(w.j2))
             return -1;
         const maps::GridPos west = window_position(p.lat, p.lon + 2.0f);
@@ -325,7 +330,8 @@ class TimeSetup {
         m.tsect_line = {west.x, west.y, east.x, east.y};
         // The point where it lies in the window, held inside it.
         const maps::GridPos at = window_position(p.lat, p.lon);
-        const float x = std::clamp(at.x, 1.0f, static_cast<float>(std::max(GRDHDR.nx, 1)));
+        const float x =
+            std::clamp(at.x, 1.0f, static_cast<float>(std::max(GRDHDR.nx, 1) + (closes ? 1 : 0)));
         const float y = std::clamp(at.y, 1.0f, static_cast<float>(std::max(GRDHDR.ny, 1)));
         runlog::line((ListLine("TSS: X/YTSPNT = ") << x << y).str());
         std::fill_n(SCTPTS.x.begin(), hours, x);

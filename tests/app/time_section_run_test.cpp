@@ -36,6 +36,19 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         ran = run_program(keep, folder_.path(), {png.string(), file, "SECT."});
         return QImage(QString::fromStdString(png.string()));
     }
+    // red_values of the sample folder with a file of six levels (1000 to
+    // 250 hPa) at `hours`, on the default preset of 0 to 24 every 6 hours.
+    QImage six_levels(const std::vector<int16_t>& hours, nimbo::testing::ProgramOutcome& ran) {
+        using namespace nimbo::testing;
+        if (!nimbo::setup::write_sample_folder(folder_.path()) ||
+            !write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD", hours,
+                               {"1000", " 850", " 700", " 500", " 300", " 250"})
+                 .ok) {
+            ran.err = "the data file was not written";
+            return {};
+        }
+        return red_values("HOURLY.PGD", ran);
+    }
     static bool black(const QImage& picture, int x, int y) {
         return (picture.pixel(x, y) & 0xFFFFFF) == 0;
     }
@@ -131,12 +144,8 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
 // (250 hPa), none more than a text's height off a level line.
 TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
     using namespace nimbo::testing;
-    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
-    ASSERT_TRUE(write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD", {12, 24, 36},
-                                  {"1000", " 850", " 700", " 500", " 300", " 250"})
-                    .ok);
     ProgramOutcome r;
-    const QImage picture = red_values("HOURLY.PGD", r);
+    const QImage picture = six_levels({12, 24, 36}, r);
     if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
@@ -171,6 +180,99 @@ TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
             nearest = std::min(nearest, std::abs(l - y));
         EXPECT_LT(nearest, 25) << "a value's row " << y << " stands off every level line";
     }
+}
+
+// A run whose hours start after 0 (12, 24, 36) against one from hour 0 (0,
+// 12, 24), both on the default preset of 0 to 24 every 6 hours and its six
+// levels: the same frame (hours by 6, those without data left empty),
+// every value drawn at its level, every hour labelled along the bottom.
+TEST_F(TimeSectionRun, HoursAfterZeroDrawTheFrameOfARunFromZero) {
+    using namespace nimbo::testing;
+    struct Drawn {
+        int left = -1, right = -1, top = -1, bottom = -1;
+        std::vector<int> hours;               // the hour lines' columns
+        std::vector<std::vector<int>> values; // rows of the values at each hour line
+        std::vector<bool> labelled;           // a label under each hour line
+    };
+    const auto drawn = [&](const std::vector<int16_t>& hours, Drawn& d) {
+        ProgramOutcome r;
+        const QImage picture = six_levels(hours, r);
+        if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        ASSERT_FALSE(picture.isNull());
+        const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
+        const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
+        // The frame: its sides from the longest black run under the title
+        // (a level line the values leave whole), its top and bottom the
+        // first and last rows with a run half as long.
+        std::vector<std::pair<int, int>> longest(static_cast<std::size_t>(picture.height()));
+        int widest = 0;
+        for (int y = 70; y < picture.height() - 60; ++y) {
+            int run = 0;
+            for (int x = 0; x < picture.width(); ++x) {
+                run = black(x, y) ? run + 1 : 0;
+                if (run > longest[static_cast<std::size_t>(y)].first)
+                    longest[static_cast<std::size_t>(y)] = {run, x};
+            }
+            const auto [n, end] = longest[static_cast<std::size_t>(y)];
+            if (n > widest) widest = n, d.left = end - n + 1, d.right = end;
+        }
+        for (int y = 70; y < picture.height() - 60; ++y)
+            if (longest[static_cast<std::size_t>(y)].first > widest / 2) {
+                if (d.top < 0) d.top = y;
+                d.bottom = y;
+            }
+        ASSERT_GT(d.top, 0);
+        ASSERT_GT(d.bottom - d.top, 100);
+        // The hour lines: columns black over the frame's height.
+        for (int x = d.left; x <= d.right; ++x) {
+            int n = 0;
+            for (int y = d.top; y <= d.bottom; ++y)
+                n += black(x, y) ? 1 : 0;
+            if (n >= (d.bottom - d.top) * 3 / 4 && (d.hours.empty() || x - d.hours.back() > 3))
+                d.hours.push_back(x);
+        }
+        for (const int h : d.hours) {
+            // The values drawn over the line: runs of rows with red.
+            std::vector<int> rows;
+            int last_red = -10;
+            for (int y = d.top - 15; y <= d.bottom + 15; ++y) {
+                bool any = false;
+                for (int x = std::max(0, h - 30); x <= std::min(picture.width() - 1, h + 30); ++x)
+                    any = any || red(x, y);
+                if (!any) continue;
+                if (y - last_red > 3) rows.push_back(y);
+                last_red = y;
+            }
+            d.values.push_back(rows);
+            // Its label, under the frame.
+            bool label = false;
+            for (int y = d.bottom + 3; y < d.bottom + 30; ++y)
+                for (int x = h - 12; x <= h + 12; ++x)
+                    label = label || black(x, y);
+            d.labelled.push_back(label);
+        }
+    };
+    Drawn zero, twelve;
+    drawn({0, 12, 24}, zero);
+    if (IsSkipped() || HasFatalFailure()) return;
+    drawn({12, 24, 36}, twelve);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_NEAR(twelve.right - twelve.left, zero.right - zero.left, 1);
+    EXPECT_NEAR(twelve.bottom - twelve.top, zero.bottom - zero.top, 1);
+    // Hours by 6 in both: five lines, every one labelled; the values at
+    // every other line (the hours with data), six levels each, at the
+    // rows of the run from hour 0.
+    for (const Drawn* d : {&zero, &twelve}) {
+        ASSERT_EQ(d->hours.size(), 5u);
+        for (std::size_t k = 0; k < d->hours.size(); ++k) {
+            EXPECT_TRUE(d->labelled[k]) << "hour line " << k;
+            EXPECT_EQ(d->values[k].size(), k % 2 == 0 ? 6u : 0u) << "hour line " << k;
+        }
+    }
+    for (std::size_t k = 0; k < 5; k += 2)
+        for (std::size_t v = 0; v < 6; ++v)
+            EXPECT_NEAR(twelve.values[k][v], zero.values[k][v], 2) << k << " " << v;
 }
 
 // A file that holds one of the listed hours: one message and a failed run,

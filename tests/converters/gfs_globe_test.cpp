@@ -9,8 +9,13 @@
 #include "command/griddump.h"
 #include "gfs_run_fixture.h"
 
+#include "command/draw_routes.h"
+#include "command/executor.h"
 #include "command/records.h"
+#include "core/grid/interp_point.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
+#include "gridfile/records.h"
 #include "sounding/records.h"
 #include "support/program_run.h"
 
@@ -30,6 +35,19 @@ class GfsGlobe : public StartedGfsRun {
         StartedGfsRun::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), 0);
+    }
+
+    // The grids of a dump of the whole globe, and its text.
+    std::vector<nimbo::testing::DumpedGrid> dumped(const std::string& words,
+                                                   std::string* text = nullptr) {
+        const std::string line = "DUMP " + words + " FULG";
+        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        close_grid_dump();
+        const fs::path out = folder_.path() / "GRIDS.OUT";
+        auto grids = nimbo::testing::dumped_grids(out);
+        if (text) *text = nimbo::testing::read_text(out);
+        fs::remove(out);
+        return grids;
     }
 
     // The rows (from the south) of a dumped grid of the whole globe.
@@ -115,6 +133,164 @@ TEST_F(GfsGlobe, DerivativesStayBoundedAtThePoleRows) {
                     ASSERT_LE(std::fabs(v), interior) << "row " << j;
                 }
     }
+}
+
+TEST_F(GfsGlobe, EveryDerivativeIsMissingOnThePoleRows) {
+    // A pole row's points are one: nothing lies across it to differentiate.
+    // Every word that differentiates leaves both pole rows missing, and the
+    // dump's header says so once.
+    for (const char* words : {"DSDX HGHT 500",
+                              "DSDY HGHT 500",
+                              "GRAD HGHT 500",
+                              "DVDX WIND 500",
+                              "DVDY WIND 500",
+                              "DVRG WIND 500",
+                              "CNVG WIND 850",
+                              "RVRT WIND 500",
+                              "STDF WIND 500",
+                              "SHDF WIND 500",
+                              "ADVT TEMP 850 WIND 850",
+                              "ADVT AVOR 500 WIND 500",
+                              "DFRM WIND 500",
+                              "DFCP WIND 500",
+                              "TURBH UGRD VGRD 300",
+                              "TURBT UGRD VGRD 300",
+                              "GEOS 500",
+                              "WGEO HGHT 500",
+                              "FRTG WIND 850",
+                              "PVTA LAYR 500 300",
+                              "QVCT 500",
+                              "JCBN HGHT 500 TEMP 500"}) {
+        SCOPED_TRACE(words);
+        std::string text;
+        const auto grids = dumped(words, &text);
+        ASSERT_FALSE(grids.empty());
+        for (const auto& g : grids) {
+            ASSERT_EQ(g.nx, kColumns);
+            ASSERT_EQ(g.ny, kRows);
+            for (const int j : {0, kRows - 1})
+                for (int i = 0; i < kColumns; ++i) {
+                    ASSERT_GT(g.values[static_cast<std::size_t>(j * kColumns + i)], 1e25)
+                        << "row " << j << " column " << i;
+                }
+        }
+        const std::size_t note = text.find(":POLES=MISSING");
+        EXPECT_NE(note, std::string::npos);
+        EXPECT_EQ(text.find(":POLES=MISSING", note + 1), std::string::npos);
+    }
+    // A field of its own is no derivative: its pole rows are its own.
+    std::string text;
+    const auto t = dumped("TEMP 500", &text);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_LT(t[0].values.front(), 1e25);
+    EXPECT_EQ(text.find("POLES"), std::string::npos);
+}
+
+TEST_F(GfsGlobe, SectionsAcrossTheSeamTakeTheShortWay) {
+    // Along 20, 40 and 60 N from 30 W to 30 E and along the equator from
+    // 2 W to 2 E, whatever area is on display: the points run from the
+    // west end to the east end through 0 degrees, 60 and 4 degrees of
+    // longitude, each value the grid's own there (column 1 at 0 degrees),
+    // and the longitude labels along the bottom reach both ends.
+    const auto t850 = rows("TEMP 850");
+    ASSERT_EQ(t850.size(), static_cast<std::size_t>(kRows));
+    // The grid's value at a full-grid position, read as sections read it
+    // (the bicubic stencil) from the globe with two columns of the other
+    // side of 0 degrees on each side; the section's window holds only the
+    // rows about its own, where the stencil's outer rows differ a little.
+    constexpr int kPadded = kColumns + 4;
+    std::vector<float> round(static_cast<std::size_t>(kPadded * kRows));
+    for (int j = 0; j < kRows; ++j)
+        for (int i = 0; i < kPadded; ++i)
+            round[static_cast<std::size_t>(j * kPadded + i)] =
+                static_cast<float>(t850[static_cast<std::size_t>(j)]
+                                       [static_cast<std::size_t>((i - 2 + kColumns) % kColumns)]);
+    const auto grid_value = [&](double x, double y) {
+        float v = 0;
+        BILIN(round.data(), kPadded, kRows,
+              static_cast<float>(std::fmod(std::fmod(x - 1, kColumns) + kColumns, kColumns) + 3),
+              static_cast<float>(y), v);
+        return v;
+    };
+    // The bottom longitude labels: the grids the set-up prints as values.
+    std::vector<std::vector<float>> labels;
+    int32_t ncol = 0;
+    const auto doqcon = draw_routes().doqcon;
+    struct Restore {
+        ~Restore() { draw_routes() = DrawRoutes::standard(); }
+    } restore;
+    draw_routes().doqcon = [&](float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask,
+                               const C8& word, const C8& marks, char view) {
+        if (view == 'X' && word.trimmed() == "DATT") {
+            labels.emplace_back(grid, grid + nx);
+            ncol = nx;
+        }
+        doqcon(grid, nx, ny, mask, word, marks, view);
+    };
+    struct Case {
+        const char* ends;
+        double lat, degrees;
+    };
+    const Case cases[] = {{"XSCT 20 30 20 -30", 20, 60},
+                          {"XSCT 40 30 40 -30", 40, 60},
+                          {"XSCT 60 30 60 -30", 60, 60},
+                          {"XSCT 0 2 0 -2", 0, 4}};
+    for (const char* area : {"AREA 0 180 360", "AREA 45 0 40", "AREA 40 100 30"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(area) + " " + c.ends);
+            ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
+            ASSERT_EQ(nimbo::testing::command_line(area), 0);
+            labels.clear();
+            ASSERT_EQ(nimbo::testing::command_line(c.ends), 0);
+            ASSERT_TRUE(MODBLK.xsect_defined);
+            ASSERT_EQ(nimbo::testing::command_line("TEMP"), 0);
+            const int npts = EXCBLK.section_sizes.points, cols = EXCBLK.section_sizes.row_length;
+            ASSERT_GE(npts, 3);
+            const int off = std::max(0, (cols - npts) / 2);
+            const int s = std::max(SUBWIN.ISBSKP, 1);
+            // The points on the full grid, from the west end.
+            std::vector<double> x(static_cast<std::size_t>(npts)), y(x.size());
+            for (int k = 0; k < npts; ++k) {
+                x[static_cast<std::size_t>(k)] =
+                    (SCTPTS.x[static_cast<std::size_t>(k)] - 1) * s + SUBWIN.i1;
+                y[static_cast<std::size_t>(k)] =
+                    (SCTPTS.y[static_cast<std::size_t>(k)] - 1) * s + SUBWIN.j1;
+            }
+            const double west = std::fmod(x.front() - 1, kColumns) * 2.5;
+            EXPECT_NEAR(west, 360 - c.degrees / 2, 0.1);
+            EXPECT_NEAR((x.back() - x.front()) * 2.5, c.degrees, 0.1);
+            EXPECT_NEAR(y.front(), 1 + (c.lat + 90) / 2.5, 0.01);
+            // The section's row of its 850 hPa level.
+            int row850 = 0;
+            for (int l = 1; l <= LVLBLK.NPLVL; ++l)
+                if (LVLBLK.PLVL[static_cast<std::size_t>(l - 1)] == C4(" 850")) row850 = l;
+            ASSERT_GT(row850, 0);
+            const auto u = SCTARR.component(0);
+            bool zero = false;
+            for (int k = 0; k < npts; ++k) {
+                const auto q = static_cast<std::size_t>(k);
+                const float v = u[static_cast<std::size_t>(row850 * cols + off + k + 1)];
+                EXPECT_NEAR(v, grid_value(x[q], y[q]), 0.02) << "point " << k << " x " << x[q];
+                // The point at 0 degrees is column 1.
+                const double from_first = std::fmod(x[q] - 1 + kColumns, kColumns);
+                if (std::min(from_first, kColumns - from_first) < 1e-3) {
+                    zero = true;
+                    const auto row = static_cast<std::size_t>(std::lround(y[q] - 1));
+                    EXPECT_NEAR(v, t850[row][0], 0.02);
+                }
+            }
+            EXPECT_EQ(zero, c.degrees == 60);
+            // The longitude labels of both passes, every point labelled,
+            // from the west end (positive west) to the east end.
+            ASSERT_EQ(labels.size(), 2u);
+            for (const auto& l : labels) {
+                ASSERT_EQ(static_cast<int>(l.size()), ncol);
+                for (int k = 0; k < npts; ++k)
+                    ASSERT_FALSE(is_missing(l[static_cast<std::size_t>(off + k + 1)])) << k;
+                EXPECT_NEAR(l[static_cast<std::size_t>(off + 1)], c.degrees / 2, 0.1);
+                EXPECT_NEAR(l[static_cast<std::size_t>(off + npts)], -c.degrees / 2, 0.1);
+            }
+        }
 }
 
 TEST_F(GfsGlobe, PointViewsAndSectionsCrossTheSeam) {

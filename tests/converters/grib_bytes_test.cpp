@@ -225,6 +225,12 @@ TEST(ChildProcess, WhateverTheChildDoesTheCallerGoesOn) {
                  pause();
          },
          0.2, false, "time limit"},
+        {"spins",
+         [](int) -> int {
+             for (volatile unsigned long n = 0;; n = n + 1) {
+             }
+         },
+         0.2, false, "time limit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

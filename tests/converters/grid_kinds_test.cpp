@@ -36,8 +36,9 @@ constexpr double kEarth = 6371200; // m, the navigation's sphere
 
 // How the grid length varies over the grid.
 enum class Scale {
-    Parallel, // a step of `length` degrees of longitude along a circle of latitude
-    Polar,    // `length` metres true at 60 degrees, north or south pole
+    Parallel,   // a step of `length` degrees of longitude along a circle of latitude
+    Mercator20, // `length` metres true at 20 N
+    Polar,      // `length` metres true at 60 degrees, north or south pole
     PolarSouth,
     Lambert25, // `length` metres true at 25 N, a tangent cone
 };
@@ -58,6 +59,9 @@ struct Kind {
     // A level and hour the file has (the program draws nothing for others).
     const char* level = " SFC";
     int hour = 0;
+    // The file leaves its map fields to the navigation of its description:
+    // the map scale is the projection's own at each point, to 1E-4.
+    bool navigated = false;
 };
 
 // The distance between neighbouring points along the row the projection
@@ -70,6 +74,8 @@ double row_step(const Kind& k, double a, double b, int n) {
     switch (k.scale) {
     case Scale::Parallel:
         return 2 * kEarth * std::asin(c * std::sin(n * k.length * kRad / 2)) / n;
+    case Scale::Mercator20:
+        return k.length * c / std::cos(20 * kRad);
     case Scale::Polar:
         return k.length * (1 + s) / (1 + std::sin(60 * kRad));
     case Scale::PolarSouth:
@@ -161,8 +167,11 @@ const Kind kKinds[] = {
       {1, 224, 19.54449, -68.027833},
       {339, 224, 19.54449, -63.9843},
       {114, 113, 18.2714926, -66.676034}},
-     Scale::Parallel,
-     (68.027832 - 63.9843) / 338},
+     Scale::Mercator20,
+     1250,
+     " SFC",
+     0,
+     true},
     {"ProcessedLambert",
      "made:lambert",
      {{1, 1, 12.19, 226.541},
@@ -171,7 +180,10 @@ const Kind kKinds[] = {
       {93, 65, 57.289292, 310.614159},
       {47, 33, 40.605579, 259.445044}},
      Scale::Lambert25,
-     81270.5},
+     81270.5,
+     " SFC",
+     0,
+     true},
     {"ProcessedPolarNorth",
      "made:polar",
      {{1, 1, 7.647, 226.557},
@@ -180,7 +192,10 @@ const Kind kKinds[] = {
       {53, 57, 42.897137, 2.102545},
       {27, 29, 54.461821, 254.999564}},
      Scale::Polar,
-     190500},
+     190500,
+     " SFC",
+     0,
+     true},
     {"ProcessedPolarSouth",
      "grib2/pygrib/safrica.grib2",
      {{1, 1, -33.184501, 337.2894},
@@ -337,11 +352,18 @@ TEST_P(GridKind, MapFieldsMatchTheReferencePositions) {
         const auto p = static_cast<std::size_t>(r.j - 1) * nx + static_cast<std::size_t>(r.i - 1);
         EXPECT_NEAR(lat[p], r.lat, 0.01);
         EXPECT_LT(lon_gap(-lon[p], r.lon), 0.01) << lon[p];
-        // The step between the neighbours in the row (one of them this
-        // point at the ends of the row).
-        const std::size_t w = r.i > 1 ? p - 1 : p, e = r.i < nx ? p + 1 : p;
-        const double step = row_step(k, lat[w], lat[e], static_cast<int>(e - w));
-        EXPECT_NEAR(dmap[p], step, 0.005 * step + dmap_packing_ + 1) << NAVBLK.IPJTYP.str();
+        // The projection's own step at the point where the navigation
+        // gives the map fields, at the corners as in the centre; else the
+        // step between the neighbours in the row (one of them this point
+        // at the ends of the row).
+        if (k.navigated) {
+            const double step = row_step(k, lat[p], lat[p], 1);
+            EXPECT_NEAR(dmap[p], step, 1e-4 * step) << NAVBLK.IPJTYP.str();
+        } else {
+            const std::size_t w = r.i > 1 ? p - 1 : p, e = r.i < nx ? p + 1 : p;
+            const double step = row_step(k, lat[w], lat[e], static_cast<int>(e - w));
+            EXPECT_NEAR(dmap[p], step, 0.005 * step + dmap_packing_ + 1) << NAVBLK.IPJTYP.str();
+        }
         // The Coriolis parameter (as packed), kept away from 0 near the
         // equator.
         if (std::fabs(r.lat) > 10.5) {

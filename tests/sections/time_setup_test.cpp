@@ -19,6 +19,7 @@
 #include "command/words.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/interp_point.h"
 #include "core/nav/records.h"
 #include "graphics/label_layout.h"
 #include "gridfile/records.h"
@@ -128,15 +129,18 @@ TEST_F(TimeSectionTest, HourLists) {
         {"file hours to 384", every(0, 48, 6), 1, 2, every(0, 384, 3), 12, every(384, 0, -12), 12},
         {"equal first hours", {6, 6, 6}, 1, 1, {}, 12, {6}, 0},
         {"one hour", {12}, 1, 1, {}, 12, {12}, 0},
-        // A preset that stops short of the file's hours gives way to them.
-        {"preset short of the file", every(0, 24, 6), 1, 1, {12, 24, 36}, 6, {12, 24, 36}, 0},
+        // A preset that stops short of the file's hours gives way to them,
+        // at a step that divides the preset's as a run from hour 0 has it.
+        {"preset short of the file", every(0, 24, 6), 1, 1, {12, 24, 36}, 6, every(12, 36, 6), 0},
+        {"preset by 12 short of the file", every(0, 24, 12), 1, 1, {12, 24, 36}, 6,
+         every(12, 36, 12), 0},
         {"descending preset short of the file",
          every(24, 0, -6),
          1,
          1,
          {36, 24, 12},
          6,
-         {36, 24, 12},
+         every(36, 12, -6),
          0},
         {"preset spanning the file", every(0, 48, 6), 1, 1, {12, 24, 36}, 6, every(0, 48, 6), 0},
         {"file past the preset, uneven",
@@ -256,6 +260,55 @@ TEST_F(TimeSectionTest, ThePointAndItsWindow) {
     EXPECT_EQ(GRDHDR.ny, 8);
     EXPECT_NEAR(SCTPTS.x[0], 2.5f, 1e-3f);
     EXPECT_NEAR(SCTPTS.y[0], 4.5f, 1e-3f);
+}
+
+// A point between the last column of a global grid and 360 degrees (1 W,
+// 1.25 W and 2.4 W on a grid from 0 E by 2.5 degrees), whatever area is on
+// display: the section is drawn over the run's three hours, each value
+// read across the seam as the point views read it; 3 W and 1 E as before.
+TEST_F(TimeSectionTest, APointBesideTheSeamOfAGlobalGrid) {
+    write_preset(every(0, 24, 12), 1);
+    SPCBLK.LVL = FHRBLK.display_level = " 500";
+    SPCBLK.IFHR = PCLBLK.display_hour = 12;
+    const auto written = nimbo::testing::write_hourly_file(
+        folder_.path() / "DATA" / "GLOBE.PGD", every(0, 24, 12), nimbo::testing::kHourlyLevels,
+        nimbo::testing::hourly_globe());
+    ASSERT_TRUE(written.ok) << written.error;
+    ASSERT_EQ(run("OPEN GLOBE.PGD"), 0);
+    // The file's temperature (Celsius) at a full-grid position, read as
+    // the point views read it (the bicubic stencil) from the globe with two
+    // columns of the other side of 0 degrees on each side.
+    const auto temp = [](float x, float y, int level, int hour) {
+        constexpr int kPadded = 148, kRows = 73;
+        std::vector<float> round(static_cast<std::size_t>(kPadded * kRows));
+        for (int j = 1; j <= kRows; ++j)
+            for (int p = 0; p < kPadded; ++p)
+                round[static_cast<std::size_t>((j - 1) * kPadded + p)] =
+                    static_cast<float>(3 * ((p - 2 + 144) % 144 + 1) + 7 * j + level) +
+                    0.5f * static_cast<float>(hour) - 273.16f;
+        float v = 0;
+        BILIN(round.data(), kPadded, kRows, std::fmod(x - 1 + 144, 144.0f) + 3, y, v);
+        return v;
+    };
+    for (const char* area : {"AREA 0 180 360", "AREA 50 0 30"})
+        for (const char* point :
+             {"TSCT 51.5 1", "TSCT 51.5 1.25", "TSCT 51.5 2.4", "TSCT 51.5 3", "TSCT 51.5 -1"}) {
+            SCOPED_TRACE(std::string(area) + " " + point);
+            ASSERT_EQ(run("PLAN"), 0);
+            ASSERT_EQ(run(area), 0);
+            ASSERT_EQ(run(point), 0);
+            ASSERT_TRUE(MODBLK.tsect);
+            ASSERT_EQ(run("TEMP"), 0);
+            EXPECT_EQ(EXCBLK.sampled, 1);
+            const float west = std::stof(std::string(point).substr(10));
+            const maps::GridPos g = maps::to_grid(51.5f, west);
+            const auto u = SCTARR.component(0);
+            for (int t = 1; t <= 3; ++t)
+                for (int level = 1; level <= 12; ++level)
+                    ASSERT_NEAR(u[static_cast<std::size_t>(level * 21 + 9 + t)],
+                                temp(g.x, g.y, level, 12 * (t - 1)), 2e-3)
+                        << "hour " << 12 * (t - 1) << " level " << level;
+        }
 }
 
 // TSCT.INF keeps the point and its sources; TIME rebuilds the same

@@ -44,15 +44,25 @@ inline std::string hourly_preset(const std::vector<int16_t>& hours, int tinc) {
     return " 500 500 300  12   0  12   0   0\n" + levels + "\n" + hour_record(hours, tinc) + "\n";
 }
 
+// The sample's Lambert grid.
+inline Kgds hourly_grid() {
+    return {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+}
+
+// The globe from 0 E by 2.5 degrees, rows from the south pole.
+inline Kgds hourly_globe() {
+    return {0, 144, 73, 90000, 0, 128, -90000, 357500, 2500, 2500, 64};
+}
+
 // TEMP = 3 i + 7 j + level index + hour / 2 (kelvin) at the hours (by
-// default 0, 6, ..., 48) and the levels (by default the twelve).
-inline pgdwriter::WriteResult
-write_hourly_file(const std::filesystem::path& file,
-                  const std::vector<int16_t>& hours = every(0, 48, 6),
-                  const std::vector<const char*>& levels = kHourlyLevels) {
+// default 0, 6, ..., 48) and the levels (by default the twelve), on the
+// grid (by default the sample's).
+inline pgdwriter::WriteResult write_hourly_file(
+    const std::filesystem::path& file, const std::vector<int16_t>& hours = every(0, 48, 6),
+    const std::vector<const char*>& levels = kHourlyLevels, const Kgds& grid = hourly_grid()) {
     pgdwriter::FileSpec s;
     s.model = pgdwriter::kSampleModel;
-    s.kgds = {3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000};
+    s.kgds = grid;
     // The opener looks for the map fields at hour 0.
     if (std::find(hours.begin(), hours.end(), 0) == hours.end()) {
         s.fields.push_back(pgdwriter::formula_field(

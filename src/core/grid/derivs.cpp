@@ -21,6 +21,7 @@
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "core/grid/wide_lanes.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "kit/trace.h"
 
@@ -186,6 +187,19 @@ void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int1
             const std::ptrdiff_t r = grid_at(nx, 1, j) + c1 + 1;
             difference_run<false>(a + r + 1, a + r - 1, dx + r, 0.0f, 2.0f, c2 - c1 - 1, b + r);
         }
+        // Where the window's columns close the circle its edge columns are
+        // neighbours across the seam: centred there too.
+        const int32_t period = i1 == 1 && i2 == nx ? nimbo::window_circle(nx) : 0;
+        if (period > 0)
+            for (int32_t j = j1; j <= j2; ++j) {
+                const float* ar = a + grid_at(nx, 1, j);
+                const float* dr = dx + grid_at(nx, 1, j);
+                float* br = b + grid_at(nx, 1, j);
+                const std::ptrdiff_t last = nx - 1;
+                difference_run<false>(ar + 1, ar + period - 1, dr, 0.0f, 2.0f, 1, br);
+                difference_run<false>(ar + (period == nx ? 0 : 1), ar + last - 1, dr + last, 0.0f,
+                                      2.0f, 1, br + last);
+            }
     }
     nimbo::trace("ddx end");
 }
@@ -250,6 +264,10 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
     const bool fixed = fixed_interval() > 0.0f;
     const float spacing = nimbo::NAVBLK.file.GMESHL * 1000.0f;
     const float ratio = row_ratio();
+    // A grid whose columns close the circle has no edge columns: the first
+    // and last are neighbours across the seam (a repeated meridian's
+    // neighbours lie beside its two copies).
+    const int32_t period = nimbo::window_circle(nx);
     if (i1 <= i2 && j1 <= j2) {
         for (int32_t j = j1; j <= j2; ++j) {
             // Neighbours clamped at the grid's edges (one-sided there).
@@ -258,9 +276,9 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
             const std::ptrdiff_t r = grid_at(nx, 1, j);
             const float* sm = s + grid_at(nx, 1, jm);
             const float* sp = s + grid_at(nx, 1, jp);
-            // Columns ilo..ihi with x neighbours at offsets dm, dp.
-            const auto run = [&](int32_t ilo, int32_t ihi, int32_t dm, int32_t dp) {
-                const float fx = static_cast<float>(std::max(dp - dm, 1));
+            // Columns ilo..ihi with x neighbours at offsets dm, dp, fx
+            // intervals apart.
+            const auto run = [&](int32_t ilo, int32_t ihi, int32_t dm, int32_t dp, float fx) {
                 for (int32_t c = ilo - 1; c <= ihi - 1; ++c) {
                     const std::ptrdiff_t k = r + c;
                     const float xm = s[k + dm], xp = s[k + dp], ym = sm[c], yp = sp[c];
@@ -276,9 +294,19 @@ void VDDELS(const float* s, const float* u, const float* v, float* out, const fl
                 }
             };
             const int32_t lo = std::max<int32_t>(i1, 2), hi = std::min<int32_t>(i2, nx - 1);
-            if (i1 <= 1 && i2 >= 1) run(1, 1, 0, nx > 1 ? 1 : 0);
-            if (lo <= hi) run(lo, hi, -1, 1);
-            if (i1 <= nx && i2 >= nx && nx > 1) run(nx, nx, -1, 0);
+            if (i1 <= 1 && i2 >= 1) {
+                if (period > 0)
+                    run(1, 1, period - 1, 1, 2.0f);
+                else
+                    run(1, 1, 0, nx > 1 ? 1 : 0, 1.0f);
+            }
+            if (lo <= hi) run(lo, hi, -1, 1, 2.0f);
+            if (i1 <= nx && i2 >= nx && nx > 1) {
+                if (period > 0)
+                    run(nx, nx, -1, period == nx ? 1 - nx : 2 - nx, 2.0f);
+                else
+                    run(nx, nx, -1, 0, 1.0f);
+            }
         }
     }
     // Row 1 takes row 2's values over the window's columns.

@@ -12,7 +12,10 @@
 #include <vector>
 
 // B := dA/dx over the window, centred inside it and one-sided at the
-// window's own edge columns; DX is the x-interval grid. A neighbour above
+// window's own edge columns, except where the window is the whole grid and
+// its columns close the circle (a global grid on display whole): the edge
+// columns are then neighbours across the seam, centred too. DX is the
+// x-interval grid. A neighbour above
 // 1E29, an interval below 1 m or a divisor not above 1E-10 give 0 (never a
 // missing value). Equal neighbours give 0: winds stored in whole m/s tie
 // often, and a tie is no slope.
@@ -25,7 +28,8 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
 // DX := 2G and DY := 2G (both from G on entry; DX may be G).
 void CALGRIDINT(const float* g, float* dx, float* dy, int32_t nx, int32_t ny);
 // OUT := U dS/dx + V dS/dy over the window, neighbours clamped at the grid's
-// edges. A missing neighbour of S (above 1E25) or an interval under 1 m (a
+// edges (or across the seam where its columns close the circle, as in
+// DDX). A missing neighbour of S (above 1E25) or an interval under 1 m (a
 // pole row) gives 9.9E31. Row 1 is then made a copy of row 2 over the
 // window's columns.
 void VDDELS(const float* s, const float* u, const float* v, float* out, const float* dxg,

@@ -93,6 +93,17 @@ int32_t circle_columns(const Kgds& kgds);
 // whole of such a grid (no custom display grid): its last column then
 // neighbours its first across the seam. Else 0.
 int32_t seam_columns();
+// The columns of one circle where the open file's stored window holds the
+// whole of such a grid, its last column either neighbouring the first or
+// repeating its meridian (a grid storing both 0 and 360 degrees); 0 for a
+// grid that ends or a custom display grid.
+int32_t stored_circle();
+// The columns of one circle of the displayed window, in the nx columns of
+// a grid of that window, where they close the circle at the window's
+// stride: nx where the last column neighbours the first across the seam,
+// nx - 1 where it repeats the first's meridian. 0 where they do not: a
+// grid that ends, a zoomed area, a custom display grid.
+int32_t window_circle(int32_t nx);
 } // namespace nimbo
 // Field index (1-based) of grid point (i, j), wrapping across the date line
 // and the poles; 0 when the point is off the grid.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/nav/gdswiz.h"
@@ -99,9 +100,24 @@ int32_t nimbo::circle_columns(const Kgds& kgds) {
     return w[2];
 }
 
-int32_t nimbo::seam_columns() {
+int32_t nimbo::stored_circle() {
     if (KGDBLK.CGRFLG) return 0;
     const int32_t circle = circle_columns(KGDBLK.KGDS);
     const NavBlk& n = NAVBLK;
-    return circle > 0 && n.IXS == 1 && n.IXE == circle ? circle : 0;
+    return circle > 0 && n.IXS == 1 && (n.IXE == circle || n.IXE == circle + 1) ? circle : 0;
+}
+
+int32_t nimbo::window_circle(int32_t nx) {
+    const int32_t circle = stored_circle();
+    const SubWin& w = SUBWIN;
+    const int32_t s = std::max(w.ISBSKP, 1);
+    if (circle <= 0 || nx < 3 || w.i2 - w.i1 != (nx - 1) * s) return 0;
+    if (nx * s == circle) return nx;
+    if ((nx - 1) * s == circle) return nx - 1;
+    return 0;
+}
+
+int32_t nimbo::seam_columns() {
+    const int32_t circle = stored_circle();
+    return circle > 0 && NAVBLK.IXE == circle ? circle : 0;
 }

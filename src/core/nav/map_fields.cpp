@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/navmath.h"
 
 namespace nimbo {
 
@@ -109,11 +110,49 @@ bool map_field_of(const C8& name, MapField& field) {
     return true;
 }
 
+bool projected_step(const Kgds& kgds, double lat, double& metres) {
+    const double phi = lat * kRadian;
+    switch (kgds[0]) {
+    case 1: {
+        // Mercator, true at the latitude of word 9: m = cos p0 / cos p.
+        const double truelat = kgds[8] * 0.001 * kRadian;
+        metres = grid_length_metres(kgds, 12) * std::cos(phi) / std::cos(truelat);
+        return true;
+    }
+    case 3: {
+        // Lambert conformal, the cone tangent at the true latitude (as the
+        // navigation draws it): m = (cos p0 / cos p) (t(p) / t(p0))^n with
+        // t(p) = cos p / (1 + h sin p) and n = h sin p0.
+        const double truelat = kgds[11] * 0.001 * kRadian;
+        const double h = truelat < 0 ? -1.0 : 1.0;
+        const double n = h * std::sin(truelat);
+        const auto t = [h](double p) { return std::cos(p) / (1 + h * std::sin(p)); };
+        const double c = std::cos(phi);
+        if (!(c > 1e-12)) {
+            metres = 0; // a pole: its points are one
+            return true;
+        }
+        const double m = std::cos(truelat) / c * std::pow(t(phi) / t(truelat), n);
+        metres = grid_length_metres(kgds, 7) / m;
+        return true;
+    }
+    case 5: {
+        // Polar stereographic on the sphere, true at 60 degrees.
+        if (nav::bit(kgds[5], 64)) return false;
+        const double h = nav::bit(kgds[9], 128) ? -1.0 : 1.0;
+        metres =
+            grid_length_metres(kgds, 7) * (1 + h * std::sin(phi)) / (1 + std::sin(60 * kRadian));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void map_field_values(MapField field, std::span<const float> lat, std::span<const float> lon,
-                      int32_t nx, int32_t ny, std::vector<float>& out) {
-    const std::size_t n =
-        std::min(lat.size(), static_cast<std::size_t>(std::max(nx, 0)) *
-                                 static_cast<std::size_t>(std::max(ny, 0)));
+                      int32_t nx, int32_t ny, std::vector<float>& out, const Kgds* projection) {
+    const std::size_t n = std::min(lat.size(), static_cast<std::size_t>(std::max(nx, 0)) *
+                                                   static_cast<std::size_t>(std::max(ny, 0)));
     out.resize(n);
     switch (field) {
     case MapField::Lat:
@@ -127,9 +166,15 @@ void map_field_values(MapField field, std::span<const float> lat, std::span<cons
         std::transform(lat.begin(), lat.begin() + static_cast<std::ptrdiff_t>(n), out.begin(),
                        coriolis_parameter);
         return;
-    case MapField::Step:
-        // Half the way between a point's two neighbours in the row, or the
-        // way to its one neighbour at the ends of a row.
+    case MapField::Step: {
+        double metres = 0;
+        if (projection && projected_step(*projection, 0, metres)) {
+            for (std::size_t k = 0; k < n; ++k) {
+                projected_step(*projection, lat[k], metres);
+                out[k] = static_cast<float>(metres);
+            }
+            return;
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const auto i = static_cast<int32_t>(k % static_cast<std::size_t>(nx));
             const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < nx ? k + 1 : k;
@@ -137,6 +182,7 @@ void map_field_values(MapField field, std::span<const float> lat, std::span<cons
                                         static_cast<double>(std::max<std::size_t>(e - w, 1)));
         }
         return;
+    }
     }
 }
 

@@ -44,9 +44,19 @@ enum class MapField { Lat, Lon, Step, Coriolis };
 // "ALAT", "ALON", "DMAP" or "FFFF"; nothing for another name.
 bool map_field_of(const C8& name, MapField& field);
 
+// The distance of one grid step along the row (m) at a latitude (degrees)
+// of a Mercator, Lambert conformal or spherical polar stereographic grid:
+// its grid length over the projection's own map factor there, in closed
+// form. False for any other grid.
+bool projected_step(const Kgds& kgds, double lat, double& metres);
+
 // A map field of nx x ny points (i fastest) from their latitudes and their
-// longitudes east unwrapped by rows.
+// longitudes east unwrapped by rows. "DMAP" of a grid described by
+// `projection` where projected_step knows it, else measured between the
+// points: half the way between a point's two neighbours in the row, or
+// the way to its one neighbour at the ends of a row.
 void map_field_values(MapField field, std::span<const float> lat, std::span<const float> lon,
-                      int32_t nx, int32_t ny, std::vector<float>& out);
+                      int32_t nx, int32_t ny, std::vector<float>& out,
+                      const Kgds* projection = nullptr);
 
 } // namespace nimbo

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -17,6 +19,32 @@ std::string ChildOutcome::stopped() const {
     if (signal != 0) return "signal " + std::to_string(signal);
     return "exit status " + std::to_string(exit_status);
 }
+
+namespace {
+
+// The processor time a child has used so far, in seconds; -1 where it cannot
+// be read.
+double child_cpu_seconds(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    if (!read) return -1;
+    // The command name in parentheses may hold blanks: count from its end.
+    const char* p = std::strrchr(line, ')');
+    if (!p) return -1;
+    unsigned long utime = 0, stime = 0;
+    // After the name: state, then 10 fields before utime and stime.
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                    &stime) != 2)
+        return -1;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
 
 ChildOutcome run_in_child(const std::function<int(int out)>& work, double seconds) {
     ChildOutcome r;
@@ -40,12 +68,30 @@ ChildOutcome run_in_child(const std::function<int(int out)>& work, double second
     }
     close(fds[1]);
 
+    // The time allowed is the child's own processor time: on a busy machine
+    // a child that gets a share of a core is given the wall time it needs.
+    // One that waits without working ends when the backstop in wall time
+    // is reached.
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(std::max(seconds, 0.0)));
+    const auto after = [](double s) {
+        return Clock::now() +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const double limit = std::max(seconds, 0.0);
+    auto deadline = after(limit);
+    const auto backstop = after(10 * limit + 1);
     const auto left_ms = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-            .count();
+        for (;;) {
+            const auto now = Clock::now();
+            if (now < deadline)
+                return std::max<long long>(
+                    1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                           .count());
+            if (now >= backstop) return 0LL;
+            const double used = child_cpu_seconds(pid);
+            if (used < 0 || used >= limit) return 0LL;
+            deadline = std::min(after(limit - used), backstop);
+        }
     };
     // Read the child's output until it closes it (it ends) or time is up.
     unsigned char buf[65536];

@@ -20,7 +20,9 @@ struct ChildOutcome {
     std::string stopped() const;
 };
 
-// Runs `work` in a child process and waits at most `seconds` for it. The
+// Runs `work` in a child process and gives it at most `seconds` of processor
+// time (a child that waits without working: ten times that and a second of
+// wall time), so that a busy machine does not stop a good decode. The
 // work writes its result to the descriptor it is given and returns the
 // child's exit status; the child then ends without running the parent's
 // exit handlers.
