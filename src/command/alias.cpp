@@ -12,6 +12,7 @@
 #include "core/format/fortran_format.h"
 #include "core/text/textconv.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 using namespace nimbo;
@@ -106,6 +107,8 @@ AliasTable& alias_table() {
     static AliasTable table;
     return table;
 }
+// Read again from the files of the program folder in use.
+NIMBO_RECORD_RESET(alias_table, alias_table() = AliasTable{});
 
 bool never_replaced(const C10& w) {
     return w == "TPCI" || w == "CPCI" || w == "PWAI";

@@ -26,6 +26,7 @@
 #include "diagnostics/dynamic/turbulence.h"
 #include "diagnostics/dynamic/vector_forcing.h"
 #include "diagnostics/dynamic/vector_streamfunction.h"
+#include "kit/record_resets.h"
 
 namespace nimbo {
 
@@ -73,5 +74,8 @@ DiagnosticRoutines& diagnostic_routines() {
     static DiagnosticRoutines routines = DiagnosticRoutines::standard();
     return routines;
 }
+
+// A test's doubles give way to the program's own routines.
+NIMBO_RECORD_RESET(diagnostic_routines, diagnostic_routines() = DiagnosticRoutines::standard());
 
 } // namespace nimbo

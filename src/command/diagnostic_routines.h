@@ -1,6 +1,8 @@
 // The diagnostic routines the executors' diagnostic words call. Every call
 // goes through this table, so a test can put a recording double in place
-// of a routine; the program never changes it.
+// of a routine; the program never changes it. The command layer sees the
+// diagnostics' headers, so it fills the table itself
+// (command/diagnostic_routines.cpp), not the shell.
 #pragma once
 
 #include <cstdint>
@@ -13,48 +15,49 @@
 namespace nimbo {
 
 struct DiagnosticRoutines {
-    using Stack = std::function<void(GrdStk&, int32_t&)>;
-    using StackFlag = std::function<void(GrdStk&, int16_t, int32_t&)>;
-    using StackWord = std::function<void(GrdStk&, int16_t, std::string_view, int32_t&)>;
-    using Pair = std::function<void(const float*, const float*, float*, int32_t, int32_t, int16_t,
-                                    int32_t&)>;
+    // The routines that work on the stack: with a status alone, with the
+    // flag of the word's member, or with the slot count and the word.
+    using Stack = std::function<void(GrdStk& stack, int32_t& status)>;
+    using StackFlag = std::function<void(GrdStk& stack, int16_t flag, int32_t& status)>;
+    using StackWord =
+        std::function<void(GrdStk& stack, int16_t ngrid, std::string_view word, int32_t& status)>;
+    // The consumers of the wind pair (u, v) with their result grid and mode;
+    // CALCFRTG and CALCVFORCE take no mode.
+    using Pair = std::function<void(const float* u, const float* v, float* result, int32_t nx,
+                                    int32_t ny, int16_t flag, int32_t& status)>;
 
-    // CALCIPV(stack base, nx, ny, ngrid, bottom, top, word, status)
-    std::function<void(float*, int32_t, int32_t, int16_t, const C4&, const C4&, const C8&,
-                       int32_t&)>
+    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& bottom,
+                       const C4& top, const C8& word, int32_t& status)>
         calcipv;
     StackWord calcpv, coldfrontsaloft, calccsi, calcmaul, calclids, mcsmatprob;
     Stack calcisal, calcinad, frntwave, frntspeed, frntzone, calstrm;
-    std::function<void(GrdStk&)> calcjcbn;
+    std::function<void(GrdStk& stack)> calcjcbn;
     StackFlag frntadvct, calccorfidi, qfvector, strmfunc_velpot;
-    // The consumers of the wind pair (u, v) with their result grid and mode;
-    // CALCFRTG and CALCVFORCE take no mode.
     Pair calcfrtg, calcvforce, rotfrntg, escalarfrntg, calcturb;
-    // CALCSTRMFUNCVECTOR(s1, s2, flag, ngrid, nx, ny, status)
-    std::function<void(float*, float*, int16_t, int16_t&, int32_t, int32_t, int32_t&)>
+    std::function<void(float* s1, float* s2, int16_t flag, int16_t& ngrid, int32_t nx, int32_t ny,
+                       int32_t& status)>
         strmfuncvector;
-    // CALCERPV(stack base, nx, ny, ngrid, status)
-    std::function<void(float*, int32_t, int32_t, int16_t, int32_t&)> calcerpv;
-    // CALCBVF(stack, flag, ngrid, pair, status)
-    std::function<void(GrdStk&, int32_t, int16_t, int32_t, int32_t&)> calcbvf;
-    std::function<void(float*, int32_t, int32_t, int32_t&)> calcpsym;
-    // CALCVTCYTROUGH(u, v, result, companion, nx, ny, flag, status)
-    std::function<void(const float*, const float*, float*, float*, int32_t, int32_t, int16_t,
-                       int32_t&)>
+    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& status)>
+        calcerpv;
+    std::function<void(GrdStk& stack, int32_t flag, int16_t ngrid, int32_t pair, int32_t& status)>
+        calcbvf;
+    std::function<void(float* out, int32_t nx, int32_t ny, int32_t& status)> calcpsym;
+    std::function<void(const float* u, const float* v, float* result, float* companion, int32_t nx,
+                       int32_t ny, int16_t flag, int32_t& status)>
         vtcytrough;
     // The stack word of the trough/ridge vector: its status.
-    std::function<int32_t(GrdStk&)> trough_ridge;
-    // THETAE(stack base, nx, ny, slot, mode, status)
-    std::function<void(float*, int32_t, int32_t, int16_t, int16_t, int16_t&)> thetae;
-    // CALCSLANTWISECAPE(stack, ngrid, nx, ny, word, unused, hour, status)
-    std::function<void(GrdStk&, int16_t, int32_t, int32_t, std::string_view, int32_t, int16_t&,
-                       int32_t&)>
+    std::function<int32_t(GrdStk& stack)> trough_ridge;
+    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
+                       int16_t& status)>
+        thetae;
+    std::function<void(GrdStk& stack, int16_t ngrid, int32_t nx, int32_t ny, std::string_view word,
+                       int32_t unused, int16_t& hour, int32_t& status)>
         slantwisecape;
-    // GETSHEAR(word, stack base, slot, bottom, top, nx, ny, status)
-    std::function<void(const C10&, float*, int16_t, const C4&, const C4&, int32_t, int32_t,
-                       int32_t&)>
+    std::function<void(const C10& word, float* grid, int16_t slot, const C4& bottom, const C4& top,
+                       int32_t nx, int32_t ny, int32_t& status)>
         getshear;
 
+    // The program's own routines.
     static DiagnosticRoutines standard();
 };
 

@@ -47,12 +47,6 @@ std::optional<float> negated(std::string_view four) {
 
 } // namespace
 
-int16_t char_code(char c) {
-    if (digit(c)) return static_cast<int16_t>(value(c));
-    if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(c - 'A' + 11);
-    return 9999;
-}
-
 bool four_letters(const C10& w) {
     return w.view().substr(4).find_first_not_of(' ') == std::string_view::npos;
 }

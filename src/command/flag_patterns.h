@@ -12,10 +12,6 @@
 
 namespace nimbo::flags {
 
-// The character code of the flag words: a digit its value, a capital
-// letter 11 to 36 (A = 11), anything else 9999.
-int16_t char_code(char c);
-
 // True when the word has nothing after its fourth character.
 bool four_letters(const C10& w);
 

@@ -18,6 +18,7 @@
 #include "core/io/binio.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
@@ -53,6 +54,7 @@ GridDump& grid_dump() {
     static GridDump dump;
     return dump;
 }
+NIMBO_RECORD_RESET(grid_dump, grid_dump().out.close(), grid_dump() = GridDump{});
 
 // FILBLK's slot name from the slot record of the current file in the
 // working directory; left as it is when the record cannot be read.

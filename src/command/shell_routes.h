@@ -13,7 +13,7 @@ namespace nimbo {
 struct ShellRoutes {
     std::function<void()> wtspecln; // WTSPECLN
     std::function<void()> four_panel_layout, one_panel_layout;
-    std::function<void(int32_t)> choose_panel;
+    std::function<void(int32_t panel)> choose_panel;
 
     // The program's own routines (defined by the shell).
     static ShellRoutes standard();

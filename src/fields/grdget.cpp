@@ -25,6 +25,7 @@
 #include "gridfile/request_fit.h"
 #include "gridfile/tables.h"
 #include "kit/messagebox.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -67,6 +68,7 @@ FieldResult final_status(int32_t status) {
 // The name of the field last dispatched by any call, nested ones included:
 // the label record reads it once at the end of a call.
 C8 g_last_fetch;
+NIMBO_RECORD_RESET(last_fetch, g_last_fetch = C8{});
 
 // One call's own state.
 struct Request {

@@ -6,6 +6,7 @@
 
 #include "core/state/panels.h"
 #include "kit/presentation.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 
@@ -35,6 +36,7 @@ std::map<int32_t, Titles>& titled() {
     static std::map<int32_t, Titles> windows;
     return windows;
 }
+NIMBO_RECORD_RESET(written_rows, written_rows().clear(), titled().clear(), replacing = false);
 
 void clear_written_rows() {
     using namespace nimbo;

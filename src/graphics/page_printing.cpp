@@ -10,6 +10,7 @@
 #include "graphics/pages.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -21,6 +22,7 @@ int32_t& stored_records() {
     static int32_t n = 0;
     return n;
 }
+NIMBO_RECORD_RESET(stored_page_records, stored_records() = 0);
 
 std::filesystem::path page_path(const C4& name) {
     return resolve("PRTFIL\\" + name.trimmed() + ".SVG");

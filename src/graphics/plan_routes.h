@@ -16,12 +16,18 @@
 namespace nimbo {
 
 struct PlanRoutes {
-    std::function<void(int32_t)> clrnum;                           // CLRNUM
-    std::function<void()> rewlbl, rsetlbl, clrbar;                 // REWLBL, RSETLBL, CLRBAR
-    std::function<void(int32_t, int32_t, int32_t&, bool&)> rstlbl; // RSTLBL
-    std::function<void(const C3&, int32_t&, std::span<const C10>, std::span<const char>, int32_t)>
-        scrntxt; // SCRNTXT
-    std::function<void(std::span<float>, std::span<float>, int32_t, int32_t, int32_t)> ctrans;
+    std::function<void(int32_t colour)> clrnum;    // CLRNUM
+    std::function<void()> rewlbl, rsetlbl, clrbar; // REWLBL, RSETLBL, CLRBAR
+    // RSTLBL: np lines of the page file shown restored with row tag `tag`.
+    std::function<void(int32_t np, int32_t tag, int32_t& nout, bool& any)> rstlbl;
+    // SCRNTXT: the screen-text word, its row, the line's words and delimiters.
+    std::function<void(const C3& word, int32_t& row, std::span<const C10> words,
+                       std::span<const char> delims, int32_t nwords)>
+        scrntxt;
+    // CTRANS: the first n grid positions of the nx by ny grid as fractions
+    // of the plot area.
+    std::function<void(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny)>
+        ctrans;
 
     // The program's own routines (defined by the shell).
     static PlanRoutes standard();

@@ -266,6 +266,7 @@ void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& st
 void IDRAW(std::span<const int32_t> ix, std::span<const int32_t> iy) {
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n == 0) return;
+    // Work space, filled by each call: needs no reset.
     static std::vector<int32_t> kx, ky;
     reduce(ix.first(n), iy.first(n), kx, ky);
     draw_pixels(kx, ky);

@@ -9,6 +9,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/surface.h"
 
 namespace nimbo {
@@ -76,6 +77,7 @@ void reset_stroke_recording() {
     strokes().file.close();
     strokes().count = -1;
 }
+NIMBO_RECORD_RESET(stroke_recording, reset_stroke_recording());
 
 } // namespace nimbo
 

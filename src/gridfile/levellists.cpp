@@ -26,6 +26,7 @@ using namespace nimbo;
 
 namespace {
 
+// Counted since start-up and read as a difference: needs no reset.
 int64_t lists_written = 0;
 
 constexpr int32_t kListCapacity = 2000;

@@ -21,6 +21,7 @@ struct Positions {
 };
 
 const Positions& positions(const Kgds& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
+    // The positions of the last description and window: needs no reset.
     static Positions cache;
     if (cache.kgds != k || cache.i1 != i1 || cache.i2 != i2 || cache.j1 != j1 || cache.j2 != j2) {
         cache.kgds = k;

@@ -18,23 +18,25 @@ namespace nimbo {
 
 struct GridfileRoutes {
     // GRDDRXGEMPAK: the directory of a GEMPAK grid file.
-    std::function<void(const C60&, int32_t&, int32_t&, std::span<int16_t>, int32_t&, int32_t&,
-                       int32_t&)>
+    std::function<void(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+                       int32_t& istart, int32_t& next_free, int32_t& status)>
         grddrxgempak;
     // GETIT1: a stored field of the open file on the display grid.
-    std::function<void(const C8&, std::span<float>, int32_t, int32_t, C4&, int16_t, int32_t&)>
+    std::function<void(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
+                       int16_t hour, int32_t& status)>
         getit1;
     // SETQCN and SUBSET: the map window of the display grid.
-    std::function<void(float, float, float, int32_t&)> setqcn;
+    std::function<void(float flat, float flon, float blowup, int32_t& status)> setqcn;
     std::function<void()> subset;
     // CLRSCRN: clears the drawing area.
     std::function<void()> clrscrn;
     // The navigation aids: the pole of a numbered grid (GETPOLE) and of a
     // description, and GDSWIZ05VLM.
-    std::function<void(int32_t, float&, float&)> getpole;
-    std::function<void(const Kgds&, float&, float&)> description_pole;
-    std::function<void(const Kgds&, int32_t, int32_t, float, std::span<float>, std::span<float>,
-                       std::span<float>, std::span<float>, int32_t&)>
+    std::function<void(int32_t grid, float& polei, float& polej)> getpole;
+    std::function<void(const Kgds& kgds, float& polei, float& polej)> description_pole;
+    std::function<void(const Kgds& kgds, int32_t iopt, int32_t npts, float fill,
+                       std::span<float> xpts, std::span<float> ypts, std::span<float> rlon,
+                       std::span<float> rlat, int32_t& nret)>
         gdswiz05vlm;
 
     // The program's own routines (defined by the shell).

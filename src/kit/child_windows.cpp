@@ -23,6 +23,7 @@ struct Children {
 };
 
 Children& children() {
+    // The program's child windows, which live as long as it does: needs no reset.
     static Children c;
     return c;
 }
@@ -38,12 +39,6 @@ std::vector<ChildWindowState> child_windows() {
 
 uint64_t child_windows_generation() {
     return children().generation;
-}
-
-int32_t pane_window(int32_t dialog) {
-    for (const auto& [h, c] : children().open)
-        if (c.pane == dialog && dialog != 0) return h;
-    return 0;
 }
 
 void user_mouse(int32_t handle, int32_t kind, float x, float y, int32_t button) {

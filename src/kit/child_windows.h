@@ -31,8 +31,6 @@ struct ChildWindowState {
 // their changes.
 std::vector<ChildWindowState> child_windows();
 uint64_t child_windows_generation();
-// The child window whose pane is `dialog`, or 0.
-int32_t pane_window(int32_t dialog);
 
 // The user's mouse over the drawing area of child window `handle`: kind 4
 // a press, 5 a release (both of `button`, 1 the left one), 6 a move, at a

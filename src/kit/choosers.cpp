@@ -6,6 +6,7 @@
 #include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -41,6 +42,7 @@ void script_directory_choice(std::string directory) {
 void clear_chooser_script() {
     script() = Script{};
 }
+NIMBO_RECORD_RESET(chooser_script, clear_chooser_script());
 
 } // namespace nimbo
 

@@ -8,6 +8,7 @@ namespace nimbo {
 namespace {
 
 Clock*& current() {
+    // The program's clock, or a test's that the test takes back: needs no reset.
     static Clock* c = nullptr;
     return c;
 }
@@ -19,6 +20,7 @@ Clock::TimePoint SystemClock::now() {
 }
 
 static bool (*&sleep_hook())(std::chrono::milliseconds) {
+    // Set as the program starts, or by a test that takes it back: needs no reset.
     static bool (*hook)(std::chrono::milliseconds) = nullptr;
     return hook;
 }
@@ -45,6 +47,7 @@ void FakeClock::sleep(std::chrono::milliseconds ms) {
 }
 
 Clock& current_clock() {
+    // Holds nothing: needs no reset.
     static SystemClock system;
     Clock* c = current();
     return c ? *c : system;

@@ -10,6 +10,7 @@
 
 #include "kit/compact_picture.h"
 #include "kit/presentation.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
@@ -32,6 +33,7 @@ KeptKey& kept_key() {
     static KeptKey k;
     return k;
 }
+NIMBO_RECORD_RESET(colour_key, kept_key() = KeptKey{});
 
 // The key kept for the current window's picture: none for another window,
 // nor once the window changed size or was cleared whole (a new picture).

@@ -13,6 +13,7 @@
 #include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -242,6 +243,7 @@ void clear_dialog_script() {
     kit() = DialogKit{};
     clear_chooser_script();
 }
+NIMBO_RECORD_RESET(dialog_script, kit() = DialogKit{});
 
 } // namespace nimbo
 

@@ -187,6 +187,7 @@ void WDialogFieldOptions(int32_t field, int32_t option, int32_t on);
 void WDialogSpinnerStep(int32_t field, double small, double large);
 void WDialogPutString(int32_t field, std::string_view text);
 std::string WDialogGetString(int32_t field);
+// The program does not call it: its tests do.
 void WDialogClearField(int32_t field);
 void WDialogPutInteger(int32_t field, int32_t value);
 int32_t WDialogGetInteger(int32_t field);

@@ -94,10 +94,6 @@ NIMBO_RECORD_RESET(events, clear_events());
 int32_t pending_events() {
     return static_cast<int32_t>(queue().size());
 }
-void wait_painting(int64_t ms) {
-    sleep_ms(ms);
-}
-
 void wait_painting_for_action(int64_t ms) {
     if (is_headless() || !QCoreApplication::instance()) {
         sleep_ms(ms);
@@ -259,10 +255,6 @@ bool stop_requested() {
 
 void request_stop() {
     busy().stop = true;
-}
-
-bool window_busy() {
-    return busy().cursor;
 }
 
 namespace {

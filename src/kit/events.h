@@ -45,13 +45,9 @@ void clear_events();
 // Number of events waiting.
 int32_t pending_events();
 // Waits `ms` milliseconds on the kit clock. On a real window (and the real
-// clock) the window keeps painting meanwhile, but user input is not taken:
-// it reaches the queue at the next wait or check for events. Every pause
-// of the real clock on a real window waits so.
-void wait_painting(int64_t ms);
-// The same, except that on a real window the wait ends as soon as a
-// person's action (a menu pick or button, a push button, a close request)
-// is queued, so that it acts on what the window shows.
+// clock) the window keeps painting meanwhile, and the wait ends as soon as
+// a person's action (a menu pick or button, a push button, a close
+// request) is queued, so that it acts on what the window shows.
 void wait_painting_for_action(int64_t ms);
 // The reports of mouse releases (option 5) and moves (option 6) over child
 // windows, switched by ISetOption; both start off.
@@ -85,8 +81,6 @@ class StopKeysAtWaits {
     StopKeysAtWaits(const StopKeysAtWaits&) = delete;
     StopKeysAtWaits& operator=(const StopKeysAtWaits&) = delete;
 };
-// True while the busy cursor shows (tests).
-bool window_busy();
 // The real clock's sleep on a real window: the window kept up to date and
 // painted meanwhile, cut short when the user asks the work to stop; false
 // (nothing done) headless.

@@ -45,6 +45,7 @@ struct Face {
 };
 
 Face& face() {
+    // Read once from the font file: needs no reset.
     static Face f;
     return f;
 }
@@ -67,6 +68,7 @@ std::pair<int64_t, int64_t> line_metrics(int32_t px, int32_t stretch) {
 }
 
 int32_t pixel_size_for_cell(int32_t cell) {
+    // Measured once from the font file: needs no reset.
     static std::map<int32_t, int32_t> known;
     if (const auto it = known.find(cell); it != known.end()) return it->second;
     const auto height = [](int32_t px) {
@@ -91,6 +93,7 @@ TextFont& TextFont::for_cell(int32_t cell, double width) {
         width > 0
             ? std::clamp(static_cast<int32_t>(std::lround(100.0 * width / (0.602 * px))), 1, 4000)
             : 100;
+    // Made once from the font file for each size: needs no reset.
     static std::map<std::pair<int32_t, int32_t>, std::unique_ptr<TextFont>> sizes;
     auto& slot = sizes[{px, stretch}];
     if (!slot) slot = std::make_unique<TextFont>(px, stretch);

@@ -13,6 +13,7 @@
 #include "kit/kit.h"
 #include "kit/os.h"
 #include "kit/png.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -25,6 +26,7 @@ bool& image_ok() {
     static bool ok = true;
     return ok;
 }
+NIMBO_RECORD_RESET(image_ok, image_ok() = true);
 
 std::string lower(std::string_view s) {
     std::string out(s);

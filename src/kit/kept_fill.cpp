@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kit/pg_frame.h"
+#include "kit/record_resets.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
 
@@ -24,6 +25,7 @@ Kept& kept() {
     static Kept k;
     return k;
 }
+NIMBO_RECORD_RESET(kept_fill, kept() = Kept{});
 
 // The layer of the current window's picture, if it has one.
 FillLayer* current_layer() {

@@ -11,6 +11,7 @@ namespace nimbo {
 namespace {
 
 bool& forced() {
+    // Set as the program starts: needs no reset.
     static bool f = false;
     return f;
 }

@@ -10,16 +10,20 @@ namespace nimbo {
 namespace {
 
 MainWindowState& state() {
+    // The program's main window, which lives as long as it does: needs no reset.
     static MainWindowState s;
     return s;
 }
 
 uint64_t& generation() {
+    // Counts the changes; a watcher only compares it with what it saw last:
+    // needs no reset.
     static uint64_t g = 0;
     return g;
 }
 
 PaneSizeSource& pane_source() {
+    // Set once, as a real window's face starts: needs no reset.
     static PaneSizeSource source = nullptr;
     return source;
 }

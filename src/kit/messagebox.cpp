@@ -9,6 +9,7 @@
 
 #include "kit/face.h"
 #include "kit/kit.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -24,6 +25,7 @@ int32_t& last_answer() {
     return a;
 }
 
+// Set once as the program starts: needs no reset.
 std::function<void(std::string_view)>& error_listener() {
     static std::function<void(std::string_view)> l;
     return l;
@@ -90,6 +92,7 @@ void clear_message_box_script() {
     script().clear();
     last_answer() = 0;
 }
+NIMBO_RECORD_RESET(message_box_script, clear_message_box_script());
 int32_t last_message_box_answer() {
     return last_answer();
 }

@@ -11,6 +11,7 @@
 
 #include "kit/kept_images.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 
 extern char** environ;
@@ -177,6 +178,9 @@ fs::path os_path(std::string_view name) {
 void reset_current_directory() {
     current_storage().clear();
 }
+// The current directory and the last error; the runner of outside programs
+// is the program's, or a test's double that the test takes back.
+NIMBO_RECORD_RESET(current_directory, reset_current_directory(), last_error() = 0);
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (pattern.empty() || pattern == "*.*" || pattern == "*") return !name.empty();

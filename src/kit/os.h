@@ -75,8 +75,10 @@ void IOsDirChange(std::string_view folder);
 // The kit's current directory.
 std::string IOsDirName();
 // Number of entries (files and folders) of the folder matching the pattern.
+// The program does not call it: its tests do.
 int32_t IOsDirCount(std::string_view folder, std::string_view pattern);
 // Deletes an empty folder (error 13 otherwise).
+// The program does not call it: its tests do.
 void IOsDirDelete(std::string_view folder);
 // Names of the files of the folder matching the pattern, sorted by name, at
 // most `max_names` of them (all when negative).
@@ -85,8 +87,10 @@ std::vector<std::string> IOsDirInfo(std::string_view folder, std::string_view pa
 // True when the file or folder exists.
 bool IOsExists(std::string_view name);
 // The time of the file's last change, in UTC; false when it does not exist.
+// The program does not call it: its tests do.
 bool IOsFileDate(std::string_view name, nimbo::DateTime& date);
 // The size of the file in bytes; -1 when it does not exist.
+// The program does not call it: its tests do.
 int64_t IOsFileSize(std::string_view name);
 // The kit's error state: item 1 is the error number of the last file
 // operation, cleared by reading it.

@@ -18,6 +18,7 @@ namespace nimbo {
 namespace {
 
 fs::path& folder_storage() {
+    // Set as the program starts, and by each test case: needs no reset.
     static fs::path p;
     return p;
 }

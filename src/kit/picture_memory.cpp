@@ -29,6 +29,7 @@ struct Pool {
 };
 
 Pool& pool() {
+    // Memory kept for the next picture, which fills it: needs no reset.
     static Pool* p = new Pool; // lives past the pictures freed at exit
     return *p;
 }

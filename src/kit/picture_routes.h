@@ -12,8 +12,8 @@ namespace nimbo {
 // one routine; the program never changes them. Its contents are the shell's
 // routines, wired in shell/wiring.cpp.
 struct PictureRoutes {
-    std::function<void(int32_t)> winsaveload;
-    std::function<int32_t(int32_t)> panel_window;
+    std::function<void(int32_t mode)> winsaveload;
+    std::function<int32_t(int32_t panel)> panel_window;
     std::function<void()> select_panel_window;
 
     // The program's own routines (defined by the shell).

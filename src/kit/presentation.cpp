@@ -12,6 +12,7 @@
 
 #include "kit/hatch.h"
 #include "kit/pg_frame.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
 #include "kit/surface_internal.h"
@@ -23,6 +24,7 @@ PgState& state() {
     static PgState s;
     return s;
 }
+NIMBO_RECORD_RESET(presentation_state, state() = PgState{});
 
 QColor colour_of(int32_t rgb) {
     return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);

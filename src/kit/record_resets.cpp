@@ -7,6 +7,7 @@ namespace {
 // Made on first use: the registrations run as the program starts, in no
 // order between the files.
 std::vector<RecordReset>& resets() {
+    // The resets themselves, registered as the program starts: needs no reset.
     static std::vector<RecordReset> list;
     return list;
 }

@@ -11,6 +11,14 @@
 // record is registered wherever its definition is linked, which is wherever
 // it is used. The tests' cases and the benchmarks, which run many sessions
 // in one process, put every registered one back between them.
+//
+// State that needs no reset says so, and why, in the comment on its
+// declaration ("needs no reset"): what is set once as the program starts
+// (the fonts, the program folder), what a call fills before it reads it,
+// what is kept only under the inputs it was made from. A function's
+// thread_local is taken to be its work space, or kept for its own inputs.
+// tests/shell/records_test.cpp holds every static of src/ to one or the
+// other; a source that registers a reset answers for its statics.
 #pragma once
 
 #include <string_view>

@@ -40,6 +40,7 @@ class Recorder {
 };
 
 // The attached recorder, or null (read on every kit call: kept inline).
+// Attached by a test and taken back by it: needs no reset.
 inline Recorder* attached_recorder = nullptr;
 inline Recorder* kit_recorder() {
     return attached_recorder;

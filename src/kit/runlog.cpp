@@ -21,6 +21,7 @@ struct State {
 };
 
 State& st() {
+    // The log of the whole run (a test clears what it captured): needs no reset.
     static State* s = new State; // lives until the process ends, for the exit hooks
     return *s;
 }

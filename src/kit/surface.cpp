@@ -28,16 +28,19 @@ constexpr int32_t kDefaultWidth = 640;
 constexpr int32_t kDefaultHeight = 480;
 
 std::map<int32_t, std::unique_ptr<KitWindow>>& windows() {
+    // The program's windows, which live as long as it does: needs no reset.
     static std::map<int32_t, std::unique_ptr<KitWindow>> w;
     return w;
 }
 
 int32_t& current_handle() {
+    // The window drawn in, one of the program's: needs no reset.
     static int32_t h = kMainWindow;
     return h;
 }
 
 KitWindow*& current_cache() {
+    // The window drawn in, one of the program's: needs no reset.
     static KitWindow* w = nullptr;
     return w;
 }

@@ -180,6 +180,7 @@ struct GappedPen {
     }
 };
 GappedPen& gapped_pen() {
+    // Its gaps set afresh by each drawing: needs no reset.
     static GappedPen p;
     return p;
 }

@@ -53,6 +53,7 @@ struct PointLists {
 };
 
 const PointLists& point_lists(int32_t npts) {
+    // The lists of the last grid and size: needs no reset.
     static PointLists cache;
     const Kgds& k = KGDBLK.KGDS;
     if (cache.holds(k, npts)) return cache;

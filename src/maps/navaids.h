@@ -38,6 +38,7 @@ void GCIRCLE(float lat1, float lon1, float bearing, float distance, float& lat2,
 void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, float& distance);
 // Direction (clockwise from north, -180..180) and distance in metres from
 // point 1 to point 2 on a sphere of 6371.2 km; longitudes positive east.
+// The program does not call it: its tests do.
 void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direction,
                     float& distance);
 // The point at `distance` metres from (lat1, lon1) in the direction `alpha`,

@@ -4,6 +4,7 @@
 
 #include "graphics/pen.h"
 #include "graphics/records.h"
+#include "kit/record_resets.h"
 #include "kit/recorder.h"
 
 using namespace nimbo;
@@ -11,6 +12,7 @@ using namespace nimbo;
 namespace {
 
 int32_t calls = -1; // calls since the last end of a drawing
+NIMBO_RECORD_RESET(picker_pen_calls, calls = -1);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "core/state/run_flags.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
@@ -60,6 +61,7 @@ DirectFile& map_index() {
     static DirectFile f;
     return f;
 }
+NIMBO_RECORD_RESET(map_index, map_index().close());
 
 bool open_index(DirectFile& f) {
     const fs::path path = resolve("MAPFIL\\MAP.IDX");

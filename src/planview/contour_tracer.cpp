@@ -27,6 +27,7 @@
 
 namespace {
 
+// Counted since start-up: needs no reset.
 int32_t g_calls = 0; // plots contoured since start-up (log lines only)
 
 // The one-plot words go at every end of a plot.

@@ -21,4 +21,5 @@ bool READFNTHR(std::istream& unit, int32_t hour, int32_t month, int32_t day);
 // Number of points of front `number` (1 to 20) of a kind named COLD, WARM,
 // OCLD, STNR or TROF, up to the first latitude of -9999, at most 100; 0 for
 // any other name.
+// The program does not call it: its tests do.
 int32_t IXFORM(std::string_view kind, int32_t number);

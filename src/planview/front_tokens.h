@@ -33,10 +33,12 @@ void CWORD(std::istream& unit, nimbo::FrontToken& token);
 // they are not a number (see nimbo::token_number).
 int32_t IFTOK(std::string_view token, int32_t n);
 // Rounds to the nearest whole number, halves away from zero.
+// The program does not call it: its tests do.
 int32_t IROUND(float value);
 // Year modulo 100 times 1000 plus the day of the year; 0 for a day outside
 // 1 to 31 or a month outside 1 to 12. Years divisible by 4 (modulo 100)
 // have a leap day from March on.
+// The program does not call it: its tests do.
 int32_t IDMYYD(int32_t day, int32_t month, int32_t year);
 
 namespace nimbo {

@@ -18,6 +18,7 @@
 namespace nimbo {
 namespace {
 
+// Counted since start-up: needs no reset.
 int32_t g_calls = 0; // counted by two per plot (log lines only)
 
 // The interval for a range when none was asked for.

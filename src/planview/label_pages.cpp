@@ -11,6 +11,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "planview/label_files.h"
 #include "planview/label_io.h"
 
@@ -102,6 +103,7 @@ Walk& walk() {
     static Walk w;
     return w;
 }
+NIMBO_RECORD_RESET(label_page_walk, walk() = Walk{});
 
 } // namespace
 } // namespace nimbo

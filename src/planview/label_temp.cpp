@@ -9,6 +9,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "planview/label_files.h"
 #include "planview/label_io.h"
 
@@ -68,6 +69,7 @@ Replay& replay() {
     static Replay r;
     return r;
 }
+NIMBO_RECORD_RESET(label_replay, replay() = Replay{});
 
 } // namespace
 } // namespace nimbo

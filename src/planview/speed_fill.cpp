@@ -8,6 +8,7 @@
 #include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/contour_config.h"
@@ -40,6 +41,8 @@ SpeedFill& streamline_speed_fill() {
     static SpeedFill fill;
     return fill;
 }
+NIMBO_RECORD_RESET(speed_fills, arrow_speed_fill() = SpeedFill{},
+                   streamline_speed_fill() = SpeedFill{});
 
 void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest,
                        float largest, int32_t& status) {

@@ -43,4 +43,5 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET);
 // left and right station id:") on row 0, reads the reply and looks each
 // identifier up with STLTLN (longitudes positive west). IRET as STLTLN's,
 // the first failure standing; 1 when the reply holds too few identifiers.
+// The program does not call it: its tests do.
 void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2, int32_t& IRET);

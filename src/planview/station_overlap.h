@@ -46,5 +46,6 @@ class OverlapList {
 // to y plus the up one, each end truncated to a whole pixel; two overlap
 // when one of the listed box's x ends and one of its y ends lie within the
 // new box (ends included).
+// The program does not call it: its tests do.
 void SFMOVR(float x, float y, std::span<const float> xs, std::span<const float> ys, int32_t count,
             const nimbo::StationBox& box, int32_t& status);

@@ -100,6 +100,7 @@ struct Recent {
         return false;
     }
 };
+// Work space of one call, set by it: needs no reset.
 Recent recent;
 
 // The state of one STRMLN call that the cell routines share.
@@ -114,6 +115,7 @@ struct Tracing {
     // The line being drawn: points counted from 0 and their speeds.
     std::vector<float> bx, by, bs;
 };
+// Work space of one call, set by it: needs no reset.
 Tracing t;
 
 std::size_t at(int32_t i, int32_t j, int32_t nx) {

@@ -365,6 +365,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
         return kExitNoDisplay;
     }
     // Automatic mode runs headless, even where a display exists.
+    // The application's, one a program: needs no reset.
     static int kit_argc = 1;
     kit_start(kit_argc, argv, !args.empty());
     std::string reason;

@@ -67,4 +67,5 @@ inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {
 void PROPERTIESLOAD(int32_t& status);
 // Reads the contour-fill defaults USER\NIMBCONTFILLDEF.DAT into FILTAB
 // alone, as the settings load does.
+// The program does not call it: its tests do.
 void CONTFILLDEFCOLOR();

@@ -9,6 +9,7 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "shell/records.h"
@@ -26,6 +27,7 @@ int32_t& failing_line() {
     static int32_t k = 0;
     return k;
 }
+NIMBO_RECORD_RESET(settings_failing_line, failing_line() = 0);
 
 std::string stripped(std::string_view v) {
     const std::size_t b = v.find_first_not_of(' ');

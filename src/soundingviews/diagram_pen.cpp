@@ -23,6 +23,7 @@ bool diagram_world(float ix, float iy, float& x, float& y) {
 
 namespace {
 
+// The innermost KeptSegments alive, none between drawings: needs no reset.
 KeptSegments* kept_segments = nullptr;
 
 } // namespace

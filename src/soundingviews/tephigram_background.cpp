@@ -71,6 +71,7 @@ void clip_ends(Line& X, Line& Y) {
 
 // The column where the wind column along the right edge begins: no label
 // reaches into it.
+// Set by each drawing of the background before use: needs no reset.
 float wind_column_left = 1.0e9f;
 
 // The label of a line at its first point, or, where that would print over

@@ -1,13 +1,18 @@
 // The word index (WORDS.md) stays in step with the code: each of its
 // tables lists the steps of the routine its heading names in the order
-// that routine takes them, every routine it names is declared or defined
-// in the file it names, the diagnostic table's rows stand in the table's
-// order with their own words, and every word of the flag words' tables is
-// named.
+// that routine takes them; every row follows its words to the file that
+// does the work (each routine in the file that holds its body, each hop
+// through a routing table to the routine the table is filled with); every
+// quoted word of a row is one the code of that row tests, and none that an
+// earlier row's own test takes; the diagnostic table's rows stand in the
+// table's order with their own words; and every word of the flag words'
+// tables is named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -68,19 +73,11 @@ std::vector<Table> tables_of(const std::string& page) {
     return tables;
 }
 
-// The line of FILE that declares or defines NAME: NAME's parenthesis on a
-// line that begins at the margin (a call stands indented).
-std::size_t definition_at(const std::string& text, const std::string& name) {
-    const std::regex at("(^|\\n)[A-Za-z][^(\\n;]*\\b" + name + "\\(");
-    std::smatch m;
-    if (!std::regex_search(text, m, at)) return std::string::npos;
-    return static_cast<std::size_t>(m.position(0));
-}
-
-// The body of NAME's definition in the text: from its brace to the one
-// that closes it, comments, strings and characters passed over.
+// The body of NAME's definition in the text (a member's may stand
+// indented): from its brace to the one that closes it, comments, strings
+// and characters passed over; empty where the text holds no body of NAME.
 std::string body_of(const std::string& text, const std::string& name) {
-    const std::regex at("(^|\\n)[A-Za-z][^(\\n;]*\\b" + name + "\\([^;{]*\\{");
+    const std::regex at("(^|\\n)[ \\t]*[A-Za-z][^(\\n;]*\\b" + name + "\\([^;{]*\\{");
     std::smatch m;
     if (!std::regex_search(text, m, at)) return {};
     std::size_t k = static_cast<std::size_t>(m.position(0) + m.length(0));
@@ -112,6 +109,150 @@ std::size_t step_at(const std::string& body, const std::string& step, std::size_
     return from + static_cast<std::size_t>(m.position(0));
 }
 
+bool names(const std::string& text, const std::string& pattern) {
+    return std::regex_search(text, std::regex(pattern));
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// One link of a "handled by" chain: routines, each with the file that holds
+// its body, or entries of a routing table with its header and the file
+// that fills it.
+struct Link {
+    std::vector<std::string> names, files;
+    std::string table, header, filler; // a routing table's
+};
+
+// The links of one chain ("a (f) → b of T (h, filled in w) → c (g)"); a
+// link that reads as neither is a fault.
+std::vector<Link> links_of(const std::string& chain, std::string& faults) {
+    static const std::regex hop(
+        "((?:`\\w+`, )*`\\w+`) of `(\\w+)` \\(`([^`]+)`, filled in `([^`]+)`\\)");
+    static const std::regex group("((?:`\\w+`, )*`\\w+`) \\(`([^`]+)`\\)(, )?");
+    static const std::regex name("`(\\w+)`");
+    std::vector<Link> links;
+    for (const std::string& part : split(chain, " → ")) {
+        Link link;
+        std::smatch m;
+        if (std::regex_match(part, m, hop)) {
+            link.names = all_of(m[1].str(), name);
+            link.table = m[2].str();
+            link.header = m[3].str();
+            link.filler = m[4].str();
+        } else {
+            std::string read;
+            for (std::sregex_iterator it(part.begin(), part.end(), group), end; it != end; ++it) {
+                read += (*it)[0].str();
+                for (const std::string& n : all_of((*it)[1].str(), name)) {
+                    link.names.push_back(n);
+                    link.files.push_back((*it)[2].str());
+                }
+            }
+            if (read != part) faults += "\"" + part + "\" is no link; ";
+        }
+        links.push_back(link);
+    }
+    return links;
+}
+
+// The faults of a "handled by" cell: a routine whose body is not in the
+// file named, a routine the link before it does not name, a table entry
+// its table lacks or the link before it does not reach, or one that is not
+// filled with the routine after it.
+std::string chain_faults(const std::string& cell) {
+    std::string faults;
+    for (const std::string& chain : split(trimmed(cell), "; ")) {
+        const std::vector<Link> links = links_of(chain, faults);
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            const Link& l = links[k];
+            const Link* before = k > 0 ? &links[k - 1] : nullptr;
+            std::string before_text;
+            if (before)
+                for (const std::string& f : before->files)
+                    before_text += text_of(kRoot / f);
+            if (!l.table.empty()) {
+                const std::string header = text_of(kRoot / l.header);
+                const std::string filler = text_of(kRoot / l.filler);
+                const std::size_t at = header.find("struct " + l.table + " {");
+                const std::string members = at == std::string::npos
+                                                ? std::string()
+                                                : header.substr(at, header.find("\n};", at) - at);
+                if (members.empty()) faults += l.header + " holds no " + l.table + "; ";
+                const Link* after = k + 1 < links.size() ? &links[k + 1] : nullptr;
+                if (!after || !after->table.empty() || after->names.size() != l.names.size()) {
+                    faults += l.table + ": not followed by one routine an entry; ";
+                    continue;
+                }
+                for (std::size_t e = 0; e < l.names.size(); ++e) {
+                    const std::string& entry = l.names[e];
+                    if (!names(members, "\\b" + entry + "\\s*[,;]"))
+                        faults += l.table + " has no " + entry + "; ";
+                    if (before && !names(before_text, "\\." + entry + "\\b"))
+                        faults += entry + " is not reached from the link before it; ";
+                    if (!names(filler, "\\." + entry + "\\s*=[^;]*\\b" + after->names[e] + "\\b"))
+                        faults += entry + " is not filled with " + after->names[e] + " in " +
+                                  l.filler + "; ";
+                }
+                continue;
+            }
+            for (std::size_t r = 0; r < l.names.size(); ++r) {
+                if (body_of(text_of(kRoot / l.files[r]), l.names[r]).empty())
+                    faults += l.names[r] + " has no body in " + l.files[r] + "; ";
+                if (before && before->table.empty() &&
+                    !names(before_text, "\\b" + l.names[r] + "\\b"))
+                    faults += l.names[r] + " is not named by the link before it; ";
+            }
+        }
+    }
+    return faults;
+}
+
+// The string literals of a source, their blanks trimmed.
+std::set<std::string> literals_of(const std::string& code) {
+    static const std::regex literal("\"([^\"\\\\\\n]*)\"");
+    std::set<std::string> out;
+    for (const std::string& l : all_of(code, literal))
+        out.insert(trimmed(l));
+    return out;
+}
+
+// Whether the code's literals hold a quoted word of the page. A word is
+// held by itself or its start of three characters or more (words are cut
+// to four characters: "STOP COMMAND" is tested as "STOP" and "COMM"); a
+// word with lower-case letters is a pattern, held where a literal and one
+// of its upper-case runs hold each other ("LTMn" by "LTM", "WINn" by
+// "WIN1"), and a pattern without such a run holds nothing to look for.
+// Numbers are no words.
+bool held(const std::string& word, const std::set<std::string>& literals) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return true;
+    if (std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+        bool any_run = false;
+        for (const std::string& run : all_of(word, std::regex("([A-Z0-9.+-]{2,})"))) {
+            any_run = true;
+            for (const std::string& l : literals)
+                if (l.size() >= 2 &&
+                    (l.find(run) != std::string::npos || run.find(l) != std::string::npos))
+                    return true;
+        }
+        return !any_run;
+    }
+    for (const std::string& l : literals)
+        if (l.size() >= std::min<std::size_t>(3, word.size()) && word.starts_with(l)) return true;
+    return false;
+}
+
 using WordIndexTest = nimbo::testing::NimboTest;
 
 TEST_F(WordIndexTest, TheStepsStandInTheOrderOfTheirCode) {
@@ -119,7 +260,6 @@ TEST_F(WordIndexTest, TheStepsStandInTheOrderOfTheirCode) {
     ASSERT_FALSE(tables.empty());
     static const std::regex routine_heading("^## .*: `(\\w+)` in `([^`]+)`");
     static const std::regex step("`(\"[^\"]+\"|\\w+)`");
-    static const std::regex handler_list("((?:`\\w+`, )*`\\w+`) \\(`([^`]+)`\\)");
     int routines = 0;
     for (const Table& t : tables) {
         std::smatch h;
@@ -139,23 +279,44 @@ TEST_F(WordIndexTest, TheStepsStandInTheOrderOfTheirCode) {
             EXPECT_NE(found, std::string::npos)
                 << "step " << row[0] << " (" << steps[0] << ") not after the step before it";
             if (found != std::string::npos) at = found + 1;
-            // Every routine named, in the file named after it.
-            int named = 0;
-            for (std::sregex_iterator it(row[3].begin(), row[3].end(), handler_list), end;
-                 it != end; ++it) {
-                const std::string file = text_of(kRoot / (*it)[2].str());
-                EXPECT_FALSE(file.empty()) << (*it)[2];
-                const std::string names = (*it)[1].str();
-                for (const std::string& name : all_of(names, std::regex("`(\\w+)`"))) {
-                    ++named;
-                    EXPECT_NE(definition_at(file, name), std::string::npos)
-                        << name << " is not in " << (*it)[2];
-                }
-            }
-            EXPECT_GT(named, 0) << "step " << row[0] << " names no routine";
+            EXPECT_EQ(chain_faults(row[3]), "") << "step " << row[0];
         }
     }
     EXPECT_GE(routines, 6);
+}
+
+// Every quoted word of a row is tested by the code the row names (the
+// heading's file, the files of its routines and tables), and none of them
+// is the quoted step of an earlier row, which would take it first.
+TEST_F(WordIndexTest, EveryWordIsTheCodeOfItsRow) {
+    const std::vector<Table> tables = tables_of(text_of(kRoot / "WORDS.md"));
+    static const std::regex routine_heading("^## .*: `(\\w+)` in `([^`]+)`");
+    static const std::regex quoted("\"([^\"]+)\"");
+    static const std::regex file("`(src/[^`]+)`");
+    int words = 0;
+    for (const Table& t : tables) {
+        std::smatch h;
+        if (!std::regex_search(t.heading, h, routine_heading)) continue;
+        SCOPED_TRACE(t.heading);
+        std::map<std::string, std::string> taken; // quoted step -> its row
+        for (const std::vector<std::string>& row : t.rows) {
+            std::set<std::string> literals = literals_of(text_of(kRoot / h[2].str()));
+            for (const std::string& f : all_of(row[3], file))
+                literals.merge(literals_of(text_of(kRoot / f)));
+            for (const std::string& phrase : all_of(row[1], quoted)) {
+                ++words;
+                for (const std::string& w : split(phrase, " "))
+                    EXPECT_TRUE(held(w, literals)) << w << " of row " << row[0];
+                const auto earlier = taken.find(phrase);
+                if (earlier != taken.end())
+                    ADD_FAILURE() << phrase << " of row " << row[0] << " is taken by row "
+                                  << earlier->second;
+            }
+            for (const std::string& s : all_of(row[2], quoted))
+                taken.emplace(trimmed(s), row[0]);
+        }
+    }
+    EXPECT_GT(words, 100);
 }
 
 TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
@@ -168,6 +329,10 @@ TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
     while (std::getline(in, line))
         if (line.starts_with("| `")) rows.push_back(cells_of(line));
 
+    // A row's routine is called by the diagnostic words or filled into
+    // their routing table.
+    const std::string callers = text_of(kRoot / "src/command/diagnostic_words.cpp") +
+                                text_of(kRoot / "src/command/diagnostic_routines.cpp");
     const auto table = nimbo::diagnostic_table();
     ASSERT_EQ(rows.size(), table.size());
     static const std::regex quoted("\"(\\w+)\"");
@@ -184,8 +349,9 @@ TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
             EXPECT_TRUE(own.contains(w)) << w << " is not a word of row " << k + 1;
         std::smatch h;
         ASSERT_TRUE(std::regex_search(rows[k][2], h, handler)) << "row " << k + 1;
-        EXPECT_NE(definition_at(text_of(kRoot / h[2].str()), h[1].str()), std::string::npos)
-            << h[1] << " is not in " << h[2];
+        EXPECT_FALSE(body_of(text_of(kRoot / h[2].str()), h[1].str()).empty())
+            << h[1] << " has no body in " << h[2];
+        EXPECT_TRUE(names(callers, "\\b" + h[1].str() + "\\b")) << h[1] << " is not reached";
     }
 }
 

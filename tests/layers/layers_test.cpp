@@ -1,17 +1,16 @@
-// The layers stay as ARCHITECTURE.md draws them: every folder of src/
-// includes only from its own layer and those below, no two modules (a
-// header with its source) include each other, and the page's table names
-// every source folder once. The order is read from the page's table itself,
-// a row a layer, bottom first.
+// The layers stay as ARCHITECTURE.md draws them: every folder of src/, of
+// the tools (tools/, the library they share in tools/lib, the converters')
+// and of the benchmarks (bench/) includes only from its own layer and those
+// below, no two modules (a header with its source) include each other, and
+// the page's table names every source folder once. The order is read from
+// the page's table itself, a row a layer, bottom first.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,34 +19,134 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = fs::path(NIMBO_TEST_DIR).parent_path();
-const fs::path kSrc = kRoot / "src";
 
 std::string slashed(const fs::path& p) {
     return p.generic_string();
 }
 
-// Module ("core/nav/gdswiz" for gdswiz.h and gdswiz.cpp) -> the modules it
-// includes with quotes.
+// The folders of code beside src/, and the folders their includes are
+// found in (besides the including file's own): src/, the tools' library
+// and the converters'.
+const std::vector<std::string> kOutside = {"tools", "bench"};
+const std::vector<std::string> kIncludeRoots = {"src", "tools/lib", "tools/converters/lib"};
+
+// A module's name: its path without extension, under src/ from there
+// ("core/nav/gdswiz" for gdswiz.h and gdswiz.cpp), elsewhere from the root
+// ("tools/lib/pgdwriter/sample").
+std::string module_of(const fs::path& file) {
+    const fs::path rel = fs::relative(file, kRoot);
+    const std::string name = slashed(fs::path(rel).replace_extension());
+    return name.starts_with("src/") ? name.substr(4) : name;
+}
+
+// Every source file of src/, tools/ and bench/.
+std::vector<fs::path> source_files() {
+    std::vector<fs::path> files;
+    std::vector<std::string> roots = kOutside;
+    roots.push_back("src");
+    for (const std::string& root : roots)
+        for (const auto& e : fs::recursive_directory_iterator(kRoot / root)) {
+            const std::string ext = e.path().extension().string();
+            if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+        }
+    return files;
+}
+
+// Module -> the modules it includes with quotes, each found beside the
+// including file or under an include root; an include found nowhere (a
+// generated file) is left out.
 std::map<std::string, std::set<std::string>> include_graph() {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\.(h|cpp)\")");
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::map<std::string, std::set<std::string>> graph;
-    for (const auto& e : fs::recursive_directory_iterator(kSrc)) {
-        const std::string ext = e.path().extension().string();
-        if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-        fs::path rel = fs::relative(e.path(), kSrc);
-        const std::string module = slashed(rel.replace_extension());
-        std::ifstream in(e.path());
+    for (const fs::path& file : source_files()) {
+        std::ifstream in(file);
         std::string line;
         std::smatch m;
-        auto& targets = graph[module];
-        while (std::getline(in, line))
-            if (std::regex_search(line, m, include)) targets.insert(m[1].str());
+        auto& targets = graph[module_of(file)];
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, m, include)) continue;
+            std::vector<fs::path> places{file.parent_path() / m[1].str()};
+            for (const std::string& root : kIncludeRoots)
+                places.push_back(kRoot / root / m[1].str());
+            for (const fs::path& place : places)
+                if (fs::exists(place)) {
+                    targets.insert(module_of(place));
+                    break;
+                }
+        }
     }
     return graph;
 }
 
+// A module's folder as the page's table names it: under src/ its own
+// folder; the tools' library and the converters' as one folder each, their
+// subfolders in it.
 std::string folder_of(const std::string& module) {
+    for (const std::string lib : {"tools/lib", "tools/converters/lib"})
+        if (module.starts_with(lib + "/")) return lib;
     return slashed(fs::path(module).parent_path());
+}
+
+std::string text_of(const fs::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The page's list of routing tables: table, header and the file that fills
+// it, from the rows of the table headed "| Table |".
+std::vector<std::vector<std::string>> routing_tables() {
+    std::ifstream in(kRoot / "ARCHITECTURE.md");
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    bool in_table = false;
+    static const std::regex row(R"(^\| `(\w+)` \| `([^`]+)` \| `([^`]+)` \|)");
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (line.starts_with("| Table |"))
+            in_table = true;
+        else if (in_table && !line.starts_with("|"))
+            break;
+        else if (in_table && std::regex_search(line, m, row))
+            rows.push_back({m[1].str(), m[2].str(), m[3].str()});
+    }
+    return rows;
+}
+
+// The parameters of every function type in the text without a name
+// ("int32_t", "const C4&").
+std::vector<std::string> unnamed_parameters(const std::string& text) {
+    static const std::regex named(R"(^.*[\s&*][A-Za-z_]\w*$)");
+    std::vector<std::string> unnamed;
+    for (std::size_t at = 0; (at = text.find("std::function<", at)) != std::string::npos;) {
+        std::size_t k = text.find('(', at) + 1;
+        std::string param;
+        std::vector<std::string> params;
+        for (int angle = 0, round = 1; k < text.size() && round > 0; ++k) {
+            const char c = text[k];
+            if (c == '<') ++angle;
+            if (c == '>') --angle;
+            if (c == '(') ++round;
+            if (c == ')' && --round == 0) break;
+            if (c == ',' && angle == 0 && round == 1) {
+                params.push_back(param);
+                param.clear();
+            } else {
+                param += c == '\n' ? ' ' : c;
+            }
+        }
+        params.push_back(param);
+        for (std::string& q : params) {
+            q.erase(0, q.find_first_not_of(' '));
+            q.erase(q.find_last_not_of(' ') + 1);
+            if (q.empty()) continue; // no parameters
+            const std::string kind = q.substr(0, q.find_last_of(" &*") + 1);
+            const std::string bare = kind.substr(0, kind.find_last_not_of(' ') + 1);
+            if (!std::regex_match(q, named) || bare.empty() || bare == "const")
+                unnamed.push_back(q);
+        }
+        at = k;
+    }
+    return unnamed;
 }
 
 // The page's layer table: for each row, bottom first, the folders named in
@@ -121,23 +220,47 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
     for (const auto& row : layer_table())
         for (const std::string& f : row)
             ++named[f];
+    std::set<std::string> folders;
+    for (const fs::path& file : source_files())
+        folders.insert(folder_of(module_of(file)));
     std::vector<std::string> missing, twice;
-    for (const auto& e : fs::recursive_directory_iterator(kSrc)) {
-        if (!e.is_directory()) continue;
-        const bool has_code =
-            std::any_of(fs::directory_iterator(e.path()), fs::directory_iterator(),
-                        [](const fs::directory_entry& f) {
-                            const auto x = f.path().extension();
-                            return x == ".h" || x == ".cpp";
-                        });
-        if (!has_code) continue;
-        const std::string folder = slashed(fs::relative(e.path(), kSrc));
+    for (const std::string& folder : folders)
         if (named.count(folder) == 0) missing.push_back(folder);
-    }
     for (const auto& [f, n] : named)
         if (n > 1) twice.push_back(f);
     EXPECT_TRUE(missing.empty()) << "not in the table: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(twice.empty()) << "in the table twice: " << ::testing::PrintToString(twice);
+    // The tools and the benchmarks are in it.
+    for (const std::string f : {"tools", "tools/lib", "bench"})
+        EXPECT_EQ(named.count(f), 1u) << f;
+}
+
+// Every routing table is in the page's list, its standard() defined in the
+// file the list names, every entry's parameters named.
+TEST(Layers, EveryRoutingTableIsWhereThePageSays) {
+    const auto tables = routing_tables();
+    ASSERT_GE(tables.size(), 8u);
+    std::set<std::string> listed;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t[0]);
+        listed.insert(t[0]);
+        const std::string header = text_of(kRoot / "src" / t[1]);
+        const std::size_t at = header.find("struct " + t[0] + " {");
+        ASSERT_NE(at, std::string::npos) << t[1] << " holds no " << t[0];
+        const std::string body = header.substr(at, header.find("\n};", at) - at);
+        EXPECT_NE(body.find("static " + t[0] + " standard();"), std::string::npos);
+        EXPECT_NE(text_of(kRoot / "src" / t[2]).find(t[0] + " " + t[0] + "::standard()"),
+                  std::string::npos)
+            << t[0] << "::standard() is not in " << t[2];
+        EXPECT_EQ(::testing::PrintToString(unnamed_parameters(body)), "{}");
+    }
+    static const std::regex declared(R"(static (\w+) standard\(\);)");
+    for (const fs::path& file : source_files()) {
+        const std::string text = text_of(file);
+        for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it)
+            EXPECT_TRUE(listed.contains((*it)[1].str()))
+                << (*it)[1] << " (" << module_of(file) << ") is not in the page's list";
+    }
 }
 
 } // namespace

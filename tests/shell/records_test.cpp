@@ -2,16 +2,27 @@
 // list of ARCHITECTURE.md and the resets registered in the whole program
 // (which this executable links through the program's entry) name the same
 // records, so the tests' cases and the benchmarks start each session from
-// the values a new run of the program finds.
+// the values a new run of the program finds. Every other piece of state a
+// source keeps (its statics, thread_local ones among them, and the
+// variables of its anonymous namespace) has its reset too, or says why it
+// needs none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "command/diagnostic_routines.h"
+#include "command/shell_routes.h"
+#include "core/console/textrows.h"
 #include "graphics/label_layout.h"
+#include "graphics/plan_routes.h"
+#include "gridfile/routes.h"
+#include "kit/picture_routes.h"
 #include "kit/record_resets.h"
 #include "maps/records.h"
 #include "shell/entry.h"
@@ -80,6 +91,79 @@ std::set<std::string> missing_from(const std::set<std::string>& names,
     return out;
 }
 
+// The state kept in src/ that nothing resets: a static of a function, a
+// static or thread_local variable, or a variable at the margin of a source
+// (its anonymous namespace), that is no constant. A file that registers a
+// reset answers for its state; a thread_local of a function is its work
+// space or keeps what it computed for its own inputs; any other says
+// "needs no reset", and why, on its line or in the comment above it (or
+// above the declarations it stands in a row with).
+std::vector<std::string> unreset_state() {
+    static const std::regex prefix(R"(^(static|thread_local|inline)\s+)");
+    static const std::regex keyword(
+        R"(^(using|typedef|namespace|struct|class|enum|union|template|friend|extern|return|)"
+        R"(static_assert|case|default|goto|delete|throw|else|public|private|protected|const)\b)");
+    static const std::regex variable(
+        R"(^[A-Za-z_][\w:<>, *&+]*?[\s*&]([\w:]*\w)\s*(\[[^\]]*\]\s*)?(=.*|\{.*|;)$)");
+    static const std::regex function_pointer(R"(^[^(]*\(\*&?\s*\w+\)\s*\()");
+    static const std::regex reset(R"(^\s*NIMBO_RECORD(_RESET)?\()");
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        std::vector<std::string> lines;
+        {
+            std::ifstream in(e.path());
+            for (std::string l; std::getline(in, l);)
+                lines.push_back(l);
+        }
+        if (std::any_of(lines.begin(), lines.end(),
+                        [](const std::string& l) { return std::regex_search(l, reset); }))
+            continue;
+        // The declaration at line k, and the kinds of its prefix.
+        const auto declares = [&](std::size_t k, std::string& kinds) {
+            std::string code = lines[k].substr(0, lines[k].find("//"));
+            code.erase(code.find_last_not_of(" \t") + 1);
+            const bool indented = !code.empty() && (code[0] == ' ' || code[0] == '\t');
+            std::string s = code.substr(std::min(code.find_first_not_of(" \t"), code.size()));
+            kinds.clear();
+            std::smatch m;
+            while (std::regex_search(s, m, prefix)) {
+                kinds += m[1].str() + " ";
+                s = m.suffix();
+            }
+            if (indented && kinds.find("static") == std::string::npos &&
+                kinds.find("thread_local") == std::string::npos)
+                return false;
+            if (ext == ".h" && !indented && kinds.empty()) return false;
+            if (code.find("constexpr") != std::string::npos || std::regex_search(s, keyword) ||
+                s.starts_with("NIMBO_"))
+                return false;
+            if (std::regex_search(s, function_pointer)) return true;
+            return std::regex_match(s, m, variable) && !m[1].str().ends_with("operator");
+        };
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::string kinds;
+            if (!declares(k, kinds)) continue;
+            const bool indented = lines[k][0] == ' ' || lines[k][0] == '\t';
+            if (indented && kinds.find("thread_local") != std::string::npos) continue;
+            bool said = lines[k].find("needs no reset") != std::string::npos;
+            for (std::size_t up = k; up-- > 0 && !said;) {
+                std::string other;
+                const bool comment =
+                    lines[up].find_first_not_of(" \t") != std::string::npos &&
+                    lines[up].substr(lines[up].find_first_not_of(" \t")).starts_with("//");
+                if (!comment && !declares(up, other)) break;
+                said = lines[up].find("needs no reset") != std::string::npos;
+            }
+            if (!said)
+                found.push_back(fs::relative(e.path(), kRoot).generic_string() + ":" +
+                                std::to_string(k + 1) + " " + lines[k]);
+        }
+    }
+    return found;
+}
+
 using RecordsTest = nimbo::testing::NimboTest;
 
 TEST_F(RecordsTest, EveryRecordHasItsReset) {
@@ -101,9 +185,24 @@ TEST_F(RecordsTest, EveryRecordHasItsReset) {
         << "names ARCHITECTURE.md lists that no header declares";
 }
 
+TEST_F(RecordsTest, EveryStaticHasItsResetOrSaysWhyNot) {
+    const std::vector<std::string> found = unreset_state();
+    std::string listed;
+    for (const std::string& f : found)
+        listed += "\n  " + f;
+    EXPECT_EQ(listed, "") << "state kept without a reset";
+}
+
 TEST_F(RecordsTest, ResetGivesTheStartUpValues) {
     using namespace nimbo;
     LIXLVL = FixedText<3>("700");
+    // A test's doubles in the routing tables.
+    gridfile_routes().clrscrn = nullptr;
+    plan_routes().clrbar = nullptr;
+    picture_routes().winsaveload = nullptr;
+    shell_routes().wtspecln = nullptr;
+    text_row_routes().grftxt = nullptr;
+    diagnostic_routines().calcisal = nullptr;
     LABEL_BOARD.add_box(PixelBox{0, 0, 10, 10});
     MAP_LABEL_BOXES.push_back(PixelBox{0, 0, 10, 10});
     BGIMAGE = C20("OTHER.BMP");
@@ -112,6 +211,9 @@ TEST_F(RecordsTest, ResetGivesTheStartUpValues) {
     EXPECT_TRUE(LABEL_BOARD.boxes().empty());
     EXPECT_TRUE(MAP_LABEL_BOXES.empty());
     EXPECT_EQ(BGIMAGE, "PLAN.BMP");
+    EXPECT_TRUE(gridfile_routes().clrscrn && plan_routes().clrbar && picture_routes().winsaveload &&
+                shell_routes().wtspecln && text_row_routes().grftxt &&
+                diagnostic_routines().calcisal);
 }
 
 } // namespace

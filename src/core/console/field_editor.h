@@ -11,6 +11,7 @@
 // The field editor: edits `field` (blank-padded to `length`) until the field
 // is full (key "  ") or a key ends it. Mode 3 takes an integer, 4 a real, 9
 // edits without redisplay, any other mode text.
+// The program does not call it: its tests do.
 void GETSTR(int16_t mode, std::string& field, int16_t length, int16_t row, int16_t column,
             nimbo::C2& key);
 // Inserts `c` at the cursor (1-based) of the field.

@@ -2,6 +2,7 @@
 
 #include "core/console/textrows.h"
 #include "kit/events.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view kStopped = "STOPPED";
 bool told = false;
+NIMBO_RECORD_RESET(job_stop_told, told = false);
 
 } // namespace
 

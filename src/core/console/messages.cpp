@@ -7,6 +7,7 @@
 
 #include "core/io/posfil.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -45,6 +46,8 @@ const std::string& last_message_line() {
 void close_message_file() {
     file().in.reset();
 }
+// A new program folder reads its own message file.
+NIMBO_RECORD_RESET(message_file, close_message_file());
 
 } // namespace nimbo
 

@@ -11,6 +11,7 @@
 // 10; larger values return at once).
 void TWAIT2(int16_t n);
 // Waits n changes of the clock's hundredths.
+// The program does not call it: its tests do.
 void MSTWAIT(int32_t n);
 
 namespace nimbo {

@@ -1,4 +1,5 @@
 #include "core/console/run_outcome.h"
+#include "kit/record_resets.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +20,7 @@ Noted& noted() {
     static Noted n;
     return n;
 }
+NIMBO_RECORD_RESET(run_outcome, noted() = Noted{});
 
 // The text without its framing ("---- HGHT  500   0  NOT FOUND ----")
 // and with single blanks.

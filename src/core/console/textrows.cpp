@@ -12,6 +12,7 @@
 #include "kit/clock.h"
 #include "kit/events.h"
 #include "kit/kit.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -47,6 +48,10 @@ nimbo::TextRowRoutes& nimbo::text_row_routes() {
     static TextRowRoutes routes = TextRowRoutes::standard();
     return routes;
 }
+
+// A test's painter gives way to the program's own, and no prompt is kept.
+NIMBO_RECORD_RESET(text_rows, nimbo::text_row_routes() = nimbo::TextRowRoutes::standard(),
+                   prompt().clear());
 
 void WTVLMLN(int32_t row, std::string_view text) {
     const std::size_t n = std::min<std::size_t>(nimbo::len_trim(text), nimbo::NARFLG ? 74 : 78);

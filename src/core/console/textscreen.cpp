@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "kit/os.h"
+#include "kit/record_resets.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
 
@@ -77,6 +78,7 @@ void script_keys(const std::vector<int32_t>& codes) {
 void clear_keys() {
     keys().clear();
 }
+NIMBO_RECORD_RESET(typed_keys, clear_keys());
 bool keys_queued() {
     return !keys().empty();
 }

@@ -47,12 +47,14 @@ enum ScanCode : int32_t {
 // Clears message row `row` (counted from the bottom of the screen).
 void CLRMSG(int16_t row);
 // The layer's cursor: always row 0, column 0.
+// The program does not call it: its tests do.
 void POSLIN(int16_t& row, int16_t& column);
 void LOCATE(int16_t row, int16_t column);
 // Passes each character of the text to CHRWRT.
 void WRTSTR(std::string_view text, int16_t length, int16_t row, int16_t column);
 void CHRWRT(char c, int16_t row, int16_t column, int16_t attribute);
 // Result 1.
+// The program does not call it: its tests do.
 void CWRITE(int32_t a, int32_t b, int32_t& result);
 // A tone of 1000 Hz for 100 ms (written to the run log).
 void BEEP();

@@ -22,4 +22,5 @@ void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_
 void PRTGRD(const float* a, int32_t nx, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
             std::string_view w1, std::string_view w2);
 // Scans values for the first of magnitude 1E-20 or more; no effect.
+// The program does not call it: its tests do.
 void PRTCHK(const float* values, int32_t n);

@@ -47,5 +47,6 @@ void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, 
 // (X2, Y2), searched within (0, 1000) along the motion. Status 100 when none
 // qualifies: the coordinate along the motion then holds the search bound and
 // the other 9.9E31 (both 9.9E31 when the two points coincide).
+// The program does not call it: its tests do.
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
             float& xo, float& yo, int32_t& status);

@@ -87,6 +87,7 @@ void SMOOTH(float* a, float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, 
 }
 
 const nimbo::GwfsWeights& nimbo::gwfs_weights(int32_t n) {
+    // The weights of the last n asked for: needs no reset.
     static std::optional<GwfsWeights> kept;
     if (kept && kept->n == n) return *kept;
     GwfsWeights w;

@@ -17,6 +17,7 @@ void SMOOTH1(float* a, int32_t nx, int32_t ny, float s);
 // Five-point filter with weight X over the window, the neighbours clamped
 // to the window; B receives the filtered window, which is then copied into
 // A.
+// The program does not call it: its tests do.
 void SMOOTH(float* a, float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1,
             int16_t j2, float x);
 

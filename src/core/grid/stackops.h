@@ -77,6 +77,7 @@ void UVCOMP(nimbo::GrdStk& g, int32_t mode);
 // either side. The count does not change.
 void QUAD(nimbo::GrdStk& g, int first);
 // (5 (F2 + F3) - F1 - F4) / 8.
+// The program does not call it: its tests do.
 float BIQUAD(float f1, float f2, float f3, float f4);
 
 // Whole-grid copies and swaps.
@@ -86,5 +87,7 @@ void VGRCPY(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny);
 void VGRSWP(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny);
 // OUT := the u half (XCMPNT) or v half (YCMPNT) of W, a wind stored as two
 // grids one after the other. STATUS := 0.
+// Nothing calls it yet: kept with the routines of its family.
 void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, int32_t& status);
+// Nothing calls it yet: kept with the routines of its family.
 void YCMPNT(const float* w, float* out, int32_t nx, int32_t ny, int32_t& status);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/format/fortran_format.h"
+#include "kit/record_resets.h"
 #include "kit/trace.h"
 
 namespace nimbo {
@@ -12,6 +13,7 @@ std::string& note() {
     static std::string n;
     return n;
 }
+NIMBO_RECORD_RESET(posfil_note, note().clear());
 
 std::string padded(std::string_view s, std::size_t width) {
     std::string r(s.substr(0, std::min(s.size(), width)));

@@ -65,9 +65,13 @@ void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& g
 
 // Single-branch forms: the NPST and LTLN branches of W3FB04/W3FB05 with the
 // shorter argument lists (the extra reals are ignored).
+// The program does not call it: its tests do.
 void W3FBA4(float alat, float alon, float, float, float, float& gx, float& gy);
+// The program does not call it: its tests do.
 void W3FBB4(float alat, float alon, float spacing, float orient, float truelat, float& gx,
             float& gy);
+// The program does not call it: its tests do.
 void W3FBA5(float gx, float gy, float, float, float, float& alat, float& alon);
+// The program does not call it: its tests do.
 void W3FBB5(float gx, float gy, float spacing, float orient, float truelat, float& alat,
             float& alon);

@@ -65,6 +65,7 @@ struct Plan {
 };
 
 std::vector<std::unique_ptr<Plan>>& plans() {
+    // Each plan kept under all it was made of: needs no reset.
     static std::vector<std::unique_ptr<Plan>> kept;
     return kept;
 }

@@ -11,13 +11,17 @@
 #include "core/format/fixed_text.h"
 
 // The four bytes of the word as characters.
+// The program does not call it: its tests do.
 void INT2CHAR4(int32_t word, nimbo::C4& text);
 // The eight bytes of the word; a tail of NULs (with any blanks before it)
 // becomes blanks, so an all-NUL word gives a blank text.
+// The program does not call it: its tests do.
 void INT2CHAR8(int64_t word, nimbo::C8& text);
 // Two blanks, then the eight bytes as INT2CHAR8 gives them.
+// The program does not call it: its tests do.
 void INT2CHAR10(int64_t word, nimbo::C10& text);
 // The eight characters as the bytes of the word.
+// The program does not call it: its tests do.
 void CHAR2INT8(const nimbo::C8& text, int64_t& word);
 
 // Ascending sorts in place; a count of 1 or less leaves the list alone.

@@ -35,6 +35,7 @@ void step_days(int32_t& year, int32_t& month, int32_t& day, int64_t days);
 } // namespace nimbo
 
 // Days in the month; 0 with st -8 for a month outside 1-12.
+// The program does not call it: its tests do.
 void TI_DAYM(int32_t year, int32_t month, int32_t& days, int32_t& st);
 // Two-digit years through the century rule; 1000 and above pass; negative
 // years and 100-999 give st -7 and the year unchanged.
@@ -42,6 +43,7 @@ void TI_YY24(int32_t year, int32_t& year_out, int32_t& st);
 // YYMMDD to YYYYMMDD (the input back with st -7 for a bad year).
 void TI_YYMD(int32_t date, int32_t& date_out, int32_t& st);
 // Day of the year of (year, month, day).
+// The program does not call it: its tests do.
 void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year, int32_t& st);
 void TI_CTOI(std::string_view text, nimbo::Dttim& idtarr, int32_t& st);
 void TI_ITOC(const nimbo::Dttim& idtarr, std::string& text, int32_t& st);
@@ -59,6 +61,8 @@ void TI_SUBM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, int
 void TI_ADDD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, int32_t& st);
 void TI_SUBD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, int32_t& st);
 
+// The program does not call it: its tests do.
 void IDAYMON(int32_t year, int32_t month, int32_t& days);
 // YYDDD to day, month and two-digit year.
+// The program does not call it: its tests do.
 void YDDMY(int32_t yyddd, int32_t& day, int32_t& month, int32_t& year);

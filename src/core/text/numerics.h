@@ -9,14 +9,19 @@
 #include <vector>
 
 // (1 - cos(a x)) / a^2
+// The program does not call it: its tests do.
 float CSABVA(float a, float x);
 // sin(a x) / a
+// The program does not call it: its tests do.
 float SNABVA(float a, float x);
 // ln(1 + a x) / a
+// The program does not call it: its tests do.
 float LNABVA(float a, float x);
 // (exp(a x) - 1) / a
+// The program does not call it: its tests do.
 float XPABVA(float a, float x);
 // atan2(a x, 1 - a y) / a
+// The program does not call it: its tests do.
 float ATNABV(float a, float x, float y);
 
 // Grow or shrink an array to new_size entries keeping the first
@@ -24,7 +29,9 @@ float ATNABV(float a, float x, float y);
 // or a new size below 1, the allocation error when memory runs out (the
 // array is then unchanged), 0 otherwise.
 void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, int32_t& status);
+// The program does not call it: its tests do.
 void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, int32_t& status);
+// The program does not call it: its tests do.
 void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, int32_t& status);
 
 // Index (1-based) of the level nearest a value in levels given in
@@ -33,12 +40,14 @@ void FNDLVL(float value, std::span<const float> levels, int32_t count, int32_t& 
 
 // The first GRIB edition 2 message in buffer[start, start + length): its
 // octet offset in the buffer and its length (length 0 when there is none).
+// The program does not call it: its tests and tools do.
 void SKGB(std::span<const unsigned char> buffer, int64_t start, int64_t length, int64_t& offset,
           int64_t& message_length);
 
 // Writes a prompt with the value, reads one answer line and returns
 // (position of the answer in the list + 1) / 2 for answers two characters
 // apart (0 when it is not in the list).
+// Nothing calls it yet: kept with the routines of its family.
 int32_t ANS_PT(float value, std::string_view answers, int32_t count);
 
 namespace nimbo {

@@ -41,9 +41,11 @@ void ST_RXBL(std::string_view text, std::string& out, int32_t& length, int32_t& 
 void ST_ABBR(std::string_view text, std::string_view abbreviation, bool& result, int32_t& st);
 // 1-based position of the n-th (possibly overlapping) occurrence; st -5 and 0
 // when there are fewer.
+// The program does not call it: its tests do.
 void ST_NOCC(std::string_view text, std::string_view search, int32_t n, int32_t& position,
              int32_t& st);
 // First occurrence of the search text (without its trailing blanks) cut out.
+// The program does not call it: its tests do.
 void ST_RMST(std::string_view text, std::string_view search, int32_t& position, std::string& out,
              int32_t& st);
 // First occurrence of search(1:search_length) replaced by
@@ -60,8 +62,10 @@ void ST_RPST(std::string_view text, std::string_view search, std::string_view re
 void ST_CLST(std::string_view text, std::string_view separator, std::string_view default_item,
              int32_t room, std::vector<std::string>& items, int32_t& count, int32_t& st);
 // ST_CLST keeping the blanks inside each item.
+// The program does not call it: its tests do.
 void ST_CLSL(std::string_view text, std::string_view separator, std::string_view default_item,
              int32_t room, std::vector<std::string>& items, int32_t& count, int32_t& st);
+// The program does not call it: its tests do.
 void ST_ILST(std::string_view text, std::string_view separator, int32_t default_value, int32_t room,
              std::vector<int32_t>& items, int32_t& count, int32_t& st);
 

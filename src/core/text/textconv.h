@@ -26,6 +26,7 @@ void FLPLVL(const nimbo::C4& code, float& value);
 void CCHSUB(const nimbo::C4& code, nimbo::C4& chars, std::span<int16_t, 4> values);
 void ICHSUB(const nimbo::C4& code, nimbo::C4& chars, std::span<int16_t, 4> values);
 void CCHSUB8(const nimbo::C8& word, nimbo::C8& chars, std::span<int16_t, 8> values);
+// The program does not call it: its tests do.
 void CCHSUB10(const nimbo::C10& word, nimbo::C10& chars, std::span<int16_t, 10> values);
 
 // Upper-cases the first n characters of the text.
@@ -56,10 +57,12 @@ void SUBSTR(std::span<char> text, int16_t& start, int16_t& end, int16_t& flag);
 
 // 1-based position of the code in the first `count` entries of the table,
 // 0 when absent.
+// The program does not call it: its tests do.
 int32_t IDICTL(const nimbo::C2& code, const nimbo::C2* table, int32_t count);
 
 // Compares the first n characters of the name held in a navigation word
 // (the four characters packed in the bytes of the real, as the grid files
 // keep a projection name, blank-padded to 10) with the name padded with
 // blanks: -1, 0 or 1.
+// The program does not call it: its tests do.
 int32_t STRNCMP(float value, std::string_view name, int32_t n);

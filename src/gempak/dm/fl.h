@@ -14,6 +14,7 @@
 // (4-byte words); status -1 and unit 0 when it cannot be opened.
 void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun, int32_t& iret);
 // Opens an existing file for sequential reading the same way.
+// Nothing calls it yet: kept with the routines of its family.
 void FL_SOPN(std::string_view filnam, int32_t& lun, int32_t& iret);
 // Looks a name up (a leading "^" dropped); the full name is the resolved
 // path when the file exists, else the name as given.
@@ -42,8 +43,10 @@ void FL_CLOS(int32_t lun, int32_t& iret);
 // by the places of YYYY or YY, MMM (JAN ... DEC) or MM, DD and HH in the
 // template, the rest from the given time (YYMMDD/HHMM); st -14 for a field
 // that is no number or month.
+// The program does not call it: its tests do.
 void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::string>& files,
              int32_t& nfile, int32_t& iret);
+// The program does not call it: its tests do.
 void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view dftime,
              std::string& gdattm, int32_t& iret);
 

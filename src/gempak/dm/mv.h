@@ -8,9 +8,11 @@
 void MV_SWP4(int32_t count, std::span<const int32_t> in, std::span<int32_t> out);
 // VAX F-floating reals, as the words read from the file, to IEEE single
 // precision. Exponents 0 to 2 give 0.0.
+// The program does not call it: its tests do.
 void MV_VE32(int32_t count, std::span<const int32_t> in, std::span<float> out);
 // IEEE single precision to VAX F-floating; returns the number of values that
 // overflowed (written as 0).
+// The program does not call it: its tests do.
 int32_t MV_EV32(int32_t count, std::span<const float> in, std::span<int32_t> out);
 
 namespace nimbo::dm {

@@ -23,17 +23,21 @@ void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int
 void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, int32_t& iret);
 // The first row ("ROW") or column ("COL") in use whose keys at the positions
 // (from 1) equal the values; -17 for no match or another kind.
+// The program does not call it: its tests and benchmarks do.
 void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyloc,
              std::span<const int32_t> keyval, int32_t& irwcl, int32_t& iret);
 // Sets the primary search: each key between its lowest and highest value.
 // A key count outside 1 to 12 or a key the file does not have: -14 and the
 // search off.
+// The program does not call it: its tests do.
 void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int32_t> low,
              std::span<const int32_t> high, int32_t& iret);
 // Restarts the walk.
+// The program does not call it: its tests do.
 void DM_BEGS(int32_t iflno, int32_t& iret);
 // The next row and column (column 1 or more) in use that pass the search;
 // -17 when none is left.
+// The program does not call it: its tests do.
 void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, int32_t& iret);
 // Whether a row and column (column 0: the row alone) pass the primary
 // search (isrch 0; the file has no other).

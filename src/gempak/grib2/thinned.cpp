@@ -9,10 +9,12 @@ namespace {
 // Work buffers kept from call to call, grown and never shrunk, so that a
 // series of fields of one grid needs no new ones.
 std::vector<double>& weights_buffer() {
+    // Work space, filled by each call: needs no reset.
     static std::vector<double> w;
     return w;
 }
 std::vector<float>& work_row() {
+    // Work space, filled by each call: needs no reset.
     static std::vector<float> r;
     return r;
 }

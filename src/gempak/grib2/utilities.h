@@ -12,37 +12,49 @@
 #include "gempak/grib2/gb2fld.h"
 
 // As g2_rdieee, except that exponent 255 gives +-3.4028235E38.
+// The program does not call it: its tests do.
 void RDIEEE(std::span<const int32_t> words, std::span<float> reals, int32_t count);
 
 // specunpack with J, K, M from the caller; a 64- or 128-bit subset (or data
 // that do not fit) writes its message to the run log and gives zeros.
+// The program does not call it: its tests do.
 void SPECUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,
                 int32_t ndpts, int32_t J, int32_t K, int32_t M, std::span<float> values);
 // The JPEG 2000 field as the data section's decoder gives it: R everywhere
 // for 0 bits; 0 everywhere for a code stream it refuses.
+// The program does not call it: its tests do.
 void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<const int32_t> drt,
                int32_t ndpts, std::span<float> values);
 
 // Template modules: GRIDTEMPLATES has 26 slots, PDSTEMPLATES 50, over the
 // same widths as the section readers' tables. Slots count from 1.
+// The program does not call it: its tests do.
 int32_t GETGRIDINDEX(int32_t number);
+// The program does not call it: its tests do.
 void GETGRIDTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
                      int32_t& status);
+// The program does not call it: its tests do.
 void EXTGRIDTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                      std::vector<int32_t>& widths);
+// The program does not call it: its tests do.
 int32_t GETGDTLEN(int32_t number);
+// The program does not call it: its tests do.
 int32_t GETPDSINDEX(int32_t number);
+// The program does not call it: its tests do.
 void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
                     int32_t& status);
 // EXTPDSTEMPLATE lengthens the table's templates as the section readers do,
 // and 4.33, 4.34, 4.35, 4.53, 4.54, 4.57, 4.60 and 4.61, which the table
 // does not hold, by their WMO layouts (template_modules.cpp); other numbers
 // are left as they are.
+// The program does not call it: its tests do.
 void EXTPDSTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                     std::vector<int32_t>& widths);
+// The program does not call it: its tests do.
 int32_t GETPDTLEN(int32_t number);
 
 // Releases every list of the field record.
+// The program does not call it: its tests do.
 void GF_FREE(GB2FLD& field);
 
 // Index records of the fields of one message at buffer[lskip ...] of length
@@ -52,5 +64,6 @@ void GF_FREE(GB2FLD& field);
 // section among them) or one that does not fit the message. On 4 and 5 the
 // message length is reduced by the offset reached, and `more` is set when
 // it was false and more than one product section was counted.
+// The program does not call it: its tests do.
 void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
            std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more, int32_t& status);

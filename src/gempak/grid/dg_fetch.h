@@ -68,6 +68,7 @@ void RPFLST(std::string& time, int32_t& iret);
 void TMFLST(std::string_view key, std::string& first, std::string& last, int32_t& iret);
 void TMRANG(std::string_view first, std::string_view last, std::string_view increment,
             int32_t& kind, int32_t& ntime, std::vector<std::string>& times, int32_t& iret);
+// The program does not call it: its tests do.
 void TMFILL(std::span<const std::string> times1, std::span<const std::string> times2,
             int32_t& iret);
 void KWRPLC(std::string& part, int32_t& iret);

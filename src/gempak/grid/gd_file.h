@@ -42,6 +42,7 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
              int32_t& maxgrd, int32_t& iret);
 // Closes; access number 0 does nothing.
+// The program does not call it: its tests and benchmarks do.
 void GD_CLOS(int32_t iacss, int32_t& iret);
 // The file number of an access number.
 void GD_FCHK(int32_t iacss, int32_t& igdfln, int32_t& iret);
@@ -54,6 +55,7 @@ void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, in
              int32_t& iret);
 // Builds the time list from the column headers; adds one grid of a time.
 void GD_SRTT(int32_t iacss, int32_t& iret);
+// Nothing calls it yet: kept with the routines of its family.
 void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, int32_t& iret);
 // Builds the sorted grid list: times ascending, within a time the key
 // GVCD x 1,000,000 + GLV1 descending, equal keys in file order. Writes its

@@ -7,6 +7,7 @@
 
 // IP_INIT, then the grid file tables of the 8 files and the front end's
 // tables cleared (the access counter goes on).
+// The program does not call it: its tests do.
 void IP_GEMPK(int32_t& iret);
 // IN_BDTA, then IP_DFLT.
 void IP_INIT(int32_t& iret);

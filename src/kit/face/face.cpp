@@ -116,6 +116,7 @@ struct Face {
 // Kept to the end of the process: widgets must not outlive Qt's own state
 // in the destruction of statics.
 Face& face() {
+    // The real window's face, one a program: needs no reset.
     static Face& f = *new Face;
     return f;
 }
@@ -447,6 +448,7 @@ class CursorRest : public QObject {
 } // namespace
 
 void install_face() {
+    // The real window's, one a program: needs no reset.
     static CursorRest* const rest = new CursorRest;
     qApp->installEventFilter(rest);
     set_wait_hook(&refresh_face);

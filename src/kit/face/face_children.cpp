@@ -86,10 +86,12 @@ struct Shown {
 };
 
 std::map<int32_t, Shown>& shown() {
+    // The real window's, one a program: needs no reset.
     static auto& m = *new std::map<int32_t, Shown>;
     return m;
 }
 
+// The real window's, one a program: needs no reset.
 uint64_t seen = ~uint64_t{0};
 
 void build(const ChildWindowState& c, QWidget* parent, QWidget* (*dialog)(int32_t), Shown& s) {

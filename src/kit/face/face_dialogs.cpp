@@ -118,12 +118,14 @@ struct ShownDialog {
 };
 
 std::map<int32_t, ShownDialog>& shown_dialogs_map() {
+    // The real window's, one a program: needs no reset.
     static auto& m = *new std::map<int32_t, ShownDialog>;
     return m;
 }
 
 // True while the widgets follow the model: their signals are then not the
 // user's.
+// The real window's, one a program: needs no reset.
 bool syncing = false;
 
 void set_swatch(QWidget* w, int32_t rgb) {

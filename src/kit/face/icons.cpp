@@ -98,6 +98,7 @@ QIcon paint(const Picture& pic) {
 } // namespace
 
 QIcon button_icon(int32_t id) {
+    // Made once for each icon: needs no reset.
     static std::map<int32_t, QIcon> made;
     if (auto it = made.find(id); it != made.end()) return it->second;
     Picture pic{id, "", Arrow::None, kPanel};

@@ -60,6 +60,7 @@ class Buoyancy {
     static thread_local std::vector<float> parcel_, env_;
 };
 
+// Work space, filled by each call: needs no reset.
 thread_local std::vector<double> Buoyancy::factor_;
 thread_local std::vector<float> Buoyancy::parcel_, Buoyancy::env_;
 

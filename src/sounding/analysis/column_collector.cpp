@@ -293,6 +293,7 @@ struct KeptStore {
 };
 
 KeptStore& kept_store() {
+    // Memory kept for the next store, which fills it: needs no reset.
     static KeptStore* kept = new KeptStore; // lives past the stores freed at exit
     return *kept;
 }

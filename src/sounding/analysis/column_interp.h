@@ -13,6 +13,7 @@ float INTERP(float y1, float y2, float x1, float x, float x2);
 float HCOUNT(nimbo::ProfSpan P, nimbo::ProfSpan Y, int32_t N, float p);
 // Y at p, linear in ln p: 9.9E31 when p lies outside [P(N), P(1)], Y(1)
 // within 0.1 hPa of P(1).
+// The program does not call it: its tests do.
 void PVALUE(float p, nimbo::ProfSpan P, int32_t N, nimbo::ProfSpan Y, float& value);
 
 namespace nimbo {

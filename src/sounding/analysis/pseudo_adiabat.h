@@ -16,6 +16,7 @@ float TMLAPS(float thetae, float p);
 float PMALRRHS(float p, float T);
 // Temperature (K) reached from (p1 hPa, T1 K) at p2 along the pseudo-adiabat
 // in `steps` fourth-order Runge-Kutta steps.
+// The program does not call it: its tests do.
 float PSEUDOLIFT(float p1, float T1, float p2, int32_t steps);
 namespace nimbo {
 // PSEUDOLIFT of two parcels at once, each exactly as alone: the two lifts'
@@ -28,5 +29,6 @@ std::array<float, 2> pseudo_lift_pair(std::array<float, 2> p1, std::array<float,
 // adiabat is at least as warm as the environment, refined in at most 100
 // steps of the layer, linear in ln p. Pressure and environment temperature;
 // 9.9E31 when none.
+// The program does not call it: its tests do.
 void CALCLFC(nimbo::ProfSpan P, nimbo::ProfSpan T, int32_t N, float pp, float tp, float tdp,
              float& PLFC, float& TLFC);

@@ -23,5 +23,6 @@ void SOUNDINGHAILSIZ(float VVMAX, float DENSITY, float& size);
 // Height of the first level at or above `pstart` whose updraft is below
 // 0.01 m/s; 99999 when none or no level reaches pstart, 88888 when only the
 // top level does.
+// The program does not call it: its tests do.
 void SOUNDINGCTOP(nimbo::ProfSpan P, nimbo::ProfSpan Z, nimbo::ProfSpan VV, float pstart, int32_t N,
                   float& top);

@@ -20,6 +20,7 @@ void SOUNDINGSHEAR(float ZSFC, float top, float bottom, nimbo::ProfSpan Z, nimbo
                    nimbo::ProfSpan V, int32_t NW, float& S);
 // Height-weighted mean wind of the layer; -9999 when it is not inside the
 // profile.
+// The program does not call it: its tests do.
 void SOUNDINGAVWIND(float ZSFC, float top, float bottom, nimbo::ProfSpan Z, nimbo::ProfSpan U,
                     nimbo::ProfSpan V, int32_t NW, float& dir, float& spd);
 // Mean of the 850, 700, 500 and 300 hPa winds less the 850 hPa wind, from
@@ -31,6 +32,7 @@ void SOUNDINGCORFIDI(float ZSFC, nimbo::ProfSpan WP, nimbo::ProfSpan U, nimbo::P
 // 0-500 m mean winds above the first height, with the difference's
 // direction and speed; the number is -9999 when the winds do not reach 6 km
 // or there is no shear. Z and RHO hold the density profile (NRHO levels).
+// The program does not call it: its tests do.
 void SOUNDINGRICH(nimbo::ProfSpan Z, nimbo::ProfSpan WZ, nimbo::ProfSpan U, nimbo::ProfSpan V,
                   nimbo::ProfSpan RHO, int32_t NRHO, int32_t NW, float CAPE, float& brn, float& dir,
                   float& spd);

@@ -15,6 +15,7 @@ double bolton_tl(double tk, double dk) {
     return 800.0 * a / (a * std::log(tk / dk) + 800.0) + 56.0;
 }
 
+// Kept for the last pressure asked for: needs no reset.
 thread_local nimbo::thermo::PressureFactor lcltp_factor;
 
 } // namespace

@@ -18,9 +18,11 @@ void DRYLIFT(float P, float T, float TD, float unused, float& PL, float& TL, flo
 // Members with no caller in the system.
 
 // P (TL / (t + 273.15))^3.4999998, TL in kelvin.
+// The program does not call it: its tests do.
 float PRLCL(float t, float P, float TL);
 // Condensation temperature by the depression polynomial, truncated to a
 // whole number.
+// The program does not call it: its tests do.
 float LCLTEMP(float t, float td);
 // Bolton condensation temperature of t and td (C), in Celsius and in kelvin.
 float TLCL(float t, float td);

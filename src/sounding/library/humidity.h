@@ -38,19 +38,24 @@ float F_TDEW(float P, float T, float Q);
 
 // Mixing ratio (kg/kg), Magnus form B with its enhancement; t above 120 is
 // kelvin and is written back in Celsius (273.16).
+// The program does not call it: its tests do.
 float DPMIXR(float& t, float P);
 // Mixing ratio (g/kg), SA_VAPR with the Magnus-B enhancement; 9.9E31 for a
 // 9.9E31 input, td < -240, or a vapour pressure above P/2.
 float SA_MIXR(float td, float P);
 // Saturation mixing ratio (g/kg), skew-T form with the Magnus-A pressure
 // enhancement.
+// The program does not call it: its tests do.
 float WMR(float P, float T);
 // Sonntag mixing ratio 621.9784 (es/100) / (100 P - es/100), es in Pa.
 float DMIXR(float T, float P, int32_t ICE);
 // Dew-point depression of t (C) at RH (%).
+// The program does not call it: its tests do.
 float DWPTD(float t, float RH);
 // The ice and the water branch of F_TDEW alone (K).
+// The program does not call it: its tests do.
 float F_TDEWI(float P, float Q);
+// The program does not call it: its tests do.
 float F_TDEWL(float P, float Q);
 
 namespace nimbo::thermo {

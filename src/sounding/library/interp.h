@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Y1 + (X - X1) / (X2 - X1) (Y2 - Y1).
+// The program does not call it: its tests do.
 float INTERP1(float Y1, float Y2, float X1, float X, float X2);
 // The interval of the decreasing list A(1..N) that holds X: 1 when X is
 // above A(1), else the first I below N with X > A(I+1), else N.
@@ -13,5 +14,6 @@ int32_t PFIND(float X, const float* A, int32_t N);
 // levels used), out receives NT grids. The interval is PFIND's (the last
 // one below the column), the value the lower level's plus the slope times
 // the distance from its coordinate.
+// The program does not call it: its tests do.
 void LININT(const float* values, const float* coords, int32_t npts, int32_t nz,
             const float* targets, int32_t nt, float* out);

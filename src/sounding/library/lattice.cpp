@@ -40,10 +40,6 @@ const Lattice& lattice() {
 
 } // namespace
 
-const LatticePoint& lattice_point(int k) {
-    return lattice().point[k + kLatticeHalf];
-}
-
 const LatticePoint* lattice_points() {
     return lattice().point.data() + kLatticeHalf;
 }

@@ -20,8 +20,6 @@ struct LatticePoint {
 inline constexpr int kLatticeHalf = 4095;
 inline constexpr int kLatticeFirstStep = 2048; // 60 K in lattice units
 
-// Point k, -4095 <= k <= 4095.
-const LatticePoint& lattice_point(int k);
 // The points as an array indexed -4095 .. 4095 from the returned pointer.
 const LatticePoint* lattice_points();
 

@@ -15,9 +15,12 @@ float POW(float X, float Y);
 // Members with no caller in the system.
 
 // Degrees to DDDMMMSSS: (1000 D + M) 1000 + S; S is written back into X.
+// The program does not call it: its tests do.
 double FDEG2DDD(double& X);
 // DDDMMMSSS to degrees, keeping the sign.
+// The program does not call it: its tests do.
 double FDDD2DEG(double X);
 // The whole part of (k + 150 - 0.009375 P), k the bottom row of the
 // diagram box SKWBLK.
+// The program does not call it: its tests do.
 float VERT_COORDS(float P);

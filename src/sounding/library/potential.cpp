@@ -5,6 +5,7 @@
 #include "sounding/library/humidity.h"
 
 namespace {
+// Kept for the last pressure asked for: needs no reset.
 thread_local nimbo::thermo::PressureFactor thetak_factor;
 } // namespace
 

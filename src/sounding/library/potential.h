@@ -29,10 +29,13 @@ float TDA(float& theta, float P);
 // Members with no caller in the system.
 
 // Its own temperature in Celsius: (P0/P) is raised to the power 0.
+// The program does not call it: its tests do.
 float THETAFNC(float P, float t, float P0);
 // T (1000/P)^(0.2854 (1 - 0.00028 w)), w = DMIXR(TD, P, ICE).
+// The program does not call it: its tests do.
 float POTTEMP(float T, float TD, float P, int32_t ICE);
 // P times a dry-adiabat ratio of one temperature to itself: P.
+// The program does not call it: its tests do.
 float PCON(float P, float t);
 
 namespace nimbo::thermo {

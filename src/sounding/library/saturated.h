@@ -16,6 +16,7 @@ float WETLIFT(float P, float t, float P2);
 float TMR(float W, float P);
 
 // No caller in the system: 0.
+// The program does not call it: its tests do.
 float TMR2();
 
 namespace nimbo::thermo {

@@ -5,6 +5,7 @@ float TMCK(float t);        // Celsius to kelvin (273.15)
 float TMKC(float T);        // kelvin to Celsius
 float TMCF(float t);        // Celsius to Fahrenheit
 float TMKF(float T);        // kelvin to Fahrenheit
-float TMFK(float F);        // Fahrenheit to kelvin
+float TMFK(float F);        // Fahrenheit to kelvin (the program does not call it: its tests do)
 float TMFC(float F);        // Fahrenheit to Celsius
-float PR_MSKN(float speed); // metres per second to knots (1.9425)
+float PR_MSKN(float speed); // metres per second to knots (1.9425);
+                            // the program does not call it: its tests do

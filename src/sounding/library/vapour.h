@@ -12,10 +12,12 @@ float VAPRP(float& t);
 // Celsius (273.16). No enhancement.
 float VP(float T, int32_t ICE);
 // Magnus form A; t above 120 is kelvin (273.16).
+// The program does not call it: its tests do.
 float ESUBS(float t);
 // Skew-T form; T below 120 is Celsius (273.16).
 float ESAT(float T);
 // Wobus polynomial; t above 120 is kelvin (273.16).
+// The program does not call it: its tests do.
 float ESW(float t);
 // Magnus form B at t (Celsius); 9.9E31 for a 9.9E31 input or t < -240.
 float SA_VAPR(float t);

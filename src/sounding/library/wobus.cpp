@@ -67,6 +67,7 @@ class Powers {
     std::array<double, 1u << kBits> up_, down_;
 };
 
+// Kept for the pressures last asked for: needs no reset.
 thread_local Powers powers;
 
 // The secant search for thetam (C) from thetam brought down its dry adiabat

@@ -7,11 +7,13 @@
 // 1000 hPa.
 float WOBUS(float t);
 // The same; t above 120 is kelvin and is written back in Celsius (273.15).
+// The program does not call it: its tests do.
 float WOBF(float& t);
 // Temperature (C) at P on the saturated adiabat of Wobus wet-bulb potential
 // temperature thetam: thetam at 1000 hPa, else a secant search (Poisson
 // exponent 0.28541) until the correction is 0.1 or less. thetam above 120
 // is kelvin and is written back in Celsius (273.15).
+// The program does not call it: its tests do.
 float SATLFT(float P, float& thetam);
 
 namespace nimbo::thermo {

@@ -49,12 +49,15 @@ float I_WSPD(float level, int16_t coord); // knots
 float I_WDIR(float level, int16_t coord); // degrees
 // Components of the wind at the level taken as a pressure (UCOMP and VCOMP:
 // no sign change); I_WNDU's code is not used.
+// The program does not call it: its tests do.
 float I_WNDU(float level, int16_t coord);
+// The program does not call it: its tests do.
 float I_WNDV(float level);
 // Virtual temperature (C) of the temperature and dew point at the level
 // (the temperature itself where the dew point is missing).
 float I_VTMP(float level, int16_t coord);
 // No column carries vertical motion: always -9999.
+// The program does not call it: its tests do.
 float I_OMEG(float level, int16_t coord);
 
 // Members with no caller in the system.
@@ -62,10 +65,13 @@ float I_OMEG(float level, int16_t coord);
 // The highest level at or below `level` with a valid value in `column` (the
 // level under it when the level lies exactly there), and its mirror from the
 // bottom up; -1 when none.
+// The program does not call it: its tests do.
 int16_t FINDHIGHOBINDEX(float level, int16_t coord, int16_t column);
+// The program does not call it: its tests do.
 int16_t FINDLOWOBINDEX(float level, int16_t coord, int16_t column);
 // Appends a 75 hPa level (its height from the two top levels) to a profile
 // that ends between 100 and 150 hPa.
+// The program does not call it: its tests do.
 void XTND_SNDG();
 
 namespace nimbo::snd {

@@ -17,7 +17,10 @@ float DCAPE(float& source, float& t_down);
 // centred on the wet-bulb zero; a lower bound without a dew point moves to
 // the surface. Replaced bounds are written back. -9999 where either bound
 // lies outside the profile or there is no wet-bulb zero.
+// The program does not call it: its tests do.
 float MEAN_THETAE(float& lower, float& upper);
 // The downdraft entrainment rate (per km of descent) kept in SNDBLK.
+// The program does not call it: its tests do.
 void SETDCAPE_ENTRAIN(float rate);
+// The program does not call it: its tests do.
 float GETDCAPE_ENTRAIN();

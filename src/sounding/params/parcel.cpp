@@ -172,6 +172,7 @@ class Ascent {
 
 // The moist ascent's chain (its first point the bottom of the layer), the
 // level of each point, and the branches waiting on their lifts.
+// Work space, filled by each call: needs no reset.
 thread_local std::vector<Ascent::Point> chain_points;
 thread_local std::vector<int> chain_levels;
 thread_local std::vector<Ascent::Branch> branches;

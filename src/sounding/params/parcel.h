@@ -46,4 +46,5 @@ float PARCEL(float& bottom, float& top, float& pres, float& temp, float& dwpt,
 // bottom; -9999 when it is below t already at the lowest level or never
 // falls to it. `p` is -9999 unless the pressure was interpolated between
 // levels, when it receives it too.
+// The program does not call it: its tests do.
 float TEMP_LVL(float t, float& p);

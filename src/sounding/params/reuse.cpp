@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "kit/record_resets.h"
 #include "kit/trace.h"
 #include "sounding/params/access.h"
 
@@ -21,6 +22,9 @@ struct ReuseState {
 };
 
 thread_local ReuseState state;
+// The calling thread's; a test or a benchmark resets from the thread that
+// analyses.
+NIMBO_RECORD_RESET(sounding_reuse, state = ReuseState{});
 
 // Marks the PCLREC fields a computation never writes: a NaN no routine forms.
 constexpr uint32_t kUnwritten = 0x7fc0'5eedu;

@@ -29,5 +29,6 @@ void BUNKERS_LEFT_MOTION(float& u, float& v, float& dir, float& spd);
 // system from the cloud-layer mean wind (850 to 300 hPa) and the low-level
 // jet (the lowest 1500 m): the downshear vector (cloud layer plus upshear),
 // then the upshear vector (cloud layer less jet); u, v, direction, speed.
+// The program does not call it: its tests do.
 void CORFIDI_MCS_MOTION(float& down_u, float& down_v, float& down_dir, float& down_spd, float& up_u,
                         float& up_v, float& up_dir, float& up_spd);

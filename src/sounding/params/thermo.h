@@ -6,6 +6,7 @@
 #include <cstddef>
 
 // Saturation vapour pressure (hPa), the Wobus polynomial.
+// The program does not call it: its tests do.
 float VAPPRES(float t);
 // Mixing ratio (g/kg) of dew point (or temperature) t at p, with the
 // pressure enhancement of the Magnus form.
@@ -38,6 +39,7 @@ float FTHETAE(float p, float t, float td);
 // Members with no caller in the system.
 
 // Condensation temperature by the depression polynomial.
+// The program does not call it: its tests do.
 float FLCLTEMP(float t, float td);
 // Temperature at p2 of the parcel (p, t, td) lifted dry to its condensation
 // level and saturated above it.

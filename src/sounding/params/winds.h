@@ -37,6 +37,7 @@ float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, flo
 // 500 m below the parcel's start); at most 200 (200.1 above it), 0 for no
 // CAPE. `shear` receives the half square (m²/s²). -9999 while no parcel is
 // defined or without a CAPE or mean wind.
+// The program does not call it: its tests do.
 float BULK_RICH(const nimbo::PclRec& record, float& shear);
 
 // Members with no caller in the system.
@@ -44,17 +45,21 @@ float BULK_RICH(const nimbo::PclRec& record, float& shear);
 // Pressure-weighted mean of the wind less the storm motion (knots) over the
 // layer (default: the surface to 3000 m above ground), at the levels of
 // MEAN_WIND_NPW: u, v, direction and speed.
+// The program does not call it: its tests do.
 void SR_WIND(float& bottom, float& top, float storm_dir, float storm_spd, float& u, float& v,
              float& dir, float& spd);
 // The strongest wind among the two ends of the layer (default: the surface
 // to 300 hPa above it) and the levels between them: its pressure, direction
 // and speed; returns the speed.
+// The program does not call it: its tests do.
 float MAX_WIND(float& pres, float& dir, float& spd, float& bottom, float& top);
 // Temperature advection of the layer (default: the surface to 100 hPa above
 // it) from the thermal wind: mean temperature (K) x 0.14678898 x (mean v x
 // shear u - mean u x shear v) / thickness, winds in m/s. Also returned.
+// The program does not call it: its tests do.
 float ADVECTION_LAYER(float& advection, float& bottom, float& top);
 // Mixes the profile from the surface up to the potential temperature of a
 // new surface temperature (C): every level cooler in potential temperature
 // takes that potential temperature.
+// The program does not call it: its tests do.
 void ADJBNDRYLAYER(float t);

@@ -28,10 +28,12 @@ struct InitRecord {
 
 // Wet-bulb potential temperature: the parcel lifted dry to its condensation
 // level and brought saturated to 1000 hPa; -9999 for an invalid input.
+// The program does not call it: its tests do.
 float THETAW(float p, float t, float td);
 // Mean wet-bulb temperature of the layer (default: the surface to the
 // wet-bulb zero), over the levels with a dew point; a lower bound without a
 // dew point moves to the surface. Also stored in `out`.
+// The program does not call it: its tests do.
 float MEAN_WBTEMP(float& out, float& lower, float& upper);
 // The level where precipitation forms: from the top down to the second
 // level, the first level under 5000 m above ground whose relative humidity,
@@ -42,13 +44,17 @@ std::string INIT_PHASE(float& pres, int16_t& phase);
 // the initiation level, else 500 hPa) down to the surface, counted from the
 // top of the warm layer down, and the pressures where the warm layer begins
 // and ends; all four 0 unless both are found.
+// The program does not call it: its tests do.
 void POSNEG_WETBULB(float& start, float& pos, float& neg, float& top, float& bottom);
 // The same on the temperature profile.
+// The program does not call it: its tests do.
 void POSNEG_TEMPERATURE(float& start, float& pos, float& neg, float& top, float& bottom);
 // The type named by the decision tree ("Snow.", "Rain.", "Sleet.",
 // "Freezing Rain.", "Freezing Rain/Drizzle.", "Sleet and Snow.", "None.",
 // "Unknown.").
+// The program does not call it: its tests do.
 std::string BEST_GUESS(const InitRecord& record);
 // Layer values of the profile (mid pressure, temperature and mixing ratio
 // there, thickness) made and dropped: 0, or -9999 without pressures.
+// The program does not call it: its tests do.
 float PTYPE1();

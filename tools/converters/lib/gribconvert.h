@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace nimbo::converters {
+#include "converter_kind.h"
 
-enum class Converter { Wafs, Grib, Mos };
+namespace nimbo::converters {
 
 struct ConvertOptions {
     Converter kind = Converter::Grib;

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "gribconvert.h"
+#include "converter_kind.h"
 #include "gribgrid.h"
 #include "gribnames.h"
 #include "gribtable.h"
