@@ -32,7 +32,8 @@ class ExecutorTest : public nimbo::testing::SampleLineTest {
 
 TEST_F(ExecutorTest, OpeningAFileShowsTheSpecificationLine) {
     const std::string shown = status_bar_text(1);
-    EXPECT_TRUE(shown.starts_with("LEVEL= 500 LAYER=    /     FHR=  12 FHRS=   0/   0  FIL= 1 "))
+    // The hours the sample holds, 0 to 24.
+    EXPECT_TRUE(shown.starts_with("LEVEL= 500 LAYER=    /     FHR=  12 FHRS=   0/  24  FIL= 1 "))
         << shown;
     EXPECT_NE(shown.find("MODEL=SMPA  12 DEC 2026 P/"), std::string::npos) << shown;
     EXPECT_NE(shown.find(" SAMPLE.PGD"), std::string::npos) << shown;
