@@ -46,7 +46,7 @@ class SoundingViews : public DiagramTest {
     }
     ~SoundingViews() override { set_clock(nullptr); }
     void open(const Atmosphere& a = {}) { open_file(a.spec(), 0); }
-    // A file of the spec opened at the hour, 500 hPa.
+    // The file `s` describes, opened at the hour, 500 hPa.
     void open_file(const pgdwriter::FileSpec& s, int16_t hour) {
         static int files = 0;
         const auto f = write_and_open(folder_.path(), "VIEW" + std::to_string(++files) + ".PGD", s);
