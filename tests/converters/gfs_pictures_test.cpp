@@ -71,7 +71,8 @@ class GfsPictures : public StartedGfsRun {
     // equal those of the map under it: nothing drawn after the map (a line,
     // a barb, a fill, a label) entered one; a label wholly under the title
     // rows of an overlay's further groups is hidden by them (one they would
-    // cut is not). The number of boxes.
+    // cut is not), and so is one wholly in the colour key's column, which
+    // the key clears where a map reaches under it. The number of boxes.
     static std::size_t expect_degree_labels_untouched(int32_t window) {
         const QImage picture = window_image(window);
         const QImage map = kept_image_file(os_path(BGIMAGE.trimmed()));
@@ -79,8 +80,10 @@ class GfsPictures : public StartedGfsRun {
         if (map.size() != picture.size()) return 0;
         const int32_t H = picture.height();
         const float titles = label_area().y1;
+        const ColourKeyColumn key = colour_key_column();
         for (const PixelBox& b : MAP_LABEL_BOXES) {
             if (b.y0 >= titles) continue; // wholly under the titles' rows
+            if (key.drawn && b.x0 >= static_cast<float>(key.left)) continue;
             int32_t changed = 0;
             for (int32_t y = static_cast<int32_t>(std::ceil(b.y0));
                  y <= static_cast<int32_t>(std::floor(b.y1)); ++y)
