@@ -175,7 +175,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     if (!r.grid_point) {
         if (r.kind == 2 || r.kind == 3) {
             if (!name_station(r.kind, place)) {
-                show_row_message(kStationNotFound, message);
+                show_station_not_found(place.request, message);
                 return 2;
             }
         }

@@ -387,7 +387,7 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
         break;
     }
     if (!found) {
-        show_row_message(kStationNotFound, message);
+        show_station_not_found(place.request, message);
         return 2;
     }
     PointRequest& r = place.request;

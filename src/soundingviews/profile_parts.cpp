@@ -44,11 +44,26 @@ bool name_station(int32_t mode, PointPlace& place) {
     return true;
 }
 
-void show_row_message(std::string_view text, C90& message) {
+namespace {
+void show_row(std::string_view text, C90& message) {
     message = C90(text);
     runlog::line(text);
     WTVLMLN(2, text);
+}
+} // namespace
+
+void show_row_message(std::string_view text, C90& message) {
+    show_row(text, message);
     outcome::failure(text);
+}
+
+void show_station_not_found(const PointRequest& r, C90& message) {
+    show_row(kStationNotFound, message);
+    const std::string asked = r.kind == 3   ? "NUMBER " + r.stnum.trimmed()
+                              : r.kind == 2 ? r.stid.trimmed()
+                                            : std::string();
+    outcome::failure(asked.empty() ? std::string(kStationNotFound)
+                                   : "STATION " + asked + " NOT FOUND - TRY AGAIN");
 }
 
 } // namespace nimbo

@@ -23,6 +23,10 @@ inline constexpr std::string_view kOffGrid =
 bool name_station(int32_t mode, PointPlace& place);
 // A line in the message line, the log and text row 2, without a pause.
 void show_row_message(std::string_view text, C90& message);
+// A station the table or the file lacks: the row's own words in the
+// message line, the log and text row 2; the run's reason names the station
+// asked for.
+void show_station_not_found(const PointRequest& r, C90& message);
 
 // A pressure level of the level list: its code and value.
 struct LevelCode {

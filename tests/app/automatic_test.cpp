@@ -131,7 +131,7 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
         {"DUMP HGHT F003", 1,
          "nimboscan: HGHT NOT FOUND AT LEVEL 500 HOUR 3 - THE DATA FILE HOLDS HOURS 0, 6, 12, 18 "
          "AND 24\n"},
-        {"SKEW STID KXYZ", 1, "STATION NOT FOUND"},
+        {"SKEW STID KXYZ", 1, "nimboscan: STATION KXYZ NOT FOUND - TRY AGAIN\n"},
         {"SKEW STID 72357", 0, ""}, // KOUN by its WMO number
         {"STWX", 1, "NO STATION PLOTS - THE OBSERVATION FILE"},
         {"SAVS HGHT500", 1, "PICTURE NOT SAVED - THE PRINT DIRECTORY"},
