@@ -156,6 +156,11 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         std::vector<std::string> not_said = {}; // none on stderr
         std::function<void()> before = [] {};
     } cases[] = {
+        // A wind of two hours at the file's last hour, and on a file of one.
+        {{"SAMPLE.PGD", "ISAL 500 F024"},
+         1,
+         {"UNABLE TO CALCULATE ISALLOBARIC WIND - MISSING FHRS #2"}},
+        {{"H24.PGD", "INAD 500"}, 1, {"UNABLE TO CALCULATE INERTIAL ADVECTIVE"}},
         // Lines that did their work, drawing nothing.
         {{"SAMPLE.PGD", "WSTOS03 TEMP 850"}, 0, {}, {"FAILED", "status"}},
         {{"SAMPLE.PGD", "CONT TEMP 850"}, 0, {}, {"FAILED", "status"}},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
@@ -42,9 +43,11 @@ const HourTexts kInertialTexts{
     " UNABLE TO CALCULATE INERTIAL ADVECTIVE - MISSING FHRS #2  "};
 
 // The row line goes to the log as well; a log text of its own follows it.
+// The row's words are the run's reason.
 void tell(const std::string& row, const std::string& log) {
     WTVLMLN(2, row);
     if (log != row) runlog::line(log);
+    outcome::failure(row);
 }
 
 // The request's hour h1 and the entry after its last occurrence in the
