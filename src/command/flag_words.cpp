@@ -176,6 +176,10 @@ int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "ERROR - CONTOUR-FILL CONFIG FILE \rNEEDS TO AGREE WITH REQUESTED COMMAND",
                     "Error");
+        // The line draws on without it; the run says which file was not used.
+        outcome::failure("CONTOUR-FILL CONFIG FILE " + next.trimmed() + " NEEDS TO AGREE WITH " +
+                         c.at(c.index).trimmed() + " (A NAME BEGINNING " + std::string(prefix) +
+                         ") - NOT USED");
     }
     return kFlagHandled;
 }

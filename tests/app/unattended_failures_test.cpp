@@ -161,6 +161,11 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"UNABLE TO CALCULATE ISALLOBARIC WIND - MISSING FHRS #2"}},
         {{"H24.PGD", "INAD 500"}, 1, {"UNABLE TO CALCULATE INERTIAL ADVECTIVE"}},
+        // A fill file of another mode is not used, and the run says so.
+        {{"SAMPLE.PGD", "TEMP 850 CTFC CFPTEST"},
+         1,
+         {"CONTOUR-FILL CONFIG FILE CFPTEST NEEDS TO AGREE WITH CTFC (A NAME BEGINNING CFC) - NOT "
+          "USED"}},
         // Lines that did their work, drawing nothing.
         {{"SAMPLE.PGD", "WSTOS03 TEMP 850"}, 0, {}, {"FAILED", "status"}},
         {{"SAMPLE.PGD", "CONT TEMP 850"}, 0, {}, {"FAILED", "status"}},
