@@ -161,6 +161,10 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"UNABLE TO CALCULATE ISALLOBARIC WIND - MISSING FHRS #2"}},
         {{"H24.PGD", "INAD 500"}, 1, {"UNABLE TO CALCULATE INERTIAL ADVECTIVE"}},
+        // A field missing at every point of the level asked.
+        {{"SAMPLE.PGD", "TEMP H010"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
         // A fill file of another mode is not used, and the run says so.
         {{"SAMPLE.PGD", "TEMP 850 CTFC CFPTEST"},
          1,
