@@ -27,6 +27,7 @@
 #include "gridfile/map_field_checks.h"
 #include "gridfile/missing_file.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
 #include "gridfile/routes.h"
@@ -243,7 +244,19 @@ Exit recognise(const fs::path& file, const std::string& full, Lead& lead, std::s
                                    ((v == 3 || v == 4) && w != 0);
         if (fault = foreign_file(head, version_known); !fault.empty()) return Exit::Foreign;
         bool grib = true, known = true;
-        if (v == 0 || (v == 1 && w != 0)) {
+        // Version 3 with sub-kind 0 is an observation file's pair; the run
+        // of a version-3 file beside it shows its word 100 damaged.
+        const C45 slot_name(OPNSTA.name.view().substr(0, 45));
+        const int16_t year = get_i16(p + 24), month = get_i16(p + 26), day = get_i16(p + 28),
+                      hour = get_i16(p + 30);
+        if (v == 3 && w == 0 && run_inventory_exists(slot_name, year, month, day, hour)) {
+            fault = "ITS SUB-KIND (WORD 100, BYTES 428-431) IS 0 WITH VERSION 3 (WORD 99), AN "
+                    "OBSERVATION FILE'S, BUT THE RUN DIRECTORY MODEL\\" +
+                    run_directory_name(year, month, day, hour) + " HOLDS ITS FIELD INVENTORY " +
+                    inventory_name(slot_name).trimmed() +
+                    " AS A VERSION-3 FILE'S RUN DOES: WORD 100 IS DAMAGED";
+            known = false;
+        } else if (v == 0 || (v == 1 && w != 0)) {
             NAVBLK.version = 2;
             runlog::line("FILE IS VERSION 2 - GRIB");
         } else if ((v >= 1 && v <= 3 && w == 0) || full.find("OBS") != std::string::npos) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/console/textrows.h"
@@ -16,8 +18,21 @@
 
 namespace nimbo {
 
+namespace {
+std::string run_path(const std::string& run_dir) {
+    return data_directory() + "MODEL\\" + run_dir;
+}
+} // namespace
+
 std::string run_directory_path() {
-    return data_directory() + "MODEL\\" + INVTAB.run_dir.trimmed();
+    return run_path(INVTAB.run_dir.trimmed());
+}
+
+bool run_inventory_exists(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour) {
+    const auto path = resolve_inside(run_path(run_directory_name(year, month, day, hour)),
+                                     inventory_name(name).trimmed());
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
 }
 
 void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,

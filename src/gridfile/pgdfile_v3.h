@@ -79,6 +79,9 @@ FixedText<25> inventory_name(const C45& name);
 // The run directory of the open file (INVTAB) below the data directory, as
 // a program path.
 std::string run_directory_path();
+// True when the run directory of the run date holds an inventory of the
+// data file `name`, as the run of a version-3 or version-4 file does.
+bool run_inventory_exists(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour);
 
 // Stores the window of a whole field of w.nxs x w.nys values: the rows and
 // columns at positions 1, 1+s, 1+2s ... that lie inside the window. An

@@ -50,8 +50,10 @@ template <class T> void put(std::string& b, std::size_t at, T v) {
 }
 
 // Bytes 8-15 of a header record: the stored window's first and last column
-// and row (16-bit words).
-constexpr std::size_t kFirstColumn = 8, kLastColumn = 10;
+// and row (16-bit words); bytes 16-19 the slots per record group; bytes
+// 24-31 the run's year, month, day and hour (16-bit words).
+constexpr std::size_t kFirstColumn = 8, kLastColumn = 10, kSlotsPerGroup = 16, kRunYear = 24,
+                      kRunMonth = 26, kRunHour = 30;
 
 // The record of (param, hour) in the field file of a version-3 run, from
 // its inventory: the field file's name and the record (from 1); 0 when the
@@ -127,8 +129,8 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
             write(data(file), b);
         };
     };
-    // A 16-bit word of a header's lead written over.
-    const auto lead = [&](const std::string& file, std::size_t at, int16_t value) {
+    // A word of a header's lead written over (16 or 32 bits, as `value`).
+    const auto lead = [&]<class T>(const std::string& file, std::size_t at, T value) {
         return [this, file, at, value] {
             std::string b = bytes_of(data(file));
             put(b, at, value);
@@ -285,27 +287,65 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
         // The stored window disagrees with the records: the NDFD run's
         // field files, the GFS run's record length, the sample's grid.
         {"NDFD window's first column (bytes 8-9) 2 for 1",
-         lead(ndfd, kFirstColumn, 2),
+         lead(ndfd, kFirstColumn, int16_t{2}),
          {ndfd, "TMAX"},
          2,
          "THE DATA FILE RUN.NDFM2011092922 CANNOT BE READ: ITS WINDOW (BYTES 8-15: COLUMNS 2 TO "
          "339, ROWS 1 TO 224) GIVES GRIDS OF 302848 BYTES, BUT ITS FIELD FILE NDFM2011092922.F0 "
          "HOLDS 1214976 BYTES, NO WHOLE NUMBER OF THEM"},
         {"GFS window's last column (bytes 10-11) 150 for 144",
-         lead(gfs, kLastColumn, 150),
+         lead(gfs, kLastColumn, int16_t{150}),
          {gfs, "HGHT"},
          2,
          "ITS GRID SIZE (BYTES 4-7) 10512 AND WINDOW (BYTES 8-15: COLUMNS 1 TO 150, ROWS 1 TO 73) "
          "GIVE RECORDS OF 4 BYTES, TOO SHORT FOR ITS HEADER"},
         {"the sample's window (bytes 8-11) shifted a column east",
          [&] {
-             lead("SAMPLE.PGD", kFirstColumn, 2)();
-             lead("SAMPLE.PGD", kLastColumn, 91)();
+             lead("SAMPLE.PGD", kFirstColumn, int16_t{2})();
+             lead("SAMPLE.PGD", kLastColumn, int16_t{91})();
          },
          {"SAMPLE.PGD", "HGHT"},
          2,
          "ITS WINDOW (BYTES 8-15: COLUMNS 2 TO 91, ROWS 1 TO 60) LIES OUTSIDE ITS GRID OF 90 "
          "COLUMNS (WORD 2) AND 60 ROWS (WORD 3)"},
+        // Fewer slots per group than the header record holds fields: the
+        // directory would lose the fields after them.
+        {"GFS slots per group (bytes 16-19) 2 for 239",
+         lead(gfs, kSlotsPerGroup, int32_t{2}),
+         {gfs, "HGHT"},
+         2,
+         "THE DATA FILE RUN.GFSL2011100800 CANNOT BE READ: ITS SLOTS PER RECORD GROUP (BYTES "
+         "16-19) ARE 2, BUT HEADER RECORD 1 HOLDS A FIELD (TEMP 10 HOUR 72) IN SLOT 3 AFTER THEM: "
+         "THE SLOT COUNT IS DAMAGED"},
+        {"GFS slots per group (bytes 16-19) 238 for 239",
+         lead(gfs, kSlotsPerGroup, int32_t{238}),
+         {gfs, "HGHT"},
+         2,
+         "ARE 238, BUT HEADER RECORD 1 HOLDS A FIELD (PMSL MSL HOUR 72) IN SLOT 239"},
+        {"NDFD slots per group (bytes 16-19) 10 for 25",
+         lead(ndfd, kSlotsPerGroup, int32_t{10}),
+         {ndfd, "TMAX"},
+         2,
+         "ARE 10, BUT HEADER RECORD 1 HOLDS A FIELD (ALON SFC HOUR 38) IN SLOT 11"},
+        // A run date that names no run directory of the file.
+        {"GFS run year (bytes 24-25) 2012 for 2011",
+         lead(gfs, kRunYear, int16_t{2012}),
+         {gfs, "HGHT"},
+         2,
+         "THE DATA FILE RUN.GFSL2011100800 CANNOT BE READ: ITS FIELD INVENTORY GFSL2011100800.INV "
+         "IS NOT IN MODEL\\2012-10-08-00, THE RUN DIRECTORY OF ITS RUN DATE (BYTES 24-31: YEAR, "
+         "MONTH, DAY, HOUR) 2012 10 8 0"},
+        {"GFS run month (bytes 26-27) 13",
+         lead(gfs, kRunMonth, int16_t{13}),
+         {gfs, "HGHT"},
+         2,
+         "ITS RUN DATE (BYTES 24-31: YEAR, MONTH, DAY, HOUR) 2011 13 8 0 IS NO DATE, SO NO RUN "
+         "DIRECTORY HOLDS ITS FIELD INVENTORY GFSL2011100800.INV"},
+        {"NDFD run hour (bytes 30-31) 24",
+         lead(ndfd, kRunHour, int16_t{24}),
+         {ndfd, "TMAX"},
+         2,
+         "ITS RUN DATE (BYTES 24-31: YEAR, MONTH, DAY, HOUR) 2011 9 29 24 IS NO DATE"},
         // A projection word the stored positions do not fit, or none.
         {"the sample's projection (word 1) polar stereographic",
          description("SAMPLE.PGD", 1, 5),
@@ -343,6 +383,19 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "THE DATA FILE RUN.GFSL2011100800 CANNOT BE READ: ITS VERSION (WORD 99, BYTES 424-427) "
          "IS 7"},
+        {"GFS sub-kind (word 100) 0: an observation file's",
+         description(gfs, 100, 0),
+         {gfs, "HGHT"},
+         2,
+         "THE DATA FILE RUN.GFSL2011100800 CANNOT BE READ: ITS SUB-KIND (WORD 100, BYTES 428-431) "
+         "IS 0 WITH VERSION 3 (WORD 99), AN OBSERVATION FILE'S, BUT THE RUN DIRECTORY "
+         "MODEL\\2011-10-08-00 HOLDS ITS FIELD INVENTORY GFSL2011100800.INV AS A VERSION-3 "
+         "FILE'S RUN DOES: WORD 100 IS DAMAGED"},
+        {"NDFD sub-kind (word 100) 0",
+         description(ndfd, 100, 0),
+         {ndfd, "TMAX"},
+         2,
+         "ITS SUB-KIND (WORD 100, BYTES 428-431) IS 0 WITH VERSION 3 (WORD 99)"},
         {"GFS map-field word 98 3 for 2",
          description(gfs, 98, 3),
          {gfs, "HGHT"},
