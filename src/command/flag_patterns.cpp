@@ -1,8 +1,12 @@
 #include "command/flag_patterns.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
+
+#include "core/text/strings.h"
 
 namespace nimbo::flags {
 
@@ -46,6 +50,44 @@ std::optional<float> negated(std::string_view four) {
 }
 
 } // namespace
+
+bool interval_number_word(const C10& w) {
+    const std::string_view t = w.view().substr(0, w.len_trim());
+    if (t.empty() || t.find_first_not_of("0123456789.+-Ee") != std::string_view::npos ||
+        t.find_first_of("0123456789") == std::string_view::npos)
+        return false;
+    if (!digit(t[0]) && t[0] != '.' && t[0] != '+' && t[0] != '-') return false;
+    return t.size() > 4 || t.find_first_not_of("0123456789") != std::string_view::npos;
+}
+
+std::optional<float> interval_number(std::string_view text, std::string& why) {
+    float read = 0;
+    int32_t decimals = 0, st = 0;
+    ST_CRND(text, read, decimals, st);
+    double v = read;
+    // A power of ten beyond the number reader's is still judged as an
+    // interval: too small or too large to contour at.
+    if (st != 0 && text.size() <= 24) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(v)) st = 0;
+    }
+    if (st != 0) {
+        why = unread_number_reason(text);
+        return std::nullopt;
+    }
+    // The contouring's own bounds: it takes no interval below 1E-20 as one
+    // asked for, and no field whose range needs one above 1E10.
+    const auto interval = static_cast<float>(v);
+    if (interval < 0)
+        why = "A CONTOUR INTERVAL IS ABOVE 0 (0 LETS THE FIELD CHOOSE ONE)";
+    else if (interval > 0 && interval < 1.0e-20f)
+        why = "AN INTERVAL BELOW 1E-20 IS TOO SMALL TO STEP FROM ONE CONTOUR TO THE NEXT";
+    else if (interval > 1.0e10f)
+        why = "AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT";
+    else
+        return interval;
+    return std::nullopt;
+}
 
 bool four_letters(const C10& w) {
     return w.view().substr(4).find_first_not_of(' ') == std::string_view::npos;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -19,6 +20,16 @@ bool four_letters(const C10& w);
 // "C5+2" 500, "C5-2" 0.05, "CI.5" 0.5, "CI+2" 100, "CI-1" 0.1, "CI25" 25,
 // "CIN4" 4, and a minus sign second ("C-12") negates what follows.
 std::optional<float> interval_value(std::string_view four);
+// A word after "CINT" that writes its interval as a number: digits with a
+// point, a sign or a power of ten, or more than four digits ("2.5", "1E-3",
+// "25000"). A whole number of one to four digits stays the level or hour
+// it is.
+bool interval_number_word(const C10& w);
+// The contour interval written as a number (after "CINT", or the answer to
+// its prompt): 0 lets the contouring choose; nothing, with `why` said, for
+// text that does not read as a number and for an interval no field can be
+// contoured at (below 0, below 1E-20, above 1E10).
+std::optional<float> interval_number(std::string_view text, std::string& why);
 // The lower (G) or upper (L) value limit: "GT40" 40, "LT+3" 1000, "GTN5" 5,
 // "G-20" -20, in the same forms as the interval after CI.
 std::optional<float> limit_value(std::string_view four);

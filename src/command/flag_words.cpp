@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "command/flag_patterns.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "command/words.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
@@ -191,11 +193,11 @@ int32_t set_pattern(int32_t pattern) {
 
 // The line words of the profile analysis with the parcel setting each
 // chooses ("VTMP": the virtual-temperature switch, no parcel).
-constexpr std::pair<std::string_view, int32_t> kLineWords[] = {
+constexpr std::pair<std::string_view, int32_t> kParcelLineWords[] = {
     {"VTMP", -1}, {"MUSI", 0}, {"SBSI", 1}, {"MLSI", 2}, {"USSI", 3}};
 
 const std::pair<std::string_view, int32_t>* line_word(std::string_view w) {
-    for (const auto& l : kLineWords)
+    for (const auto& l : kParcelLineWords)
         if (l.first == w) return &l;
     return nullptr;
 }
@@ -263,7 +265,7 @@ std::vector<std::string_view> nimbo::flag_table_words() {
     for (const auto* table : {&early_words(), &late_words()})
         for (const auto& [word, handler] : *table)
             words.push_back(word);
-    for (const auto& l : kLineWords)
+    for (const auto& l : kParcelLineWords)
         words.push_back(l.first);
     std::sort(words.begin(), words.end());
     return words;
@@ -301,7 +303,9 @@ int32_t current_word(FlagCall& c) {
 }
 
 // "CINT": the interval asked for after a look at the top grid; with a wind
-// pair, 0.51 of the largest speed first.
+// pair, 0.51 of the largest speed first. A number written after it (that
+// is no level or hour) answers in place of the prompt, checked as an
+// answer is; one no field can be contoured at fails the line.
 int32_t interval_prompt(FlagCall& c) {
     GrdStk& s = c.stack;
     const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
@@ -315,6 +319,19 @@ int32_t interval_prompt(FlagCall& c) {
         top = 3;
     }
     if (top >= 1) PRTMXN(s.slot(top), s.nx, 1, nx, 1, ny);
+    if (const C10& next = c.at(c.index + 1); flags::interval_number_word(next)) {
+        const std::string text = word_as_written(next);
+        std::string why;
+        const std::optional<float> interval = flags::interval_number(text, why);
+        if (!interval) {
+            const std::string said = "CINT " + text + " REFUSED - " + why;
+            WTVLMLN(0, said.substr(0, 78));
+            outcome::reason(said);
+            return kFlagFailed;
+        }
+        WINBLK.interval = *interval;
+        return kFlagHandled;
+    }
     if (WINBLK.smoothing == 0) {
         int32_t st = 0;
         draw_routes().setqcv(st);
@@ -322,33 +339,11 @@ int32_t interval_prompt(FlagCall& c) {
     return kFlagHandled;
 }
 
-// A number written after "CINT" as its interval ("CINT 1E30", "CINT 2.5"):
-// CINT asks for the interval, so the word would be taken as a level, or
-// as no word at all. Refused with the way an interval is written on a line;
-// a whole number of one to four digits stays the level it is.
-bool number_after_cint(const C10& next) {
-    const std::string text = next.trimmed();
-    if (text.empty() || text.find_first_not_of("0123456789") == std::string::npos) return false;
-    float value = 0;
-    int32_t decimals = 0, st = 0;
-    ST_CRND(text, value, decimals, st);
-    const bool numeric = text.find_first_of("0123456789") != std::string::npos &&
-                         text.find_first_not_of("0123456789.+-Ee") == std::string::npos;
-    if (st != 0 && !numeric) return false;
-    const std::string said = "CINT " + text +
-                             " REFUSED - CINT ASKS FOR THE INTERVAL; ON A LINE THE INTERVAL IS "
-                             "WRITTEN C### (C060 EVERY 60, C5-1 EVERY 0.5)";
-    WTVLMLN(0, said.substr(0, 78));
-    outcome::reason(said);
-    return true;
-}
-
 // The contour-interval and value-limit words.
 int32_t interval_and_limits(FlagCall& c, bool& cint) {
     const C10& w = c.word();
     if (w == "CINH") return -1;
     if (w == "CINT") {
-        if (number_after_cint(c.at(c.index + 1))) return kFlagFailed;
         cint = true;
         return 0;
     }

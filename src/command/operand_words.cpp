@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command/flag_call.h"
+#include "command/flag_patterns.h"
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/followup.h"
@@ -48,22 +49,6 @@ bool digit(char c) {
 bool looks_numeric(const C10& w) {
     if (digit(w[0])) return true;
     return (w[0] == '+' || w[0] == '-' || w[0] == '.') && (digit(w[1]) || w[1] == '.');
-}
-
-// Why `text` does not read as a number: no number at all, a power of ten
-// beyond the reader's 20, or no number form.
-std::string unread_number_reason(std::string_view text) {
-    if (text.empty()) return "NO NUMBER WAS GIVEN";
-    const std::size_t e = text.find_first_of("Ee", 1);
-    if (e != std::string_view::npos && e + 1 < text.size()) {
-        int32_t power = 0, st = 0;
-        const std::string_view digits =
-            text.substr(e + 1 + (text[e + 1] == '+' || text[e + 1] == '-'));
-        ST_NUMB(digits, power, st);
-        if (st == 0 && power > 20)
-            return "A POWER OF TEN BEYOND 20 IS NOT TAKEN (NUMBERS RUN FROM 1E-20 TO 1E20)";
-    }
-    return "IT DOES NOT READ AS A NUMBER";
 }
 
 // The number `text` after the word `op`; nothing when it does not read,
@@ -346,6 +331,8 @@ Operand numeric_argument(OperandCall& c) {
     if (i < 2 || i > static_cast<int32_t>(c.words.size())) return Operand::kNone;
     const C10& w = at(i);
     const C10& op = at(i - 1);
+    // The interval after "CINT" is read when CINT's turn comes.
+    if (op == "CINT" && flags::interval_number_word(w)) return Operand::kDone;
     if (i >= 3 && looks_numeric(op) && looks_numeric(w)) {
         const C10& op2 = at(i - 2);
         if (op2 == "DIST") {

@@ -166,8 +166,8 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     if (T >= AX) T -= step;
     const double count = std::trunc((T - p.F) / (step + 0.5)) + 1;
     // The log names the interval the levels are drawn at.
-    runlog::line(ListLine(" CTOUR PLOT") << call << " MN/MX/CINT=" << AM << AX
-                                         << (Qr > 0 ? Qr : static_cast<float>(step)));
+    runlog::line(ListLine(" CTOUR PLOT")
+                 << call << " MN/MX/CINT=" << AM << AX << (Qr > 0 ? Qr : static_cast<float>(step)));
     if (count > w.NMAX || count < 0) {
         WTVLMLN(0, " CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR");
         outcome::failure("CONTOUR: PLOT NOT DONE DUE TO SPEC ERROR - NOTHING CONTOURED");
@@ -189,12 +189,18 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     p.Y = Y;
     p.ok = true;
     // An interval asked for and not drawn is said, on screen and in the
-    // title: the picture must not claim what it does not show.
-    if (asked > 0.001f && std::fabs(p.interval - asked) > 1.0e-6f * asked) {
-        w.interval_drawn_instead = p.interval;
-        const std::string told = "CONTOUR INTERVAL " + number_text(asked) +
-                                 " GIVES TOO MANY LINES - EVERY " + number_text(p.interval) +
-                                 " DRAWN";
+    // title: the picture must not claim what it does not show. A field that
+    // spans 10 or more steps from line to line by a whole number.
+    const auto drawn = static_cast<float>(R < 10 ? p.interval : X);
+    if (asked >= 1.0E-20f && std::fabs(drawn - asked) > 1.0e-6f * asked) {
+        w.interval_drawn_instead = drawn;
+        const std::string told =
+            "CONTOUR INTERVAL " + number_text(asked) +
+            (std::fabs(p.interval - asked) > 1.0e-6f * asked
+                 ? " GIVES TOO MANY LINES - EVERY "
+                 : " IS NO WHOLE NUMBER, AND A FIELD SPANNING 10 OR MORE IS CONTOURED AT WHOLE "
+                   "NUMBERS - EVERY ") +
+            number_text(drawn) + " DRAWN";
         runlog::line(told);
         outcome::notice(told);
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "command/flag_patterns.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
@@ -143,17 +145,23 @@ void SETQCV(int32_t& status) {
         int32_t st = 0;
         GETCOMMAND(answer, st);
         // The first value of the reply, read list-directed; a blank reply
-        // (nobody there to answer) keeps the interval.
+        // (nobody there to answer) keeps the interval. A reply that is no
+        // number, or an interval no field can be contoured at, is said and
+        // asked again.
         const std::string_view text = answer.view();
         const std::size_t from = text.find_first_not_of(" ,");
         if (from == std::string_view::npos || text[from] == '/') break;
         const std::size_t to = text.find_first_of(" ,/", from);
-        float value = 0;
-        ST_CRNM(text.substr(from, to == std::string_view::npos ? to : to - from), value, st);
-        if (st == 0) {
-            w.interval = value;
+        const std::string_view reply =
+            text.substr(from, to == std::string_view::npos ? to : to - from);
+        std::string why;
+        if (const std::optional<float> value = flags::interval_number(reply, why)) {
+            w.interval = *value;
             break;
         }
+        const std::string said = "CONTOUR INTERVAL " + std::string(reply) + " REFUSED - " + why;
+        runlog::line(said);
+        WTVLMLN(1, said.substr(0, 78));
     }
     status = 0;
 }

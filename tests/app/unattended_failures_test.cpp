@@ -253,10 +253,35 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "DUMP GWFS 12345678901 HGHT"},
          1,
          {"GWFS 12345678901 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SMLC 1234567890123456789012345 HGHT"},
+         1,
+         {"SMLC 1234567890123456789012345 REFUSED - IT IS 25 CHARACTERS LONG, TOO LONG FOR A "
+          "NUMBER (24 AT MOST)"}},
+        // A number after CINT is its interval, in place of the prompt's
+        // answer: drawn, or refused as an interval with the reason.
         {{"SAMPLE.PGD", "HGHT 500 CINT 1E30"},
          1,
-         {"CINT 1E30 REFUSED - CINT ASKS FOR THE INTERVAL; ON A LINE THE INTERVAL IS WRITTEN "
-          "C###"}},
+         {"CINT 1E30 REFUSED - AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 1E-30"},
+         1,
+         {"CINT 1E-30 REFUSED - AN INTERVAL BELOW 1E-20 IS TOO SMALL TO STEP FROM ONE CONTOUR TO "
+          "THE NEXT"},
+         {"NOT A FIELD"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 1234567890123456789012345"},
+         1,
+         {"CINT 1234567890123456789012345 REFUSED - IT IS 25 CHARACTERS LONG"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 1.2.3"},
+         1,
+         {"CINT 1.2.3 REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 2.5"},
+         0,
+         {"CONTOUR INTERVAL 2.5 IS NO WHOLE NUMBER, AND A FIELD SPANNING 10 OR MORE IS CONTOURED "
+          "AT WHOLE NUMBERS - EVERY 3 DRAWN"},
+         {"NOT A FIELD", "REFUSED"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 4.0"}, 0, {}, {"NOT A FIELD", "REFUSED", "DRAWN"}},
+        {{"SAMPLE.PGD", "HGHT 500 CINT 0.000001"},
+         0,
+         {"CONTOUR INTERVAL 1e-06 GIVES TOO MANY LINES - EVERY 50 DRAWN"}},
         // Mask limits that are no numbers: the line fails with the reason.
         {{"SAMPLE.PGD", "TEMP 850 NEGMASK (RELH 700 GTLT NaN nan)"},
          1,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console/run_outcome.h"
@@ -74,6 +75,40 @@ TEST_F(ContourLevels, IntervalFromTheRangeAndTheRequest) {
         EXPECT_FLOAT_EQ(cint, c.interval) << said;
     }
     EXPECT_TRUE(runlog::captured_contains("REQUESTED CONTOUR INTERVAL ADJUSTED DOWN ="));
+}
+
+// An interval asked for and drawn otherwise is said in the title and the
+// notices: one that gives too many lines (the smallest the contouring
+// takes among them), and one with a fraction on a field spanning 10 or
+// more, whose lines step by a whole number.
+TEST_F(ContourLevels, AnIntervalDrawnOtherwiseIsSaid) {
+    const struct {
+        float AM, AX, asked;
+        float drawn;     // the title's "DRAWN EVERY", 0 when as asked
+        const char* why; // in the notice
+    } cases[] = {
+        {-5.2f, 16.9f, 2.5f, 3, "CONTOUR INTERVAL 2.5 IS NO WHOLE NUMBER"},
+        {0, 20, 0.5f, 1, "EVERY 1 DRAWN"},
+        {0, 100, 1.0e-6f, 10, "CONTOUR INTERVAL 1e-06 GIVES TOO MANY LINES - EVERY 10 DRAWN"},
+        {0, 100, 1.0e-20f, 10, "GIVES TOO MANY LINES"},
+        {0, 8, 2.5f, 0, nullptr}, // a range under 10 keeps the fraction
+        {0, 0.5f, 0.05f, 0, nullptr},
+        {0, 30, 3, 0, nullptr},
+        {-40, 40, 2, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.AM << ".." << c.AX << " asked " << c.asked);
+        runlog::clear_captured();
+        float q = c.asked;
+        ASSERT_TRUE(plan_contour_levels(c.AM, c.AX, q, 1).ok);
+        EXPECT_FLOAT_EQ(std::exchange(WINBLK.interval_drawn_instead, 0.0f), c.drawn);
+        if (c.why) {
+            EXPECT_TRUE(runlog::captured_contains(c.why))
+                << ::testing::PrintToString(runlog::captured());
+        } else {
+            EXPECT_FALSE(runlog::captured_contains(" DRAWN"));
+        }
+    }
 }
 
 TEST_F(ContourLevels, DefaultIntervalsAreOneTwoFourOrFiveTimesAPowerOfTen) {

@@ -267,6 +267,18 @@ TEST_F(ContourTracer, IntervalPromptKeepsTheIntervalOnABlankReply) {
     EXPECT_EQ(status, 0);
     EXPECT_FLOAT_EQ(WINBLK.interval, 2.5f);
 
+    // An interval no field can be contoured at is said and asked again.
+    for (const char* answer : {"1E-30", "-4", "1E30", "1234567890123456789012345", "0.5"})
+        script_followup_answer(answer);
+    SETQCV(status);
+    EXPECT_FLOAT_EQ(WINBLK.interval, 0.5f);
+    for (const char* said :
+         {"CONTOUR INTERVAL 1E-30 REFUSED - AN INTERVAL BELOW 1E-20 IS TOO SMALL",
+          "CONTOUR INTERVAL -4 REFUSED - A CONTOUR INTERVAL IS ABOVE 0",
+          "CONTOUR INTERVAL 1E30 REFUSED - AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT",
+          "REFUSED - IT IS 25 CHARACTERS LONG, TOO LONG FOR A NUMBER (24 AT MOST)"})
+        EXPECT_TRUE(runlog::captured_contains(said)) << said;
+
     // Before the first plot the contour words start afresh.
     WINBLK.window_set = 0;
     WINBLK.smoothing = 4;

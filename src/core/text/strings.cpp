@@ -494,3 +494,21 @@ void ST_CTOI(std::span<const nimbo::C4> texts, int32_t count, std::span<int32_t>
     for (std::size_t k = 0; k < n; ++k)
         std::memcpy(&ints[k], texts[k].data(), 4);
 }
+
+std::string nimbo::unread_number_reason(std::string_view text) {
+    if (text.empty()) return "NO NUMBER WAS GIVEN";
+    if (text.size() > kRealLength)
+        return "IT IS " + std::to_string(text.size()) +
+               " CHARACTERS LONG, TOO LONG FOR A NUMBER (" + std::to_string(kRealLength) +
+               " AT MOST)";
+    const std::size_t e = text.find_first_of("Ee", 1);
+    if (e != std::string_view::npos && e + 1 < text.size()) {
+        int32_t power = 0, st = 0;
+        const std::string_view digits =
+            text.substr(e + 1 + (text[e + 1] == '+' || text[e + 1] == '-'));
+        ST_NUMB(digits, power, st);
+        if (st == 0 && power > 20)
+            return "A POWER OF TEN BEYOND 20 IS NOT TAKEN (NUMBERS RUN FROM 1E-20 TO 1E20)";
+    }
+    return "IT DOES NOT READ AS A NUMBER";
+}

@@ -83,6 +83,13 @@ void ST_NUMB(std::string_view text, int32_t& value, int32_t& st);
 void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st);
 void ST_CRNM(std::string_view text, float& value, int32_t& st);
 
+namespace nimbo {
+// Why ST_CRND does not read `text` as a number: no number at all, a text
+// longer than the 24 characters a number takes, a power of ten beyond the
+// reader's 20, or no number form.
+std::string unread_number_reason(std::string_view text);
+} // namespace nimbo
+
 // Numbers to left-justified text; a value too wide for the field gives
 // asterisks and st -2.
 void ST_INLN(int32_t value, std::string& text, int32_t& length, int32_t& st);
