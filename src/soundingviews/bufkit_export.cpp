@@ -116,7 +116,8 @@ bool station_of_hour(ExportPoint& pt, C90& message) {
     } else if (!r.grid_point) {
         if (!name_station(r.kind, pt.place)) {
             runlog::line("BUFKIT: " + std::string(kStationNotFound));
-            show_failure(message, kStationNotFound);
+            show_station_not_found(r, message);
+            TWAIT(-1);
             return false;
         }
         st.id = pt.place.stid;
@@ -379,7 +380,8 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     if (dir.empty() || !IOsExists(dir) || !fs::is_directory(resolve(dir))) {
         WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - BUFKIT DIRTECTORY NOT FOUND ",
                     "Error");
-        outcome::reason("the folder " + (dir.empty() ? std::string("(none)") : resolve(dir).string()) +
+        outcome::reason("the folder " +
+                        (dir.empty() ? std::string("(none)") : resolve(dir).string()) +
                         " of line 7 of USER\\NIMBCFG.DAT is missing (userfiles makes it)");
         return report(" ---- BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT ----  ");
     }

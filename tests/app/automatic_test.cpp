@@ -133,6 +133,8 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
          "AND 24\n"},
         {"SKEW STID KXYZ", 1, "nimboscan: STATION KXYZ NOT FOUND - TRY AGAIN\n"},
         {"SKEW STID 72357", 0, ""}, // KOUN by its WMO number
+        {"BUFK STID KXYZ", 1, "nimboscan: STATION KXYZ NOT FOUND - TRY AGAIN\n"},
+        {"BUFK STID 12345", 1, "nimboscan: STATION NUMBER 12345 NOT FOUND - TRY AGAIN\n"},
         {"STWX", 1, "NO STATION PLOTS - THE OBSERVATION FILE"},
         {"SAVS HGHT500", 1, "PICTURE NOT SAVED - THE PRINT DIRECTORY"},
         {"FI+1", 1, "nimboscan: NO NEXT FORECAST FILE - FILE 1 STAYS IN USE\n"},
