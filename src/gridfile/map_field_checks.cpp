@@ -20,14 +20,14 @@ namespace nimbo {
 
 namespace {
 
-// The values a map field can hold: within [low, high]; `zero_off_pole`
-// refuses 0 away from the poles (the step along a row has no length only
-// where the row is a pole).
+// The values a map field can hold: within [low, high]; `zero_at_pole`
+// takes any down to 0 on a pole row (the step along a row has no length
+// only where the row is a pole).
 struct Range {
     const char* name;
     const char* what;
     double low, high;
-    bool zero_off_pole = false;
+    bool zero_at_pole = false;
 };
 
 constexpr double kHalfGirth = 2.0015e7; // m
@@ -39,7 +39,8 @@ constexpr std::array<Range, 4> kRanges = {{
     // Longitudes continue a row without a jump: one that starts at the
     // date line ends a turn beyond it.
     {"ALON", "LONGITUDE", -720, 720},
-    {"DMAP", "GRID STEP IN METRES", 0, kHalfGirth, true},
+    // No grid steps by less than a metre.
+    {"DMAP", "GRID STEP IN METRES", 1, kHalfGirth, true},
     {"FFFF", "CORIOLIS PARAMETER", -kTwoOmega, kTwoOmega},
 }};
 
@@ -71,10 +72,9 @@ std::string range_fault(const Range& r, std::span<const float> v, std::span<cons
     std::size_t bad = 0, first = 0;
     for (std::size_t k = 0; k < v.size(); ++k) {
         const float x = v[k];
-        const bool off_pole = k < alat.size() && std::fabs(alat[k]) < kPole;
-        if (std::isfinite(x) && x >= r.low && x <= r.high &&
-            !(r.zero_off_pole && x == 0 && off_pole))
-            continue;
+        const bool on_pole = k < alat.size() && std::fabs(alat[k]) >= kPole;
+        const double low = r.zero_at_pole && on_pole ? 0 : r.low;
+        if (std::isfinite(x) && x >= low && x <= r.high) continue;
         if (bad++ == 0) first = k;
     }
     if (bad == 0) return {};

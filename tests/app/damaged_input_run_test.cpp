@@ -370,6 +370,12 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
          "AS -1000.000"},
+        {"NDFD DMAP 1E-30",
+         map_field("DMAP", 1.0e-30f),
+         {ndfd, "DUMP DMAP F000"},
+         2,
+         "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
+         "AS 1.000E-30"},
         {"NDFD ALAT NaN",
          map_field("ALAT", nan),
          {ndfd, "TMAX"},
