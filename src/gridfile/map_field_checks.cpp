@@ -130,6 +130,31 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
     return worst > kStoredPositionSlack ? said : std::string();
 }
 
+// How far the stored grid steps (DMAP) stray from the way between the
+// stored positions (ALAT, ALON) of each point's neighbours in its row: a
+// point whose step is less than half or more than twice that way, off the
+// pole rows. Damage within the ranges of each field shows here.
+std::string step_fault(std::span<const float> alat, std::span<const float> alon,
+                       std::span<const float> dmap, int32_t nx, int32_t ny) {
+    std::vector<float> east(alon.size()), measured;
+    std::transform(alon.begin(), alon.end(), east.begin(), [](float v) { return -v; });
+    unwrap_rows(east, nx);
+    map_field_values(MapField::Step, alat, east, nx, ny, measured);
+    std::size_t bad = 0, first = 0;
+    for (std::size_t k = 0; k < measured.size() && k < dmap.size(); ++k) {
+        if (std::fabs(alat[k]) >= kPole) continue;
+        const double ratio = dmap[k] / std::max(static_cast<double>(measured[k]), 1.0e-3);
+        if (ratio >= 0.5 && ratio <= 2) continue;
+        if (bad++ == 0) first = k;
+    }
+    if (bad == 0) return {};
+    return "ITS MAP FIELDS DISAGREE AT " + std::to_string(bad) + " OF " +
+           std::to_string(measured.size()) + " POINTS, SUCH AS " + point_of(first, nx) +
+           ", WHERE ITS GRID STEP (DMAP) IS " + number(dmap[first]) +
+           " M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE " + number(measured[first]) +
+           " M APART ALONG THE ROW";
+}
+
 // The national digital forecast grids whose grid length is no whole number
 // of metres: projection (word 1), columns, rows and the length in mm.
 struct FineGrid {
@@ -171,7 +196,7 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
     if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (alat.size() < n) return {};
-    std::vector<float> alon;
+    std::vector<float> alon, dmap;
     for (const Range& r : kRanges) {
         std::vector<float> v;
         std::span<const float> values = alat.first(n);
@@ -185,9 +210,13 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
         }
         if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
         if (std::string_view(r.name) == "ALON") alon = std::move(v);
+        if (std::string_view(r.name) == "DMAP") dmap = std::move(v);
     }
     if (alon.size() != n) return {};
-    return position_fault(alat.first(n), alon, nx, ny);
+    if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())
+        return fault;
+    if (dmap.size() != n) return {};
+    return step_fault(alat.first(n), alon, dmap, nx, ny);
 }
 
 std::string missing_latitudes_reason() {

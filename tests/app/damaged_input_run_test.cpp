@@ -84,6 +84,8 @@ std::pair<std::string, int32_t> field_record(const fs::path& inventory, const st
 // bits, the missing flag, KX x KY, (difference) KX, then the reals.
 constexpr std::size_t kPacking = 5124;
 constexpr int32_t kPoints = 53 * 45;
+// The NDFD Mercator grid over Puerto Rico: 339 x 224 points.
+constexpr std::size_t kNdfdPoints = 339 * 224;
 
 // Word n (from 1) of the description in the header record of a data file
 // our converters or the sample writer made.
@@ -111,7 +113,6 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     ASSERT_TRUE(fs::exists(field));
     const fs::path ndfd_run = data("MODEL/2011-09-29-22");
     ASSERT_TRUE(fs::exists(ndfd_run / "NDFM2011092922.INV"));
-    constexpr int32_t kNdfdPoints = 339 * 224;
 
     const auto gempak = [&](const std::string& file,
                             const std::function<void(std::string&)>& hurt) {
@@ -137,15 +138,17 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
             write(data(file), b);
         };
     };
-    // Every value of a map field of the NDFD run at hour 0 written over.
-    const auto map_field = [&](const std::string& param, float value) {
-        return [this, ndfd_run, param, value] {
+    // Values of a map field of the NDFD run at hour 0 written over: every
+    // one, or `count` from point `from` (row by row, from 0).
+    const auto map_field = [&](const std::string& param, float value, std::size_t from = 0,
+                               std::size_t count = kNdfdPoints) {
+        return [this, ndfd_run, param, value, from, count] {
             const auto [file, record] = field_record(ndfd_run / "NDFM2011092922.INV", param, 0);
             ASSERT_GT(record, 0) << param;
             std::string b = bytes_of(ndfd_run / file);
             const std::size_t at = static_cast<std::size_t>(record - 1) * 4 * kNdfdPoints;
             ASSERT_LE(at + 4 * kNdfdPoints, b.size());
-            for (std::size_t k = 0; k < kNdfdPoints; ++k)
+            for (std::size_t k = from; k < from + count; ++k)
                 put(b, at + 4 * k, value);
             write(ndfd_run / file, b);
         };
@@ -376,6 +379,21 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
          "AS 1.000E-30"},
+        // Map fields each within its range, but not of one grid: a step
+        // 14 times too short, and one point's longitude 26 degrees off.
+        {"NDFD DMAP 90.5 m for 1272.3 m",
+         map_field("DMAP", 90.5f),
+         {ndfd, "DUMP DMAP F000"},
+         2,
+         "ITS MAP FIELDS DISAGREE AT 75936 OF 75936 POINTS, SUCH AS COLUMN 1, ROW 1, WHERE ITS "
+         "GRID "
+         "STEP (DMAP) IS 90.500 M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE 1272.2"},
+        {"NDFD ALON 90.5 at column 200, row 100",
+         map_field("ALON", 90.5f, 99 * 339 + 199, 1),
+         {ndfd, "DUMP ALON F000"},
+         2,
+         "ITS MAP FIELDS DISAGREE AT 2 OF 75936 POINTS, SUCH AS COLUMN 199, ROW 100, WHERE ITS "
+         "GRID STEP (DMAP) IS"},
         {"NDFD ALAT NaN",
          map_field("ALAT", nan),
          {ndfd, "TMAX"},
