@@ -69,9 +69,9 @@ class GfsPictures : public StartedGfsRun {
     }
     // The pixels of the panel's picture inside each degree label's box
     // equal those of the map under it: nothing drawn after the map (a line,
-    // a barb, a fill, a label) entered one; a label wholly under the title
-    // rows of an overlay's further groups is hidden by them (one they would
-    // cut is not), and so is one wholly in the colour key's column, which
+    // a barb, a fill, a label) entered one; a label the title rows of an
+    // overlay's further groups reach is hidden by them (whole: they cut
+    // none), and so is one wholly in the colour key's column, which
     // the key clears where a map reaches under it. The number of boxes.
     static std::size_t expect_degree_labels_untouched(int32_t window) {
         const QImage picture = window_image(window);
@@ -82,7 +82,7 @@ class GfsPictures : public StartedGfsRun {
         const float titles = label_area().y1;
         const ColourKeyColumn key = colour_key_column();
         for (const PixelBox& b : MAP_LABEL_BOXES) {
-            if (b.y0 >= titles) continue; // wholly under the titles' rows
+            if (b.y1 > titles) continue; // under the titles' rows
             if (key.drawn && b.x0 >= static_cast<float>(key.left)) continue;
             int32_t changed = 0;
             for (int32_t y = static_cast<int32_t>(std::ceil(b.y0));
