@@ -54,10 +54,11 @@ GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
 // Draws the first n points of the lists (grid units) as one polyline, each
 // segment in the band colour of the speed when the fill is on, and tells
 // the picture's label layout of it; a glyph that would cross the label of
-// a field drawn before, or reach into the title rows (whose lines are
-// written over it), is left out, as a glyph cut there would misread.
+// a field drawn before, or reach beyond the rows of `inside` (into the
+// title rows, whose lines are written over it, or off a map), is left out,
+// as a glyph cut there would misread.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
-                const SpeedFill& fill, float w, bool first_pass, float title_rows) {
+                const SpeedFill& fill, float w, bool first_pass, const PixelBox& inside) {
     if (n < 1) return;
     CTRANS(x, y, n, nx, ny);
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
@@ -66,7 +67,9 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
         pixels[k] = {x[k] * W, y[k] * H};
     const PixelBox extent = extent_of(pixels);
     // Two pixels clear of a label, so that no stroke touches its text.
-    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent.grown(2))) return;
+    if (extent.y1 > inside.y1 || extent.y0 < inside.y0 ||
+        LABEL_BOARD.any_box_meets(extent.grown(2)))
+        return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
         fill.band_colour(w);
@@ -182,7 +185,10 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     // Glyphs at every grid point would be a mat on a fine grid: they are
     // thinned by their own size, whatever the grid.
     const GlyphLattice lattice = lattice_of(nx, ny, barbs);
-    const float title_rows = label_area().y1;
+    // A map's glyphs stand on it (the whole globe's inside the poles'
+    // rows); elsewhere below the title rows.
+    PixelBox inside = map_area();
+    if (!drawing_a_map()) inside.y0 = -1.0e30f;
     for (int32_t p = 1; p <= 5; ++p) {
         const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
         const float before = M * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
@@ -206,7 +212,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
                 const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
                                         : arrow_points(u, v, M, mirrored, P0, x, y, lattice.unit);
-                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, title_rows);
+                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, inside);
             }
     }
     IGrPenAttributes(PNLBLK.line_width);

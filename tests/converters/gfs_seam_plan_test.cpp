@@ -138,25 +138,25 @@ TEST_F(GfsSeamPlan, TheFieldAndTheMapGoOnAcrossZeroDegrees) {
 // outlines stop at the map area however many groups' titles stand above
 // it, on one panel or four.
 TEST_F(GfsSeamPlan, NothingIsDrawnOffTheMapOrOverTheTitleRows) {
-    const struct {
-        const char* line;
-        bool within_edges; // values, barbs and arrows stand about their points
-    } lines[] = {{"HGHT 500 C020", true},
-                 {"TEMP 850 CTFC NULL", true},
-                 {"DAT TEMP 850", false},
-                 {"STRM WIND 300", false},
-                 {"BARB WIND 500", false},
-                 {"HGHT 500 & AVOR 500 CTFC NULL", true},
-                 {"HGHT 500 LNDF & AVOR 500 CTFC NULL LNDF", true},
-                 {"HGHT 500 LNDF", true}};
+    const char* lines[] = {"HGHT 500 C020",
+                           "TEMP 850 CTFC NULL",
+                           "DAT TEMP 850",
+                           "STRM WIND 300",
+                           "BARB WIND 500",
+                           "AROW WIND 500",
+                           "HGHT 500 & AVOR 500 CTFC NULL",
+                           "HGHT 500 LNDF & AVOR 500 CTFC NULL LNDF",
+                           "HGHT 500 LNDF"};
     const auto background = static_cast<QRgb>(CLRSTA.background_rgb);
     const QRgb white = qRgb(background & 0xff, (background >> 8) & 0xff, (background >> 16) & 0xff);
     // The picture of a window against the kept map: pixels drawn beyond
-    // the map's north and south edges (where the lines keep within them),
-    // and pixels in the title rows and the colour bar's rows that are not
-    // the background (right of the title's text, or everywhere where the
-    // line writes no title).
-    const auto check = [&](int32_t window, bool within_edges, bool titled) {
+    // the map's north and south edges (the whole globe's poles' rows, which
+    // values, barbs and arrows on them reach no more than lines), and
+    // pixels in the title rows and the colour bar's rows that are not the
+    // background (right of the title's text, or everywhere where the line
+    // writes no title).
+    const auto check = [&](int32_t window, const std::string& line) {
+        const bool titled = line.find("LNDF") == std::string::npos;
         const QImage picture = window_image(window);
         const QImage map = kept_image_file(resolve("PLAN.BMP"));
         ASSERT_EQ(map.size(), picture.size());
@@ -182,7 +182,7 @@ TEST_F(GfsSeamPlan, NothingIsDrawnOffTheMapOrOverTheTitleRows) {
                     on_title += (picture.pixel(x, row) & 0xFFFFFF) != (white & 0xFFFFFF);
                 continue;
             }
-            if (!within_edges || !std::isfinite(north) || !std::isfinite(south) ||
+            if (!std::isfinite(north) || !std::isfinite(south) ||
                 (y <= static_cast<int>(north) + 1 && y >= static_cast<int>(south) - 1))
                 continue;
             for (int x = 0; x < W; ++x)
@@ -195,25 +195,24 @@ TEST_F(GfsSeamPlan, NothingIsDrawnOffTheMapOrOverTheTitleRows) {
                              "AREA 50 20 40", "AREA 65 180 30", "AREA -60 5 30"}) {
         SCOPED_TRACE(area);
         run(area);
-        for (const auto& l : lines) {
-            SCOPED_TRACE(l.line);
-            run(l.line);
-            check(kMainWindow, l.within_edges,
-                  std::string(l.line).find("LNDF") == std::string::npos);
+        for (const char* line : lines) {
+            SCOPED_TRACE(line);
+            run(line);
+            check(kMainWindow, line);
         }
     }
     // Four panels, each with its own title rows.
     run("4PNL");
-    for (const char* area : {"AREA 50 20 40", "AREA 72 0 30", "AREA -35 180 40"}) {
+    for (const char* area : {"AREA 0 0 0", "AREA 50 20 40", "AREA 72 0 30", "AREA -35 180 40"}) {
         SCOPED_TRACE(area);
         run("WIN1");
         run(area);
-        for (const auto& l : {lines[5], lines[6], lines[1]}) {
-            SCOPED_TRACE(l.line);
+        for (const char* line : {lines[6], lines[7], lines[4]}) {
+            SCOPED_TRACE(line);
             for (const int32_t panel : {1, 4}) {
                 run("WIN" + std::to_string(panel));
-                run(l.line);
-                check(panel, l.within_edges, std::string(l.line).find("LNDF") == std::string::npos);
+                run(line);
+                check(panel, line);
             }
         }
     }
