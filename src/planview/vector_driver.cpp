@@ -78,6 +78,43 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     if (n >= 2 && first_pass) LABEL_BOARD.add_line(pixels);
 }
 
+// The statistics of the speed of an nx by ny pair, column by column, into
+// WINBLK: the least and greatest speed, the length of the mean vector and
+// the root-mean-square speed. `speed` gets the speed of every point
+// (missing where a component is); the result is the greatest squared speed
+// (1.0E-30 where none is greater).
+float speed_statistics(const float* U, const float* V, int32_t nx, int32_t ny,
+                       std::vector<float>& speed) {
+    const auto at = [nx](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(i);
+    };
+    speed.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
+    double su = 0, sv = 0, suu = 0, svv = 0;
+    double count = 0;
+    float largest = 1.0e-30f, smallest = 1.0e30f;
+    for (int32_t i = 0; i < nx; ++i)
+        for (int32_t j = 0; j < ny; ++j) {
+            const float u = U[at(i, j)], v = V[at(i, j)];
+            // Missing at either component (a NaN among them): no speed.
+            if (is_missing(u) || is_missing(v)) continue;
+            const float s2 = u * u + v * v;
+            speed[at(i, j)] = std::sqrt(s2);
+            largest = std::max(largest, s2);
+            smallest = std::min(smallest, s2);
+            su += u, sv += v, suu += static_cast<double>(u) * u, svv += static_cast<double>(v) * v;
+            count += 1;
+        }
+    WINBLK.AMAX = std::sqrt(largest);
+    WINBLK.AMIN = std::sqrt(smallest);
+    WINBLK.AMEAN = WINBLK.ASTD = 0;
+    if (count > 0.1) {
+        WINBLK.AMEAN = static_cast<float>(std::sqrt(su * su + sv * sv) / count);
+        WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
+    }
+    return largest;
+}
+
 } // namespace
 } // namespace nimbo
 
@@ -123,42 +160,23 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     runlog::line(ListLine("ARROWX: IWND = ") << WINBLK.vector_kind);
     WINBLK.barbs_drawn = false;
     if (nx < 1 || ny < 1 || !U || !V) return;
+    // The title's statistics are of the speed, whatever draws the pair:
+    // streamlines leave no statistics of an earlier plot (another panel's)
+    // in their title.
+    const auto at = [nx](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(i);
+    };
+    std::vector<float> speed;
+    const float largest = speed_statistics(U, V, nx, ny, speed);
     if (WINBLK.vector_kind == 2) {
         STRMLN(U, V, nx, ny);
         trace("ARROWX END");
         return;
     }
     const float lo = squared_limit(PNLBLK.contour_low), hi = squared_limit(PNLBLK.contour_high);
-
-    // Statistics of the speed, column by column.
-    const auto at = [nx](int32_t i, int32_t j) {
-        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
-               static_cast<std::size_t>(i);
-    };
-    std::vector<float> speed(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
-    double su = 0, sv = 0, suu = 0, svv = 0;
-    double count = 0;
-    float largest = 1.0e-30f, smallest = 1.0e30f;
-    for (int32_t i = 0; i < nx; ++i)
-        for (int32_t j = 0; j < ny; ++j) {
-            const float u = U[at(i, j)], v = V[at(i, j)];
-            // Missing at either component (a NaN among them): no speed.
-            if (is_missing(u) || is_missing(v)) continue;
-            const float s2 = u * u + v * v;
-            speed[at(i, j)] = std::sqrt(s2);
-            largest = std::max(largest, s2);
-            smallest = std::min(smallest, s2);
-            su += u, sv += v, suu += static_cast<double>(u) * u, svv += static_cast<double>(v) * v;
-            count += 1;
-        }
     const float M = std::sqrt(largest);
-    WINBLK.AMAX = interval = M;
-    WINBLK.AMIN = std::sqrt(smallest);
-    WINBLK.AMEAN = WINBLK.ASTD = 0;
-    if (count > 0.1) {
-        WINBLK.AMEAN = static_cast<float>(std::sqrt(su * su + sv * sv) / count);
-        WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
-    }
+    interval = M;
     // No point above the starting value: a calm or empty field.
     if (M < 1.0e-25f || largest <= 1.0e-30f) {
         trace("ARROWX END");
