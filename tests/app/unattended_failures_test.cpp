@@ -11,6 +11,7 @@
 
 #include "core/grid/missing.h"
 #include "pgdwriter/sample.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 #include "support/program_run.h"
@@ -311,6 +312,74 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
             EXPECT_EQ(r.err.find(t), std::string::npos) << t << "\n" << r.err;
     }
     EXPECT_FALSE(fs::exists(copy)); // deleted, by its whole name
+}
+
+// The map kept from the last run is said to be another grid's area only
+// where it is: a part chosen on another grid. The same file, another file
+// on the same grid, or a map reset to the whole grid ("AREA 0 0 0", or
+// never chosen) say nothing, and after a reset each file shows its own
+// whole grid.
+TEST_F(UnattendedFailuresTest, AMapKeptFromAnotherGridIsSaidOnlyWhereItIs) {
+    namespace pw = nimbo::pgdwriter;
+    ASSERT_TRUE(
+        pw::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", nimbo::testing::west_heights()).ok);
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "TWIN.PGD");
+    const std::string kept = "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID";
+    const std::string off = "THE SAVED MAP LIES OFF";
+    // The size of the grid a line dumps, and whether the run said the
+    // kept map was another grid's.
+    struct Seen {
+        int nx = 0, ny = 0;
+        bool said = false;
+    };
+    const auto dump = [&](const char* file, const char* line) {
+        const nimbo::testing::ProgramOutcome r = run({file, line});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err.find(off), std::string::npos) << r.err;
+        const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");
+        Seen s;
+        if (grids.size() == 1) s = {grids[0].nx, grids[0].ny, false};
+        s.said = r.err.find(kept) != std::string::npos;
+        return s;
+    };
+    // A line that sets the area: what opening said of the kept one is past.
+    const auto area = [&](const char* file, const char* line) {
+        const nimbo::testing::ProgramOutcome r = run({file, line});
+        EXPECT_EQ(r.exit_status, 0) << line;
+        EXPECT_EQ(r.err.find(kept), std::string::npos) << file << " " << line << "\n" << r.err;
+        EXPECT_EQ(r.err.find(off), std::string::npos) << file << " " << line << "\n" << r.err;
+    };
+    area("WEST.PGD", "AREA 0 0 0");
+    const Seen west = dump("WEST.PGD", "DUMP HGHT 500");
+    const Seen sample = dump("SAMPLE.PGD", "DUMP HGHT 500");
+    EXPECT_FALSE(west.said);
+    EXPECT_FALSE(sample.said) << "after the whole grid of another";
+    EXPECT_EQ(sample.nx * sample.ny, 90 * 60);
+
+    // A part of the sample's grid: said on the other grid, once.
+    area("SAMPLE.PGD", "AREA 50 115 5");
+    const Seen part = dump("TWIN.PGD", "DUMP HGHT 500");
+    EXPECT_FALSE(part.said) << "another file of the same grid";
+    EXPECT_LT(part.nx * part.ny, 90 * 60);
+    EXPECT_FALSE(dump("SAMPLE.PGD", "DUMP HGHT 500").said) << "the same file";
+    EXPECT_TRUE(dump("WEST.PGD", "DUMP HGHT 500").said) << "another grid";
+    EXPECT_FALSE(dump("WEST.PGD", "DUMP HGHT 500").said) << "said once";
+
+    // Reset on either grid: every file after it shows its whole grid,
+    // saying nothing.
+    for (const char* reset_on : {"SAMPLE.PGD", "WEST.PGD"}) {
+        SCOPED_TRACE(reset_on);
+        area("SAMPLE.PGD", "AREA 50 115 5");
+        area(reset_on, "AREA 0 0 0");
+        for (const char* file : {"WEST.PGD", "SAMPLE.PGD", "WEST.PGD", "TWIN.PGD"}) {
+            SCOPED_TRACE(file);
+            const Seen s = dump(file, "DUMP HGHT 500");
+            EXPECT_FALSE(s.said);
+            const Seen& whole = std::string(file) == "WEST.PGD" ? west : sample;
+            EXPECT_EQ(s.nx, whole.nx);
+            EXPECT_EQ(s.ny, whole.ny);
+        }
+    }
 }
 
 // What the lines of the table above leave in GRIDS.OUT: a division by zero
