@@ -395,10 +395,26 @@ TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
         ASSERT_EQ(v.size(), 90u * 60u);
         EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x > 1.0e25; }));
     }
+    // The hours of the file the grids come from, whichever of the open
+    // files it is and whatever hours the one before held; a line's own
+    // hour range (the time operators') is the range it names.
     write_hour24_file();
-    ASSERT_EQ(run({"H24.PGD", "DUMP HGHT 500"}).exit_status, 0);
-    const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
-    EXPECT_NE(dump.find(":FHR= 24 :FHRS= 24/ 24::"), std::string::npos) << dump.substr(0, 200);
+    const struct {
+        std::vector<std::string> args;
+        const char* header;
+    } cases[] = {
+        {{"H24.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS= 24/ 24::FIL1=H24.PGD"},
+        {{"SAMPLE.PGD", "H24.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS= 24/ 24::FIL2=H24.PGD"},
+        {{"H24.PGD", "SAMPLE.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS=  0/ 24::FIL2=SAMPLE.PGD"},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 TDIF FHRS 6 18"}, ":FHRS=  6/ 18::FIL1=SAMPLE.PGD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const nimbo::testing::ProgramOutcome r = run(c.args);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(dump.find(c.header), std::string::npos) << dump.substr(0, 200);
+    }
 }
 
 } // namespace
