@@ -48,6 +48,9 @@ int32_t move_map(float lat, float lon, float size, int32_t result) {
     int32_t status = 0;
     SETQCN(lat, lon, size, status);
     MODBLK.map_area = false;
+    // The line's own area: what opening said of the area kept for the file
+    // is past.
+    outcome::forget_notices(outcome::About::kMapArea);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
+#include "graphics/polyline.h"
 
 namespace nimbo {
 
@@ -411,11 +412,34 @@ PixelBox label_area() {
     return {0, std::min(bar, H), W, std::max(0.0f, H - std::max(0.0f, rest) - rows)};
 }
 
-std::array<PixelBox, 2> title_and_bar_rows(bool plot_units) {
+namespace {
+
+// The rows below and above an area, reaching far beyond the picture.
+std::array<PixelBox, 2> rows_beyond(const PixelBox& a, bool plot_units) {
     constexpr float kFar = 1.0e6f; // pixels beyond any picture
-    const PixelBox a = label_area();
     const float sy = plot_units ? static_cast<float>(std::max(PNLBLK.height, 1)) : 1;
     return {PixelBox{-kFar, -kFar, kFar, a.y0 / sy}, PixelBox{-kFar, a.y1 / sy, kFar, kFar}};
+}
+
+} // namespace
+
+std::array<PixelBox, 2> title_and_bar_rows(bool plot_units) {
+    return rows_beyond(label_area(), plot_units);
+}
+
+PixelBox map_area() {
+    PixelBox a = label_area();
+    if (!drawing_a_map() || NAVBLK.IPJTYP != "LTLN") return a;
+    // The poles' rows, to the half pixel a line drawn on them takes.
+    const auto H = static_cast<float>(std::max(PNLBLK.height, 1));
+    float x = 0, y = 0;
+    if (lat_lon_plot(90, 0, x, y)) a.y1 = std::min(a.y1, y * H + 0.5f);
+    if (lat_lon_plot(-90, 0, x, y)) a.y0 = std::max(a.y0, y * H - 0.5f);
+    return a;
+}
+
+std::array<PixelBox, 2> rows_off_the_map(bool plot_units) {
+    return rows_beyond(map_area(), plot_units);
 }
 
 bool drawing_a_map() {

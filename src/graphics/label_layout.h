@@ -221,6 +221,13 @@ PixelBox label_area();
 // bar's below it and the title rows above it. They are no part of a map:
 // a plan view's lines, values and fills keep out of them.
 std::array<PixelBox, 2> title_and_bar_rows(bool plot_units = false);
+// The part of label_area() a plan view's map takes: on a latitude-longitude
+// map, where the globe ends at the poles' rows, the rows between them (a
+// whole globe shows room beyond them). What a plan view draws (values,
+// barbs, arrows) stays inside it, as its lines do.
+PixelBox map_area();
+// The rows beyond map_area(), as title_and_bar_rows() gives them.
+std::array<PixelBox, 2> rows_off_the_map(bool plot_units = false);
 // Whether the picture being drawn is a map: a plan view in the window of
 // its map (not a section's frame, nor a grid drawn whole without a map).
 bool drawing_a_map();

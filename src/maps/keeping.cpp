@@ -1,5 +1,8 @@
 #include "maps/keeping.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/console/textrows.h"
@@ -57,6 +60,48 @@ void replay(int32_t mode, int32_t colour, int32_t line_type) {
     DMPMAP(mode, colour);
 }
 
+// Whether the kept picture is a plan view's map, whose outlines, grid and
+// degree labels belong inside the map area alone: the title rows of the
+// line being drawn (as many as it has groups) and the colour bar's rows
+// are no part of it, though the map was kept under fewer title rows.
+bool on_plan_map() {
+    choose_image();
+    return BGIMAGE.trimmed() == "PLAN.BMP" && drawing_a_map();
+}
+
+// The kept map's degree labels that the title rows or the colour bar's
+// rows reach (all of them, or those wholly inside the map area): a label
+// goes whole, never cut.
+std::vector<PixelBox> map_labels(bool reached) {
+    std::vector<PixelBox> r;
+    const PixelBox area = label_area();
+    for (const PixelBox& b : MAP_LABEL_BOXES) {
+        const bool inside = b.y0 >= area.y0 && b.y1 <= area.y1;
+        if (inside != reached) r.push_back(b);
+    }
+    return r;
+}
+
+// Clears what the kept picture holds beyond the map area: the title and
+// colour bar rows, and the degree labels they reach.
+void clear_off_map() {
+    const int32_t W = PNLBLK.width, H = PNLBLK.height;
+    const auto clear = [&](const PixelBox& b) {
+        const auto x1 = static_cast<int32_t>(std::floor(std::max(b.x0, 0.0f)));
+        const auto x2 = static_cast<int32_t>(std::ceil(std::min(b.x1, static_cast<float>(W))));
+        const auto y1 = static_cast<int32_t>(
+            std::max(0.0f, static_cast<float>(H) - std::ceil(std::min(b.y1, 1.0e6f))));
+        const auto y2 =
+            static_cast<int32_t>(static_cast<float>(H) - 1 - std::floor(std::max(b.y0, -1.0e6f)));
+        if (x2 >= x1 && y2 >= y1)
+            WindowClear(CLRSTA.background_rgb, x1, y1, x2, std::min(y2, H - 1));
+    };
+    for (const PixelBox& b : title_and_bar_rows())
+        clear(b);
+    for (const PixelBox& b : map_labels(true))
+        clear(b);
+}
+
 } // namespace
 
 void DUMPMP() {
@@ -73,15 +118,16 @@ void DUMPMP() {
     LABEL_BOARD.new_field();
     PLOTPX(0, 0, 18);
     DMPXYMAP();
+    if (on_plan_map()) clear_off_map();
     nimbo::forget_line_rows(); // the map covers them
     plan_routes().clrbar();
     trace("DUMPMP end");
 }
 
-std::span<const PixelBox> nimbo::kept_map_label_boxes() {
+std::vector<PixelBox> nimbo::kept_map_label_boxes() {
     choose_image();
     if (BGIMAGE.trimmed() != "PLAN.BMP") return {};
-    return MAP_LABEL_BOXES;
+    return drawing_a_map() ? map_labels(false) : MAP_LABEL_BOXES;
 }
 
 void DMPXYMAP() {
@@ -132,6 +178,34 @@ void DMPMAP(int32_t mode, int32_t colour) {
     FramedReader in;
     if (!in.open(path)) return;
     IGrColourN(colour);
+    // Over a plan view the strokes stay inside the map area, clear of the
+    // degree labels that the title rows reach (which the picture left out).
+    std::vector<PixelBox> gaps;
+    if (mode <= 2 && on_plan_map()) {
+        const float sx = 1.0f / static_cast<float>(std::max(PNLBLK.width, 1));
+        const float sy = 1.0f / static_cast<float>(std::max(PNLBLK.height, 1));
+        for (const PixelBox& b : title_and_bar_rows(true))
+            gaps.push_back(b);
+        for (const PixelBox& b : map_labels(true))
+            gaps.push_back({b.x0 * sx, b.y0 * sy, b.x1 * sx, b.y1 * sy});
+    }
+    const std::span<const PixelBox> off = gaps;
+    std::vector<std::pair<double, double>> keep;
+    float lx = 0, ly = 0; // the pen's last point
+    bool at = true;
+    const auto draw_to = [&](float x, float y) {
+        if (off.empty()) return PLOT(x, y, 2);
+        const float ax = lx, ay = ly;
+        at = draw_outside_boxes(ax, ay, x, y, off, at, keep, [&](double t, bool move) {
+            const auto f = static_cast<float>(t);
+            PLOT(std::lerp(ax, x, f), std::lerp(ay, y, f), move ? 3 : 2);
+        });
+    };
+    const auto outside = [&](float x, float y) {
+        return std::none_of(off.begin(), off.end(), [&](const PixelBox& b) {
+            return b.contains({x, y});
+        });
+    };
     std::vector<unsigned char> rec;
     while (in.next(rec)) {
         if (rec.size() < 8) continue;
@@ -139,12 +213,18 @@ void DMPMAP(int32_t mode, int32_t colour) {
         if (x < -190 || y < -190) continue;
         if (x > 999 && y > 999 && mode != 0) break;
         const StrokeStep s = decode_stroke(x, y);
-        if (s.kind == StrokeStep::Draw)
-            PLOT(s.x, s.y, 2);
-        else if (s.kind == StrokeStep::Dot)
-            PLOT(s.x, s.y, 4);
-        else if (s.kind == StrokeStep::Move)
+        if (s.kind == StrokeStep::Draw) {
+            draw_to(s.x, s.y);
+        } else if (s.kind == StrokeStep::Dot) {
+            at = outside(s.x, s.y);
+            if (at) PLOT(s.x, s.y, 4);
+        } else if (s.kind == StrokeStep::Move) {
             PLOT(s.x, s.y, 3);
+            at = true;
+        } else {
+            continue;
+        }
+        lx = s.x, ly = s.y;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "graphics/label_layout.h"
 
@@ -22,9 +23,11 @@ void XFERMAP(int32_t mode);
 
 namespace nimbo {
 // The degree labels' boxes of the kept background of the current display
-// kind: the map's (MAP_LABEL_BOXES) under a plan view, none under a
-// section, whose background the map's labels are no part of.
-std::span<const PixelBox> kept_map_label_boxes();
+// kind: the map's (MAP_LABEL_BOXES) under a plan view, those inside the
+// map area while a plan view is drawn (the title rows of a line of several
+// groups clear the others), none under a section, whose background the
+// map's labels are no part of.
+std::vector<PixelBox> kept_map_label_boxes();
 
 // While one lives, a capture is not followed by the capture pause: the
 // pictures a section keeps on the way to its own (the plan view's

@@ -107,7 +107,7 @@ std::string degrees(float lat, float lon) {
 
 // The centre kept in INITMAP.CRD; zeros when the file is missing or does
 // not hold three finite numbers, the grid centre with the whole grid (and
-// the user told) when its picture would lie mostly off the grid.
+// the user told) when its picture of a part would lie mostly off the grid.
 Centre kept_centre() {
     std::ifstream in(resolve(kKeptCentre));
     if (!in) return {};
@@ -122,17 +122,20 @@ Centre kept_centre() {
     log_reals("STQCN1: LAT/LON = ", {v[0], v[1]});
     const GridPos p = to_grid(v[0], v[1]);
     log_reals("STQCN1: X,Y = ", {p.x, p.y});
+    // The whole grid kept (the area reset, or never chosen): this file's
+    // whole grid, whichever grid it was kept on, without a word.
+    if (v[2] <= 0.01f) return {v[0], v[1], 0};
     if (inside_window(p, true) && shows_the_grid(v[0], v[2], p)) {
         // A part of another grid's area: the user may expect this file's
         // whole area, and is told how to have it.
         const std::string kept_on = first_line_of(kKeptGrid);
-        if (v[2] > 0.01f && !kept_on.empty() && kept_on != grid_signature()) {
+        if (!kept_on.empty() && kept_on != grid_signature()) {
             const std::string told = "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID (" +
                                      degrees(v[0], v[1]).substr(1) +
                                      ") - \"AREA 0 0 0\" SHOWS THIS FILE'S WHOLE GRID";
             runlog::line("STQCN1: " + told);
             WTVLMLN(2, told);
-            outcome::notice(told);
+            outcome::notice(told, outcome::About::kMapArea);
         }
         return {v[0], v[1], v[2]};
     }
@@ -141,18 +144,22 @@ Centre kept_centre() {
     const std::string told = "THE SAVED MAP LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN";
     runlog::line("STQCN1: " + told);
     WTVLMLN(2, told);
-    outcome::notice(told);
+    outcome::notice(told, outcome::About::kMapArea);
     const Centre g = grid_centre();
     return {g.FLAT, g.FLON, 0};
 }
 
-void keep_centre(const MapCtr& c) {
+// Keeps the centre of the map on display. The whole grid is kept as a
+// distance of 0, as it was asked for: the next file opened shows its own
+// whole grid, not the extent of this one (which on another grid would be
+// an area the user never chose).
+void keep_centre(const MapCtr& c, bool whole) {
     std::ofstream out(resolve(kKeptCentre), std::ios::trunc);
     // Free format with every digit a float holds, so that the kept centre
     // reads back as the very centre and the next run draws the same map.
     char line[96];
     std::snprintf(line, sizeof line, " %.9g %.9g %.9g", static_cast<double>(c.FLAT),
-                  static_cast<double>(c.FLON), static_cast<double>(c.BLOWUP));
+                  static_cast<double>(c.FLON), whole ? 0.0 : static_cast<double>(c.BLOWUP));
     if (out) out << line << '\n';
     if (!out) runlog::line("STQCN1: UNABLE TO WRITE " + std::string(kKeptCentre));
     std::ofstream(resolve(kKeptGrid), std::ios::trunc) << grid_signature() << '\n';
@@ -277,7 +284,8 @@ void STQCN1(float flat, float flon, float blowup) {
     if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
     const GridPos c = to_grid(w.FLAT, w.FLON);
     log_reals("FLAT,FLON,BLOWUP,YJ,XI", {w.FLAT, w.FLON, w.BLOWUP, c.y, c.x});
-    if (w.BLOWUP <= 0.01f) w.BLOWUP = holding_grid_window(w.FLAT, whole_grid_distance(w.FLAT), c);
+    const bool whole = w.BLOWUP <= 0.01f;
+    if (whole) w.BLOWUP = holding_grid_window(w.FLAT, whole_grid_distance(w.FLAT), c);
 
     PlotWindow p = window_about(w.FLAT, w.BLOWUP, c);
     log_reals("STQCN1 - XLLFT,YLLFT,XURHT,YURHT ", {p.xl, p.yl, p.xu, p.yu});
@@ -301,7 +309,7 @@ void STQCN1(float flat, float flon, float blowup) {
             log_reals(" MAP CENTER LAT/LON/N-S DIST=", {w.FLAT, w.FLON, w.BLOWUP});
             if (std::fabs(w.FLAT) < 90.01f && std::fabs(w.FLON) < 988.01f &&
                 std::fabs(w.BLOWUP) < 988.01f)
-                keep_centre(MAPCTR);
+                keep_centre(MAPCTR, whole);
         }
     } else {
         p.xl = p.yl = p.xu = p.yu = 9.9e31f;

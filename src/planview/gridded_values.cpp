@@ -123,9 +123,10 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     // Written values leave out the power of P (the title says so).
     if (dat && word == 0) w.label_power = static_cast<int32_t>(std::lround(std::log10(P)));
     const float lo = PNLBLK.contour_low, hi = PNLBLK.contour_high;
-    // A map's values keep off the title rows and the colour bar: a value
-    // reaching into them (from `bottom` to `top`, plot units) is left out.
-    const PixelBox area = label_area();
+    // A map's values keep on the map, off the title rows and the colour
+    // bar and (on the whole globe) inside the poles' rows: a value reaching
+    // beyond it (from `bottom` to `top`, plot units) is left out, not cut.
+    const PixelBox area = map_area();
     const float H = static_cast<float>(std::max(PNLBLK.height, 1));
     const bool map = drawing_a_map();
     const auto off_map = [&](float bottom, float top) {

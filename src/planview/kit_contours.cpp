@@ -290,7 +290,7 @@ void keep_map_labels_clear() {
     if (MODBLK.display_kind != 1) return;
     const int32_t H = PNLBLK.height;
     std::vector<PgBox> boxes;
-    for (const PixelBox& b : MAP_LABEL_BOXES)
+    for (const PixelBox& b : kept_map_label_boxes())
         boxes.push_back({static_cast<int32_t>(std::floor(b.x0)),
                          H - 1 - static_cast<int32_t>(std::ceil(b.y1)),
                          static_cast<int32_t>(std::ceil(b.x1)),

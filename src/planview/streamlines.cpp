@@ -167,7 +167,7 @@ void draw_buffer(int32_t nx, int32_t ny) {
     if (n > 0) {
         CTRANS(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
         const SpeedFill& fill = streamline_speed_fill();
-        const std::array<PixelBox, 2> off = title_and_bar_rows(true);
+        const std::array<PixelBox, 2> off = rows_off_the_map(true);
         const std::span<const PixelBox> gaps =
             drawing_a_map() ? std::span<const PixelBox>(off) : std::span<const PixelBox>();
         std::vector<std::pair<double, double>> keep;
@@ -370,10 +370,10 @@ void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<
     std::vector<float> hy{ty + t.L * static_cast<float>(std::sin(T - turn)), ty,
                           ty + t.L * static_cast<float>(std::sin(T + turn))};
     CTRANS(hx, hy, 3, nx, ny);
-    // A map's arrow whose head reaches the title rows or the colour bar is
-    // left out, as its line is there.
+    // A map's arrow whose head reaches off the map (the title rows, the
+    // colour bar, beyond a pole) is left out, as its line is there.
     if (drawing_a_map())
-        for (const PixelBox& b : title_and_bar_rows(true))
+        for (const PixelBox& b : rows_off_the_map(true))
             for (int k = 0; k < 3; ++k)
                 if (b.contains({hx[static_cast<std::size_t>(k)], hy[static_cast<std::size_t>(k)]}))
                     return;

@@ -54,10 +54,11 @@ GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
 // Draws the first n points of the lists (grid units) as one polyline, each
 // segment in the band colour of the speed when the fill is on, and tells
 // the picture's label layout of it; a glyph that would cross the label of
-// a field drawn before, or reach into the title rows (whose lines are
-// written over it), is left out, as a glyph cut there would misread.
+// a field drawn before, or reach beyond the rows of `inside` (into the
+// title rows, whose lines are written over it, or off a map), is left out,
+// as a glyph cut there would misread.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
-                const SpeedFill& fill, float w, bool first_pass, float title_rows) {
+                const SpeedFill& fill, float w, bool first_pass, const PixelBox& inside) {
     if (n < 1) return;
     CTRANS(x, y, n, nx, ny);
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
@@ -66,13 +67,52 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
         pixels[k] = {x[k] * W, y[k] * H};
     const PixelBox extent = extent_of(pixels);
     // Two pixels clear of a label, so that no stroke touches its text.
-    if (extent.y1 > title_rows || LABEL_BOARD.any_box_meets(extent.grown(2))) return;
+    if (extent.y1 > inside.y1 || extent.y0 < inside.y0 ||
+        LABEL_BOARD.any_box_meets(extent.grown(2)))
+        return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
         fill.band_colour(w);
         PLOT(x[k], y[k], 2);
     }
     if (n >= 2 && first_pass) LABEL_BOARD.add_line(pixels);
+}
+
+// The statistics of the speed of an nx by ny pair, column by column, into
+// WINBLK: the least and greatest speed, the length of the mean vector and
+// the root-mean-square speed. `speed` gets the speed of every point
+// (missing where a component is); the result is the greatest squared speed
+// (1.0E-30 where none is greater).
+float speed_statistics(const float* U, const float* V, int32_t nx, int32_t ny,
+                       std::vector<float>& speed) {
+    const auto at = [nx](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(i);
+    };
+    speed.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
+    double su = 0, sv = 0, suu = 0, svv = 0;
+    double count = 0;
+    float largest = 1.0e-30f, smallest = 1.0e30f;
+    for (int32_t i = 0; i < nx; ++i)
+        for (int32_t j = 0; j < ny; ++j) {
+            const float u = U[at(i, j)], v = V[at(i, j)];
+            // Missing at either component (a NaN among them): no speed.
+            if (is_missing(u) || is_missing(v)) continue;
+            const float s2 = u * u + v * v;
+            speed[at(i, j)] = std::sqrt(s2);
+            largest = std::max(largest, s2);
+            smallest = std::min(smallest, s2);
+            su += u, sv += v, suu += static_cast<double>(u) * u, svv += static_cast<double>(v) * v;
+            count += 1;
+        }
+    WINBLK.AMAX = std::sqrt(largest);
+    WINBLK.AMIN = std::sqrt(smallest);
+    WINBLK.AMEAN = WINBLK.ASTD = 0;
+    if (count > 0.1) {
+        WINBLK.AMEAN = static_cast<float>(std::sqrt(su * su + sv * sv) / count);
+        WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
+    }
+    return largest;
 }
 
 } // namespace
@@ -120,42 +160,23 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     runlog::line(ListLine("ARROWX: IWND = ") << WINBLK.vector_kind);
     WINBLK.barbs_drawn = false;
     if (nx < 1 || ny < 1 || !U || !V) return;
+    // The title's statistics are of the speed, whatever draws the pair:
+    // streamlines leave no statistics of an earlier plot (another panel's)
+    // in their title.
+    const auto at = [nx](int32_t i, int32_t j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(i);
+    };
+    std::vector<float> speed;
+    const float largest = speed_statistics(U, V, nx, ny, speed);
     if (WINBLK.vector_kind == 2) {
         STRMLN(U, V, nx, ny);
         trace("ARROWX END");
         return;
     }
     const float lo = squared_limit(PNLBLK.contour_low), hi = squared_limit(PNLBLK.contour_high);
-
-    // Statistics of the speed, column by column.
-    const auto at = [nx](int32_t i, int32_t j) {
-        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
-               static_cast<std::size_t>(i);
-    };
-    std::vector<float> speed(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
-    double su = 0, sv = 0, suu = 0, svv = 0;
-    double count = 0;
-    float largest = 1.0e-30f, smallest = 1.0e30f;
-    for (int32_t i = 0; i < nx; ++i)
-        for (int32_t j = 0; j < ny; ++j) {
-            const float u = U[at(i, j)], v = V[at(i, j)];
-            // Missing at either component (a NaN among them): no speed.
-            if (is_missing(u) || is_missing(v)) continue;
-            const float s2 = u * u + v * v;
-            speed[at(i, j)] = std::sqrt(s2);
-            largest = std::max(largest, s2);
-            smallest = std::min(smallest, s2);
-            su += u, sv += v, suu += static_cast<double>(u) * u, svv += static_cast<double>(v) * v;
-            count += 1;
-        }
     const float M = std::sqrt(largest);
-    WINBLK.AMAX = interval = M;
-    WINBLK.AMIN = std::sqrt(smallest);
-    WINBLK.AMEAN = WINBLK.ASTD = 0;
-    if (count > 0.1) {
-        WINBLK.AMEAN = static_cast<float>(std::sqrt(su * su + sv * sv) / count);
-        WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
-    }
+    interval = M;
     // No point above the starting value: a calm or empty field.
     if (M < 1.0e-25f || largest <= 1.0e-30f) {
         trace("ARROWX END");
@@ -182,7 +203,10 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     // Glyphs at every grid point would be a mat on a fine grid: they are
     // thinned by their own size, whatever the grid.
     const GlyphLattice lattice = lattice_of(nx, ny, barbs);
-    const float title_rows = label_area().y1;
+    // A map's glyphs stand on it (the whole globe's inside the poles'
+    // rows); elsewhere below the title rows.
+    PixelBox inside = map_area();
+    if (!drawing_a_map()) inside.y0 = -1.0e30f;
     for (int32_t p = 1; p <= 5; ++p) {
         const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
         const float before = M * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
@@ -206,7 +230,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
                 const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
                                         : arrow_points(u, v, M, mirrored, P0, x, y, lattice.unit);
-                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, title_rows);
+                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, inside);
             }
     }
     IGrPenAttributes(PNLBLK.line_width);

@@ -11,6 +11,7 @@
 
 #include "core/grid/missing.h"
 #include "pgdwriter/sample.h"
+#include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
 #include "support/program_run.h"
@@ -338,6 +339,74 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
     EXPECT_FALSE(fs::exists(copy)); // deleted, by its whole name
 }
 
+// The map kept from the last run is said to be another grid's area only
+// where it is: a part chosen on another grid. The same file, another file
+// on the same grid, or a map reset to the whole grid ("AREA 0 0 0", or
+// never chosen) say nothing, and after a reset each file shows its own
+// whole grid.
+TEST_F(UnattendedFailuresTest, AMapKeptFromAnotherGridIsSaidOnlyWhereItIs) {
+    namespace pw = nimbo::pgdwriter;
+    ASSERT_TRUE(
+        pw::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", nimbo::testing::west_heights()).ok);
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "TWIN.PGD");
+    const std::string kept = "THE MAP KEEPS THE AREA OF THE LAST FILE'S GRID";
+    const std::string off = "THE SAVED MAP LIES OFF";
+    // The size of the grid a line dumps, and whether the run said the
+    // kept map was another grid's.
+    struct Seen {
+        int nx = 0, ny = 0;
+        bool said = false;
+    };
+    const auto dump = [&](const char* file, const char* line) {
+        const nimbo::testing::ProgramOutcome r = run({file, line});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err.find(off), std::string::npos) << r.err;
+        const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");
+        Seen s;
+        if (grids.size() == 1) s = {grids[0].nx, grids[0].ny, false};
+        s.said = r.err.find(kept) != std::string::npos;
+        return s;
+    };
+    // A line that sets the area: what opening said of the kept one is past.
+    const auto area = [&](const char* file, const char* line) {
+        const nimbo::testing::ProgramOutcome r = run({file, line});
+        EXPECT_EQ(r.exit_status, 0) << line;
+        EXPECT_EQ(r.err.find(kept), std::string::npos) << file << " " << line << "\n" << r.err;
+        EXPECT_EQ(r.err.find(off), std::string::npos) << file << " " << line << "\n" << r.err;
+    };
+    area("WEST.PGD", "AREA 0 0 0");
+    const Seen west = dump("WEST.PGD", "DUMP HGHT 500");
+    const Seen sample = dump("SAMPLE.PGD", "DUMP HGHT 500");
+    EXPECT_FALSE(west.said);
+    EXPECT_FALSE(sample.said) << "after the whole grid of another";
+    EXPECT_EQ(sample.nx * sample.ny, 90 * 60);
+
+    // A part of the sample's grid: said on the other grid, once.
+    area("SAMPLE.PGD", "AREA 50 115 5");
+    const Seen part = dump("TWIN.PGD", "DUMP HGHT 500");
+    EXPECT_FALSE(part.said) << "another file of the same grid";
+    EXPECT_LT(part.nx * part.ny, 90 * 60);
+    EXPECT_FALSE(dump("SAMPLE.PGD", "DUMP HGHT 500").said) << "the same file";
+    EXPECT_TRUE(dump("WEST.PGD", "DUMP HGHT 500").said) << "another grid";
+    EXPECT_FALSE(dump("WEST.PGD", "DUMP HGHT 500").said) << "said once";
+
+    // Reset on either grid: every file after it shows its whole grid,
+    // saying nothing.
+    for (const char* reset_on : {"SAMPLE.PGD", "WEST.PGD"}) {
+        SCOPED_TRACE(reset_on);
+        area("SAMPLE.PGD", "AREA 50 115 5");
+        area(reset_on, "AREA 0 0 0");
+        for (const char* file : {"WEST.PGD", "SAMPLE.PGD", "WEST.PGD", "TWIN.PGD"}) {
+            SCOPED_TRACE(file);
+            const Seen s = dump(file, "DUMP HGHT 500");
+            EXPECT_FALSE(s.said);
+            const Seen& whole = std::string(file) == "WEST.PGD" ? west : sample;
+            EXPECT_EQ(s.nx, whole.nx);
+            EXPECT_EQ(s.ny, whole.ny);
+        }
+    }
+}
+
 // What the lines of the table above leave in GRIDS.OUT: a division by zero
 // and an overflow give missing values, and the header's hour range is the
 // file's.
@@ -351,10 +420,26 @@ TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
         ASSERT_EQ(v.size(), 90u * 60u);
         EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x > 1.0e25; }));
     }
+    // The hours of the file the grids come from, whichever of the open
+    // files it is and whatever hours the one before held; a line's own
+    // hour range (the time operators') is the range it names.
     write_hour24_file();
-    ASSERT_EQ(run({"H24.PGD", "DUMP HGHT 500"}).exit_status, 0);
-    const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
-    EXPECT_NE(dump.find(":FHR= 24 :FHRS= 24/ 24::"), std::string::npos) << dump.substr(0, 200);
+    const struct {
+        std::vector<std::string> args;
+        const char* header;
+    } cases[] = {
+        {{"H24.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS= 24/ 24::FIL1=H24.PGD"},
+        {{"SAMPLE.PGD", "H24.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS= 24/ 24::FIL2=H24.PGD"},
+        {{"H24.PGD", "SAMPLE.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS=  0/ 24::FIL2=SAMPLE.PGD"},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 TDIF FHRS 6 18"}, ":FHRS=  6/ 18::FIL1=SAMPLE.PGD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const nimbo::testing::ProgramOutcome r = run(c.args);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(dump.find(c.header), std::string::npos) << dump.substr(0, 200);
+    }
 }
 
 } // namespace

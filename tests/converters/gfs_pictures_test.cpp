@@ -22,6 +22,7 @@
 #include "kit/os.h"
 #include "kit/presentation.h"
 #include "kit/recorder.h"
+#include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/records.h"
 #include "planview/grid_window.h"
@@ -69,9 +70,9 @@ class GfsPictures : public StartedGfsRun {
     }
     // The pixels of the panel's picture inside each degree label's box
     // equal those of the map under it: nothing drawn after the map (a line,
-    // a barb, a fill, a label) entered one; a label wholly under the title
-    // rows of an overlay's further groups is hidden by them (one they would
-    // cut is not), and so is one wholly in the colour key's column, which
+    // a barb, a fill, a label) entered one; a label the title rows of an
+    // overlay's further groups reach is hidden by them (whole: they cut
+    // none), and so is one wholly in the colour key's column, which
     // the key clears where a map reaches under it. The number of boxes.
     static std::size_t expect_degree_labels_untouched(int32_t window) {
         const QImage picture = window_image(window);
@@ -82,7 +83,7 @@ class GfsPictures : public StartedGfsRun {
         const float titles = label_area().y1;
         const ColourKeyColumn key = colour_key_column();
         for (const PixelBox& b : MAP_LABEL_BOXES) {
-            if (b.y0 >= titles) continue; // wholly under the titles' rows
+            if (b.y1 > titles) continue; // under the titles' rows
             if (key.drawn && b.x0 >= static_cast<float>(key.left)) continue;
             int32_t changed = 0;
             for (int32_t y = static_cast<int32_t>(std::ceil(b.y0));
@@ -208,6 +209,38 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
             bottom += b.y0 < 0.25f * static_cast<float>(PNLBLK.height);
         EXPECT_GE(bottom, 4u);
         if (c.lines.front() == std::string("4PNL")) run("1PNL");
+    }
+}
+
+// The title's statistics of streamlines are those of the speed they show,
+// as barbs of the same pair give them: not the earlier panel's field's,
+// nor zeros, on one panel and four.
+TEST_F(GfsPictures, StreamlinesTitleTheStatisticsOfTheirSpeed) {
+    // The statistics the title of a line gives.
+    const auto statistics = [](const std::string& line) {
+        runlog::clear_captured();
+        run(line);
+        std::string stats;
+        for (const std::string& l : runlog::captured())
+            if (const auto at = l.find("--N/X/MN/SD="); at != std::string::npos)
+                stats = l.substr(at);
+        return stats;
+    };
+    run("AREA 45 0 40");
+    for (const bool four : {false, true}) {
+        SCOPED_TRACE(four ? "four panels" : "one panel");
+        if (four) run("4PNL");
+        if (four) run("WIN1");
+        const std::string heights = statistics("HGHT 500");
+        if (four) run("WIN2");
+        const std::string streamlines = statistics("STRM WIND 300");
+        if (four) run("WIN3");
+        const std::string barbs = statistics("BARB WIND 300");
+        ASSERT_FALSE(barbs.empty());
+        EXPECT_EQ(streamlines, barbs);
+        EXPECT_NE(streamlines, heights);
+        EXPECT_EQ(streamlines.find("0.00     0.00"), std::string::npos) << streamlines;
+        if (four) run("1PNL");
     }
 }
 

@@ -133,51 +133,90 @@ TEST_F(GfsSeamPlan, TheFieldAndTheMapGoOnAcrossZeroDegrees) {
 // Lines, fills, values and streamlines of a plan view stay on the map: in
 // the whole globe no line or fill lies above its north edge or below its
 // south edge, and on a zoomed area (which fills the picture) nothing
-// reaches the title rows, right of the title's text.
+// reaches the title rows, right of the title's text, nor anywhere in them
+// where the line writes no title; neither does the kept map, whose
+// outlines stop at the map area however many groups' titles stand above
+// it, on one panel or four.
 TEST_F(GfsSeamPlan, NothingIsDrawnOffTheMapOrOverTheTitleRows) {
-    const struct {
-        const char* line;
-        bool within_edges; // values, barbs and arrows stand about their points
-    } lines[] = {{"HGHT 500 C020", true},
-                 {"TEMP 850 CTFC NULL", true},
-                 {"DAT TEMP 850", false},
-                 {"STRM WIND 300", false},
-                 {"BARB WIND 500", false}};
-    for (const char* area : {"AREA 0 0 0", "AREA 45 0 40", "AREA 60 -20 30", "AREA -30 -100 40"}) {
+    const char* lines[] = {"HGHT 500 C020",
+                           "TEMP 850 CTFC NULL",
+                           "DAT TEMP 850",
+                           "STRM WIND 300",
+                           "BARB WIND 500",
+                           "AROW WIND 500",
+                           "HGHT 500 & AVOR 500 CTFC NULL",
+                           "HGHT 500 LNDF & AVOR 500 CTFC NULL LNDF",
+                           "HGHT 500 LNDF"};
+    const auto background = static_cast<QRgb>(CLRSTA.background_rgb);
+    const QRgb white = qRgb(background & 0xff, (background >> 8) & 0xff, (background >> 16) & 0xff);
+    // The picture of a window against the kept map: pixels drawn beyond
+    // the map's north and south edges (the whole globe's poles' rows, which
+    // values, barbs and arrows on them reach no more than lines), and
+    // pixels in the title rows and the colour bar's rows that are not the
+    // background (right of the title's text, or everywhere where the line
+    // writes no title).
+    const auto check = [&](int32_t window, const std::string& line) {
+        const bool titled = line.find("LNDF") == std::string::npos;
+        const QImage picture = window_image(window);
+        const QImage map = kept_image_file(resolve("PLAN.BMP"));
+        ASSERT_EQ(map.size(), picture.size());
+        const int H = picture.height(), W = picture.width();
+        // The map's north and south edges, the title rows (above the row
+        // that bounds them) and the colour bar's rows, as rows from the top.
+        float across = 0, north = 0, south = 0;
+        lat_lon_pixel(90, 0, across, north);
+        lat_lon_pixel(-90, 0, across, south);
+        const std::array<PixelBox, 2> off = title_and_bar_rows();
+        const int title = H - 1 - static_cast<int>(std::ceil(off[1].y0));
+        const int bar = H - static_cast<int>(std::ceil(off[0].y1));
+        // The top text row, the prompt's (in its left part), above the
+        // title's.
+        const auto prompt = static_cast<int>(
+            static_cast<float>(H) - PNLBLK.rows_fit * static_cast<float>(PNLBLK.row_height) +
+            static_cast<float>(2 * PNLBLK.row_height));
+        int off_map = 0, on_title = 0;
+        for (int row = 0; row < bar; ++row) {
+            const int y = H - 1 - row; // pixels count y up
+            if (row < title) {
+                for (int x = titled || row < prompt ? W * 2 / 3 : 0; x < W; ++x)
+                    on_title += (picture.pixel(x, row) & 0xFFFFFF) != (white & 0xFFFFFF);
+                continue;
+            }
+            if (!std::isfinite(north) || !std::isfinite(south) ||
+                (y <= static_cast<int>(north) + 1 && y >= static_cast<int>(south) - 1))
+                continue;
+            for (int x = 0; x < W; ++x)
+                off_map += (picture.pixel(x, row) & 0xFFFFFF) != (map.pixel(x, row) & 0xFFFFFF);
+        }
+        EXPECT_EQ(on_title, 0) << "pixels drawn over the title rows";
+        EXPECT_EQ(off_map, 0) << "pixels drawn beyond the map's north or south edge";
+    };
+    for (const char* area : {"AREA 0 0 0", "AREA 45 0 40", "AREA 60 -20 30", "AREA -30 -100 40",
+                             "AREA 50 20 40", "AREA 65 180 30", "AREA -60 5 30"}) {
         SCOPED_TRACE(area);
         run(area);
-        for (const auto& l : lines) {
-            SCOPED_TRACE(l.line);
-            run(l.line);
-            const QImage picture = window_image(kMainWindow);
-            const QImage map = kept_image_file(resolve("PLAN.BMP"));
-            ASSERT_EQ(map.size(), picture.size());
-            const int H = picture.height(), W = picture.width();
-            // The map's north and south edges, the title rows (above the
-            // row that bounds them) and the colour bar's rows, which the
-            // kept map lacks, as rows from the top.
-            float across = 0, north = 0, south = 0;
-            lat_lon_pixel(90, 0, across, north);
-            lat_lon_pixel(-90, 0, across, south);
-            const std::array<PixelBox, 2> off = title_and_bar_rows();
-            const int title = H - 1 - static_cast<int>(std::ceil(off[1].y0));
-            const int bar = H - static_cast<int>(std::ceil(off[0].y1));
-            int off_map = 0, on_title = 0;
-            for (int row = 0; row < H; ++row) {
-                const int y = H - 1 - row; // pixels count y up
-                const bool titled = row < title;
-                const bool beyond =
-                    l.within_edges && std::isfinite(north) && std::isfinite(south) &&
-                    (y > static_cast<int>(north) + 1 || y < static_cast<int>(south) - 1);
-                if ((!titled && !beyond) || row >= bar) continue;
-                for (int x = titled ? W * 6 / 10 : 0; x < W; ++x)
-                    if ((picture.pixel(x, row) & 0xFFFFFF) != (map.pixel(x, row) & 0xFFFFFF))
-                        ++(titled ? on_title : off_map);
-            }
-            EXPECT_EQ(on_title, 0) << "pixels drawn over the title rows";
-            EXPECT_EQ(off_map, 0) << "pixels drawn beyond the map's north or south edge";
+        for (const char* line : lines) {
+            SCOPED_TRACE(line);
+            run(line);
+            check(kMainWindow, line);
         }
     }
+    // Four panels, each with its own title rows.
+    run("4PNL");
+    for (const char* area : {"AREA 0 0 0", "AREA 50 20 40", "AREA 72 0 30", "AREA -35 180 40"}) {
+        SCOPED_TRACE(area);
+        run("WIN1");
+        run(area);
+        for (const char* line : {lines[6], lines[7], lines[4]}) {
+            SCOPED_TRACE(line);
+            for (const int32_t panel : {1, 4}) {
+                run("WIN" + std::to_string(panel));
+                run(line);
+                check(panel, line);
+            }
+        }
+    }
+    run("1PNL");
 }
 
 // The points of a plan view across the seam are the run's own: those west

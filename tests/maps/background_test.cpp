@@ -11,7 +11,9 @@
 
 #include "core/console/textrows.h"
 #include "core/io/binio.h"
+#include "core/state/panels.h"
 #include "graphics/framed_file.h"
+#include "graphics/label_layout.h"
 #include "kit/image.h"
 #include "kit/recorder.h"
 #include "maps/background.h"
@@ -397,7 +399,8 @@ TEST_F(Keeping, StrokeRecordsAndEndRecords) {
                                    {-200.0f, 0.0f},
                                    {1000.5f, 2.0e21f},
                                    {9999.0f, 9999.0f},
-                                   {0.9f, 0.9f}}) {
+                                   {0.7f, 0.5f},
+                                   {0.7f, 0.99f}}) {
             unsigned char rec[8];
             put_f32(rec, x);
             put_f32(rec + 4, y);
@@ -419,10 +422,14 @@ TEST_F(Keeping, StrokeRecordsAndEndRecords) {
     EXPECT_NEAR(calls[2].second[1], 0.5, 1e-5);
     EXPECT_EQ(calls[3].first, "IGrLineTo"); // a line to (0.4, 0.6)
     EXPECT_NEAR(calls[3].second[1], 0.6, 1e-5);
-    // The grid replays past it.
+    // The grid replays past it; over a plan view a line into the title
+    // rows stops at their edge.
     r.clear();
     DMPMAP(0, kGridGreen);
-    EXPECT_EQ(r.count("IGrLineTo"), 3u);
+    ASSERT_EQ(r.count("IGrLineTo"), 4u);
+    const KitCall last = r.named("IGrLineTo").back();
+    EXPECT_NEAR(last.args[0], 0.7, 1e-5);
+    EXPECT_NEAR(last.args[1], label_area().y1 / static_cast<float>(PNLBLK.height), 1e-5);
     // A missing file is created empty and draws nothing; the time-section
     // picture is recording state 5's file.
     r.clear();

@@ -196,6 +196,33 @@ TEST_F(WindDisplay, StrongestVectorsAreDrawnInEveryPass) {
     EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND =  0"));
 }
 
+// The title's statistics are of the pair's speed in every vector mode:
+// streamlines leave neither an earlier plot's statistics nor zeros, and a
+// calm or missing field its own.
+TEST_F(WindDisplay, StatisticsAreOfTheSpeedInEveryMode) {
+    for (const int16_t kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        WINBLK.vector_kind = kind;
+        WINBLK.AMIN = WINBLK.AMAX = WINBLK.AMEAN = WINBLK.ASTD = 5000; // an earlier plot's
+        Pair p(8, 6);
+        for (int32_t j = 0; j < p.ny; ++j)
+            for (int32_t i = 0; i < p.nx; ++i)
+                p.set(i, j, 3, 4);
+        p.set(2, 2, 0, -6);
+        p.set(5, 4, kMissing, 1); // no speed
+        arrowx(p);
+        const double n = 8 * 6 - 1, su = 3 * (n - 1), sv = 4 * (n - 1) - 6;
+        EXPECT_FLOAT_EQ(WINBLK.AMIN, 5.0f);
+        EXPECT_FLOAT_EQ(WINBLK.AMAX, 6.0f);
+        EXPECT_NEAR(WINBLK.AMEAN, std::hypot(su, sv) / n, 1e-5);
+        EXPECT_NEAR(WINBLK.ASTD, std::sqrt((25 * (n - 1) + 36) / n), 1e-5);
+        Pair calm(4, 4);
+        arrowx(calm);
+        EXPECT_FLOAT_EQ(WINBLK.AMAX, 1.0e-15f);
+        EXPECT_FLOAT_EQ(WINBLK.AMEAN, 0.0f);
+    }
+}
+
 TEST_F(WindDisplay, SpeedAndDirectionFiltersMarkTheOthersMissing) {
     Pair p(6, 1);
     for (int32_t i = 0; i < 5; ++i)

@@ -118,7 +118,8 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
 }
 
 // "MAP" starts the picture on the kept background: after the line DA.BMP
-// shows PLAN.BMP; the four-panel layout keeps one picture per panel.
+// shows PLAN.BMP on the map area (the title rows and the colour bar's are
+// the picture's own); the four-panel layout keeps one picture per panel.
 TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     ASSERT_EQ(open("SAMPLE.PGD"), 0);
     int32_t st = 0;
@@ -128,9 +129,12 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     const QImage da = read_image_file("DA.BMP");
     ASSERT_FALSE(plan.isNull());
     ASSERT_EQ(da.size(), plan.size());
+    const PixelBox map = label_area();
     int drawn = 0;
     for (int y = 0; y < plan.height() - 2; y += 7)
         for (int x = 0; x < plan.width(); x += 7) {
+            const auto up = static_cast<float>(plan.height() - 1 - y); // pixels count y up
+            if (up < map.y0 || up > map.y1 - 1) continue;
             if (plan.pixel(x, y) == qRgb(255, 255, 255)) continue;
             ++drawn;
             ASSERT_EQ(da.pixel(x, y), plan.pixel(x, y)) << x << "," << y;

@@ -22,8 +22,9 @@ void reason(std::string_view text);
 void failure(std::string_view text);
 // What a notice is about. A notice about the hour or the level the request
 // was moved to (a newly opened file lacks the one asked for) is no news to
-// a line that names its own.
-enum class About { kAnything, kHour, kLevel };
+// a line that names its own, nor one about the map area a newly opened file
+// was given to a line that sets its own.
+enum class About { kAnything, kHour, kLevel, kMapArea };
 // Something the user was told that is no failure.
 void notice(std::string_view text, About about = About::kAnything);
 // Forgets the notices about `about`.
