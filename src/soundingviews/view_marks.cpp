@@ -13,6 +13,7 @@
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/records.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/wind_column.h"
@@ -183,6 +184,7 @@ void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSoundi
     const auto b = static_cast<float>(box.bottom), t = static_cast<float>(box.top);
     const std::array<PixelPoint, 5> frame{{{l, b}, {r, b}, {r, t}, {l, t}, {l, b}}};
     LABEL_BOARD.add_line(frame);
+    place_held_axis_labels();
     draw_level_marks(a, sounding, row_of, traces);
     whole_drawing_area();
     if (PNLBLK.panels == 4) IGrPenAttributes(1);

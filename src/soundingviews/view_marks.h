@@ -61,8 +61,8 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, cons
                       std::span<const PixelSegment> traces = {});
 
 // The end of a thermodynamic diagram in `box`: what was drawn outside the
-// box cleared and the box outlined again, the level marks (as
-// draw_level_marks), then over the whole drawing area the wind column,
+// box cleared and the box outlined again, the axis labels held for it
+// (soundingviews/axis_labels.h), the level marks (as draw_level_marks), then over the whole drawing area the wind column,
 // drawn by `wind` (with the thin pen of a four-panel page).
 void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSounding& sounding,
                     const MarkRow& row_of, std::span<const PixelSegment> traces,

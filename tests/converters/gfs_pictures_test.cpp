@@ -26,8 +26,10 @@
 #include "maps/records.h"
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -316,7 +318,7 @@ TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
 TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
     for (const char* line :
          {"HODO LAT35.00N LON97.50W", "HODO LAT29.00N LON93.00W", "HODO LAT45.00N LON90.00W",
-          "HODO LAT51.50N LON1.00W", "HODO LAT35.00S LON150.00E"}) {
+          "HODO LAT51.50N LON1.00W", "HODO LAT12.50S LON60.00W", "HODO LAT35.00S LON150.00E"}) {
         SCOPED_TRACE(line);
         run(line);
         const auto& h = HODBLK;
@@ -348,35 +350,80 @@ TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
     }
 }
 
-// The labels of the thermodynamic diagrams at points of several latitudes:
-// every label inside the diagram's frame (the axes' stand on it); each
-// level mark ("--MULPL", "--MUEQL" ...) on a box that no trace of the
-// profile and no side of the frame enters.
+// The labels of the thermodynamic diagrams, on the shared run and on the
+// sample, at points of several latitudes: every text drawn in the
+// diagram's frame (the axes' pressures and degrees, the level marks) has
+// its strokes inside the frame, on a box that no side of the frame and no
+// trace of the profile enters and that holds no pixel of a trace's colour;
+// the axes keep most of their labels (one a trace passes moves along its
+// axis or its line, or is left out).
 TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
-    for (const char* view : {"SKEW", "STUV", "TEPH"})
-        for (const char* at : {"LAT40.00N LON100.00W", "LAT29.00N LON93.00W", "LAT35.00N LON97.50W",
-                               "LAT10.00S LON60.00W"}) {
-            const std::string line = std::string(view) + " " + at;
-            SCOPED_TRACE(line);
-            run(line);
-            const PixelBox frame{static_cast<float>(SKWBLK.left), static_cast<float>(SKWBLK.bottom),
-                                 static_cast<float>(SKWBLK.right), static_cast<float>(SKWBLK.top)};
-            std::size_t marks = 0;
-            for (const BoardBox& box : LABEL_BOARD.boxes()) {
-                if (box.line == kMarkBox) continue;
-                const PixelBox& b = box.box;
-                SCOPED_TRACE(::testing::Message() << "label at " << b.x0 << "," << b.y0);
-                EXPECT_GE(b.x0, frame.x0);
-                EXPECT_LE(b.x1, frame.x1);
-                EXPECT_GE(b.y0, frame.y0);
-                EXPECT_LE(b.y1, frame.y1);
-                const bool axis = b.x0 <= frame.x0 + 0.5f || b.y0 <= frame.y0 + 0.5f;
-                if (axis) continue;
-                ++marks;
-                EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
-            }
-            EXPECT_GE(marks, 3u);
+    struct File {
+        const char* name;
+        std::vector<const char*> points;
+    };
+    const File files[] = {
+        {nullptr, // the shared run, open already
+         {"LAT35.00N LON97.50W", "LAT29.00N LON93.00W", "LAT12.50S LON60.00W", "LAT51.50N LON1.00W",
+          "LAT40.00N LON100.00W"}},
+        {"SAMPLE.PGD", {"LAT40.00N LON100.00W", "LAT30.00N LON90.00W", "LAT45.00N LON120.00W"}},
+    };
+    const SoundingColour traces[] = {
+        SoundingColour::temperature_plot, SoundingColour::dew_point_plot,
+        SoundingColour::virtual_temp_plot, SoundingColour::wet_bulb_plot,
+        SoundingColour::most_unstable_parcel};
+    for (const File& f : files) {
+        if (f.name) {
+            MSCBLK.auto_file = C44(f.name);
+            run("OPEN");
         }
+        for (const char* view : {"SKEW", "STUV", "TEPH"})
+            for (const char* at : f.points) {
+                const std::string line = std::string(view) + " " + at;
+                SCOPED_TRACE(line);
+                Recorder rec;
+                run(line);
+                const SkwBlk& s = SKWBLK;
+                const QImage picture = window_image(kMainWindow);
+                std::set<QRgb> trace_colours;
+                for (const SoundingColour c : traces)
+                    trace_colours.insert(static_cast<QRgb>(sounding_rgb(c)) & 0xFFFFFF);
+                for (const SoundingColour c :
+                     {SoundingColour::information_text, SoundingColour::convective_labels,
+                      SoundingColour::pressure, SoundingColour::temperature})
+                    trace_colours.erase(static_cast<QRgb>(sounding_rgb(c)) & 0xFFFFFF);
+                std::size_t axis = 0, marks = 0;
+                for (const KitCall& k : rec.named("IGrCharOut")) {
+                    int32_t x = 0, y = 0;
+                    IGrUnitsToPixels(static_cast<float>(k.args[0]), static_cast<float>(k.args[1]),
+                                     x, y);
+                    if (x < s.left || x > s.right || y < s.bottom || y > s.top)
+                        continue; // the panel
+                    // The strokes' box, a pixel round them.
+                    const PixelBox b =
+                        diagram_ink_box(static_cast<float>(x), static_cast<float>(y), k.text)
+                            .grown(1);
+                    SCOPED_TRACE(::testing::Message()
+                                 << '"' << k.text << "\" at " << b.x0 << "," << b.y0);
+                    (k.text.rfind("--", 0) == 0 ? marks : axis) += 1;
+                    EXPECT_GT(b.x0, static_cast<float>(s.left));
+                    EXPECT_LT(b.x1, static_cast<float>(s.right));
+                    EXPECT_GT(b.y0, static_cast<float>(s.bottom));
+                    EXPECT_LT(b.y1, static_cast<float>(s.top));
+                    EXPECT_FALSE(LABEL_BOARD.any_line_in(b)) << "a trace or the frame";
+                    int32_t crossed = 0;
+                    const int32_t H = picture.height();
+                    for (auto r = static_cast<int32_t>(std::ceil(b.y0));
+                         r <= static_cast<int32_t>(std::floor(b.y1)); ++r)
+                        for (auto c = static_cast<int32_t>(std::ceil(b.x0));
+                             c <= static_cast<int32_t>(std::floor(b.x1)); ++c)
+                            crossed += trace_colours.count(picture.pixel(c, H - 1 - r) & 0xFFFFFF);
+                    EXPECT_EQ(crossed, 0) << "pixels of a trace";
+                }
+                EXPECT_GE(axis, 10u);
+                EXPECT_GE(marks, 2u);
+            }
+    }
 }
 
 } // namespace
