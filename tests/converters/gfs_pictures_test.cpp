@@ -177,7 +177,7 @@ TEST_F(GfsPictures, MaskedPointsStayUnfilled) {
 
 // The degree labels of the map stand on its background, with nothing of
 // what is drawn over the map inside their boxes: contour lines and their
-// labels, barbs, fills; on one panel and four, on a region and the whole
+// labels, barbs, streamlines, fills; on one panel and four, on a region and the whole
 // globe, whose bottom labels keep apart however many meridians it shows.
 TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
     struct Case {
@@ -190,6 +190,8 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         {"AREA 40 100 50", {"UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"}, kMainWindow},
         {"AREA 40 100 50", {"CAPE SFC CTFC NULL & HGHT 500"}, kMainWindow},
         {"AREA 50 20 40", {"HGHT 500 & AVOR 500 CTFC NULL"}, kMainWindow},
+        {"AREA 40 100 50", {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"}, kMainWindow},
+        {"AREA 50 0 40", {"HGHT 500 & UGRD VGRD STRM 500"}, kMainWindow},
         {"AREA 0 180 360", {"PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}, kMainWindow},
         {"AREA 0 180 360", {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850"}, 4},
         {"AREA 40 100 50",
