@@ -162,8 +162,13 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     const std::vector<MarkPlace> places =
         clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces,
                       static_cast<float>(b.bottom) + 2, static_cast<float>(b.top) - 2);
+    // Each on a box cleared of the background's lines, a pixel round its
+    // strokes.
+    const int32_t background = sounding_rgb(SoundingColour::background);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!places[i].shown) continue;
+        clear_diagram_box(diagram_ink_box(places[i].x, places[i].top, texts[i]).grown(1),
+                          background);
         diagram_text(places[i].x, places[i].top, texts[i]);
         LABEL_BOARD.add_box(diagram_text_box(places[i].x, places[i].top, texts[i]));
     }

@@ -54,7 +54,8 @@ std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
                                      float floor = -1.0e30f, float ceiling = 1.0e30f);
 
 // Draws the marks in the convective labels colour with text option 2,
-// clear of the profile's traces where the box has room. The cloud top comes
+// clear of the profile's traces where the box has room, each on a box
+// cleared of the background's lines. The cloud top comes
 // from the analysis as a height and is marked at its pressure; marks at a
 // missing pressure are left out.
 void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of,
