@@ -356,7 +356,8 @@ TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
 // sample, at points of several latitudes: every text drawn in the
 // diagram's frame (the axes' pressures and degrees, the level marks) has
 // its strokes inside the frame, on a box that no side of the frame and no
-// trace of the profile enters and that holds no pixel of a trace's colour;
+// trace of the profile enters, cleared of the background's lines (its
+// pixels the background's or the text's);
 // the axes keep most of their labels (one a trace passes moves along its
 // axis or its line, or is left out).
 TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
@@ -370,10 +371,6 @@ TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
           "LAT40.00N LON100.00W"}},
         {"SAMPLE.PGD", {"LAT40.00N LON100.00W", "LAT30.00N LON90.00W", "LAT45.00N LON120.00W"}},
     };
-    const SoundingColour traces[] = {
-        SoundingColour::temperature_plot, SoundingColour::dew_point_plot,
-        SoundingColour::virtual_temp_plot, SoundingColour::wet_bulb_plot,
-        SoundingColour::most_unstable_parcel};
     for (const File& f : files) {
         if (f.name) {
             MSCBLK.auto_file = C44(f.name);
@@ -387,15 +384,17 @@ TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
                 run(line);
                 const SkwBlk& s = SKWBLK;
                 const QImage picture = window_image(kMainWindow);
-                std::set<QRgb> trace_colours;
-                for (const SoundingColour c : traces)
-                    trace_colours.insert(static_cast<QRgb>(sounding_rgb(c)) & 0xFFFFFF);
-                for (const SoundingColour c :
-                     {SoundingColour::information_text, SoundingColour::convective_labels,
-                      SoundingColour::pressure, SoundingColour::temperature})
-                    trace_colours.erase(static_cast<QRgb>(sounding_rgb(c)) & 0xFFFFFF);
+                const int32_t background = sounding_rgb(SoundingColour::background);
                 std::size_t axis = 0, marks = 0;
-                for (const KitCall& k : rec.named("IGrCharOut")) {
+                int32_t colour = 0; // the colour each text is written in, and its font
+                for (const KitCall& k : rec.calls()) {
+                    if (k.name == "IGrColourN") colour = static_cast<int32_t>(k.args[0]);
+                    // The font the text is written in, for its box.
+                    if (k.name == "WGrTextFont")
+                        WGrTextFont(static_cast<int32_t>(k.args[0]),
+                                    static_cast<int32_t>(k.args[1]), static_cast<float>(k.args[2]),
+                                    static_cast<float>(k.args[3]));
+                    if (k.name != "IGrCharOut") continue;
                     int32_t x = 0, y = 0;
                     IGrUnitsToPixels(static_cast<float>(k.args[0]), static_cast<float>(k.args[1]),
                                      x, y);
@@ -413,14 +412,19 @@ TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
                     EXPECT_GT(b.y0, static_cast<float>(s.bottom));
                     EXPECT_LT(b.y1, static_cast<float>(s.top));
                     EXPECT_FALSE(LABEL_BOARD.any_line_in(b)) << "a trace or the frame";
+                    // On a cleared box: its pixels the background's or the
+                    // text's, no line of the background, no trace.
                     int32_t crossed = 0;
                     const int32_t H = picture.height();
                     for (auto r = static_cast<int32_t>(std::ceil(b.y0));
                          r <= static_cast<int32_t>(std::floor(b.y1)); ++r)
                         for (auto c = static_cast<int32_t>(std::ceil(b.x0));
-                             c <= static_cast<int32_t>(std::floor(b.x1)); ++c)
-                            crossed += trace_colours.count(picture.pixel(c, H - 1 - r) & 0xFFFFFF);
-                    EXPECT_EQ(crossed, 0) << "pixels of a trace";
+                             c <= static_cast<int32_t>(std::floor(b.x1)); ++c) {
+                            const QRgb p = picture.pixel(c, H - 1 - r);
+                            const int32_t rgb = WRGB(qRed(p), qGreen(p), qBlue(p));
+                            crossed += rgb != background && rgb != colour;
+                        }
+                    EXPECT_EQ(crossed, 0) << "pixels of another colour";
                 }
                 EXPECT_GE(axis, 10u);
                 EXPECT_GE(marks, 2u);
