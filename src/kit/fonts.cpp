@@ -150,6 +150,21 @@ int32_t TextFont::advance(std::string_view text) {
     return whole(advance_64(text));
 }
 
+void TextFont::ink_rows(std::string_view text, int32_t& first, int32_t& last) {
+    first = height_;
+    last = -1;
+    for (const char c : text) {
+        const Glyph& g = glyph(static_cast<unsigned char>(c));
+        if (g.rows <= 0) continue;
+        first = std::min(first, ascent_ - g.top);
+        last = std::max(last, ascent_ - g.top + g.rows - 1);
+    }
+    if (last < first) {
+        first = 0;
+        last = height_ - 1;
+    }
+}
+
 void TextFont::draw(QRgb* pixels, qsizetype stride, const QRect& clip, QPoint top_left,
                     std::string_view text, QRgb rgb) {
     paint(pixels, stride, clip, int64_t(top_left.x()) * 64, top_left.y() + ascent_, text, rgb);

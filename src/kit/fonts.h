@@ -35,6 +35,9 @@ class TextFont {
     int32_t height() const { return height_; }
     // The pixel width of the text: its characters' advances.
     int32_t advance(std::string_view text);
+    // The rows of the text's line (0 its top) that its glyphs ink, first
+    // to last; the whole line where none has ink.
+    void ink_rows(std::string_view text, int32_t& first, int32_t& last);
     // Draws the text into an image of 32-bit pixels, `stride` pixels a
     // row: its glyphs' pixels inside `clip` take the colour `rgb`, the rest
     // stays. The text's line has its top left corner at `top_left`.

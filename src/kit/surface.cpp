@@ -542,6 +542,10 @@ void nimbo::text_extent_pixels(std::string_view text, int32_t& width, int32_t& h
     height = f.height();
 }
 
+void nimbo::text_ink_rows(std::string_view text, int32_t& first, int32_t& last) {
+    current_kit_window().text_font().ink_rows(text, first, last);
+}
+
 void WindowClear(int32_t rgb, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     record_call("WindowClear", {double(rgb), double(x1), double(y1), double(x2), double(y2)});
     nimbo::keep_window_alive();

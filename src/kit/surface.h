@@ -123,6 +123,9 @@ namespace nimbo {
 // The pixel width and height that IGrCharOut gives the text in the current
 // font, so callers can keep texts apart and inside the window.
 void text_extent_pixels(std::string_view text, int32_t& width, int32_t& height);
+// The rows of that height (0 its top) that the text's glyphs ink, first to
+// last: a label's box as tight as its strokes.
+void text_ink_rows(std::string_view text, int32_t& first, int32_t& last);
 } // namespace nimbo
 // Fills the whole current window, or the band of window pixels x1..x2,
 // y1..y2 (inclusive, counted from the top left), with an RGB colour.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/state/panels.h"
 #include "core/state/settings.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
@@ -161,25 +162,37 @@ void interpolate(const float* U, const float* V, int32_t nx) {
     t.v = bl(V);
 }
 
-// The buffered line, off the title rows and the colour bar of a map.
+// The buffered line, off the title rows and the colour bar of a map, and
+// two pixels off the labels the picture has (the map's degree labels, an
+// earlier field's contour labels).
 void draw_buffer(int32_t nx, int32_t ny) {
     const std::size_t n = t.bx.size();
     if (n > 0) {
         CTRANS(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
         const SpeedFill& fill = streamline_speed_fill();
-        const std::array<PixelBox, 2> off = rows_off_the_map(true);
-        const std::span<const PixelBox> gaps =
-            drawing_a_map() ? std::span<const PixelBox>(off) : std::span<const PixelBox>();
+        std::vector<PixelBox> gaps;
+        if (drawing_a_map()) {
+            const std::array<PixelBox, 2> off = rows_off_the_map(true);
+            gaps.assign(off.begin(), off.end());
+        }
+        const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+        if (W > 0 && H > 0)
+            for (const BoardBox& b : LABEL_BOARD.boxes()) {
+                const PixelBox g = b.box.grown(2);
+                gaps.push_back({g.x0 / W, g.y0 / H, g.x1 / W, g.y1 / H});
+            }
         std::vector<std::pair<double, double>> keep;
         PLOT(t.bx[0], t.by[0], 3);
         bool at = true;
         for (std::size_t k = 1; k < n; ++k) {
             fill.band_colour(t.bs[k]);
             const float ax = t.bx[k - 1], ay = t.by[k - 1], bx = t.bx[k], by = t.by[k];
-            at = draw_outside_boxes(ax, ay, bx, by, gaps, at, keep, [&](double u, bool move) {
-                const auto f = static_cast<float>(u);
-                PLOT(std::lerp(ax, bx, f), std::lerp(ay, by, f), move ? 3 : 2);
-            });
+            at = draw_outside_boxes(ax, ay, bx, by, std::span<const PixelBox>(gaps), at, keep,
+                                    [&](double u, bool move) {
+                                        const auto f = static_cast<float>(u);
+                                        PLOT(std::lerp(ax, bx, f), std::lerp(ay, by, f),
+                                             move ? 3 : 2);
+                                    });
         }
     }
     t.bx.clear(), t.by.clear(), t.bs.clear();

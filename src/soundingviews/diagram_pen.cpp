@@ -84,6 +84,15 @@ PixelBox diagram_text_box(float ix, float iy, std::string_view text) {
     return {ix, iy - static_cast<float>(h), ix + static_cast<float>(w), iy};
 }
 
+PixelBox diagram_ink_box(float ix, float iy, std::string_view text) {
+    PixelBox box = diagram_text_box(ix, iy, text);
+    int32_t first = 0, last = 0;
+    text_ink_rows(text, first, last);
+    box.y0 = iy - static_cast<float>(last + 1);
+    box.y1 = iy - static_cast<float>(first);
+    return box;
+}
+
 bool apart_from_labels(const PixelBox& box) {
     int32_t blank = 0, h = 0;
     text_extent_pixels(" ", blank, h);

@@ -66,6 +66,8 @@ void diagram_text(float ix, float iy, std::string_view text);
 // The box (pixels, rows upward) of a text with its top left corner at a
 // pixel position, in the font in force.
 PixelBox diagram_text_box(float ix, float iy, std::string_view text);
+// The same box cut to the rows its strokes ink.
+PixelBox diagram_ink_box(float ix, float iy, std::string_view text);
 // Whether a box keeps apart from every label of the board: a blank's width
 // sideways and a pixel up and down, so that two labels on a row never run
 // together ("600-50").

@@ -12,6 +12,7 @@
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/library/saturated.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/skewt_adiabats.h"
 #include "soundingviews/skewt_geometry.h"
@@ -70,15 +71,22 @@ void ISOBAR() {
                                                       500,  400,  300, 200, 100};
     const nimbo::SkwBlk& s = nimbo::SKWBLK;
     const int32_t h = label_height();
+    const float along = 0.25f * static_cast<float>(s.right - s.left);
     for (const int32_t p : kIsobars) {
         const float y = PRES_TO_PIX(static_cast<float>(p));
         nimbo::diagram_line(static_cast<float>(s.right), y, static_cast<float>(s.left), y);
         IGrCharOptions(0);
-        // Each label hangs below its line; 1050, so close above 1000, keeps
-        // its line but not its label, which would print over 1000's and
-        // fall below the box.
+        // Each label hangs a pixel below its line by the box's left edge,
+        // or further along its line (up to a quarter of the box) where a
+        // trace passes there; 1050, so close above 1000, keeps its line
+        // but not its label, which would print over 1000's and fall below
+        // the box.
         if (p == 1050 && y - PRES_TO_PIX(1000) > -static_cast<float>(h)) continue;
-        nimbo::diagram_label(static_cast<float>(s.left), y, nimbo::fmt_i(p, p >= 1000 ? 4 : 3));
+        std::vector<nimbo::PixelPoint> places;
+        for (float x = static_cast<float>(s.left) + 4; x <= static_cast<float>(s.left) + along;
+             x += 2)
+            places.push_back({x, y - 1});
+        nimbo::axis_label(nimbo::fmt_i(p, p >= 1000 ? 4 : 3), std::move(places));
     }
 }
 
@@ -90,7 +98,6 @@ void ISOTHERM() {
     // every ten degrees,
     // or every twenty, thirty ... where they would run together (a blank
     // between two labels at least).
-    const auto h = static_cast<float>(label_height());
     const auto clear_left = static_cast<float>(s.left + label_width("1000") + 4);
     const auto blank = static_cast<float>(label_width(" "));
     std::vector<std::pair<int32_t, float>> labels; // degrees, column; warmest first
@@ -106,8 +113,7 @@ void ISOTHERM() {
         float next = 1.0e9f; // the column of the label right of this one
         for (const auto& [t, x] : labels) {
             if (t % every != 0) continue;
-            if (x + static_cast<float>(label_width(std::to_string(t))) + blank > next)
-                return false;
+            if (x + static_cast<float>(label_width(std::to_string(t))) + blank > next) return false;
             next = x;
         }
         return true;
@@ -124,9 +130,26 @@ void ISOTHERM() {
         nimbo::diagram_line(x1, y1, TEMP_TO_PIX(T, 80), static_cast<float>(s.top));
         nimbo::use_sounding_colour(SoundingColour::information_text);
         IGrCharOptions(0);
-        const bool labelled = t % step == 0 && std::any_of(labels.begin(), labels.end(),
-                                                           [&](const auto& l) { return l.first == t; });
-        if (labelled) nimbo::diagram_label(x1, static_cast<float>(s.bottom) + h, std::to_string(t));
+        const bool labelled =
+            t % step == 0 &&
+            std::any_of(labels.begin(), labels.end(), [&](const auto& l) { return l.first == t; });
+        if (!labelled) continue;
+        // Inside the box by its bottom edge (its strokes four pixels over
+        // it), starting at the line's foot, or the nearest place along the
+        // edge that stands clear, from ending at the foot to starting half
+        // its width right of it.
+        const std::string text = std::to_string(t);
+        const auto w = static_cast<float>(label_width(text));
+        int32_t first = 0, last = 0;
+        nimbo::text_ink_rows(text, first, last);
+        const float top = static_cast<float>(s.bottom + last + 5);
+        std::vector<nimbo::PixelPoint> places;
+        places.push_back({x1, top});
+        for (float d = 2; d <= w; d += 2) {
+            places.push_back({x1 - d, top});
+            if (d <= 0.5f * w) places.push_back({x1 + d, top});
+        }
+        nimbo::axis_label(text, std::move(places));
     }
 }
 

@@ -4,8 +4,9 @@
 #pragma once
 
 // Sets the temperature scale, draws every family that is switched on, and
-// leaves the colour it found and line type 0. Its labels are the first of
-// the diagram: the picture's label board starts with them, none printed
+// leaves the colour it found and line type 0. Its labels are axis labels
+// (soundingviews/axis_labels.h), held for the traces where the diagram
+// holds them; the picture's label board starts empty, no label printed
 // over another.
 void DRAW_SKEWT();
 // Isobars of 1050 to 100 hPa with their labels at the box's left edge, in

@@ -18,6 +18,7 @@
 #include "kit/trace.h"
 #include "sounding/analysis/precip_type.h"
 #include "sounding/records.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_profile.h"
@@ -76,6 +77,8 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     SKWBLK.wind_margin = wind_column_reach(s.drct, s.sped, s.n);
     const ViewBox box = open_diagram_frame();
     WGrTextFont(103, 0, 0.013333f, 0.04f);
+    // The axis labels wait for the traces (placed by finish_diagram).
+    HeldAxisLabels axis_labels;
     DRAW_SKEWT();
     IGrPenAttributes(3);
     std::vector<PixelSegment> traces;

@@ -14,6 +14,7 @@
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/library/saturated.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
@@ -76,12 +77,13 @@ float wind_column_left = 1.0e9f;
 
 // The label of a line at its first point, or, where that would print over
 // or run into a label drawn before it (an isotherm entering at the left
-// edge, where the isobars are labelled), further along the line where it
-// is apart; none when the line has no such place in its first quarter.
+// edge, where the isobars are labelled), cross a trace or leave the frame,
+// further along the line where it stands clear; none when the line has no
+// such place in its first quarter.
 void label_first_point(const Line& X, const Line& Y, int32_t drawn, int32_t value, int32_t width) {
-    IGrCharOptions(0);
     if (drawn <= 0) return;
     const std::string text = nimbo::fmt_i(value, width);
+    std::vector<nimbo::PixelPoint> places;
     for (int32_t k = 0; k <= 50; ++k) {
         const float f = 0.005f * static_cast<float>(k);
         const float x = X[0] + f * (X[1] - X[0]), y = Y[0] + f * (Y[1] - Y[0]);
@@ -89,11 +91,9 @@ void label_first_point(const Line& X, const Line& Y, int32_t drawn, int32_t valu
         IGrUnitsToPixels(x, y, px, py);
         const nimbo::PixelBox b =
             nimbo::diagram_text_box(static_cast<float>(px), static_cast<float>(py), text);
-        if (b.x1 >= wind_column_left || !nimbo::apart_from_labels(b)) continue;
-        IGrCharOut(x, y, text);
-        nimbo::LABEL_BOARD.add_box(b);
-        return;
+        if (b.x1 < wind_column_left) places.push_back({b.x0, b.y1});
     }
+    nimbo::axis_label(text, std::move(places));
 }
 
 void set_range() {

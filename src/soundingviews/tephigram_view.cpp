@@ -13,6 +13,7 @@
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "sounding/records.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/leave_section.h"
 #include "soundingviews/point_profile.h"
@@ -75,6 +76,8 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     // The frame, the background and the sounding's traces.
     SKWBLK.wind_margin = wind_column_reach(s.drct, s.sped, s.n);
     const ViewBox box = open_diagram_frame(50);
+    // The axis labels wait for the traces (placed by finish_diagram).
+    HeldAxisLabels axis_labels;
     DRAW_TEPHI();
     IGrPenAttributes(3);
     // The analysis of the profile, the one the skew-T of the point shows;

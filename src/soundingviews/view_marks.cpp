@@ -13,6 +13,7 @@
 #include "graphics/records.h"
 #include "kit/surface.h"
 #include "sounding/records.h"
+#include "soundingviews/axis_labels.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/wind_column.h"
@@ -161,8 +162,13 @@ void draw_level_marks(const ViewAnalysis& a, const PointSounding& s, const MarkR
     const std::vector<MarkPlace> places =
         clear_columns(widths, rows, static_cast<float>(h), end, leftmost, traces,
                       static_cast<float>(b.bottom) + 2, static_cast<float>(b.top) - 2);
+    // Each on a box cleared of the background's lines, a pixel round its
+    // strokes.
+    const int32_t background = sounding_rgb(SoundingColour::background);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!places[i].shown) continue;
+        clear_diagram_box(diagram_ink_box(places[i].x, places[i].top, texts[i]).grown(1),
+                          background);
         diagram_text(places[i].x, places[i].top, texts[i]);
         LABEL_BOARD.add_box(diagram_text_box(places[i].x, places[i].top, texts[i]));
     }
@@ -183,6 +189,7 @@ void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSoundi
     const auto b = static_cast<float>(box.bottom), t = static_cast<float>(box.top);
     const std::array<PixelPoint, 5> frame{{{l, b}, {r, b}, {r, t}, {l, t}, {l, b}}};
     LABEL_BOARD.add_line(frame);
+    place_held_axis_labels();
     draw_level_marks(a, sounding, row_of, traces);
     whole_drawing_area();
     if (PNLBLK.panels == 4) IGrPenAttributes(1);

@@ -54,15 +54,16 @@ std::vector<MarkPlace> clear_columns(const std::vector<float>& widths,
                                      float floor = -1.0e30f, float ceiling = 1.0e30f);
 
 // Draws the marks in the convective labels colour with text option 2,
-// clear of the profile's traces where the box has room. The cloud top comes
+// clear of the profile's traces where the box has room, each on a box
+// cleared of the background's lines. The cloud top comes
 // from the analysis as a height and is marked at its pressure; marks at a
 // missing pressure are left out.
 void draw_level_marks(const ViewAnalysis& a, const PointSounding& sounding, const MarkRow& row_of,
                       std::span<const PixelSegment> traces = {});
 
 // The end of a thermodynamic diagram in `box`: what was drawn outside the
-// box cleared and the box outlined again, the level marks (as
-// draw_level_marks), then over the whole drawing area the wind column,
+// box cleared and the box outlined again, the axis labels held for it
+// (soundingviews/axis_labels.h), the level marks (as draw_level_marks), then over the whole drawing area the wind column,
 // drawn by `wind` (with the thin pen of a four-panel page).
 void finish_diagram(const ViewBox& box, const ViewAnalysis& a, const PointSounding& sounding,
                     const MarkRow& row_of, std::span<const PixelSegment> traces,

@@ -27,8 +27,10 @@
 #include "maps/records.h"
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
+#include "soundingviews/diagram_pen.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/records.h"
+#include "soundingviews/sounding_colours.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +178,7 @@ TEST_F(GfsPictures, MaskedPointsStayUnfilled) {
 
 // The degree labels of the map stand on its background, with nothing of
 // what is drawn over the map inside their boxes: contour lines and their
-// labels, barbs, fills; on one panel and four, on a region and the whole
+// labels, barbs, streamlines, fills; on one panel and four, on a region and the whole
 // globe, whose bottom labels keep apart however many meridians it shows.
 TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
     struct Case {
@@ -189,6 +191,8 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         {"AREA 40 100 50", {"UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"}, kMainWindow},
         {"AREA 40 100 50", {"CAPE SFC CTFC NULL & HGHT 500"}, kMainWindow},
         {"AREA 50 20 40", {"HGHT 500 & AVOR 500 CTFC NULL"}, kMainWindow},
+        {"AREA 40 100 50", {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"}, kMainWindow},
+        {"AREA 50 0 40", {"HGHT 500 & UGRD VGRD STRM 500"}, kMainWindow},
         {"AREA 0 180 360", {"PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}, kMainWindow},
         {"AREA 0 180 360", {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850"}, 4},
         {"AREA 40 100 50",
@@ -349,7 +353,7 @@ TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
 TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
     for (const char* line :
          {"HODO LAT35.00N LON97.50W", "HODO LAT29.00N LON93.00W", "HODO LAT45.00N LON90.00W",
-          "HODO LAT51.50N LON1.00W", "HODO LAT35.00S LON150.00E"}) {
+          "HODO LAT51.50N LON1.00W", "HODO LAT12.50S LON60.00W", "HODO LAT35.00S LON150.00E"}) {
         SCOPED_TRACE(line);
         run(line);
         const auto& h = HODBLK;
@@ -381,35 +385,84 @@ TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
     }
 }
 
-// The labels of the thermodynamic diagrams at points of several latitudes:
-// every label inside the diagram's frame (the axes' stand on it); each
-// level mark ("--MULPL", "--MUEQL" ...) on a box that no trace of the
-// profile and no side of the frame enters.
+// The labels of the thermodynamic diagrams, on the shared run and on the
+// sample, at points of several latitudes: every text drawn in the
+// diagram's frame (the axes' pressures and degrees, the level marks) has
+// its strokes inside the frame, on a box that no side of the frame and no
+// trace of the profile enters, cleared of the background's lines (its
+// pixels the background's or the text's);
+// the axes keep most of their labels (one a trace passes moves along its
+// axis or its line, or is left out).
 TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
-    for (const char* view : {"SKEW", "STUV", "TEPH"})
-        for (const char* at : {"LAT40.00N LON100.00W", "LAT29.00N LON93.00W", "LAT35.00N LON97.50W",
-                               "LAT10.00S LON60.00W"}) {
-            const std::string line = std::string(view) + " " + at;
-            SCOPED_TRACE(line);
-            run(line);
-            const PixelBox frame{static_cast<float>(SKWBLK.left), static_cast<float>(SKWBLK.bottom),
-                                 static_cast<float>(SKWBLK.right), static_cast<float>(SKWBLK.top)};
-            std::size_t marks = 0;
-            for (const BoardBox& box : LABEL_BOARD.boxes()) {
-                if (box.line == kMarkBox) continue;
-                const PixelBox& b = box.box;
-                SCOPED_TRACE(::testing::Message() << "label at " << b.x0 << "," << b.y0);
-                EXPECT_GE(b.x0, frame.x0);
-                EXPECT_LE(b.x1, frame.x1);
-                EXPECT_GE(b.y0, frame.y0);
-                EXPECT_LE(b.y1, frame.y1);
-                const bool axis = b.x0 <= frame.x0 + 0.5f || b.y0 <= frame.y0 + 0.5f;
-                if (axis) continue;
-                ++marks;
-                EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
-            }
-            EXPECT_GE(marks, 3u);
+    struct File {
+        const char* name;
+        std::vector<const char*> points;
+    };
+    const File files[] = {
+        {nullptr, // the shared run, open already
+         {"LAT35.00N LON97.50W", "LAT29.00N LON93.00W", "LAT12.50S LON60.00W", "LAT51.50N LON1.00W",
+          "LAT40.00N LON100.00W"}},
+        {"SAMPLE.PGD", {"LAT40.00N LON100.00W", "LAT30.00N LON90.00W", "LAT45.00N LON120.00W"}},
+    };
+    for (const File& f : files) {
+        if (f.name) {
+            MSCBLK.auto_file = C44(f.name);
+            run("OPEN");
         }
+        for (const char* view : {"SKEW", "STUV", "TEPH"})
+            for (const char* at : f.points) {
+                const std::string line = std::string(view) + " " + at;
+                SCOPED_TRACE(line);
+                Recorder rec;
+                run(line);
+                const SkwBlk& s = SKWBLK;
+                const QImage picture = window_image(kMainWindow);
+                const int32_t background = sounding_rgb(SoundingColour::background);
+                std::size_t axis = 0, marks = 0;
+                int32_t colour = 0; // the colour each text is written in, and its font
+                for (const KitCall& k : rec.calls()) {
+                    if (k.name == "IGrColourN") colour = static_cast<int32_t>(k.args[0]);
+                    // The font the text is written in, for its box.
+                    if (k.name == "WGrTextFont")
+                        WGrTextFont(static_cast<int32_t>(k.args[0]),
+                                    static_cast<int32_t>(k.args[1]), static_cast<float>(k.args[2]),
+                                    static_cast<float>(k.args[3]));
+                    if (k.name != "IGrCharOut") continue;
+                    int32_t x = 0, y = 0;
+                    IGrUnitsToPixels(static_cast<float>(k.args[0]), static_cast<float>(k.args[1]),
+                                     x, y);
+                    if (x < s.left || x > s.right || y < s.bottom || y > s.top)
+                        continue; // the panel
+                    // The strokes' box, a pixel round them.
+                    const PixelBox b =
+                        diagram_ink_box(static_cast<float>(x), static_cast<float>(y), k.text)
+                            .grown(1);
+                    SCOPED_TRACE(::testing::Message()
+                                 << '"' << k.text << "\" at " << b.x0 << "," << b.y0);
+                    (k.text.rfind("--", 0) == 0 ? marks : axis) += 1;
+                    EXPECT_GT(b.x0, static_cast<float>(s.left));
+                    EXPECT_LT(b.x1, static_cast<float>(s.right));
+                    EXPECT_GT(b.y0, static_cast<float>(s.bottom));
+                    EXPECT_LT(b.y1, static_cast<float>(s.top));
+                    EXPECT_FALSE(LABEL_BOARD.any_line_in(b)) << "a trace or the frame";
+                    // On a cleared box: its pixels the background's or the
+                    // text's, no line of the background, no trace.
+                    int32_t crossed = 0;
+                    const int32_t H = picture.height();
+                    for (auto r = static_cast<int32_t>(std::ceil(b.y0));
+                         r <= static_cast<int32_t>(std::floor(b.y1)); ++r)
+                        for (auto c = static_cast<int32_t>(std::ceil(b.x0));
+                             c <= static_cast<int32_t>(std::floor(b.x1)); ++c) {
+                            const QRgb p = picture.pixel(c, H - 1 - r);
+                            const int32_t rgb = WRGB(qRed(p), qGreen(p), qBlue(p));
+                            crossed += rgb != background && rgb != colour;
+                        }
+                    EXPECT_EQ(crossed, 0) << "pixels of another colour";
+                }
+                EXPECT_GE(axis, 10u);
+                EXPECT_GE(marks, 2u);
+            }
+    }
 }
 
 } // namespace

@@ -109,8 +109,12 @@ TEST_F(SkewT, BackgroundFamiliesLabelsColoursAndLineTypes) {
         const std::vector<std::string> isobars(t.begin(), t.begin() + 9);
         EXPECT_EQ(isobars, (std::vector<std::string>{"1000", "850", "700", "600", "500", "400",
                                                      "300", "200", "100"}));
-        for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_EQ(px(rec.named("IGrCharOut")[i].args[0]), SKWBLK.left);
+        // By the box's left edge, a few pixels inside it.
+        for (std::size_t i = 0; i < 9; ++i) {
+            const int32_t x = px(rec.named("IGrCharOut")[i].args[0]);
+            EXPECT_GT(x, SKWBLK.left);
+            EXPECT_LE(x, SKWBLK.left + 5);
+        }
         const auto has = [&](const char* s) { return std::count(t.begin(), t.end(), s) == 1; };
         EXPECT_FALSE(has("1050"));
         EXPECT_TRUE(has("0"));
@@ -119,19 +123,22 @@ TEST_F(SkewT, BackgroundFamiliesLabelsColoursAndLineTypes) {
         EXPECT_EQ(has("-60"), kind == 2) << kind;
         EXPECT_FALSE(has("-70"));
 
-        // The colours in order: the 0 degree isotherm has its own; the
-        // labels are in the Information Text colour; the colour found is
-        // put back and the line type is 0.
-        std::vector<int32_t> colours;
-        for (const auto& c : rec.named("IGrColourN"))
-            colours.push_back(static_cast<int32_t>(c.args[0]));
+        // The colours in order (each run of one once, the background the
+        // labels' boxes are cleared to left out): the 0 degree isotherm
+        // has its own; the labels are in the Information Text colour; the
+        // colour found is put back and the line type is 0.
         const auto& s = nimbo::SETBLK.sounding;
+        std::vector<int32_t> colours;
+        for (const auto& c : rec.named("IGrColourN")) {
+            const auto colour = static_cast<int32_t>(c.args[0]);
+            if (colour != rgb(s[0]) && (colours.empty() || colours.back() != colour))
+                colours.push_back(colour);
+        }
         EXPECT_EQ(colours.front(), rgb(s[4]));
-        EXPECT_EQ(colours[1], rgb(s[5]));
-        EXPECT_EQ(colours[2], rgb(s[5]));                 // +50
-        EXPECT_EQ(colours[3], rgb(s[2]));                 // its label
-        EXPECT_EQ(colours[2 + 2 * 5], WRGB(0, 100, 100)); // +50 .. +10, then 0
-        EXPECT_EQ(colours[3 + 2 * 5], rgb(s[2]));
+        EXPECT_EQ(colours[1], rgb(s[5]));                 // +50
+        EXPECT_EQ(colours[2], rgb(s[2]));                 // its label
+        EXPECT_EQ(colours[1 + 2 * 5], WRGB(0, 100, 100)); // +50 .. +10, then 0
+        EXPECT_EQ(colours[2 + 2 * 5], rgb(s[2]));
         EXPECT_EQ(colours.back(), found);
         std::vector<int32_t> types;
         for (const auto& c : rec.named("IGrLineType"))
