@@ -1,5 +1,6 @@
 #include "soundingviews/hodograph_panel.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/state/panels.h"
@@ -95,13 +96,18 @@ void draw_hodograph_panel(const std::vector<HodographPanelLine>& lines) {
     const PnlBlk& pnl = PNLBLK;
     IGrColourN(hodograph_rgb(HodographColour::information_text));
     whole_drawing_area();
-    WGrTextFont(103, 0, pnl.cell_width, pnl.row_world);
     IGrCharOptions(0);
 
     const HodBlk& h = HODBLK;
     const int32_t d = h.Y1 <= 500 ? 20 : h.Y1 <= 900 ? 45 : 70;
     float x = 0, y = 0;
     IGrUnitsFromPixels(static_cast<float>(h.X1 + d), 0, x, y);
+    // The text-row cell, narrower where a line would run past the drawing
+    // area's end and be cut there.
+    std::size_t widest = 0;
+    for (const HodographPanelLine& line : lines)
+        widest = std::max(widest, line.text.size());
+    WGrTextFont(103, 0, fitting_char_width(pnl.cell_width, widest, x), pnl.row_world);
     y = 1 - 3 * pnl.row_world;
     for (const HodographPanelLine& line : lines) {
         IGrCharOut(x, y, line.text);

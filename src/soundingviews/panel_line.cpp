@@ -60,4 +60,11 @@ std::string_view parcel_title() {
     }
 }
 
+float fitting_char_width(float width, std::size_t chars, float from) {
+    // A character's width short of the end.
+    const float room = 1.0f - from - width;
+    if (chars == 0 || !(room > 0)) return width;
+    return std::min(width, room / static_cast<float>(chars));
+}
+
 } // namespace nimbo

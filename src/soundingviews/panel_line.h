@@ -26,6 +26,12 @@ class PanelLine {
     std::string text_;
 };
 
+// The character width (world units) of a panel whose widest line holds
+// `chars` characters from `from`: `width`, or narrower where that line
+// would run past the drawing area's right end (world 1) and be cut there,
+// as on a panel of a four-panel page.
+float fitting_char_width(float width, std::size_t chars, float from);
+
 // A value the panels show as missing: the sounding library's marker, a
 // grid's missing value or a NaN (is_snd_missing).
 bool panel_missing(float v);

@@ -140,9 +140,6 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
 void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float> first_row) {
     const PnlBlk& pnl = PNLBLK;
     IGrColourN(sounding_rgb(SoundingColour::information_text));
-    // Characters of the panel's character width (not its wider text-row
-    // cell), so a left-column line ends before the right column begins.
-    WGrTextFont(103, 0, static_cast<float>(pnl.char_width) * pnl.sx, pnl.row_world);
     IGrCharOptions(0);
 
     const int32_t top_row = SKWBLK.top;
@@ -155,11 +152,23 @@ void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float>
     IGrUnitsFromPixels(static_cast<float>(r + d2), 0, x2, y);
     // The right column stands two characters clear of the longest left line
     // beside it (the left lines carry their units).
-    std::size_t beside = 0;
-    for (const PanelRow& row : rows)
+    std::size_t beside = 0, widest = 0, right = 0;
+    for (const PanelRow& row : rows) {
         if (!row.right.empty()) beside = std::max(beside, row.left.size());
-    x2 = std::max(x2, x1 + static_cast<float>(beside + 2) * static_cast<float>(pnl.char_width) *
-                               pnl.sx);
+        widest = std::max(widest, row.left.size());
+        right = std::max(right, row.right.size());
+    }
+    if (right > 0) widest = std::max(widest, beside + 2 + right);
+    // Characters of the panel's character width (not its wider text-row
+    // cell), so a left-column line ends before the right column begins;
+    // narrower where the lines would run past the drawing area's end (the
+    // right column then just clear of the left): condensed, the digits
+    // still read, where cut at the area's end the right column was lost.
+    const float width = static_cast<float>(pnl.char_width) * pnl.sx;
+    const float cw = fitting_char_width(width, widest, x1);
+    WGrTextFont(103, 0, cw, pnl.row_world);
+    const float clear_of_left = x1 + static_cast<float>(beside + 2) * cw;
+    x2 = cw < width ? clear_of_left : std::max(x2, clear_of_left);
     y = first_row.value_or(1 - 2 * pnl.row_world);
     for (const PanelRow& row : rows) {
         IGrCharOut(x1, y, row.left);

@@ -106,14 +106,22 @@ TEST_F(Panels, SoundingPanelModelLayout) {
     };
     EXPECT_EQ(texts(rec), golden);
     // Left lines at R + 45 (the box's top row 550), the right ones two
-    // characters (6 pixels) after the longest left line beside them
-    // ("DENBUOY:" with its unit, 30 characters): further right than
-    // R + 227, which the lines without units leave; the first two text
-    // rows below the top.
+    // characters after the longest left line beside them ("DENBUOY:" with
+    // its unit, 30 characters): further right than R + 227, which the
+    // lines without units leave; the first two text rows below the top.
+    // The panel's 6-pixel characters would carry the right column past
+    // this 800-pixel window's end: they are narrower, every line ends
+    // inside it.
     const auto out = rec.named("IGrCharOut");
     ASSERT_EQ(out.size(), golden.size());
+    const double advance = rec.named("WGrTextFont").at(0).args[2] * kWidth;
+    EXPECT_LT(advance, 6);
+    EXPECT_GT(advance, 4);
     EXPECT_EQ(px(out[0].args[0]), 500 + 45);
-    EXPECT_EQ(px(out[7].args[0]), 500 + 45 + (30 + 2) * 6);
+    EXPECT_NEAR(out[7].args[0] * kWidth, 500 + 45 + (30 + 2) * advance, 1);
+    for (const auto& t : out)
+        EXPECT_LE(t.args[0] * kWidth + advance * static_cast<double>(t.text.size()), kWidth)
+            << t.text;
     EXPECT_NEAR(out[0].args[1], 1 - 2 * 0.02, 1e-6);
     EXPECT_NEAR(out[7].args[1], out[6].args[1], 1e-6);
 }
@@ -138,6 +146,51 @@ TEST_F(Panels, LeftLinesEndBeforeTheRightColumn) {
         if (row.right.empty()) continue;
         const double right = out[k++].args[0] * 1300;
         EXPECT_LE(left + advance * static_cast<double>(row.left.size()), right) << row.left;
+    }
+}
+
+// On a panel of a four-panel page (650 x 400, the box's margins 10) the
+// sounding and hodograph panels' lines end inside the drawing area, their
+// characters narrower than on a whole window, where they would have run
+// past its end and been cut; the sounding panel's right column still
+// stands clear of the left lines beside it.
+TEST_F(Panels, PanelLinesFitAFourPanelQuarter) {
+    nimbo::open_window(nimbo::kMainWindow, 650, 400);
+    SETGRAPHICSPARMS();
+    nimbo::SKWBLK.left = nimbo::SKWBLK.bottom = 10;
+    nimbo::SKWBLK.top = 390;
+    nimbo::SKWBLK.right = 380;
+    nimbo::HODBLK.X0 = nimbo::HODBLK.Y0 = 10;
+    nimbo::HODBLK.Y1 = 390;
+    nimbo::HODBLK.X1 = 380;
+    nimbo::HODSTM = {210, 25, 225, 21.25f, 240, 18.75f};
+    const auto rows =
+        nimbo::sounding_panel_rows(place_, date_, a_, {5640, 3010, 1450, 2630, 4190, 1560});
+    for (const bool hodograph : {false, true}) {
+        SCOPED_TRACE(hodograph ? "hodograph" : "sounding");
+        nimbo::Recorder rec;
+        if (hodograph)
+            nimbo::draw_hodograph_panel(nimbo::hodograph_panel_lines(place_, date_, a_));
+        else
+            nimbo::draw_sounding_panel(rows);
+        const auto font = rec.named("WGrTextFont");
+        ASSERT_EQ(font.size(), 1u);
+        const double advance = font[0].args[2];
+        EXPECT_LT(advance, (hodograph ? nimbo::PNLBLK.cell_width
+                                      : nimbo::PNLBLK.char_width * nimbo::PNLBLK.sx) -
+                               1e-6);
+        const auto out = rec.named("IGrCharOut");
+        ASSERT_GE(out.size(), 20u);
+        for (const auto& t : out)
+            EXPECT_LE(t.args[0] + advance * static_cast<double>(t.text.size()), 1.0) << t.text;
+        if (hodograph) continue;
+        std::size_t k = 0;
+        for (const auto& row : rows) {
+            const double left = out[k++].args[0];
+            if (row.right.empty()) continue;
+            const double right = out[k++].args[0];
+            EXPECT_LE(left + advance * static_cast<double>(row.left.size()), right) << row.left;
+        }
     }
 }
 
