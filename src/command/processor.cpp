@@ -176,8 +176,12 @@ void member_missing(int16_t m) {
     SlotRecord slot;
     read_slot(m, slot);
     BLVLMLN(0);
-    WTVLMLN(0, (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() + " " +
-                   slot.name.trimmed());
+    const std::string text = (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() +
+                             " " + slot.name.trimmed();
+    WTVLMLN(0, text);
+    // Its status, 99, is also that of a file word that moved to another
+    // grid, which is no failure: the line fails by its reason.
+    outcome::failure(text);
 }
 
 // What the words of a line set for that line only: the wind filters of
@@ -315,10 +319,10 @@ struct LineRun {
     LineWork work;
     WordList l;
     MacroRun macro;
-    int32_t repeat = 1;  // passes: 1, or a macro's lines
-    C555 typed;          // the typed line (shortened at its mask word)
-    C555 macro_text;     // the macro's current line (likewise)
-    int32_t entries = 0; // the starts of the call
+    int32_t repeat = 1;              // passes: 1, or a macro's lines
+    C555 typed;                      // the typed line (shortened at its mask word)
+    C555 macro_text;                 // the macro's current line (likewise)
+    int32_t entries = 0;             // the starts of the call
     std::size_t reasons_at_line = 0; // the reasons noted before the current line
 
     bool pause(int32_t pass) {
@@ -679,7 +683,8 @@ void nimbo::open_command_log() {
 }
 
 bool nimbo::line_failed(int32_t status) {
-    return status != 0 && status != 1 && status != kListingDone && status != kGroupContinued;
+    return status != 0 && status != 1 && status != kListingDone && status != kGroupContinued &&
+           status != kOtherGridShown;
 }
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {

@@ -45,7 +45,8 @@ bool cut_mask_part(C555& text, LineWork& work, int32_t& status);
 bool refuse_long_line(std::string_view text, int32_t& status);
 
 // The processor's status says the line failed: it is neither done (0), a
-// listing (1 the history, 998 the data file) nor a group "CONT" ended.
+// listing (1 the history, 998 the data file), a group "CONT" ended nor a
+// file word that showed another grid.
 bool line_failed(int32_t status);
 
 // Start of a run: CMDS.OUT anew in the program folder.
@@ -56,6 +57,9 @@ inline constexpr const char* kCommandPrompt = "INPUT 4 CHARACTER COMMANDS AND DE
 inline constexpr const char* kNoDataFile = "Data File Must be Opened First";
 // The group is longer than the executor reads (after alias replacement).
 inline constexpr int32_t kGroupTooLong = 11;
+// A file word made a file on another grid current: everything is drawn
+// anew. A missing ensemble member gives the same status with its reason.
+inline constexpr int32_t kOtherGridShown = 99;
 
 } // namespace nimbo
 

@@ -219,8 +219,6 @@ std::string command_failure(int32_t status) {
         return "the data file has no latitude/longitude fields (status -99)";
     case 9999:
         return "the data file cannot be opened (status 9999)";
-    case 99:
-        return "an ensemble member file is missing (status 99)";
     case 10:
         return "the macro file cannot be found (status 10)";
     case 11:

@@ -125,4 +125,24 @@ TEST_F(RequestWordsRunTest, AFileWordBeforeAFieldDrawsItFromThatFile) {
     }
 }
 
+// A file word alone makes the other file current: a file on another grid
+// is drawn anew (its status says so), which is no failure, on its own or
+// as a macro's line before the line that uses it.
+TEST_F(RequestWordsRunTest, AFileWordAloneIsNoFailure) {
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", nimbo::testing::west_heights())
+            .ok);
+    folder_.write("MACROS/FILEONE.CMD", "EMAC\r\nFIL1\r\nDUMP HGHT 500\r\n");
+    for (const char* line : {"FIL1", "FIL2", "FI-1", "FILEONE."}) {
+        SCOPED_TRACE(line);
+        const auto r =
+            nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "WEST.PGD", line});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err.find("status"), std::string::npos) << r.err;
+    }
+    const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_NE(grids[0].nx * grids[0].ny, 30 * 20); // the sample's, not WEST's
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "command/griddump.h"
 #include "command/processor.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
@@ -111,9 +112,11 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     // current before current again.
     fs::remove(folder_.path() / "DATA" / "E1.PGD");
     runlog::clear_captured();
+    outcome::clear();
     EXPECT_TRUE(dumped("DUMP TEMP EAVG", status).empty());
     EXPECT_EQ(status, 99);
     EXPECT_TRUE(runlog::captured_contains("ENSEMBLE MEMBER"));
+    EXPECT_TRUE(outcome::failed()); // the status alone is also a file word's
     EXPECT_EQ(FILBLK.current_file, 3);
 }
 
