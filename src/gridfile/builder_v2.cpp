@@ -104,9 +104,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     // Record 1, then the file with its true record length.
     OpenedFile file;
-    const OpenStep step = open_data_file(
-        name, {pgd_layout, [](int32_t n, bool e) -> int64_t { return pgd_header_bytes(n, e); }},
-        file);
+    const OpenStep step = open_data_file(name, {pgd_layout, pgd_header_bytes}, file);
     if (step == OpenStep::kCutShort) return kCutShort;
     if (step == OpenStep::kHeader) return refuse_header("grddrx2", name, file.fault, 0);
     if (step != OpenStep::kDone) return open_error();

@@ -85,9 +85,10 @@ C4 stored_level_word(const C4& stored);
 inline int32_t pgd_entry_bytes(bool ensemble) {
     return ensemble ? 20 : 10;
 }
-// Bytes the header record of a group of `nrecfl` slots needs.
-inline int32_t pgd_header_bytes(int32_t nrecfl, bool ensemble) {
-    return kPgdHeaderLead + pgd_entry_bytes(ensemble) * (nrecfl - 1);
+// Bytes the header record of a group of `nrecfl` slots needs (counted
+// wide: a damaged count can be any 32-bit number).
+inline int64_t pgd_header_bytes(int32_t nrecfl, bool ensemble) {
+    return kPgdHeaderLead + int64_t{pgd_entry_bytes(ensemble)} * (int64_t{nrecfl} - 1);
 }
 // The largest NRECFL whose header fits in a record of `reclen` bytes.
 inline int32_t pgd_max_slots(int32_t reclen, bool ensemble) {

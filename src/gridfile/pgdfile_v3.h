@@ -40,7 +40,7 @@ inline int32_t pgd3_entry_bytes(bool ensemble) {
     return ensemble ? 24 : 14;
 }
 inline int64_t pgd3_header_bytes(int32_t nrecfl, bool ensemble) {
-    return kPgdHeaderLead + static_cast<int64_t>(pgd3_entry_bytes(ensemble)) * (nrecfl - 1);
+    return kPgdHeaderLead + int64_t{pgd3_entry_bytes(ensemble)} * (int64_t{nrecfl} - 1);
 }
 Pgd3Entry pgd3_get_entry(std::span<const unsigned char> rec, int32_t k, bool ensemble);
 void pgd3_put_entry(std::span<unsigned char> rec, int32_t k, const Pgd3Entry& e, bool ensemble);

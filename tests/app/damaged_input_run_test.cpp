@@ -325,6 +325,12 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {gfs, "HGHT"},
          2,
          "ARE 238, BUT HEADER RECORD 1 HOLDS A FIELD (PMSL MSL HOUR 72) IN SLOT 239"},
+        {"GFS slots per group (bytes 16-19) -2147483648",
+         lead(gfs, kSlotsPerGroup, INT_MIN),
+         {gfs, "HGHT"},
+         2,
+         "ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE -2147483648: A GROUP HOLDS ITS HEADER AND "
+         "ONE GRID AT LEAST"},
         {"NDFD slots per group (bytes 16-19) 10 for 25",
          lead(ndfd, kSlotsPerGroup, int32_t{10}),
          {ndfd, "TMAX"},
