@@ -51,13 +51,29 @@ std::optional<float> negated(std::string_view four) {
 
 } // namespace
 
-bool interval_number_word(const C10& w) {
-    const std::string_view t = w.view().substr(0, w.len_trim());
+namespace {
+
+std::string_view trimmed(const C10& w) {
+    return w.view().substr(0, w.len_trim());
+}
+
+bool whole_number(std::string_view t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+bool interval_number_word(std::span<const C10> words, int32_t k) {
+    if (k < 2 || k > static_cast<int32_t>(words.size())) return false;
+    const std::string_view t = trimmed(words[static_cast<std::size_t>(k - 1)]);
     if (t.empty() || t.find_first_not_of("0123456789.+-Ee") != std::string_view::npos ||
         t.find_first_of("0123456789") == std::string_view::npos)
         return false;
     if (!digit(t[0]) && t[0] != '.' && t[0] != '+' && t[0] != '-') return false;
-    return t.size() > 4 || t.find_first_not_of("0123456789") != std::string_view::npos;
+    if (t.size() > 4 || !whole_number(t)) return true;
+    const auto before = words.first(static_cast<std::size_t>(k - 2));
+    return std::any_of(before.begin(), before.end(),
+                       [](const C10& w) { return whole_number(trimmed(w)); });
 }
 
 std::optional<float> interval_number(std::string_view text, std::string& why) {

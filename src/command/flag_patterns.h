@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,12 @@ bool four_letters(const C10& w);
 // "C5+2" 500, "C5-2" 0.05, "CI.5" 0.5, "CI+2" 100, "CI-1" 0.1, "CI25" 25,
 // "CIN4" 4, and a minus sign second ("C-12") negates what follows.
 std::optional<float> interval_value(std::string_view four);
-// A word after "CINT" that writes its interval as a number: digits with a
-// point, a sign or a power of ten, or more than four digits ("2.5", "1E-3",
-// "25000"). A whole number of one to four digits stays the level or hour
-// it is.
-bool interval_number_word(const C10& w);
+// Word k (1-based) of a group, after "CINT", writes its interval as a
+// number: digits with a point, a sign or a power of ten, or more than four
+// digits ("2.5", "1E-3", "25000"); a whole number of one to four digits
+// too where the group named its level before ("HGHT 500 CINT 60"), else it
+// stays the level it is ("HGHT CINT 500").
+bool interval_number_word(std::span<const C10> words, int32_t k);
 // The contour interval written as a number (after "CINT", or the answer to
 // its prompt): 0 lets the contouring choose; nothing, with `why` said, for
 // text that does not read as a number and for an interval no field can be

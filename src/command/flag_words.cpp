@@ -319,7 +319,7 @@ int32_t interval_prompt(FlagCall& c) {
         top = 3;
     }
     if (top >= 1) PRTMXN(s.slot(top), s.nx, 1, nx, 1, ny);
-    if (const C10& next = c.at(c.index + 1); flags::interval_number_word(next)) {
+    if (const C10& next = c.at(c.index + 1); flags::interval_number_word(c.words, c.index + 1)) {
         const std::string text = word_as_written(next);
         std::string why;
         const std::optional<float> interval = flags::interval_number(text, why);

@@ -332,7 +332,7 @@ Operand numeric_argument(OperandCall& c) {
     const C10& w = at(i);
     const C10& op = at(i - 1);
     // The interval after "CINT" is read when CINT's turn comes.
-    if (op == "CINT" && flags::interval_number_word(w)) return Operand::kDone;
+    if (op == "CINT" && flags::interval_number_word(c.words, i)) return Operand::kDone;
     if (i >= 3 && looks_numeric(op) && looks_numeric(w)) {
         const C10& op2 = at(i - 2);
         if (op2 == "DIST") {

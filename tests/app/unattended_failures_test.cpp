@@ -280,6 +280,8 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
           "AT WHOLE NUMBERS - EVERY 3 DRAWN"},
          {"NOT A FIELD", "REFUSED"}},
         {{"SAMPLE.PGD", "TEMP 850 CINT 4.0"}, 0, {}, {"NOT A FIELD", "REFUSED", "DRAWN"}},
+        // A whole number after CINT on a group that named its level.
+        {{"SAMPLE.PGD", "HGHT 500 CINT 1"}, 0, {"CONTOUR INTERVAL 1 GIVES TOO MANY LINES"}},
         {{"SAMPLE.PGD", "HGHT 500 CINT 0.000001"},
          0,
          {"CONTOUR INTERVAL 1e-06 GIVES TOO MANY LINES - EVERY 50 DRAWN"}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -71,6 +72,32 @@ TEST(FlagPatterns, NumberPatternsOfIntervalsAndLimits) {
         if (limit) {
             EXPECT_FLOAT_EQ(*limit, *c.limit);
         }
+    }
+}
+
+// The word after CINT is its interval where it cannot be the level: a
+// decimal, a sign, a power of ten, five digits or more, or a whole number
+// on a group that named its level before.
+TEST(FlagPatterns, TheWordAfterCintIsItsIntervalWhereItIsNoLevel) {
+    const struct {
+        std::vector<const char*> group;
+        bool interval; // the word after CINT
+    } cases[] = {
+        {{"HGHT", "500", "CINT", "60"}, true},    {{"TEMP", "850", "CINT", "2"}, true},
+        {{"HGHT", "CINT", "500"}, false},         {{"TEMP", "CINT", "850", "F012"}, false},
+        {{"TEMP", "850", "CINT", "2.5"}, true},   {{"HGHT", "CINT", "25000"}, true},
+        {{"HGHT", "CINT", "1E-3"}, true},         {{"HGHT", "CINT", "-5"}, true},
+        {{"HGHT", "500", "CINT", "F012"}, false}, {{"CINT"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<C10> words;
+        for (const char* w : c.group)
+            words.emplace_back(w);
+        // k: the word after CINT (1-based)
+        const auto cint = std::find(words.begin(), words.end(), C10("CINT"));
+        const auto k = static_cast<int32_t>(cint - words.begin()) + 2;
+        SCOPED_TRACE(k <= static_cast<int32_t>(c.group.size()) ? c.group[k - 1] : "(none)");
+        EXPECT_EQ(flags::interval_number_word(words, k), c.interval);
     }
 }
 
