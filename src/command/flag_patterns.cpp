@@ -49,10 +49,6 @@ std::optional<float> negated(std::string_view four) {
     return std::nullopt;
 }
 
-} // namespace
-
-namespace {
-
 std::string_view trimmed(const C10& w) {
     return w.view().substr(0, w.len_trim());
 }
