@@ -52,7 +52,8 @@ Bytes sample_message(const char* sample, const Keys& keys, const Values& value =
     int err = 0;
     for (const Key& k : keys) {
         size_t len = k.text ? std::strlen(k.text) : 0;
-        err |= k.text ? codes_set_string(h, k.name, k.text, &len) : codes_set_long(h, k.name, k.value);
+        err |=
+            k.text ? codes_set_string(h, k.name, k.text, &len) : codes_set_long(h, k.name, k.value);
     }
     if (value) {
         size_t n = 0;
@@ -180,8 +181,9 @@ class OtherProducers : public GribConverter {
                 const std::size_t k = m.at(i, j);
                 const double want =
                     m.value[k] * scale + offset +
-                    (coriolis ? kTwoOmega * std::sin(m.lat[m.at(i, j, false)] * std::numbers::pi / 180)
-                              : 0.0);
+                    (coriolis
+                         ? kTwoOmega * std::sin(m.lat[m.at(i, j, false)] * std::numbers::pi / 180)
+                         : 0.0);
                 const double off = std::fabs(got[static_cast<std::size_t>(j * m.ni + i)] - want);
                 worst = std::max(worst, off - 4e-7 * std::fabs(want));
             }
@@ -196,7 +198,9 @@ class OtherProducers : public GribConverter {
 // the default table stores it under, its values those of ecCodes.
 TEST_F(OtherProducers, EcmwfFieldsAreStoredUnderTheirOwnNamesInTheTablesUnits) {
     const auto sine = [](double base, double amplitude) {
-        return [=](double lat, double lon) { return base + amplitude * std::sin((lat + 2 * lon) / 11); };
+        return [=](double lat, double lon) {
+            return base + amplitude * std::sin((lat + 2 * lon) / 11);
+        };
     };
     const struct {
         const char* what;
@@ -239,13 +243,19 @@ TEST_F(OtherProducers, EcmwfFieldsAreStoredUnderTheirOwnNamesInTheTablesUnits) {
          1,
          0,
          false},
-        {"tp in m as mm", kSurface1, ecmwf1(228, 1, 0), sine(0.01, 0.009), "TPCP", " SFC", 1000,
+        {"tp in m as mm", kSurface1, ecmwf1(228, 1, 0), sine(0.01, 0.009), "TPCP", " SFC", 1000, 0,
+         false},
+        {"tcc from 0 to 1 as %", kSurface1, ecmwf1(164, 1, 0), sine(0.5, 0.5), "TCDC", " SFC", 100,
          0, false},
-        {"tcc from 0 to 1 as %", kSurface1, ecmwf1(164, 1, 0), sine(0.5, 0.5), "TCDC", " SFC",
-         100, 0, false},
-        {"table 2 of ECMWF: WMO's numbers", kPressureLevels1,
-         {{"table2Version", 2}, {"indicatorOfParameter", 11}, {"level", 300}}, temperature, "TEMP",
-         " 300", 1, 0, false},
+        {"table 2 of ECMWF: WMO's numbers",
+         kPressureLevels1,
+         {{"table2Version", 2}, {"indicatorOfParameter", 11}, {"level", 300}},
+         temperature,
+         "TEMP",
+         " 300",
+         1,
+         0,
+         false},
         {"NCEP's table 130 below 128: WMO's numbers",
          kPressureLevels1,
          {{"centre", 7}, {"table2Version", 130}, {"indicatorOfParameter", 7}, {"level", 500}},
@@ -264,9 +274,15 @@ TEST_F(OtherProducers, EcmwfFieldsAreStoredUnderTheirOwnNamesInTheTablesUnits) {
          1 / kG,
          0,
          false},
-        {"GRIB2 vo", "regular_ll_pl_grib2",
+        {"GRIB2 vo",
+         "regular_ll_pl_grib2",
          {{"discipline", 0}, {"parameterCategory", 2}, {"parameterNumber", 12}, {"level", 850}},
-         sine(0, 1e-4), "AVOR", " 850", 1, 0, true},
+         sine(0, 1e-4),
+         "AVOR",
+         " 850",
+         1,
+         0,
+         true},
         {"GRIB2 msl: pressure at mean sea level",
          "regular_ll_sfc_grib2",
          {{"discipline", 0},
@@ -328,10 +344,14 @@ TEST_F(OtherProducers, LocalTablesWithoutALineArePassedOverAndNamed) {
          "local table 128 of centre 98 in GRIBPARM.DAT): 128.11 ", "TSOL", " SFC"},
         {"DWD's table 201, WMO's temperature",
          {{"centre", 78}, {"table2Version", 201}, {"indicatorOfParameter", 11}, {"level", 850}},
-         "local table 201 of centre 78 in GRIBPARM.DAT): 201.11", "TEMP", " 850"},
+         "local table 201 of centre 78 in GRIBPARM.DAT): 201.11",
+         "TEMP",
+         " 850"},
         {"another centre's table 128, which ECMWF's lines do not take",
          {{"centre", 74}, {"table2Version", 128}, {"indicatorOfParameter", 130}, {"level", 850}},
-         "local table 128 of centre 74 in GRIBPARM.DAT): 128.130", "TEMP", " 850"},
+         "local table 128 of centre 74 in GRIBPARM.DAT): 128.130",
+         "TEMP",
+         " 850"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,8 +362,7 @@ TEST_F(OtherProducers, LocalTablesWithoutALineArePassedOverAndNamed) {
         ASSERT_EQ(r.exit_code, 0) << r.reason;
         EXPECT_EQ(r.converted, 1);
         EXPECT_EQ(r.unmapped, 1);
-        EXPECT_TRUE(runlog::captured_contains(c.named))
-            << log_text();
+        EXPECT_TRUE(runlog::captured_contains(c.named)) << log_text();
         ASSERT_EQ(r.written.size(), 1u);
         EXPECT_FALSE(stored(r.written[0], "TEMP", " 700", 0).empty());
         EXPECT_TRUE(stored(r.written[0], c.wrong_param, c.wrong_level, 0).empty());
@@ -407,12 +426,13 @@ TEST_F(OtherProducers, AFieldProcessedOverTimeIsNeverTakenForTheFieldItself) {
             over.push_back({"productDefinitionTemplateNumber", 8});
             over.push_back({"typeOfStatisticalProcessing", kind.statistic});
             over.push_back({"stepRange", 0, "0-5"});
-            const Bytes p = sample_message("regular_ll_sfc_grib2", over,
-                                           [](double lat, double lon) { return temperature(lat, lon) - 20; });
+            const Bytes p =
+                sample_message("regular_ll_sfc_grib2", over,
+                               [](double lat, double lon) { return temperature(lat, lon) - 20; });
             const Bytes i = sample_message("regular_ll_sfc_grib2", instant, temperature);
             ASSERT_FALSE(p.empty() || i.empty());
-            const ConvertResult r =
-                convert_bytes("over-time.grib2", processed_first ? joined({&p, &i}) : joined({&i, &p}));
+            const ConvertResult r = convert_bytes(
+                "over-time.grib2", processed_first ? joined({&p, &i}) : joined({&i, &p}));
             const fs::path in = folder_.path() / "over-time.grib2";
             ASSERT_EQ(r.exit_code, 0) << r.reason;
             EXPECT_TRUE(runlog::captured_contains("TEMP   2M hour 5 (" + std::string(kind.named) +
@@ -467,10 +487,10 @@ TEST_F(OtherProducers, ADamagedMessageCostsOnlyItself) {
     const Bytes t = sample_message(kPressureLevels1, ecmwf1(130, 100, 850), temperature);
     const Bytes z = sample_message(kPressureLevels1, ecmwf1(129, 100, 500),
                                    [](double lat, double lon) { return kG * heights(lat, lon); });
-    const Bytes u = sample_message("regular_ll_pl_grib2",
-                                   {{"discipline", 0}, {"parameterCategory", 2}, {"parameterNumber", 2},
-                                    {"level", 250}},
-                                   [](double lat, double) { return 20 + lat / 2; });
+    const Bytes u = sample_message(
+        "regular_ll_pl_grib2",
+        {{"discipline", 0}, {"parameterCategory", 2}, {"parameterNumber", 2}, {"level", 250}},
+        [](double lat, double) { return 20 + lat / 2; });
     ASSERT_FALSE(t.empty() || z.empty() || u.empty());
     // GRIB1's length in octets 5-7, 20 octets short of its "7777".
     Bytes short_length = z;
@@ -485,11 +505,17 @@ TEST_F(OtherProducers, ADamagedMessageCostsOnlyItself) {
         const char* named;
         std::vector<std::pair<const char*, const char*>> kept;
     } cases[] = {
-        {"a length that does not reach its 7777", joined({&t, &short_length, &u}),
-         "does not end with \"7777\"", {{"TEMP", " 850"}, {"UGRD", " 250"}}},
-        {"cut short before the next", joined({&t, &cut_short, &u}), "does not end with \"7777\"",
+        {"a length that does not reach its 7777",
+         joined({&t, &short_length, &u}),
+         "does not end with \"7777\"",
          {{"TEMP", " 850"}, {"UGRD", " 250"}}},
-        {"cut short at the end", joined({&t, &u, &cut_short}), "are present",
+        {"cut short before the next",
+         joined({&t, &cut_short, &u}),
+         "does not end with \"7777\"",
+         {{"TEMP", " 850"}, {"UGRD", " 250"}}},
+        {"cut short at the end",
+         joined({&t, &u, &cut_short}),
+         "are present",
          {{"TEMP", " 850"}, {"UGRD", " 250"}}},
     };
     for (const auto& c : cases) {
@@ -497,8 +523,9 @@ TEST_F(OtherProducers, ADamagedMessageCostsOnlyItself) {
         const ConvertResult r = convert_bytes("damaged.grib", c.file);
         EXPECT_EQ(r.exit_code, 1);
         const bool at_end = std::string(c.what) == "cut short at the end";
-        const std::string where = at_end ? "message 3 at offset " + std::to_string(t.size() + u.size())
-                                         : "message 2 at offset " + std::to_string(t.size());
+        const std::string where = at_end
+                                      ? "message 3 at offset " + std::to_string(t.size() + u.size())
+                                      : "message 2 at offset " + std::to_string(t.size());
         EXPECT_NE(r.reason.find(where + " is truncated or corrupt"), std::string::npos) << r.reason;
         EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
         EXPECT_EQ(r.converted, 2);
@@ -574,8 +601,8 @@ Bytes ecmwf_run(const std::map<std::pair<std::string, long>, std::vector<double>
         long parameter;
         double scale;
         bool less_coriolis;
-    } fields[] = {{"gh", 129, kG, false}, {"t", 130, 1, false},  {"u", 131, 1, false},
-                  {"v", 132, 1, false},   {"r", 157, 1, false},  {"absv", 138, 1, true}};
+    } fields[] = {{"gh", 129, kG, false}, {"t", 130, 1, false}, {"u", 131, 1, false},
+                  {"v", 132, 1, false},   {"r", 157, 1, false}, {"absv", 138, 1, true}};
     for (const long level : {1000L, 850L, 700L, 500L, 300L, 250L})
         for (const auto& f : fields) {
             const auto v = gfs.find({f.gfs, level});
@@ -640,7 +667,8 @@ TEST_F(OtherProducers, AnEcmwfPressureLevelRunDrawsTheDailyChartsOfAGfsRun) {
         SCOPED_TRACE(line);
         const fs::path png = folder_.path() / "chart.png";
         fs::remove(png);
-        const auto run = nimbo::testing::run_program(keep, folder_.path(), {png.string(), name, line});
+        const auto run =
+            nimbo::testing::run_program(keep, folder_.path(), {png.string(), name, line});
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_TRUE(fs::exists(png));
     }

@@ -333,24 +333,15 @@ class Run {
             g->hour = f.hour;
             g->grid = grid;
         }
-        const FieldRef ref{f.param,
-                           f.level,
-                           f.step,
-                           f.values_at,
-                           f.packed_at,
-                           f.undefined,
-                           f.precision,
-                           f.packs,
-                           {f.lo, f.hi},
-                           file,
-                           f.message,
-                           f.ordinal,
-                           f.processed};
+        const FieldRef ref{f.param,     f.level,     f.step,     f.values_at,  f.packed_at,
+                           f.undefined, f.precision, f.packs,    {f.lo, f.hi}, file,
+                           f.message,   f.ordinal,   f.processed};
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) {
-            const auto kept = std::find_if(g->fields.begin(), g->fields.end(), [&](const FieldRef& k) {
-                return k.param == f.param && k.level == f.level && k.hour == f.step;
-            });
+            const auto kept =
+                std::find_if(g->fields.begin(), g->fields.end(), [&](const FieldRef& k) {
+                    return k.param == f.param && k.level == f.level && k.hour == f.step;
+                });
             if (kept == g->fields.end() || kept->processed.empty() == f.processed.empty())
                 return Added::Repeat;
             if (f.processed.empty()) {

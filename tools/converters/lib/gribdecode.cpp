@@ -79,7 +79,8 @@ bool add_coriolis(codes_handle* h, double scale, std::span<double> raw) {
         scale == 0)
         return false;
     for (std::size_t k = 0; k < n; ++k)
-        if (raw[k] != kNoValue) raw[k] += kTwoOmega * std::sin(lat[k] * std::numbers::pi / 180) / scale;
+        if (raw[k] != kNoValue)
+            raw[k] += kTwoOmega * std::sin(lat[k] * std::numbers::pi / 180) / scale;
     return true;
 }
 
@@ -97,8 +98,8 @@ std::string processing_over_time(codes_handle* h) {
     const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
     if ((kind.empty() || kind == "instant") && first == last) return {};
     static const std::map<std::string, std::string> kWhat = {
-        {"avg", "an average"},     {"accum", "an accumulation"}, {"max", "the maximum"},
-        {"min", "the minimum"},    {"diff", "a difference"},     {"rms", "a root mean square"},
+        {"avg", "an average"},         {"accum", "an accumulation"}, {"max", "the maximum"},
+        {"min", "the minimum"},        {"diff", "a difference"},     {"rms", "a root mean square"},
         {"sd", "a standard deviation"}};
     const auto it = kWhat.find(kind);
     return (it != kWhat.end() ? it->second : std::string("a field processed")) + " over hours " +
@@ -688,11 +689,10 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
             FileScan& s = d.scan();
             ++s.messages;
             ++s.skipped;
-            s.notes.push_back({NoteKind::Failure, file.string() + ": message " +
-                                                      std::to_string(number) + " at offset " +
-                                                      std::to_string(reader.start()) +
-                                                      " is truncated or corrupt (it " + why +
-                                                      "); passed over"});
+            s.notes.push_back(
+                {NoteKind::Failure, file.string() + ": message " + std::to_string(number) +
+                                        " at offset " + std::to_string(reader.start()) +
+                                        " is truncated or corrupt (it " + why + "); passed over"});
             continue;
         }
         d.decode(message, number, file.string());

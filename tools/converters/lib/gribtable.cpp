@@ -128,8 +128,7 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
             r.level.code = w[6];
             ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.param) &&
                  integer(w[3], r.level.type) &&
-                 (r.level.any_value || number(w[4], r.level.value)) &&
-                 read_scaling(w, 7, r.param);
+                 (r.level.any_value || number(w[4], r.level.value)) && read_scaling(w, 7, r.param);
             if (ok) fields_.push_back(r);
         } else if (kind == "MODEL" && w.size() == 4 && w[3].size() == 3) {
             ModelRule r;

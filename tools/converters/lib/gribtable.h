@@ -98,8 +98,8 @@ class GribTable {
     std::optional<std::string> level(int edition, const GribLevel& at) const;
     // The FIELD line for a parameter at a level, else the PARM line and the
     // LEVEL (or LAYER) line; nothing when either is missing.
-    std::optional<Naming> naming(int edition, const std::string& key, bool mos,
-                                 const GribLevel& at, long centre = -1) const;
+    std::optional<Naming> naming(int edition, const std::string& key, bool mos, const GribLevel& at,
+                                 long centre = -1) const;
     // Three letters for a centre and generating process; without a line, the
     // first three letters of the centre's abbreviation, upper-cased.
     std::string model(long centre, long process, const std::string& abbreviation) const;
