@@ -46,6 +46,7 @@ struct FieldRef {
     std::size_t file = 0;
     long message = 0;
     int32_t ordinal = 0;
+    std::string processed; // what it is over a time, or empty
 };
 
 // All fields of one model run on one grid.
@@ -237,7 +238,7 @@ class Run {
         for (const ScannedField& f : s.found) {
             const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
             if (!grid) continue;
-            if (!add(f, grid, index)) ++repeated;
+            if (add(f, grid, index) == Added::Repeat) ++repeated;
         }
         r_.converted += s.converted;
         r_.unmapped += s.unmapped;
@@ -303,8 +304,21 @@ class Run {
         return &grids_.back();
     }
 
-    // False when the file has the field already.
-    bool add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
+    enum class Added { Kept, Repeat, PassedOver };
+
+    // A field processed over a time that would be stored as the field at
+    // its last hour is passed over and named, whichever comes first.
+    void pass_over(const FieldRef& f) {
+        note(o_.inputs[f.file].string() + ": message " + std::to_string(f.message) + ": " +
+             f.param + " " + f.level + " hour " + std::to_string(f.hour) + " (" + f.processed +
+             ") passed over: the field as it stands at hour " + std::to_string(f.hour) +
+             " is kept under its name");
+    }
+
+    // Repeat when the file has the field already; PassedOver when one of
+    // the two is the field processed over a time and the other the field
+    // itself.
+    Added add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
         Group* g = nullptr;
         for (Group& k : groups_)
             if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
@@ -319,21 +333,27 @@ class Run {
             g->hour = f.hour;
             g->grid = grid;
         }
+        const FieldRef ref{f.param,     f.level,     f.step,     f.values_at,  f.packed_at,
+                           f.undefined, f.precision, f.packs,    {f.lo, f.hi}, file,
+                           f.message,   f.ordinal,   f.processed};
         // A field that comes twice keeps its first copy.
-        if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back({f.param,
-                             f.level,
-                             f.step,
-                             f.values_at,
-                             f.packed_at,
-                             f.undefined,
-                             f.precision,
-                             f.packs,
-                             {f.lo, f.hi},
-                             file,
-                             f.message,
-                             f.ordinal});
-        return true;
+        if (!g->seen.emplace(f.param, f.level, f.step).second) {
+            const auto kept =
+                std::find_if(g->fields.begin(), g->fields.end(), [&](const FieldRef& k) {
+                    return k.param == f.param && k.level == f.level && k.hour == f.step;
+                });
+            if (kept == g->fields.end() || kept->processed.empty() == f.processed.empty())
+                return Added::Repeat;
+            if (f.processed.empty()) {
+                pass_over(*kept);
+                *kept = ref;
+            } else {
+                pass_over(ref);
+            }
+            return Added::PassedOver;
+        }
+        g->fields.push_back(ref);
+        return Added::Kept;
     }
 
     // The name of a group's file without its version's decoration: model,

@@ -311,16 +311,32 @@ bool grid_points(codes_handle* h, GribGrid& g) {
     return false;
 }
 
+std::string grid_kind_refusal(codes_handle* h) {
+    const std::string type = get_string(h, "gridType");
+    if (type == "regular_ll" || type == "regular_gg" || type == "mercator" || type == "lambert" ||
+        type == "polar_stereographic")
+        return {};
+    if (type == "sh" || type.starts_with("rotated_sh") || type.starts_with("stretched_sh"))
+        return "SPHERICAL HARMONICS: NOT A GRID OF POINTS";
+    if (type.starts_with("reduced_gg") || type.starts_with("reduced_rotated_gg") ||
+        type.starts_with("reduced_stretched"))
+        return "REDUCED GAUSSIAN GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT A "
+               "REGULAR GRID";
+    if (type.starts_with("reduced_ll"))
+        return "REDUCED LATITUDE/LONGITUDE GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT "
+               "A REGULAR GRID";
+    return "grid type " + (type.empty() ? std::string("unknown") : type) +
+           " cannot be carried by the navigation";
+}
+
 GribGrid describe_grid(codes_handle* h) {
     GribGrid g;
-    const std::string type = get_string(h, "gridType");
     const long ni = get_long(h, "Ni", -1), nj = get_long(h, "Nj", -1);
-    if (type != "regular_ll" && type != "regular_gg" && type != "mercator" && type != "lambert" &&
-        type != "polar_stereographic") {
-        g.error = "grid type " + (type.empty() ? std::string("unknown") : type) +
-                  " cannot be carried by the navigation";
+    if (std::string why = grid_kind_refusal(h); !why.empty()) {
+        g.error = std::move(why);
         return g;
     }
+    const std::string type = get_string(h, "gridType");
     if (ni < 2 || nj < 2 || ni > 32767 || nj > 32767) {
         g.error = "grid of " + std::to_string(ni) + " x " + std::to_string(nj) +
                   " points cannot be stored";

@@ -86,6 +86,13 @@ void sample_lattice(GribGrid& g);
 // not carry them; else the file keeps ecCodes' positions.
 bool navigation_places(const GribGrid& g);
 
+// Why a message's grid cannot be stored, by its kind alone: spherical
+// harmonics are no grid of points, a reduced grid's rows hold unequal
+// numbers of points, and the navigation carries only regular latitude/
+// longitude and Gaussian, Mercator, Lambert conformal and polar
+// stereographic grids. Empty for those five.
+std::string grid_kind_refusal(codes_handle* h);
+
 // Describes the grid of a message, with ecCodes' positions at the points
 // of its navigation lattice, asked of a strided copy of the grid where that
 // is smaller (ecCodes works out the position of every point it iterates
