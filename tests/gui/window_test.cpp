@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QWidget>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -532,7 +531,6 @@ TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const double idle = static_cast<double>(cpu_ticks(pid) - ticks) / sysconf(_SC_CLK_TCK);
     EXPECT_LT(idle, 0.5) << "seconds of processor time while idle";
-    std::printf("idle: %.2f s of processor time in 10 s\n", idle);
 
     // Each box closed by Esc, found by its title.
     const auto escape = [&](const std::string& title) {
