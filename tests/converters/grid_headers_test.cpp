@@ -15,6 +15,7 @@
 #include "core/nav/map_fields.h"
 #include "grib_set_support.h"
 #include "grib_test_support.h"
+#include "gribgrid.h"
 #include "kit/runlog.h"
 
 namespace fs = std::filesystem;
@@ -289,3 +290,50 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MercatorRows, ::testing::ValuesIn(mercator_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The converter's last look before it writes a data file: the checks the
+// program makes when it opens one. A description that contradicts itself,
+// or stored positions more than two grid lengths from where the
+// description places them, are named; a grid within them passes.
+TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
+    const struct {
+        const char* name;
+        int32_t first_row;  // word 7, thousandths of a degree
+        double shift_rows;  // of the stored positions of the middle row
+        const char* fault;  // empty: none
+    } cases[] = {
+        {"consistent", 0, 0, ""},
+        {"a row off", 0, 1.0, ""},
+        {"words 4 and 7 apart", 10000, 0, "ITS LATITUDES (WORDS 7 AND 4)"},
+        {"stored three rows off", 0, 3.0, "grid lengths from where the program's navigation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GribGrid g;
+        g.nx = 16;
+        g.ny = 31;
+        Kgds& k = g.kgds;
+        k[0] = 0;
+        k[1] = 16;
+        k[2] = 31;
+        k[3] = 60000; // the last row
+        k[4] = 0;
+        k[5] = 128;
+        k[6] = c.first_row;
+        k[7] = 30000;
+        k[8] = 2000;
+        k[9] = 2000;
+        k[10] = 64;
+        std::vector<float> lat, lon;
+        ASSERT_TRUE(grid_positions(k, 1, 16, 1, 31, lat, lon));
+        for (int32_t i = 0; i < 16; ++i)
+            lat[static_cast<std::size_t>(15 * 16 + i)] += static_cast<float>(2 * c.shift_rows);
+        g.lat = lat;
+        g.lon = lon;
+        const std::string fault = placement_fault(g, k);
+        if (*c.fault == 0)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+}
