@@ -41,27 +41,24 @@ std::vector<Key> grib2_member(long m, long count) {
             {"numberOfForecastsInEnsemble", count}};
 }
 
-// ECMWF's ensemble: control ("cf") and perturbed ("pf") forecasts in the
-// local section of GRIB1.
-std::vector<Key> ecmwf_member(long m, long count) {
+// ECMWF's members in the local section of GRIB1: its ensemble's control
+// ("cf") and perturbed ("pf") forecasts (definition 1), and the monthly
+// forecast means of its seasonal members (definition 16).
+std::vector<Key> ecmwf_local(long definition, long m, long count) {
     return {{"table2Version", 3L},
             {"indicatorOfParameter", 7L},
             {"level", 500L},
-            {"localDefinitionNumber", 1L},
-            {"marsType", std::string(m == 0 ? "cf" : "pf")},
+            {"localDefinitionNumber", definition},
+            definition == 1 ? Key{"marsType", std::string(m == 0 ? "cf" : "pf")}
+                            : Key{"forecastMonth", 1L},
             {"perturbationNumber", m},
             {"numberOfForecastsInEnsemble", count}};
 }
-
-// ECMWF's monthly forecast means of its seasonal members.
+std::vector<Key> ecmwf_member(long m, long count) {
+    return ecmwf_local(1, m, count);
+}
 std::vector<Key> monthly_member(long m, long count) {
-    return {{"table2Version", 3L},
-            {"indicatorOfParameter", 7L},
-            {"level", 500L},
-            {"localDefinitionNumber", 16L},
-            {"forecastMonth", 1L},
-            {"perturbationNumber", m},
-            {"numberOfForecastsInEnsemble", count}};
+    return ecmwf_local(16, m, count);
 }
 
 const std::vector<MemberKind>& member_kinds() {
