@@ -526,6 +526,10 @@ TEST_F(GribConverter, PackedFieldsKeepTheDecimalPrecisionOfTheirMessage) {
     } cases[] = {{"narrow", 10, 2}, {"wide", 40, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case into a data folder without the other's file, which a
+        // later conversion of the same run would add to.
+        for (const std::string& name : data_files())
+            fs::remove_all(out() / name);
         LatLonMessage m;
         m.category = 7;
         m.number = 6;

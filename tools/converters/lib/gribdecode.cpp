@@ -106,6 +106,17 @@ std::string processing_over_time(codes_handle* h) {
            std::to_string(first) + "-" + std::to_string(last);
 }
 
+// The ensemble member a message holds (its perturbation number), or -1
+// for a message of no ensemble: a GRIB2 template of one member, or a GRIB1
+// local section that counts the ensemble's forecasts (an analysis or a
+// single forecast counts none).
+long ensemble_member(codes_handle* h) {
+    if (codes_is_defined(h, "perturbationNumber") == 0) return -1;
+    if (get_long(h, "numberOfForecastsInEnsemble", 0) == 0) return -1;
+    const long member = get_long(h, "perturbationNumber", -1);
+    return member >= 0 && member <= 9999 ? member : -1;
+}
+
 struct Handle {
     codes_handle* h = nullptr;
     ~Handle() {
@@ -221,6 +232,7 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(std::bit_cast<int32_t>(f.lo));
         w.i64(std::bit_cast<int32_t>(f.hi));
         w.text(f.processed);
+        w.i64(f.member);
     }
     w.i64(static_cast<int64_t>(s.notes.size()));
     for (const ScanNote& n : s.notes) {
@@ -254,7 +266,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 18));
+    s.found.resize(r.count(8 * 20));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -275,6 +287,8 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.lo = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
         f.hi = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
         f.processed = r.text();
+        f.member = static_cast<int32_t>(r.i64());
+        if (f.member < -1) r.ok = false;
         if (!(f.precision >= 0)) r.ok = false;
         if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
     }
@@ -334,6 +348,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
     if (it == grid_cache_.end()) {
         std::vector<GribGrid> found;
         GribGrid g = describe_grid(h);
+        if (g.error.empty() && !g.note.empty()) note(where + ": " + g.note);
         if (!g.error.empty()) {
             grid_errors_[key] = g.error;
         } else if (kind_ != Converter::Wafs) {
@@ -576,6 +591,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
 
     const std::string processed = processing_over_time(h);
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
+    const long member = ensemble_member(h);
     const std::string model =
         kind_ == Converter::Mos
             ? std::string("MOS")
@@ -605,6 +621,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.param = rule->name;
         f.level = *level;
         f.step = static_cast<int16_t>(step);
+        f.member = static_cast<int32_t>(member);
         f.precision = precision;
         f.processed = processed;
         f.message = message_;

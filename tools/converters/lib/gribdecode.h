@@ -50,6 +50,7 @@ struct ScannedField {
     int32_t grid = 0; // index into the scan's grids
     std::string param, level;
     int16_t step = 0;       // forecast hour
+    int32_t member = -1;    // ensemble member (perturbation number), -1 for none
     int64_t values_at = -1; // the values (reals) in the sink, or -1
     int64_t packed_at = -1; // their packing in the sink, or -1
     int64_t undefined = 0;  // points without a value
