@@ -511,9 +511,10 @@ TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
     EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kExactMapFields);
     // Version 3 where the version-2 packing would move them by more than a
     // thousandth of a grid length.
-    if (r.versions[0] == 2)
+    if (r.versions[0] == 2) {
         for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
             EXPECT_TRUE(df.has(name, " SFC", 0)) << name;
+    }
     const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
     const Message m = eccodes_message(folder_.path() / "ellipsoid.grib2", 1);
     ASSERT_TRUE(m.ok);
