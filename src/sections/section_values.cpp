@@ -185,6 +185,9 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
     const auto shown = [&](float v) { return !is_missing(v) && v >= low && v <= high; };
     const float gap = std::max(2.0f, 0.25f * place.char_height);
     out.clearance = gap;
+    // Sideways half a character at least, so that a level's line stops
+    // clear of a minus sign as of a digit.
+    out.side_clearance = std::max(gap, 0.5f * place.char_width);
     const float frame_left = place.column_x[static_cast<std::size_t>(first)];
     const float frame_right = place.column_x[static_cast<std::size_t>(last)];
     const float frame_bottom = place.row_y[std::min<std::size_t>(1, ny - 1)];
@@ -317,8 +320,9 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
         TextBox b = box_at(place.column_x[static_cast<std::size_t>(i)], top - place.char_height,
                            section_value_text(at(i, 0), under_decimals, q), place);
         if (place.picture_width > 0) {
-            if (b.right > place.picture_width - 1) shift_x(b, place.picture_width - 1 - b.right);
-            if (b.left < 1) shift_x(b, 1 - b.left);
+            const float edge = 1 + out.side_clearance;
+            if (b.right > place.picture_width - edge) shift_x(b, place.picture_width - edge - b.right);
+            if (b.left < edge) shift_x(b, edge - b.left);
         }
         const bool end = k + 1 == columns.size();
         if (!end && out.boxes.size() > first_under && overlap(out.boxes.back(), b, gap)) continue;
@@ -467,9 +471,7 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     // clearance round it (the level's line it stands on, and a line it
     // found no place clear of, stop that far from its characters), and
     // kept on the picture's board, so that later labels keep clear of it.
-    // Sideways half a character at least, so that a level's line stops
-    // clear of a minus sign as of a digit.
-    const float margin = v.clearance, side = std::max(margin, 0.5f * place.char_width);
+    const float margin = v.clearance, side = v.side_clearance;
     for (std::size_t k = 0; k < v.boxes.size(); ++k) {
         const TextBox& b = v.boxes[k];
         PixelBox box{b.left - side, b.bottom - margin, b.right + side, b.top + margin};

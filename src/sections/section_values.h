@@ -38,7 +38,8 @@ struct SectionPlace {
 struct SectionValues {
     std::vector<TextBox> boxes;
     int32_t power = 0;     // the power of ten the printed values leave out
-    float clearance = 1;   // kept clear round each box, pixels
+    float clearance = 1;   // kept clear above and below each box, pixels
+    float side_clearance = 1; // and beside it
 };
 
 // The texts of the values `values`, written to `decimals` places (none
