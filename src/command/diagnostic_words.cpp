@@ -14,6 +14,7 @@
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "core/grid/winddef.h"
+#include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "diagnostics/dynamic/geostrophic.h"
 #include "fields/grdget.h"
@@ -405,6 +406,8 @@ Out map_word(Word& x) {
     GrdStk& s = x.s;
     if (!x.fits(1)) return Out::kFailed;
     if (map_field(x.span(s.count + 1), x.name) != 0) return Out::kFailed;
+    // Along a cross section the longitudes run on across 180 degrees.
+    if (x.name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(x.span(s.count + 1));
     ++s.count;
     WRKNAM.set(s.count, x.name.substr(0, 4));
     return Out::kDone;

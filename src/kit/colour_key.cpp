@@ -79,6 +79,17 @@ void forget_colour_key() {
     kept_key() = KeptKey{};
 }
 
+namespace {
+constexpr int32_t kPad = 4; // round the key's box and its labels
+int32_t key_box_width(int32_t area_width) {
+    return std::clamp(static_cast<int32_t>(std::lround(0.02 * area_width)), 10, 26);
+}
+} // namespace
+
+int32_t colour_key_width(int32_t area_width, int32_t text_width) {
+    return kPad + key_box_width(area_width) + kPad + std::max(text_width, 0) + kPad;
+}
+
 ColourKeyColumn colour_key_column() {
     const KeptKey* k = current_key();
     if (!k || k->column.isEmpty()) return {};
@@ -142,10 +153,8 @@ void IPgColourKey(std::span<const std::string> labels, int32_t height, int32_t w
     // The key's column: a box, its labels beside it, a margin round both;
     // right of the frame where there is room, else at the area's right edge
     // over the frame, which then ends at a line down the column's left.
-    constexpr int32_t kPad = 4;
-    const int32_t box_w = std::clamp(static_cast<int32_t>(std::lround(0.02 * w.area_w)), 10, 26);
-    const int32_t column_w =
-        kPad + box_w + kPad + std::max(widest, heading_w - box_w - kPad) + kPad;
+    const int32_t box_w = key_box_width(w.area_w);
+    const int32_t column_w = colour_key_width(w.area_w, std::max(widest, heading_w - box_w - kPad));
     const int32_t left = std::max(0, std::min(frame_right + kPad, area_right + 1 - column_w));
     w.finish();
     WindowClear(0xFFFFFF, left, frame_top, area_right, frame_bottom);

@@ -76,6 +76,11 @@ struct ColourKeyColumn {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 ColourKeyColumn colour_key_column();
+// The width in pixels of a key's column in a graphics area `area_width`
+// pixels wide whose widest label (or heading beyond its box) is
+// `text_width` pixels: its box, the labels beside it and a margin round
+// both.
+int32_t colour_key_width(int32_t area_width, int32_t text_width);
 
 } // namespace nimbo
 

@@ -317,66 +317,14 @@ class LevelCrossings {
     std::vector<float> x_;
 };
 
-// The values a row's parts are weighed by: the grid columns' values at
-// the row's height (every column, or on a grid of more columns than 256,
-// evenly spread columns, enough to weigh by), summed in the order of their
-// pixels, so that the sum over any stretch of pixels is a difference of two
-// running sums. A stretch of pixels that holds no such column is weighed
-// by its pixels' own values.
-class RowSamples {
-  public:
-    RowSamples(const Frame& f, int32_t nx) {
-        const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
-        // Each column's pixel, from the frame's left.
-        std::vector<std::pair<int64_t, int32_t>> at;
-        const int32_t every = std::max(1, nx / 256);
-        at.reserve(static_cast<std::size_t>(nx / every + 1));
-        for (int32_t i = 0; i < nx; i += every)
-            at.emplace_back(std::llround(f.pixel(i, 0).x()) - f.c1, i);
-        std::sort(at.begin(), at.end());
-        order_.reserve(at.size());
-        for (const auto& a : at)
-            order_.push_back(a.second);
-        before_.assign(width + 1, 0);
-        std::size_t k = 0;
-        for (std::size_t p = 0; p <= width; ++p) {
-            while (k < at.size() && at[k].first < static_cast<int64_t>(p))
-                ++k;
-            before_[p] = k;
-        }
-        sum_.resize(order_.size() + 1);
-        count_.resize(order_.size() + 1);
-    }
-    // The running sums of the row.
-    void take(const GridRow& g) {
-        for (std::size_t j = 0; j < order_.size(); ++j) {
-            const auto i = static_cast<std::size_t>(order_[j]);
-            const bool ok = g.column_ok[i] != 0;
-            sum_[j + 1] = sum_[j] + (ok ? g.linear[i] : 0.0);
-            count_[j + 1] = count_[j] + (ok ? 1 : 0);
-        }
-    }
-    // The values of the pixels a to b (from the frame's left, b excluded)
-    // less `level` each, summed; false when no column lies there.
-    bool over(std::size_t a, std::size_t b, double level, double& out) const {
-        const std::size_t ja = before_[a], jb = before_[b];
-        const int64_t n = count_[jb] - count_[ja];
-        out = sum_[jb] - sum_[ja] - level * static_cast<double>(n);
-        return n > 0;
-    }
-
-  private:
-    std::vector<int32_t> order_;      // grid columns from left to right
-    std::vector<std::size_t> before_; // per pixel: the columns left of it
-    std::vector<double> sum_;
-    std::vector<int64_t> count_;
-};
-
 // The bands of one pixel row between the lines of the levels. For each
 // level, a stretch of the row between cells with a missing corner is cut
 // by the level's crossings into parts that lie, in turn, at or above the
-// level and below it; which turn starts is what the values say, weighed by
-// how far they lie from the level. A pixel's band is the number of levels
+// level and below it; which turn starts is what the values of the
+// stretch's pixels say, weighed by how far they lie from the level. Every
+// pixel weighs: on a grid shown a few cells across, the one or two grid
+// columns in a row could lie on the other side of a level's smoothed line
+// and turn the whole row. A pixel's band is the number of levels
 // it lies at or above, 0 (unfilled) below them all; the row comes out as
 // runs of pixels of one band.
 class RowBands {
@@ -387,9 +335,9 @@ class RowBands {
     // `over(c)` is true for a pixel over a whole cell (from the frame's
     // left), `value(c)` its value.
     template <class Over, class Value>
-    std::span<const Run>
-    of(std::size_t width, Over over, Value value, int32_t c1, std::span<const float> levels,
-       std::span<const LevelCrossings> crossings, std::size_t row, const RowSamples& samples) {
+    std::span<const Run> of(std::size_t width, Over over, Value value, int32_t c1,
+                            std::span<const float> levels,
+                            std::span<const LevelCrossings> crossings, std::size_t row) {
         const auto n = static_cast<int32_t>(width);
         stretches_.clear();
         for (int32_t c = 0; c < n; ++c) {
@@ -401,21 +349,16 @@ class RowBands {
         }
         runs_.clear();
         for (const auto& [from, to] : stretches_) {
-            // A stretch without a column to weigh by: its pixels' values.
-            double unused = 0;
-            const bool pixels = !samples.over(static_cast<std::size_t>(from),
-                                              static_cast<std::size_t>(to), 0, unused);
-            if (pixels) {
-                sum_.resize(static_cast<std::size_t>(to - from) + 1);
-                sum_[0] = 0;
-                for (int32_t c = from; c < to; ++c)
-                    sum_[static_cast<std::size_t>(c - from) + 1] =
-                        sum_[static_cast<std::size_t>(c - from)] + value(c);
-            }
+            // The pixels' values summed along the stretch.
+            sum_.resize(static_cast<std::size_t>(to - from) + 1);
+            sum_[0] = 0;
+            for (int32_t c = from; c < to; ++c)
+                sum_[static_cast<std::size_t>(c - from) + 1] =
+                    sum_[static_cast<std::size_t>(c - from)] + value(c);
             // Levels lain at or above, counted up from each part's start.
             steps_.clear();
             for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k)
-                level_parts(crossings[k].row(row), c1, from, to, levels[k], pixels, samples);
+                level_parts(crossings[k].row(row), c1, from, to, levels[k]);
             std::sort(steps_.begin(), steps_.end());
             int32_t at = from, band = 0;
             for (std::size_t e = 0; e <= steps_.size(); ++e) {
@@ -431,8 +374,8 @@ class RowBands {
     }
 
   private:
-    void level_parts(std::span<const float> xs, int32_t c1, int32_t from, int32_t to, double level,
-                     bool pixels, const RowSamples& samples) {
+    void level_parts(std::span<const float> xs, int32_t c1, int32_t from, int32_t to,
+                     double level) {
         // The parts' first pixels: a crossing at x starts a part at the
         // first pixel right of it.
         part_.assign(1, from);
@@ -444,12 +387,9 @@ class RowBands {
         for (std::size_t j = 0; j + 1 < part_.size(); ++j) {
             const auto a = static_cast<std::size_t>(part_[j]);
             const auto b = static_cast<std::size_t>(part_[j + 1]);
-            double w = 0;
-            if (pixels)
-                w = sum_[b - static_cast<std::size_t>(from)] -
-                    sum_[a - static_cast<std::size_t>(from)] - level * static_cast<double>(b - a);
-            else
-                samples.over(a, b, level, w);
+            const double w = sum_[b - static_cast<std::size_t>(from)] -
+                             sum_[a - static_cast<std::size_t>(from)] -
+                             level * static_cast<double>(b - a);
             weight += (j % 2 == 0 ? 1 : -1) * w;
         }
         for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part_.size(); j += 2) {
@@ -483,13 +423,11 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
             cell_of[c] = cols[c].cell;
         const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
         GridRow g(grid, nx, false);
-        RowSamples samples(f, nx);
         RowBands bands;
         for (int32_t r = f.r1; r <= f.r2; ++r) {
             const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
             if (ay.cell < 0) continue;
             g.at(ay);
-            samples.take(g);
             const auto over = [&](int32_t c) {
                 const int32_t cell = cell_of[static_cast<std::size_t>(c)];
                 return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
@@ -500,7 +438,7 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
             QRgb* line = bits + r * stride + f.c1;
             uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
             for (const RowBands::Run& run : bands.of(width, over, value, f.c1, levels, crossings,
-                                                     static_cast<std::size_t>(r - f.r1), samples)) {
+                                                     static_cast<std::size_t>(r - f.r1))) {
                 if (run.band <= 0) continue;
                 const auto k = static_cast<std::size_t>(run.band - 1);
                 if (r >= area.top && r <= area.bottom)

@@ -8,6 +8,7 @@
 #include "core/nav/gdswiz.h"
 #include "core/state/panels.h"
 #include "gridfile/records.h"
+#include "kit/presentation.h"
 #include "kit/runlog.h"
 
 namespace nimbo::maps {
@@ -89,11 +90,23 @@ PlotWindow window_about(float flat, float blowup, GridPos c) {
     return w;
 }
 
-float holding_grid_window(float flat, float blowup, GridPos c) {
+float colour_key_room() {
+    const PnlBlk& p = PNLBLK;
+    const int32_t width = std::max(p.width, 1);
+    // Labels of seven characters in the key's font: 8 pixels a character
+    // at least.
+    const float character = std::max(p.text_width * static_cast<float>(width), 8.0f);
+    return static_cast<float>(colour_key_width(width, static_cast<int32_t>(std::ceil(7 * character)))) /
+           static_cast<float>(width);
+}
+
+float holding_grid_window(float flat, float blowup, GridPos c, float room) {
     const NavBlk& n = NAVBLK;
+    room = std::clamp(room, 0.0f, 0.4f);
     const auto holds = [&](const PlotWindow& w) {
+        const float spare = room * std::fabs(w.xu - w.xl);
         return std::min(w.xl, w.xu) <= static_cast<float>(n.IXS) - 0.5f &&
-               std::max(w.xl, w.xu) >= static_cast<float>(n.IXE) + 0.5f &&
+               std::max(w.xl, w.xu) - spare >= static_cast<float>(n.IXE) + 0.5f &&
                std::min(w.yl, w.yu) <= static_cast<float>(n.JYS) - 0.5f &&
                std::max(w.yl, w.yu) >= static_cast<float>(n.JYE) + 0.5f;
     };
@@ -133,13 +146,20 @@ int32_t seam_circle() {
 bool across_seam(const Indices& i) {
     const int32_t circle = seam_circle();
     const NavBlk& n = NAVBLK;
-    return circle > 0 && static_cast<int64_t>(i.east) - i.west + 1 < circle &&
+    return circle > 0 && static_cast<int64_t>(i.east) - i.west <= circle &&
            (i.west < n.IXS || i.east > n.IXE);
 }
 
 Indices clamped_plan(Indices i) {
     const Indices c = clamped(i);
-    return across_seam(i) ? Indices{i.west, i.east, c.south, c.north} : c;
+    if (across_seam(i)) return {i.west, i.east, c.south, c.north};
+    // A picture wider than the circle (the whole globe): the stored
+    // columns and the first again east of the last, which closes it.
+    const int32_t circle = seam_circle();
+    const NavBlk& n = NAVBLK;
+    if (circle > 0 && i.west <= n.IXS && i.east > n.IXE)
+        return {n.IXS, n.IXS + circle, c.south, c.north};
+    return c;
 }
 
 float near_column(float x, float centre) {

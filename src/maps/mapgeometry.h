@@ -54,12 +54,17 @@ struct PlotWindow {
 };
 PlotWindow window_about(float flat, float blowup, GridPos c);
 
+// The share of the picture's width that a colour key's column takes at its
+// right (a key of labels of seven characters).
+float colour_key_room();
+
 // `blowup` grown in steps of 2 % (up to twice its size, then rounded up to
 // hundredths) until the picture about c holds every point of the grid
-// window with half a cell to spare:
-// the picture of the whole grid sits higher above its centre than below
-// it, so the distance along one meridian leaves the southern rows out.
-float holding_grid_window(float flat, float blowup, GridPos c);
+// window with half a cell to spare, and the share `room` of its width
+// free of the grid at its right for a colour key's column: the picture of
+// the whole grid sits higher above its centre than below it, so the
+// distance along one meridian leaves the southern rows out.
+float holding_grid_window(float flat, float blowup, GridPos c, float room);
 
 // Window indices of a picture's corners: west, east, south, north.
 struct Indices {
@@ -76,11 +81,12 @@ Indices clamped(Indices i);
 // first), each the stored column a whole circle away.
 int32_t seam_circle();
 // Whether a plan view of these indices goes on across the seam: it reaches
-// past the first or the last column, narrower than the circle, on a grid
-// that closes it.
+// past the first or the last column, a circle wide or narrower (its last
+// column at most the first's a circle away), on a grid that closes it.
 bool across_seam(const Indices& i);
 // A plan view's indices clamped to the grid window: its columns only where
-// they cannot go on across the seam.
+// they cannot go on across the seam; a picture wider than the circle takes
+// the whole circle, the first column again east of the last.
 Indices clamped_plan(Indices i);
 // A column moved by whole circles of the seam (none on other grids) to
 // within half a circle of `centre`: an earth position's column in a picture

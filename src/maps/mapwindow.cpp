@@ -296,7 +296,10 @@ void STQCN1(float flat, float flon, float blowup) {
     const GridPos c = to_grid(w.FLAT, w.FLON);
     log_reals("FLAT,FLON,BLOWUP,YJ,XI", {w.FLAT, w.FLON, w.BLOWUP, c.y, c.x});
     const bool whole = w.BLOWUP <= 0.01f;
-    if (whole) w.BLOWUP = holding_grid_window(w.FLAT, whole_grid_distance(w.FLAT), c);
+    // All of the grid, beside a colour key's column.
+    if (whole)
+        w.BLOWUP = holding_grid_window(w.FLAT, whole_grid_distance(w.FLAT), c,
+                                       custom ? 0.0f : colour_key_room());
 
     PlotWindow p = window_about(w.FLAT, w.BLOWUP, c);
     log_reals("STQCN1 - XLLFT,YLLFT,XURHT,YURHT ", {p.xl, p.yl, p.xu, p.yu});

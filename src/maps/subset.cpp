@@ -36,13 +36,14 @@ struct Snapped {
 
 // Whether the window's columns may go on across the seam at stride s: the
 // stored columns a whole circle away then lie on the same lattice, and the
-// window snapped onto it holds no column twice.
+// window snapped onto it holds no column twice but the first, once more a
+// circle east, where it closes the circle.
 bool across_at(const Indices& w, bool plan, int32_t s) {
     const int32_t circle = seam_circle();
     if (!plan || !across_seam(w) || circle % s != 0) return false;
     const int64_t i1 = static_cast<int64_t>(s) * nav::floor_div(w.west - 1, s) + 1;
     const int64_t i2 = static_cast<int64_t>(s) * nav::floor_div(w.east - 2 + s, s) + 1;
-    return i2 - i1 < circle;
+    return i2 - i1 <= circle;
 }
 
 Snapped snap(const Indices& window, int32_t s, bool plan) {

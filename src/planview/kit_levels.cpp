@@ -9,6 +9,7 @@
 #include "core/grid/gridstats.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "maps/records.h"
@@ -35,13 +36,18 @@ double with_sign_mod(double v, double modulus) {
 }
 
 // The plot frame: the grid's corners through the plot transform, less a
-// margin at the upper right.
+// margin at the upper right; on a map the grid's own first and last
+// columns and rows, so that a fill reaches the map's edges as the lines
+// drawn over it do.
 void set_frame(int32_t nx, int32_t ny) {
-    std::vector<float> x{0, static_cast<float>(nx)}, y{0, static_cast<float>(ny)};
+    const bool map = drawing_a_map();
+    const auto last = [map](int32_t n) { return static_cast<float>(map ? n - 1 : n); };
+    std::vector<float> x{0, last(nx)}, y{0, last(ny)};
     CTRANS(x, y, 2, nx, ny);
     const bool plan = PNLBLK.view != 'X';
-    PNLBLK.frame = {std::max(0.0f, x[0]), std::max(0.0f, y[0]), x[1] - (plan ? 0.01f : 0.02f),
-                    y[1] - (plan ? 0.02f : 0.025f)};
+    PNLBLK.frame = {std::max(0.0f, x[0]), std::max(0.0f, y[0]),
+                    x[1] - (map ? 0.0f : plan ? 0.01f : 0.02f),
+                    y[1] - (map ? 0.0f : plan ? 0.02f : 0.025f)};
 }
 
 // The range an automatic fill spreads its levels over: the field's, or,

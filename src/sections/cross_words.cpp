@@ -11,6 +11,7 @@
 #include "command/label_words.h"
 #include "command/operand_words.h"
 #include "core/console/textrows.h"
+#include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "fields/grdget.h"
@@ -46,7 +47,9 @@ bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
     GrdStk& s = *line.stack;
     if (slot > GrdStk::kMaxCount || !s.has_slot(slot)) return false;
     int32_t st = 0;
-    MPFLTN(std::span<float>(s.slot(slot), s.points()), C8(name), st);
+    const std::span<float> grid(s.slot(slot), s.points());
+    MPFLTN(grid, C8(name), st);
+    if (st == 0 && name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(grid);
     return st == 0;
 }
 

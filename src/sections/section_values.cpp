@@ -119,10 +119,12 @@ std::optional<TextBox> clear_place(const TextBox& b, float column_step, float lo
         std::max(0.0f, std::min(0.5f * column_step, 0.5f * (b.right - b.left))));
     const auto rise = static_cast<int32_t>(std::ceil(highest - b.bottom));
     const auto fall = static_cast<int32_t>(std::ceil(b.bottom - lowest));
+    // Right before left at the same distance: a value beside a line stands
+    // on the same side of it on every row.
     std::vector<std::pair<int32_t, int32_t>> moves;
     for (int32_t dy = -std::max(fall, 0); dy <= std::max(rise, 0); ++dy)
-        for (int32_t dx = -reach; dx <= reach; ++dx)
-            moves.emplace_back(dx, dy);
+        for (int32_t d = 0; d <= 2 * reach; ++d)
+            moves.emplace_back(d % 2 == 1 ? (d + 1) / 2 : -(d / 2), dy);
     std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& c) {
         return std::abs(a.first) + 2 * std::abs(a.second) <
                std::abs(c.first) + 2 * std::abs(c.second);
@@ -147,6 +149,10 @@ std::optional<TextBox> clear_place(const TextBox& b, float column_step, float lo
 } // namespace
 
 std::string section_value_text(float value, int32_t decimals, SectionQuantity q) {
+    // A longitude run on past 180 degrees along a section is written as
+    // the place it is.
+    if (q == SectionQuantity::kLongitude)
+        value = static_cast<float>(std::remainder(static_cast<double>(value), 360.0));
     const float shown = q == SectionQuantity::kValue ? value : std::fabs(value);
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6),
@@ -178,6 +184,10 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
     };
     const auto shown = [&](float v) { return !is_missing(v) && v >= low && v <= high; };
     const float gap = std::max(2.0f, 0.25f * place.char_height);
+    out.clearance = gap;
+    // Sideways half a character at least, so that a level's line stops
+    // clear of a minus sign as of a digit.
+    out.side_clearance = std::max(gap, 0.5f * place.char_width);
     const float frame_left = place.column_x[static_cast<std::size_t>(first)];
     const float frame_right = place.column_x[static_cast<std::size_t>(last)];
     const float frame_bottom = place.row_y[std::min<std::size_t>(1, ny - 1)];
@@ -193,7 +203,7 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
             (j == 0 ? under : i < first ? left : inside).push_back(v);
         }
 
-    // Values between their level's line and the next, inside the frame.
+    // Values on their level's line, inside the frame.
     int32_t power = 0;
     // A column's room: its width less the space kept between two values and
     // the margins of a line between them.
@@ -201,31 +211,24 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
     const int32_t decimals =
         value_decimals(inside, column_step - across - 4 * gap, place, power);
     out.power = power;
-    const bool above = offset > -0.1f;
     const float h = place.char_height;
+    // A value word's offset moves every value by that many character
+    // heights off the middle of its line, the same way on every row.
+    const float shift = std::clamp(offset, -0.5f, 0.5f) * h;
+    // Lines upright through a box are looked for above and below the
+    // level's own line, which the value stands on (its box is cleared).
+    const auto clear_of_lines = [&](const TextBox& b, float row) {
+        if (!clear) return true;
+        TextBox upper = b, lower = b;
+        upper.bottom = std::max(b.bottom, row + gap);
+        lower.top = std::min(b.top, row - gap);
+        return (upper.top - upper.bottom < 1 || clear(upper)) &&
+               (lower.top - lower.bottom < 1 || clear(lower));
+    };
     std::size_t previous_row = 0; // the first box of the row below
     for (int32_t j = 1; j < ny; ++j) {
         const float row = place.row_y[static_cast<std::size_t>(j)];
-        const float up = j + 1 < ny ? place.row_y[static_cast<std::size_t>(j + 1)] - row : 0;
-        const float down = j >= 2 ? row - place.row_y[static_cast<std::size_t>(j - 1)] : 0;
-        const bool room_above = up >= h + 2 * gap, room_below = down >= h + 2 * gap;
-        // The side the word asks for, or the other where the frame ends;
-        // the band between the line and the next that the value keeps to.
-        const bool on_top = above ? (room_above || !room_below) : !(room_below || !room_above);
-        float lowest = 0, highest = 0, bottom = 0;
-        // The value stands at its level: just above (or below) its line,
-        // the word's offset counted in character heights, so that it does
-        // not drift toward the next level where levels are far apart.
-        if (on_top) {
-            lowest = row + gap;
-            highest = std::max(lowest, row + up - gap - h);
-            bottom = row + gap + std::max(offset, 0.0f) * h;
-        } else {
-            highest = row - gap - h;
-            lowest = std::min(highest, row - down + gap);
-            bottom = highest + std::min(offset, 0.0f) * h;
-        }
-        bottom = std::clamp(bottom, lowest, highest);
+        const float bottom = row - 0.5f * h + shift;
         const std::size_t row_start = out.boxes.size();
         std::vector<TextBox> row_boxes;
         for (int32_t i = first; i < nx; ++i) {
@@ -247,15 +250,13 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
             rest[k] = rest[k + 1] + (row_boxes[k].right - row_boxes[k].left) + across;
         for (std::size_t k = 0; k < row_boxes.size(); ++k) {
             TextBox b = row_boxes[k];
-            if (clear) {
-                const std::optional<TextBox> placed = clear_place(
-                    b, column_step, lowest, highest, frame_left + 1, frame_right - 1 - rest[k + 1],
-                    {out.boxes.begin() + static_cast<std::ptrdiff_t>(previous_row), out.boxes.end()},
-                    gap, across, clear);
-                if (!placed) continue;
-                b = *placed;
-            }
-            out.boxes.push_back(std::move(b));
+            // Sideways only: the value keeps to its level.
+            const std::optional<TextBox> placed = clear_place(
+                b, column_step, bottom, bottom, frame_left + 1, frame_right - 1 - rest[k + 1],
+                {out.boxes.begin() + static_cast<std::ptrdiff_t>(previous_row), out.boxes.end()},
+                gap, across, [&](const TextBox& t) { return clear_of_lines(t, row); });
+            if (!placed) continue;
+            out.boxes.push_back(*placed);
         }
         previous_row = row_start;
     }
@@ -310,11 +311,25 @@ SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, in
         columns.push_back(i);
         labelled.push_back(at(i, 0));
     }
+    // Each whole inside the picture: a label at its edge moves in, and
+    // takes the place of the one before it where they would touch.
     const int32_t under_decimals = label_decimals(labelled);
-    for (const int32_t i : columns)
-        out.boxes.push_back(box_at(place.column_x[static_cast<std::size_t>(i)],
-                                   top - place.char_height,
-                                   section_value_text(at(i, 0), under_decimals, q), place));
+    const std::size_t first_under = out.boxes.size();
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int32_t i = columns[k];
+        TextBox b = box_at(place.column_x[static_cast<std::size_t>(i)], top - place.char_height,
+                           section_value_text(at(i, 0), under_decimals, q), place);
+        if (place.picture_width > 0) {
+            const float edge = 1 + out.side_clearance;
+            if (b.right > place.picture_width - edge) shift_x(b, place.picture_width - edge - b.right);
+            if (b.left < edge) shift_x(b, edge - b.left);
+        }
+        const bool end = k + 1 == columns.size();
+        if (!end && out.boxes.size() > first_under && overlap(out.boxes.back(), b, gap)) continue;
+        while (end && out.boxes.size() > first_under + 1 && overlap(out.boxes.back(), b, gap))
+            out.boxes.pop_back();
+        out.boxes.push_back(std::move(b));
+    }
     return out;
 }
 
@@ -363,6 +378,7 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     for (const float v : x)
         place.column_x.push_back(v * W);
+    place.picture_width = W;
     std::vector<float> cx(static_cast<std::size_t>(ny)), cy(static_cast<std::size_t>(ny));
     for (int32_t j = 0; j < ny; ++j)
         cy[static_cast<std::size_t>(j)] = static_cast<float>(j);
@@ -451,11 +467,22 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     c.pattern = -1;
     SETCOLR(static_cast<int16_t>(number));
     PLOTPX(0, 0, 19);
-    // Each text on its box cleared of what lies under it (a value that
-    // found no place clear of the lines would be cut by them), and kept on
-    // the picture's board, so that later labels keep clear of it.
-    for (const TextBox& b : v.boxes) {
-        const PixelBox box{b.left - 1, b.bottom - 1, b.right + 1, b.top + 1};
+    // Each text on its box cleared of what lies under it and of its
+    // clearance round it (the level's line it stands on, and a line it
+    // found no place clear of, stop that far from its characters), and
+    // kept on the picture's board, so that later labels keep clear of it.
+    const float margin = v.clearance, side = v.side_clearance;
+    for (std::size_t k = 0; k < v.boxes.size(); ++k) {
+        const TextBox& b = v.boxes[k];
+        PixelBox box{b.left - side, b.bottom - margin, b.right + side, b.top + margin};
+        // No stub of a line left between two values of a row, where it
+        // would read as a minus sign.
+        if (k + 1 < v.boxes.size()) {
+            const TextBox& next = v.boxes[k + 1];
+            if (next.bottom == b.bottom && next.left > b.right &&
+                next.left - b.right < 2 * side + 2 * place.char_width)
+                box.x1 = next.left - side;
+        }
         clear_label_box(box);
         LABEL_BOARD.add_box(box);
         stroke_text(b.left, b.bottom, b.text, unit);

@@ -1,6 +1,5 @@
 // The printed values of a section grid (the DAT words in a cross or time
-// section): each value between its level's line and the next, inside the
-// frame, in the field's unit where the column has room for it; the level
+// section): each value on its level's line, inside the frame, in the field's unit where the column has room for it; the level
 // labels left of the frame and the position or hour labels under it, the
 // latitudes and longitudes with their hemisphere, thinned so that no two
 // labels overprint.
@@ -33,11 +32,14 @@ struct SectionPlace {
     std::vector<float> column_x, row_y;
     int32_t first_column = 0, last_column = 0;
     float char_width = 7, char_height = 9; // one character of the text
+    float picture_width = 0;               // the labels under the frame keep inside it
 };
 
 struct SectionValues {
     std::vector<TextBox> boxes;
-    int32_t power = 0; // the power of ten the printed values leave out
+    int32_t power = 0;     // the power of ten the printed values leave out
+    float clearance = 1;   // kept clear above and below each box, pixels
+    float side_clearance = 1; // and beside it
 };
 
 // The texts of the values `values`, written to `decimals` places (none
@@ -46,14 +48,15 @@ struct SectionValues {
 std::string section_value_text(float value, int32_t decimals, SectionQuantity q);
 
 // Lays out the nx by ny grid's values (missing values and those outside
-// [low, high] left out). `offset` is the value word's offset in cell
-// heights: above the line for 0 or more (and the plain word's -0.01), below
-// it for less; under the frame it picks the label line, the highest offset
-// nearest the frame.
+// [low, high] left out). Each value inside the frame is centred on its
+// level's line, moved off it by the value word's `offset` in character
+// heights (up for more than 0), the same way on every row; under the frame
+// the offset picks the label line, the highest offset nearest the frame.
 // A value moves sideways (less than half a column, its box still over its
-// column's point) to the nearest place where `clear` finds its box free of
-// the lines drawn before it, or stays on its column where there is none
-// (its box is cleared when it is drawn).
+// column's point) to the nearest place where `clear` finds its box, above
+// and below its level's line, free of the lines drawn before it, or stays
+// on its column where there is none (its box and clearance are cleared
+// when it is drawn).
 using ClearOfLines = std::function<bool(const TextBox&)>;
 SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, int32_t ny,
                                      const SectionPlace& place, float offset, float low,

@@ -56,6 +56,40 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         const QRgb c = picture.pixel(x, y);
         return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
     }
+    // The section's frame under the title: its sides the first and last
+    // columns with a long upright black run (the hour lines), its top and
+    // bottom the first and last rows with a black run between them. The
+    // values stand on the level lines, which stop short of them, so a
+    // level's line may show only in pieces between its values.
+    struct Frame {
+        int left = -1, right = -1, top = -1, bottom = -1;
+    };
+    static Frame frame_of(const QImage& picture) {
+        Frame f;
+        const int y0 = 70, y1 = picture.height() - 60;
+        for (int x = 0; x < picture.width(); ++x) {
+            int run = 0, longest = 0;
+            for (int y = y0; y < y1; ++y) {
+                run = black(picture, x, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            if (longest < 60) continue;
+            if (f.left < 0) f.left = x;
+            f.right = x;
+        }
+        if (f.left < 0) return f;
+        for (int y = y0; y < y1; ++y) {
+            int run = 0, longest = 0;
+            for (int x = f.left; x <= f.right; ++x) {
+                run = black(picture, x, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            if (longest < 30) continue;
+            if (f.top < 0) f.top = y;
+            f.bottom = y;
+        }
+        return f;
+    }
 };
 
 TEST_F(TimeSectionRun, DefinesTheSectionAndDrawsItsBackground) {
@@ -96,7 +130,8 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
         << r.err;
 }
 
-// The values of a time section lie inside its frame, under its title.
+// The values of a time section lie inside its frame, under its title (the
+// top and bottom levels' on the frame's top and bottom lines).
 TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
     ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
     nimbo::testing::ProgramOutcome r;
@@ -104,34 +139,20 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
     if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
     ASSERT_EQ(r.exit_status, 0) << r.err;
     ASSERT_FALSE(picture.isNull());
-    const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
     const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
-    // The frame's top edge: the first long black run under the title.
-    int top = -1, left = -1, right = -1;
-    for (int y = 70; y < picture.height() / 2 && top < 0; ++y) {
-        int run = 0;
-        for (int x = 0; x < picture.width(); ++x) {
-            run = black(x, y) ? run + 1 : 0;
-            if (run > 200) {
-                top = y;
-                right = x;
-                while (right + 1 < picture.width() && black(right + 1, y))
-                    ++right;
-                left = right - run + 1;
-                while (left > 0 && black(left - 1, y))
-                    --left;
-                break;
-            }
-        }
-    }
-    ASSERT_GT(top, 0);
+    const Frame frame = frame_of(picture);
+    ASSERT_GT(frame.top, 0);
     int inside = 0;
     // The colour bar's rows along the bottom hold the palette's red too.
     for (int y = 0; y < picture.height() - nimbo::colour_bar_rows(picture.height()); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             if (!red(x, y)) continue;
-            EXPECT_TRUE(y > top && x > left && x < right) << x << "," << y;
-            if (y > top && x > left && x < right) ++inside;
+            // The top and bottom levels' values stand on the frame's top
+            // and bottom lines, part of a text beyond them.
+            const bool within = y > frame.top - 16 && y < frame.bottom + 16 && x > frame.left &&
+                                x < frame.right;
+            EXPECT_TRUE(within) << x << "," << y;
+            if (within) ++inside;
             if (HasFailure()) return;
         }
     EXPECT_GT(inside, 300); // the values are there
@@ -156,24 +177,27 @@ TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
     ASSERT_FALSE(picture.isNull());
     const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
     const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
-    // The frame's lines: rows under the title with a black run across most
-    // of the frame (its edges and the level lines), and rows with values.
+    // The frame's lines: rows with a black run inside the frame (its edges
+    // and the level lines, in pieces between the values that stand on
+    // them), and rows with values.
+    const Frame frame = frame_of(picture);
+    ASSERT_GT(frame.top, 0);
     std::vector<int> lines, inked;
     for (int y = 70; y < picture.height() - 60; ++y) {
         int run = 0, longest = 0, values = 0;
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = frame.left; x <= frame.right; ++x) {
             run = black(x, y) ? run + 1 : 0;
             longest = std::max(longest, run);
             values += red(x, y) ? 1 : 0;
         }
-        if (longest > 200) lines.push_back(y);
+        if (longest >= 30) lines.push_back(y);
         if (values > 0) inked.push_back(y);
     }
     ASSERT_GE(lines.size(), 6u);
     ASSERT_FALSE(inked.empty());
     const int top = lines.front(), bottom = lines.back();
-    EXPECT_LT(bottom - inked.back(), 25) << "the 1000 hPa values float above their line";
-    EXPECT_LT(inked.front() - top, 25) << "the 250 hPa values float below the top";
+    EXPECT_LT(std::abs(bottom - inked.back()), 25) << "the 1000 hPa values float off their line";
+    EXPECT_LT(std::abs(inked.front() - top), 25) << "the 250 hPa values float off the top";
     for (const int y : inked) {
         int nearest = 1000;
         for (const int l : lines)
@@ -202,34 +226,17 @@ TEST_F(TimeSectionRun, HoursAfterZeroDrawTheFrameOfARunFromZero) {
         ASSERT_FALSE(picture.isNull());
         const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
         const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
-        // The frame: its sides from the longest black run under the title
-        // (a level line the values leave whole), its top and bottom the
-        // first and last rows with a run half as long.
-        std::vector<std::pair<int, int>> longest(static_cast<std::size_t>(picture.height()));
-        int widest = 0;
-        for (int y = 70; y < picture.height() - 60; ++y) {
-            int run = 0;
-            for (int x = 0; x < picture.width(); ++x) {
-                run = black(x, y) ? run + 1 : 0;
-                if (run > longest[static_cast<std::size_t>(y)].first)
-                    longest[static_cast<std::size_t>(y)] = {run, x};
-            }
-            const auto [n, end] = longest[static_cast<std::size_t>(y)];
-            if (n > widest) widest = n, d.left = end - n + 1, d.right = end;
-        }
-        for (int y = 70; y < picture.height() - 60; ++y)
-            if (longest[static_cast<std::size_t>(y)].first > widest / 2) {
-                if (d.top < 0) d.top = y;
-                d.bottom = y;
-            }
+        const Frame frame = frame_of(picture);
+        d.left = frame.left, d.right = frame.right, d.top = frame.top, d.bottom = frame.bottom;
         ASSERT_GT(d.top, 0);
         ASSERT_GT(d.bottom - d.top, 100);
-        // The hour lines: columns black over the frame's height.
+        // The hour lines: columns black over most of the frame's height
+        // (cut where a value stands on them).
         for (int x = d.left; x <= d.right; ++x) {
             int n = 0;
             for (int y = d.top; y <= d.bottom; ++y)
                 n += black(x, y) ? 1 : 0;
-            if (n >= (d.bottom - d.top) * 3 / 4 && (d.hours.empty() || x - d.hours.back() > 3))
+            if (n >= (d.bottom - d.top) / 2 && (d.hours.empty() || x - d.hours.back() > 3))
                 d.hours.push_back(x);
         }
         for (const int h : d.hours) {

@@ -37,11 +37,14 @@ double seam_wave(const pw::Point& p) {
 
 class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
   protected:
-    // A grid of `nx` columns from 0 E, written as LTLN<nx>.RUN and opened whole:
+    // A grid of `nx` columns from 0 E, written as LTLN<nx>.RUN and opened whole
+    // (`shown` columns on display: the whole globe's window takes the first
+    // column again east of the last):
     // TEMP the seam_wave at 500 hPa; at 500 hPa the wind (0, seam_wave), at 700 hPa
     // (seam_wave, 0); at 850 hPa (10, 0), which carries the seam_wave east.
-    void open_grid(int nx) {
+    void open_grid(int nx, int shown) {
         nx_ = nx;
+        shown_ = shown;
         pw::FileSpec s;
         Kgds& k = s.kgds;
         k[1] = nx, k[2] = kSeamRows;
@@ -78,30 +81,32 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
     // The line's grid, the whole of it on display.
     const float* grid(const char* line) {
         EXPECT_EQ(run(line), 0) << line;
-        EXPECT_EQ(GRDSTK.nx, nx_) << line;
+        EXPECT_EQ(GRDSTK.nx, shown_) << line;
         EXPECT_EQ(GRDSTK.ny, kSeamRows) << line;
         return GRDSTK.slot(1);
     }
 
     // The difference quotient of `f` at column i of row j from columns
-    // `east` and `west` over `steps` grid steps (the row's DMAP each).
+    // `east` and `west` over `steps` grid steps (the row's DMAP each); a
+    // column past the stored ones is the first again.
     double quotient(const std::function<double(const pw::Point&)>& f, int i, int j, int east,
                     int west, int steps) const {
         const auto at = [&](int c) {
-            return points_[static_cast<std::size_t>((j - 1) * nx_ + c - 1)];
+            return points_[static_cast<std::size_t>((j - 1) * nx_ + (c - 1) % nx_)];
         };
         const float d =
             static_cast<float>(kSeamRadius * kSeamStep * kSeamRad * std::cos(at(i).lat * kSeamRad));
         return (static_cast<float>(f(at(east))) - static_cast<float>(f(at(west)))) / (steps * d);
     }
 
-    int nx_ = 0;
+    int nx_ = 0, shown_ = 0;
     std::vector<pw::Point> points_;
 };
 
 // DSDX, RVRT, DVRG and ADVT at the first and last columns: centred across
 // the seam where the grid closes the circle (144 columns, or 145 with 360
-// degrees stored), one-sided where it ends (0 to 90 E).
+// degrees stored, both shown whole with 360 degrees), one-sided where it
+// ends (0 to 90 E).
 TEST_F(KinematicsSeamTest, EdgeColumnsOfAGlobalGridAreNeighbours) {
     struct Line {
         const char* words;
@@ -112,14 +117,14 @@ TEST_F(KinematicsSeamTest, EdgeColumnsOfAGlobalGridAreNeighbours) {
                           {"DVRG WIND 700", 1},
                           {"ADVT TEMP 850 WIND 850", -10}};
     struct Grid {
-        int nx;
+        int stored, nx; // the grid's columns and those on display
         bool closes;
     };
-    for (const Grid g : {Grid{144, true}, Grid{145, true}, Grid{37, false}}) {
-        SCOPED_TRACE(g.nx);
-        open_grid(g.nx);
+    for (const Grid g : {Grid{144, 145, true}, Grid{145, 145, true}, Grid{37, 37, false}}) {
+        SCOPED_TRACE(g.stored);
+        open_grid(g.stored, g.nx);
         // The columns of one circle, and the west neighbour of column 1.
-        const int circle = g.nx == 145 ? 144 : g.nx;
+        const int circle = g.closes ? 144 : g.nx;
         EXPECT_EQ(window_circle(g.nx), g.closes ? circle : 0);
         for (const Line& l : lines) {
             SCOPED_TRACE(l.words);
@@ -152,7 +157,7 @@ TEST_F(KinematicsSeamTest, EdgeColumnsOfAGlobalGridAreNeighbours) {
 // A zoomed area of a global grid ends where the area does: its edge columns
 // take one-sided differences, as those of any window.
 TEST_F(KinematicsSeamTest, AZoomedAreaIsNoClosedCircle) {
-    open_grid(144);
+    open_grid(144, 145);
     ASSERT_EQ(run("AREA 45 -90 20"), 0);
     ASSERT_EQ(run("DSDX TEMP 500"), 0);
     const float* v = GRDSTK.slot(1);

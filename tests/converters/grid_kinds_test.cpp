@@ -370,6 +370,48 @@ TEST_P(GridKind, MapFieldsMatchTheReferencePositions) {
     }
 }
 
+// The map scale of the polar and Lambert grids the converters write, north
+// and south, at every point, the first and last columns as the middle: the
+// projection's own step (its closed form, to 1E-4), whether the file
+// leaves its map fields to the navigation or keeps ecCodes' positions (the
+// south polar grid).
+TEST_P(GridKind, ConformalMapScaleHoldsAtEveryPoint) {
+    const Kind& k = GetParam();
+    const std::string source = k.source;
+    // The polar and Lambert grids: measured along the circles of latitude
+    // elsewhere, GEMPAK's own, and the Mercator grid's rows are placed from
+    // its corners.
+    if ((k.scale != Scale::Polar && k.scale != Scale::PolarSouth && k.scale != Scale::Lambert25) ||
+        source.rfind("gempak", 0) == 0)
+        return;
+    if (source.rfind("made:", 0) != 0) NIMBO_REQUIRE_SHARED_DATA(source.substr(0, source.find('/')));
+    const fs::path file = data_file(k);
+    ASSERT_FALSE(file.empty());
+    int32_t nx = 0, ny = 0;
+    ASSERT_LE(open(file, nx, ny), 0) << OPNSTA.message.trimmed();
+    GRDHDR.nx = nx;
+    GRDHDR.ny = ny;
+    SPCBLK.IFHR = 0;
+    const std::vector<float> lat = map_field("ALAT"), dmap = map_field("DMAP");
+    ASSERT_EQ(dmap.size(), static_cast<std::size_t>(nx) * ny);
+    // The step over the projection's at each point: one ratio everywhere
+    // (the grid's own length, which a Mercator grid takes from its
+    // corners), to 1E-4 beyond half the packing step of a file that keeps
+    // the map fields packed, within a thousandth of the length the grid is
+    // known by.
+    std::vector<double> ratio(dmap.size());
+    double mean = 0;
+    for (std::size_t p = 0; p < dmap.size(); ++p) {
+        ratio[p] = dmap[p] / row_step(k, lat[p], lat[p], 1);
+        mean += ratio[p] / static_cast<double>(dmap.size());
+    }
+    double worst = 0;
+    for (std::size_t p = 0; p < ratio.size(); ++p)
+        worst = std::max(worst, std::fabs(ratio[p] / mean - 1) - dmap_packing_ / dmap[p]);
+    EXPECT_LT(worst, 1e-4) << NAVBLK.IPJTYP.str();
+    EXPECT_NEAR(mean, 1, 1e-3) << NAVBLK.IPJTYP.str();
+}
+
 // The pixel (from the top left) of an earth position (longitude positive
 // west) on the picture on display, as the map background placed it (in
 // the full-resolution window kept for it); false outside the drawn part of

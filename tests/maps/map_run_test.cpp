@@ -78,9 +78,10 @@ TEST_F(MapRun, SamplePictureWithWorldMapAndGreatCircle) {
         return MapRun::near(screen, lat, lon, rgb);
     };
     // A Florida coast vertex of WORLD.MAP (80.1 W, 27.0 N; the converter's
-    // test finds it in the outlines), a dot of the grid, the great circle.
+    // test finds it in the outlines), a dot of the grid (on its lines every
+    // 10 or 20 degrees), the great circle.
     EXPECT_TRUE(near(27.0f, 80.1f, CLRSTA.map_rgb));
-    EXPECT_TRUE(near(30, 90, CLRSTA.grid_rgb));
+    EXPECT_TRUE(near(40, 80, CLRSTA.grid_rgb));
     EXPECT_TRUE(near(40, 100, named_colour("RED")));
 }
 

@@ -22,6 +22,7 @@
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+#include "maps/mapgeometry.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "pgdwriter/writer.h"
@@ -245,7 +246,18 @@ TEST_F(MapWindow, WholeAndZoomedPicturesOfALatitudeLongitudeGrid) {
     const float whole = 31 * 2 / 1.5666667f;
     for (float size : {0.0f, -5.0f, 0.01f}) {
         show(35, 100, size);
-        expect_centre(35, 100, whole, "whole");
+        // About the grid's centre, at least the grid's own distance, and
+        // grown until the picture holds every point and leaves a colour
+        // key's room free at its right.
+        EXPECT_NEAR(MAPCTR.FLAT, 35, 1e-3);
+        EXPECT_NEAR(MAPCTR.FLON, 100, 1e-3);
+        EXPECT_GE(MAPCTR.BLOWUP, whole);
+        const GridWindow p = PNLBLK.keep.window;
+        const float room = maps::colour_key_room();
+        EXPECT_GT(room, 0.03f);
+        EXPECT_LE(p.XLLFT, 0.5f);
+        EXPECT_GE(p.XURHT - room * (p.XURHT - p.XLLFT), 61.5f);
+        EXPECT_LT(p.XURHT - 1.1f * room * (p.XURHT - p.XLLFT), 61.5f) << "no more room than that";
         EXPECT_EQ(window(), (std::vector<int32_t>{1, 61, 1, 31}));
     }
     // 35 N 100 W is column 31, row 16; 20 degrees tall: 13.5 rows up, 10
@@ -313,9 +325,11 @@ TEST_F(MapWindow, APlanViewGoesOnAcrossTheSeamOfAGlobalGrid) {
         expect_centre(c.lat, c.lon, c.size, ("kept " + what).c_str());
         EXPECT_FALSE(captured_contains("THE SAVED MAP LIES OFF")) << what;
     }
-    // The whole globe is each column once.
+    // The whole globe is each column once, and the first again east of the
+    // last, which closes the circle: all 360 degrees.
     show(0, 0, 0);
-    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 144, 1, 73, 1}));
+    EXPECT_EQ(subwin(), (std::vector<int32_t>{1, 145, 1, 73, 1}));
+    columns_read("the whole globe");
 }
 
 TEST_F(MapWindow, ACustomGridIsShownWhole) {

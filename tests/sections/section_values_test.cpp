@@ -1,9 +1,10 @@
 // The printed values of a section: their texts in the field's unit where
-// the columns have room, their boxes between the level lines and inside the
+// the columns have room, their boxes on their level lines and inside the
 // frame, clear of the lines drawn before them and of each other, and the
 // labels at the frame's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ TEST_F(SectionValuesTest, TextsInTheUnitWithTheirHemisphere) {
         {120, 0, SectionQuantity::kLongitude, "120W"},
         {-30, 0, SectionQuantity::kLongitude, "30E"},
         {180, 0, SectionQuantity::kLongitude, "180"},
+        // Run on past 180 along a section: the place it is.
+        {-190, 0, SectionQuantity::kLongitude, "170W"},
+        {185.5f, 1, SectionQuantity::kLongitude, "174.5E"},
+        {-180.02f, 0, SectionQuantity::kLongitude, "180"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nimbo::section_value_text(c.value, c.decimals, c.q), c.text) << c.value;
@@ -109,14 +114,14 @@ TEST_F(SectionValuesTest, ValuesKeepTheirUnitWhereTheyFit) {
     }
 }
 
-// Each value lies between its level's line and the next one up (the top
-// row's under its line), inside the frame, clear of the lines the picture
-// already holds and of every other text; the level labels stand left of the
+// Each value stands on its level's line, between the frame's sides, clear
+// of the upright lines the picture already holds (above and below the
+// level's line) and of every other text; the level labels stand left of the
 // frame on their lines, the latitudes under it with their hemisphere.
-TEST_F(SectionValuesTest, BoxesBetweenTheLinesInsideTheFrameApart) {
+TEST_F(SectionValuesTest, BoxesOnTheirLinesInsideTheFrameApart) {
     const SectionPlace p = place();
     const float frame_left = p.column_x[2], frame_right = p.column_x[7];
-    const float frame_bottom = p.row_y[1], frame_top = p.row_y[4];
+    const float frame_bottom = p.row_y[1];
     // Upright coordinate lines at every second point, as the section's
     // latitude lines fall.
     const std::vector<float> upright = {p.column_x[3] + 3, p.column_x[5] + 3};
@@ -131,15 +136,20 @@ TEST_F(SectionValuesTest, BoxesBetweenTheLinesInsideTheFrameApart) {
         const auto values = nimbo::lay_out_section_values(g, 9, 5, p, offset, -1e30f, 1e30f,
                                                           SectionQuantity::kValue, clear);
         ASSERT_EQ(values.boxes.size(), 24u);
+        EXPECT_GE(values.clearance, 2);
         for (const TextBox& b : values.boxes) {
             EXPECT_GE(b.left, frame_left) << b.text;
             EXPECT_LE(b.right, frame_right) << b.text;
-            EXPECT_GE(b.bottom, frame_bottom) << b.text;
-            EXPECT_LE(b.top, frame_top) << b.text;
             EXPECT_TRUE(clear(b)) << b.text;
-            // Off every level line.
+            // On one level line, the same way off its middle on every row.
+            int on = 0;
             for (const float row : p.row_y)
-                EXPECT_FALSE(b.bottom <= row && row <= b.top) << b.text << " on " << row;
+                if (b.bottom < row && row < b.top) {
+                    ++on;
+                    EXPECT_NEAR(0.5f * (b.bottom + b.top) - row, offset * p.char_height, 0.01f)
+                        << b.text;
+                }
+            EXPECT_EQ(on, 1) << b.text;
         }
         expect_apart(values.boxes);
     }
@@ -174,37 +184,59 @@ TEST_F(SectionValuesTest, BoxesBetweenTheLinesInsideTheFrameApart) {
     expect_apart(all);
 }
 
-// Levels far apart (six levels over a tall frame): each value stands at
-// its own level, just above its line (under it for the words that ask for
-// that, the other side at the frame's ends), never drifting toward the
-// next level.
-TEST_F(SectionValuesTest, ValuesStandAtTheirLevelWhereLevelsAreFarApart) {
+// A section whose frame reaches the picture's sides: the longitudes under
+// it, the ends among them, stand whole inside the picture and apart, the
+// end's own label kept where the one before it would touch it.
+TEST_F(SectionValuesTest, LabelsUnderTheFrameStayInsideThePicture) {
     SectionPlace p = place();
-    p.row_y.clear();
-    for (int j = 0; j < 7; ++j)
-        p.row_y.push_back(60 + 109 * static_cast<float>(j));
-    std::vector<float> g(9 * 7, M);
-    for (int j = 1; j < 7; ++j)
-        for (int i = 2; i <= 7; ++i)
-            g[static_cast<std::size_t>(j * 9 + i)] = static_cast<float>(100 * j + i);
-    const float h = p.char_height;
-    for (const float offset : {-0.01f, 0.4f, 0.125f, -0.48f}) {
-        SCOPED_TRACE(offset);
-        const auto v = nimbo::lay_out_section_values(g, 9, 7, p, offset, -1e30f, 1e30f,
-                                                     SectionQuantity::kValue);
-        ASSERT_EQ(v.boxes.size(), 36u);
-        for (const TextBox& b : v.boxes) {
-            const auto level = static_cast<std::size_t>(std::stoi(b.text) / 100);
-            const float row = p.row_y[level];
-            // The side the word asks for, the other at the frame's ends.
-            const bool above = offset > -0.1f ? level < 6 : level == 1;
-            if (above)
-                EXPECT_TRUE(b.bottom > row && b.bottom - row < h) << b.text;
-            else
-                EXPECT_TRUE(b.top < row && row - b.top < h) << b.text;
-        }
-        expect_apart(v.boxes);
+    p.picture_width = p.column_x[7] + 8;
+    std::vector<float> west(9 * 5, M);
+    for (int i = 2; i <= 7; ++i)
+        west[static_cast<std::size_t>(i)] = -170 - 1.9f * static_cast<float>(i - 2);
+    const auto labels =
+        nimbo::lay_out_section_values(west, 9, 5, p, 0.2f, -1e30f, 1e30f,
+                                      SectionQuantity::kLongitude)
+            .boxes;
+    ASSERT_GE(labels.size(), 2u);
+    for (const TextBox& b : labels) {
+        EXPECT_GE(b.left, 0) << b.text;
+        EXPECT_LE(b.right, p.picture_width) << b.text;
     }
+    EXPECT_EQ(labels.back().text, "179.5E");
+    expect_apart(labels);
+}
+
+// Six, twelve and nineteen levels (the most a section takes) over the
+// frames of a panel and of a quarter: every value's box centred on its
+// level's line within 2 pixels, whatever the room between the lines, the
+// top and bottom rows as the others.
+TEST_F(SectionValuesTest, ValuesAreCentredOnTheirLevels) {
+    for (const int levels : {6, 12, 19})
+        for (const float height : {560.0f, 250.0f}) {
+            SCOPED_TRACE(::testing::Message() << levels << " levels over " << height);
+            SectionPlace p = place();
+            p.row_y.clear();
+            const float step = height / static_cast<float>(levels - 1);
+            for (int j = 0; j <= levels; ++j)
+                p.row_y.push_back(60 + step * static_cast<float>(j));
+            // A readable size that leaves room between the lines, as the
+            // drawing chooses it.
+            p.char_height = std::clamp(std::min(0.4f * step, 42 / 4.5f), 7.2f, 15.0f);
+            p.char_width = p.char_height;
+            const int ny = levels + 1;
+            std::vector<float> g(static_cast<std::size_t>(9 * ny), M);
+            for (int j = 1; j < ny; ++j)
+                for (int i = 2; i <= 7; ++i)
+                    g[static_cast<std::size_t>(j * 9 + i)] = static_cast<float>(j);
+            const auto v = nimbo::lay_out_section_values(g, 9, ny, p, -0.01f, -1e30f, 1e30f,
+                                                         SectionQuantity::kValue);
+            ASSERT_EQ(v.boxes.size(), static_cast<std::size_t>(6 * levels));
+            for (const TextBox& b : v.boxes) {
+                const auto level = static_cast<std::size_t>(std::stoi(b.text));
+                EXPECT_NEAR(0.5f * (b.bottom + b.top), p.row_y[level], 2.0f) << b.text;
+            }
+            expect_apart(v.boxes);
+        }
 }
 
 } // namespace

@@ -24,6 +24,9 @@ struct LatLonNav {
     float rlat1 = 0, rlat2 = 0, rlon1 = 0, rlon2 = 0, swlon = 0;
     float dlat = 0, dlon = 0;
     float fxmax = 0;
+    // The columns close the circle of longitude (a global grid): every
+    // longitude lies on the grid, none is taken as west of its first.
+    bool round = false;
     // The first point and the steps in double, for the grid-to-earth
     // conversion: the latitudes of the rows the description names (the
     // equator of a global grid among them) come out exact, and longitudes
@@ -93,6 +96,7 @@ LatLonNav settings(const nimbo::Kgds& kgds) {
         s.step_lon = kgds[9] / 1000.0;
     }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
+    s.round = s.dlon > 0 && s.im >= std::lround(360.0 / s.dlon);
     return s;
 }
 
@@ -169,10 +173,12 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
         y = ((phi - s.rlat1) / s.dlat + 1) / skip;
     } else {
         // The offset from the first column, taken within one circle east of
-        // it, so that points of the first column stay there.
+        // it, so that points of the first column stay there. On a small
+        // regional grid a point far east of it lies west of the grid; on a
+        // global grid every point lies east of the first column.
         x = s.wafs != 0 ? (lam - s.rlon1) / (-s.dlon) : mod(lam + 3600 - s.rlon1, 360.0f) / s.dlon;
         y = (phi - s.rlat1 - s.dlat) / s.dlat + 1;
-        if (s.wafs == 0 && s.im < 100 && s.jm < 100 && x > s.fxmax / 1.5f) {
+        if (s.wafs == 0 && !s.round && s.im < 100 && s.jm < 100 && x > s.fxmax / 1.5f) {
             if (debug) nimbo::runlog::line("GDSWIZ00: FMAX TEST");
             x -= 360.0f / s.dlon;
         }

@@ -96,6 +96,15 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
     return true;
 }
 
+void fold_section_longitudes(std::span<float> west) {
+    const ModBlk& m = MODBLK;
+    const double left = m.xsect_left_lon;
+    const double middle = left + std::remainder(m.xsect_right_lon - left, 360.0) / 2;
+    for (float& v : west)
+        if (std::fabs(v) < 1.0e25f)
+            v = static_cast<float>(middle + std::remainder(v - middle, 360.0));
+}
+
 bool map_field_of(const C8& name, MapField& field) {
     if (name == "ALAT")
         field = MapField::Lat;

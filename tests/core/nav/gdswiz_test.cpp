@@ -244,6 +244,21 @@ TEST_F(Gdswiz, LatLonGridsWorkInOffsetsFromTheFirstPoint) {
     // place instead of moving a circle away.
     EXPECT_NEAR(convert(kLatLon0, -1, {0, 0, -129.5f, 20}).x, 0.5f, 1e-3);
     EXPECT_NEAR(convert(kLatLon0, -1, {0, 0, -135, 20}).x, -5, 1e-3);
+    // A global grid of fewer than 100 columns has no west of it: every
+    // longitude lies at its offset east of the first column (5 degrees from
+    // 0 E, 4 degrees from 2 E).
+    for (const Kgds& coarse :
+         {make_kgds({0, 72, 37, 90000, 0, 128, -90000, 355000, 5000, 5000, 64}),
+          make_kgds({0, 90, 45, 88000, 2000, 128, -88000, 358000, 4000, 4000, 64})}) {
+        const float first = static_cast<float>(coarse[4]) * 0.001f;
+        const float step = static_cast<float>(coarse[9]) * 0.001f;
+        for (float east = 0; east < 360; east += 15) {
+            const float offset = std::fmod(east - first + 360, 360.0f) / step;
+            EXPECT_NEAR(convert(coarse, -1, {0, 0, east > 180 ? east - 360 : east, 0}).x, offset,
+                        1e-3)
+                << coarse[1] << " columns, " << east << " E";
+        }
+    }
     // Word 100 selects the west-positive kinds and is recorded in WAFSFLG.
     convert(kLatLon2, 1, {0, 0});
     EXPECT_EQ(KGDBLK.WAFSFLG, 2);

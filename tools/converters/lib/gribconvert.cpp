@@ -84,13 +84,16 @@ std::string member_suffix(int32_t member) {
 
 // The map fields that the program reads from a data file: "ALAT" and
 // "ALON" (degrees, positive west), "DMAP" (the distance of one grid step,
-// m) and "FFFF" (the Coriolis parameter), from ecCodes' positions.
+// m) and "FFFF" (the Coriolis parameter), from ecCodes' positions; "DMAP"
+// of a conformal projection in its closed form at each point's latitude,
+// as the readers give it where the navigation places the points.
 struct MapFields {
     std::vector<float> lat, west, step, coriolis;
     explicit MapFields(const GribGrid& g) {
         map_field_values(MapField::Lat, g.lat, g.lon, g.nx, g.ny, lat);
         map_field_values(MapField::Lon, g.lat, g.lon, g.nx, g.ny, west);
-        map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step);
+        map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step,
+                         g.closed_form_step ? &g.kgds : nullptr);
         map_field_values(MapField::Coriolis, g.lat, g.lon, g.nx, g.ny, coriolis);
     }
     std::vector<std::pair<const char*, const std::vector<float>*>> named() const {

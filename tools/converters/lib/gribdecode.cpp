@@ -210,7 +210,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
             w.i64(k);
         for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
                                 int64_t{g.grid.number}, int64_t{g.grid.octant},
-                                int64_t{g.grid.navigated}, g.lat_at, g.lon_at})
+                                int64_t{g.grid.navigated}, int64_t{g.grid.closed_form_step},
+                                g.lat_at, g.lon_at})
             w.i64(v);
     }
     w.i64(static_cast<int64_t>(s.found.size()));
@@ -253,7 +254,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
     for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
         *v = static_cast<long>(r.i64());
     s.broken = r.i64() != 0;
-    s.grids.resize(r.count(8 * 108));
+    s.grids.resize(r.count(8 * 109));
     for (ScannedGrid& g : s.grids) {
         for (int32_t& k : g.grid.kgds)
             k = static_cast<int32_t>(r.i64());
@@ -263,6 +264,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.grid.number = static_cast<int32_t>(r.i64());
         g.grid.octant = static_cast<char>(r.i64());
         g.grid.navigated = r.i64() != 0;
+        g.grid.closed_form_step = r.i64() != 0;
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }

@@ -495,9 +495,11 @@ GribGrid describe_grid(codes_handle* h) {
         k[8] = milli(get_double(h, "LaDInDegrees"));
         // ecCodes steps the points from the first by the increments: the
         // rows by Dj, whatever the last latitude says.
-        k[11] = static_cast<int32_t>(std::lround(get_double(h, "DiInMetres")));
-        k[12] = static_cast<int32_t>(std::lround(get_double(h, "DjInMetres")));
-        k[kFineLengthWord] = fine_length(get_double(h, "DjInMetres"));
+        const double di = get_double(h, "DiInMetres"), dj = get_double(h, "DjInMetres");
+        k[11] = static_cast<int32_t>(std::lround(di));
+        k[12] = static_cast<int32_t>(std::lround(dj));
+        k[kFineLengthWord] = fine_length(dj);
+        g.closed_form_step = !oblate && std::fabs(di - dj) <= 1e-6 * dj;
     } else if (type == "lambert") {
         g.letter = 'C';
         k[0] = 3;
@@ -511,6 +513,8 @@ GribGrid describe_grid(codes_handle* h) {
         k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
         k[11] = milli(get_double(h, "Latin1InDegrees"));
         k[12] = milli(get_double(h, "Latin2InDegrees"));
+        g.closed_form_step = !oblate && k[11] == k[12] &&
+                             get_double(h, "DxInMetres") == get_double(h, "DyInMetres");
     } else { // polar stereographic
         const bool south = (get_long(h, "projectionCentreFlag") & 128) != 0;
         const double lad = get_double(h, "LaDInDegrees", south ? -kPolarTrueLat : kPolarTrueLat);
@@ -529,6 +533,7 @@ GribGrid describe_grid(codes_handle* h) {
         k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
         k[9] = south ? 128 : 0;
         k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
+        g.closed_form_step = !oblate && k[7] == k[8];
     }
     return g;
 }

@@ -79,6 +79,10 @@ struct GribGrid {
     // The navigation of the description places every point (navigation_places):
     // the file carries no map fields, and the coordinates are not kept.
     bool navigated = false;
+    // The projection's map scale in closed form is the grid's own (a
+    // conformal grid on a sphere: a tangent cone, one grid length both
+    // ways): its "DMAP" is that, not measured between the positions.
+    bool closed_form_step = false;
 };
 
 // The lattice of a grid whose every position is there already (lat and

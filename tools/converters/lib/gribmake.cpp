@@ -46,14 +46,15 @@ int temperature_at_500(codes_handle* h) {
 std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
     if (!h) return {};
-    const double lat2 = m.lat1 - m.step * static_cast<double>(m.nj - 1);
+    const double north = m.rows_north ? -m.step : m.step; // from one row to the next
+    const double lat2 = m.lat1 - north * static_cast<double>(m.nj - 1);
     const double lon2 = m.lon1 + m.step * static_cast<double>(m.ni - 1);
     std::vector<double> values(static_cast<std::size_t>(m.ni * m.nj));
     for (long j = 0; j < m.nj; ++j)
         for (long i = 0; i < m.ni; ++i)
             values[static_cast<std::size_t>(j * m.ni +
                                             (m.alternate_rows && j % 2 == 1 ? m.ni - 1 - i : i))] =
-                m.value ? m.value(m.lat1 - m.step * static_cast<double>(j),
+                m.value ? m.value(m.lat1 - north * static_cast<double>(j),
                                   m.lon1 + m.step * static_cast<double>(i))
                         : 0.0;
     int err = 0;
@@ -69,6 +70,7 @@ std::vector<unsigned char> make_latlon_message(const LatLonMessage& m) {
         err |= codes_set_double(h, "iDirectionIncrementInDegrees", m.step);
         err |= codes_set_double(h, "jDirectionIncrementInDegrees", m.step);
     }
+    if (m.rows_north && !m.grid) err |= codes_set_long(h, "jScansPositively", 1);
     if (m.alternate_rows) err |= codes_set_long(h, "alternativeRowScanning", 1);
     if (m.template_number != 0)
         err |= codes_set_long(h, "productDefinitionTemplateNumber", m.template_number);

@@ -14,6 +14,7 @@ namespace nimbo::converters {
 struct LatLonMessage {
     long ni = 16, nj = 31;
     double lat1 = 90, lon1 = 0;                    // first point; rows run south from it
+    bool rows_north = false;                       // or north from it (scanned south to north)
     double step = 1.25;                            // degrees, both directions
     long discipline = 0, category = 0, number = 0; // temperature
     long level_type = 100;

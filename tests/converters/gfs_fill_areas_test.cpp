@@ -1,0 +1,84 @@
+// Colour fills of the shared GFS run (2.5 degrees) on areas from a degree
+// across, a cell or less of the grid, to a hemisphere: the bands follow the
+// lines of their levels on every area, with no strip across the whole map
+// painted in another band's colour than the rows above and below it.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+// The command headers before any that brings Qt's keywords.
+#include "gfs_run_fixture.h"
+
+#include "core/state/panels.h"
+#include "graphics/label_layout.h"
+#include "kit/presentation.h"
+#include "kit/surface.h"
+
+using namespace nimbo;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+using GfsFillAreas = StartedGfsRun;
+
+// The rows of the picture's map (left of the colour key, between the title
+// rows and the colour bar) that lie in strips across the whole map of one
+// colour, where the rows just above and below the strip agree with each
+// other on another colour: a band's fill that the lines around it do not
+// bound.
+int stray_strip_rows(const QImage& picture, int x0, int x1, int top, int bottom) {
+    const auto colour = [&](int x, int y) { return picture.pixel(x, y) & 0xFFFFFF; };
+    const int width = x1 - x0 + 1;
+    // Each row's commonest colour, where it covers the row but for a few
+    // pixels (a coast, a meridian).
+    std::vector<QRgb> whole(static_cast<std::size_t>(bottom - top + 1), 0xFF000000u);
+    for (int y = top; y <= bottom; ++y) {
+        std::map<QRgb, int> count;
+        for (int x = x0; x <= x1; ++x)
+            ++count[colour(x, y)];
+        const auto most = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
+            return a.second < b.second;
+        });
+        if (most->second * 100 >= width * 97) whole[static_cast<std::size_t>(y - top)] = most->first;
+    }
+    int stray = 0;
+    for (int a = top; a <= bottom;) {
+        const QRgb c = whole[static_cast<std::size_t>(a - top)];
+        int b = a;
+        while (b + 1 <= bottom && c != 0xFF000000u && whole[static_cast<std::size_t>(b + 1 - top)] == c)
+            ++b;
+        if (c != 0xFF000000u && a > top && b < bottom) {
+            int agree = 0;
+            for (int x = x0; x <= x1; ++x)
+                agree += colour(x, a - 1) == colour(x, b + 1) && colour(x, a - 1) != c;
+            if (agree * 10 >= width * 9) stray += b - a + 1;
+        }
+        a = b + 1;
+    }
+    return stray;
+}
+
+TEST_F(GfsFillAreas, BandsFollowTheirLinesOnEveryArea) {
+    // Centres (longitude positive west) over land and sea, both
+    // hemispheres, the seam and the date line.
+    const char* centres[] = {"45 -90", "40 100", "35 80",  "20 0",   "0 180", "-30 -20",
+                             "60 120", "-45 60", "10 100", "50 10", "-15 -140", "70 -40"};
+    for (const int size : {1, 2, 3, 5, 10, 40})
+        for (const char* centre : centres) {
+            const std::string area = "AREA " + std::string(centre) + " " + std::to_string(size);
+            SCOPED_TRACE(area);
+            ASSERT_EQ(nimbo::testing::command_line(area.c_str()), 0);
+            ASSERT_EQ(nimbo::testing::command_line("TEMP 850 CTFC NULL"), 0);
+            const QImage picture = window_image(kMainWindow);
+            const ColourKeyColumn key = colour_key_column();
+            ASSERT_TRUE(key.drawn);
+            const PixelBox seen = map_area();
+            const int H = picture.height();
+            const int top = H - static_cast<int>(seen.y1) + 2;
+            const int bottom = H - 1 - static_cast<int>(seen.y0) - 2;
+            EXPECT_EQ(stray_strip_rows(picture, 2, key.left - 3, top, bottom), 0);
+        }
+}
+
+} // namespace
