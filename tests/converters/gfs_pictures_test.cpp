@@ -202,6 +202,10 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         {"AREA 40 100 50",
          {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"},
          4},
+        // Values and barbs up to the map's sides and its latitude labels.
+        {"AREA 40 100 30", {"TEMP 850 DATA & UGRD VGRD BARB 850"}, kMainWindow},
+        {"AREA 75 30 20", {"UGRD VGRD BARB 850 & TEMP 850 DATA"}, kMainWindow},
+        {"AREA 10 170 25", {"HGHT 500 DATA"}, kMainWindow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.area << " " << c.lines.back());
@@ -218,6 +222,113 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         EXPECT_GE(bottom, 4u);
         if (c.lines.front() == std::string("4PNL")) run("1PNL");
     }
+}
+
+// Values and barbs on the map stand whole: none crosses the picture's
+// sides or reaches into the title rows, with its pen's width, at areas up
+// to the pole and across the date line.
+TEST_F(GfsPictures, ValuesAndBarbsStandWholeOnTheMap) {
+    for (const char* area : {"AREA 75 30 20", "AREA 40 100 30", "AREA 10 170 25"})
+        for (const char* line : {"UGRD VGRD BARB 850", "TEMP 850 DATA"}) {
+            SCOPED_TRACE(::testing::Message() << area << " " << line);
+            run(area);
+            Recorder rec;
+            run(line);
+            const double W = PNLBLK.width, H = PNLBLK.height;
+            const double titles = label_area().y1;
+            // The strokes drawn before the title lines, a polyline from
+            // each move; the picture's full-width rules (the colour bar's
+            // edge) are no glyphs.
+            std::vector<std::vector<PixelPoint>> strokes;
+            for (const KitCall& k : rec.calls()) {
+                if (k.name == "IGrCharOut") break; // the title lines
+                if (k.name != "IGrMoveTo" && k.name != "IGrLineTo") continue;
+                if (k.name == "IGrMoveTo" || strokes.empty()) strokes.emplace_back();
+                strokes.back().push_back(
+                    {static_cast<float>(k.args[0] * W), static_cast<float>(k.args[1] * H)});
+            }
+            std::size_t glyphs = 0;
+            for (const auto& stroke : strokes) {
+                const PixelBox e = extent_of(stroke);
+                if (stroke.size() < 2 || (e.x0 <= 0 && e.x1 >= W)) continue;
+                ++glyphs;
+                EXPECT_GE(e.x0, 1.0f) << "cut at the left side";
+                EXPECT_LE(e.x1, W - 1) << "cut at the right side";
+                EXPECT_LE(e.y1, titles - 1) << "into the title rows";
+            }
+            EXPECT_GT(glyphs, 20u);
+        }
+}
+
+// The coasts and borders under a contour label are cleared two pixels
+// round its box: no outline pixel of the map is left there.
+TEST_F(GfsPictures, OutlinesBreakAtContourLabels) {
+    for (const char* area : {"AREA 40 100 50", "AREA 55 0 30", "AREA -30 140 40"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        run("PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060");
+        const QImage picture = window_image(kMainWindow);
+        const QImage map = kept_image_file(os_path(BGIMAGE.trimmed()));
+        ASSERT_EQ(map.size(), picture.size());
+        const int32_t H = picture.height();
+        const QRgb white = qRgb(255, 255, 255);
+        std::size_t labels = 0;
+        for (const BoardBox& l : LABEL_BOARD.boxes()) {
+            if (l.line < 0) continue; // the map's own labels and marks
+            ++labels;
+            const PixelBox b = l.box.grown(2);
+            int32_t left = 0;
+            for (auto y = static_cast<int32_t>(std::ceil(b.y0));
+                 y <= static_cast<int32_t>(std::floor(b.y1)); ++y)
+                for (auto x = static_cast<int32_t>(std::ceil(b.x0));
+                     x <= static_cast<int32_t>(std::floor(b.x1)); ++x) {
+                    if (x < 0 || y < 0 || x >= picture.width() || y >= H) continue;
+                    const QRgb m = map.pixel(x, H - 1 - y) | 0xFF000000u;
+                    const QRgb p = picture.pixel(x, H - 1 - y) | 0xFF000000u;
+                    left += m != white && p == m;
+                }
+            EXPECT_EQ(left, 0) << "outline pixels by the label at " << b.x0 << "," << b.y0;
+        }
+        EXPECT_GE(labels, 10u);
+    }
+}
+
+// A whole-globe humidity on a four-panel quarter: its automatic interval
+// is widened until the lines lie four pixels and more apart on the
+// average (the part of the quarter the map takes over their length); on
+// one panel the interval asked for is drawn as it is.
+TEST_F(GfsPictures, ContoursOfAQuarterStandApart) {
+    run("AREA 0 0 0");
+    run("4PNL");
+    run("WIN4");
+    Recorder rec;
+    run("RELH 700");
+    const double W = PNLBLK.width, H = PNLBLK.height;
+    double length = 0, lx = 0, ly = 0;
+    for (const KitCall& k : rec.calls()) {
+        if (k.name == "IGrCharOut") break; // the labels and the titles
+        if (k.name == "IGrLineTo") length += std::hypot(k.args[0] * W - lx, k.args[1] * H - ly);
+        if (k.name == "IGrMoveTo" || k.name == "IGrLineTo") lx = k.args[0] * W, ly = k.args[1] * H;
+    }
+    // The map's part of the quarter: its rows between the poles, its
+    // columns as far as the globe's edges.
+    const PixelBox map = map_area();
+    float xw = 0, xe = 0, y = 0;
+    ASSERT_TRUE(lat_lon_plot(0, MAPCTR.FLON - 179.9f, xw, y, false));
+    ASSERT_TRUE(lat_lon_plot(0, MAPCTR.FLON + 179.9f, xe, y, false));
+    const double wide = std::min<double>(map.x1, std::max(xw, xe) * W) -
+                        std::max<double>(map.x0, std::min(xw, xe) * W);
+    const double high = map.y1 - map.y0;
+    ASSERT_GT(wide, 0.5 * W);
+    ASSERT_GT(length, 1000);
+    EXPECT_GE(wide * high / length, 4.0);
+    run("1PNL");
+    // Asked for, the interval is drawn as it is (the title would say so
+    // otherwise).
+    runlog::clear_captured();
+    run("RELH 700 CINT 10");
+    EXPECT_TRUE(runlog::captured_contains("MN/MX/CINT=")) << "no plot logged";
+    EXPECT_FALSE(runlog::captured_contains("DRAWN EVERY"));
 }
 
 // The title's statistics of streamlines are those of the speed they show,
