@@ -87,6 +87,13 @@ const std::vector<Chart>& charts() {
          {"4PNL", "WIN1", "HGHT 500 & AVOR 500 CTFC NULL", "WIN2", "CAPE SFC CTFC NULL", "WIN3",
           "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL", "WIN4", "RELH 700 CTFC NULL"},
          Run::kGfs},
+        {"gfs-four-diagrams",
+         {"4PNL", "WIN1", "SKEW LAT40.00N LON100.00W", "WIN2", "HODO LAT29.00N LON93.00W", "WIN3",
+          "TEPH LAT40.00N LON100.00W", "WIN4", "STUV LAT30.00N LON90.00W"},
+         Run::kGfs},
+        {"gfs-streamlines-zoomed",
+         {"AREA 40 95 30", "UGRD VGRD STRM 250 & UGRD VGRD BARB 250"},
+         Run::kGfs},
     };
     return list;
 }

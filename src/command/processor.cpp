@@ -19,6 +19,7 @@
 #include "command/mask_executor.h"
 #include "command/records.h"
 #include "command/shell_routes.h"
+#include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/job_stop.h"
 #include "core/console/progress_row.h"
@@ -44,6 +45,7 @@
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+#include "maps/mapwindow.h"
 #include "maps/navaids.h"
 #include "maps/records.h"
 #include "sounding/records.h"
@@ -204,6 +206,10 @@ End run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, Li
     GroupList& g = group_list();
     CLRCMD(g.words, g.delims, kGroupSlots);
     LINE_GROUPS = overlay_groups(line.words, line.delims);
+    // Overlays on a plan view: the map fitted under their taller title
+    // before any field is fetched onto it.
+    if (LINE_GROUPS > 1 && !word_in(line.words[0], {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"}))
+        fit_map_under_titles();
     const int32_t n = last_word(line);
     int32_t group_end = n;
     for (int32_t k = n; k >= 1; --k) {

@@ -92,9 +92,10 @@ std::string expand(std::string_view text) {
 }
 
 // The stroke walk of both fonts: points collected into a stroke until the
-// next stroke starts, each stroke drawn with ILINE.
-void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_view text,
-               int32_t x_offset, int32_t y_offset, float rotation, float size) {
+// next stroke starts, each stroke handed to stroke(px, py) in pixels.
+template <class Stroke>
+void walk_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_view text,
+               int32_t x_offset, int32_t y_offset, float rotation, float size, Stroke stroke) {
     double c, s;
     rotation_of(rotation, c, s);
     const int64_t xu = nimbo::offset_units_x(x_offset);
@@ -104,7 +105,6 @@ void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
     std::array<int32_t, 24> px, py;
     int32_t column = 1;
     const int32_t row = 1;
-    int32_t st = 0;
     for (const char ch : text) {
         const int32_t code = static_cast<unsigned char>(ch);
         if (code == 8) {
@@ -117,7 +117,8 @@ void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
             for (int32_t k = 0; k < g.count; ++k) {
                 const int32_t pc = g.codes[static_cast<std::size_t>(k)];
                 if (pc < 0 && held > 0) {
-                    ILINE({px.data(), held}, {py.data(), held}, st);
+                    stroke(std::span<const int32_t>(px.data(), held),
+                           std::span<const int32_t>(py.data(), held));
                     held = 0;
                 }
                 const int32_t a = std::abs(pc);
@@ -133,10 +134,24 @@ void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
                 }
                 ++held;
             }
-            ILINE({px.data(), held}, {py.data(), held}, st);
+            stroke(std::span<const int32_t>(px.data(), held),
+                   std::span<const int32_t>(py.data(), held));
         }
         column += 7;
     }
+}
+
+void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_view text,
+               int32_t x_offset, int32_t y_offset, float rotation, float size) {
+    int32_t st = 0;
+    walk_line(font, stretch, x, y, text, x_offset, y_offset, rotation, size,
+              [&](std::span<const int32_t> px, std::span<const int32_t> py) { ILINE(px, py, st); });
+}
+
+// The size of DTEXT's font unit: contour labels are written a quarter
+// larger than other text.
+float dtext_size() {
+    return nimbo::MSCBLK.contour_labels ? 1.25f : 1.0f;
 }
 
 } // namespace
@@ -204,7 +219,7 @@ void DTEXT(int32_t colour_class, float x, float y, std::span<char> text, int32_t
     const int32_t font = DRWBLK.TXTFNT % 10;
     if (font != 1 && font != 2) return;
     const int32_t ix = round_pixel(x), iy = round_pixel(y);
-    const float size = label_mode ? 1.25f : 1.0f;
+    const float size = dtext_size();
     for (int32_t k = 0; k < n; ++k) {
         const std::string_view l = lines[static_cast<std::size_t>(k)];
         if (l.empty()) continue;
@@ -255,6 +270,26 @@ void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, f
     DRWBLK.TXTBOX = box;
     DRWBLK.TXTJST = alignment;
     status = 0;
+}
+
+nimbo::PixelBox nimbo::dtext_line_ink(std::string_view text) {
+    PixelBox ink{1, 1, 0, 0};
+    const int32_t font = DRWBLK.TXTFNT % 10;
+    if (!(DRWBLK.TXTBAS * DRWBLK.TXTSCL > 0) || (font != 1 && font != 2)) return ink;
+    const std::string expanded = expand(text);
+    const std::string_view line(expanded.data(), len_trim(expanded));
+    bool any = false;
+    walk_line(font, font == 1 ? DRWBLK.DEVASP : 1.0, 0, 0, line, 0, 0, 0, dtext_size(),
+              [&](std::span<const int32_t> px, std::span<const int32_t> py) {
+                  for (std::size_t k = 0; k < px.size(); ++k) {
+                      const auto x = static_cast<float>(px[k]), y = static_cast<float>(py[k]);
+                      ink = any ? PixelBox{std::min(ink.x0, x), std::min(ink.y0, y),
+                                           std::max(ink.x1, x), std::max(ink.y1, y)}
+                                : PixelBox{x, y, x, y};
+                      any = true;
+                  }
+              });
+    return any ? ink.grown(0.5f) : ink;
 }
 
 nimbo::PixelBox nimbo::boxed_text_box(float x, float y, int32_t x_offset, int32_t y_offset,

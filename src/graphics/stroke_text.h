@@ -31,6 +31,11 @@ inline int64_t offset_units_y(int32_t offset) {
 // text size in force: pixels, as x and y are given.
 PixelBox boxed_text_box(float x, float y, int32_t x_offset, int32_t y_offset, int32_t n);
 
+// The pixels DTEXT inks writing one line of text unrotated at a point, in
+// the font and size in force: a box from that point, each pixel's square
+// whole (x0 > x1 where it writes nothing).
+PixelBox dtext_line_ink(std::string_view text);
+
 } // namespace nimbo
 
 // Measures the text (without trailing blanks) and hands it to DTEXT; the two

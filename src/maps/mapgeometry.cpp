@@ -7,9 +7,11 @@
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "gridfile/records.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
+#include "maps/records.h"
 
 namespace nimbo::maps {
 
@@ -69,11 +71,22 @@ float whole_grid_distance(float flat) {
     return sum;
 }
 
+float north_share() {
+    constexpr float kShare = 0.675f;
+    const PnlBlk& p = PNLBLK;
+    if (p.panels != 4 || p.height <= 0) return kShare;
+    // The part of the panel the title rows take: the rows above the area
+    // labels may use.
+    const float H = static_cast<float>(p.height);
+    const float titles = std::clamp(1.0f - label_area().y1 / H, 0.0f, 0.5f);
+    return std::max(kShare, 1.0f / (1.0f - titles) - 0.5f);
+}
+
 PlotWindow window_about(float flat, float blowup, GridPos c) {
     const float ref = NAVBLK.GLONVT;
     PlotWindow w;
     w.yc = to_grid(flat, ref, false).y;
-    w.yn = to_grid(flat + 0.675f * blowup, ref, false).y;
+    w.yn = to_grid(flat + MAPCTR.north * blowup, ref, false).y;
     w.ys = to_grid(flat - 0.5f * blowup, ref, false).y;
     const float half = 0.5f * 1.33f * (w.yn - w.ys);
     w.xl = c.x - half;

@@ -43,11 +43,18 @@ Centre grid_centre();
 // than the picture's shape.
 float whole_grid_distance(float flat);
 
+// The share of the north-south distance a map shows north of its centre:
+// 0.675; on a panel of a four-panel page, where the title rows of the line
+// (three a group) take more of the panel, as much as puts the distance's
+// northern half below them, so that the map is fitted under its title.
+float north_share();
+
 // The picture about a centre at grid position c: the rows (from the
 // projection origin, on the reference meridian) of the centre latitude and
-// of the north and south edges (0.675 and 0.5 distance away), and the
-// corners: 1.33 times as wide as high. A corner that cannot be computed (an
-// edge past the pole) takes the grid window's edge.
+// of the north and south edges (the kept map's north share, MAPCTR.north,
+// and 0.5 distance away), and the corners: 1.33 times as wide as high. A
+// corner that cannot be computed (an edge past the pole) takes the grid
+// window's edge.
 struct PlotWindow {
     float yc = 0, yn = 0, ys = 0;
     float xl = 0, yl = 0, xu = 0, yu = 0;

@@ -12,6 +12,7 @@
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
@@ -295,6 +296,8 @@ void STQCN1(float flat, float flon, float blowup) {
     if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
     const GridPos c = to_grid(w.FLAT, w.FLON);
     log_reals("FLAT,FLON,BLOWUP,YJ,XI", {w.FLAT, w.FLON, w.BLOWUP, c.y, c.x});
+    // The map fitted under the title rows of the line being run.
+    MAPCTR.north = north_share();
     const bool whole = w.BLOWUP <= 0.01f;
     // All of the grid, beside a colour key's column.
     if (whole)
@@ -339,4 +342,12 @@ void STQCN1(float flat, float flon, float blowup) {
     log_ints("IXWST,IXEST,IYSTH,IYNTH", {i.west, i.east, i.south, i.north});
     log_reals("XLLFT,YLLFT,XURHT,YURHT", {p.xl, p.yl, p.xu, p.yu});
     trace("STQCN1 end");
+}
+
+void fit_map_under_titles() {
+    const ModBlk& m = MODBLK;
+    if (m.xsect_size != 1 || m.tsect_size != 1 || m.display_kind != 1 || !WRKNAM.data_open) return;
+    if (north_share() < MAPCTR.north + 1.0e-4f) return;
+    int32_t status = 0;
+    SETQCN(990, 990, 990, status);
 }

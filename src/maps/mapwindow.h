@@ -15,6 +15,12 @@
 // values and the status are left as they are.
 void SETQCN(float flat, float flon, float blowup, int32_t& status);
 
+// Fits the map of a plan view again about the kept centre where the title
+// rows of the line about to run (three a group) would take more of the
+// panel than the kept map was fitted under (a four-panel quarter's line of
+// two groups after one of one): the map then ends below them.
+void fit_map_under_titles();
+
 // Settles the centre (from the request, the last accepted centre,
 // INITMAP.CRD, or a follow-up answer), the plot window and the window
 // indices, draws the map background and keeps a plan view's centre in

@@ -29,6 +29,9 @@ struct Centre {
 struct MapCtr {
     float FLAT = 0, FLON = 0, BLOWUP = 0;
     Centre working, accepted;
+    // The share of the north-south distance the kept map shows north of
+    // its centre (north_share() when it was fitted).
+    float north = 0.675f;
 };
 
 // The drawn window: the picture's north and south rows and west and east

@@ -109,8 +109,9 @@ class LinePen {
 void write_contour_label(double x, double y, const ContourLevel& level, const ContourStyle& s) {
     const LabelText t = label_text(level, s);
     const float W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
-    const float lx = static_cast<float>(x) - 0.5f * t.width / W;
-    const float ly = static_cast<float>(y) - 0.5f * t.height / H;
+    // Written where the middle of its ink lies on the point.
+    const float lx = static_cast<float>(x) - 0.5f * (t.ink.x0 + t.ink.x1) / W;
+    const float ly = static_cast<float>(y) - 0.5f * (t.ink.y0 + t.ink.y1) / H;
     if (t.stroked) PLTDIG(lx, ly, static_cast<float>(level.shown), s.label_size, 0);
     if (t.text.empty()) return;
     int32_t ix = 0, iy = 0, st = 0;
@@ -250,10 +251,16 @@ LabelText label_text(const ContourLevel& level, const ContourStyle& s) {
         ST_LSTR(t.text, n, st);
         t.text.resize(static_cast<std::size_t>(std::clamp(n, 0, 10)));
     }
-    const DigitsExtent e = digits_extent(static_cast<float>(level.shown), s.label_size, 0);
-    t.width = e.width;
-    t.height = e.height;
-    if (!t.stroked) t.width = e.advance * static_cast<float>(t.text.size());
+    if (t.stroked) {
+        // The digits' strokes from the corner they are written at, to the
+        // pixel centres of their last column and top row.
+        const DigitsExtent e = digits_extent(static_cast<float>(level.shown), s.label_size, 0);
+        t.ink = PixelBox{0, 0, e.width, e.height}.grown(0.5f);
+    } else {
+        t.ink = dtext_line_ink(t.text);
+    }
+    t.width = std::max(0.0f, t.ink.x1 - t.ink.x0);
+    t.height = std::max(0.0f, t.ink.y1 - t.ink.y0);
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/label_layout.h"
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
 
@@ -44,11 +45,14 @@ void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const Co
 
 // What a level's label shows: its stroked digits, or kit text (the level
 // value) by the label-style setting and the plot's switches; and its size in
-// pixels.
+// pixels: the pixels it inks, counted whole, the text at its font's own
+// size, which the picture's size does not scale. ink is that box from the
+// point the label is written at.
 struct LabelText {
     bool stroked = false;
     std::string text;
     float width = 0, height = 0;
+    PixelBox ink;
 };
 LabelText label_text(const ContourLevel& level, const ContourStyle& style);
 

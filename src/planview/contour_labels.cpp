@@ -69,9 +69,10 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_contour_points(lines[i].points, style, gaps[i]);
     // Each label on a box cleared of what lies under it (map outlines, a
-    // fill): the picture's lines drawn before may not cross it either.
+    // fill): the picture's lines drawn before may not cross it either, and
+    // keep two pixels off it, as the lines drawn after do.
     for (const LabelPlace& p : places) {
-        clear_label_box(p.box);
+        clear_label_box(p.box.grown(2));
         write_contour_label(p.centre.x / W, p.centre.y / H, levels[lines[p.line].level], style);
     }
 

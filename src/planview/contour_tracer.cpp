@@ -18,6 +18,7 @@
 #include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -26,6 +27,7 @@
 #include "planview/contour_labels.h"
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
+#include "planview/plot_positions.h"
 
 namespace {
 
@@ -53,6 +55,38 @@ float contour_label_size() {
     const int32_t W = nimbo::PNLBLK.width;
     if (W <= 0) return 0.01f;
     return std::clamp(0.008f * static_cast<float>(W), 8.0f, 10.5f) / static_cast<float>(W);
+}
+
+// The next interval of 1, 2 and 5 times a power of ten above `step`.
+float next_round_interval(float step) {
+    const double e = std::pow(10.0, std::floor(std::log10(std::max(step, 1.0E-20f) * 1.000001)));
+    for (const double k : {1.0, 2.0, 5.0, 10.0})
+        if (k * e > step * 1.000001) return static_cast<float>(k * e);
+    return static_cast<float>(20 * e);
+}
+
+// Whether the lines lie closer on the picture, on the average, than two
+// strokes and two blanks of pixels: the part of the picture the grid takes
+// (within the rows labels may use) over the lines' length in pixels.
+bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx, int32_t ny) {
+    using namespace nimbo;
+    constexpr double kApart = 4;
+    const double W = PNLBLK.width, H = PNLBLK.height;
+    if (!(W > 0) || !(H > 0) || lines.empty()) return false;
+    std::vector<float> x{0, static_cast<float>(nx - 1)}, y{0, static_cast<float>(ny - 1)};
+    CTRANS(x, y, 2, nx, ny);
+    const PixelBox seen = label_area();
+    const double wide = std::min<double>(std::max(x[0], x[1]) * W, seen.x1) -
+                        std::max<double>(std::min(x[0], x[1]) * W, seen.x0);
+    const double high = std::min<double>(std::max(y[0], y[1]) * H, seen.y1) -
+                        std::max<double>(std::min(y[0], y[1]) * H, seen.y0);
+    if (!(wide > 0) || !(high > 0)) return false;
+    double length = 0;
+    for (const TracedLine& l : lines)
+        for (std::size_t k = 1; k < l.points.size(); ++k)
+            length += std::hypot((l.points[k].x - l.points[k - 1].x) * W,
+                                 (l.points[k].y - l.points[k - 1].y) * H);
+    return length * kApart > wide * high;
 }
 
 // The value of a field without spread, as GDSTAT gives it (a 0 there is
@@ -111,22 +145,38 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         GSLINE(style.dash_type, 1, 0, 2, st);
     }
 
-    const ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
+    const bool automatic = !(interval >= 1.0E-20f);
+    ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
     const ContourGrid prepared(grid, nx, ny);
-    const std::vector<ContourLevel> levels = contour_levels(plan);
-    w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
-    std::vector<double> values(levels.size());
-    for (std::size_t k = 0; k < levels.size(); ++k)
-        values[k] = levels[k].V;
-    const std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
+    std::vector<ContourLevel> levels;
     std::vector<TracedLine> traced;
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        for (const ContourLine& line : lines_of[k].lines) {
-            TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
-            if (!t.points.empty()) traced.push_back(std::move(t));
-        }
+    const auto trace_levels = [&] {
+        levels = contour_levels(plan);
+        std::vector<double> values(levels.size());
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            values[k] = levels[k].V;
+        const std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
+        traced.clear();
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            for (const ContourLine& line : lines_of[k].lines) {
+                TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
+                if (!t.points.empty()) traced.push_back(std::move(t));
+            }
+    };
+    trace_levels();
+    // An interval of the field's own (none asked for) is widened, to the
+    // next of 1, 2 and 5 times a power of ten, while its lines lie so close
+    // on the picture (a small panel, a field of many small cells) that they
+    // would run together into bands.
+    for (int32_t wider = 0; automatic && wider < 8 && lines_run_together(traced, nx, ny); ++wider) {
+        float next = next_round_interval(plan.interval);
+        const ContourPlan p = plan_contour_levels(w.AMIN, w.AMAX, next, g_calls);
+        if (!p.ok) break;
+        plan = p;
+        trace_levels();
     }
+    w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
     draw_labelled_lines(traced, levels, style);
 }
 

@@ -153,10 +153,18 @@ std::string statistics_line(float minimum, float maximum, float mean, float devi
     const StsBlk& s = STSBLK;
     const auto n = static_cast<std::size_t>(
         std::clamp<int32_t>(s.version_len, 0, static_cast<int32_t>(s.version_text.size())));
-    std::string line = std::string(s.version_text.view().substr(0, n)) + "--N/X/MN/SD=";
+    std::string line(s.version_text.view().substr(0, n));
+    // No point had a value (the least still above the greatest): the
+    // starting values are no statistics of the field.
+    if (!(minimum <= maximum)) return line;
+    line += "--N/X/MN/SD=";
     for (const float v : {minimum, maximum, mean, deviation}) {
         line.resize(len_trim(line));
-        line += statistic_field(v);
+        // A number that fills its nine positions stands a blank after the
+        // one before it.
+        const std::string field = statistic_field(v);
+        if (line.back() != '=' && field.front() != ' ') line += ' ';
+        line += field;
     }
     return line;
 }

@@ -33,7 +33,9 @@ std::string run_line(std::string_view command_line, std::string_view valid = {})
 // A statistic in nine positions: F9.2 within (-10000, 100000) from a
 // magnitude of 0.1 on, and for magnitudes up to 1.0E-20; else 1PE9.2.
 std::string statistic_field(float v);
-// Line 3 from the version text and the four statistics.
+// Line 3 from the version text and the four statistics, a blank at least
+// between two numbers; the version text alone where no point had a value
+// (the least above the greatest).
 std::string statistics_line(float minimum, float maximum, float mean, float deviation);
 
 } // namespace nimbo

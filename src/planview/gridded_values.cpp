@@ -128,6 +128,7 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     // beyond it (from `bottom` to `top`, plot units) is left out, not cut.
     const PixelBox area = map_area();
     const float H = static_cast<float>(std::max(PNLBLK.height, 1));
+    const float Wpx = static_cast<float>(std::max(PNLBLK.width, 1));
     const bool map = drawing_a_map();
     const auto off_map = [&](float bottom, float top) {
         return map && (bottom * H < area.y0 || top * H > area.y1);
@@ -167,8 +168,15 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
             x += x_offset * Wx;
             y += y_offset * Wy;
             if (mark == 'D') {
-                const float tall = digits_extent(static_cast<float>(u), ds, 0).height / H;
-                if (off_map(y - h, y - h + tall)) continue;
+                const DigitsExtent e = digits_extent(static_cast<float>(u), ds, 0);
+                if (off_map(y - h, y - h + e.height / H)) continue;
+                // Nor across the map's side or a label (a degree label,
+                // another field's), two pixels clear: left out whole.
+                const float left = (x - wd) * Wpx, bottom = (y - h) * H;
+                const PixelBox b{left, bottom, left + e.width, bottom + e.height};
+                if (map && (b.x0 < area.x0 || b.x1 > area.x1 ||
+                            LABEL_BOARD.any_box_meets(b.grown(2))))
+                    continue;
                 PLTDIG(x - wd, y - h, static_cast<float>(u), ds, 0);
             } else if (off_map(y - 2.2f * std::max(ms, ds), y + 2.2f * std::max(ms, ds))) {
                 continue;

@@ -119,6 +119,34 @@ struct Tracing {
 // Work space of one call, set by it: needs no reset.
 Tracing t;
 
+// The lattice the lines are traced on when it is finer than the drawn grid
+// (set by picture_streamlines for its call of STRMLN): fx and fy lattice
+// intervals to a grid interval, and the drawn grid, whose speeds the fill
+// shows and whose positions the plot transform takes.
+struct Lattice {
+    bool set = false;
+    float fx = 1, fy = 1;
+    int32_t nx = 0, ny = 0;
+    std::span<float> speed;
+    float smallest = 0, largest = 0;
+};
+// Set and cleared by one call of picture_streamlines: needs no reset.
+Lattice lattice;
+// Lines drawn by the last STRMLN: set by every call, needs no reset.
+int32_t lines_drawn = 0;
+
+// Positions of the traced lattice (from 0) to plot fractions.
+void to_plot(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny) {
+    if (!lattice.set) {
+        CTRANS(x, y, n, nx, ny);
+        return;
+    }
+    const std::size_t m = std::min({x.size(), y.size(), static_cast<std::size_t>(std::max(n, 0))});
+    for (std::size_t k = 0; k < m; ++k)
+        x[k] /= lattice.fx, y[k] /= lattice.fy;
+    CTRANS(x, y, n, lattice.nx, lattice.ny);
+}
+
 std::size_t at(int32_t i, int32_t j, int32_t nx) {
     return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
            static_cast<std::size_t>(i - 1);
@@ -168,7 +196,7 @@ void interpolate(const float* U, const float* V, int32_t nx) {
 void draw_buffer(int32_t nx, int32_t ny) {
     const std::size_t n = t.bx.size();
     if (n > 0) {
-        CTRANS(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
+        to_plot(t.bx, t.by, static_cast<int32_t>(n), nx, ny);
         const SpeedFill& fill = streamline_speed_fill();
         std::vector<PixelBox> gaps;
         if (drawing_a_map()) {
@@ -202,8 +230,9 @@ void append(float x, float y, float s) {
     t.bx.push_back(x - 1), t.by.push_back(y - 1), t.bs.push_back(s);
 }
 
-// One direction of the line from the start point of box (i, j).
-void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
+// One direction of the line from the start point of box (i, j); the
+// steps it took.
+int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
                      std::span<uint8_t> start_mask, std::span<uint8_t> arrow_mask, int32_t nx,
                      int32_t ny, float A) {
     if (dir < 0) recent.window = Recent::next(recent.newest);
@@ -219,6 +248,7 @@ void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
         clear_square(arrow_mask, i, j, nx, ny);
     }
     float cx = t.x, cy = t.y;
+    int32_t steps = 0;
     for (int32_t k = 1; k < kSteps; ++k) {
         const int32_t wi = cell_of(t.x, nx), wj = cell_of(t.y, ny);
         if (wi != t.ci || wj != t.cj) {
@@ -229,6 +259,7 @@ void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
         interpolate(U, V, nx);
         t.x += static_cast<float>(dir) * t.u;
         t.y += static_cast<float>(dir) * t.v;
+        ++steps;
         if (t.bx.size() >= kBuffer) {
             const float lx = t.bx.back() + 1, ly = t.by.back() + 1, ls = t.bs.back();
             draw_buffer(nx, ny);
@@ -244,6 +275,68 @@ void trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
         GSTARR(t.ci, t.cj, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
         clear_square(arrow_mask, t.ci, t.cj, nx, ny);
     }
+    return steps;
+}
+
+// The speed of a pair's point where both components are at most 1.0E29
+// (else none); the least and greatest such speed from 1.0E30 and 1.0E-30.
+std::vector<float> speeds_of(const float* U, const float* V, std::size_t points, float& smallest,
+                             float& largest) {
+    std::vector<float> speed(points, kMissing);
+    largest = 1.0e-30f, smallest = 1.0e30f;
+    for (std::size_t k = 0; k < points; ++k)
+        if (U[k] <= 1.0e29f && V[k] <= 1.0e29f) {
+            speed[k] = std::sqrt(U[k] * U[k] + V[k] * V[k]);
+            largest = std::max(largest, speed[k]);
+            smallest = std::min(smallest, speed[k]);
+        }
+    return speed;
+}
+
+// Every vector scaled to the step's length B (a calm to a tiny eastward
+// one); a missing point, or one that is no number, marked in `marks`
+// (when given) and left missing.
+void scale_to_steps(float* U, float* V, std::size_t points, float B, uint8_t* marks_a,
+                    uint8_t* marks_b) {
+    for (std::size_t k = 0; k < points; ++k) {
+        float& u = U[k];
+        float& v = V[k];
+        if (missing_component(u) || missing_component(v)) {
+            // A component that is no number leaves the point missing in U,
+            // which is what the line's corner test reads.
+            if (std::isnan(u) || std::isnan(v)) u = v = kMissing;
+            if (marks_a) marks_a[k] = marks_b[k] = 1;
+            continue;
+        }
+        if (u == 0 && v == 0) {
+            u = 1.0e-36f, v = 0;
+            continue;
+        }
+        const float f = B / std::sqrt(u * u + v * v);
+        v *= f;
+        u = u * f == 0 ? f * 1.0e-36f : u * f;
+    }
+}
+
+// A value of the pair at the lattice's position (x, y) of the grid (from
+// 0): bilinear between the grid's points that weigh in; missing where one
+// of them is.
+float lattice_value(const float* G, int32_t nx, int32_t ny, float x, float y) {
+    const int32_t i = std::clamp(static_cast<int32_t>(std::floor(x)), 0, std::max(nx - 2, 0));
+    const int32_t j = std::clamp(static_cast<int32_t>(std::floor(y)), 0, std::max(ny - 2, 0));
+    const float wx = nx > 1 ? std::clamp(x - static_cast<float>(i), 0.0f, 1.0f) : 0.0f;
+    const float wy = ny > 1 ? std::clamp(y - static_cast<float>(j), 0.0f, 1.0f) : 0.0f;
+    float sum = 0;
+    for (int32_t b = 0; b <= 1; ++b)
+        for (int32_t a = 0; a <= 1; ++a) {
+            const float w = (a ? wx : 1 - wx) * (b ? wy : 1 - wy);
+            if (w <= 0) continue;
+            const float g = G[static_cast<std::size_t>(j + b) * static_cast<std::size_t>(nx) +
+                              static_cast<std::size_t>(i + a)];
+            if (missing_component(g) || !(std::fabs(g) <= 1.0e29f)) return kMissing;
+            sum += w * g;
+        }
+    return sum;
 }
 
 } // namespace
@@ -252,11 +345,63 @@ void streamline_index(bool on) {
     recent.indexed = on;
 }
 
+int32_t streamlines_drawn() {
+    return lines_drawn;
+}
+
+void picture_streamlines(float* U, float* V, int32_t nx, int32_t ny) {
+    if (nx < 2 || ny < 2 || !U || !V) {
+        STRMLN(U, V, nx, ny);
+        return;
+    }
+    // The picture's pixels of a grid interval, each way.
+    std::array<float, 3> x{0, 1, 0}, y{0, 0, 1};
+    CTRANS(x, y, 3, nx, ny);
+    const float cx = std::fabs(x[1] - x[0]) * static_cast<float>(PNLBLK.width);
+    const float cy = std::fabs(y[2] - y[0]) * static_cast<float>(PNLBLK.height);
+    // Lattice points each way: a grid whose intervals take more than a
+    // little over a streamline cell gets intervals of about one.
+    const auto points_along = [](int32_t n, float pixels) {
+        if (!(pixels > 1.25f * kStreamlineCell)) return n;
+        const double want = std::round(static_cast<double>(n - 1) * pixels / kStreamlineCell);
+        return static_cast<int32_t>(std::min(want, 4096.0)) + 1;
+    };
+    const int32_t mx = points_along(nx, cx), my = points_along(ny, cy);
+    if (mx == nx && my == ny) {
+        STRMLN(U, V, nx, ny);
+        return;
+    }
+    const std::size_t grid = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    const std::size_t fine = static_cast<std::size_t>(mx) * static_cast<std::size_t>(my);
+    const float fx = static_cast<float>(mx - 1) / static_cast<float>(nx - 1);
+    const float fy = static_cast<float>(my - 1) / static_cast<float>(ny - 1);
+    std::vector<float> u(fine), v(fine);
+    for (int32_t j = 0; j < my; ++j)
+        for (int32_t i = 0; i < mx; ++i) {
+            const float gx = static_cast<float>(i) / fx, gy = static_cast<float>(j) / fy;
+            const std::size_t k =
+                static_cast<std::size_t>(j) * static_cast<std::size_t>(mx) + static_cast<std::size_t>(i);
+            u[k] = lattice_value(U, nx, ny, gx, gy);
+            v[k] = lattice_value(V, nx, ny, gx, gy);
+            if (u[k] == kMissing || v[k] == kMissing) u[k] = v[k] = kMissing;
+        }
+    std::vector<float> speed = speeds_of(U, V, grid, lattice.smallest, lattice.largest);
+    lattice.set = true;
+    lattice.fx = fx, lattice.fy = fy;
+    lattice.nx = nx, lattice.ny = ny;
+    lattice.speed = speed;
+    STRMLN(u.data(), v.data(), mx, my);
+    lattice = Lattice{};
+    // The caller's pair holds the directions of one step, as STRMLN leaves it.
+    scale_to_steps(U, V, grid, SETBLK.streamline[4], nullptr, nullptr);
+}
+
 } // namespace nimbo
 
 void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     using namespace nimbo;
     trace("STRMLN START");
+    lines_drawn = 0;
     const auto& s = SETBLK.streamline;
     t = Tracing{};
     t.D = s[0], t.K = s[2], t.L = s[5];
@@ -268,41 +413,24 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     recent.reset(nx, ny, std::max(t.D, t.K));
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
 
-    std::vector<float> speed(points, kMissing);
-    float largest = 1.0e-30f, smallest = 1.0e30f;
-    for (std::size_t k = 0; k < points; ++k)
-        if (U[k] <= 1.0e29f && V[k] <= 1.0e29f) {
-            speed[k] = std::sqrt(U[k] * U[k] + V[k] * V[k]);
-            largest = std::max(largest, speed[k]);
-            smallest = std::min(smallest, speed[k]);
-        }
+    float largest = 0, smallest = 0;
+    std::vector<float> speed = speeds_of(U, V, points, smallest, largest);
     // The fill clamps its copy; the strokes take the speeds as they are.
+    // On a lattice finer than the drawn grid the fill is the grid's.
     std::vector<float> shown = speed;
     int32_t status = 0;
     SpeedFill& fill = streamline_speed_fill();
-    fill.set_up(shown, nx, ny, smallest, largest, status);
+    if (lattice.set)
+        fill.set_up(lattice.speed, lattice.nx, lattice.ny, lattice.smallest, lattice.largest,
+                    status);
+    else
+        fill.set_up(shown, nx, ny, smallest, largest, status);
     t.speed = speed.data();
 
     std::vector<uint8_t> start(points, 0), arrows(points, 0);
-    for (std::size_t k = 0; k < points; ++k) {
-        float& u = U[k];
-        float& v = V[k];
-        if (missing_component(u) || missing_component(v)) {
-            // A component that is no number leaves the point missing in U,
-            // which is what the line's corner test reads.
-            if (std::isnan(u) || std::isnan(v)) u = v = kMissing;
-            start[k] = arrows[k] = 1;
-            continue;
-        }
-        if (u == 0 && v == 0) {
-            u = 1.0e-36f, v = 0;
-            continue;
-        }
-        const float f = B / std::sqrt(u * u + v * v);
-        v *= f;
-        u = u * f == 0 ? f * 1.0e-36f : u * f;
-    }
+    scale_to_steps(U, V, points, B, start.data(), arrows.data());
 
+    lines_drawn = 0;
     for (int32_t j = 1; j <= ny - 1; ++j)
         for (int32_t i = 1; i <= nx - 1; ++i) {
             if (start[at(i, j, nx)]) continue;
@@ -314,8 +442,9 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
             }
             if (missing_corner(U, i, j, nx)) continue;
             start[at(i, j, nx)] = 1;
-            trace_direction(U, V, i, j, 1, start, arrows, nx, ny, A);
-            trace_direction(U, V, i, j, -1, start, arrows, nx, ny, A);
+            const int32_t steps = trace_direction(U, V, i, j, 1, start, arrows, nx, ny, A) +
+                                  trace_direction(U, V, i, j, -1, start, arrows, nx, ny, A);
+            lines_drawn += steps > 0;
         }
     draw_buffer(nx, ny);
     fill.complete();
@@ -382,14 +511,21 @@ void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<
                           tx + t.L * static_cast<float>(std::cos(T + turn))};
     std::vector<float> hy{ty + t.L * static_cast<float>(std::sin(T - turn)), ty,
                           ty + t.L * static_cast<float>(std::sin(T + turn))};
-    CTRANS(hx, hy, 3, nx, ny);
+    to_plot(hx, hy, 3, nx, ny);
     // A map's arrow whose head reaches off the map (the title rows, the
-    // colour bar, beyond a pole) is left out, as its line is there.
+    // colour bar, beyond a pole) is left out, as its line is there; so is
+    // one that would come within two pixels of a label (a degree label, an
+    // earlier field's contour label), which the line leaves a gap for.
     if (drawing_a_map())
         for (const PixelBox& b : rows_off_the_map(true))
             for (int k = 0; k < 3; ++k)
                 if (b.contains({hx[static_cast<std::size_t>(k)], hy[static_cast<std::size_t>(k)]}))
                     return;
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    std::array<PixelPoint, 3> head{};
+    for (std::size_t k = 0; k < 3; ++k)
+        head[k] = {hx[k] * W, hy[k] * H};
+    if (LABEL_BOARD.any_box_meets(extent_of(head).grown(2))) return;
     const SpeedFill& fill = streamline_speed_fill();
     const float w = speed_at(i, j, nx);
     PLOT(hx[0], hy[0], 3);

@@ -29,6 +29,19 @@ void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<
             int32_t& status);
 
 namespace nimbo {
+// Pixels of the picture a streamline's lattice interval takes at most (a
+// little more is let be).
+inline constexpr float kStreamlineCell = 12.0f;
+// The streamlines of the nx by ny pair as the picture asks for them: where
+// a grid interval takes more than a streamline cell of the picture (a
+// coarse grid zoomed in), STRMLN traces them on a lattice of about one cell
+// an interval over the same area, the pair interpolated bilinearly between
+// its points, so that their spacing, steps and heads are those of the
+// picture and the lines keep the flow's turns within a grid interval; the
+// speed fill under them is the grid's. U and V as STRMLN leaves them.
+void picture_streamlines(float* U, float* V, int32_t nx, int32_t ny);
+// The lines the last STRMLN drew (a start that took a step or more).
+int32_t streamlines_drawn();
 // The crossing and start tests through the index of recent points (on at
 // start) or by scanning the whole list; both stop the same lines.
 void streamline_index(bool on);

@@ -66,9 +66,12 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     for (std::size_t k = 0; k < pixels.size(); ++k)
         pixels[k] = {x[k] * W, y[k] * H};
     const PixelBox extent = extent_of(pixels);
-    // Two pixels clear of a label, so that no stroke touches its text.
-    if (extent.y1 > inside.y1 || extent.y0 < inside.y0 ||
-        LABEL_BOARD.any_box_meets(extent.grown(2)))
+    // Two pixels clear of a label, so that no stroke touches its text; the
+    // strokes' width (a barb's pen is two pixels or more) and a pixel inside
+    // the map's sides and rows, where a glyph would be cut.
+    const PixelBox inked = extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
+    if (inked.y1 > inside.y1 || inked.y0 < inside.y0 || inked.x0 < inside.x0 ||
+        inked.x1 > inside.x1 || LABEL_BOARD.any_box_meets(extent.grown(2)))
         return;
     PLOT(x[0], y[0], 3);
     for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
@@ -170,7 +173,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     std::vector<float> speed;
     const float largest = speed_statistics(U, V, nx, ny, speed);
     if (WINBLK.vector_kind == 2) {
-        STRMLN(U, V, nx, ny);
+        picture_streamlines(U, V, nx, ny);
         trace("ARROWX END");
         return;
     }

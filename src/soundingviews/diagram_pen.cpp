@@ -96,7 +96,9 @@ PixelBox diagram_ink_box(float ix, float iy, std::string_view text) {
 bool apart_from_labels(const PixelBox& box) {
     int32_t blank = 0, h = 0;
     text_extent_pixels(" ", blank, h);
-    const float b = static_cast<float>(std::max(blank, 2));
+    // Two blanks: a background line that runs between two labels (an
+    // isotherm between its neighbours' degrees) leaves a blank each side.
+    const float b = 2 * static_cast<float>(std::max(blank, 2));
     return !LABEL_BOARD.any_box_meets({box.x0 - b, box.y0 - 1, box.x1 + b, box.y1 + 1});
 }
 

@@ -68,9 +68,10 @@ void diagram_text(float ix, float iy, std::string_view text);
 PixelBox diagram_text_box(float ix, float iy, std::string_view text);
 // The same box cut to the rows its strokes ink.
 PixelBox diagram_ink_box(float ix, float iy, std::string_view text);
-// Whether a box keeps apart from every label of the board: a blank's width
-// sideways and a pixel up and down, so that two labels on a row never run
-// together ("600-50").
+// Whether a box keeps apart from every label of the board: two blanks'
+// width sideways and a pixel up and down, so that two labels on a row
+// never run together ("600-50"), not even with a line of the background
+// between them ("-30/-20").
 bool apart_from_labels(const PixelBox& box);
 // Writes the text as diagram_text does where its box keeps apart from the
 // board's labels, and puts the box on the board; false, nothing written,

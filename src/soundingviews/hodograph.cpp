@@ -42,12 +42,9 @@ class TraceOff {
     bool saved_;
 };
 
-void marker_at(float dir, float spd, int32_t number) {
-    int32_t ix = 0, iy = 0;
+void marker_at(float px, float py, int32_t number) {
     float x = 0, y = 0;
-    if (!HODO_TO_PIX(dir, spd, ix, iy)) return;
-    if (nimbo::diagram_world(static_cast<float>(ix), static_cast<float>(iy), x, y))
-        IGrMarker(x, y, number);
+    if (nimbo::diagram_world(px, py, x, y)) IGrMarker(x, y, number);
 }
 
 // The box of HODBLK in pixels.
@@ -135,6 +132,10 @@ bool inside_frame(const Box& b, const nimbo::PixelBox& l) {
     return l.x0 > b.left + 1 && l.x1 < b.right - 1 && l.y0 > b.bottom + 1 && l.y1 < b.top - 1;
 }
 
+// How far a label's box keeps off the lines of the board: two pixels off
+// the trace, which is drawn three pixels wide about its line.
+constexpr float kOffLines = 4;
+
 // A label on a box cleared to the hodograph's background, put on the board.
 void cleared_label(const nimbo::PixelBox& box, float x, float top, std::string_view text) {
     nimbo::clear_diagram_box(box, nimbo::hodograph_rgb(nimbo::HodographColour::background));
@@ -147,6 +148,43 @@ struct Mark {
     float direction = 0, speed = 0;
     int32_t number = 0;
 };
+
+// A mark's pixel and the box it covers (half its size, a pixel round it).
+struct PlacedMark {
+    float x = 0, y = 0;
+    int32_t number = 0;
+    nimbo::PixelBox box(float half) const { return {x - half, y - half, x + half, y + half}; }
+};
+
+// The marks at their winds; one that would cover an earlier one (two
+// motions nearly alike) stands beside it, a mark's width and two pixels to
+// the right, or to the left where the frame ends first, so that every mark
+// shows.
+std::vector<PlacedMark> placed_marks(const std::vector<Mark>& marks, const Box& frame,
+                                     float half) {
+    std::vector<PlacedMark> out;
+    for (const Mark& m : marks) {
+        int32_t ix = 0, iy = 0;
+        if (!HODO_TO_PIX(m.direction, m.speed, ix, iy)) continue;
+        PlacedMark p{static_cast<float>(ix), static_cast<float>(iy), m.number};
+        const auto covers = [&](const PlacedMark& q) {
+            return std::any_of(out.begin(), out.end(), [&](const PlacedMark& o) {
+                return q.box(half).intersects(o.box(half).grown(1));
+            });
+        };
+        for (const float side : {1.0f, -1.0f}) {
+            PlacedMark q = p;
+            while (covers(q) && frame.holds(q.x + side * half, q.y))
+                q.x += side * (2 * half + 2);
+            if (!covers(q) && frame.holds(q.x + side * half, q.y)) {
+                p = q;
+                break;
+            }
+        }
+        out.push_back(p);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -205,7 +243,7 @@ std::vector<nimbo::RingLabel> hodograph_ring_labels(int32_t rings, int32_t inter
                 nimbo::RingLabel l;
                 nimbo::PixelBox b;
                 if (!centred(static_cast<float>(45 + sign * off), speeds[k], text, l, b) ||
-                    nimbo::meets_board(b.grown(2)) ||
+                    nimbo::meets_board(b.grown(kOffLines)) ||
                     std::any_of(placed.begin(), placed.end(), [&](const nimbo::PixelBox& p) {
                         return p.grown(gap).intersects(b);
                     }))
@@ -338,11 +376,9 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     // the marks' size (their font's).
     WGrTextFont(103, 0, 0.023333f, 0.05f);
     const auto half = static_cast<float>(nimbo::marker_half_pixels() + 1);
-    for (const Mark& m : marks)
-        if (HODO_TO_PIX(m.direction, m.speed, ix, iy)) {
-            const auto x = static_cast<float>(ix), y = static_cast<float>(iy);
-            nimbo::LABEL_BOARD.add_box({x - half, y - half, x + half, y + half}, nimbo::kMarkBox);
-        }
+    const std::vector<PlacedMark> placed = placed_marks(marks, box, half);
+    for (const PlacedMark& m : placed)
+        nimbo::LABEL_BOARD.add_box(m.box(half), nimbo::kMarkBox);
 
     // The ticks, the trace with its band labels, then the rings' labels
     // where the trace and the marks leave them room.
@@ -359,8 +395,8 @@ void DRAW_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<c
     }
 
     WGrTextFont(103, 0, 0.023333f, 0.05f);
-    for (const Mark& m : marks)
-        marker_at(m.direction, m.speed, m.number);
+    for (const PlacedMark& m : placed)
+        marker_at(m.x, m.y, m.number);
 }
 
 namespace {
@@ -390,10 +426,10 @@ BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n
 // where that box would meet a line or a label of the board (the trace, a
 // tick, a mark, another label) or leave the frame, the first clear one of
 // the other sides, turning by an eighth, then the same a few pixels further
-// out; false where none is clear.
+// out (up to fifteen); false where none is clear.
 bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, BandLabel& out) {
     const Box frame = hodograph_box();
-    for (const float further : {0.0f, 3.0f, 6.0f})
+    for (const float further : {0.0f, 3.0f, 6.0f, 10.0f, 15.0f})
         for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
             const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
             const double vx = c * ux - s * uy, vy = s * ux + c * uy;
@@ -402,7 +438,8 @@ bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, Band
             l.x += dx;
             l.y += dy;
             l.box = {l.box.x0 + dx, l.box.y0 + dy, l.box.x1 + dx, l.box.y1 + dy};
-            if (!inside_frame(frame, l.box) || nimbo::meets_board(l.box.grown(1))) continue;
+            if (!inside_frame(frame, l.box) || nimbo::meets_board(l.box.grown(kOffLines)))
+                continue;
             out = l;
             return true;
         }

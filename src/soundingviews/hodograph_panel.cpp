@@ -88,7 +88,6 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
     value("VGP:", p[kVGP]);
     value("SCP:", p[kSCP]);
     value("STP:", p[kSTP]);
-    value("VGP:", p[kVGP]);
     return lines;
 }
 
@@ -107,13 +106,15 @@ void draw_hodograph_panel(const std::vector<HodographPanelLine>& lines) {
     std::size_t widest = 0;
     for (const HodographPanelLine& line : lines)
         widest = std::max(widest, line.text.size());
-    WGrTextFont(103, 0, fitting_char_width(pnl.cell_width, widest, x), pnl.row_world);
     y = 1 - 3 * pnl.row_world;
+    // Lower rows where the lines would run below the area's bottom.
+    const float row = fitting_row_height(pnl.row_world, lines.size(), y);
+    WGrTextFont(103, 0, fitting_char_width(pnl.cell_width, widest, x), row);
     for (const HodographPanelLine& line : lines) {
         IGrCharOut(x, y, line.text);
         // The legend mark centred on its line's text.
-        if (line.marker != 0) IGrMarker(x - 0.01f, y - pnl.row_world / 2, line.marker);
-        y -= pnl.row_world;
+        if (line.marker != 0) IGrMarker(x - 0.01f, y - row / 2, line.marker);
+        y -= row;
     }
 }
 

@@ -67,4 +67,9 @@ float fitting_char_width(float width, std::size_t chars, float from) {
     return std::min(width, room / static_cast<float>(chars));
 }
 
+float fitting_row_height(float row, std::size_t lines, float first) {
+    if (lines == 0 || !(first > 0)) return row;
+    return std::min(row, first / static_cast<float>(lines));
+}
+
 } // namespace nimbo

@@ -31,6 +31,11 @@ class PanelLine {
 // would run past the drawing area's right end (world 1) and be cut there,
 // as on a panel of a four-panel page.
 float fitting_char_width(float width, std::size_t chars, float from);
+// The row height (world units) of a panel of `lines` rows whose first row's
+// top is at world y `first`: `row`, or lower where the last row would end
+// below the drawing area's bottom (world 0) and be cut there, as on a panel
+// of a four-panel page; the letters are written that high.
+float fitting_row_height(float row, std::size_t lines, float first);
 
 // A value the panels show as missing: the sounding library's marker, a
 // grid's missing value or a NaN (is_snd_missing).

@@ -166,14 +166,16 @@ void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float>
     // still read, where cut at the area's end the right column was lost.
     const float width = static_cast<float>(pnl.char_width) * pnl.sx;
     const float cw = fitting_char_width(width, widest, x1);
-    WGrTextFont(103, 0, cw, pnl.row_world);
+    y = first_row.value_or(1 - 2 * pnl.row_world);
+    // Lower rows where the last would run below the area's bottom.
+    const float height = fitting_row_height(pnl.row_world, rows.size(), y);
+    WGrTextFont(103, 0, cw, height);
     const float clear_of_left = x1 + static_cast<float>(beside + 2) * cw;
     x2 = cw < width ? clear_of_left : std::max(x2, clear_of_left);
-    y = first_row.value_or(1 - 2 * pnl.row_world);
     for (const PanelRow& row : rows) {
         IGrCharOut(x1, y, row.left);
         if (!row.right.empty()) IGrCharOut(x2, y, row.right);
-        y -= pnl.row_world;
+        y -= height;
     }
 }
 

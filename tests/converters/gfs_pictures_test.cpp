@@ -14,9 +14,11 @@
 // The command headers before any that brings Qt's keywords.
 #include "command/griddump.h"
 #include "gfs_run_fixture.h"
+#include "gribmake.h"
 
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
+#include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "kit/kept_images.h"
 #include "kit/os.h"
@@ -27,10 +29,12 @@
 #include "maps/records.h"
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
+#include "planview/streamlines.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
+#include "sounding/records.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -74,8 +78,8 @@ class GfsPictures : public StartedGfsRun {
     // equal those of the map under it: nothing drawn after the map (a line,
     // a barb, a fill, a label) entered one; a label the title rows of an
     // overlay's further groups reach is hidden by them (whole: they cut
-    // none), and so is one wholly in the colour key's column, which
-    // the key clears where a map reaches under it. The number of boxes.
+    // none), and so is one the colour key's column reaches, which the key
+    // clears whole where a map reaches under it. The number of boxes.
     static std::size_t expect_degree_labels_untouched(int32_t window) {
         const QImage picture = window_image(window);
         const QImage map = kept_image_file(os_path(BGIMAGE.trimmed()));
@@ -86,7 +90,7 @@ class GfsPictures : public StartedGfsRun {
         const ColourKeyColumn key = colour_key_column();
         for (const PixelBox& b : MAP_LABEL_BOXES) {
             if (b.y1 > titles) continue; // under the titles' rows
-            if (key.drawn && b.x0 >= static_cast<float>(key.left)) continue;
+            if (key.drawn && b.x1 >= static_cast<float>(key.left)) continue;
             int32_t changed = 0;
             for (int32_t y = static_cast<int32_t>(std::ceil(b.y0));
                  y <= static_cast<int32_t>(std::floor(b.y1)); ++y)
@@ -198,6 +202,10 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         {"AREA 40 100 50",
          {"4PNL", "WIN1", "HGHT 500", "WIN4", "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"},
          4},
+        // Values and barbs up to the map's sides and its latitude labels.
+        {"AREA 40 100 30", {"TEMP 850 DATA & UGRD VGRD BARB 850"}, kMainWindow},
+        {"AREA 75 30 20", {"UGRD VGRD BARB 850 & TEMP 850 DATA"}, kMainWindow},
+        {"AREA 10 170 25", {"HGHT 500 DATA"}, kMainWindow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.area << " " << c.lines.back());
@@ -214,6 +222,113 @@ TEST_F(GfsPictures, DegreeLabelsStandOnTheMapAlone) {
         EXPECT_GE(bottom, 4u);
         if (c.lines.front() == std::string("4PNL")) run("1PNL");
     }
+}
+
+// Values and barbs on the map stand whole: none crosses the picture's
+// sides or reaches into the title rows, with its pen's width, at areas up
+// to the pole and across the date line.
+TEST_F(GfsPictures, ValuesAndBarbsStandWholeOnTheMap) {
+    for (const char* area : {"AREA 75 30 20", "AREA 40 100 30", "AREA 10 170 25"})
+        for (const char* line : {"UGRD VGRD BARB 850", "TEMP 850 DATA"}) {
+            SCOPED_TRACE(::testing::Message() << area << " " << line);
+            run(area);
+            Recorder rec;
+            run(line);
+            const double W = PNLBLK.width, H = PNLBLK.height;
+            const double titles = label_area().y1;
+            // The strokes drawn before the title lines, a polyline from
+            // each move; the picture's full-width rules (the colour bar's
+            // edge) are no glyphs.
+            std::vector<std::vector<PixelPoint>> strokes;
+            for (const KitCall& k : rec.calls()) {
+                if (k.name == "IGrCharOut") break; // the title lines
+                if (k.name != "IGrMoveTo" && k.name != "IGrLineTo") continue;
+                if (k.name == "IGrMoveTo" || strokes.empty()) strokes.emplace_back();
+                strokes.back().push_back(
+                    {static_cast<float>(k.args[0] * W), static_cast<float>(k.args[1] * H)});
+            }
+            std::size_t glyphs = 0;
+            for (const auto& stroke : strokes) {
+                const PixelBox e = extent_of(stroke);
+                if (stroke.size() < 2 || (e.x0 <= 0 && e.x1 >= W)) continue;
+                ++glyphs;
+                EXPECT_GE(e.x0, 1.0f) << "cut at the left side";
+                EXPECT_LE(e.x1, W - 1) << "cut at the right side";
+                EXPECT_LE(e.y1, titles - 1) << "into the title rows";
+            }
+            EXPECT_GT(glyphs, 20u);
+        }
+}
+
+// The coasts and borders under a contour label are cleared two pixels
+// round its box: no outline pixel of the map is left there.
+TEST_F(GfsPictures, OutlinesBreakAtContourLabels) {
+    for (const char* area : {"AREA 40 100 50", "AREA 55 0 30", "AREA -30 140 40"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        run("PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060");
+        const QImage picture = window_image(kMainWindow);
+        const QImage map = kept_image_file(os_path(BGIMAGE.trimmed()));
+        ASSERT_EQ(map.size(), picture.size());
+        const int32_t H = picture.height();
+        const QRgb white = qRgb(255, 255, 255);
+        std::size_t labels = 0;
+        for (const BoardBox& l : LABEL_BOARD.boxes()) {
+            if (l.line < 0) continue; // the map's own labels and marks
+            ++labels;
+            const PixelBox b = l.box.grown(2);
+            int32_t left = 0;
+            for (auto y = static_cast<int32_t>(std::ceil(b.y0));
+                 y <= static_cast<int32_t>(std::floor(b.y1)); ++y)
+                for (auto x = static_cast<int32_t>(std::ceil(b.x0));
+                     x <= static_cast<int32_t>(std::floor(b.x1)); ++x) {
+                    if (x < 0 || y < 0 || x >= picture.width() || y >= H) continue;
+                    const QRgb m = map.pixel(x, H - 1 - y) | 0xFF000000u;
+                    const QRgb p = picture.pixel(x, H - 1 - y) | 0xFF000000u;
+                    left += m != white && p == m;
+                }
+            EXPECT_EQ(left, 0) << "outline pixels by the label at " << b.x0 << "," << b.y0;
+        }
+        EXPECT_GE(labels, 10u);
+    }
+}
+
+// A whole-globe humidity on a four-panel quarter: its automatic interval
+// is widened until the lines lie four pixels and more apart on the
+// average (the part of the quarter the map takes over their length); on
+// one panel the interval asked for is drawn as it is.
+TEST_F(GfsPictures, ContoursOfAQuarterStandApart) {
+    run("AREA 0 0 0");
+    run("4PNL");
+    run("WIN4");
+    Recorder rec;
+    run("RELH 700");
+    const double W = PNLBLK.width, H = PNLBLK.height;
+    double length = 0, lx = 0, ly = 0;
+    for (const KitCall& k : rec.calls()) {
+        if (k.name == "IGrCharOut") break; // the labels and the titles
+        if (k.name == "IGrLineTo") length += std::hypot(k.args[0] * W - lx, k.args[1] * H - ly);
+        if (k.name == "IGrMoveTo" || k.name == "IGrLineTo") lx = k.args[0] * W, ly = k.args[1] * H;
+    }
+    // The map's part of the quarter: its rows between the poles, its
+    // columns as far as the globe's edges.
+    const PixelBox map = map_area();
+    float xw = 0, xe = 0, y = 0;
+    ASSERT_TRUE(lat_lon_plot(0, MAPCTR.FLON - 179.9f, xw, y, false));
+    ASSERT_TRUE(lat_lon_plot(0, MAPCTR.FLON + 179.9f, xe, y, false));
+    const double wide = std::min<double>(map.x1, std::max(xw, xe) * W) -
+                        std::max<double>(map.x0, std::min(xw, xe) * W);
+    const double high = map.y1 - map.y0;
+    ASSERT_GT(wide, 0.5 * W);
+    ASSERT_GT(length, 1000);
+    EXPECT_GE(wide * high / length, 4.0);
+    run("1PNL");
+    // Asked for, the interval is drawn as it is (the title would say so
+    // otherwise).
+    runlog::clear_captured();
+    run("RELH 700 CINT 10");
+    EXPECT_TRUE(runlog::captured_contains("MN/MX/CINT=")) << "no plot logged";
+    EXPECT_FALSE(runlog::captured_contains("DRAWN EVERY"));
 }
 
 // The title's statistics of streamlines are those of the speed they show,
@@ -245,6 +360,97 @@ TEST_F(GfsPictures, StreamlinesTitleTheStatisticsOfTheirSpeed) {
         EXPECT_NE(streamlines, heights);
         EXPECT_EQ(streamlines.find("0.00     0.00"), std::string::npos) << streamlines;
         if (four) run("1PNL");
+    }
+}
+
+// The values of a field of the shared run (rows from 90N, columns from 0E,
+// 2.5 degrees apart) by its short name and isobaric level: the run packs
+// the two wind components into one message, so its fields are read one by
+// one.
+std::vector<double> gfs_field(const std::string& name, long level) {
+    const fs::path file = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
+    std::vector<double> out;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return out;
+    codes_grib_multi_support_on(nullptr);
+    int err = 0;
+    while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+        char shown[64] = {}, kind[64] = {};
+        std::size_t a = sizeof shown, b = sizeof kind, n = 0;
+        long at = 0, ni = 0;
+        codes_get_string(h, "shortName", shown, &a);
+        codes_get_string(h, "typeOfLevel", kind, &b);
+        codes_get_long(h, "level", &at);
+        codes_get_long(h, "Ni", &ni);
+        if (name == shown && std::string(kind) == "isobaricInhPa" && at == level && ni == 144 &&
+            codes_get_size(h, "values", &n) == 0) {
+            out.resize(n);
+            codes_get_double_array(h, "values", out.data(), &n);
+        }
+        codes_handle_delete(h);
+        if (!out.empty()) break;
+    }
+    codes_grib_multi_support_off(nullptr);
+    std::fclose(f);
+    return out;
+}
+
+// Streamlines of the 2.5-degree run zoomed in, against those of a regional
+// run of the same 250 hPa wind on a lattice five times finer (0.5 degrees,
+// interpolated bilinearly from the run's points, converted as a user
+// converts a run) on the same areas: as many lines within a factor 1.5,
+// set by the picture rather than by either grid.
+TEST_F(GfsPictures, StreamlinesOfACoarseGridAsDenseAsOfAFineOne) {
+    const std::vector<double> u = gfs_field("u", 250), v = gfs_field("v", 250);
+    ASSERT_EQ(u.size(), 144u * 73u);
+    ASSERT_EQ(v.size(), u.size());
+    const auto bilinear = [](const std::vector<double>& g) {
+        return [&g](double lat, double lon) {
+            const double x = std::fmod(lon + 360.0, 360.0) / 2.5, y = (90 - lat) / 2.5;
+            const int i = static_cast<int>(std::floor(x)), j = std::min(static_cast<int>(y), 71);
+            const double a = x - i, b = y - j;
+            const auto at = [&](int c, int r) {
+                return g[static_cast<std::size_t>(r * 144 + (c % 144))];
+            };
+            return (1 - a) * (1 - b) * at(i, j) + a * (1 - b) * at(i + 1, j) +
+                   (1 - a) * b * at(i, j + 1) + a * b * at(i + 1, j + 1);
+        };
+    };
+    std::vector<unsigned char> file;
+    for (const auto& [number, grid] : {std::pair{2L, &u}, std::pair{3L, &v}}) {
+        LatLonMessage m;
+        m.ni = 241, m.nj = 141; // 75N to 5N, 160W to 40W
+        m.lat1 = 75, m.lon1 = 200, m.step = 0.5;
+        m.category = 2, m.number = number, m.level = 25000;
+        m.date = 20111008, m.time = 0, m.step_hours = 72;
+        m.value = bilinear(*grid);
+        const std::vector<unsigned char> message = make_latlon_message(m);
+        ASSERT_FALSE(message.empty());
+        file.insert(file.end(), message.begin(), message.end());
+    }
+    write_bytes(folder_.path() / "fine.grib2", file);
+    const ConvertResult fine = convert({folder_.path() / "fine.grib2"});
+    ASSERT_EQ(fine.written.size(), 1u) << fine.reason;
+
+    const char* areas[] = {"AREA 40 95 30", "AREA 50 115 20", "AREA 30 80 40"};
+    std::vector<int32_t> coarse, lattice;
+    for (const char* area : areas) {
+        run(area);
+        run("UGRD VGRD STRM 250");
+        coarse.push_back(streamlines_drawn());
+    }
+    MSCBLK.auto_file = C44(fine.written[0].filename().string());
+    run("OPEN");
+    for (const char* area : areas) {
+        run(area);
+        run("UGRD VGRD STRM 250");
+        lattice.push_back(streamlines_drawn());
+    }
+    for (std::size_t k = 0; k < std::size(areas); ++k) {
+        SCOPED_TRACE(areas[k]);
+        EXPECT_GE(lattice[k], 15);
+        EXPECT_LE(coarse[k], 1.5 * lattice[k]) << coarse[k] << " against " << lattice[k];
+        EXPECT_GE(1.5 * coarse[k], lattice[k]) << coarse[k] << " against " << lattice[k];
     }
 }
 
@@ -370,13 +576,27 @@ TEST_F(GfsPictures, HodographLabelsClearOfTraceAndMarks) {
             EXPECT_LT(b.x1, frame.x1);
             EXPECT_GT(b.y0, frame.y0);
             EXPECT_LT(b.y1, frame.y1);
-            EXPECT_FALSE(LABEL_BOARD.any_line_in(b));
+            // Two pixels off every line, the trace's three pixels' width
+            // taken in.
+            EXPECT_FALSE(LABEL_BOARD.any_line_in(b.grown(3.5f)));
             for (std::size_t c = 0; c < boxes.size(); ++c)
                 if (c != a) {
                     EXPECT_FALSE(b.intersects(boxes[c].box)) << "meets box " << c;
                 }
         }
         EXPECT_GE(labels, 5u);
+        // Every mark shows: none covers another (motions nearly alike
+        // stand side by side).
+        std::size_t marks = 0;
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            if (boxes[a].line != kMarkBox) continue;
+            ++marks;
+            for (std::size_t c = a + 1; c < boxes.size(); ++c)
+                if (boxes[c].line == kMarkBox) {
+                    EXPECT_FALSE(boxes[a].box.intersects(boxes[c].box)) << "marks " << a << ", " << c;
+                }
+        }
+        EXPECT_GE(marks, 5u);
         for (const PixelBox& out :
              {PixelBox{-1e4f, -1e4f, frame.x0 - 1, 1e4f}, PixelBox{frame.x1 + 1, -1e4f, 1e4f, 1e4f},
               PixelBox{-1e4f, -1e4f, 1e4f, frame.y0 - 1},
@@ -463,6 +683,105 @@ TEST_F(GfsPictures, DiagramLabelsClearOfTracesAndFrame) {
                 EXPECT_GE(marks, 2u);
             }
     }
+}
+
+// The gallery's four-panel pages of maps, on the whole globe and zoomed
+// in: on every quarter the map is fitted under the title rows of its line
+// (two overlaid charts take three rows more than one): the globe's pole row
+// or the area's northern edge below them, and no degree label under them.
+TEST_F(GfsPictures, FourPanelMapsFittedUnderTheirTitles) {
+    const std::vector<const char*> page{"HGHT 500 & AVOR 500 CTFC NULL", "CAPE SFC CTFC NULL",
+                                        "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL",
+                                        "RELH 700 CTFC NULL", "HGHT 500", "PMSL MSL"};
+    for (const char* area : {"AREA 0 0 0", "AREA 40 100 50", "AREA 60 20 30"}) {
+        SCOPED_TRACE(area);
+        run(area);
+        run("4PNL");
+        for (std::size_t k = 0; k < page.size(); ++k) {
+            SCOPED_TRACE(page[k]);
+            run("WIN" + std::to_string(k % 4 + 1));
+            run(page[k]);
+            const float titles = label_area().y1;
+            const auto H = static_cast<float>(PNLBLK.height);
+            float x = 0, y = 0;
+            const float north = std::string(area) == "AREA 0 0 0"
+                                    ? 90.0f
+                                    : MAPCTR.FLAT + 0.5f * MAPCTR.BLOWUP;
+            ASSERT_TRUE(lat_lon_plot(std::min(north, 90.0f), MAPCTR.FLON, x, y));
+            EXPECT_LE(y * H, titles + 0.5f) << "the map's north under the titles";
+            // The globe's degree labels all show; a zoomed map reaches on
+            // under the titles, which hide its labels there whole.
+            const bool globe = std::string(area) == "AREA 0 0 0";
+            std::size_t shown = 0;
+            for (const PixelBox& b : MAP_LABEL_BOXES) {
+                if (globe) {
+                    EXPECT_LE(b.y1, titles) << "a degree label under the titles at " << b.x0;
+                }
+                shown += b.y1 <= titles;
+            }
+            EXPECT_GE(shown, 6u);
+        }
+        run("1PNL");
+    }
+}
+
+// A page of four diagrams: every line of each text panel inside its
+// quarter (letters lower where the panel holds more lines than the
+// quarter's rows), and the diagrams' axis labels apart.
+TEST_F(GfsPictures, FourDiagramsShowEveryPanelLine) {
+    run("4PNL");
+    const char* views[] = {"SKEW LAT40.00N LON100.00W", "HODO LAT29.00N LON93.00W",
+                           "TEPH LAT40.00N LON100.00W", "STUV LAT30.00N LON90.00W"};
+    for (std::size_t k = 0; k < std::size(views); ++k) {
+        SCOPED_TRACE(views[k]);
+        run("WIN" + std::to_string(k + 1));
+        Recorder rec;
+        run(views[k]);
+        double height = 0;
+        std::size_t panel = 0;
+        bool storm = false, helicity = false;
+        std::vector<PixelBox> axis; // the diagram's axis labels
+        for (const KitCall& c : rec.calls()) {
+            if (c.name == "WGrTextFont") {
+                height = c.args[3];
+                WGrTextFont(static_cast<int32_t>(c.args[0]), static_cast<int32_t>(c.args[1]),
+                            static_cast<float>(c.args[2]), static_cast<float>(c.args[3]));
+            }
+            if (c.name != "IGrCharOut") continue;
+            int32_t px = 0, py = 0;
+            IGrUnitsToPixels(static_cast<float>(c.args[0]), static_cast<float>(c.args[1]), px, py);
+            const bool beside = k == 1 ? px > HODBLK.X1 : px > SKWBLK.right;
+            if (!beside) {
+                const SkwBlk& d = SKWBLK;
+                const bool in_box =
+                    px >= d.left && px <= d.right && py >= d.bottom && py <= d.top;
+                if (k != 1 && in_box && c.text.rfind("--", 0) != 0)
+                    axis.push_back(
+                        diagram_ink_box(static_cast<float>(px), static_cast<float>(py), c.text));
+                continue;
+            }
+            ++panel;
+            storm = storm || c.text.find("STORM MOTION") != std::string::npos;
+            helicity = helicity || c.text.find("HELICITY") != std::string::npos;
+            EXPECT_GE(c.args[1] - height, -1e-4) << '"' << c.text << "\" cut at the bottom";
+        }
+        EXPECT_GE(panel, 30u);
+        EXPECT_TRUE(storm);
+        EXPECT_TRUE(helicity);
+        // Two axis labels on a row four pixels and more apart.
+        for (std::size_t a = 0; a < axis.size(); ++a)
+            for (std::size_t b = a + 1; b < axis.size(); ++b) {
+                const PixelBox& p = axis[a];
+                const PixelBox& q = axis[b];
+                if (p.y0 >= q.y1 || q.y0 >= p.y1) continue;
+                EXPECT_GE(std::max(q.x0 - p.x1, p.x0 - q.x1), 4.0f)
+                    << "labels at " << p.x0 << "," << p.y0 << " and " << q.x0 << "," << q.y0;
+            }
+        if (k != 1) {
+            EXPECT_GE(axis.size(), 8u);
+        }
+    }
+    run("1PNL");
 }
 
 } // namespace

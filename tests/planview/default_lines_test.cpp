@@ -136,6 +136,13 @@ TEST_F(DefaultLines, StatisticsInFixedOrScientificForm) {
     STSBLK.version_len = 11;
     EXPECT_EQ(statistics_line(1, 2, 0.05f, 0),
               "V:NMB-1.2.3--N/X/MN/SD=     1.00     2.00 5.00E-02     0.00");
+    // Numbers that fill their nine positions stand apart.
+    EXPECT_EQ(statistics_line(-1.0e5f, 1.75e-4f, -2.12e-7f, 3.0e6f),
+              "V:NMB-1.2.3--N/X/MN/SD=-1.00E+05 1.75E-04 -2.12E-07 3.00E+06");
+    // A field missing everywhere: the starting values of the statistics
+    // (a scalar's, and a vector pair's speeds) are no statistics.
+    EXPECT_EQ(statistics_line(1.0e30f, -1.0e30f, 0, 0), "V:NMB-1.2.3");
+    EXPECT_EQ(statistics_line(1.0e15f, 1.0e-15f, 0, 0), "V:NMB-1.2.3");
 }
 
 TEST_F(DefaultLines, RunDateAndCommandLineCutAtTheLineEnd) {

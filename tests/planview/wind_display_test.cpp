@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/state/settings.h"
+#include "graphics/label_layout.h"
 #include "kit/presentation.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
@@ -256,13 +258,17 @@ TEST_F(WindDisplay, CalmOrMissingFieldsDrawNothing) {
                 p.set(i, j, value, value);
         EXPECT_EQ(arrowx(p), 0u);
     }
-    // One column: barbs where points exist, five passes each, but the top
-    // point's, whose barb would reach into the title rows.
-    Pair thin(1, 6);
+    // One column near the picture's left side: barbs where points exist,
+    // five passes each, but the top point's, whose barb would reach into
+    // the title rows; none where the wind blows from the west, whose staffs
+    // would cross the picture's side and be cut there.
     WINBLK.vector_kind = 1;
-    for (int32_t j = 0; j < 6; ++j)
-        thin.set(0, j, 15, 0);
-    EXPECT_EQ(arrowx(thin), 25u);
+    for (const auto& [u, drawn] : {std::pair{-15.0f, 25u}, std::pair{15.0f, 0u}}) {
+        Pair thin(1, 6);
+        for (int32_t j = 0; j < 6; ++j)
+            thin.set(0, j, u, 0);
+        EXPECT_EQ(arrowx(thin), drawn) << u;
+    }
 }
 
 TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
@@ -487,6 +493,76 @@ TEST_F(Streamlines, HugeSettingsStayWithinTheGrid) {
         Pair p = flow();
         for (const Line& l : draw(p, {2, 4, 0.5f, 1, B, 0.5f}))
             EXPECT_LE(l.x.size(), 3u);
+    }
+}
+
+// An arrow head that would come within two pixels of a label (a degree
+// label, an earlier field's contour label) is left out, as its line breaks
+// there.
+TEST_F(Streamlines, HeadsKeepOffLabels) {
+    Pair p = field(
+        30, 20, [](float, float) { return 7.0f; }, [](float, float) { return 2.0f; });
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    std::vector<float> x{8, 22}, y{6, 14};
+    CTRANS(x, y, 2, p.nx, p.ny);
+    const PixelBox label{x[0] * W, y[0] * H, x[1] * W, y[1] * H};
+    LABEL_BOARD.clear();
+    LABEL_BOARD.add_box(label);
+    // In grid units, two pixels round the label.
+    const double mx = 2 / (W * (x[1] - x[0]) / 14), my = 2 / (H * (y[1] - y[0]) / 8);
+    int heads = 0;
+    for (const Line& l : draw(p)) {
+        if (!is_head(l)) continue;
+        ++heads;
+        for (std::size_t k = 0; k < l.x.size(); ++k)
+            EXPECT_FALSE(l.x[k] > 8 - mx && l.x[k] < 22 + mx && l.y[k] > 6 - my && l.y[k] < 14 + my)
+                << l.x[k] << "," << l.y[k];
+    }
+    EXPECT_GT(heads, 3);
+    LABEL_BOARD.clear();
+}
+
+// A coarse grid on a large picture: its streamlines are traced on a
+// lattice of the picture's cells, as many as on a fine grid of the same
+// flow (a trough and a ridge) within a factor 1.5, where the grid's own
+// cells give far fewer; the caller's pair holds the unit steps after, and
+// a fine grid is traced as it is.
+TEST_F(Streamlines, ThePictureSetsTheDensityOnEveryGrid) {
+    const auto flow = [](int32_t n, int32_t m) {
+        Pair p(n, m);
+        for (int32_t j = 0; j < m; ++j)
+            for (int32_t i = 0; i < n; ++i) {
+                const float x = 8.0f * static_cast<float>(i) / static_cast<float>(n - 1);
+                const float y = 6.0f * static_cast<float>(j) / static_cast<float>(m - 1);
+                p.set(i, j, 20 + 4 * y, 12 * std::sin(x * 0.9f) + 3 * std::cos(y));
+            }
+        return p;
+    };
+    for (const std::array<float, 6> settings :
+         {std::array<float, 6>{2, 4, 0.5f, 1, 1, 0.5f}, std::array<float, 6>{3, 3, 1, 1, 0.7f, 0.4f}}) {
+        for (std::size_t k = 0; k < 6; ++k)
+            SETBLK.streamline[k] = settings[k];
+        std::vector<int32_t> counts;
+        for (const auto& [n, m] : {std::pair{9, 7}, std::pair{13, 10}, std::pair{41, 31},
+                                  std::pair{81, 61}}) {
+            Pair p = flow(n, m);
+            Recorder rec;
+            picture_streamlines(p.u.data(), p.v.data(), p.nx, p.ny);
+            counts.push_back(streamlines_drawn());
+            EXPECT_NEAR(std::hypot(p.U(2, 2), p.v[static_cast<std::size_t>(2 * n + 2)]),
+                        settings[4], 1e-4);
+        }
+        const int32_t finest = counts.back();
+        EXPECT_GT(finest, 15);
+        for (const int32_t c : counts) {
+            EXPECT_LE(c, 1.5 * finest) << c << " against " << finest;
+            EXPECT_GE(1.5 * c, finest) << c << " against " << finest;
+        }
+        // The coarsest grid's own cells.
+        Pair coarse = flow(9, 7);
+        Recorder rec;
+        STRMLN(coarse.u.data(), coarse.v.data(), 9, 7);
+        EXPECT_LT(2 * streamlines_drawn(), finest);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "command/processor.h"
 #include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
+#include "core/state/settings.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -245,3 +246,79 @@ TEST_F(DrawRunTest, MacroPanelLabelsKeepBelowEveryGroupsTitle) {
     }
     EXPECT_GT(labels, 5);
 }
+
+// The contour labels of "HGHT 500" on pictures of the window's sizes and
+// the saved picture's, stroked and written as text: the ink of each lies in
+// its box (nothing of it on the cleared rim round the box), and two labels
+// keep as many blank pixels apart as a label has rows of ink. Text is
+// written at its font's own size whatever the picture's, so its box is
+// measured in that font.
+struct LabelCase {
+    int32_t w, h;
+    const char* line;
+    int32_t style; // the label style of the settings
+};
+
+class ContourLabelSizes : public nimbo::testing::NimboTest,
+                          public ::testing::WithParamInterface<LabelCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(
+            nimbo::testing::start_on_sample(folder_.path(), GetParam().w, GetParam().h));
+        AUTFLG = true;
+    }
+    void TearDown() override { shut_down(); }
+};
+
+TEST_P(ContourLabelSizes, KeepTheirHeightApart) {
+    const LabelCase& c = GetParam();
+    SETBLK.contour_labels = c.style;
+    MSCBLK.auto_file = C44("SAMPLE.PGD");
+    ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0);
+    ASSERT_EQ(nimbo::testing::command_line(c.line), 0);
+    const QImage picture = read_image_file("DA.BMP");
+    ASSERT_EQ(picture.width(), c.w);
+    const QRgb white = qRgb(255, 255, 255);
+    const int32_t H = picture.height();
+    // The ink of each label, pixel squares in rows counted upward.
+    std::vector<PixelBox> inks;
+    for (const BoardBox& b : LABEL_BOARD.boxes()) {
+        if (b.line < 0) continue; // the map's own labels
+        const PixelBox rim = b.box.grown(2), text = b.box.grown(-2);
+        PixelBox ink{1e9f, 1e9f, -1e9f, -1e9f};
+        for (auto y = static_cast<int32_t>(std::ceil(rim.y0));
+             y < static_cast<int32_t>(std::floor(rim.y1)); ++y)
+            for (auto x = static_cast<int32_t>(std::ceil(rim.x0));
+                 x < static_cast<int32_t>(std::floor(rim.x1)); ++x) {
+                if (x < 0 || y < 0 || x >= picture.width() || y >= H) continue;
+                if ((picture.pixel(x, H - 1 - y) | 0xFF000000u) == white) continue;
+                const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+                ink = {std::min(ink.x0, fx), std::min(ink.y0, fy), std::max(ink.x1, fx + 1),
+                       std::max(ink.y1, fy + 1)};
+            }
+        ASSERT_LE(ink.x0, ink.x1) << "no ink in the label at " << b.box.x0 << "," << b.box.y0;
+        EXPECT_TRUE(text.grown(1).contains({ink.x0, ink.y0}) &&
+                    text.grown(1).contains({ink.x1, ink.y1}))
+            << "ink " << ink.x0 << "," << ink.y0 << " to " << ink.x1 << "," << ink.y1
+            << " beyond the label's text " << text.x0 << "," << text.y0 << " to " << text.x1 << ","
+            << text.y1;
+        inks.push_back(ink);
+    }
+    EXPECT_GE(inks.size(), 15u);
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            const PixelBox& p = inks[a];
+            const PixelBox& q = inks[b];
+            const float apart =
+                std::max(std::max(q.x0 - p.x1, p.x0 - q.x1), std::max(q.y0 - p.y1, p.y0 - q.y1));
+            EXPECT_GE(apart, std::min(p.y1 - p.y0, q.y1 - q.y0))
+                << "labels at " << p.x0 << "," << p.y0 << " and " << q.x0 << "," << q.y0;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowAndSavedSizes, ContourLabelSizes,
+    ::testing::Values(LabelCase{1000, 750, "HGHT 500", 0}, LabelCase{1600, 900, "HGHT 500", 0},
+                      LabelCase{800, 600, "HGHT 500", 0}, LabelCase{1000, 750, "HGHT 500 CNTFLT", 0},
+                      LabelCase{1600, 900, "HGHT 500 CNTFLT", 0},
+                      LabelCase{1300, 800, "HGHT 500", 1}, LabelCase{650, 400, "HGHT 500", 1}));

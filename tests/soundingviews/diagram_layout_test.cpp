@@ -196,17 +196,19 @@ TEST_F(DiagramLayout, AxisLabelsApart) {
                 EXPECT_LE(t.right, static_cast<float>(b.right)) << kind;
             int32_t blank = 0, h = 0;
             nimbo::text_extent_pixels(" ", blank, h);
-            expect_apart(boxes, kind == 1 ? "skew-T" : "Stuve", static_cast<float>(blank));
+            expect_apart(boxes, kind == 1 ? "skew-T" : "Stuve", 2.0f * static_cast<float>(blank));
         }
         nimbo::Recorder rec;
         DRAW_TEPHI();
         const auto boxes = text_boxes(rec);
-        // An isotherm's label that would run into an isobar's ("600-50")
-        // moves along its line, or is left out where the line has no room.
-        EXPECT_GE(boxes.size(), 11u);
+        // An isotherm's label that would run into an isobar's ("600-50"),
+        // or come so near a neighbour that the line between them joins
+        // them ("-30/-20"), moves along its line, or is left out where the
+        // line has no room.
+        EXPECT_GE(boxes.size(), 10u);
         int32_t blank = 0, h = 0;
         nimbo::text_extent_pixels(" ", blank, h);
-        expect_apart(boxes, "tephigram", static_cast<float>(blank));
+        expect_apart(boxes, "tephigram", 2.0f * static_cast<float>(blank));
     }
 }
 

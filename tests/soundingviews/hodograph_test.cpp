@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagram_fixture.h"
+#include "kit/markers.h"
 #include "kit/trace.h"
 #include "soundingviews/hodograph.h"
 #include "support/label_checks.h"
@@ -42,6 +43,28 @@ class Hodograph : public DiagramTest {
         int32_t x = 0, y = 0;
         EXPECT_TRUE(HODO_TO_PIX(dir, spd, x, y));
         return {number, x, y};
+    }
+    // The marks drawn are those expected, in order, each at its wind or,
+    // where it would cover an earlier mark, beside it on its row (a whole
+    // number of marks' widths and two pixels along), and none covers
+    // another. The marks moved.
+    static int32_t expect_marks_side_by_side(const std::vector<Mark>& drawn,
+                                             const std::vector<Mark>& expected) {
+        EXPECT_EQ(drawn.size(), expected.size());
+        const int32_t half = nimbo::marker_half_pixels() + 1, step = 2 * half + 2;
+        int32_t moved = 0;
+        for (std::size_t k = 0; k < std::min(drawn.size(), expected.size()); ++k) {
+            SCOPED_TRACE(::testing::Message() << "mark " << expected[k].number);
+            EXPECT_EQ(drawn[k].number, expected[k].number);
+            EXPECT_EQ(drawn[k].y, expected[k].y);
+            EXPECT_EQ((drawn[k].x - expected[k].x) % step, 0) << drawn[k].x - expected[k].x;
+            moved += drawn[k].x != expected[k].x;
+            for (std::size_t j = 0; j < k; ++j)
+                EXPECT_TRUE(std::abs(drawn[k].x - drawn[j].x) >= 2 * half + 1 ||
+                            std::abs(drawn[k].y - drawn[j].y) >= 2 * half + 1)
+                    << "covers mark " << drawn[j].number;
+        }
+        return moved;
     }
 };
 
@@ -177,7 +200,16 @@ TEST_F(Hodograph, MeanWindAndStormMotions) {
         mark_at(32, 220, 15),
         mark_at(39, 240, 20),
     };
-    EXPECT_EQ(marks(rec), expected);
+    expect_marks_side_by_side(marks(rec), expected);
+    // Motions that coincide (the Corfidi vector on the right mover): both
+    // show, side by side.
+    {
+        nimbo::Recorder again;
+        DRAW_HODO(z, d, s, 5, 200, 10, 220, 15, 200, 10, 50);
+        std::vector<Mark> same = expected;
+        same.back() = mark_at(39, 200, 10);
+        EXPECT_GE(expect_marks_side_by_side(marks(again), same), 1);
+    }
     // The trace runs towards the 300-knot point as far as the box's right
     // edge, and not beyond.
     int32_t x = 0, y = 0;

@@ -289,8 +289,7 @@ TEST_F(Panels, HodographPanelLinesMarkersAndColumn) {
         "EHI:            71.25",
         "VGP:            72.25",
         "SCP:            73.25",
-        "STP:            75.25",
-        "VGP:            72.25",
+        "STP:            75.25", // each value once
     };
     EXPECT_EQ(text, golden);
 

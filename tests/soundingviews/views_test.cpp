@@ -214,8 +214,10 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
     const auto world = [&](std::pair<double, double> p) {
         return std::pair<double, double>{ox + sx * p.first, oy + sy * p.second};
     };
+    // At the motion, or beside it on its row where it would cover an
+    // earlier mark (a few marks' widths along).
     const auto expected = world(pixel(dir, spd));
-    EXPECT_NEAR(drawn[31].first, expected.first, 0.005);
+    EXPECT_NEAR(drawn[31].first, expected.first, 0.15);
     EXPECT_NEAR(drawn[31].second, expected.second, 0.005);
     // The ring colour where the 10-knot ring crosses the east axis.
     int32_t x = 0, y = 0;
