@@ -459,6 +459,25 @@ std::string levels_beside(const C8& stored, const C4& level, int16_t hour) {
     return " - " + nimbo::levels_held(stored, hour);
 }
 
+// The reason a field is not found, with what the file holds beside it
+// (`beside`); said once a line: a word tried again at a second level names
+// that level, and not the file's fields again.
+void say_not_found(std::string head, const std::string& beside) {
+    // The reasons are kept with single blanks (a level word's " SFC").
+    head.erase(
+        std::unique(head.begin(), head.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        head.end());
+    const std::vector<std::string> told = nimbo::outcome::reasons();
+    const auto told_any = [&](auto&& match) {
+        return std::any_of(told.begin(), told.end(), match);
+    };
+    if (told_any([&](const std::string& r) { return r == head || r.rfind(head + " - ", 0) == 0; }))
+        return;
+    const bool fields_told =
+        told_any([&](const std::string& r) { return r.find(beside) != std::string::npos; });
+    nimbo::outcome::reason(head + (beside.empty() || fields_told ? std::string() : beside));
+}
+
 // `told`: the fetch already noted why it failed (an ingredient's own line);
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
@@ -485,11 +504,12 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                                        " IS NOT A FIELD OR COMMAND WORD - LIST SHOWS THE FIELDS "
                                        "OF THE DATA FILE");
             else
-                nimbo::outcome::reason(
-                    rq.name.trimmed() + " NOT FOUND AT LEVEL " + read_at.trimmed() + " HOUR " +
-                    std::to_string(hour) + nimbo::outcome::missing_ingredients(ingredients_before) +
-                    hours_beside(hour) + (made ? " - IT IS MADE OF " + stored.trimmed() : "") +
-                    levels_beside(stored, read_at, hour));
+                say_not_found(rq.name.trimmed() + " NOT FOUND AT LEVEL " + read_at.trimmed() +
+                                  " HOUR " + std::to_string(hour) +
+                                  nimbo::outcome::missing_ingredients(ingredients_before) +
+                                  hours_beside(hour) +
+                                  (made ? " - IT IS MADE OF " + stored.trimmed() : ""),
+                              levels_beside(stored, read_at, hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "

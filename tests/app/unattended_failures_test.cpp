@@ -380,6 +380,14 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"TPC06 NOT FOUND AT LEVEL SFC HOUR 12 - IT IS MADE OF TPCP - THE DATA FILE HOLDS NO TPCP "
           "- "
           "ITS FIELDS ARE EDIR"}},
+        // A word tried at its own level and again at the line's names the
+        // file's fields once.
+        {{"SAMPLE.PGD", "TPCP"},
+         1,
+         {"TPCP NOT FOUND AT LEVEL SFC HOUR 12 - THE DATA FILE HOLDS NO TPCP - ITS FIELDS ARE "
+          "EDIR, HGHT, OMEG, PMSL, PRES, RELH, TEMP, UGRD, VGRD; TPCP NOT FOUND AT LEVEL 500 HOUR "
+          "12\n"}},
+        {{"SAMPLE.PGD", "TPCP SFC"}, 1, {"ITS FIELDS ARE EDIR"}, {"; TPCP NOT FOUND"}},
         // What "MMSL" draws, "DUMP MMSL" dumps.
         {{"SAMPLE.PGD", "DUMP MMSL"}, 0, {}, {"NOT A FIELD", "NOT FOUND"}},
         // The best lifted index where the run stores it, at the ground or
@@ -394,11 +402,12 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"LFT4 IS STORED AT B090, NOT AT SFC - THE FILE'S B090 FIELD IS DRAWN"},
          {},
          [&] { write_nam_run("NAMB090.PGD", "B090"); }},
-        // The panels of a column over high ground draw without a word.
+        // The panels of a column over high ground draw without a word (what
+        // they show: tests/soundingviews/nam_columns_test.cpp).
         {{"NAMSFC.PGD", "SKEW " + nimbo::testing::nam_point(6) + " MUSI"},
          0,
          {},
-         {"FAILED", "NOT FOUND", "-13"}},
+         {"FAILED", "NOT FOUND"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
