@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (tools::load_sounding(argv[1], &error) < 0) {
+    std::vector<std::string> left_out;
+    const int levels = tools::load_sounding(argv[1], &error, &left_out);
+    for (const std::string& line : left_out)
+        std::fprintf(stderr, "sounding_report: %s\n", line.c_str());
+    if (levels < 0) {
         std::fprintf(stderr, "sounding_report: %s\n", error.c_str());
         return 1;
     }

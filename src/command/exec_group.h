@@ -76,7 +76,8 @@ struct Group {
 // The executor's group steps the mask executor shares.
 // Takes word k (from 0) out of the group; the words after it move up.
 void remove_word(Group& g, int32_t k);
-// "PRES" then "MMSL"/"NMSL", and "MMSL"/"NMSL" as word 1, become "PMSL".
+// "PRES" then "MMSL"/"NMSL", and "MMSL"/"NMSL" alone anywhere in the
+// group, become "PMSL".
 void pressure_words(Group& g);
 // The hour and level passes over the words, then the result.
 Flow group_passes(Group& g);

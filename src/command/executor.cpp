@@ -159,7 +159,6 @@ void nimbo::remove_word(Group& g, int32_t k) {
 }
 
 void nimbo::pressure_words(Group& g) {
-    if (g.words[0] == "MMSL" || g.words[0] == "NMSL") g.words[0] = "PMSL";
     for (int32_t k = 0; k + 1 < g.nwords; ++k) {
         if (g.words[k] != "PRES" || (g.words[k + 1] != "MMSL" && g.words[k + 1] != "NMSL"))
             continue;
@@ -167,6 +166,10 @@ void nimbo::pressure_words(Group& g) {
         g.delims[k] = g.delims[k + 1];
         remove_word(g, k + 1);
     }
+    // Alone, wherever it stands, it is the sea-level pressure too: what
+    // "MMSL" draws, "DUMP MMSL" dumps.
+    for (int32_t k = 0; k < g.nwords; ++k)
+        if (g.words[k] == "MMSL" || g.words[k] == "NMSL") g.words[k] = "PMSL";
 }
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include "command/diagnostic_table.h"
 #include "command/records.h"
-#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
@@ -149,7 +148,6 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         }
         o << " ----END GRID----\n";
         o.flush();
-        if (o) nimbo::outcome::grid_written();
     }
     nimbo::trace("fildmp end");
 }

@@ -223,6 +223,13 @@ int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const
 
 } // namespace
 
+C8 nimbo::precipitation_source(const C8& name) {
+    const C8 n = name.left_justified();
+    const std::string_view stem = n.view().substr(0, 3);
+    if (stem != "TPC" && stem != "CPC" && stem != "LPC") return {};
+    return C8(std::string(stem) + "P");
+}
+
 bool nimbo::has_stored_alternates(const C8& name) {
     const C8 n = name.left_justified();
     return is_precip(n) || is_pressure_name(n) || n == "CINH" || n == "CIN" || n == "CINS";

@@ -23,6 +23,10 @@ namespace nimbo {
 // precipitation unit forms, the pressures and altimeter settings, the CIN
 // names.
 bool has_stored_alternates(const C8& name);
+// The run's field a precipitation word is made of, read at the ground:
+// "TPCP" for "TPC06" or "TPCI", "CPCP" and "LPCP" for theirs; blank for
+// any other word.
+C8 precipitation_source(const C8& name);
 } // namespace nimbo
 
 // Pressure modes of PRES.

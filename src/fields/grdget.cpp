@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
@@ -52,7 +54,8 @@ struct FieldResult {
     Outcome outcome = Outcome::kDone;
     int32_t status = 0;
     int16_t refusal = 0;
-    bool unclaimed = false; // no derivation took the name and no level held it
+    bool unclaimed = false;                   // no derivation took the name and no level held it
+    std::optional<C4> read_at = std::nullopt; // where it was looked for, if not at the level asked
 };
 
 FieldResult done() {
@@ -75,7 +78,10 @@ struct Request {
     C10 name; // the caller's name, left-justified
     int32_t nx = 0, ny = 0;
     bool silent = false;
-    bool leave_at_surface = false; // CAPE or CINH fetched at " SFC"
+    // The level a field was read at in place of the one asked for (CAPE
+    // or CINH at " SFC", LFT4 where the file stores it): the current
+    // level after the fetch.
+    std::optional<C4> leave_at;
     std::size_t points() const {
         return static_cast<std::size_t>(std::max(nx, 0)) *
                static_cast<std::size_t>(std::max(ny, 0));
@@ -316,8 +322,12 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         // Found, the surface stays the current level; not found, the
         // request keeps the level it came with.
         status = getlvl(fetch, s, rq, C4(" SFC"), hour);
-        if (status != 0) return failed(status);
-        rq.leave_at_surface = true;
+        if (status != 0) {
+            FieldResult r = failed(status);
+            r.read_at = C4(" SFC");
+            return r;
+        }
+        rq.leave_at = C4(" SFC");
         return post_process(rq, s, level);
     }
     if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, 0};
@@ -333,18 +343,26 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         if (st == 0) return post_process(rq, s, level);
         status = st;
     }
-    // The best (four-layer) lifted index is a field of the ground: asked
-    // at another level, the file's own at the ground is drawn, titled so,
-    // and the line says so. A file without it has it computed from the
-    // columns (the stability grids below).
-    if (name == "LFT4" && !(level == " SFC")) {
-        const int32_t st = getlvl(fetch, s, rq, C4(" SFC"), hour);
+    // The best (four-layer) lifted index is one field of the ground, which
+    // a run stores at the ground (SFC) or over its lowest layers (B090):
+    // asked at a level the file does not hold it at, the file's own is
+    // drawn and dumped under the level it is stored at, and the line says
+    // so. A file without it has it computed from the columns (the
+    // stability grids below).
+    if (name == "LFT4") {
+        const std::vector<C4> held = nimbo::levels_holding(C8("LFT4"), hour);
+        const auto sfc = std::find(held.begin(), held.end(), C4(" SFC"));
+        const C4 stored = sfc != held.end() ? *sfc : held.empty() ? C4() : held.front();
+        const int32_t st =
+            held.empty() ? nimbo::kFieldNotFound : getlvl(fetch, s, rq, stored, hour);
         SPCBLK.LVL = level;
         if (st == 0) {
-            nimbo::CNTBLK.label_level1 = C4(" SFC");
-            nimbo::outcome::notice("LFT4 IS STORED AT SFC, NOT AT " + level.trimmed() +
-                                   " - THE FILE'S SFC FIELD IS DRAWN");
-            return post_process(rq, s, C4(" SFC"));
+            nimbo::CNTBLK.label_level1 = stored;
+            nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
+                                   level.trimmed() + " - THE FILE'S " + stored.trimmed() +
+                                   " FIELD IS DRAWN");
+            rq.leave_at = stored;
+            return post_process(rq, s, stored);
         }
     }
     C10 stab_name = name;
@@ -429,13 +447,35 @@ std::string hours_beside(int16_t hour) {
 }
 
 // " - THE DATA FILE HOLDS TEMP ONLY AT SFC" when the file holds the field,
-// but not at `level`.
-std::string levels_beside(const C10& name, const C4& level, int16_t hour) {
-    const C8 stored(name.view().substr(0, 8));
+// but not at `level`; " - THE DATA FILE HOLDS NO CAPE - ITS FIELDS ARE
+// ..." when it holds it nowhere.
+std::string levels_beside(const C8& stored, const C4& level, int16_t hour) {
     const std::vector<C4> held = nimbo::levels_holding(stored, hour);
-    if (held.empty() || std::find(held.begin(), held.end(), level.right_justified()) != held.end())
-        return {};
+    if (held.empty()) {
+        const std::string fields = nimbo::fields_held(stored);
+        return fields.empty() ? std::string() : " - " + fields;
+    }
+    if (std::find(held.begin(), held.end(), level.right_justified()) != held.end()) return {};
     return " - " + nimbo::levels_held(stored, hour);
+}
+
+// The reason a field is not found, with what the file holds beside it
+// (`beside`); said once a line: a word tried again at a second level names
+// that level, and not the file's fields again.
+void say_not_found(std::string head, const std::string& beside) {
+    // The reasons are kept with single blanks (a level word's " SFC").
+    head.erase(
+        std::unique(head.begin(), head.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        head.end());
+    const std::vector<std::string> told = nimbo::outcome::reasons();
+    const auto told_any = [&](auto&& match) {
+        return std::any_of(told.begin(), told.end(), match);
+    };
+    if (told_any([&](const std::string& r) { return r == head || r.rfind(head + " - ", 0) == 0; }))
+        return;
+    const bool fields_told =
+        told_any([&](const std::string& r) { return r.find(beside) != std::string::npos; });
+    nimbo::outcome::reason(head + (beside.empty() || fields_told ? std::string() : beside));
 }
 
 // `told`: the fetch already noted why it failed (an ingredient's own line);
@@ -443,6 +483,13 @@ std::string levels_beside(const C10& name, const C4& level, int16_t hour) {
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
                     bool told, std::size_t ingredients_before) {
     const int32_t status = r.status;
+    // A precipitation word is made of the run's field at the ground: that
+    // one is missing.
+    const C8 asked(rq.name.view().substr(0, 8));
+    const C8 source = nimbo::precipitation_source(asked);
+    const bool made = !source.trimmed().empty() && !(source == asked.left_justified());
+    const C4 read_at = made ? C4(" SFC") : r.read_at.value_or(level);
+    const C8 stored = made ? source : asked;
     if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
         if (status == nimbo::kFieldNotFound || inventory) {
@@ -457,10 +504,12 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                                        " IS NOT A FIELD OR COMMAND WORD - LIST SHOWS THE FIELDS "
                                        "OF THE DATA FILE");
             else
-                nimbo::outcome::reason(rq.name.trimmed() + " NOT FOUND AT LEVEL " +
-                                       level.trimmed() + " HOUR " + std::to_string(hour) +
-                                       nimbo::outcome::missing_ingredients(ingredients_before) +
-                                       hours_beside(hour) + levels_beside(rq.name, level, hour));
+                say_not_found(rq.name.trimmed() + " NOT FOUND AT LEVEL " + read_at.trimmed() +
+                                  " HOUR " + std::to_string(hour) +
+                                  nimbo::outcome::missing_ingredients(ingredients_before) +
+                                  hours_beside(hour) +
+                                  (made ? " - IT IS MADE OF " + stored.trimmed() : ""),
+                              levels_beside(stored, read_at, hour));
             if (inventory)
                 WMessageBox(nimbo::kButtonsOk, nimbo::kIconStop, 1,
                             "PARAMETER NOT FOUND - POSSIBLE INVENTORY ERROR.           SEE LOG FOR "
@@ -524,8 +573,8 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         case Outcome::kFailed:
             if (rq.silent)
                 nimbo::outcome::missing_ingredient(depth, rq.name.trimmed() + " AT " +
-                                                              level.trimmed() + " HOUR " +
-                                                              std::to_string(hour));
+                                                              r.read_at.value_or(level).trimmed() +
+                                                              " HOUR " + std::to_string(hour));
             report_failure(rq, r, level, hour, nimbo::outcome::reasons().size() > reasons_before,
                            ingredients_before);
             break;
@@ -560,7 +609,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
         nimbo::write_field_label(g_last_fetch == "PRES");
     }
 
-    SPCBLK.LVL = rq.leave_at_surface && delivered ? C4(" SFC") : kept_level;
+    SPCBLK.LVL = rq.leave_at && delivered ? *rq.leave_at : kept_level;
     nx = caller_nx;
     ny = caller_ny;
     name = caller_name;

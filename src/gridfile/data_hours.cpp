@@ -149,4 +149,26 @@ std::string levels_held(const C8& name, int32_t hour) {
     return text;
 }
 
+std::string fields_held(const C8& name) {
+    const int32_t n = DIRSEL.NBRPRM;
+    if (n < 1) return {};
+    std::vector<C8> names(static_cast<std::size_t>(n));
+    int16_t status = 0;
+    GDPRMS(names, n, status);
+    const C8 asked = name.left_justified();
+    if (status != 0 || std::find(names.begin(), names.end(), asked) != names.end()) return {};
+    constexpr std::size_t kNamed = 40;
+    std::vector<std::string> fields;
+    for (const C8& p : names)
+        if (!is_map_field(p) && !p.trimmed().empty())
+            fields.push_back(p.left_justified().trimmed());
+    if (fields.empty()) return {};
+    std::string text = "THE DATA FILE HOLDS NO " + asked.trimmed() + " - ITS FIELDS ARE ";
+    for (std::size_t k = 0; k < std::min(fields.size(), kNamed); ++k)
+        text += (k == 0 ? "" : ", ") + fields[k];
+    if (fields.size() > kNamed)
+        text += " ... (" + std::to_string(fields.size()) + " IN ALL - LIST SHOWS THEM)";
+    return text;
+}
+
 } // namespace nimbo

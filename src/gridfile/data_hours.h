@@ -38,5 +38,10 @@ std::vector<C4> levels_holding(const C8& name, int32_t hour);
 // TEMP AT 2M AND 26 PRESSURE LEVELS FROM 1000 TO 10" (of more than six);
 // empty when it holds it nowhere.
 std::string levels_held(const C8& name, int32_t hour);
+// The fields of the open file said for a line that asked for one it does
+// not hold at any level: "THE DATA FILE HOLDS NO CAPE - ITS FIELDS ARE
+// HGHT, TEMP, UGRD ..." (the map fields left out, the first 40 named);
+// empty when the file holds `name` or its table cannot be read.
+std::string fields_held(const C8& name);
 
 } // namespace nimbo

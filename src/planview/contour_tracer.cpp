@@ -27,6 +27,7 @@
 #include "planview/contour_labels.h"
 #include "planview/contour_levels.h"
 #include "planview/contour_walk.h"
+#include "planview/nothing_drawn.h"
 #include "planview/plot_positions.h"
 
 namespace {
@@ -89,12 +90,6 @@ bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx,
     return length * kApart > wide * high;
 }
 
-// The value of a field without spread, as GDSTAT gives it (a 0 there is
-// 1E-30).
-std::string constant_text(float v) {
-    return nimbo::number_text(std::fabs(v) < 1.0E-20f ? 0.0f : v);
-}
-
 } // namespace
 
 void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval) {
@@ -120,19 +115,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         // The statistics' status is the log's: the user is told why
         // nothing is contoured, in the window's message row as on stderr.
         runlog::line((ListLine("***** GDSTAT IER = ") << st << " UNABLE TO PLOT CONTOUR...").str());
-        // A field missing at every point has nothing to show: the line
-        // fails with its reason, unless it wrote the grid it asked for (a
-        // dump of missing values is the answer). A field of one value is a
-        // result: the user is told why no line is drawn.
-        constexpr std::string_view kNone =
-            "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT";
-        if (st == 999 && outcome::wrote_grid())
-            outcome::notice(kNone);
-        else if (st == 999)
-            outcome::failure(kNone);
-        else
-            outcome::notice("THE FIELD IS " + constant_text(w.AMIN) +
-                            " AT EVERY POINT - NOTHING CONTOURED");
+        say_nothing_drawn(st, w.AMIN);
         return;
     }
 

@@ -11,6 +11,7 @@
 #include "graphics/label_layout.h"
 #include "kit/trace.h"
 #include "maps/records.h"
+#include "planview/nothing_drawn.h"
 #include "planview/plot_positions.h"
 #include "planview/value_glyphs.h"
 
@@ -108,6 +109,7 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.8E25f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st == 999) {
+        say_nothing_drawn(st, w.AMIN);
         finish();
         return;
     }

@@ -14,6 +14,7 @@
 #include "kit/trace.h"
 #include "maps/records.h"
 #include "planview/contour_levels.h"
+#include "planview/nothing_drawn.h"
 #include "planview/plot_positions.h"
 
 namespace nimbo {
@@ -88,7 +89,10 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
         return;
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.0E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
-    if (st != 0) return;
+    if (st != 0) {
+        say_nothing_drawn(st, w.AMIN);
+        return;
+    }
     float AM = w.AMIN, AX = w.AMAX;
     const bool fill = PNLBLK.contour_mode == 3 || PNLBLK.contour_mode == 4;
     if (fill && interval == 0 && PNLBLK.contour_low < -1.0E30f && PNLBLK.contour_high > 1.0E30f &&

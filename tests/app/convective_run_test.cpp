@@ -137,14 +137,13 @@ double shear_term(const std::vector<std::array<float, 4>>& levels) {
 // Where the sounding library gives no value (the sample has no moisture at
 // the ground: the parcel's lifted index and condensation level cannot be
 // formed), the grid holds the missing value, never the library's -9999.
-// The dump is what the line asked for: it is written and the line says
-// why nothing is contoured (the plan view alone fails: the table of
-// unattended failures).
+// The dump is written, and the line fails saying why: a grid missing at
+// every point is no answer, dumped or drawn.
 TEST_F(ConvectiveRunTest, ColumnsWithoutAValueAreMissing) {
     for (const char* word : {"LFTDX", "PLCL"}) {
         SCOPED_TRACE(word);
         const auto r = run({"SAMPLE.PGD", std::string("DUMP ") + word});
-        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.exit_status, 1);
         EXPECT_NE(r.err.find("NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"),
                   std::string::npos)
             << r.err;

@@ -81,7 +81,7 @@ const std::map<std::string, Refused>& refusals() {
         // Fields of a model run the sample does not hold.
         {"MCSPROB", {1, "MCSPROB COULD NOT BE FORMED AT LEVEL 500 HOUR 12: "}},
         {"TPC06", {1, "TPC06 NOT FOUND AT LEVEL SFC HOUR 12"}},
-        {"CINH", {1, "CINH NOT FOUND AT LEVEL 500 HOUR 12"}},
+        {"CINH", {1, "CINH NOT FOUND AT LEVEL SFC HOUR 12"}},
         {"TPCI F024", {1, "TPCI NOT FOUND AT LEVEL SFC HOUR 24"}},
         // Files of the site, absent here.
         {"ANOMLY30 TEMP 850", {1, "THE CLIMATOLOGY FILE "}},

@@ -14,6 +14,7 @@
 #include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
+#include "support/nam_columns.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,13 @@ class UnattendedFailuresTest : public nimbo::testing::ProgramRunTest {
             return f.hour != 24 && f.param != "DMAP" && f.param != "FFFF";
         });
         ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "H24.PGD", spec).ok);
+    }
+    // DATA\<name>: the NAM-like columns at hours 0 and 12, LFT4 stored at
+    // `lft4_level`.
+    void write_nam_run(const std::string& name, const std::string& lft4_level) {
+        ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / name,
+                                                 nimbo::testing::nam_spec({0, 12}, lft4_level))
+                        .ok);
     }
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((folder_.path() / name).parent_path());
@@ -74,6 +82,20 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
          {"MACRO LINE REFUSED - IT HOLDS A CONTROL CHARACTER", "THE MACRO LINE \"DUMP HG^@HT\""}},
         {{"SAMPLE.PGD", "HGHT"}, 3, {"USER/NIMBCFG.DAT is damaged at line 1: "}, "empty settings"},
         {{"SAMPLE.PGD", "HGHT"}, 3, {"is damaged at line 4: "}, "three lines of settings"},
+        // Every mode that draws or writes nothing fails as the contours do:
+        // a fill, plotted values, a dump of a field missing everywhere.
+        {{"SAMPLE.PGD", "LFTDX CTFC NULL"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
+        {{"SAMPLE.PGD", "PLCL CTFC NULL"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
+        {{"SAMPLE.PGD", "LFTDX DATA"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
+        {{"SAMPLE.PGD", "DUMP TEMP H010"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
     };
     const fs::path settings = folder_.path() / "USER" / "NIMBCFG.DAT";
     const std::string kept_settings = nimbo::testing::read_text(settings);
@@ -242,7 +264,10 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "DUMP GTLT 1.2.3 9 HGHT"},
          1,
          {"GTLT 1.2.3 REFUSED - IT DOES NOT READ AS A NUMBER"}},
-        {{"SAMPLE.PGD", "DUMP SDVC 0 HGHT"}, 0, {"SDVC DIVIDES BY ZERO - THE GRID IS MISSING"}},
+        {{"SAMPLE.PGD", "DUMP SDVC 0 HGHT"},
+         1,
+         {"SDVC DIVIDES BY ZERO - THE GRID IS MISSING",
+          "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
         {{"SAMPLE.PGD", "DUMP GWFS 1E30 HGHT"},
          1,
          {"GWFS 1E30 REFUSED - IT DOES NOT READ AS A WHOLE NUMBER"}},
@@ -338,14 +363,70 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"THE AREA 10N 100E LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN"}},
         {{"SAMPLE.PGD", "AREA 50 115 5"}, 0, {}, {"LIES OFF"}},
         // A field missing at every point of a height level below the
-        // sample's 850 hPa: nothing to draw, or a dump of missing values.
+        // sample's 850 hPa: nothing to draw, nor a grid of values to dump.
         {{"SAMPLE.PGD", "TEMP H012"},
          1,
          {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"},
          {"GDSTAT"}},
         {{"SAMPLE.PGD", "DUMP TEMP H012"},
-         0,
+         1,
          {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
+        // A field the file does not hold: named at the level it was looked
+        // for at, with the fields the file holds; a word made of another
+        // names that one.
+        {{"SAMPLE.PGD", "CAPE SFC"},
+         1,
+         {"CAPE NOT FOUND AT LEVEL SFC HOUR 12 - THE DATA FILE HOLDS NO CAPE - ITS FIELDS ARE "
+          "EDIR, HGHT, OMEG, PMSL, PRES, RELH, TEMP, UGRD, VGRD"}},
+        {{"SAMPLE.PGD", "CINH"},
+         1,
+         {"CINH NOT FOUND AT LEVEL SFC HOUR 12 - THE DATA FILE HOLDS NO CINH - ITS FIELDS ARE "
+          "EDIR"},
+         {"LEVEL 500"}},
+        {{"SURFACE.PGD", "HGHT"},
+         1,
+         {"HGHT NOT FOUND AT LEVEL", "THE DATA FILE HOLDS NO HGHT - ITS FIELDS ARE"},
+         {},
+         [&] {
+             pw::FileSpec surface = pw::sample_spec();
+             std::erase_if(surface.fields, [](const pw::Field& f) {
+                 return f.level != " SFC" && f.level != " MSL" && f.level != "  2M";
+             });
+             ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "SURFACE.PGD", surface).ok);
+         }},
+        {{"SAMPLE.PGD", "TPC06"},
+         1,
+         {"TPC06 NOT FOUND AT LEVEL SFC HOUR 12 - IT IS MADE OF TPCP - THE DATA FILE HOLDS NO TPCP "
+          "- "
+          "ITS FIELDS ARE EDIR"}},
+        // A word tried at its own level and again at the line's names the
+        // file's fields once.
+        {{"SAMPLE.PGD", "TPCP"},
+         1,
+         {"TPCP NOT FOUND AT LEVEL SFC HOUR 12 - THE DATA FILE HOLDS NO TPCP - ITS FIELDS ARE "
+          "EDIR, HGHT, OMEG, PMSL, PRES, RELH, TEMP, UGRD, VGRD; TPCP NOT FOUND AT LEVEL 500 HOUR "
+          "12\n"}},
+        {{"SAMPLE.PGD", "TPCP SFC"}, 1, {"ITS FIELDS ARE EDIR"}, {"; TPCP NOT FOUND"}},
+        // What "MMSL" draws, "DUMP MMSL" dumps.
+        {{"SAMPLE.PGD", "DUMP MMSL"}, 0, {}, {"NOT A FIELD", "NOT FOUND"}},
+        // The best lifted index where the run stores it, at the ground or
+        // over its lowest layers: drawn, and said either way.
+        {{"NAMSFC.PGD", "DUMP LFT4 B090"},
+         0,
+         {"LFT4 IS STORED AT SFC, NOT AT B090 - THE FILE'S SFC FIELD IS DRAWN"},
+         {},
+         [&] { write_nam_run("NAMSFC.PGD", " SFC"); }},
+        {{"NAMB090.PGD", "LFT4 SFC"},
+         0,
+         {"LFT4 IS STORED AT B090, NOT AT SFC - THE FILE'S B090 FIELD IS DRAWN"},
+         {},
+         [&] { write_nam_run("NAMB090.PGD", "B090"); }},
+        // The panels of a column over high ground draw without a word (what
+        // they show: tests/soundingviews/nam_columns_test.cpp).
+        {{"NAMSFC.PGD", "SKEW " + nimbo::testing::nam_point(6) + " MUSI"},
+         0,
+         {},
+         {"FAILED", "NOT FOUND"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -429,12 +510,12 @@ TEST_F(UnattendedFailuresTest, AMapKeptFromAnotherGridIsSaidOnlyWhereItIs) {
 }
 
 // What the lines of the table above leave in GRIDS.OUT: a division by zero
-// and an overflow give missing values, and the header's hour range is the
-// file's.
+// and an overflow give missing values (dumped, the line failing as it has
+// nothing to show), and the header's hour range is the file's.
 TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
     for (const char* line : {"DUMP SDVC 0 HGHT", "DUMP SMLC 1E20 SMLC 1E20 HGHT"}) {
         SCOPED_TRACE(line);
-        ASSERT_EQ(run({"SAMPLE.PGD", line}).exit_status, 0);
+        ASSERT_EQ(run({"SAMPLE.PGD", line}).exit_status, 1);
         const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
         EXPECT_EQ(dump.find('*'), std::string::npos);
         const std::vector<double> v = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
@@ -460,6 +541,49 @@ TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
         EXPECT_NE(dump.find(c.header), std::string::npos) << dump.substr(0, 200);
+    }
+}
+
+// What the NAM-like columns dump: the Showalter index missing where 850
+// hPa lies under the ground (the run's values there are extrapolated; the
+// others are the reference's of the sounding views' test of the same
+// columns, tests/soundingviews/nam_columns_test.cpp), and the best lifted
+// index under the level the run stores it at, whatever level the line
+// named.
+TEST_F(UnattendedFailuresTest, NamColumnsDumpWhatThePanelsShow) {
+    write_nam_run("NAM.PGD", " SFC");
+    write_nam_run("NAMB090.PGD", "B090");
+    auto r = run({"NAM.PGD", "DUMP SHOW F012"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    std::vector<double> show = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(show.size(), 8u);
+    std::sort(show.begin(), show.end());
+    const double reference[] = {-6.28, -5.48, -5.41, -4.25, 9.34};
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(show[k], reference[k], 0.3) << k;
+    for (std::size_t k = 5; k < 8; ++k)
+        EXPECT_GT(show[k], 1.0e25) << k; // missing: the ground at 820, 670 and 684 hPa
+
+    const struct {
+        const char* file;
+        const char* line;
+        const char* header;
+    } cases[] = {
+        {"NAM.PGD", "DUMP LFT4 B090", ":LVL= SFC:"},
+        {"NAMB090.PGD", "DUMP LFT4 SFC", ":LVL=B090:"},
+        {"NAMB090.PGD", "DUMP LFT4 B090", ":LVL=B090:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.line);
+        r = run({c.file, c.line});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(dump.find(c.header), std::string::npos) << dump.substr(0, 200);
+        std::vector<double> lft4 = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(lft4.size(), 8u);
+        std::sort(lft4.begin(), lft4.end());
+        for (std::size_t k = 0; k < 8; ++k)
+            EXPECT_NEAR(lft4[k], static_cast<double>(k) - 5, 0.01) << k; // the stored field
     }
 }
 

@@ -607,7 +607,9 @@ TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
     } cases[] = {
         {"DUMP HGHT", 0, "nimboscan: THE DATA FILE HAS NO HOUR 12 - HOUR 0 USED\n"},
         {"DUMP HGHT F024", 24, nullptr},
-        {"DUMP TEMP", -1, "nimboscan: TEMP NOT FOUND AT LEVEL 500 HOUR 0\n"},
+        {"DUMP TEMP", -1,
+         "nimboscan: TEMP NOT FOUND AT LEVEL 500 HOUR 0 - THE DATA FILE HOLDS NO TEMP - ITS FIELDS "
+         "ARE HGHT\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

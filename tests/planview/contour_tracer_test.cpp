@@ -159,16 +159,6 @@ TEST_F(ContourTracer, RefusalsDrawNothingAndClearTheOnePlotWords) {
             EXPECT_EQ(outcome::notices(), std::vector<std::string>{c.notice});
         }
     }
-    // A line that wrote its grid (a dump of missing values) has its
-    // answer: the user is told why nothing is contoured, the line does not
-    // fail.
-    outcome::clear();
-    outcome::grid_written();
-    float none = 0;
-    CTOUR(holes.v, holes.nx, holes.ny, none);
-    EXPECT_FALSE(outcome::failed());
-    EXPECT_EQ(outcome::notices(), std::vector<std::string>{
-                                      "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"});
     // Grids of one row or column draw nothing and do not fail.
     testing::Field row = testing::make_field(7, 1, [](double i, double) { return i; });
     Recorder r;

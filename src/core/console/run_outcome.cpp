@@ -13,7 +13,6 @@ struct Noted {
     std::vector<std::pair<About, std::string>> notices;
     std::vector<std::pair<int, std::string>> ingredients; // depth, text
     bool failed = false;
-    bool grid_written = false;
 };
 
 Noted& noted() {
@@ -71,14 +70,6 @@ void forget_notices(About about) {
 
 void listing(std::string_view line) {
     noted().listings.emplace_back(line);
-}
-
-void grid_written() {
-    noted().grid_written = true;
-}
-
-bool wrote_grid() {
-    return noted().grid_written;
 }
 
 void missing_ingredient(int depth, std::string_view text) {

@@ -33,11 +33,6 @@ void forget_notices(About about);
 // One line of a listing the line asked for, kept as it stands.
 void listing(std::string_view line);
 
-// The line wrote a grid to the file it asked for ("DUMP"): a line whose
-// grid is missing at every point has still done what it was asked.
-void grid_written();
-bool wrote_grid();
-
 // A field a derivation asked for quietly and did not get ("DWPT AT 850
 // HOUR 6"), at its nesting depth (1 for a fetch a command word made).
 void missing_ingredient(int depth, std::string_view text);

@@ -59,6 +59,19 @@ class Ingredients {
         if (status_ == 0) status_ = fetch_(name, out);
         return out;
     }
+    // The surface pressure (hPa) where the file stores it; none (and no
+    // failure) where it does not.
+    const float* surface_pressure() {
+        if (status_ != 0) return nullptr;
+        float* out = grid();
+        const int32_t st =
+            nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_);
+        restore_level();
+        if (st != 0) return nullptr;
+        for (std::size_t k = 0; k < np_; ++k)
+            if (out[k] > 2000.0f && !nimbo::is_missing(out[k])) out[k] /= 100.0f;
+        return out;
+    }
     // The dew point (C) at a pressure level: DWPT, else from MIXR and PRES.
     const float* dew_point(std::string_view level) {
         float* out = grid();
@@ -175,11 +188,18 @@ void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IE
 void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
+    const float* psfc = in.surface_pressure();
     IERR = in.status();
     if (IERR != 0) return;
     pointwise(GRID, in.points(), {t.t850, t.td850, t.t500}, [](const float* v) {
         return TMKC(v[2]) - nimbo::lifted_parcel(850.0f, TMKC(v[0]), v[1], 500.0f);
     });
+    // Where 850 hPa lies under the ground the file's values there are
+    // extrapolated: no parcel starts there, and the index is missing, as
+    // the sounding panels show it.
+    if (psfc != nullptr)
+        for (std::size_t k = 0; k < in.points(); ++k)
+            if (!nimbo::is_missing(psfc[k]) && psfc[k] < 850.0f) GRID[k] = nimbo::GMISS;
 }
 
 void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, int32_t& IERR) {

@@ -203,9 +203,15 @@ void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float*
     // they are published (the effective-layer composite of the most
     // unstable parcel, the fixed-layer parameter of the surface parcel).
     if ((code == 31 || (code >= 107 && code <= 118)) && !nimbo::is_snd_missing(cape)) {
-        if (bulk_mag != 0) cape_shear = cape / bulk_mag;
+        // A parcel without free convection (the "no LFC" CAPE of -1) has
+        // no energy: its ratios are 0, whatever the shear.
+        const float energy = cape > 0 ? cape : 0.0f;
+        if (energy == 0)
+            cape_shear = 0;
+        else if (bulk_mag != 0)
+            cape_shear = energy / bulk_mag;
         const float srh3 = hel_right2;
-        if (nimbo::snd_valid(srh3)) ehindx = srh3 * cape / 160000;
+        if (nimbo::snd_valid(srh3)) ehindx = energy == 0 ? 0.0f : srh3 * energy / 160000;
         float effective = 0;
         scp = FSCP(c_dir, c_spd, effective);
         stp = SIGTORN_FIXED(c_dir, c_spd);

@@ -147,8 +147,10 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     float p_li = IStringToReal(LIXLVL.view());
     if (p_li == 0) p_li = 500;
     const float t_env = temperature_at(P, T, N, p_li);
-    const bool lifted_index =
-        snd_valid(t_env) && snd_valid(s[kPLPL]) && snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
+    // A parcel that starts at or above the index's pressure never passes
+    // it: no lifted index (a most-unstable parcel high over high ground).
+    const bool lifted_index = snd_valid(t_env) && snd_valid(s[kPLPL]) && s[kPLPL] > p_li &&
+                              snd_valid(s[kTLPL]) && snd_valid(s[kDLPL]);
     // The lifted index is the sounding library's (the one the reference
     // libraries share); the Showalter index lifts without the virtual
     // correction, as it is defined (SOUNDINGSHOWAL).

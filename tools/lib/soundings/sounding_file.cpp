@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -72,24 +73,39 @@ std::optional<Level> listing_row(std::string_view line) {
     return l;
 }
 
-// A row of the tables: six numbers, or three (pressure, temperature, dew
-// point).
-std::optional<Level> table_row(std::string_view line) {
+// A line of the tables that is a level (its first field a number; a title
+// or a heading begins with a word): its numbers, and the first field that
+// holds none (a line cut in a number, a value that is no number).
+struct TableLine {
+    std::vector<float> numbers;
+    std::optional<std::string> no_number;
+};
+std::optional<TableLine> table_line(std::string_view line) {
     const auto fields = split(line, line.find(',') != std::string_view::npos);
-    std::vector<float> v;
+    if (fields.empty() || !number(fields.front())) return std::nullopt;
+    TableLine t;
     for (std::string_view f : fields) {
         const auto x = number(f);
-        if (!x) return std::nullopt;
-        v.push_back(*x);
+        if (!x && !t.no_number) t.no_number = std::string(f);
+        if (x) t.numbers.push_back(*x);
     }
-    if (v.size() == 6) return Level{v[0], v[1], v[2], v[3], v[4], v[5]};
-    if (v.size() == 3) return Level{v[0], kMissing, v[1], v[2], kMissing, kMissing};
-    return std::nullopt;
+    return t;
 }
+
+// A row of the tables: six numbers, or three (pressure, temperature, dew
+// point).
+Level table_row(const std::vector<float>& v) {
+    if (v.size() == 6) return Level{v[0], v[1], v[2], v[3], v[4], v[5]};
+    return Level{v[0], kMissing, v[1], v[2], kMissing, kMissing};
+}
+
+// The highest pressure a level can have (hPa).
+constexpr float kMostPressure = 1100.0f;
 
 } // namespace
 
-int load_sounding(const std::filesystem::path& file, std::string* error) {
+int load_sounding(const std::filesystem::path& file, std::string* error,
+                  std::vector<std::string>* left_out) {
     std::ifstream in(file);
     if (!in) {
         if (error) *error = "cannot open " + file.string();
@@ -98,15 +114,60 @@ int load_sounding(const std::filesystem::path& file, std::string* error) {
     std::vector<std::string> lines;
     bool listing = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.find("PRES") != std::string::npos && line.find("SKNT") != std::string::npos)
+        // A BUFKIT profile file, whole or cut short: its levels are no
+        // table of ours, whatever part of them a cut left.
+        if (line.rfind("SNPARM", 0) == 0) {
+            if (error)
+                *error = file.string() + ": line " + std::to_string(lines.size() + 1) +
+                         " names the parameters of a BUFKIT profile file (SNPARM): it is no "
+                         "sounding table";
+            return -1;
+        }
+        // The listing's heading names the heights beside the pressures and
+        // winds (a BUFKIT profile's names PRES and SKNT, but no HGHT).
+        if (line.find("PRES") != std::string::npos && line.find("HGHT") != std::string::npos &&
+            line.find("SKNT") != std::string::npos)
             listing = true;
         lines.push_back(line);
     }
     std::vector<Level> levels;
+    std::size_t columns = 0; // the numbers a line of the table holds
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
+        const std::string where = file.string() + ": line " + std::to_string(n + 1);
         if (line.empty() || line[0] == '#' || line[0] == '%') continue;
-        const auto row = listing ? listing_row(line) : table_row(line);
+        std::optional<Level> row;
+        if (listing) {
+            row = listing_row(line);
+        } else if (const auto t = table_line(line)) {
+            // A level is numbers, as many on every line: a field of no
+            // number, or another count, is a line cut short or a file of
+            // another kind, and nothing is read.
+            const std::size_t k = t->numbers.size();
+            const char* const kLevel = ": a level is six numbers (PRES HGHT TEMP DWPT WDIR WSPD) "
+                                       "or three (PRES TEMP DWPT) on every line - the file is cut "
+                                       "short or is no sounding table";
+            if (t->no_number) {
+                if (error)
+                    *error = where + " holds " +
+                             (t->no_number->find_first_not_of(" \t\r") == std::string::npos
+                                  ? std::string("an empty field")
+                                  : "\"" + *t->no_number + "\", no number") +
+                             kLevel;
+                return -1;
+            }
+            if ((k != 6 && k != 3) || (columns != 0 && k != columns)) {
+                if (error)
+                    *error = where + " holds " + std::to_string(k) + " numbers" +
+                             (columns != 0 && (k == 6 || k == 3)
+                                  ? ", where the lines before it hold " + std::to_string(columns)
+                                  : "") +
+                             kLevel;
+                return -1;
+            }
+            columns = k;
+            row = table_row(t->numbers);
+        }
         if (!row) continue;
         // "nan", "inf" or a number beyond single precision: no value a
         // sounding can hold, and nothing is read from such a file.
@@ -115,6 +176,18 @@ int load_sounding(const std::filesystem::path& file, std::string* error) {
                 *error = file.string() + ": line " + std::to_string(n + 1) +
                          " holds a value that is no finite number";
             return -1;
+        }
+        // A pressure no level can have (1E30, 0, the missing value): the
+        // level is left out, and said.
+        if (!((*row)[0] > 0 && (*row)[0] <= kMostPressure)) {
+            if (left_out) {
+                char p[32];
+                std::snprintf(p, sizeof p, "%g", static_cast<double>((*row)[0]));
+                left_out->push_back(where + ": the pressure " + p +
+                                    " is no pressure of a level (above 0, at most 1100 hPa) - "
+                                    "the level is left out");
+            }
+            continue;
         }
         levels.push_back(*row);
     }

@@ -9,15 +9,20 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sounding/analysis/sndprof.h"
 
 namespace nimbo::tools {
 
 // Fills the levels and the count of SNDBLK from the file; the number of
-// levels, or -1 (with a message in `error`) when the file cannot be read or
-// holds no level.
-int load_sounding(const std::filesystem::path& file, std::string* error = nullptr);
+// levels, or -1 (with a message in `error`) when the file cannot be read,
+// holds no level, or a line of its table holds another count of numbers
+// than the lines before it or than a level has (a file cut short, or of
+// another kind). A level whose pressure is no pressure (1E30, 0, missing)
+// is left out, with a line in `left_out` naming it.
+int load_sounding(const std::filesystem::path& file, std::string* error = nullptr,
+                  std::vector<std::string>* left_out = nullptr);
 
 // The levels of SNDBLK that have a temperature, as the profile the profile
 // analysis takes.

@@ -1,0 +1,14 @@
+// What a plan view says of a field it draws nothing of, from the grid
+// statistics' status (GDSTAT): a field missing at every point has nothing
+// to show, and the line fails with that reason in every mode (lines,
+// fills, values, a dump); a field of one value is a result, and the user
+// is told why no line is drawn.
+#pragma once
+
+#include <cstdint>
+
+namespace nimbo {
+
+void say_nothing_drawn(int32_t status, float value);
+
+} // namespace nimbo
