@@ -14,6 +14,7 @@
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "fields/records.h"
@@ -259,8 +260,24 @@ bool nimbo::takes_up_last_grids(const Group& g) {
 void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
                           const float* second) {
     if (!EXCBLK.dump) return;
-    for (const float* a : {grid, second})
-        if (a) FILDMP(a, nx, ny, words_of(g), delims_of(g), g.nwords, EXCBLK.dump_word);
+    // A picture of the whole globe closes the circle with the first column
+    // again east of the last: the dump holds each stored point once.
+    const SubWin& w = SUBWIN;
+    const bool closing = nimbo::seam_columns() > 0 && nimbo::window_circle(nx) == nx - 1 &&
+                         (w.j2 - w.j1) / std::max(w.ISBSKP, 1) + 1 == ny;
+    std::vector<float> kept;
+    for (const float* a : {grid, second}) {
+        if (!a) continue;
+        if (closing) {
+            kept.clear();
+            for (int32_t j = 0; j < ny; ++j)
+                kept.insert(kept.end(), a + static_cast<std::ptrdiff_t>(j) * nx,
+                            a + static_cast<std::ptrdiff_t>(j) * nx + nx - 1);
+            a = kept.data();
+        }
+        FILDMP(a, closing ? nx - 1 : nx, ny, words_of(g), delims_of(g), g.nwords,
+               EXCBLK.dump_word);
+    }
     EXCBLK.dump = false;
 }
 

@@ -28,7 +28,9 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             shapes[i].height = texts[lines[i].level].height;
         }
         LabelRules rules;
-        rules.area = label_area();
+        // On a map, inside the map: a whole globe's labels keep below and
+        // above its poles' rows, as its lines do.
+        rules.area = map_area();
         if (PNLBLK.view == 'X') {
             // A section's labels stay inside its frame, which its lines
             // span: a label on the frame's edge would be cut by it.

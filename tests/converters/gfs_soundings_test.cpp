@@ -16,6 +16,7 @@
 
 #include "command/griddump.h"
 #include "core/console/run_outcome.h"
+#include "core/nav/records.h"
 #include "diagnostics/convective/stability.h"
 #include "kit/recorder.h"
 #include "support/panel_text.h"
@@ -98,11 +99,19 @@ TEST_F(GfsSoundings, BestLiftedIndexAsStoredAndAsComputed) {
     }));
 
     // Computed from the columns (as for a file without it): the least
-    // lifted index of the parcels of the lowest 180 hPa.
-    std::vector<float> computed(144 * 73, -5.0f);
+    // lifted index of the parcels of the lowest 180 hPa, on the window of
+    // the whole globe (the first column again east of the last), which
+    // the dump leaves out.
+    const int32_t shown = SUBWIN.i2 - SUBWIN.i1 + 1;
+    ASSERT_EQ(shown, 145);
+    std::vector<float> window(static_cast<std::size_t>(shown) * 73, -5.0f);
     int32_t status = -1;
-    GETSTAB(C10("LFT4"), computed.data(), 1, 144, 73, C4("B090"), 72, 0, status);
+    GETSTAB(C10("LFT4"), window.data(), 1, shown, 73, C4("B090"), 72, 0, status);
     ASSERT_EQ(status, 0);
+    std::vector<float> computed;
+    for (std::size_t j = 0; j < 73; ++j)
+        computed.insert(computed.end(), window.begin() + static_cast<std::ptrdiff_t>(j * shown),
+                        window.begin() + static_cast<std::ptrdiff_t>(j * shown + 144));
     std::vector<double> diff;
     double lo = 1e30, hi = -1e30;
     for (std::size_t k = 0; k < stored.size(); ++k) {
