@@ -363,7 +363,8 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"THE AREA 10N 100E LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN"}},
         {{"SAMPLE.PGD", "AREA 50 115 5"}, 0, {}, {"LIES OFF"}},
         // A field missing at every point of a height level below the
-        // sample's 850 hPa: nothing to draw, nor a grid of values to dump.
+        // sample's 850 hPa: nothing to draw, nor to dump (the dump fails as
+        // the drawing does).
         {{"SAMPLE.PGD", "TEMP H012"},
          1,
          {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"},
