@@ -575,6 +575,18 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {"HURT.GRD", "TEMP 850"},
          2,
          "ITS LABEL WORD 31 (BYTES 120-123) HOLDS 0, NO MISSING REAL"},
+        // Other label words: the file type, a count beyond the tables.
+        {"a GEMPAK label's file type (bytes 92-95) 2",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 92, int32_t{2}); }),
+         {"HURT.GRD", "TEMP 850"},
+         2,
+         "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS 2, NOT A GRID FILE'S 3"},
+        {"a GEMPAK label's row count (bytes 40-43) -1",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 40, int32_t{-1}); }),
+         {"HURT.GRD", "TEMP 850"},
+         2,
+         "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR PARTS "
+         "BELOW 0"},
     };
 
     // What each row damages is put back before the next.

@@ -345,6 +345,14 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "HGHT 500 CINT 1E400"},
          1,
          {"CINT 1E400 REFUSED - AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT"}},
+        // A whole interval steps as written, however large: where it puts
+        // no line within the field's range, the line says so.
+        {{"SAMPLE.PGD", "HGHT 500 CINT 2147483648"},
+         1,
+         {"CONTOUR INTERVAL 2.14748e+09 PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST "
+          "VALUES"},
+         {"DRAWN"}},
+        {{"SAMPLE.PGD", "SMLC 100 HGHT 500 CINT 20000"}, 0, {}, {"DRAWN", "NOTHING"}},
         // A bare exponent letter is no power of ten.
         {{"SAMPLE.PGD", "HGHT 500 CINT 1e"}, 1, {"CINT 1E REFUSED - IT DOES NOT READ AS A NUMBER"}},
         {{"SAMPLE.PGD", "DUMP SMLC 6e HGHT"}, 1, {"SMLC 6E REFUSED - IT DOES NOT READ AS A NUMBER"}},

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
@@ -101,6 +102,16 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     DM_OPEN(filnam, wrtflg, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, ier);
     // The file number now holds another file, or none: its entry is void.
     if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
+    // What of the label was damaged, where the label reader named nothing.
+    std::string& why = DMTBLK.refused_label;
+    if (ier == -34 && why.empty())
+        why = "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR "
+              "PARTS BELOW 0 OR BEYOND WHAT A FILE HOLDS";
+    else if (ier == -33 && why.empty())
+        why = "ITS MACHINE KIND (LABEL WORD 26, BYTES 100-103) IS NONE OF 2 TO 11";
+    else if (ier != 0 && ier != -7 && ier != -2 && why.empty())
+        why = "ITS LABEL (BYTES 28-123) POINTS TO TABLES THAT DO NOT READ (STATUS " +
+              std::to_string(ier) + ")";
     if (ier != 0) {
         // -7: its tables or records run past its end.
         iret = ier == -7 ? -18 : -2;
@@ -117,6 +128,11 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
 
     nimbo::dm::DmPart part;
     DM_PART(iflno, "GRID", part, ier);
+    if (iftype != 3)
+        DMTBLK.refused_label = "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS " +
+                               std::to_string(iftype) + ", NOT A GRID FILE'S 3";
+    else if (ier != 0)
+        DMTBLK.refused_label = "IT HOLDS NO GRID PART: ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
     if (iftype != 3 || ier != 0) return refuse(-7);
     if (part.lenhdr > nimbo::gd::kMaxGridHeader) return refuse(-13);
     // KX and KY at least.
@@ -124,7 +140,11 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     f.header_length = part.lenhdr - 2;
 
     DM_RFHR(iflno, "NAVB", f.navigation, f.navigation_count, ier);
-    if (ier != 0) return refuse(-8);
+    if (ier != 0) {
+        DMTBLK.refused_label = "ITS NAVIGATION (FILE HEADER NAVB) DOES NOT READ: ITS FILE-HEADER "
+                               "TABLE (LABEL WORDS 9-10, BYTES 32-39) IS DAMAGED";
+        return refuse(-8);
+    }
     DM_RFHR(iflno, "ANLB", f.analysis, f.analysis_count, ier);
     if (ier != 0) {
         f.analysis.fill(0.0f);
