@@ -587,6 +587,18 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR PARTS "
          "BELOW 0"},
+        // The counts and places of its keys, within the tables but wrong.
+        {"a GEMPAK label's row key count (bytes 44-47) 5",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 44, int32_t{5}); }),
+         {"HURT.GRD", "DUMP TEMP 850"},
+         2,
+         "ITS KEYS ARE NOT A GRID FILE'S: ITS LABEL COUNTS 5 ROW KEYS AND 10 COLUMN KEYS"},
+        {"a GEMPAK label's column key place (bytes 64-67) 4",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 64, int32_t{4}); }),
+         {"HURT.GRD", "DUMP TEMP 850"},
+         2,
+         "COUNTS 1 ROW KEYS AND 10 COLUMN KEYS (WORDS 12 AND 16, BYTES 44-47 AND 60-63), WHERE A "
+         "GRID FILE HAS 1 AND 10 NAMED GDT1 TO GPM3, OR THEIR PLACES (WORDS 13 AND 17"},
     };
 
     // What each row damages is put back before the next.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
@@ -20,13 +21,24 @@ namespace {
 constexpr std::array<std::string_view, nimbo::gd::kGridKeys> kColumnKeys = {
     "GDT1", "GTM1", "GDT2", "GTM2", "GLV1", "GLV2", "GVCD", "GPM1", "GPM2", "GPM3"};
 
-bool grid_keys(int32_t iflno) {
+// Why the file's keys are not a grid file's (one row key, the ten column
+// keys above): the label words that count and place them (12-13 and 16-17)
+// are damaged. Empty when they are.
+std::string grid_keys_fault(int32_t iflno) {
     int32_t nrkeys = 0, nckeys = 0, ier = 0;
     std::array<nimbo::C4, nimbo::dm::kMaxKeys> rows{}, cols{};
     DM_KEYS(iflno, nrkeys, rows, nckeys, cols, ier);
-    if (ier != 0 || nrkeys != 1 || nckeys != nimbo::gd::kGridKeys) return false;
-    return std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
-                      [](std::string_view want, const nimbo::C4& have) { return have == want; });
+    const bool grid =
+        ier == 0 && nrkeys == 1 && nckeys == nimbo::gd::kGridKeys &&
+        std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
+                   [](std::string_view want, const nimbo::C4& have) { return have == want; });
+    if (grid) return {};
+    return "ITS KEYS ARE NOT A GRID FILE'S: ITS LABEL COUNTS " + std::to_string(nrkeys) +
+           " ROW KEYS AND " + std::to_string(nckeys) +
+           " COLUMN KEYS (WORDS 12 AND 16, BYTES 44-47 AND 60-63), WHERE A GRID FILE HAS 1 AND " +
+           std::to_string(nimbo::gd::kGridKeys) +
+           " NAMED GDT1 TO GPM3, OR THEIR PLACES (WORDS 13 AND 17, BYTES 48-51 AND 64-67) ARE "
+           "DAMAGED";
 }
 
 // The file number of the first entry that holds what is asked; 0 for none.
@@ -132,11 +144,21 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
         DMTBLK.refused_label = "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS " +
                                std::to_string(iftype) + ", NOT A GRID FILE'S 3";
     else if (ier != 0)
-        DMTBLK.refused_label = "IT HOLDS NO GRID PART: ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
+        DMTBLK.refused_label =
+            "IT HOLDS NO GRID PART: ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
     if (iftype != 3 || ier != 0) return refuse(-7);
-    if (part.lenhdr > nimbo::gd::kMaxGridHeader) return refuse(-13);
     // KX and KY at least.
-    if (part.lenhdr < 2 || !grid_keys(iflno)) return refuse(-7);
+    if (part.lenhdr < 2 || part.lenhdr > nimbo::gd::kMaxGridHeader) {
+        DMTBLK.refused_label = "ITS GRID HEADERS ARE " + std::to_string(part.lenhdr) +
+                               " WORDS LONG, NOT 2 TO " +
+                               std::to_string(nimbo::gd::kMaxGridHeader) +
+                               ": ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
+        return refuse(part.lenhdr < 2 ? -7 : -13);
+    }
+    if (std::string fault = grid_keys_fault(iflno); !fault.empty()) {
+        DMTBLK.refused_label = std::move(fault);
+        return refuse(-7);
+    }
     f.header_length = part.lenhdr - 2;
 
     DM_RFHR(iflno, "NAVB", f.navigation, f.navigation_count, ier);
@@ -157,6 +179,10 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
                             << std::string(filnam) << " holds" << count.times << " grid times and"
                             << count.grids
                             << " grids; at most 2000 times and 32000 grids can be read");
+        DMTBLK.refused_label = "IT HOLDS " + std::to_string(count.times) + " GRID TIMES AND " +
+                               std::to_string(count.grids) + " GRIDS; AT MOST " +
+                               std::to_string(nimbo::gd::kMaxTimes) + " TIMES AND " +
+                               std::to_string(nimbo::gd::kMaxGrids) + " GRIDS CAN BE READ";
         return refuse(-2);
     }
     nimbo::gd::build_lookup(iflno);
