@@ -1,10 +1,12 @@
 #include "shell/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "command/griddump.h"
 #include "command/history.h"
@@ -295,9 +297,18 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         if (status != 0) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
-            if (!OPNSTA.refusal.empty()) why += " - " + OPNSTA.refusal;
-            for (const std::string& r : outcome::reasons()) // what its boxes said
-                if (!r.starts_with("OPEN ")) why += " - " + r;
+            // What its boxes said; one that says the message whole (the
+            // message keeps its first 80 characters) stands for it.
+            std::vector<std::string> said;
+            for (const std::string& r : outcome::reasons())
+                if (!r.starts_with("OPEN ")) said.push_back(r);
+            if (std::any_of(said.begin(), said.end(), [&](const std::string& r) {
+                    return r.size() > why.size() && r.find(why) != std::string::npos;
+                }))
+                why.clear();
+            if (!OPNSTA.refusal.empty()) why += (why.empty() ? "" : " - ") + OPNSTA.refusal;
+            for (const std::string& r : said)
+                why += (why.empty() ? "" : " - ") + r;
             if (const std::string missing = missing_data_file(*name); !missing.empty())
                 why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;

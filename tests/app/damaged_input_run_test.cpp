@@ -592,7 +592,8 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 44, int32_t{5}); }),
          {"HURT.GRD", "DUMP TEMP 850"},
          2,
-         "ITS KEYS ARE NOT A GRID FILE'S: ITS LABEL COUNTS 5 ROW KEYS AND 10 COLUMN KEYS"},
+         "cannot open the data file HURT.GRD: ERROR OPENING GEMPAK FILE HURT.GRD ITS KEYS ARE NOT "
+         "A GRID FILE'S: ITS LABEL COUNTS 5 ROW KEYS AND 10 COLUMN KEYS"},
         {"a GEMPAK label's column key place (bytes 64-67) 4",
          gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 64, int32_t{4}); }),
          {"HURT.GRD", "DUMP TEMP 850"},
