@@ -22,6 +22,7 @@
 #include "graphics/pages.h"
 #include "gridfile/deletion.h"
 #include "gridfile/listing.h"
+#include "gridfile/missing_file.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
@@ -118,6 +119,9 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
     int32_t n = 0;
     switch (chars[2]) {
     case 'L':
+        // "FIL" and a file's label (1 to 9, A onwards); "FIL0" or another
+        // character names no file.
+        if (values[3] < 1 || values[3] > 35) return std::nullopt;
         n = values[3];
         break;
     case '+':
@@ -134,12 +138,30 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
         const std::string_view digits = chars.view().substr(2, 2);
         if (digits.find_first_not_of("0123456789 ") != std::string_view::npos) return std::nullopt;
         n = IStringToInteger(digits);
+        if (n == 0 && digits.find('0') != std::string_view::npos) return std::nullopt;
     }
     }
     return std::clamp(n, 1, 99);
 }
 
 namespace {
+
+// The label of open file i in the listings: "1" to "9", then "A" onwards.
+char file_label(int32_t i) {
+    return i <= 9 ? static_cast<char>('0' + i) : static_cast<char>('A' + i - 10);
+}
+
+// The open files by their file words, as the listing names them.
+std::string open_files() {
+    std::string list;
+    for (int16_t i = 1; i <= FILBLK.open_count; ++i) {
+        SlotRecord slot;
+        if (!read_slot(i, slot) || slot.name.blank()) continue;
+        list += (list.empty() ? "" : ", ") + std::string("FIL") + file_label(i) + " " +
+                slot.name.trimmed();
+    }
+    return list.empty() ? " - NO DATA FILE IS OPEN" : " - THE FILES OPEN: " + list;
+}
 
 // Why file word `w` cannot change to file n: no file is open in that slot,
 // or a step ("FI+1", "FI-1") leads past the first or last open file. Empty
@@ -153,7 +175,8 @@ std::string no_such_file(const C8& w, int32_t n, int32_t current) {
     if (open && !stuck) return {};
     const std::string kept = " - FILE " + std::to_string(current) + " STAYS IN USE";
     if (step) return (w[2] == '+' ? "NO NEXT FORECAST FILE" : "NO PREVIOUS FORECAST FILE") + kept;
-    return "NO FORECAST FILE " + std::to_string(n) + " IS OPEN" + kept;
+    return w.trimmed() + ": NO FORECAST FILE " + std::to_string(n) + " IS OPEN" + kept +
+           open_files();
 }
 
 } // namespace
@@ -176,7 +199,8 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     if (!index) {
         status = 999;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
-        outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed());
+        outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
+                        " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
         status = 999;
@@ -245,11 +269,6 @@ void base_map(const C10& word2, int32_t& status) {
     }
 }
 
-// The label of open file i in the listings: "1" to "9", then "A" onwards.
-char file_label(int32_t i) {
-    return i <= 9 ? static_cast<char>('0' + i) : static_cast<char>('A' + i - 10);
-}
-
 } // namespace
 
 namespace {
@@ -270,8 +289,21 @@ std::string named_after(std::string_view command) {
 // another file.
 void with_named_file(std::string_view command, int32_t& status,
                      const std::function<void()>& open_or_delete) {
-    const std::string name = named_after(command);
+    std::string name = named_after(command);
     if (name.empty()) return open_or_delete();
+    // A file to open named with its folder opens by its name below the
+    // data folder; one outside it is refused.
+    if (command == "OPEN") {
+        std::string why;
+        if (const std::optional<std::string> below = data_file_name(name, why)) {
+            name = *below;
+        } else {
+            status = 999;
+            WTVLMLN(1, " OPEN " + name + ": " + why);
+            outcome::reason("OPEN " + name + ": " + why);
+            return;
+        }
+    }
     if (AUTFLG) {
         if (name.size() > C44().size()) {
             status = 999;

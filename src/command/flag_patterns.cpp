@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "core/text/strings.h"
@@ -49,6 +50,10 @@ std::optional<float> negated(std::string_view four) {
     return std::nullopt;
 }
 
+// The largest interval taken, and why a larger one is not.
+constexpr double kLargestInterval = 1.0e10;
+constexpr std::string_view kTooLargeInterval = "AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT";
+
 std::string_view trimmed(const C10& w) {
     return w.view().substr(0, w.len_trim());
 }
@@ -57,15 +62,29 @@ bool whole_number(std::string_view t) {
     return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// True when `t`, though it begins with a digit, is a word of its own: a
+// height level ("2M", "10M", "12Z", "3U"), a pause, a value format or a
+// shear layer ("5SEC", "2DGT", "06KM").
+bool own_digit_word(std::string_view t) {
+    const std::size_t digits = t.find_first_not_of("0123456789");
+    if (digits != std::string_view::npos && digits + 1 == t.size() &&
+        std::string_view("MZU").find(t.back()) != std::string_view::npos)
+        return true;
+    return t.size() == 4 && (pause_seconds(t) || value_format(t, 0) || shear_layer(t));
+}
+
 } // namespace
 
 bool interval_number_word(std::span<const C10> words, int32_t k) {
     if (k < 2 || k > static_cast<int32_t>(words.size())) return false;
     const std::string_view t = trimmed(words[static_cast<std::size_t>(k - 1)]);
-    if (t.empty() || t.find_first_not_of("0123456789.+-Ee") != std::string_view::npos ||
-        t.find_first_of("0123456789") == std::string_view::npos)
-        return false;
+    if (t.empty() || t.find_first_of("0123456789") == std::string_view::npos) return false;
     if (!digit(t[0]) && t[0] != '.' && t[0] != '+' && t[0] != '-') return false;
+    // A number written with other characters ("0X10", "1,5") is an interval
+    // that does not read, where it is no word of its own that begins with a
+    // digit (a height "10M", "5SEC", "2DGT", "06KM").
+    if (t.find_first_not_of("0123456789.+-Ee") != std::string_view::npos)
+        return !own_digit_word(t);
     if (t.size() > 4 || !whole_number(t)) return true;
     const auto before = words.first(static_cast<std::size_t>(k - 2));
     return std::any_of(before.begin(), before.end(),
@@ -81,23 +100,35 @@ std::optional<float> interval_number(std::string_view text, std::string& why) {
     // interval: too small or too large to contour at.
     if (st != 0 && text.size() <= 24) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(v)) st = 0;
+        const bool whole = end == text.data() + text.size();
+        if (ec == std::errc() && whole && std::isfinite(v)) st = 0;
+        // Beyond a double either way (4.9E-324, 1E400): too small or too
+        // large all the same.
+        if (ec == std::errc::result_out_of_range && whole) {
+            const bool tiny = text.find("E-") != std::string_view::npos ||
+                              text.find("e-") != std::string_view::npos;
+            v = tiny ? std::numeric_limits<double>::denorm_min()
+                     : std::numeric_limits<double>::max();
+            if (text[0] == '-') v = -v;
+            st = 0;
+        }
     }
-    if (st != 0) {
+    if (st != 0 || ends_in_bare_exponent(text)) {
         why = unread_number_reason(text);
         return std::nullopt;
     }
     // The contouring's own bounds: it takes no interval below 1E-20 as one
-    // asked for, and no field whose range needs one above 1E10.
-    const auto interval = static_cast<float>(v);
-    if (interval < 0)
+    // asked for, and no field whose range needs one above 1E10. They are
+    // judged on the number written: 1E-300 is no 0 (the automatic
+    // interval) though it is in single precision.
+    if (v < 0)
         why = "A CONTOUR INTERVAL IS ABOVE 0 (0 LETS THE FIELD CHOOSE ONE)";
-    else if (interval > 0 && interval < 1.0e-20f)
+    else if (v > 0 && v < 1.0e-20)
         why = "AN INTERVAL BELOW 1E-20 IS TOO SMALL TO STEP FROM ONE CONTOUR TO THE NEXT";
-    else if (interval > 1.0e10f)
-        why = "AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT";
+    else if (v > kLargestInterval)
+        why = std::string(kTooLargeInterval);
     else
-        return interval;
+        return static_cast<float>(v);
     return std::nullopt;
 }
 

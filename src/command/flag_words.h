@@ -29,6 +29,13 @@ struct FlgBlk {
     C4 station_area{"  30"};
     std::vector<C4> levels;
     int64_t levels_read_at = -1;
+    // The hour word the walk of a group met last: its place, the stack
+    // count then, and its hour. Index 0: none yet in this pass.
+    struct HourWord {
+        int32_t index = 0;
+        int16_t stack = 0, hour = 0;
+        C10 word;
+    } last_hour;
 };
 extern FlgBlk FLGBLK;
 

@@ -1,5 +1,7 @@
 #include "command/followup.h"
 
+#include <string_view>
+
 #include "core/text/textconv.h"
 
 using namespace nimbo;
@@ -57,4 +59,23 @@ void INTFHR(const C10& word, int16_t& hour, int16_t& kind) {
     }
     hour = static_cast<int16_t>(sign * number);
     kind = static_cast<int16_t>(chosen);
+}
+
+void nimbo::hour_word(const C10& word, int16_t& hour, int16_t& kind) {
+    const std::string_view w = word.view().substr(0, word.len_trim());
+    if (w.size() <= 4) {
+        INTFHR(word, hour, kind);
+        return;
+    }
+    kind = 999;
+    const bool f_form = w[0] == 'F';
+    const std::string_view digits = w.substr(f_form ? 1 : (w[0] == '-' ? 1 : 0));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return;
+    int32_t n = 0;
+    for (const char c : digits) {
+        n = 10 * n + (c - '0');
+        if (n > 32767) return;
+    }
+    hour = static_cast<int16_t>(w[0] == '-' ? -n : n);
+    kind = f_form ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
@@ -41,7 +42,7 @@ bool digit(char c) {
 // and "F" forms.
 std::optional<int16_t> hour_value(const C10& w) {
     int16_t hour = 0, kind = 999;
-    INTFHR(w, hour, kind);
+    hour_word(w, hour, kind);
     if (kind >= 2) return std::nullopt;
     return hour;
 }
@@ -245,6 +246,19 @@ bool is_level_word(const C10& w) {
     return st == 0 && value > 0;
 }
 
+// Why a word that has the form of a level word of a letter and digits is
+// none: a sign after the letter ("B-90", "B+90", "H-10") stands in no
+// level code (a potential-vorticity level's "P+05" aside) and would be
+// read as another level. Empty for any other word.
+std::string signed_level_word(const C10& w) {
+    if (!flags::four_letters(w) || w[0] == 'P' || !(w[1] == '+' || w[1] == '-') || !digit(w[2]) ||
+        !digit(w[3]) || std::string_view("ISBLZMHUYEW").find(w[0]) == std::string_view::npos)
+        return {};
+    return w.trimmed() +
+           " IS NO LEVEL WORD - A LEVEL WORD OF A LETTER HOLDS THREE DIGITS AFTER IT (B090, H010), "
+           "NO SIGN";
+}
+
 } // namespace
 
 namespace nimbo {
@@ -303,14 +317,32 @@ int32_t hour_level_words(FlagCall& c) {
 
 int32_t level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
+    if (const std::string why = signed_level_word(w); !why.empty()) {
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return kFlagFailed;
+    }
     if (is_level_word(w)) {
         c.level = level_code(w.view());
         LINE_NAMED_LEVEL = true;
         return kFlagHandled;
     }
     int16_t hour = 0, kind = 999;
-    INTFHR(w, hour, kind);
+    hour_word(w, hour, kind);
     if (kind != 0) return 0;
+    // A second hour before any field was fetched at the first (the walk
+    // goes from the last word): one of the two would be dropped unsaid.
+    const FlgBlk::HourWord& last = FLGBLK.last_hour;
+    if (last.index > c.index && last.stack == c.ngrid && last.hour != hour) {
+        const std::string why = w.trimmed() + " AND " + last.word.trimmed() +
+                                " ARE TWO HOURS FOR ONE FIELD - A FIELD IS FETCHED AT ONE HOUR, "
+                                "AS IN \"HGHT 500 " +
+                                w.trimmed() + "\"";
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return kFlagFailed;
+    }
+    FLGBLK.last_hour = {c.index, c.ngrid, hour, w};
     c.hour = hour;
     LINE_NAMED_HOUR = true;
     SPCBLK.time_word = TNONE;

@@ -67,7 +67,7 @@ std::optional<float> constant(std::string_view op, std::string_view text) {
     float value = 0;
     int32_t decimals = 0, st = 0;
     ST_CRND(text, value, decimals, st);
-    if (st == 0) return value;
+    if (st == 0 && !ends_in_bare_exponent(text)) return value;
     refuse_number(op, text, unread_number_reason(text));
     return std::nullopt;
 }

@@ -91,14 +91,18 @@ bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
 }
 
 // Why an area that was read cannot be drawn: a number that is none, a
-// latitude beyond a pole, a longitude beyond a circle either way or a
-// negative size (0 is the whole grid); empty when it can.
+// latitude beyond a pole, a longitude beyond a circle either way, a
+// negative size (0 is the whole grid) or one beyond the globe (a map of the
+// whole globe is about 230 degrees high); empty when it can.
 std::string impossible_area(float lat, float lon, float size) {
     if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(size))
         return "A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER";
     if (std::fabs(lat) > 90) return "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)";
     if (std::fabs(lon) > 360) return "A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)";
     if (size < 0) return "THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES (0 SHOWS THE WHOLE GRID)";
+    if (size > 360)
+        return "THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES: ONE ABOVE 360 REACHES BEYOND THE "
+               "GLOBE (0 SHOWS THE WHOLE GRID)";
     return {};
 }
 

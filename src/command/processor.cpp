@@ -1,6 +1,7 @@
 #include "command/processor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -432,6 +433,41 @@ bool refused_for_control_bytes(const C555& text, int32_t& status) {
     return true;
 }
 
+// A group opened with "(" or "[" and never closed, or closed and never
+// opened, leaves the words it meant to hold to the words around them: the
+// line is refused and says which. The text of text words, the picture name
+// of SAVS and macro calls are the user's own and not looked at.
+bool refused_for_open_group(const C555& text, int32_t& status) {
+    const std::string_view v = text.view().substr(0, text.len_trim());
+    const std::size_t from = v.find_first_not_of(' ');
+    if (from == std::string_view::npos) return false;
+    std::string head(v.substr(from, 4));
+    for (char& c : head)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string_view own : {"TXT", "LTX", "SAVS", "TEXT", "HELP"})
+        if (head.starts_with(own)) return false;
+    if (v.find_first_of(".:") < v.find_first_of(" ([")) return false;
+    std::string why;
+    for (const auto [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
+        int32_t depth = 0;
+        for (const char c : v) {
+            depth += c == open ? 1 : c == close ? -1 : 0;
+            if (depth < 0) break;
+        }
+        if (depth > 0)
+            why = std::string("ITS \"") + open + "\" OPENS A GROUP THAT NO \"" + close + "\" CLOSES";
+        else if (depth < 0)
+            why = std::string("ITS \"") + close + "\" CLOSES A GROUP THAT NO \"" + open + "\" OPENED";
+        if (!why.empty()) break;
+    }
+    if (why.empty()) return false;
+    C78 message("COMMAND LINE REFUSED - " + why);
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason("THE LINE \"" + std::string(v.substr(from)) + "\" IS REFUSED - " + why);
+    status = kGroupTooLong;
+    return true;
+}
+
 // A mask word in the typed line or, while a macro runs, in the macro's
 // line: the part from it on becomes the mask grid, the line keeps the part
 // before it. False when neither line holds one.
@@ -464,7 +500,8 @@ End LineRun::pass_steps(int32_t pass) {
         // A refused line fails as any other: the pause after it is longer.
         if (refused_for_length(open_macro_file().last_too_long(), "MACRO LINE", status) ||
             refused_as_too_long(macro_text, status) ||
-            refused_for_control_bytes(macro_text, status)) {
+            refused_for_control_bytes(macro_text, status) ||
+            refused_for_open_group(macro_text, status)) {
             // The line the failure names, its control characters shown.
             const std::string_view text = macro_text.view();
             CMPLIN = C555(caret_form(text.substr(0, text.find_last_not_of(' ') + 1)));
@@ -623,7 +660,8 @@ End start_line(LineRun& run) {
     runlog::line(" ");
     CURLIN = line;
     BLVLMLN(0);
-    if (refused_as_too_long(line, run.status)) return End::WithPrompt;
+    if (refused_as_too_long(line, run.status) || refused_for_open_group(line, run.status))
+        return End::WithPrompt;
     if (run.entries == 2) {
         WTVLMLN(0, "INPUT 4 CHARACTER COMMANDS AND DELIMITERS,  MENU,  OR  EXIT ");
         BLVLMLN(0);

@@ -111,6 +111,14 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const PgdHeader& first = file.first;
     const bool ensemble = file.ensemble;
     std::vector<unsigned char>& rec = file.rec;
+    // The run date titles every picture of the file: one that is no date
+    // is refused, as a version-3 file's is.
+    if (!is_run_date(first.year, first.month, first.day, first.hour))
+        return refuse_header("grddrx2", name,
+                             "ITS RUN DATE " +
+                                 run_date_words(first.year, first.month, first.day, first.hour) +
+                                 " IS NO DATE",
+                             0);
 
     if (keeps_directory(start, file)) {
     } else {
@@ -126,6 +134,10 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         PgdHeader h = first;
         for (int64_t r = 1, q = 0;; ++q) {
             if (!file.data.read(static_cast<std::size_t>(r), rec)) return open_error();
+            if (const std::string fault = field_after_last_slot(rec, G, ensemble, r,
+                                                                pgd_header_bytes, pgd_get_entry);
+                !fault.empty())
+                return refuse_header("grddrx2", name, fault, 0);
             pgd_get_header(rec, h);
             header_to_state(h);
             GRDHDR.NRECFL = G;

@@ -30,12 +30,8 @@ namespace {
 // names no directory or one that does not hold the run.
 std::string missing_inventory(const std::string& inv_name, int32_t year, int32_t month, int32_t day,
                               int32_t hour) {
-    const std::string date = "(BYTES 24-31: YEAR, MONTH, DAY, HOUR) " + std::to_string(year) + " " +
-                             std::to_string(month) + " " + std::to_string(day) + " " +
-                             std::to_string(hour);
-    const bool is_date = year >= 1 && year <= 9999 && day >= 1 &&
-                         day <= days_in_month(year, month) && hour >= 0 && hour <= 23;
-    if (!is_date)
+    const std::string date = run_date_words(year, month, day, hour);
+    if (!is_run_date(year, month, day, hour))
         return "ITS RUN DATE " + date +
                " IS NO DATE, SO NO RUN DIRECTORY HOLDS ITS FIELD INVENTORY " + inv_name;
     return "ITS FIELD INVENTORY " + inv_name + " IS NOT IN MODEL\\" +
@@ -139,33 +135,6 @@ int32_t check_field_files(const C60& name, const PgdHeader& first) {
 
 namespace {
 
-// Text of printable characters, not all blanks.
-bool printable_text(std::string_view t) {
-    return t.find_first_not_of(' ') != std::string_view::npos &&
-           std::all_of(t.begin(), t.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-// Why a header record whose groups hold `h.NRECFL` slots goes on with a
-// field after its last slot: the slot count (bytes 16-19) was made smaller
-// and would leave the fields after it out of the directory. A record the
-// converter wrote holds zeros there. Empty when it does not.
-std::string field_after_last_slot(std::span<const unsigned char> rec, const PgdHeader& h,
-                                  bool ensemble, int64_t record_number) {
-    for (int32_t k = h.NRECFL + 1;
-         pgd3_header_bytes(k, ensemble) <= static_cast<int64_t>(rec.size()); ++k) {
-        const Pgd3Entry e = pgd3_get_entry(rec, k, ensemble);
-        if (e.empty() || !printable_text(e.param.view()) || !printable_text(e.level.view()))
-            continue;
-        return "ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE " + std::to_string(h.NRECFL) +
-               ", BUT HEADER RECORD " + std::to_string(record_number) + " HOLDS A FIELD (" +
-               e.param.trimmed() + " " +
-               (e.level == "0000" ? std::string("SFC") : stored_level_word(e.level).trimmed()) +
-               " HOUR " + std::to_string(e.hour) + ") IN SLOT " + std::to_string(k) +
-               " AFTER THEM: THE SLOT COUNT IS DAMAGED";
-    }
-    return {};
-}
-
 // The work of one build; returns the status before the end step.
 int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
               int32_t& istart, int32_t& next_free) {
@@ -217,7 +186,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                 WTVLMLN(1, " ERROR READING GRID FILE:  " + name.trimmed());
                 return kOpenError;
             }
-            if (const std::string fault = field_after_last_slot(rec, h, ensemble, S);
+            if (const std::string fault = field_after_last_slot(rec, h.NRECFL, ensemble, S,
+                                                                pgd3_header_bytes, pgd3_get_entry);
                 !fault.empty())
                 return refuse_header("grddrx3", name, fault, 989);
             const bool no_model =

@@ -12,6 +12,7 @@
 #include "core/nav/earth.h"
 #include "core/state/run_flags.h"
 #include "core/text/charpack.h"
+#include "core/text/datetime.h"
 #include "gridfile/routes.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
@@ -50,6 +51,7 @@ bool take_slot(SlotStart& s, int32_t& istart) {
         state_from_slot(old);
         read_gds(s.slot, s.stored_kgds);
         s.stored_lstrec = old.LSTREC;
+        s.stored_nrecfl = old.NRECFL;
         istart = old.ISTART;
         s.reusable = true;
     }
@@ -132,7 +134,10 @@ void header_to_state(const PgdHeader& h) {
 }
 
 bool keeps_directory(const SlotStart& start, const OpenedFile& f) {
-    const bool keeps = start.reusable && start.stored_lstrec == f.first.LSTREC && !f.ensemble;
+    // A damaged slot count would place every grid of the kept directory
+    // elsewhere: the directory is built again, and the walk says why.
+    const bool keeps = start.reusable && start.stored_lstrec == f.first.LSTREC &&
+                       start.stored_nrecfl == f.first.NRECFL && !f.ensemble;
     KGDBLK.KGDS = keeps ? start.stored_kgds : f.first.kgds;
     return keeps;
 }
@@ -224,6 +229,32 @@ int32_t refuse_header(std::string_view builder, const C60& name, const std::stri
     runlog::line(std::string(builder) + " : " + text);
     show_error(text);
     return open_failure(builder, name, code);
+}
+
+std::string run_date_words(int32_t year, int32_t month, int32_t day, int32_t hour) {
+    return "(BYTES 24-31: YEAR, MONTH, DAY, HOUR) " + std::to_string(year) + " " +
+           std::to_string(month) + " " + std::to_string(day) + " " + std::to_string(hour);
+}
+
+bool is_run_date(int32_t year, int32_t month, int32_t day, int32_t hour) {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= days_in_month(year, month) && hour >= 0 && hour <= 23;
+}
+
+std::string slot_after_count(int32_t nrecfl, int64_t record_number, int32_t k,
+                             std::string_view param, const C4& level, int16_t hour) {
+    const auto printable = [](std::string_view t) {
+        return t.find_first_not_of(' ') != std::string_view::npos &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    };
+    if (!printable(param) || !printable(level.view())) return {};
+    const std::string_view name = param.substr(0, param.find_last_not_of(' ') + 1);
+    return "ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE " + std::to_string(nrecfl) +
+           ", BUT HEADER RECORD " + std::to_string(record_number) + " HOLDS A FIELD (" +
+           std::string(name) + " " +
+           (level == "0000" ? std::string("SFC") : stored_level_word(level).trimmed()) + " HOUR " +
+           std::to_string(hour) + ") IN SLOT " + std::to_string(k) +
+           " AFTER THEM: THE SLOT COUNT IS DAMAGED";
 }
 
 void show_error(const std::string& text) {

@@ -4,6 +4,7 @@
 // common finish of a build.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,7 @@ std::string data_file_path(const C60& name);
 struct SlotStart {
     int32_t slot = 0;
     bool reusable = false;
-    int32_t stored_lstrec = 0;
+    int32_t stored_lstrec = 0, stored_nrecfl = 0;
     Kgds stored_kgds{};
 };
 bool take_slot(SlotStart& s, int32_t& istart);
@@ -111,7 +112,8 @@ struct PgdVersion {
 OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& f);
 
 // True when the directory the slot kept serves the opened file again (the
-// file ends where it did, and is no ensemble file): the description is
+// file ends where it did, with as many slots per group, and is no
+// ensemble file): the description is
 // then the one kept, else the file's own (KGDBLK.KGDS).
 bool keeps_directory(const SlotStart& start, const OpenedFile& f);
 
@@ -144,6 +146,38 @@ int32_t refuse_header(std::string_view builder, const C60& name, const std::stri
                       int32_t code);
 
 void show_error(const std::string& text);
+
+// A header's run date as its bytes give it ("(BYTES 24-31: YEAR, MONTH,
+// DAY, HOUR) 2011 13 8 0"), and whether it is a date.
+std::string run_date_words(int32_t year, int32_t month, int32_t day, int32_t hour);
+bool is_run_date(int32_t year, int32_t month, int32_t day, int32_t hour);
+
+// The fault of one slot k after the count: a field of printable text
+// there, named; empty for an empty slot.
+std::string slot_after_count(int32_t nrecfl, int64_t record_number, int32_t k,
+                             std::string_view param, const C4& level, int16_t hour);
+// Why header record `record_number`, whose groups hold `nrecfl` slots,
+// goes on with a field after its last slot: the slot count (bytes 16-19)
+// was made smaller and would leave the fields after it out of the
+// directory, or read grids as headers. A record the converter wrote holds
+// zeros or blanks there. `get(rec, k, ensemble)` reads slot k of the
+// version, which needs `bytes(k, ensemble)` bytes of the record. Empty when
+// no field follows.
+template <class Entry>
+std::string field_after_last_slot(std::span<const unsigned char> rec, int32_t nrecfl,
+                                  bool ensemble, int64_t record_number,
+                                  int64_t (*bytes)(int32_t, bool),
+                                  Entry (*get)(std::span<const unsigned char>, int32_t, bool)) {
+    for (int32_t k = std::max(nrecfl, 1) + 1; bytes(k, ensemble) <= static_cast<int64_t>(rec.size());
+         ++k) {
+        const Entry e = get(rec, k, ensemble);
+        if (const std::string fault = slot_after_count(nrecfl, record_number, k, e.param.view(),
+                                                       e.level, e.hour);
+            !fault.empty())
+            return fault;
+    }
+    return {};
+}
 
 // ENSPROB.DSP started afresh, and one of its lines.
 std::ofstream start_ensprob();

@@ -1,7 +1,9 @@
 #include "gridfile/missing_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -38,6 +40,38 @@ std::string data_file_path(std::string_view name) {
     n.erase(n.find_last_not_of(' ') + 1);
     if (n.find(":\\") != std::string::npos) return n;
     return data_dir() + n;
+}
+
+std::optional<std::string> data_file_name(std::string_view given, std::string& why) {
+    const std::string name(given);
+    if (name.find_first_of("/\\") == std::string::npos) return name;
+    if (name.find(":\\") != std::string::npos) return name; // a drive's path, as it stands
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(resolve(data_dir()), ec);
+    // The file's place below the data folder; nothing when it lies outside.
+    const auto below = [&](const fs::path& p) -> std::optional<std::string> {
+        std::error_code e;
+        const fs::path whole = fs::weakly_canonical(p, e);
+        if (e) return std::nullopt;
+        const fs::path rel = whole.lexically_relative(folder);
+        if (rel.empty() || rel == "." || *rel.begin() == "..") return std::nullopt;
+        return rel.generic_string();
+    };
+    std::string slashed = name;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    // From the working folder, the program folder, or the data folder itself
+    // ("RUNS/GFS.PGD").
+    const fs::path candidates[] = {fs::absolute(fs::path(slashed), ec), resolve(name),
+                                   resolve(data_dir() + name)};
+    for (const fs::path& p : candidates)
+        if (fs::is_regular_file(p, ec))
+            if (auto inside = below(p)) return inside;
+    const bool there = std::any_of(std::begin(candidates), std::end(candidates),
+                                   [&](const fs::path& p) { return fs::is_regular_file(p, ec); });
+    why = (there ? "it lies outside the data folder " : "there is no such file; the data folder is ") +
+          folder.string() + " (line 5 of USER\\NIMBCFG.DAT): give the name of a file there alone, as "
+          "in nimboscan SAMPLE.PGD \"HGHT 500\"";
+    return std::nullopt;
 }
 
 std::string missing_data_file(std::string_view name) {

@@ -77,7 +77,9 @@ LevelStart level_start(double F, double step, float R) {
     if (R < 10) {
         V0 = F + step / 1000 - X;
     } else {
-        X = std::round(X);
+        // A whole-number step stays itself: nudged, one of 13967 or more
+        // would round to the next number (CINT 20000 stepping by 20001).
+        X = step == std::round(step) ? step : std::round(X);
         V0 = std::round(F + step / 1000 - X);
         // Down to a whole ten or hundred (below, for negative starts too).
         if (R > 1000 && R <= 10000) V0 = std::floor(V0 / 10) * 10;

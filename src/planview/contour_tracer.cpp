@@ -129,8 +129,23 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     }
 
     const bool automatic = !(interval >= 1.0E-20f);
+    const float asked = interval;
     ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
+    // An interval wider than the field's range may put no line within it
+    // (CINT 2147483648 on heights): the picture would show nothing unsaid.
+    if (plan.X > 0 && plan.V0 + std::ceil((w.AMIN - plan.V0) / plan.X) * plan.X > w.AMAX) {
+        const std::string told = "CONTOUR INTERVAL " + number_text(static_cast<float>(plan.X)) +
+                                 " PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST VALUES, " +
+                                 number_text(w.AMIN) + " AND " + number_text(w.AMAX) +
+                                 " - NOTHING CONTOURED";
+        runlog::line(told);
+        if (asked > 0)
+            outcome::failure(told);
+        else
+            outcome::notice(told);
+        return;
+    }
     const ContourGrid prepared(grid, nx, ny);
     std::vector<ContourLevel> levels;
     std::vector<TracedLine> traced;

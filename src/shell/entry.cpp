@@ -1,9 +1,12 @@
 #include "shell/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "command/griddump.h"
 #include "command/history.h"
@@ -272,7 +275,18 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     // Nobody reads a box of an unattended run: what it said is the reason.
     listen_to_error_boxes([](std::string_view text) { outcome::reason(text); });
     for (std::size_t k = 0; k + 1 < args.size(); ++k) {
-        MSCBLK.auto_file = C44(args[k]);
+        // A file named with its folder opens by its name below the data
+        // folder, or is refused: the opener looks for names there.
+        std::string why;
+        const std::optional<std::string> name = data_file_name(args[k], why);
+        if (name && name->size() > kDataFileNameMax)
+            why = "its name below the data folder, " + *name + ", is longer than " +
+                  std::to_string(kDataFileNameMax) + " characters";
+        if (!name || !why.empty()) {
+            reason = "cannot open the data file " + args[k] + ": " + why;
+            return kExitOpenFailed;
+        }
+        MSCBLK.auto_file = C44(*name);
         C555 line("OPEN");
         int32_t status = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
@@ -283,10 +297,19 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         if (status != 0) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
-            if (!OPNSTA.refusal.empty()) why += " - " + OPNSTA.refusal;
-            for (const std::string& r : outcome::reasons()) // what its boxes said
-                if (!r.starts_with("OPEN ")) why += " - " + r;
-            if (const std::string missing = missing_data_file(args[k]); !missing.empty())
+            // What its boxes said; one that says the message whole (the
+            // message keeps its first 80 characters) stands for it.
+            std::vector<std::string> said;
+            for (const std::string& r : outcome::reasons())
+                if (!r.starts_with("OPEN ")) said.push_back(r);
+            if (std::any_of(said.begin(), said.end(), [&](const std::string& r) {
+                    return r.size() > why.size() && r.find(why) != std::string::npos;
+                }))
+                why.clear();
+            if (!OPNSTA.refusal.empty()) why += (why.empty() ? "" : " - ") + OPNSTA.refusal;
+            for (const std::string& r : said)
+                why += (why.empty() ? "" : " - ") + r;
+            if (const std::string missing = missing_data_file(*name); !missing.empty())
                 why += " - " + missing;
             reason = "cannot open the data file " + args[k] + ": " + why;
             return kExitOpenFailed;
@@ -341,8 +364,10 @@ void shut_down() {
 }
 
 std::string refused_arguments(const std::vector<std::string>& args) {
+    // A name with its folder is judged by its name below the data folder,
+    // once the settings say where that is.
     for (std::size_t k = 0; k + 1 < args.size(); ++k)
-        if (args[k].size() > kDataFileNameMax)
+        if (args[k].size() > kDataFileNameMax && args[k].find_first_of("/\\") == std::string::npos)
             return "the data file name " + args[k] + " is longer than " +
                    std::to_string(kDataFileNameMax) + " characters";
     if (!args.empty() && args.back().size() > kCommandLineMax)

@@ -53,7 +53,10 @@ template <class T> void put(std::string& b, std::size_t at, T v) {
 // and row (16-bit words); bytes 16-19 the slots per record group; bytes
 // 24-31 the run's year, month, day and hour (16-bit words).
 constexpr std::size_t kFirstColumn = 8, kLastColumn = 10, kSlotsPerGroup = 16, kRunYear = 24,
-                      kRunMonth = 26, kRunHour = 30;
+                      kRunMonth = 26, kRunDay = 28, kRunHour = 30;
+// Bytes 120-123 of a GEMPAK file: word 31 of its label, the missing value
+// of its reals.
+constexpr std::size_t kLabelMissingReal = 120;
 
 // The record of (param, hour) in the field file of a version-3 run, from
 // its inventory: the field file's name and the record (from 1); 0 when the
@@ -514,6 +517,89 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          0,
          "MAPFIL\\COAST50.MAP HOLDS NO OUTLINES: NOTHING OF IT IS DRAWN",
          true},
+        // A version-2 file: a run date that is no date, a slot count
+        // smaller than the fields its header records hold.
+        {"the sample's run month (bytes 26-27) 13",
+         lead("SAMPLE.PGD", kRunMonth, int16_t{13}),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "THE DATA FILE SAMPLE.PGD CANNOT BE READ: ITS RUN DATE (BYTES 24-31: YEAR, MONTH, DAY, "
+         "HOUR) 2026 13 12 0 IS NO DATE"},
+        {"the sample's run day (bytes 28-29) 0",
+         lead("SAMPLE.PGD", kRunDay, int16_t{0}),
+         {"SAMPLE.PGD", "DUMP TEMP 850"},
+         2,
+         "ITS RUN DATE (BYTES 24-31: YEAR, MONTH, DAY, HOUR) 2026 12 0 0 IS NO DATE"},
+        {"the sample's run hour (bytes 30-31) -6",
+         lead("SAMPLE.PGD", kRunHour, int16_t{-6}),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "2026 12 12 -6 IS NO DATE"},
+        {"the sample's slots per group (bytes 16-19) 225 for 226",
+         lead("SAMPLE.PGD", kSlotsPerGroup, int32_t{225}),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "THE DATA FILE SAMPLE.PGD CANNOT BE READ: ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE "
+         "225, BUT HEADER RECORD 1 HOLDS A FIELD ("},
+        {"the sample's slots per group (bytes 16-19) 224",
+         lead("SAMPLE.PGD", kSlotsPerGroup, int32_t{224}),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         ") IN SLOT 225 AFTER THEM: THE SLOT COUNT IS DAMAGED"},
+        {"the sample's slots per group (bytes 16-19) 113",
+         lead("SAMPLE.PGD", kSlotsPerGroup, int32_t{113}),
+         {"SAMPLE.PGD", "DUMP HGHT 500"},
+         2,
+         "ARE 113, BUT HEADER RECORD 1 HOLDS A FIELD ("},
+        {"the sample's slots per group (bytes 16-19) 2",
+         lead("SAMPLE.PGD", kSlotsPerGroup, int32_t{2}),
+         {"SAMPLE.PGD", "HGHT"},
+         2,
+         "ARE 2, BUT HEADER RECORD 1 HOLDS A FIELD ("},
+        // A GEMPAK file's missing real (label word 31) that is none: an
+        // integer in its place reads as next to nothing, or as no number.
+        {"a GEMPAK label's missing real (bytes 120-123) the integer 100",
+         gempak("gem_multi_time.grd",
+                [&](std::string& b) { put(b, kLabelMissingReal, int32_t{100}); }),
+         {"HURT.GRD", "DUMP TEMP 850"},
+         2,
+         "ITS LABEL WORD 31 (BYTES 120-123) HOLDS 1.4013E-43, NO MISSING REAL"},
+        {"a GEMPAK label's missing real (bytes 120-123) the integer -9999",
+         gempak("gem_multi_time.grd",
+                [&](std::string& b) { put(b, kLabelMissingReal, int32_t{-9999}); }),
+         {"HURT.GRD", "DUMP TEMP 850 F000"},
+         2,
+         "ITS LABEL WORD 31 (BYTES 120-123) HOLDS -NAN, NO MISSING REAL"},
+        {"a GEMPAK label's missing real (bytes 120-123) 0",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, kLabelMissingReal, 0.0f); }),
+         {"HURT.GRD", "TEMP 850"},
+         2,
+         "ITS LABEL WORD 31 (BYTES 120-123) HOLDS 0, NO MISSING REAL"},
+        // Other label words: the file type, a count beyond the tables.
+        {"a GEMPAK label's file type (bytes 92-95) 2",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 92, int32_t{2}); }),
+         {"HURT.GRD", "TEMP 850"},
+         2,
+         "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS 2, NOT A GRID FILE'S 3"},
+        {"a GEMPAK label's row count (bytes 40-43) -1",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 40, int32_t{-1}); }),
+         {"HURT.GRD", "TEMP 850"},
+         2,
+         "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR PARTS "
+         "BELOW 0"},
+        // The counts and places of its keys, within the tables but wrong.
+        {"a GEMPAK label's row key count (bytes 44-47) 5",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 44, int32_t{5}); }),
+         {"HURT.GRD", "DUMP TEMP 850"},
+         2,
+         "cannot open the data file HURT.GRD: ERROR OPENING GEMPAK FILE HURT.GRD ITS KEYS ARE NOT "
+         "A GRID FILE'S: ITS LABEL COUNTS 5 ROW KEYS AND 10 COLUMN KEYS"},
+        {"a GEMPAK label's column key place (bytes 64-67) 4",
+         gempak("gem_multi_time.grd", [&](std::string& b) { put(b, 64, int32_t{4}); }),
+         {"HURT.GRD", "DUMP TEMP 850"},
+         2,
+         "COUNTS 1 ROW KEYS AND 10 COLUMN KEYS (WORDS 12 AND 16, BYTES 44-47 AND 60-63), WHERE A "
+         "GRID FILE HAS 1 AND 10 NAMED GDT1 TO GPM3, OR THEIR PLACES (WORDS 13 AND 17"},
     };
 
     // What each row damages is put back before the next.

@@ -11,6 +11,7 @@
 #include "setup/user_files.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"
+#include "support/grids.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -146,3 +147,39 @@ TEST_F(RequestWordsRunTest, AFileWordAloneIsNoFailure) {
 }
 
 } // namespace
+
+// Hours of a thousand and more (monthly and seasonal runs): an hour word
+// is read whole, never as the hour of its first four characters.
+TEST_F(RequestWordsRunTest, HoursOfAThousandAndMoreAreReadWhole) {
+    pgdwriter::FileSpec months;
+    months.kgds = nimbo::testing::latlon_test_grid();
+    // Hour 0 holds the map fields the opener asks for.
+    for (const int16_t hour : {int16_t{0}, int16_t{129}, int16_t{744}, int16_t{1296}, int16_t{2904}})
+        months.fields.push_back(pgdwriter::formula_field(
+            "HGHT", " 500", hour, [hour](const pgdwriter::Point&) { return 5000.0f + hour; }));
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "MONTHS.PGD", months).ok);
+    const struct {
+        const char* line;
+        double value; // 0: the line fails
+    } cases[] = {
+        {"DUMP HGHT 500 F1296", 6296},  {"DUMP HGHT 500 F2904", 7904},
+        {"DUMP HGHT 500 F0744", 5744},  {"DUMP HGHT 500 F129", 5129},
+        {"DUMP HGHT 500 SFHR 1296", 6296}, {"DUMP HGHT 500 F12960", 0},
+        {"DUMP HGHT 500 F1296X", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto r = nimbo::testing::run_program(program_, folder_.path(), {"MONTHS.PGD", c.line});
+        if (c.value == 0) {
+            EXPECT_EQ(r.exit_status, 1) << r.err;
+            EXPECT_EQ(r.err.find("HOUR 129 "), std::string::npos) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::vector<double> grid = dumped_grid(folder_.path() / "GRIDS.OUT");
+        ASSERT_FALSE(grid.empty());
+        EXPECT_TRUE(std::all_of(grid.begin(), grid.end(),
+                                [&](double v) { return std::fabs(v - c.value) < 1.0; }))
+            << grid.front();
+    }
+}

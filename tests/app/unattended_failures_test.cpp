@@ -428,6 +428,98 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          0,
          {},
          {"FAILED", "NOT FOUND"}},
+
+        // Every word and number read as written. An interval that does
+        // not read, or is no interval, is refused as SMLC refuses it.
+        {{"SAMPLE.PGD", "HGHT 500 CINT 0x10"},
+         1,
+         {"CINT 0X10 REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "TEMP 850 CINT 2.5X"},
+         1,
+         {"CINT 2.5X REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "HGHT 500 CINT 1E-300"},
+         1,
+         {"CINT 1E-300 REFUSED - AN INTERVAL BELOW 1E-20 IS TOO SMALL"}},
+        {{"SAMPLE.PGD", "HGHT 500 CINT 4.9E-324"},
+         1,
+         {"CINT 4.9E-324 REFUSED - AN INTERVAL BELOW 1E-20 IS TOO SMALL"}},
+        {{"SAMPLE.PGD", "HGHT 500 CINT 1E400"},
+         1,
+         {"CINT 1E400 REFUSED - AN INTERVAL ABOVE 1E10 IS TOO LARGE TO PLOT"}},
+        // A whole interval steps as written, however large: where it puts
+        // no line within the field's range, the line says so.
+        {{"SAMPLE.PGD", "HGHT 500 CINT 2147483648"},
+         1,
+         {"CONTOUR INTERVAL 2.14748e+09 PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST "
+          "VALUES"},
+         {"DRAWN"}},
+        {{"SAMPLE.PGD", "SMLC 100 HGHT 500 CINT 20000"}, 0, {}, {"DRAWN", "NOTHING"}},
+        // A bare exponent letter is no power of ten.
+        {{"SAMPLE.PGD", "HGHT 500 CINT 1e"}, 1, {"CINT 1E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SMLC 6e HGHT"}, 1, {"SMLC 6E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SADC 1.5e HGHT"},
+         1,
+         {"SADC 1.5E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 LTNE 1e"},
+         1,
+         {"LTNE 1E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "TEMP 850 POSMASK (RELH 700 GTLT 50 1.5e)"},
+         1,
+         {"THE MASK FAILED: GTLT 1.5E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SMLC 1.5E1 HGHT"}, 0, {}, {"REFUSED"}},
+        // A map larger than the globe.
+        {{"SAMPLE.PGD", "AREA 0 0 100000"},
+         1,
+         {"AREA 0 0 100000 REFUSED - THE SIZE IS A NORTH-SOUTH DISTANCE IN DEGREES: ONE ABOVE 360 "
+          "REACHES BEYOND THE GLOBE"}},
+        {{"SAMPLE.PGD", "AREA 40 100 1000000"}, 1, {"AREA 40 100 1000000 REFUSED - THE SIZE IS"}},
+        // A layer word with a sign, and file words that name no file.
+        {{"SAMPLE.PGD", "DUMP CAPE B-90"},
+         1,
+         {"B-90 IS NO LEVEL WORD - A LEVEL WORD OF A LETTER HOLDS THREE DIGITS AFTER IT"}},
+        {{"SAMPLE.PGD", "DUMP CAPE B+90"}, 1, {"B+90 IS NO LEVEL WORD"}},
+        {{"SAMPLE.PGD", "DUMP CAPE B-10"}, 1, {"B-10 IS NO LEVEL WORD"}},
+        {{"SAMPLE.PGD", "FIL0"},
+         1,
+         {"ILLEGAL COMMAND TO CHANGE FORECAST FILE: FIL0 NAMES NO FILE - THE FILES OPEN: FIL1 "
+          "SAMPLE.PGD"}},
+        {{"SAMPLE.PGD", "H24.PGD", "FILX"},
+         1,
+         {"FILX: NO FORECAST FILE 33 IS OPEN - FILE 2 STAYS IN USE - THE FILES OPEN: FIL1 "
+          "SAMPLE.PGD, FIL2 H24.PGD"}},
+        // A group never closed, and two hours for one field.
+        {{"SAMPLE.PGD", "TEMP 850 ("},
+         1,
+         {"THE LINE \"TEMP 850 (\" IS REFUSED - ITS \"(\" OPENS A GROUP THAT NO \")\" CLOSES"}},
+        {{"SAMPLE.PGD", "TEMP 850 POSMASK (RELH 700 GTLT 50 70))"},
+         1,
+         {"ITS \")\" CLOSES A GROUP THAT NO \"(\" OPENED"}},
+        {{"SAMPLE.PGD", "HGHT 500 F012 F024"},
+         1,
+         {"F012 AND F024 ARE TWO HOURS FOR ONE FIELD"}},
+        {{"SAMPLE.PGD", "DUMP SDIF HGHT 500 F024 HGHT 500 F012"}, 0, {}, {"TWO HOURS"}},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 F024 F024"}, 0, {}, {"TWO HOURS"}},
+        // A data file named with its folder: opened where it lies in the
+        // data folder, else refused with where that is.
+        {{"DATA/SAMPLE.PGD", "DUMP HGHT 500"}, 0, {}, {"does not exist"}},
+        {{"./DATA/SAMPLE.PGD", "DUMP HGHT 500"}, 0, {}, {"does not exist"}},
+        {{(folder_.path() / "DATA" / "SAMPLE.PGD").string(), "DUMP HGHT 500"}, 0, {}, {}},
+        {{(folder_.path() / "USER" / "ELSEWHERE.PGD").string(), "DUMP HGHT 500"},
+         2,
+         {"cannot open the data file " + (folder_.path() / "USER" / "ELSEWHERE.PGD").string() +
+              ": it lies outside the data folder ",
+          "give the name of a file there alone"},
+         {},
+         [&] {
+             fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD",
+                           folder_.path() / "USER" / "ELSEWHERE.PGD",
+                           fs::copy_options::overwrite_existing);
+         }},
+        {{"DATA/../USER/ELSEWHERE.PGD", "DUMP HGHT 500"}, 2, {"it lies outside the data folder "}},
+        {{"DATA/NOPE.PGD", "DUMP HGHT 500"},
+         2,
+         {"there is no such file; the data folder is "},
+         {"does not exist"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -508,6 +600,30 @@ TEST_F(UnattendedFailuresTest, AMapKeptFromAnotherGridIsSaidOnlyWhereItIs) {
             EXPECT_EQ(s.ny, whole.ny);
         }
     }
+}
+
+// An area beyond the globe is refused and the map keeps the area it had:
+// the same part of the grid dumped, the same centre kept for the next run.
+TEST_F(UnattendedFailuresTest, AnAreaBeyondTheGlobeKeepsTheMap) {
+    const fs::path centre = folder_.path() / "INITMAP.CRD";
+    const auto dumped_size = [&] {
+        EXPECT_EQ(run({"SAMPLE.PGD", "DUMP HGHT 500"}).exit_status, 0);
+        const auto grids = dumped_grids(folder_.path() / "GRIDS.OUT");
+        return grids.size() == 1 ? grids[0].nx * grids[0].ny : 0;
+    };
+    for (const char* refused : {"AREA 0 0 100000", "AREA 40 100 1000000", "AREA 40 100 361"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(run({"SAMPLE.PGD", "AREA 50 115 5"}).exit_status, 0);
+        const std::string kept = nimbo::testing::read_text(centre);
+        const int part = dumped_size();
+        ASSERT_GT(part, 0);
+        ASSERT_LT(part, 90 * 60);
+        EXPECT_EQ(run({"SAMPLE.PGD", refused}).exit_status, 1);
+        EXPECT_EQ(nimbo::testing::read_text(centre), kept);
+        EXPECT_EQ(dumped_size(), part);
+    }
+    // The whole globe of a global grid stays within the bound.
+    EXPECT_EQ(run({"SAMPLE.PGD", "AREA 0 0 230"}).exit_status, 0);
 }
 
 // What the lines of the table above leave in GRIDS.OUT: a division by zero

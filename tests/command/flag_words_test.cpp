@@ -88,6 +88,11 @@ TEST(FlagPatterns, TheWordAfterCintIsItsIntervalWhereItIsNoLevel) {
         {{"TEMP", "850", "CINT", "2.5"}, true},   {{"HGHT", "CINT", "25000"}, true},
         {{"HGHT", "CINT", "1E-3"}, true},         {{"HGHT", "CINT", "-5"}, true},
         {{"HGHT", "500", "CINT", "F012"}, false}, {{"CINT"}, false},
+        // A number written wrong is the interval, refused when read; a
+        // word of its own that begins with a digit is not.
+        {{"HGHT", "500", "CINT", "0X10"}, true},  {{"HGHT", "CINT", "1E"}, true},
+        {{"TEMP", "CINT", "2M"}, false},          {{"TEMP", "CINT", "10M"}, false},
+        {{"HGHT", "CINT", "5SEC"}, false},        {{"HGHT", "CINT", "06KM"}, false},
     };
     for (const auto& c : cases) {
         std::vector<C10> words;
@@ -98,6 +103,42 @@ TEST(FlagPatterns, TheWordAfterCintIsItsIntervalWhereItIsNoLevel) {
         const auto k = static_cast<int32_t>(cint - words.begin()) + 2;
         SCOPED_TRACE(k <= static_cast<int32_t>(c.group.size()) ? c.group[k - 1] : "(none)");
         EXPECT_EQ(flags::interval_number_word(words, k), c.interval);
+    }
+}
+
+// The interval written after CINT, judged as the number written: a bare
+// exponent letter does not read, and a power of ten beyond single
+// precision is too small or too large, never the automatic interval 0.
+TEST(FlagPatterns, IntervalNumbersAreJudgedAsWritten) {
+    const struct {
+        const char* text;
+        float interval; // -1: refused
+        const char* why = "";
+    } cases[] = {
+        {"2.5", 2.5f},
+        {"0", 0.0f},
+        {"1E3", 1000.0f},
+        {"1e", -1, "IT DOES NOT READ AS A NUMBER"},
+        {"1.5e", -1, "IT DOES NOT READ AS A NUMBER"},
+        {"6-", -1, "IT DOES NOT READ AS A NUMBER"},
+        {"0X10", -1, "IT DOES NOT READ AS A NUMBER"},
+        {"1E-300", -1, "TOO SMALL"},
+        {"4.9E-324", -1, "TOO SMALL"},
+        {"1E-5000", -1, "TOO SMALL"},
+        {"1E400", -1, "TOO LARGE"},
+        {"-1E-300", -1, "ABOVE 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string why;
+        const std::optional<float> v = flags::interval_number(c.text, why);
+        if (c.interval >= 0) {
+            ASSERT_TRUE(v.has_value()) << why;
+            EXPECT_FLOAT_EQ(*v, c.interval);
+        } else {
+            EXPECT_FALSE(v.has_value());
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
     }
 }
 

@@ -287,6 +287,8 @@ TEST_F(BuilderV2Test, PointersBeyondSixteenBitsAreRefused) {
     h.JYE = 20;
     h.NRECFL = G;
     h.LSTREC = static_cast<int32_t>(pgd_grid_record((groups - 1) * G + 2, G, 1));
+    h.year = 2026;
+    h.month = h.day = 1;
     h.kgds = nimbo::testing::latlon_test_grid();
     {
         std::ofstream out(folder_.path() / "BIG.PGD", std::ios::binary);

@@ -150,6 +150,8 @@ TEST_F(MenuDispatchTest, FileWordsSelectTheirFileWithinOneToNinetyNine) {
         {"FIL3", 1, 3}, {"FILA", 1, 10}, {"FI05", 1, 5},  {"FI+9", 95, 99}, {"FI-5", 2, 1},
         {"FI+1", 4, 5}, {"FI", 7, 1},    {"FIX3", 7, 0},  {"FIRE", 7, 0},   {"FI+*", 3, 99},
         {"FI-*", 3, 1}, {"XX01", 1, 0},  {"FI99", 1, 99},
+        // A file word that names no file is none.
+        {"FIL0", 1, 0}, {"FI00", 1, 0},  {"FIL*", 1, 0},  {"FILZ", 1, 35},
     };
     for (const auto& c : cases) {
         const auto n = file_word_index(C8(c.word), c.current);

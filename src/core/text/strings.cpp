@@ -512,3 +512,11 @@ std::string nimbo::unread_number_reason(std::string_view text) {
     }
     return "IT DOES NOT READ AS A NUMBER";
 }
+
+bool nimbo::ends_in_bare_exponent(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    if (end == std::string_view::npos || end == 0) return false;
+    const char marker = text[end], before = text[end - 1];
+    return (marker == 'E' || marker == 'e' || marker == '+' || marker == '-') &&
+           (is_digit(before) || before == '.');
+}

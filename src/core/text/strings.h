@@ -88,6 +88,10 @@ namespace nimbo {
 // longer than the 24 characters a number takes, a power of ten beyond the
 // reader's 20, or no number form.
 std::string unread_number_reason(std::string_view text);
+// True when `text` ends in an exponent marker with no power after it
+// ("1E", "1.5e", "6-"): ST_CRND reads it as the number before the marker,
+// which is not the number written.
+bool ends_in_bare_exponent(std::string_view text);
 } // namespace nimbo
 
 // Numbers to left-justified text; a value too wide for the field gives

@@ -1,6 +1,9 @@
 // Opening, loading and closing a data-management file, and its keys.
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,7 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     f.unit = lun;
     f.write = wrtflg;
     f.words = fl_words(lun);
+    DMTBLK.refused_label.clear();
     DM_RLBL(iflno, iret);
     if (iret == 0 && wrtflg && (f.kind < 2 || f.kind > 11)) iret = -32;
     if (iret == 0) {
@@ -206,6 +210,17 @@ void DM_RLBL(int32_t iflno, int32_t& iret) {
         f.rmiss = rmiss[0];
     else if (ier != -33)
         iret = ier;
+    // Every real read within 0.1 of the file's missing real is taken for
+    // missing: one that is no number, or within 0.1 of 0 (an integer in its
+    // place reads as next to nothing), would turn packing scales and values
+    // near 0 into missing ones and the grids into others.
+    if (iret == 0 && (!std::isfinite(f.rmiss) || std::fabs(f.rmiss) < 0.1f)) {
+        std::ostringstream v;
+        v << std::uppercase << std::setprecision(5) << f.rmiss;
+        DMTBLK.refused_label =
+            "ITS LABEL WORD 31 (BYTES 120-123) HOLDS " + v.str() + ", NO MISSING REAL";
+        iret = -34;
+    }
     if (iret == 0 && (!in_range(l.nfhdrs, kMaxFileHeaders) || !in_range(l.nrow, kMaxHeaders) ||
                       !in_range(l.ncol, kMaxHeaders) || l.nrow + l.ncol > kMaxHeaders ||
                       !in_range(l.nrkeys, kMaxKeys) || !in_range(l.nckeys, kMaxKeys) ||

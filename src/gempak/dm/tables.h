@@ -151,6 +151,9 @@ struct DmTblk {
     // missing).
     std::string refused_grid;
     int64_t non_numbers = 0;
+    // Why the label of the file opened last was refused (its missing real
+    // no missing value), empty when it was not.
+    std::string refused_label;
 
     DmFile& file(int32_t iflno) { return files[static_cast<std::size_t>(iflno - 1)]; }
 };

@@ -8,6 +8,7 @@
 #include "core/format/fortran_format.h"
 #include "core/text/datetime.h"
 #include "gempak/frontend/inventory.h"
+#include "gempak/records.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/records.h"
@@ -59,6 +60,7 @@ std::string name_part(const C60& name, std::size_t first, std::size_t n) {
 // Why the inventory cannot become a directory; empty when it can.
 std::string refusal(const gempak::Inventory& inv) {
     if (inv.open_status == -18) return "THE FILE ENDS BEFORE ITS RECORDS DO: IT WAS CUT SHORT";
+    if (inv.open_status != 0 && !DMTBLK.refused_label.empty()) return DMTBLK.refused_label;
     if (inv.open_status != 0) return "NOT A READABLE GEMPAK GRID FILE";
     if (!inv.converted)
         return "GRID PROJECTION " + inv.projection.substr(0, len_trim(inv.projection)) +

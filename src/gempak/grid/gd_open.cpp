@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
@@ -19,13 +21,24 @@ namespace {
 constexpr std::array<std::string_view, nimbo::gd::kGridKeys> kColumnKeys = {
     "GDT1", "GTM1", "GDT2", "GTM2", "GLV1", "GLV2", "GVCD", "GPM1", "GPM2", "GPM3"};
 
-bool grid_keys(int32_t iflno) {
+// Why the file's keys are not a grid file's (one row key, the ten column
+// keys above): the label words that count and place them (12-13 and 16-17)
+// are damaged. Empty when they are.
+std::string grid_keys_fault(int32_t iflno) {
     int32_t nrkeys = 0, nckeys = 0, ier = 0;
     std::array<nimbo::C4, nimbo::dm::kMaxKeys> rows{}, cols{};
     DM_KEYS(iflno, nrkeys, rows, nckeys, cols, ier);
-    if (ier != 0 || nrkeys != 1 || nckeys != nimbo::gd::kGridKeys) return false;
-    return std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
-                      [](std::string_view want, const nimbo::C4& have) { return have == want; });
+    const bool grid =
+        ier == 0 && nrkeys == 1 && nckeys == nimbo::gd::kGridKeys &&
+        std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
+                   [](std::string_view want, const nimbo::C4& have) { return have == want; });
+    if (grid) return {};
+    return "ITS KEYS ARE NOT A GRID FILE'S: ITS LABEL COUNTS " + std::to_string(nrkeys) +
+           " ROW KEYS AND " + std::to_string(nckeys) +
+           " COLUMN KEYS (WORDS 12 AND 16, BYTES 44-47 AND 60-63), WHERE A GRID FILE HAS 1 AND " +
+           std::to_string(nimbo::gd::kGridKeys) +
+           " NAMED GDT1 TO GPM3, OR THEIR PLACES (WORDS 13 AND 17, BYTES 48-51 AND 64-67) ARE "
+           "DAMAGED";
 }
 
 // The file number of the first entry that holds what is asked; 0 for none.
@@ -101,6 +114,16 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     DM_OPEN(filnam, wrtflg, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, ier);
     // The file number now holds another file, or none: its entry is void.
     if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
+    // What of the label was damaged, where the label reader named nothing.
+    std::string& why = DMTBLK.refused_label;
+    if (ier == -34 && why.empty())
+        why = "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR "
+              "PARTS BELOW 0 OR BEYOND WHAT A FILE HOLDS";
+    else if (ier == -33 && why.empty())
+        why = "ITS MACHINE KIND (LABEL WORD 26, BYTES 100-103) IS NONE OF 2 TO 11";
+    else if (ier != 0 && ier != -7 && ier != -2 && why.empty())
+        why = "ITS LABEL (BYTES 28-123) POINTS TO TABLES THAT DO NOT READ (STATUS " +
+              std::to_string(ier) + ")";
     if (ier != 0) {
         // -7: its tables or records run past its end.
         iret = ier == -7 ? -18 : -2;
@@ -117,14 +140,33 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
 
     nimbo::dm::DmPart part;
     DM_PART(iflno, "GRID", part, ier);
+    if (iftype != 3)
+        DMTBLK.refused_label = "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS " +
+                               std::to_string(iftype) + ", NOT A GRID FILE'S 3";
+    else if (ier != 0)
+        DMTBLK.refused_label =
+            "IT HOLDS NO GRID PART: ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
     if (iftype != 3 || ier != 0) return refuse(-7);
-    if (part.lenhdr > nimbo::gd::kMaxGridHeader) return refuse(-13);
     // KX and KY at least.
-    if (part.lenhdr < 2 || !grid_keys(iflno)) return refuse(-7);
+    if (part.lenhdr < 2 || part.lenhdr > nimbo::gd::kMaxGridHeader) {
+        DMTBLK.refused_label = "ITS GRID HEADERS ARE " + std::to_string(part.lenhdr) +
+                               " WORDS LONG, NOT 2 TO " +
+                               std::to_string(nimbo::gd::kMaxGridHeader) +
+                               ": ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
+        return refuse(part.lenhdr < 2 ? -7 : -13);
+    }
+    if (std::string fault = grid_keys_fault(iflno); !fault.empty()) {
+        DMTBLK.refused_label = std::move(fault);
+        return refuse(-7);
+    }
     f.header_length = part.lenhdr - 2;
 
     DM_RFHR(iflno, "NAVB", f.navigation, f.navigation_count, ier);
-    if (ier != 0) return refuse(-8);
+    if (ier != 0) {
+        DMTBLK.refused_label = "ITS NAVIGATION (FILE HEADER NAVB) DOES NOT READ: ITS FILE-HEADER "
+                               "TABLE (LABEL WORDS 9-10, BYTES 32-39) IS DAMAGED";
+        return refuse(-8);
+    }
     DM_RFHR(iflno, "ANLB", f.analysis, f.analysis_count, ier);
     if (ier != 0) {
         f.analysis.fill(0.0f);
@@ -137,6 +179,10 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
                             << std::string(filnam) << " holds" << count.times << " grid times and"
                             << count.grids
                             << " grids; at most 2000 times and 32000 grids can be read");
+        DMTBLK.refused_label = "IT HOLDS " + std::to_string(count.times) + " GRID TIMES AND " +
+                               std::to_string(count.grids) + " GRIDS; AT MOST " +
+                               std::to_string(nimbo::gd::kMaxTimes) + " TIMES AND " +
+                               std::to_string(nimbo::gd::kMaxGrids) + " GRIDS CAN BE READ";
         return refuse(-2);
     }
     nimbo::gd::build_lookup(iflno);
