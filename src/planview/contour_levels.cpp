@@ -210,8 +210,12 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
 }
 
 std::string number_text(float v) {
+    // A whole number as written; any other in the program's capitals
+    // ("1E-06", not "1e-06").
+    if (std::isfinite(v) && std::fabs(v) < 1.0e10f && v == std::trunc(v))
+        return std::to_string(static_cast<long long>(v));
     std::ostringstream s;
-    s << v;
+    s << std::uppercase << v;
     return s.str();
 }
 

@@ -309,7 +309,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "HGHT 500 CINT 1"}, 0, {"CONTOUR INTERVAL 1 GIVES TOO MANY LINES"}},
         {{"SAMPLE.PGD", "HGHT 500 CINT 0.000001"},
          0,
-         {"CONTOUR INTERVAL 1e-06 GIVES TOO MANY LINES - EVERY 50 DRAWN"}},
+         {"CONTOUR INTERVAL 1E-06 GIVES TOO MANY LINES - EVERY 50 DRAWN"}},
         // Mask limits that are no numbers: the line fails with the reason.
         {{"SAMPLE.PGD", "TEMP 850 NEGMASK (RELH 700 GTLT NaN nan)"},
          1,
@@ -450,7 +450,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         // no line within the field's range, the line says so.
         {{"SAMPLE.PGD", "HGHT 500 CINT 2147483648"},
          1,
-         {"CONTOUR INTERVAL 2.14748e+09 PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST "
+         {"CONTOUR INTERVAL 2147483648 PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST "
           "VALUES"},
          {"DRAWN"}},
         {{"SAMPLE.PGD", "SMLC 100 HGHT 500 CINT 20000"}, 0, {}, {"DRAWN", "NOTHING"}},
