@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/nav/description_check.h"
@@ -196,27 +197,29 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
     if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (alat.size() < n) return {};
-    std::vector<float> alon, dmap;
+    // The fields as read: the read writes every point (or fails), so their
+    // memory is not cleared first.
+    std::unique_ptr<float[]> alon, dmap;
     for (const Range& r : kRanges) {
-        std::vector<float> v;
+        std::unique_ptr<float[]> v;
         std::span<const float> values = alat.first(n);
         if (std::string_view(r.name) != "ALAT") {
-            v.resize(n);
+            v = std::make_unique_for_overwrite<float[]>(n);
             C4 level(" SFC");
             int32_t status = -973;
-            gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
+            gridfile_routes().getit1(C8(r.name), {v.get(), n}, nx, ny, level, 0, status);
             if (status != 0) continue; // a field the file leaves out is computed
-            values = v;
+            values = {v.get(), n};
         }
         if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
         if (std::string_view(r.name) == "ALON") alon = std::move(v);
         if (std::string_view(r.name) == "DMAP") dmap = std::move(v);
     }
-    if (alon.size() != n) return {};
-    if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())
+    if (!alon) return {};
+    if (std::string fault = position_fault(alat.first(n), {alon.get(), n}, nx, ny); !fault.empty())
         return fault;
-    if (dmap.size() != n) return {};
-    return step_fault(alat.first(n), alon, dmap, nx, ny);
+    if (!dmap) return {};
+    return step_fault(alat.first(n), {alon.get(), n}, {dmap.get(), n}, nx, ny);
 }
 
 std::string missing_latitudes_reason() {
