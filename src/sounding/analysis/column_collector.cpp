@@ -323,6 +323,14 @@ void column_store_free(void* p, std::size_t bytes) noexcept {
     kept.bytes = bytes;
 }
 
+void release_kept_column_store() noexcept {
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    ::operator delete(kept.data);
+    kept.data = nullptr;
+    kept.bytes = 0;
+}
+
 } // namespace nimbo
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,

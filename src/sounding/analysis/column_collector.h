@@ -27,6 +27,9 @@ enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd
 // store is kept, its pages as the last collection wrote them.
 void* column_store_allocate(std::size_t bytes);
 void column_store_free(void* p, std::size_t bytes) noexcept;
+// Gives the kept store back to the system: the next collection starts on
+// fresh memory, as the first of a process does.
+void release_kept_column_store() noexcept;
 
 // An allocator whose elements are left as allocated where no value is
 // given: a grid's column store is written level by level as it is
