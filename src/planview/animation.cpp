@@ -119,7 +119,7 @@ struct Animation {
     std::vector<C4> frame_hours; // the hour of every saved frame, "(I4)"
     int32_t frame = 0;           // the frame being built
     bool folder_ok = true;
-    PlaybackStart start; // what the user asked of the playback meanwhile
+    PlaybackStart start{}; // what the user asked of the playback meanwhile
 
     Built run(std::span<const C10> words, std::span<const char> delims);
     Built passes(const std::vector<C4>& hours, int32_t count);

@@ -227,8 +227,8 @@ TEST(ChildProcess, WhateverTheChildDoesTheCallerGoesOn) {
          0.2, false, "time limit"},
         {"spins",
          [](int) -> int {
-             for (volatile unsigned long n = 0;; n = n + 1) {
-             }
+             for (;;)
+                 asm volatile("" ::: "memory");
          },
          0.2, false, "time limit"},
     };

@@ -19,7 +19,14 @@ int main(int argc, char** argv) {
     setenv("NIMBO_BIN_DIR", NIMBO_BUILD_DIR, 0);
     const std::string scratch = "/tmp/nimbo-test-home-" + std::to_string(::getpid());
     setenv("NIMBOSCAN_HOME", scratch.c_str(), 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    // Qt wants a runtime folder of the user's own, readable by nobody else
+    // (mkdtemp makes it so); the programs the tests start inherit it.
+    std::string runtime;
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        std::string pattern = "/tmp/nimbo-test-runtime-XXXXXX";
+        if (::mkdtemp(pattern.data())) runtime = pattern;
+        setenv("XDG_RUNTIME_DIR", runtime.empty() ? "/tmp" : runtime.c_str(), 1);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     nimbo::runlog::capture(true);
@@ -27,5 +34,6 @@ int main(int argc, char** argv) {
     const int rc = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
+    if (!runtime.empty()) std::filesystem::remove_all(runtime, ec);
     return rc;
 }
