@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kPage = std::size_t(4) << 10;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Fields below this size are left to the heap.
-constexpr std::size_t kSmallestBlock = std::size_t(1) << 20;
+constexpr std::size_t kSmallestBlock = std::size_t(256) << 10;
 
 } // namespace
 

@@ -31,8 +31,9 @@ void* map_huge_block(std::size_t size);
 void unmap_huge_block(void* data, std::size_t size) noexcept;
 
 // Memory for the values of a whole field that a read then writes whole
-// (the map fields checked as a file opens): its own block where it is 1
-// MiB or more, given back to the system when dropped, else the heap's.
+// (the map fields checked as a file opens): its own block where it is 256
+// KiB or more, given back to the system when dropped (the heap would keep
+// it to the end of the run), else the heap's.
 struct FieldMemoryRelease {
     std::size_t mapped = 0; // 0: the heap's
     void operator()(float* p) const noexcept;
