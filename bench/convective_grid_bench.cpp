@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -168,14 +169,18 @@ bool open_cape_file() {
 
 // The program's CAPE word, CPOS of the surface parcel, on the 400 x 300
 // file of the test soundings: argument 1 the whole word as a command line
-// runs it (GETSTAB: the columns collected from the file, then the grid), 0
-// its kernel alone (CALCCAPE on the same columns, collected once), 2 the
-// collection alone; points a second. Run them alternated
-// (--benchmark_enable_random_interleaving --benchmark_repetitions=N): the
-// whole word's rate over the kernel's is the share of the kernel's pace the
-// word keeps (goal: 0.8 or more).
+// runs it (GETSTAB: the columns collected from the file, then the grid), 3
+// the same cold, as the first word of a process meets it (the store of the
+// last collection given back and the heap's free memory returned to the
+// system before each), 0 its kernel alone (CALCCAPE on the same columns,
+// collected once), 2 the collection alone; points a second. Run them
+// alternated (--benchmark_enable_random_interleaving
+// --benchmark_repetitions=N): the cold word's rate over the kernel's is the
+// share of the kernel's pace a user's command line keeps (goal: 0.8 or
+// more).
 void BM_CapeWord(benchmark::State& state) {
-    const bool whole = state.range(0) == 1, collect = state.range(0) == 2;
+    const bool cold = state.range(0) == 3;
+    const bool whole = state.range(0) == 1 || cold, collect = state.range(0) == 2;
     if (!open_cape_file()) return state.SkipWithError("the data file did not open");
     nimbo::PCLBLK.parcel = 1;
     std::vector<float> grid(2 * kWordPoints);
@@ -189,6 +194,12 @@ void BM_CapeWord(benchmark::State& state) {
     }
     for (auto _ : state) {
         int32_t status = 0;
+        if (cold) {
+            state.PauseTiming();
+            nimbo::release_kept_column_store();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
         if (collect) {
             nimbo::ColumnStore fresh;
             GETPARCEL(fresh, nlev, codes, zsfc, kWordNx, kWordNy, 1, status, false);
@@ -209,6 +220,6 @@ void BM_CapeWord(benchmark::State& state) {
                                                             static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CapeWord)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapeWord)->Arg(1)->Arg(3)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

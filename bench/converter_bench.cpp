@@ -6,8 +6,11 @@
 // in a child process of its own. And the converter on 134 distinct fields
 // of 800 x 600 points as NCEP packs them (complex packing with spatial
 // differencing) beside ecCodes' plain decode of the same file: the
-// converter is to reach at least half of ecCodes' rate, its output at most
-// 4.2 bytes a point a field ("bytes/point/field").
+// converter is to reach at least 0.8 of ecCodes' rate, its output at most
+// 4.2 bytes a point a field ("bytes/point/field"). Those two are timed in
+// CPU seconds of the process and of the children it waited for (the
+// converter's decoding child among them), so that their times compare on
+// a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <eccodes.h>
 
@@ -173,13 +178,27 @@ const fs::path& distinct_input() {
     return file;
 }
 
+// CPU seconds (user and system) of this process and of the children it
+// waited for.
+double cpu_seconds() {
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                 1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    }
+    return total;
+}
+
 void distinct_rate(benchmark::State& state) {
     state.counters["messages"] =
         benchmark::Counter(static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 
-// Whole process time (the decoding runs in a child process): real time.
+// The CPU time of the whole conversion, the child process that decodes
+// the file included.
 void BM_ConvertDistinctFields(benchmark::State& state) {
     const fs::path& input = distinct_input();
     if (input.empty()) {
@@ -194,26 +213,24 @@ void BM_ConvertDistinctFields(benchmark::State& state) {
     o.grid_table = input.parent_path() / "GRID.DAT";
     uintmax_t bytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         fs::remove_all(out);
-        state.ResumeTiming();
+        const double start = cpu_seconds();
         const ConvertResult r = convert_grib(o, nullptr);
+        state.SetIterationTime(cpu_seconds() - start);
         if (r.exit_code != 0 || r.written.size() != 1) {
             state.SkipWithError(r.exit_code != 0 ? r.reason.c_str() : "not one data file");
             return;
         }
-        state.PauseTiming();
         bytes = 0;
         for (const auto& e : fs::recursive_directory_iterator(out))
             if (e.is_regular_file() && e.path().filename() != "GRID.DAT") bytes += e.file_size();
-        state.ResumeTiming();
     }
     distinct_rate(state);
     state.counters["bytes/point/field"] = static_cast<double>(bytes) / (800.0 * 600.0 * kDistinct);
 }
-BENCHMARK(BM_ConvertDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// ecCodes alone on the same file, as the plain decode.
+// ecCodes alone on the same file, as the plain decode, in CPU time as well.
 void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
     const fs::path& input = distinct_input();
     if (input.empty()) {
@@ -221,10 +238,13 @@ void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
         return;
     }
     std::vector<double> values;
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double start = cpu_seconds();
         eccodes_decode(input, values);
+        state.SetIterationTime(cpu_seconds() - start);
+    }
     distinct_rate(state);
 }
-BENCHMARK(BM_EccodesDecodeDistinctFields)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

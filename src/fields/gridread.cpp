@@ -1,6 +1,7 @@
 #include "fields/gridread.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,11 @@ class DigitWalk {
             min_ = A;
             step_ = (B - A) / 87.0f;
         }
+        // The difference each digit a word can hold stands for, worked out
+        // once as next() works it out.
+        for (int32_t digit = 0; digit < static_cast<int32_t>(value_.size()); ++digit)
+            value_[static_cast<std::size_t>(digit)] =
+                base_ == 181 && digit == 180 ? 0.0f : min_ + static_cast<float>(digit) * step_;
     }
 
     // The difference of the next point; false in `ok` when a record is
@@ -104,6 +110,35 @@ class DigitWalk {
         return min_ + static_cast<float>(digit) * step_;
     }
 
+    // The differences of the next n points given to each() in turn, as n
+    // calls of next() would give them, a record's digits at a time; a
+    // missing record gives a last 0 and false in `ok`.
+    template <class Each> void take(int64_t n, bool& ok, Each&& each) {
+        while (n > 0 && ok) {
+            if (first_) {
+                each(next(ok));
+                --n;
+                continue;
+            }
+            settle();
+            if (record_ != loaded_) {
+                if (!read_(record_, buf_)) {
+                    ok = false;
+                    each(0.0f);
+                    return;
+                }
+                loaded_ = record_;
+            }
+            // The digits left in this record: those of words d/2 to jgl.
+            const int64_t m = std::min(n, 2 * static_cast<int64_t>(jgl_) + 2 - d_);
+            if (base_ == 181)
+                take_here<181>(m, each);
+            else
+                take_here<100>(m, each);
+            n -= m;
+        }
+    }
+
     // Passes over n digits without decoding them.
     void skip(int64_t n) {
         if (n <= 0) return;
@@ -112,6 +147,15 @@ class DigitWalk {
     }
 
   private:
+    // The next m digits, all in the loaded record, after its first.
+    template <int32_t kBase, class Each> void take_here(int64_t m, Each& each) {
+        for (const int64_t end = d_ + m; d_ < end; ++d_) {
+            const int32_t word = std::abs(get_i16(buf_.data() + 2 * (d_ / 2 - 1)));
+            const int32_t digit = d_ % 2 == 0 ? word / kBase : word % kBase;
+            each(value_[static_cast<std::size_t>(digit)]);
+        }
+    }
+
     void settle() {
         if (d_ / 2 > jgl_) {
             const int64_t per = 2 * static_cast<int64_t>(jgl_);
@@ -129,6 +173,8 @@ class DigitWalk {
     bool first_ = true;
     int32_t base_ = 100;
     float min_ = 0, step_ = 0;
+    // Up to 32767 / 100 for the first digit of a word.
+    std::array<float, 328> value_{};
 };
 
 std::string right10(const C8& param) {
@@ -264,15 +310,15 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             walk.skip(w.nxs - 1);
             continue;
         }
-        int32_t inext = w.istart, out_col = 1;
-        for (int32_t i = 1; i <= ilast && ok; ++i) {
-            v += walk.next(ok);
-            if (i == 1) row_first = v;
+        int32_t i = 0, inext = w.istart, out_col = 1;
+        walk.take(ilast, ok, [&](float step) {
+            v += step;
+            if (++i == 1) row_first = v;
             if (i == inext) {
                 store(out_col++, out_row, v);
                 inext += s;
             }
-        }
+        });
         walk.skip(w.nxs - ilast);
         if (j >= w.jend) break;
         jnext += s;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/nav/description_check.h"
@@ -14,6 +15,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/routes.h"
+#include "kit/allocator.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -133,25 +135,37 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
 // How far the stored grid steps (DMAP) stray from the way between the
 // stored positions (ALAT, ALON) of each point's neighbours in its row: a
 // point whose step is less than half or more than twice that way, off the
-// pole rows. Damage within the ranges of each field shows here.
+// pole rows. Damage within the ranges of each field shows here. The way is
+// measured a row at a time (it needs no other row), so that no whole-grid
+// field is made beside the three read.
 std::string step_fault(std::span<const float> alat, std::span<const float> alon,
                        std::span<const float> dmap, int32_t nx, int32_t ny) {
-    std::vector<float> east(alon.size()), measured;
-    std::transform(alon.begin(), alon.end(), east.begin(), [](float v) { return -v; });
-    unwrap_rows(east, nx);
-    map_field_values(MapField::Step, alat, east, nx, ny, measured);
+    const auto row = static_cast<std::size_t>(nx);
+    std::vector<float> east(row), measured;
     std::size_t bad = 0, first = 0;
-    for (std::size_t k = 0; k < measured.size() && k < dmap.size(); ++k) {
-        if (std::fabs(alat[k]) >= kPole) continue;
-        const double ratio = dmap[k] / std::max(static_cast<double>(measured[k]), 1.0e-3);
-        if (ratio >= 0.5 && ratio <= 2) continue;
-        if (bad++ == 0) first = k;
+    float first_measured = 0;
+    for (std::size_t at = 0; at + row <= alat.size() && at + row <= dmap.size(); at += row) {
+        std::transform(alon.begin() + static_cast<std::ptrdiff_t>(at),
+                       alon.begin() + static_cast<std::ptrdiff_t>(at + row), east.begin(),
+                       [](float v) { return -v; });
+        unwrap_rows(east, nx);
+        map_field_values(MapField::Step, alat.subspan(at, row), east, nx, 1, measured);
+        for (std::size_t i = 0; i < row; ++i) {
+            const std::size_t k = at + i;
+            if (std::fabs(alat[k]) >= kPole) continue;
+            const double ratio = dmap[k] / std::max(static_cast<double>(measured[i]), 1.0e-3);
+            if (ratio >= 0.5 && ratio <= 2) continue;
+            if (bad++ == 0) {
+                first = k;
+                first_measured = measured[i];
+            }
+        }
     }
     if (bad == 0) return {};
     return "ITS MAP FIELDS DISAGREE AT " + std::to_string(bad) + " OF " +
-           std::to_string(measured.size()) + " POINTS, SUCH AS " + point_of(first, nx) +
-           ", WHERE ITS GRID STEP (DMAP) IS " + number(dmap[first]) +
-           " M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE " + number(measured[first]) +
+           std::to_string(static_cast<std::size_t>(ny) * row) + " POINTS, SUCH AS " +
+           point_of(first, nx) + ", WHERE ITS GRID STEP (DMAP) IS " + number(dmap[first]) +
+           " M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE " + number(first_measured) +
            " M APART ALONG THE ROW";
 }
 
@@ -196,27 +210,36 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
     if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (alat.size() < n) return {};
-    std::vector<float> alon, dmap;
+    // The fields as read: the read writes every point (or fails), so their
+    // memory is not cleared first. At most three whole fields are held at
+    // once: the steps are checked against the positions as soon as both
+    // are read, and the Coriolis parameters take the steps' place.
+    FieldMemory alon, other;
+    std::string steps;
     for (const Range& r : kRanges) {
-        std::vector<float> v;
+        const std::string_view name(r.name);
         std::span<const float> values = alat.first(n);
-        if (std::string_view(r.name) != "ALAT") {
-            v.resize(n);
+        if (name != "ALAT") {
+            FieldMemory& v = name == "ALON" ? alon : other;
+            if (!v) v = new_field_memory(n);
             C4 level(" SFC");
             int32_t status = -973;
-            gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
-            if (status != 0) continue; // a field the file leaves out is computed
-            values = v;
+            gridfile_routes().getit1(C8(r.name), {v.get(), n}, nx, ny, level, 0, status);
+            if (status != 0) {
+                // A field the file leaves out is computed.
+                if (name == "ALON") alon.reset();
+                continue;
+            }
+            values = {v.get(), n};
         }
         if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
-        if (std::string_view(r.name) == "ALON") alon = std::move(v);
-        if (std::string_view(r.name) == "DMAP") dmap = std::move(v);
+        if (name == "DMAP" && alon)
+            steps = step_fault(alat.first(n), {alon.get(), n}, values, nx, ny);
     }
-    if (alon.size() != n) return {};
-    if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())
+    if (!alon) return {};
+    if (std::string fault = position_fault(alat.first(n), {alon.get(), n}, nx, ny); !fault.empty())
         return fault;
-    if (dmap.size() != n) return {};
-    return step_fault(alat.first(n), alon, dmap, nx, ny);
+    return steps;
 }
 
 std::string missing_latitudes_reason() {

@@ -32,6 +32,7 @@
 #include "gridfile/request_fit.h"
 #include "gridfile/routes.h"
 #include "gridfile/workdir.h"
+#include "kit/allocator.h"
 #include "kit/messagebox.h"
 #include "kit/nextstring.h"
 #include "kit/paths.h"
@@ -433,7 +434,7 @@ Exit open_named(bool new_file, int32_t& nx, int32_t& ny, int32_t& status, bool& 
     if (NAVBLK.own_format) {
         const std::size_t n =
             static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
-        const auto grid = std::make_unique_for_overwrite<float[]>(n); // read whole or refused
+        const FieldMemory grid = new_field_memory(n); // read whole or refused
         int32_t ier = 0;
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(

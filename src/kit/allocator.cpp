@@ -1,12 +1,61 @@
 #include "kit/allocator.h"
 
+#include <cstdint>
 #include <malloc.h>
+#include <sys/mman.h>
 
 namespace nimbo {
+namespace {
+
+constexpr std::size_t kPage = std::size_t(4) << 10;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Fields below this size are left to the heap.
+constexpr std::size_t kSmallestBlock = std::size_t(256) << 10;
+
+} // namespace
 
 void keep_large_blocks() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+std::size_t huge_block_size(std::size_t bytes) {
+    const std::size_t tail = bytes % kHugePage;
+    if (tail >= kHugePage - kHugePage / 16) return bytes - tail + kHugePage;
+    return (bytes + kPage - 1) & ~(kPage - 1);
+}
+
+void* map_huge_block(std::size_t size) {
+    const std::size_t span = size + kHugePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const std::uintptr_t end = start + span, used = aligned + size;
+    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void unmap_huge_block(void* data, std::size_t size) noexcept { munmap(data, size); }
+
+void FieldMemoryRelease::operator()(float* p) const noexcept {
+    if (mapped == 0)
+        delete[] p;
+    else
+        unmap_huge_block(p, mapped);
+}
+
+FieldMemory new_field_memory(std::size_t n) {
+    const std::size_t bytes = n * sizeof(float);
+    if (bytes >= kSmallestBlock && n < SIZE_MAX / sizeof(float)) {
+        const std::size_t size = huge_block_size(bytes);
+        if (void* data = map_huge_block(size)) return FieldMemory(static_cast<float*>(data), {size});
+    }
+    return FieldMemory(new float[n]);
 }
 
 } // namespace nimbo

@@ -5,9 +5,58 @@
 // page fault for every 4 KiB of each new block.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
 namespace nimbo {
 
 // Sets the allocator's thresholds; once, before the first large block.
 void keep_large_blocks();
+
+// Blocks mapped apart from the heap, aligned to the huge page and backed by
+// huge pages where the system gives them: a fresh block of several MB then
+// costs a few page faults instead of one every 4 KiB. huge_block_size is
+// what a block of `bytes` maps: whole small pages, and whole huge pages
+// where the last one would be at least 15/16 used (only whole huge pages
+// are backed by them, so a shorter tail takes small pages and a block holds
+// little more memory than asked; a tail that nearly fills one, such as a
+// 1300 x 800 picture's 1.97 MiB of 2, would cost a page fault every 4 KiB
+// for 32 KiB saved). map_huge_block maps `size` bytes (as
+// huge_block_size gives), null when the system has no memory for them.
+std::size_t huge_block_size(std::size_t bytes);
+void* map_huge_block(std::size_t size);
+void unmap_huge_block(void* data, std::size_t size) noexcept;
+
+// Memory for the values of a whole field that a read then writes whole
+// (the map fields checked as a file opens): its own block where it is 256
+// KiB or more, given back to the system when dropped (the heap would keep
+// it to the end of the run), else the heap's.
+struct FieldMemoryRelease {
+    std::size_t mapped = 0; // 0: the heap's
+    void operator()(float* p) const noexcept;
+};
+using FieldMemory = std::unique_ptr<float[], FieldMemoryRelease>;
+FieldMemory new_field_memory(std::size_t n);
+
+// An allocator whose elements are left as the memory holds them where no
+// value is given: a vector resized for a buffer that a reader then writes
+// whole (a decoded field's values) is not cleared first, a pass as long as
+// the read's own over memory the read then overwrites.
+template <class T> struct LeftUnsetAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = LeftUnsetAllocator<U>;
+    };
+    LeftUnsetAllocator() = default;
+    template <class U> LeftUnsetAllocator(const LeftUnsetAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+// A vector of numbers whose new elements are left unset by resize().
+template <class T> using UnsetVector = std::vector<T, LeftUnsetAllocator<T>>;
 
 } // namespace nimbo

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <sys/mman.h>
 #include <vector>
+
+#include "kit/allocator.h"
 
 namespace nimbo {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Blocks below this size are left to the heap.
 constexpr std::size_t kSmallest = std::size_t(1) << 20;
 // Free blocks kept for reuse; more are given back to the system.
@@ -34,39 +34,8 @@ Pool& pool() {
     return *p;
 }
 
-constexpr std::size_t kPage = std::size_t(4) << 10;
-
-// The bytes mapped for a picture of `bytes`: whole small pages, and whole
-// huge pages where the last one would be at least 15/16 used. Only whole
-// huge pages are backed by huge pages, so a shorter tail takes small pages
-// and a picture holds little more memory than its pixels; a tail that
-// nearly fills one (a 1300 x 800 picture's is 1.97 MiB of 2) would cost a
-// page fault every 4 KiB for 32 KiB saved.
-std::size_t mapped_size(std::size_t bytes) {
-    const std::size_t tail = bytes % kHugePage;
-    if (tail >= kHugePage - kHugePage / 16) return bytes - tail + kHugePage;
-    return (bytes + kPage - 1) & ~(kPage - 1);
-}
-
-// A block of `size` bytes (a multiple of the page) aligned to the huge page;
-// null when the system has none.
-void* map_block(std::size_t size) {
-    const std::size_t span = size + kHugePage;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) munmap(raw, aligned - start);
-    const std::uintptr_t end = start + span, used = aligned + size;
-    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<void*>(aligned);
-}
-
 Block take_block(std::size_t bytes) {
-    const std::size_t size = mapped_size(bytes);
+    const std::size_t size = huge_block_size(bytes);
     Pool& p = pool();
     {
         std::lock_guard<std::mutex> guard(p.lock);
@@ -77,7 +46,7 @@ Block take_block(std::size_t bytes) {
                 return b;
             }
     }
-    return {map_block(size), size};
+    return {map_huge_block(size), size};
 }
 
 void give_back(void* info) {
@@ -91,7 +60,7 @@ void give_back(void* info) {
             return;
         }
     }
-    munmap(block->data, block->size);
+    unmap_huge_block(block->data, block->size);
     delete block;
 }
 

@@ -1,6 +1,7 @@
 #include "core/format/fortran_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,34 @@ std::string right(const std::string& s, int width) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+// Whether v may lie exactly halfway at the last digit kept: false when its
+// shortest decimal form shows it cannot. A value halfway there is a decimal
+// of a few digits ending in 5 one place beyond the digits kept; one of at
+// most 15 digits is its own shortest form (no shorter decimal comes within
+// half a unit of a double of it), so a shortest form of another length or
+// last digit rules the halfway case out. Longer cases are left to the full
+// expansion.
+bool may_be_tie(double v, int digits, bool fixed) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+    const char* e = std::find(buf, end, 'e');
+    int shown = 0; // significant digits of the shortest form
+    for (const char* c = buf; c < e; ++c)
+        shown += *c >= '0' && *c <= '9';
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    // Digits of a decimal that ends halfway beyond those kept.
+    const int halfway = fixed ? exponent + digits + 2 : digits + 1;
+    if (halfway > 15) return true;
+    return shown == halfway && e[-1] == '5';
+}
+
 // printf rounds a tie to even; the edit descriptors round it away from
 // zero (2.5 in F4.0 is "3."). A value exactly halfway at the last digit kept
 // is moved one unit in the last place away from zero, which printf then
 // rounds the same way. `fixed` says which of %f and %e keeps `digits`.
 double away_from_ties(double v, int digits, bool fixed) {
-    if (v == 0.0) return v;
+    if (v == 0.0 || !may_be_tie(v, digits, fixed)) return v;
     const int more = digits + 40;
     const int n = std::snprintf(nullptr, 0, fixed ? "%.*f" : "%.*e", more, v);
     std::string t(static_cast<std::size_t>(n) + 1, '\0');
@@ -60,9 +83,11 @@ std::string e_form(double value, int width, int decimals, bool scaled) {
     // the point differs between the two forms.
     const int significant = scaled ? decimals + 1 : decimals;
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1,
-                  std::fabs(away_from_ties(value, significant, false)));
-    const std::string t = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf,
+                                   std::fabs(away_from_ties(value, significant, false)),
+                                   std::chars_format::scientific, significant - 1)
+                         .ptr;
+    const std::string t(buf, end);
     const std::size_t epos = t.find('e');
     std::string digits = t.substr(0, epos);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());

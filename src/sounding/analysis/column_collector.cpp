@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
 #include "gridfile/levellists.h"
+#include "kit/allocator.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "sounding/library/ingredients.h"
@@ -301,14 +303,22 @@ KeptStore& kept_store() {
 } // namespace
 
 void* column_store_allocate(std::size_t bytes) {
+    if (bytes < kKeptStore) return ::operator new(bytes);
     KeptStore& kept = kept_store();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    if (kept.data != nullptr && kept.bytes == bytes) {
-        void* p = kept.data;
-        kept.data = nullptr;
-        return p;
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.data != nullptr && kept.bytes == bytes) {
+            void* p = kept.data;
+            kept.data = nullptr;
+            return p;
+        }
     }
-    return ::operator new(bytes);
+    // A large store is a block of its own on huge pages: the first
+    // collection of a run writes it fresh, a page fault every 2 MiB
+    // rather than every 4 KiB.
+    void* p = map_huge_block(huge_block_size(bytes));
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
 }
 
 void column_store_free(void* p, std::size_t bytes) noexcept {
@@ -318,9 +328,17 @@ void column_store_free(void* p, std::size_t bytes) noexcept {
     }
     KeptStore& kept = kept_store();
     const std::lock_guard<std::mutex> guard(kept.lock);
-    ::operator delete(kept.data);
+    if (kept.data != nullptr) unmap_huge_block(kept.data, huge_block_size(kept.bytes));
     kept.data = p;
     kept.bytes = bytes;
+}
+
+void release_kept_column_store() noexcept {
+    KeptStore& kept = kept_store();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.data != nullptr) unmap_huge_block(kept.data, huge_block_size(kept.bytes));
+    kept.data = nullptr;
+    kept.bytes = 0;
 }
 
 } // namespace nimbo

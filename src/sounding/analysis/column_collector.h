@@ -24,9 +24,14 @@ enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd
 // the next one of the same size: a grid's columns are collected anew for
 // every word drawn (each level, hour and parcel), and fresh memory costs a
 // page fault every 4 KiB, nearly as much as the collection's reads. One
-// store is kept, its pages as the last collection wrote them.
+// store is kept, its pages as the last collection wrote them; a store of 1
+// MiB or more lies on huge pages, so that the first collection of a run
+// pays a page fault every 2 MiB.
 void* column_store_allocate(std::size_t bytes);
 void column_store_free(void* p, std::size_t bytes) noexcept;
+// Gives the kept store back to the system: the next collection starts on
+// fresh memory, as the first of a process does.
+void release_kept_column_store() noexcept;
 
 // An allocator whose elements are left as allocated where no value is
 // given: a grid's column store is written level by level as it is

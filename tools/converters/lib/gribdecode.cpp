@@ -553,8 +553,8 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
                  NoteKind::Failure);
             return;
         }
-    std::vector<double>& raw = raw_;
-    raw.resize(n);
+    nimbo::UnsetVector<double>& raw = raw_;
+    raw.resize(n); // ecCodes writes every value
     if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
         ++scan_.skipped;
         note(where + " skipped: its values cannot be decoded (" + eccodes_reason(err) + ")",

@@ -20,6 +20,7 @@
 #include "gribnames.h"
 #include "gribtable.h"
 #include "gribvalues.h"
+#include "kit/allocator.h"
 
 namespace nimbo::converters {
 
@@ -127,7 +128,7 @@ class MessageDecoder {
     ShortNames short_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
-    std::vector<double> raw_;       // a field as ecCodes decodes it
+    nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     std::vector<float> values_;     // the same in the stored order
     std::vector<std::byte> record_; // its packed record
     ScanRequest request_;

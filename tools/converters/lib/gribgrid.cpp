@@ -193,22 +193,18 @@ bool walk_positions(codes_handle* h, const PointOrder& o, std::size_t columns, s
 
 // A copy of the grid of `h` without its values that holds every s-th
 // column and t-th row of it from the first point (s divides ni - 1 and t
-// nj - 1, so that the last point stays where it was): its grid section on
-// ecCodes' sample of the message's edition, the counts and steps changed,
-// constant values. Null where it cannot be made.
+// nj - 1, so that the last point stays where it was): a copy of the
+// message, the counts and steps changed, constant values. Null where it
+// cannot be made.
 codes_handle* strided_copy(codes_handle* h, const std::string& type, long ni, long nj, long s,
                            long t) {
-    const long edition = get_long(h, "editionNumber");
-    codes_handle* sample =
-        codes_grib_handle_new_from_samples(nullptr, edition == 1 ? "GRIB1" : "GRIB2");
-    if (!sample) return nullptr;
+    // A copy of the message itself: ecCodes reads it with the definitions it
+    // has loaded for the message already, where a sample of its own makes it
+    // load those of the sample's tables first (several times the cost of
+    // the copy, on a file of one field).
+    codes_handle* c = codes_handle_clone(h);
+    if (!c) return nullptr;
     int err = 0;
-    codes_handle* c = codes_grib_util_sections_copy(h, sample, CODES_SECTION_GRID, &err);
-    codes_handle_delete(sample);
-    if (!c || err != 0) {
-        if (c) codes_handle_delete(c);
-        return nullptr;
-    }
     const long columns = (ni - 1) / s + 1, rows = (nj - 1) / t + 1;
     err = codes_set_long(c, "Ni", columns) | codes_set_long(c, "Nj", rows);
     // A step times the stride, where the message gives one (the last point
