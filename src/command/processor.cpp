@@ -448,7 +448,7 @@ bool refused_for_open_group(const C555& text, int32_t& status) {
         if (head.starts_with(own)) return false;
     if (v.find_first_of(".:") < v.find_first_of(" ([")) return false;
     std::string why;
-    for (const auto [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
+    for (const auto& [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
         int32_t depth = 0;
         for (const char c : v) {
             depth += c == open ? 1 : c == close ? -1 : 0;

@@ -64,7 +64,9 @@ std::optional<float> shown(const std::map<std::string, std::string>& lines,
 void expect_as(std::optional<float> got, std::optional<float> want, float within,
                const std::string& what) {
     ASSERT_EQ(got.has_value(), want.has_value()) << what;
-    if (want) EXPECT_NEAR(*got, *want, within) << what;
+    if (want) {
+        EXPECT_NEAR(*got, *want, within) << what;
+    }
 }
 
 TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheReference) {
@@ -106,10 +108,11 @@ TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheRef
             // own ratio, CAPE over the profile's bulk shear (BRSHEAR).
             const std::optional<float> brn = shown(*panel, "BRN");
             ASSERT_TRUE(brn.has_value()) << which;
-            if (ref.cape == 0)
+            if (ref.cape == 0) {
                 EXPECT_EQ(*brn, 0.0f) << which;
-            else if (panel == &skew)
+            } else if (panel == &skew) {
                 EXPECT_NEAR(*brn, *cape / *shown(skew, "BRSHEAR"), 0.01f * *brn);
+            }
         }
         // The grid words: the lifted index the panels', the Showalter index
         // of the 850 hPa parcel, missing where 850 hPa lies under the ground.
