@@ -10,11 +10,10 @@
 #include <vector>
 
 // The command headers before any that brings Qt's keywords.
-#include "support/started_program.h"
+#include "gfs_run_fixture.h"
 
 #include "core/console/run_outcome.h"
 #include "gribmake.h"
-#include "grib_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -92,7 +91,7 @@ bool write_global_run(const fs::path& file, const Globe& g, long date) {
     return std::fclose(out) == 0 && ok;
 }
 
-class CoarseGlobe : public GribConverter, public ::testing::WithParamInterface<Globe> {
+class CoarseGlobe : public StartedRun, public ::testing::WithParamInterface<Globe> {
   protected:
     void SetUp() override {
         GribConverter::SetUp();
@@ -100,15 +99,8 @@ class CoarseGlobe : public GribConverter, public ::testing::WithParamInterface<G
         const fs::path grib = folder_.path() / "globe.grib2";
         ASSERT_TRUE(write_global_run(grib, g, 20261201));
         const ConvertResult r = convert({grib});
-        ASSERT_EQ(r.written.size(), 1u) << r.reason;
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-        AUTFLG = true;
-        MSCBLK.auto_file = C44(r.written[0].filename().string());
-        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+        start_on(r);
     }
 
     // The line is drawn: status 0 and no reason given.

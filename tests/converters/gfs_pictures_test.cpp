@@ -122,9 +122,21 @@ TEST_F(GfsPictures, MaskedPointsStayUnfilled) {
         SCOPED_TRACE(area);
         run(area);
         int nx = 0, ny = 0;
-        const std::vector<double> v = dumped("MGTN 5700 HGHT 500", nx, ny);
+        std::vector<double> v = dumped("MGTN 5700 HGHT 500", nx, ny);
         ASSERT_EQ(v.size(), static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         const Window w = plan_window();
+        // The whole globe's window closes the circle with the first column
+        // again east of the last, which the dump leaves out.
+        if (w.width == nx + 1) {
+            std::vector<double> closed;
+            for (std::size_t j = 0; j < static_cast<std::size_t>(ny); ++j) {
+                const auto row = v.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(nx));
+                closed.insert(closed.end(), row, row + nx);
+                closed.push_back(*row);
+            }
+            v = std::move(closed);
+            ++nx;
+        }
         ASSERT_EQ(w.width, nx);
         ASSERT_EQ(w.height, ny);
         run("MGTN 5700 HGHT 500 CTFC NULL");

@@ -1,5 +1,6 @@
-// The program started on the shared GFS run (hour 72 at 500 hPa), opened
-// unattended as a new user would open it after converting it.
+// The program started on a converted run, opened unattended as a new user
+// would open it after converting it: the shared GFS run (hour 72 at 500
+// hPa) among them.
 #pragma once
 
 #include <fstream>
@@ -12,17 +13,11 @@
 
 namespace nimbo::converters::testing {
 
-class StartedGfsRun : public GribConverter {
+// The program started in a main window of 1300 by 800 pixels, unattended,
+// on the one data file a conversion wrote.
+class StartedRun : public GribConverter {
   protected:
-    void SetUp() override {
-        NIMBO_REQUIRE_SHARED_DATA("grib2");
-        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        // The run's hour 72 at 500 hPa.
-        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
-            << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
-            << std::string(72, ' ') << " 1\r\n";
-        const ConvertResult r =
-            convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"});
+    void start_on(const ConvertResult& r) {
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
         close_all_windows();
         open_window(kMainWindow, 1300, 800);
@@ -31,6 +26,19 @@ class StartedGfsRun : public GribConverter {
         AUTFLG = true;
         MSCBLK.auto_file = C44(r.written[0].filename().string());
         ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+    }
+};
+
+class StartedGfsRun : public StartedRun {
+  protected:
+    void SetUp() override {
+        NIMBO_REQUIRE_SHARED_DATA("grib2");
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        // The run's hour 72 at 500 hPa.
+        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
+            << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
+            << std::string(72, ' ') << " 1\r\n";
+        start_on(convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"}));
     }
 };
 

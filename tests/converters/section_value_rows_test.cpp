@@ -9,14 +9,13 @@
 #include <vector>
 
 // The command headers before any that brings Qt's keywords.
-#include "support/started_program.h"
+#include "gfs_run_fixture.h"
 
 #include "command/executor.h"
 #include "command/records.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
 #include "gribmake.h"
-#include "grib_test_support.h"
 #include "planview/plot_positions.h"
 
 namespace fs = std::filesystem;
@@ -68,22 +67,15 @@ bool write_levels_run(const fs::path& file, int levels) {
     return std::fclose(out) == 0 && ok;
 }
 
-class SectionValueRows : public GribConverter, public ::testing::WithParamInterface<int> {
+class SectionValueRows : public StartedRun, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         GribConverter::SetUp();
         const fs::path grib = folder_.path() / "levels.grib2";
         ASSERT_TRUE(write_levels_run(grib, GetParam()));
         const ConvertResult r = convert({grib});
-        ASSERT_EQ(r.written.size(), 1u) << r.reason;
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        close_all_windows();
-        open_window(kMainWindow, 1300, 800);
-        std::string reason;
-        ASSERT_TRUE(start_up(reason)) << reason;
-        AUTFLG = true;
-        MSCBLK.auto_file = C44(r.written[0].filename().string());
-        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+        start_on(r);
     }
 };
 
