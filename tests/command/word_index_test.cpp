@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -219,38 +220,65 @@ std::string chain_faults(const std::string& cell) {
     return faults;
 }
 
-// The string literals of a source, their blanks trimmed.
-std::set<std::string> literals_of(const std::string& code) {
-    static const std::regex literal("\"([^\"\\\\\\n]*)\"");
-    std::set<std::string> out;
-    for (const std::string& l : all_of(code, literal))
-        out.insert(trimmed(l));
-    return out;
-}
+// What the code of a row tests words against: its string literals, their
+// blanks trimmed, and the starts it declares ("PWA" in
+// `substr(0, 3) == "PWA"`, `starts_with("TXT")`, `word_starts(w, "TPC")`).
+struct CodeWords {
+    std::set<std::string> literals, starts;
 
-// Whether the code's literals hold a quoted word of the page. A word is
-// held by itself or its start of three characters or more (words are cut
-// to four characters: "STOP COMMAND" is tested as "STOP" and "COMM"); a
-// word with lower-case letters is a pattern, held where a literal and one
-// of its upper-case runs hold each other ("LTMn" by "LTM", "WINn" by
-// "WIN1"), and a pattern without such a run holds nothing to look for.
-// Numbers are no words.
-bool held(const std::string& word, const std::set<std::string>& literals) {
+    void add(const std::string& code) {
+        static const std::regex literal("\"([^\"\\\\\\n]*)\"");
+        static const std::regex starts_with(
+            "(?:starts_with\\(|word_starts\\([^,()]*,\\s*)\"([A-Z0-9]{3,})\"\\)");
+        static const std::regex cut("substr\\(0,\\s*(\\d+)\\)\\s*[!=]=\\s*\"([A-Z0-9]{3,})\"");
+        for (const std::string& l : all_of(code, literal))
+            literals.insert(trimmed(l));
+        for (const std::string& l : all_of(code, starts_with))
+            starts.insert(l);
+        for (std::sregex_iterator it(code.begin(), code.end(), cut), end; it != end; ++it)
+            if (std::stoul((*it)[1].str()) == (*it)[2].length()) starts.insert((*it)[2].str());
+    }
+};
+
+// Whether the code holds a quoted word of the page: a literal that is the
+// word, or a start the code declares that the word begins with. A word
+// with lower-case letters is a pattern, the lower-case letters standing
+// for any character: held where a literal matches it whole ("WINn" by
+// "WIN1") or is one of its upper-case runs ("LTMn" by "LTM"); a pattern
+// without such a run holds nothing to look for. Numbers are no words.
+bool held(const std::string& word, const CodeWords& code) {
     if (word.empty() || word[0] < 'A' || word[0] > 'Z') return true;
     if (std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-        bool any_run = false;
-        for (const std::string& run : all_of(word, std::regex("([A-Z0-9.+-]{2,})"))) {
-            any_run = true;
-            for (const std::string& l : literals)
-                if (l.size() >= 2 &&
-                    (l.find(run) != std::string::npos || run.find(l) != std::string::npos))
-                    return true;
-        }
-        return !any_run;
+        std::string pattern;
+        for (const char c : word)
+            pattern += c >= 'a' && c <= 'z'                          ? std::string("[A-Z0-9.+-]")
+                       : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                     : "\\" + std::string(1, c);
+        const std::regex whole(pattern);
+        const std::vector<std::string> runs = all_of(word, std::regex("([A-Z0-9.+-]{2,})"));
+        for (const std::string& l : code.literals)
+            if (std::regex_match(l, whole) || std::find(runs.begin(), runs.end(), l) != runs.end())
+                return true;
+        return runs.empty();
     }
-    for (const std::string& l : literals)
-        if (l.size() >= std::min<std::size_t>(3, word.size()) && word.starts_with(l)) return true;
-    return false;
+    if (code.literals.contains(word)) return true;
+    return std::any_of(code.starts.begin(), code.starts.end(),
+                       [&](const std::string& s) { return word.starts_with(s); });
+}
+
+TEST(WordIndexHeldTest, AMadeUpWordIsNotHeld) {
+    CodeWords code;
+    code.add(R"(if (w == "KINX" || w == "CPOS" || w == "LTM1") return;
+                if (name.view().substr(0, 3) != "PWA") return;
+                if (w.starts_with("TXT")) return;)");
+    const struct {
+        const char* word;
+        bool held;
+    } cases[] = {{"KINX", true}, {"KINXZZ", false}, {"CPOSITIVE", false}, {"CPO", false},
+                 {"PWAT", true}, {"PWA", true},     {"TXT4", true},       {"TX", false},
+                 {"LTMn", true}, {"LTMZn", false},  {"LTM1", true},       {"500", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(held(c.word, code), c.held) << c.word;
 }
 
 using WordIndexTest = nimbo::testing::NimboTest;
@@ -300,13 +328,14 @@ TEST_F(WordIndexTest, EveryWordIsTheCodeOfItsRow) {
         SCOPED_TRACE(t.heading);
         std::map<std::string, std::string> taken; // quoted step -> its row
         for (const std::vector<std::string>& row : t.rows) {
-            std::set<std::string> literals = literals_of(text_of(kRoot / h[2].str()));
+            CodeWords code;
+            code.add(text_of(kRoot / h[2].str()));
             for (const std::string& f : all_of(row[3], file))
-                literals.merge(literals_of(text_of(kRoot / f)));
+                code.add(text_of(kRoot / f));
             for (const std::string& phrase : all_of(row[1], quoted)) {
                 ++words;
                 for (const std::string& w : split(phrase, " "))
-                    EXPECT_TRUE(held(w, literals)) << w << " of row " << row[0];
+                    EXPECT_TRUE(held(w, code)) << w << " of row " << row[0];
                 const auto earlier = taken.find(phrase);
                 if (earlier != taken.end())
                     ADD_FAILURE() << phrase << " of row " << row[0] << " is taken by row "
