@@ -141,8 +141,8 @@ struct Link {
 std::vector<Link> links_of(const std::string& chain, std::string& faults) {
     static const std::regex hop(
         "((?:`\\w+`, )*`\\w+`) of `(\\w+)` \\(`([^`]+)`, filled in `([^`]+)`\\)");
-    static const std::regex group("((?:`\\w+`, )*`\\w+`) \\(`([^`]+)`\\)(, )?");
-    static const std::regex name("`(\\w+)`");
+    static const std::regex group("((?:`[\\w:]+`, )*`[\\w:]+`) \\(`([^`]+)`\\)(, )?");
+    static const std::regex name("`([\\w:]+)`");
     std::vector<Link> links;
     for (const std::string& part : split(chain, " → ")) {
         Link link;
@@ -166,6 +166,27 @@ std::vector<Link> links_of(const std::string& chain, std::string& faults) {
         links.push_back(link);
     }
     return links;
+}
+
+// A member written `Type::member` is the member's name in the code that
+// calls it.
+std::string called_name(const std::string& name) {
+    const std::size_t at = name.rfind("::");
+    return at == std::string::npos ? name : name.substr(at + 2);
+}
+
+// Whether the text holds the body of a routine: a member's outside its
+// type (`Type::member(...) {`) or inside the type's definition.
+bool has_body(const std::string& text, const std::string& name) {
+    if (!body_of(text, name).empty()) return true;
+    const std::size_t at = name.rfind("::");
+    if (at == std::string::npos) return false;
+    std::smatch m;
+    if (!std::regex_search(text, m,
+                           std::regex("\\b(class|struct) " + name.substr(0, at) + "\\b[^;{]*\\{")))
+        return false;
+    const std::string type = text.substr(static_cast<std::size_t>(m.position(0)));
+    return !body_of(type.substr(0, type.find("\n};")), called_name(name)).empty();
 }
 
 // The faults of a "handled by" cell: a routine whose body is not in the
@@ -209,10 +230,10 @@ std::string chain_faults(const std::string& cell) {
                 continue;
             }
             for (std::size_t r = 0; r < l.names.size(); ++r) {
-                if (body_of(text_of(kRoot / l.files[r]), l.names[r]).empty())
+                if (!has_body(text_of(kRoot / l.files[r]), l.names[r]))
                     faults += l.names[r] + " has no body in " + l.files[r] + "; ";
                 if (before && before->table.empty() &&
-                    !names(before_text, "\\b" + l.names[r] + "\\b"))
+                    !names(before_text, "\\b" + called_name(l.names[r]) + "\\b"))
                     faults += l.names[r] + " is not named by the link before it; ";
             }
         }
@@ -346,6 +367,29 @@ TEST_F(WordIndexTest, EveryWordIsTheCodeOfItsRow) {
         }
     }
     EXPECT_GT(words, 100);
+}
+
+// The three words a newcomer follows from the line to the picture: each
+// row's chain reaches files and routines that exist, each hop named by the
+// one before it, and each word is one the code of its rows tests.
+TEST_F(WordIndexTest, TheThreeWordsAreFollowedToTheirCode) {
+    const std::string page = text_of(kRoot / "WORDS.md");
+    const std::size_t from = page.find("## Three words from the line to the picture");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find("\n## ", from + 1) - from);
+    static const std::regex row("\\n\\| \"(\\w+)\" \\|[^|]*\\|([^\\n]*)\\|");
+    static const std::regex file("`(src/[^`]+)`");
+    std::map<std::string, CodeWords> code;
+    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it) {
+        const std::string word = (*it)[1].str(), chain = (*it)[2].str();
+        EXPECT_EQ(chain_faults(chain), "") << word << ": " << chain;
+        for (const std::string& f : all_of(chain, file))
+            code[word].add(text_of(kRoot / f));
+    }
+    for (const char* word : {"CPOS", "XSCT", "STRM"}) {
+        ASSERT_TRUE(code.contains(word)) << word << " has no path";
+        EXPECT_TRUE(held(word, code[word])) << word << " is tested by none of its code";
+    }
 }
 
 TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
