@@ -392,6 +392,54 @@ TEST_F(WordIndexTest, TheThreeWordsAreFollowedToTheirCode) {
     }
 }
 
+// Every command word the users' guide names (a word alone in backquotes,
+// or in the first column of its tables; the fields of a converted run,
+// which are the data file's names, aside) stands in the index: quoted, or
+// matched by a quoted pattern (its "n" a digit, its other lower-case
+// letters any character) or by a row of every word with a start ("TPC...").
+TEST_F(WordIndexTest, EveryWordOfTheUsersGuideIsInTheIndex) {
+    std::string guide = text_of(kRoot / "resources/DOC/NIMBOSCAN Users Guide.md");
+    ASSERT_FALSE(guide.empty());
+    guide = guide.substr(0, guide.find("\n# The fields of a converted model run"));
+    std::set<std::string> words;
+    for (const std::string& w : all_of(guide, std::regex("`([A-Z][A-Z0-9+-]*)`")))
+        words.insert(w);
+    for (const std::string& cell : all_of(guide, std::regex("\\n\\| ([^|\\n]+) \\|")))
+        for (const std::string& w : all_of(cell, std::regex("([A-Z][A-Z0-9+-]+)")))
+            words.insert(w);
+    ASSERT_GT(words.size(), 300u);
+
+    const std::string page = text_of(kRoot / "WORDS.md");
+    std::set<std::string> quoted;
+    std::vector<std::regex> patterns;
+    for (const std::string& phrase : all_of(page, std::regex("\"([^\"]+)\"")))
+        for (const std::string& w : split(phrase, " ")) {
+            quoted.insert(w);
+            if (std::none_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) ||
+                std::none_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                continue;
+            std::string pattern;
+            for (const char c : w)
+                pattern += c == 'n'               ? std::string("[0-9]")
+                           : c >= 'a' && c <= 'z' ? std::string("[A-Z0-9.+-]")
+                           : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                         : "\\" + std::string(1, c);
+            patterns.emplace_back(pattern);
+        }
+    const std::vector<std::string> starts = all_of(page, std::regex("`([A-Z0-9]+)\\.\\.\\.`"));
+    std::string missing;
+    for (const std::string& w : words) {
+        const bool found =
+            quoted.contains(w) ||
+            std::any_of(patterns.begin(), patterns.end(),
+                        [&](const std::regex& p) { return std::regex_match(w, p); }) ||
+            std::any_of(starts.begin(), starts.end(),
+                        [&](const std::string& s) { return w.starts_with(s); });
+        if (!found) missing += w + " ";
+    }
+    EXPECT_EQ(missing, "") << "words of the users' guide that WORDS.md does not name";
+}
+
 TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
     const std::string page = text_of(kRoot / "WORDS.md");
     const std::size_t from = page.find("## The diagnostic table");
