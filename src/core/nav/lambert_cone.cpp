@@ -53,6 +53,7 @@ const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, flo
         bool made = false;
         LambertCone cone;
     };
+    // Kept under the inputs it was made from: needs no reset.
     thread_local std::array<Kept, 2> kept;
     Kept& k = kept[forward ? 1 : 0];
     const std::array<float, 5> params{lat1, lon1, spacing, orient, truelat};

@@ -54,6 +54,7 @@ float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, Prof
                                       int32_t il) {
     float p0 = 0, t0 = 0, td0 = 0, fourth = 0;
     LIFTST(P, T, TD, n, il, p0, t0, td0, fourth);
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> warmed;
     warmed.assign(T.begin(), T.begin() + n);
     const float t1 = warmed[0];
