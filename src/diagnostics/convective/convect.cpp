@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/areas.h"
 #include "sounding/analysis/column_interp.h"
@@ -26,7 +27,7 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = 9.9E31f;
+constexpr float kMissing = nimbo::GMISS;
 
 // A level the searches found: neither the sounding's nor a grid's missing
 // value, and a real pressure.
