@@ -235,6 +235,27 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
         EXPECT_EQ(named.count(f), 1u) << f;
 }
 
+// The earth's radius is written once for each sphere the program reckons
+// on, in core/nav/earth_radius.h (which core/nav/earth.h brings); every
+// other source names those constants.
+TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
+    static const std::regex radius(
+        R"((^|[^\w.])(6371(\.\d+|\d{3}(\.\d*)?)?|6\.371\d*[eE]\+?0*6)f?\b)");
+    std::vector<std::string> found;
+    for (const fs::path& file : source_files()) {
+        if (slashed(fs::relative(file, kRoot)) == "src/core/nav/earth_radius.h") continue;
+        std::ifstream in(file);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            const std::string code = line.substr(0, line.find("//"));
+            if (std::regex_search(code, radius))
+                found.push_back(slashed(fs::relative(file, kRoot)) + ":" + std::to_string(n));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
 // Every routing table is in the page's list, its standard() defined in the
 // file the list names, every entry's parameters named.
 TEST(Layers, EveryRoutingTableIsWhereThePageSays) {

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/nav/earth_radius.h"
+
 namespace nimbo::nav {
 
 namespace {
 
-constexpr double kRerth = 6371.2;               // km
-constexpr double kRad = std::numbers::pi / 180; // radians per degree
-constexpr double kDeg = 180 / std::numbers::pi; // degrees per radian
+constexpr double kRerth = nimbo::kEarthRadius / 1000; // km
+constexpr double kRad = std::numbers::pi / 180;       // radians per degree
+constexpr double kDeg = 180 / std::numbers::pi;       // degrees per radian
 
 // Brings a longitude within 180 degrees of the reference.
 double near_to(double lam, double ref) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <span>
 
+#include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
 
@@ -57,7 +58,7 @@ double east_lon(double lon) {
 constexpr double kPolarTrueLat = 60.0;
 
 // The earth radius of the navigation.
-constexpr double kEarthRadius = 6371200.0;
+constexpr double kEarthRadius = nimbo::kEarthRadius;
 
 double mercator_y(double lat) {
     return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
