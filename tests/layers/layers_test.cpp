@@ -235,6 +235,57 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
         EXPECT_EQ(named.count(f), 1u) << f;
 }
 
+// The page's layer of every folder it names: the first column of the
+// row, or of the row above it where that cell is blank.
+std::map<std::string, std::string> layer_names() {
+    std::ifstream in(kRoot / "ARCHITECTURE.md");
+    std::map<std::string, std::string> names;
+    std::string line, layer;
+    bool in_table = false;
+    static const std::regex folder("`([a-z0-9_/]+)`");
+    while (std::getline(in, line)) {
+        if (line.rfind("| Layer |", 0) == 0) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table) continue;
+        if (line.rfind("|", 0) != 0) break;
+        if (line.rfind("|---", 0) == 0) continue;
+        const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string first = line.substr(1, a - 1);
+        const std::size_t from = first.find_first_not_of(' '), to = first.find_last_not_of(' ');
+        if (from != std::string::npos) layer = first.substr(from, to - from + 1);
+        const std::string cell = line.substr(a + 1, b - a - 1);
+        for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
+            names[(*m)[1].str()] = layer;
+    }
+    return names;
+}
+
+// Every folder of src/ that holds sources says in its README.md which layer
+// it stands in, as the page's table has it, and what sets it apart.
+TEST(Layers, EveryFolderSaysItsLayer) {
+    const auto names = layer_names();
+    std::set<std::string> folders;
+    for (const fs::path& file : source_files()) {
+        const std::string module = module_of(file);
+        if (!slashed(fs::relative(file, kRoot)).starts_with("src/")) continue;
+        folders.insert(folder_of(module));
+    }
+    ASSERT_GT(folders.size(), 20u);
+    std::vector<std::string> wrong;
+    for (const std::string& f : folders) {
+        const auto layer = names.find(f);
+        const std::string readme = text_of(kRoot / "src" / f / "README.md");
+        if (layer == names.end() ||
+            readme.find("\nLayer: " + layer->second + ".\n") == std::string::npos)
+            wrong.push_back(f);
+    }
+    EXPECT_TRUE(wrong.empty()) << "no README.md naming the layer: "
+                               << ::testing::PrintToString(wrong);
+}
+
 // The earth's radius is written once for each sphere the program reckons
 // on, in core/nav/earth_radius.h (which core/nav/earth.h brings); every
 // other source names those constants.
