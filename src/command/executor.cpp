@@ -18,6 +18,7 @@
 #include "command/operand_words.h"
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/progress_row.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
@@ -451,8 +452,8 @@ Flow nimbo::group_passes(Group& g) {
                 sample_section(g);
                 char hour[8];
                 std::snprintf(hour, sizeof hour, "%4d", SPCBLK.IFHR);
-                WTVLMLN(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
-                               std::string(11, ' '));
+                progress_row(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
+                                    std::string(11, ' '));
                 if (g.words[0] == "XLBB") break;
             }
         }

@@ -30,6 +30,7 @@
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
+#include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 
@@ -99,6 +100,14 @@ void CMDOPEN(int32_t& status) {
     }
     STSBLK.file_added = false;
     trace((ListLine("cmdopen end ") << status).str());
+}
+
+void nimbo::show_file_in_use() {
+    DUMPMP();
+    SlotRecord slot;
+    read_slot(FILBLK.current_file, slot);
+    WTVLMLN(2,
+            " FILE " + std::to_string(FILBLK.current_file) + " " + slot.name.trimmed() + " IN USE");
 }
 
 std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {

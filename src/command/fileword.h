@@ -25,6 +25,10 @@ void CMDOPEN(int32_t& status);
 void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
 
 namespace nimbo {
+// The plan view's map of the file now in use, started afresh and titled
+// with the file in text row 2: what a file change alone shows in place of
+// the picture of the file before.
+void show_file_in_use();
 // The file a change word selects from file `current` (1..99), or nothing
 // for a word that does not begin "FI" or has letters where its number
 // would stand ("FIRE").

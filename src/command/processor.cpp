@@ -21,6 +21,7 @@
 #include "command/shell_routes.h"
 #include "core/console/followup.h"
 #include "core/console/job_stop.h"
+#include "core/console/progress_row.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
@@ -716,6 +717,7 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& st
     open_macro_file().close();
     line.clear();
     replace_line_rows(false); // the prompt replaces nothing
+    clear_progress_row();     // the work is done
     picture_routes().winsaveload(1);
     picture_routes().select_panel_window();
     if (end == End::WithPrompt) {

@@ -302,6 +302,7 @@ Flow nimbo::word_one_alone(Group& g) {
     const C10& w = g.words[0];
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
+        const int16_t before = FILBLK.current_file;
         const int32_t st = file_word(g, w);
         const bool changed = st == 0 || (st == 99 && !section_display());
         if (changed && g.nwords > 1) {
@@ -311,6 +312,9 @@ Flow nimbo::word_one_alone(Group& g) {
             if (st == 99) g.stack().allocate(g.call.nx, g.call.ny);
             return word_one_alone(g);
         }
+        // A file word alone shows the file now in use, not the picture of
+        // the one before.
+        if (FILBLK.current_file != before && !section_display()) show_file_in_use();
         if (st == 0) return Flow::ReturnSteps;
         g.call.status = st;
         return st == 99 && section_display() ? Flow::Restart : Flow::EndGroup;

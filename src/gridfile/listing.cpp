@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "core/console/run_outcome.h"
@@ -22,6 +23,7 @@
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
@@ -35,6 +37,10 @@ constexpr int32_t kCapacity = 200000;  // entries and table entries
 constexpr std::size_t kLineWidth = 72; // characters of a shown line
 constexpr std::size_t kDialogLines = 65534 / (kLineWidth + 2);
 constexpr int32_t kContentsDialog = 102, kContentsField = 1122;
+
+// A listing was shown in the text rows (take_listing_in_rows).
+bool listing_in_rows = false;
+NIMBO_RECORD_RESET(listing_in_rows, listing_in_rows = false);
 
 struct Entry {
     C8 param;
@@ -216,6 +222,10 @@ std::string ensemble_line(const std::string& param, const std::string& level, in
     return line;
 }
 
+bool take_listing_in_rows() {
+    return std::exchange(listing_in_rows, false);
+}
+
 } // namespace nimbo
 
 void MGRDLST(int32_t& status) {
@@ -253,10 +263,12 @@ void MGRDLST(int32_t& status) {
         in.seekg(0);
     }
     bool finished = true;
-    if (CNTWIN || AUTFLG || STSBLK.file_change)
+    if (CNTWIN || AUTFLG || STSBLK.file_change) {
         show_in_dialog(in);
-    else
+    } else {
         finished = show_in_pages(in, entries.size(), ensemble, ensemble_lines);
+        listing_in_rows = true;
+    }
     in.close();
     // A listing stopped before its end leaves no TEMP.DAT behind.
     if (!finished) {

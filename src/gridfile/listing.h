@@ -23,4 +23,7 @@ char file_letter(int32_t index);
 // "0000" shown as " SFC"), the event text and its limits.
 std::string ensemble_line(const std::string& param, const std::string& level, int32_t kind,
                           float upper, float lower);
+// True when a listing was shown page by page in the text rows since the
+// last call (whose prompt teaches "[X] to STOP"); the call forgets it.
+bool take_listing_in_rows();
 } // namespace nimbo

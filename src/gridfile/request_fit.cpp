@@ -119,6 +119,17 @@ std::pair<int32_t, int32_t> file_hours() {
     return {*first, *last};
 }
 
+std::pair<int32_t, int32_t> hours_shown() {
+    const std::vector<int32_t> hours = listed_hours();
+    if (hours.empty()) return {SPCBLK.HR1, SPCBLK.HR2};
+    const auto held = [&](int32_t h) {
+        return std::find(hours.begin(), hours.end(), h) != hours.end();
+    };
+    if (SPCBLK.HR1 < SPCBLK.HR2 && held(SPCBLK.HR1) && held(SPCBLK.HR2))
+        return {SPCBLK.HR1, SPCBLK.HR2};
+    return file_hours();
+}
+
 std::string hours_held() {
     std::vector<int32_t> hours = listed_hours();
     std::sort(hours.begin(), hours.end());

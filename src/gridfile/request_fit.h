@@ -22,10 +22,15 @@ void fit_request_to_file();
 
 // The hours of the open file's hour list.
 std::vector<int32_t> listed_hours();
-// The first and last of them, which the titles and the status bar give
-// after "FHRS="; the request's hour range (SPCBLK's HR1, HR2) while there
-// is no list.
+// The first and last of them; the request's hour range (SPCBLK's HR1,
+// HR2) while there is no list.
 std::pair<int32_t, int32_t> file_hours();
+// The hour range the titles and the status bar give after "FHRS=": the
+// request's (the time operators' hours) where the open file holds both
+// its hours and it spans some, else the file's first and last hours. It
+// never names hours of another file, nor a range a section set-up
+// cleared.
+std::pair<int32_t, int32_t> hours_shown();
 // "THE DATA FILE HOLDS ONLY HOUR 120", "... HOLDS HOURS 0, 6 AND 12", "...
 // HOLDS HOURS 0 TO 240" (of more than six); empty without a list.
 std::string hours_held();

@@ -268,9 +268,20 @@ void STQCN1(float flat, float flon, float blowup) {
         MAPCTR.accepted = w;
     }
 
-    // A centre off the grid, or a custom grid: the whole grid.
+    // A centre off the grid, or a custom grid: the whole grid. An area the
+    // user asked for is said to lie off it, and what is shown instead.
     if (std::fabs(w.BLOWUP) > 1.0e-20f) ADJLON(w.FLON, w.FLON);
     if (!inside_window(to_grid(w.FLAT, w.FLON), false) || custom) {
+        if (!custom && !keep_last && w.BLOWUP > 0.01f && MODBLK.xsect_size == 1 &&
+            MODBLK.tsect_size == 1) {
+            // The longitude as the user gives it, within 180 degrees.
+            const float lon = std::remainder(w.FLON, 360.0f);
+            const std::string told = "THE AREA" + degrees(w.FLAT, lon) +
+                                     " LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN";
+            runlog::line("STQCN1: " + told);
+            WTVLMLN(2, told);
+            outcome::notice(told);
+        }
         w.BLOWUP = 0;
         MAPCTR.accepted = {};
     }

@@ -83,9 +83,9 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.9E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st != 0) {
-        const std::string text = ListLine("***** GDSTAT IER = ")
-                                 << st << " UNABLE TO PLOT CONTOUR...";
-        WTVLMLN(5, text);
+        // The statistics' status is the log's: the user is told why
+        // nothing is contoured, in the window's message row as on stderr.
+        runlog::line((ListLine("***** GDSTAT IER = ") << st << " UNABLE TO PLOT CONTOUR...").str());
         // A field missing at every point has nothing to show: the line
         // fails with its reason, unless it wrote the grid it asked for (a
         // dump of missing values is the answer). A field of one value is a

@@ -13,6 +13,7 @@
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "maps/records.h"
 #include "planview/contour_levels.h"
 #include "planview/label_files.h"
@@ -30,12 +31,12 @@ void store(int32_t line, int32_t tag, std::string_view text, bool append, bool c
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
 }
 
-// The hour and the request's hour range, which a newly opened file sets to
-// the hours it holds (the status bar gives the same).
+// The hour and the hour range as the status bar gives it: the request's
+// range where the open file holds it, else the file's own hours.
 std::string hours_tail(int32_t hr2_width, std::string_view file_name) {
-    const SpcBlk& s = SPCBLK;
-    return " :FHR=" + fmt_i(s.IFHR, 4) + ":FHRS=" + fmt_i(s.HR1, 4) + "/" +
-           fmt_i(s.HR2, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
+    const auto [first, last] = hours_shown();
+    return " :FHR=" + fmt_i(SPCBLK.IFHR, 4) + ":FHRS=" + fmt_i(first, 4) + "/" +
+           fmt_i(last, hr2_width) + "::FIL" + file_letter(FILBLK.current_file) + "=" +
            std::string(file_name);
 }
 

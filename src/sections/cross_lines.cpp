@@ -8,6 +8,7 @@
 
 #include "command/draw_routes.h"
 #include "command/words.h"
+#include "core/console/progress_row.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -193,8 +194,8 @@ class LineRun {
         BLVLMLN(0);
         char hour[8];
         std::snprintf(hour, sizeof hour, "%4d", SPCBLK.IFHR);
-        WTVLMLN(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
-                       std::string(11, ' '));
+        progress_row(0, "  PROCESSING LEVEL " + SPCBLK.LVL.str() + " -- FOR TIME" + hour +
+                            std::string(11, ' '));
     }
 
     // A line that draws nothing: status 11, a new label list started and

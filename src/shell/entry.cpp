@@ -33,6 +33,7 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
+#include "planview/animation.h"
 #include "planview/label_files.h"
 #include "sections/records.h"
 #include "shell/event_loop.h"
@@ -331,6 +332,9 @@ void shut_down() {
                  {"CMDS.CPY", "QCONTEMP.OUT", "QCONLTLN.OUT", "QCONTEMP.XST", "NIMBL1.TMP",
                   "NIMBLBL.DAT", "NIMBLBL.TMP", "TEMP.DAT", "MPFLTN.DAT"});
     delete_files(names);
+    // The window's animation frames are for its playback only; an
+    // unattended run's frames are its pictures and stay.
+    if (!AUTFLG) IOsDeleteFile(std::string(kFrameFolder) + "\\*.*");
     close_grid_dump();
     runlog::line("NIMBOSCAN ENDING - GOODBYE");
     runlog::flush();

@@ -8,11 +8,14 @@
 
 #include "command/history.h"
 #include "command/processor.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
+#include "gridfile/listing.h"
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -25,6 +28,7 @@
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
+#include "shell/line_messages.h"
 #include "shell/menu_dispatch.h"
 #include "shell/panel_switch.h"
 #include "shell/picture_keeping.h"
@@ -60,6 +64,8 @@ void enable(int32_t item, bool on = true) {
 void check(int32_t item, bool on = true) {
     WMenuSetState(item, kItemChecked, on ? 1 : 0);
 }
+
+constexpr const char* kListingOver = " THE LISTING HAS ENDED - QUIT ENDS THE RUN";
 
 bool readable(const char* name) {
     return static_cast<bool>(std::ifstream(resolve(name)));
@@ -172,8 +178,23 @@ void EventLoop::reload_settings() {
 }
 
 int32_t EventLoop::run_line(C555& line) {
+    // What this line tells the user is its own; a listing shown before it
+    // is past.
+    outcome::clear();
+    take_listing_in_rows();
+    const C4 level = SPCBLK.LVL, shown_level = FHRBLK.display_level;
+    const int16_t file = FILBLK.current_file;
     status_ = runner_(line);
     history_ = 0;
+    const bool failed = line_failed(status_) || outcome::failed();
+    // A line that drew nothing leaves the level at the one drawn, as the
+    // status bar then says.
+    if (failed && FILBLK.current_file == file && !(SPCBLK.LVL == level)) {
+        SPCBLK.LVL = level;
+        FHRBLK.display_level = shown_level;
+        WTSPECLN();
+    }
+    show_line_messages(failed);
     // A picture the window could not hold is said once until it has one.
     const std::string lost = lost_picture_reason();
     if (!lost.empty() && !picture_lost_told_) {
@@ -202,12 +223,20 @@ void EventLoop::on_button(int32_t dialog, int32_t button) {
 }
 
 void EventLoop::go() {
+    const bool after_listing = take_listing_in_rows();
     std::string text = field_text(kPaneDialog, kPaneField);
     put_field_text(kPaneDialog, kPaneField, "");
     if (refuse_long_line(text, status_)) return;
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (is_typed_quit(text)) {
+        // The listing's prompt taught X to stop it: an X typed after the
+        // listing answers the listing and never ends the run.
+        if (after_listing && C10(std::string_view(text).substr(0, 10)).trimmed() == "X") {
+            WTVLMLN(1, kListingOver);
+            WINSAVELOAD(1);
+            return;
+        }
         ending_ = true;
         return;
     }

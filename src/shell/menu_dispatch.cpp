@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "command/fileword.h"
 #include "command/macro_help.h"
+#include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/converters_run.h"
+#include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
@@ -79,9 +82,15 @@ void replay(LoopControl&) {
     replay_animation();
 }
 
+// The file chosen shows its map, titled with it, in place of the picture
+// of the file before.
 void change_file(LoopControl&) {
+    const int16_t before = FILBLK.current_file;
     int32_t nx = 0, ny = 0;
     CHANGEFORECASTFILE(nx, ny);
+    if (FILBLK.current_file == before || MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1) return;
+    show_file_in_use();
+    WINSAVELOAD(1);
 }
 
 // The listing of the open file, then the "Grid File Contents" dialog; its

@@ -50,8 +50,8 @@ void append_after(std::string& line, std::size_t gap, std::string_view piece) {
 std::string composed() {
     static const Labels labels;
     const auto& l = labels.label;
-    // The hours of the file in use, as its pictures' titles give them.
-    const auto [first, last] = file_hours();
+    // The hour range as the pictures' titles give it.
+    const auto [first, last] = hours_shown();
     std::string line = l[0] + SPCBLK.LVL.str() + " " + l[1] + SPCBLK.LVL1.str() + "/" +
                        SPCBLK.LVL2.str() + " " + l[2] + fmt_i(SPCBLK.IFHR, 4) + " " + l[3] +
                        fmt_i(first, 4) + "/" + fmt_i(last, 4) + "  " + l[4] +

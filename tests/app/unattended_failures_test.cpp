@@ -327,6 +327,25 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
              ASSERT_EQ(run({"SAMPLE.PGD", "AREA 50 115 5"}).exit_status, 0);
          }},
         {{"WEST.PGD", "DUMP HGHT 500"}, 0, {}, {"THE MAP KEEPS"}},
+        // An area that lies off the file's grid is said, with what is
+        // shown instead (Europe and Asia on the North American sample);
+        // one on it is not.
+        {{"SAMPLE.PGD", "AREA 50 -10 30"},
+         0,
+         {"THE AREA 50N 10E LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN"}},
+        {{"SAMPLE.PGD", "AREA 10 -100 10"},
+         0,
+         {"THE AREA 10N 100E LIES OFF THIS FILE'S GRID - ITS WHOLE AREA IS SHOWN"}},
+        {{"SAMPLE.PGD", "AREA 50 115 5"}, 0, {}, {"LIES OFF"}},
+        // A field missing at every point of a height level below the
+        // sample's 850 hPa: nothing to draw, or a dump of missing values.
+        {{"SAMPLE.PGD", "TEMP H012"},
+         1,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"},
+         {"GDSTAT"}},
+        {{"SAMPLE.PGD", "DUMP TEMP H012"},
+         0,
+         {"NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

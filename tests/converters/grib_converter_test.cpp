@@ -235,7 +235,9 @@ TEST_F(GribConverter, PackedFieldsOfAVersion3RunAreDecodedAgain) {
               as_is);
 }
 
-TEST_F(GribConverter, TruncatedFileIsNamedAndLeavesNoDataFile) {
+// A file cut short: the whole messages before the cut are converted, the
+// cut one is named, and the run ends non-zero.
+TEST_F(GribConverter, TruncatedFileKeepsItsWholeMessagesAndNamesTheCutOne) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> whole =
         read_bytes(nimbo::testing::shared_data("grib2") / "pygrib/safrica.grib2");
@@ -245,9 +247,9 @@ TEST_F(GribConverter, TruncatedFileIsNamedAndLeavesNoDataFile) {
     const ConvertResult r = convert({cut});
     EXPECT_NE(r.exit_code, 0);
     EXPECT_NE(r.reason.find("cut.grib2: message "), std::string::npos) << r.reason;
-    EXPECT_TRUE(runlog::captured_contains("is truncated or corrupt"));
-    EXPECT_TRUE(r.written.empty());
-    EXPECT_TRUE(data_files().empty()) << data_files().front();
+    EXPECT_NE(r.reason.find("is truncated or corrupt"), std::string::npos) << r.reason;
+    EXPECT_GT(r.converted, 0);
+    EXPECT_EQ(r.written.size(), 1u);
 }
 
 TEST_F(GribConverter, FieldsWithoutATableEntryAreCountedAndLaterMessagesRead) {
@@ -489,7 +491,10 @@ TEST_F(GribConverter, TableNamesTheAirAboveTheGroundAndTheSkin) {
         at.type = c.type;
         at.value = c.value;
         if (!std::isnan(c.second)) at.second = c.second;
-        const auto got = t.naming(c.edition, c.key, false, at);
+        // ECMWF's own table, else NCEP's, whose numbers of 192 or more are
+        // its own.
+        const long centre = std::string_view(c.key).starts_with("128.") ? 98 : 7;
+        const auto got = t.naming(c.edition, c.key, false, at, centre);
         if (!c.name) {
             EXPECT_FALSE(got);
             continue;
@@ -499,7 +504,7 @@ TEST_F(GribConverter, TableNamesTheAirAboveTheGroundAndTheSkin) {
         EXPECT_EQ(got->level, c.level);
         if (!at.second) continue;
         at.other_second = true;
-        EXPECT_FALSE(t.naming(c.edition, c.key, false, at));
+        EXPECT_FALSE(t.naming(c.edition, c.key, false, at, centre));
     }
 
     const fs::path file = folder_.path() / "bad.dat";
@@ -521,6 +526,10 @@ TEST_F(GribConverter, PackedFieldsKeepTheDecimalPrecisionOfTheirMessage) {
     } cases[] = {{"narrow", 10, 2}, {"wide", 40, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case into a data folder without the other's file, which a
+        // later conversion of the same run would add to.
+        for (const std::string& name : data_files())
+            fs::remove_all(out() / name);
         LatLonMessage m;
         m.category = 7;
         m.number = 6;

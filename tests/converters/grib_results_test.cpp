@@ -172,8 +172,7 @@ struct SharedFile {
     int message; // the message of that field
     int version;
     double offset; // the table's or the program's change of units (kelvin to Celsius)
-    // How close the positions come to ecCodes' own: the Mercator grid's
-    // increments disagree with its last point, whose corner is kept.
+    // How close the positions come to ecCodes' own.
     double position = 0.01;
 };
 
@@ -185,7 +184,7 @@ const SharedFile kSharedFiles[] = {
     {"NdfdMinimumHumidity", "grib-rs/ds.minrh.bin", "MNRH", "  2M", 19, 1, 3, 0},
     {"Gdas", "grib-rs/gdas.t12z.pgrb2.0p25.f000.12", "VRAT", " PBL", 0, 1, 2, 0},
     // The day's highest temperature is kept in Celsius, as the table says.
-    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15, 0.04},
+    {"NdfdMercator", "pygrib/dspr.temp.bin", "TMAX", " SFC", 14, 1, 3, -273.15},
     // The 2 m temperature, kept at 2 m to the thousandth of a kelvin of
     // its binary scale.
     {"LatLonSurface", "pygrib/regular_latlon_surface.grib2", "TEMP", "  2M", 0, 1, 3, -273.16},
@@ -307,7 +306,7 @@ TEST_F(ConvertedFile, WaveHeightsStayUndefinedOverLand) {
     EXPECT_NEAR(d.field[sea], sea_value, printed(sea_value));
 }
 
-TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
+TEST_F(ConvertedFile, MercatorRowsStandWhereEcCodesStepsThem) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const ConvertResult r =
         convert({nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin"});
@@ -315,24 +314,24 @@ TEST_F(ConvertedFile, MercatorCornersSitWherePygribPutsThem) {
     std::vector<float> alat, alon;
     int32_t nx_read = 0, ny_read = 0;
     ASSERT_TRUE(positions(r.written.at(0), alat, alon, nx_read, ny_read));
-    // Points [j, i] of the message (rows from the south) with their
-    // longitude and latitude in pygrib's tests (some printed to four
-    // decimals); the navigation of the file's description places them
-    // within a thousandth of a degree.
+    // Points [j, i] of the message (rows from the south) where ecCodes puts
+    // them, stepped from the first point by Dj: the header's last latitude,
+    // 19.5445 (where pygrib's tests put the last row, spreading the rows
+    // between the corners), lies 0.034 degree beyond the rows' reach.
     constexpr std::size_t nx = 339, ny = 224;
     ASSERT_EQ(alat.size(), nx * ny);
     const struct {
         std::size_t j, i;
         double lon, lat;
-    } points[] = {{0, 0, -68.027832, 16.977484},
-                  {0, nx - 1, -63.9843, 16.97748},
-                  {ny - 1, 0, -68.027833, 19.54449},
-                  {ny - 1, nx - 1, -63.9843, 19.54449},
-                  {112, 113, -66.676034, 18.2714926}};
+    } points[] = {{0, 0, -68.027833, 16.977485},
+                  {0, nx - 1, -63.984474, 16.977485},
+                  {ny - 1, 0, -68.027833, 19.510793},
+                  {ny - 1, nx - 1, -63.984474, 19.510793},
+                  {112, 113, -66.676059, 18.254436}};
     for (const auto& p : points) {
         SCOPED_TRACE(std::to_string(p.j) + " " + std::to_string(p.i));
-        EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 1e-3);
-        EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 1e-3);
+        EXPECT_NEAR(alat[p.j * nx + p.i], p.lat, 1.5e-5);
+        EXPECT_NEAR(-alon[p.j * nx + p.i], p.lon, 1.5e-5);
     }
 }
 
@@ -510,8 +509,12 @@ TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
     EXPECT_TRUE(runlog::captured_contains("with the map fields, which the navigation"));
     const DataFile df(r.written.at(0));
     EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kExactMapFields);
-    for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
-        EXPECT_TRUE(df.has(name, " SFC", 0)) << name;
+    // Version 3 where the version-2 packing would move them by more than a
+    // thousandth of a grid length.
+    if (r.versions[0] == 2) {
+        for (const char* name : {"ALAT", "ALON", "DMAP", "FFFF"})
+            EXPECT_TRUE(df.has(name, " SFC", 0)) << name;
+    }
     const std::vector<float> alat = read_map_field(r.written[0], "ALAT");
     const Message m = eccodes_message(folder_.path() / "ellipsoid.grib2", 1);
     ASSERT_TRUE(m.ok);

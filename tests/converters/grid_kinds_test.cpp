@@ -141,8 +141,9 @@ void write_gempak_mercator(const fs::path& p) {
 }
 
 // The reference positions: ecCodes' for the messages (the grids' own
-// corners for the made ones), pygrib's for the Mercator grid of the
-// national digital forecast, GEMPAK's listing (to 0.01 degree) for its
+// corners for the made ones; the Mercator grid of the national digital
+// forecast's rows stepped from its first point by Dj, not spread to its
+// header's last latitude), GEMPAK's listing (to 0.01 degree) for its
 // files; the GEMPAK Mercator grid from its corners by the projection's
 // formulas.
 const Kind kKinds[] = {
@@ -162,16 +163,13 @@ const Kind kKinds[] = {
      2.8125},
     {"ProcessedMercator",
      "grib2/pygrib/dspr.temp.bin",
-     {{1, 1, 16.977484, -68.027832},
-      {339, 1, 16.97748, -63.9843},
-      {1, 224, 19.54449, -68.027833},
-      {339, 224, 19.54449, -63.9843},
-      {114, 113, 18.2714926, -66.676034}},
+     {{1, 1, 16.977485, -68.027833},
+      {339, 1, 16.977485, -63.984474},
+      {1, 224, 19.510793, -68.027833},
+      {339, 224, 19.510793, -63.984474},
+      {114, 113, 18.254436, -66.676059}},
      Scale::Mercator20,
-     1250,
-     " SFC",
-     0,
-     true},
+     1250},
     {"ProcessedLambert",
      "made:lambert",
      {{1, 1, 12.19, 226.541},

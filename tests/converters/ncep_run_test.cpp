@@ -31,6 +31,7 @@ namespace {
 struct Field {
     std::string key, short_name;
     GribLevel at;
+    long centre = -1;
 };
 std::vector<Field> fields_of(const fs::path& file) {
     std::vector<Field> out;
@@ -44,6 +45,7 @@ std::vector<Field> fields_of(const fs::path& file) {
         codes_get_long(h, "parameterCategory", &c);
         codes_get_long(h, "parameterNumber", &n);
         Field x;
+        codes_get_long(h, "centre", &x.centre);
         x.key = std::to_string(d) + "." + std::to_string(c) + "." + std::to_string(n);
         char name[64] = {};
         std::size_t len = sizeof name;
@@ -124,7 +126,7 @@ TEST_F(NcepRun, DroppedFieldsAreNamedOnceAndKeptFieldsComeInTheTablesUnits) {
     std::set<std::pair<std::string, long>> dropped;
     std::set<std::pair<std::string, std::string>> kept;
     for (const Field& f : fields_of(gfs)) {
-        const auto naming = table.naming(2, f.key, false, f.at);
+        const auto naming = table.naming(2, f.key, false, f.at, f.centre);
         if (naming)
             kept.emplace(naming->param.name, naming->level);
         else

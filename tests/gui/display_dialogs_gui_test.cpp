@@ -185,6 +185,45 @@ TEST_F(DisplayDialogsWindow, SectionAndPointDialogs) {
                {1440, 1441}, 1452)});
 }
 
+// The look-up list opens over the dialog it was opened from, and Enter on
+// a line of it is its OK: the centre of the line chosen fills the dialog.
+TEST_F(DisplayDialogsWindow, TheLookupListOpensOverItsDialogAndTakesEnter) {
+    folder_.write("DATA/AREA.DSP", "CONUS            39.00N  98.00W 30\n***DELETED***\n");
+    QPoint plan_centre;
+    run(MENUDISPLAYPLANENTRY, {[&] {
+                                   QWidget* d = shown(109);
+                                   ASSERT_NE(d, nullptr);
+                                   plan_centre = d->frameGeometry().center();
+                                   click(d, 1037);
+                               },
+                               [&] {
+                                   QWidget* d = shown(108);
+                                   ASSERT_NE(d, nullptr);
+                                   const QPoint apart = d->frameGeometry().center() - plan_centre;
+                                   EXPECT_LT(apart.manhattanLength(), 80)
+                                       << apart.x() << "," << apart.y();
+                                   auto* list = d->findChild<QListWidget*>("field1014");
+                                   ASSERT_NE(list, nullptr);
+                                   list->setFocus();
+                                   list->setCurrentRow(0);
+                                   face::refresh();
+                                   QTest::keyClick(list, Qt::Key_Return);
+                               },
+                               [&] {
+                                   if (QWidget* left = shown(108)) {
+                                       ADD_FAILURE() << "Enter left the list open";
+                                       click(left, 1030);
+                                       return;
+                                   }
+                                   QWidget* d = shown(109);
+                                   ASSERT_NE(d, nullptr);
+                                   auto* lat = d->findChild<QDoubleSpinBox*>("field1031");
+                                   ASSERT_NE(lat, nullptr);
+                                   EXPECT_DOUBLE_EQ(lat->value(), 39);
+                               },
+                               [&] { click(shown(109), 1040); }});
+}
+
 // Esc is the dialog's Cancel: the handler returns. A dialog that only hid
 // itself would leave the handler waiting; after three seconds Cancel is
 // pressed for it and the test fails.

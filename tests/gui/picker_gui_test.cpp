@@ -75,6 +75,10 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
             if (open.size() != 1) return false;
             view = widget(QStringLiteral("child%1").arg(open.front().handle));
             if (!view || !view->window()->isVisible()) return false;
+            // The picker takes the mouse once its map is drawn and its
+            // dialog shown; a press before that would go to nobody.
+            const QWidget* dialog = widget(QStringLiteral("dialog%1").arg(134));
+            if (!dialog || !dialog->isVisible()) return false;
             EXPECT_EQ(view->window()->windowTitle().toStdString(), "Map Plan Area Select");
             QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at(0.3f, 0.3f));
             QTest::mouseMove(view, at(0.45f, 0.5f));

@@ -226,6 +226,22 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
     if (HasFailure()) ADD_FAILURE() << "last seen: " << last << " in a room of " << text_of(room);
 }
 
+// Once placed, the animation toolbar moves with the main window: where
+// the user moves that, the toolbar keeps its place beside (or over) it.
+TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(eventually([&] { return framed(tool) && framed(&window()); }));
+    QTest::qWait(3500); // both placed: their placement has settled
+    const QPoint tool_at = tool->pos(), main_at = window().pos();
+    window().move(main_at + QPoint(40, 30));
+    ASSERT_TRUE(eventually([&] { return window().pos() != main_at; }));
+    const QPoint by = window().pos() - main_at;
+    EXPECT_TRUE(eventually([&] { return tool->pos() == tool_at + by; }))
+        << "moved by " << by.x() << "," << by.y() << "; toolbar at " << tool->pos().x() << ","
+        << tool->pos().y() << ", was " << tool_at.x() << "," << tool_at.y();
+}
+
 // A command of xdotool run to its end; true when it succeeded.
 bool xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};

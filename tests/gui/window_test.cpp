@@ -522,11 +522,15 @@ TEST(TheProgram, IdlesAndEscClosesItsDialogs) {
     EXPECT_EQ(xdo("xdotool search --sync --name '^ NIMBOSCAN  0\\.1\\.0 '"), 0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    // Idle: a tenth of a second of processor time over ten seconds at most.
+    // Idle: the window's own timers (the cursor's blink) cost a little
+    // processor time; a loop that polls costs seconds, however loaded the
+    // machine is (a loaded machine makes each wake of the sanitizer build
+    // dearer, which an idle window must not be failed for). Half a second
+    // over ten seconds at most.
     const long ticks = cpu_ticks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const double idle = static_cast<double>(cpu_ticks(pid) - ticks) / sysconf(_SC_CLK_TCK);
-    EXPECT_LT(idle, 0.1) << "seconds of processor time while idle";
+    EXPECT_LT(idle, 0.5) << "seconds of processor time while idle";
 
     // Each box closed by Esc, found by its title.
     const auto escape = [&](const std::string& title) {

@@ -59,14 +59,23 @@ TEST_F(DefaultLines, RequestLineOfEachDisplayMode) {
     WINBLK.label_power = -2;
     EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
               "GFS4:Lat/Lon 35N/100W=>  0/ 48 x1E-2 :FHR=  24:FHRS=   0/  24::FIL2=NAME");
-    // The hours are the request's range, as the status bar gives them
-    // (a newly opened file sets it to its own hours), whatever the hour
-    // list holds.
-    folder_.write("CURRTIM.DSP", "   0   6");
-    SPCBLK.HR1 = 24;
-    SPCBLK.HR2 = 120;
-    EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
-              "GFS4:Lat/Lon 35N/100W=>  0/ 48 :FHR=  24:FHRS=  24/ 120::FIL2=NAME");
+    // With an hour list the range is the request's where the file holds
+    // both its hours, as the status bar gives it; a range of another
+    // file's hours, or one a section set-up cleared, gives the file's own.
+    folder_.write("CURRTIM.DSP", "   0   6  12  18");
+    const struct {
+        int16_t hr1, hr2;
+        const char* shown;
+    } ranges[] = {{6, 18, "   6/  18"}, {24, 120, "   0/  18"}, {120, 120, "   0/  18"},
+                  {0, 0, "   0/  18"},  {18, 6, "   0/  18"},   {0, 12, "   0/  12"}};
+    for (const auto& r : ranges) {
+        SPCBLK.HR1 = r.hr1;
+        SPCBLK.HR2 = r.hr2;
+        EXPECT_EQ(definition_line(35, 100, 0, 47.5, "NAME"),
+                  std::string("GFS4:Lat/Lon 35N/100W=>  0/ 48 :FHR=  24:FHRS=") + r.shown +
+                      "::FIL2=NAME")
+            << r.hr1 << "/" << r.hr2;
+    }
 }
 
 // A plan view names the field's own level or layer (from its label

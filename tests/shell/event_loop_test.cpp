@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "command/history.h"
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -29,6 +31,7 @@
 #include "maps/records.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
+#include "shell/line_messages.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
 #include "shell/window_setup.h"
@@ -189,6 +192,48 @@ TEST_F(EventLoopTest, HistoryButtonsRecallLines) {
     // A line run puts the index back to 0.
     ASSERT_TRUE(type("WIND"));
     EXPECT_EQ(loop_.history_index(), 0);
+}
+
+// What a line told an unattended run is shown in a row of the window: a
+// failed line's reasons (and the level stays the one drawn before it), any
+// line's notices; each line tells only its own.
+TEST_F(EventLoopTest, ALineSaysInARowWhatItWouldSayUnattended) {
+    const std::string reason = "TEMP NOT FOUND AT LEVEL 80M HOUR 12 - THE DATA FILE HOLDS TEMP AT "
+                               "2M AND 1000";
+    const std::string notice = "THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED";
+    loop_ = EventLoop([&](C555& line) {
+        if (line.trimmed() == "TEMP 80M") {
+            SPCBLK.LVL = " 80M";
+            outcome::reason(" ---- " + reason + " ----");
+            return 11;
+        }
+        outcome::notice(notice);
+        return 0;
+    });
+    SPCBLK.LVL = " 850";
+    ASSERT_TRUE(type("TEMP 80M"));
+    EXPECT_EQ(SPCBLK.LVL, C4(" 850"));
+    EXPECT_EQ(logged(" " + reason), 1u);
+    ASSERT_TRUE(type("OPEN H24.PGD"));
+    EXPECT_EQ(logged(" " + notice), 1u);
+    EXPECT_EQ(logged(" " + reason), 1u);
+    EXPECT_EQ(line_messages(true), " " + notice);
+}
+
+// An X typed after a listing shown in the text rows answers the listing
+// (whose prompt taught "[X] to STOP"): the run goes on. Another X, or one
+// after another line, ends it.
+TEST_F(EventLoopTest, AnXAfterAListingDoesNotEndTheRun) {
+    loop_ = EventLoop();
+    ASSERT_TRUE(type("OPEN SAMPLE.PGD"));
+    ASSERT_TRUE(logged("LISTING FOR FHR="));
+    EXPECT_TRUE(type("X"));
+    EXPECT_EQ(logged(" THE LISTING HAS ENDED - QUIT ENDS THE RUN"), 1u);
+    EXPECT_FALSE(type("X"));
+    loop_ = EventLoop();
+    ASSERT_TRUE(type("LIST"));
+    ASSERT_TRUE(type("HGHT 500"));
+    EXPECT_FALSE(type("X"));
 }
 
 // The parcel words of a line ("MUSI", "VTMP") do not reach the next one.

@@ -168,7 +168,9 @@ TEST_F(FileEntriesTest, ARefusedFileLeavesTheEarlierFileInUse) {
         EXPECT_TRUE(loop_.pass());
     };
     typed("open nosuch.pgd");
-    EXPECT_EQ(logged("NOSUCH.PGD: NO SUCH DATA FILE IN DATA"), 2u); // the row and the log
+    // The row, the log, and the line's reason (as an unattended run gives
+    // it) in the first row.
+    EXPECT_EQ(logged("NOSUCH.PGD: NO SUCH DATA FILE IN DATA"), 3u);
     EXPECT_EQ(logged("UNABLE TO FIND"), 0u);
     EXPECT_EQ(logged("WOULD YOU LIKE TO DELETE"), 0u);
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/console/pauses.h"
+#include "core/console/progress_row.h"
 #include "core/console/textscreen.h"
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
@@ -49,11 +52,36 @@ nimbo::TextRowRoutes& nimbo::text_row_routes() {
     return routes;
 }
 
+namespace {
+
+// The row of the last progress line, while it still stands there.
+std::optional<int32_t>& progress_at() {
+    static std::optional<int32_t> row;
+    return row;
+}
+
+} // namespace
+
 // A test's painter gives way to the program's own, and no prompt is kept.
 NIMBO_RECORD_RESET(text_rows, nimbo::text_row_routes() = nimbo::TextRowRoutes::standard(),
-                   prompt().clear());
+                   prompt().clear(), progress_at().reset());
+
+void nimbo::progress_row(int32_t row, std::string_view text) {
+    WTVLMLN(row, text);
+    progress_at() = row;
+}
+
+void nimbo::clear_progress_row() {
+    const std::optional<int32_t> row = std::exchange(progress_at(), std::nullopt);
+    if (row) WTVLMLN(*row, "");
+}
+
+void nimbo::row_written(int32_t row) {
+    if (row <= 2) progress_at().reset();
+}
 
 void WTVLMLN(int32_t row, std::string_view text) {
+    nimbo::row_written(row);
     const std::size_t n = std::min<std::size_t>(nimbo::len_trim(text), nimbo::NARFLG ? 74 : 78);
     const auto& paint = nimbo::text_row_routes().grftxt;
     if (paint)

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -165,6 +166,29 @@ QToolBar* make_toolbar(int32_t id, QWidget* parent) {
     return bar;
 }
 
+// Up and Down in the command field press the history buttons.
+class HistoryKeys : public QObject {
+  public:
+    HistoryKeys(QPushButton* older, QPushButton* newer, QObject* parent)
+        : QObject(parent), older_(older), newer_(newer) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                (key == Qt::Key_Up ? older_ : newer_)->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QPushButton* older_;
+    QPushButton* newer_;
+};
+
 QWidget* make_command_pane(QWidget* parent) {
     auto* pane = new QWidget(parent);
     pane->setObjectName(QStringLiteral("dialog%1").arg(kPaneDialog));
@@ -211,6 +235,9 @@ QWidget* make_command_pane(QWidget* parent) {
     older->setIcon(history_icon(true));
     QPushButton* newer = button(kPaneNewer, QString());
     newer->setIcon(history_icon(false));
+    // Up and Down in the field step through the history as the arrow
+    // buttons do.
+    edit->installEventFilter(new HistoryKeys(older, newer, edit));
     row->addWidget(label);
     row->addWidget(edit, 1);
     row->addWidget(go);

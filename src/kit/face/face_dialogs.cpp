@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +60,20 @@ int32_t escape_button(const DialogLayout& layout) {
         ++buttons;
     }
     return buttons == 1 ? only : 0;
+}
+
+// The button that Enter presses: the one labelled OK, else the first that
+// Esc does not press (Macro Help's Search); 0 when there is none.
+int32_t default_button(const DialogLayout& layout) {
+    const int32_t escape = escape_button(layout);
+    int32_t first = 0;
+    for (const FieldLayout& fl : layout.fields) {
+        if (fl.kind != FieldKind::Button) continue;
+        const QString label = QString::fromStdString(fl.label).remove(QLatin1Char('&')).trimmed();
+        if (label.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) return fl.id;
+        if (first == 0 && fl.id != escape) first = fl.id;
+    }
+    return first;
 }
 
 // A dialog of the model. The widget never hides itself: the program hides
@@ -416,7 +431,9 @@ void build_page(const DialogLayout& layout, QWidget* page, QHBoxLayout* buttons,
     form->setRowStretch(row, 1);
 }
 
-void show_dialog(const DialogLayout& layout, QWidget* parent) {
+// `owner` the window the dialog opens over: the dialog it was opened from,
+// else the main window (`parent`).
+void show_dialog(const DialogLayout& layout, QWidget* parent, QWidget* owner) {
     ShownDialog& shown = shown_dialogs_map()[layout.id];
     shown = ShownDialog{};
     QWidget* host = pane_host(layout.id);
@@ -467,9 +484,23 @@ void show_dialog(const DialogLayout& layout, QWidget* parent) {
         column->addWidget(content);
     } else {
         add_scrolling_if_large(d, *column, content);
-        keep_on_screen(d);
     }
     column->addLayout(buttons);
+    // Enter in a field presses the dialog's default button.
+    if (const int32_t enter = default_button(layout); enter != 0)
+        for (const ShownField& sf : shown.fields)
+            if (sf.dialog == id && sf.field == enter && sf.kind == FieldKind::Button)
+                static_cast<QPushButton*>(sf.widget)->setDefault(true);
+    if (!host && owner) {
+        // Centred over the window it was opened from, and kept over it by
+        // a window manager.
+        d.adjustSize();
+        const QRect over = owner->window()->frameGeometry();
+        d.move(over.center() - QPoint(d.width() / 2, d.height() / 2));
+        d.winId();
+        if (QWindow* w = owner->window()->windowHandle()) d.windowHandle()->setTransientParent(w);
+    }
+    if (!host) keep_on_screen(d);
     d.show();
 }
 
@@ -497,9 +528,14 @@ void follow_dialogs(QWidget* parent) {
             it = dialogs.erase(it);
         else
             ++it;
-    for (int32_t id : shown)
+    // A dialog opens over the last one shown before it that stands alone
+    // (a pane of a child window is a part of that window).
+    QWidget* owner = parent;
+    for (int32_t id : shown) {
         if (!dialogs.count(id))
-            if (const DialogLayout* layout = dialog_layout(id)) show_dialog(*layout, parent);
+            if (const DialogLayout* layout = dialog_layout(id)) show_dialog(*layout, parent, owner);
+        if (QWidget* d = dialog_widget(id); d && d->isWindow()) owner = d;
+    }
 }
 
 void close_dialogs() {

@@ -85,6 +85,8 @@ class Settling : public QObject {
 
   protected:
     virtual void act() = 0;
+    // True while the window is still being placed.
+    bool settling() const { return poll_.isActive(); }
     bool eventFilter(QObject* watched, QEvent* e) override {
         const QEvent::Type t = e->type();
         // Shown, or un-maximised: the window manager places it again.
@@ -165,10 +167,26 @@ class Beside : public Settling {
         if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
         move_frame(*tool_, beside(frame_of(*main_), pane, size, room_of(*main_)));
+        main_at_ = main_->pos();
+        placed_ = true;
+    }
+    // Once placed, the tool window moves with the main window wherever the
+    // user moves that, keeping its place beside (or over) it.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == main_ && e->type() == QEvent::Move && tool_ && placed_ && !settling())
+            QTimer::singleShot(0, this, [this] {
+                if (!tool_ || !main_) return;
+                const QPoint by = main_->pos() - main_at_;
+                main_at_ = main_->pos();
+                if (!by.isNull()) tool_->move(tool_->pos() + by);
+            });
+        return Settling::eventFilter(watched, e);
     }
 
   private:
     QPointer<QWidget> tool_, main_, inside_;
+    QPoint main_at_;
+    bool placed_ = false;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gribconvert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -8,7 +9,10 @@
 #include <set>
 #include <tuple>
 
+#include "core/nav/earth_radius.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
+#include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribtable.h"
@@ -30,7 +34,8 @@ namespace {
 // grid (1 and 2 would make it a WAFS grid).
 constexpr int32_t kModelSubKind = 3;
 
-// Latitudes and longitudes must come back from the packing this close.
+// Latitudes and longitudes must come back from the packing this close,
+// and within a thousandth of the grid's shortest step (positions_fit_packing).
 constexpr float kPositionTolerance = 0.01f;
 
 // One field of an output file: its values or their packing in the spool,
@@ -43,16 +48,22 @@ struct FieldRef {
     double precision = 0; // of the GRIB message
     bool packs = true;    // the version-2 packing keeps that precision
     pgdwriter::Pak181Differences differences;
-    std::size_t file = 0;
+    std::size_t file = 0; // kEarlier: a field of the data file this one adds to
     long message = 0;
     int32_t ordinal = 0;
+    std::string processed; // what it is over a time, or empty
 };
 
-// All fields of one model run on one grid.
+// The `file` of a field read back from an earlier conversion's data file.
+constexpr std::size_t kEarlier = static_cast<std::size_t>(-1);
+
+// All fields of one model run on one grid (of one member of an ensemble).
 struct Group {
     std::string model; // three letters
     int16_t year = 0, month = 0, day = 0, hour = 0;
     const GribGrid* grid = nullptr;
+    int32_t member = -1; // the ensemble member, -1 for none
+    std::string written; // the name of its data file, once written
     std::deque<FieldRef> fields;
     std::set<std::tuple<std::string, std::string, int16_t>> seen;
 };
@@ -60,6 +71,15 @@ struct Group {
 std::string two(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v % 100);
+    return b;
+}
+
+// The part of a data-file name that says its ensemble member: "_M03" (two
+// digits at least), nothing for a run of no ensemble.
+std::string member_suffix(int32_t member) {
+    if (member < 0) return {};
+    char b[16];
+    std::snprintf(b, sizeof b, "_M%02d", member);
     return b;
 }
 
@@ -80,10 +100,18 @@ struct MapFields {
 };
 
 // Whether the packing of version 2 gives a grid's latitudes and longitudes
-// back within the tolerance.
+// back within the tolerance: a fine grid's points stay within a thousandth
+// of a grid length of where its source puts them, as the navigation must
+// place them to be trusted with them.
 bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
-    return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= kPositionTolerance &&
-           pgdwriter::pak181_encode(m.west, nx, ny).max_error <= kPositionTolerance;
+    constexpr float kMetresPerDegree = static_cast<float>(nimbo::kEarthRadius) * 0.017453292f;
+    float shortest = kPositionTolerance * 1000.0f * kMetresPerDegree;
+    for (std::size_t k = 0; k < m.step.size(); ++k)
+        if (std::fabs(m.lat[k]) < 89.99f && m.step[k] >= 1.0f)
+            shortest = std::min(shortest, m.step[k]);
+    const float tolerance = 0.001f * shortest / kMetresPerDegree;
+    return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= tolerance &&
+           pgdwriter::pak181_encode(m.west, nx, ny).max_error <= tolerance;
 }
 
 class Run {
@@ -109,6 +137,7 @@ class Run {
         name_dropped();
         for (Group& g : groups_)
             write(g);
+        name_members();
         if (r_.exit_code == 0 && r_.written.empty()) {
             r_.exit_code = 3;
             r_.reason = "no field could be converted";
@@ -163,8 +192,11 @@ class Run {
     // the reason said, where a file cannot give them.
     bool values_of_packed(Group& g) {
         std::map<std::size_t, std::vector<long>> wanted;
-        for (const FieldRef& f : g.fields)
-            if (f.values_at < 0) wanted[f.file].push_back(f.message);
+        for (FieldRef& f : g.fields)
+            if (f.values_at < 0 && f.file == kEarlier)
+                f.values_at = unpacked(f.packed_at, *g.grid);
+            else if (f.values_at < 0)
+                wanted[f.file].push_back(f.message);
         for (auto& [file, messages] : wanted) {
             std::sort(messages.begin(), messages.end());
             messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
@@ -190,11 +222,27 @@ class Run {
         for (const FieldRef& f : g.fields)
             if (f.values_at < 0) {
                 note(f.param + " " + f.level + " hour " + std::to_string(f.hour) +
-                         ": its values are not found again in " + o_.inputs[f.file].string(),
+                         ": its values are not found again in " +
+                         (f.file == kEarlier ? std::string("the earlier data file")
+                                             : o_.inputs[f.file].string()),
                      NoteKind::Failure);
                 return false;
             }
         return true;
+    }
+
+    // The values of a version-2 packing in the spool, appended to it as the
+    // program's reader gives them back; their place, or -1.
+    int64_t unpacked(int64_t packed_at, const GribGrid& grid) {
+        const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+        pgdwriter::Pak181Grid packed;
+        if (!unpack_record(spool_.view(packed_at, packed_record_size(points)), points, packed))
+            return -1;
+        std::vector<unsigned char> records(12 + 2 * packed.words.size());
+        pgdwriter::pak181_store(packed, records);
+        const std::vector<float> values = pgdwriter::pak181_decode(
+            records, static_cast<int32_t>(records.size()), grid.nx, grid.ny);
+        return spool_.append(std::as_bytes(std::span(values)));
     }
 
     // Decodes one input file in a child process; what it found joins the
@@ -237,7 +285,7 @@ class Run {
         for (const ScannedField& f : s.found) {
             const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
             if (!grid) continue;
-            if (!add(f, grid, index)) ++repeated;
+            if (add(f, grid, index) == Added::Repeat) ++repeated;
         }
         r_.converted += s.converted;
         r_.unmapped += s.unmapped;
@@ -279,6 +327,43 @@ class Run {
         }
     }
 
+    // Says, for each ensemble run, how many members were written and where:
+    // a data file each, which the ensemble words (EAVG, EVAR, ESTD) read
+    // when all are open.
+    void name_members() {
+        std::set<const Group*> said;
+        for (const Group& first : groups_) {
+            if (first.member < 0 || said.count(&first)) continue;
+            std::vector<const Group*> run;
+            for (const Group& g : groups_)
+                if (g.member >= 0 && g.model == first.model && g.year == first.year &&
+                    g.month == first.month && g.day == first.day && g.hour == first.hour &&
+                    g.grid == first.grid) {
+                    run.push_back(&g);
+                    said.insert(&g);
+                }
+            std::sort(run.begin(), run.end(),
+                      [](const Group* a, const Group* b) { return a->member < b->member; });
+            std::vector<const Group*> written;
+            for (const Group* g : run)
+                if (!g->written.empty()) written.push_back(g);
+            std::string text = std::to_string(written.size()) + " of " +
+                               std::to_string(run.size()) + " ensemble members of " +
+                               first.model + " " + std::to_string(first.year) + two(first.month) +
+                               two(first.day) + two(first.hour) + " on grid " +
+                               first.grid->letter + " written, one data file each, into " +
+                               o_.output_dir.string();
+            if (!written.empty())
+                text += ": " + written.front()->written +
+                        (written.size() > 1 ? " to " + written.back()->written : "") +
+                        " (members " + std::to_string(written.front()->member) +
+                        (written.size() > 1 ? " to " + std::to_string(written.back()->member)
+                                            : "") +
+                        "); open them all for EAVG, EVAR and ESTD";
+            note(text);
+        }
+    }
+
     // The run's copy of a scanned grid, with its coordinates; null when they
     // cannot be read back.
     const GribGrid* keep(const ScannedGrid& sg) {
@@ -303,12 +388,25 @@ class Run {
         return &grids_.back();
     }
 
-    // False when the file has the field already.
-    bool add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
+    enum class Added { Kept, Repeat, PassedOver };
+
+    // A field processed over a time that would be stored as the field at
+    // its last hour is passed over and named, whichever comes first.
+    void pass_over(const FieldRef& f) {
+        note(o_.inputs[f.file].string() + ": message " + std::to_string(f.message) + ": " +
+             f.param + " " + f.level + " hour " + std::to_string(f.hour) + " (" + f.processed +
+             ") passed over: the field as it stands at hour " + std::to_string(f.hour) +
+             " is kept under its name");
+    }
+
+    // Repeat when the file has the field already; PassedOver when one of
+    // the two is the field processed over a time and the other the field
+    // itself.
+    Added add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
         Group* g = nullptr;
         for (Group& k : groups_)
             if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
-                k.hour == f.hour && k.grid == grid)
+                k.hour == f.hour && k.grid == grid && k.member == f.member)
                 g = &k;
         if (!g) {
             g = &groups_.emplace_back();
@@ -318,35 +416,120 @@ class Run {
             g->day = f.day;
             g->hour = f.hour;
             g->grid = grid;
+            g->member = f.member;
         }
+        const FieldRef ref{f.param,     f.level,     f.step,     f.values_at,  f.packed_at,
+                           f.undefined, f.precision, f.packs,    {f.lo, f.hi}, file,
+                           f.message,   f.ordinal,   f.processed};
         // A field that comes twice keeps its first copy.
-        if (!g->seen.emplace(f.param, f.level, f.step).second) return false;
-        g->fields.push_back({f.param,
-                             f.level,
-                             f.step,
-                             f.values_at,
-                             f.packed_at,
-                             f.undefined,
-                             f.precision,
-                             f.packs,
-                             {f.lo, f.hi},
-                             file,
-                             f.message,
-                             f.ordinal});
-        return true;
+        if (!g->seen.emplace(f.param, f.level, f.step).second) {
+            const auto kept =
+                std::find_if(g->fields.begin(), g->fields.end(), [&](const FieldRef& k) {
+                    return k.param == f.param && k.level == f.level && k.hour == f.step;
+                });
+            if (kept == g->fields.end() || kept->processed.empty() == f.processed.empty())
+                return Added::Repeat;
+            if (f.processed.empty()) {
+                pass_over(*kept);
+                *kept = ref;
+            } else {
+                pass_over(ref);
+            }
+            return Added::PassedOver;
+        }
+        g->fields.push_back(ref);
+        return Added::Kept;
     }
 
     // The name of a group's file without its version's decoration: model,
-    // grid letter, run, octant; unique in the run.
-    std::string base_name(const Group& g) {
+    // grid letter, run, octant, ensemble member ("_M03"); unique in the run.
+    // Where an earlier conversion left a data file of the same run and grid
+    // under it, that file's fields join the group's ahead of them, as if its
+    // GRIB file had come first in one conversion (`earlier` says which file,
+    // and how many fields came from it); a file under the name that is
+    // another grid's, or cannot be read, is kept as it is, said, and the
+    // group takes the next name.
+    std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
                                  two(g.day) + two(g.hour) +
-                                 (g.grid->octant ? std::string("_") + g.grid->octant : "");
+                                 (g.grid->octant ? std::string("_") + g.grid->octant : "") +
+                                 member_suffix(g.member);
         std::string name = base;
-        for (int n = 2; used_.count(name); ++n)
-            name = base + "_" + std::to_string(n);
+        for (int n = 1;; name = base + "_" + std::to_string(++n)) {
+            if (used_.count(name)) continue;
+            const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
+            if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
+            if (found.size() > 1)
+                note("the earlier data files " + found[0].string() + " and " + found[1].string() +
+                     " are kept as they are (two of one name); this conversion's fields of the "
+                     "run go into a data file of another name");
+        }
         used_.insert(name);
         return name;
+    }
+
+    // Reads the earlier data file `path` and puts its fields ahead of the
+    // group's; false, said, where it is another run's or grid's, or cannot be
+    // read (the spool then as it was).
+    bool join_earlier(Group& g, const fs::path& path, EarlierFile& earlier) {
+        const Spool::Mark start = spool_.mark();
+        std::string why;
+        const bool read = read_earlier_file(
+            path, [&](std::span<const std::byte> b) { return spool_.append(b); }, earlier, why);
+        const PgdHeader& h = earlier.header;
+        const Kgds& k = g.grid->kgds;
+        if (read && (h.IMODEL.str() != g.model + g.grid->letter || h.year != g.year ||
+                     h.month != g.month || h.day != g.day || h.hour != g.hour ||
+                     !std::equal(k.begin(), k.begin() + kFineLengthWord + 1, h.kgds.begin())))
+            why = "it holds another run or grid";
+        else if (read)
+            return take_earlier(g, earlier);
+        spool_.cut(start);
+        note("the earlier data file " + path.string() + " is kept as it is (" + why +
+             "); this conversion's fields of the run go into a data file of another name");
+        earlier = EarlierFile{};
+        return false;
+    }
+
+    // The earlier file's fields ahead of the group's; a field of this
+    // conversion that the file holds already is left out, and said: the
+    // file keeps its own, as one conversion of both keeps the first.
+    bool take_earlier(Group& g, const EarlierFile& earlier) {
+        std::deque<FieldRef> fields;
+        std::set<std::tuple<std::string, std::string, int16_t>> seen;
+        for (const EarlierField& e : earlier.fields) {
+            if (!seen.emplace(e.param, e.level, e.hour).second) continue;
+            FieldRef f;
+            f.param = e.param;
+            f.level = e.level;
+            f.hour = e.hour;
+            f.values_at = e.values_at;
+            f.packed_at = e.packed_at;
+            f.undefined = e.undefined;
+            f.packs = earlier.version == 2;
+            f.file = kEarlier;
+            fields.push_back(std::move(f));
+        }
+        std::vector<std::string> repeated;
+        for (FieldRef& f : g.fields)
+            if (seen.emplace(f.param, f.level, f.hour).second)
+                fields.push_back(std::move(f));
+            else
+                repeated.push_back(f.param + " " + f.level + " hour " + std::to_string(f.hour));
+        g.fields = std::move(fields);
+        g.seen = std::move(seen);
+        if (!repeated.empty()) {
+            std::string names;
+            for (std::size_t n = 0; n < repeated.size() && n < 6; ++n)
+                names += (n ? ", " : "") + repeated[n];
+            if (repeated.size() > 6) names += " ...";
+            note(std::to_string(repeated.size()) + " field" + (repeated.size() == 1 ? "" : "s") +
+                 " of this conversion " + (repeated.size() == 1 ? "is" : "are") +
+                 " in the earlier data file " + earlier.path.string() +
+                 " already and kept from there, as one conversion of both keeps the first: " +
+                 names);
+        }
+        return true;
     }
 
     // The description of a group's data file: the map fields, unless its
@@ -432,11 +615,15 @@ class Run {
 
     void write(Group& g) {
         const GribGrid& grid = *g.grid;
+        // The name first: an earlier conversion's data file of the run and
+        // grid gives its fields to this one.
+        EarlierFile earlier;
+        const std::string base = base_name(g, earlier);
         int64_t undefined = 0;
         std::string coarse; // a field the version-2 packing would coarsen
         for (const FieldRef& f : g.fields) {
             undefined += f.undefined;
-            if (!f.packs && coarse.empty())
+            if (!f.packs && coarse.empty() && f.file != kEarlier)
                 coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
         }
         const auto maps = grid.navigated ? nullptr : std::make_shared<const MapFields>(grid);
@@ -445,6 +632,9 @@ class Run {
         if (undefined > 0) {
             version = 3;
             why = "fields with undefined points";
+        } else if (earlier.version == 3) {
+            version = 3;
+            why = "the data file it adds to is of version 3";
         } else if (!coarse.empty()) {
             version = 3;
             why = "the version-2 packing is coarser than the GRIB values of " + coarse;
@@ -455,24 +645,43 @@ class Run {
         if (version == 3 && !values_of_packed(g)) return;
         // Version 3 names its inventory and field files after the part of
         // the data-file name after its last ".": that part is the unique one.
-        const std::string base = base_name(g);
         const std::string name = version == 2 ? base + ".GRB" : "RUN." + base;
-        if (const std::string error = store(spec_of(g, maps, version), name, version);
-            !error.empty()) {
+        const pgdwriter::FileSpec spec = spec_of(g, maps, version);
+        // What the converter writes, the program opens.
+        if (const std::string fault = placement_fault(grid, spec.kgds); !fault.empty()) {
+            note(name + " not written: " + fault, NoteKind::Failure);
+            return;
+        }
+        if (const std::string error = store(spec, name, version); !error.empty()) {
             note(name + " not written: " + error, NoteKind::Failure);
             return;
         }
+        const fs::path path = o_.output_dir / name;
+        // The earlier file's fields are all in the new one, under the name of
+        // its version now.
+        std::error_code ec;
+        if (!earlier.path.empty() && earlier.path != path && !fs::remove(earlier.path, ec))
+            note("the earlier data file " + earlier.path.string() + ", whose fields " + name +
+                     " holds now, cannot be removed",
+                 NoteKind::Failure);
         if (!pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
             note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
                      o_.grid_table.string(),
                  NoteKind::Failure);
-        const fs::path path = o_.output_dir / name;
         r_.written.push_back(path);
         r_.versions.push_back(version);
-        note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) +
-             " fields (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
+        g.written = name;
+        const auto kept = static_cast<std::size_t>(std::count_if(
+            g.fields.begin(), g.fields.end(), [](const FieldRef& f) { return f.file == kEarlier; }));
+        note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) + " fields" +
+             (earlier.path.empty() ? std::string()
+                                   : " (" + std::to_string(g.fields.size() - kept) +
+                                         " added to the " + std::to_string(kept) +
+                                         " of the earlier " + earlier.path.filename().string() +
+                                         ")") +
+             " (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
              (maps ? "; with the map fields, which the navigation of the grid's description "
-                     "cannot place within 0.01 degree"
+                     "cannot place within a thousandth of a grid length"
                    : "") +
              ")");
     }

@@ -1,9 +1,11 @@
 // The conversion shared by the three GRIB converters: GRIB messages in,
-// one processed grid data file per model run and grid out. A file is
+// one processed grid data file per model run and grid (and ensemble
+// member) out; a data file of the same run and grid that an earlier
+// conversion left in the folder is added to, not replaced. A file is
 // written in version 2 (packed, smaller) unless one of its fields has
 // undefined points, the packing would give a field back coarser than its
 // GRIB message holds it, or it cannot hold the latitudes and longitudes
-// within 0.01 degree: then in version 3, whose reals carry 9.9E31 at the
+// within 0.01 degree and a thousandth of a grid length: then in version 3, whose reals carry 9.9E31 at the
 // undefined points. Each input file is decoded in a child process with a
 // time limit, so that a damaged download ends neither the run nor the
 // converter.

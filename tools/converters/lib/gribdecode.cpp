@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -67,10 +68,53 @@ std::string packing_error(codes_handle* h) {
     return why.empty() ? why : "its packing gives " + why;
 }
 
+// Adds the Coriolis parameter at each point to a message's values (in its
+// order), divided by the line's scale so that it comes out in the stored
+// unit (1/s); false where ecCodes gives no latitudes.
+bool add_coriolis(codes_handle* h, double scale, std::span<double> raw) {
+    constexpr double kTwoOmega = 2 * 7.2921E-5; // the earth's sidereal rotation, twice
+    std::vector<double> lat(raw.size());
+    size_t n = lat.size();
+    if (codes_get_double_array(h, "latitudes", lat.data(), &n) != 0 || n != raw.size() ||
+        scale == 0)
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (raw[k] != kNoValue)
+            raw[k] += kTwoOmega * std::sin(lat[k] * std::numbers::pi / 180) / scale;
+    return true;
+}
+
 std::string get_string(codes_handle* h, const char* key) {
     char buf[256] = {};
     size_t len = sizeof buf;
     return codes_get_string(h, key, buf, &len) == 0 ? std::string(buf) : std::string();
+}
+
+// What a field processed over a time is ("an average over hours 0-5"), by
+// ecCodes' kind of step and its first and last hour; empty for a field as
+// it stands at its hour. The step unit is the hour already.
+std::string processing_over_time(codes_handle* h) {
+    const std::string kind = get_string(h, "stepType");
+    const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
+    if ((kind.empty() || kind == "instant") && first == last) return {};
+    static const std::map<std::string, std::string> kWhat = {
+        {"avg", "an average"},         {"accum", "an accumulation"}, {"max", "the maximum"},
+        {"min", "the minimum"},        {"diff", "a difference"},     {"rms", "a root mean square"},
+        {"sd", "a standard deviation"}};
+    const auto it = kWhat.find(kind);
+    return (it != kWhat.end() ? it->second : std::string("a field processed")) + " over hours " +
+           std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The ensemble member a message holds (its perturbation number), or -1
+// for a message of no ensemble: a GRIB2 template of one member, or a GRIB1
+// local section that counts the ensemble's forecasts (an analysis or a
+// single forecast counts none).
+long ensemble_member(codes_handle* h) {
+    if (codes_is_defined(h, "perturbationNumber") == 0) return -1;
+    if (get_long(h, "numberOfForecastsInEnsemble", 0) == 0) return -1;
+    const long member = get_long(h, "perturbationNumber", -1);
+    return member >= 0 && member <= 9999 ? member : -1;
 }
 
 struct Handle {
@@ -187,6 +231,8 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
         w.i64(f.packs ? 1 : 0);
         w.i64(std::bit_cast<int32_t>(f.lo));
         w.i64(std::bit_cast<int32_t>(f.hi));
+        w.text(f.processed);
+        w.i64(f.member);
     }
     w.i64(static_cast<int64_t>(s.notes.size()));
     for (const ScanNote& n : s.notes) {
@@ -220,7 +266,7 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         g.lat_at = r.i64();
         g.lon_at = r.i64();
     }
-    s.found.resize(r.count(8 * 18));
+    s.found.resize(r.count(8 * 20));
     for (ScannedField& f : s.found) {
         f.model = r.text();
         f.year = static_cast<int16_t>(r.i64());
@@ -240,6 +286,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
         f.packs = r.i64() != 0;
         f.lo = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
         f.hi = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
+        f.processed = r.text();
+        f.member = static_cast<int32_t>(r.i64());
+        if (f.member < -1) r.ok = false;
         if (!(f.precision >= 0)) r.ok = false;
         if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
     }
@@ -299,6 +348,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
     if (it == grid_cache_.end()) {
         std::vector<GribGrid> found;
         GribGrid g = describe_grid(h);
+        if (g.error.empty() && !g.note.empty()) note(where + ": " + g.note);
         if (!g.error.empty()) {
             grid_errors_[key] = g.error;
         } else if (kind_ != Converter::Wafs) {
@@ -371,7 +421,14 @@ void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel&
     }
     d.param = it->second.first;
     d.level = it->second.second;
-    d.reason = !param_known ? "no line for the parameter" : "no line for the level";
+    d.reason = param_known ? "no line for the level" : "no line for the parameter";
+    // A parameter of a centre's own GRIB1 table: the table is named.
+    const long table = get_long(h, "table2Version", 0);
+    const long number = get_long(h, "indicatorOfParameter", 0);
+    if (!param_known && get_long(h, "editionNumber") == 1 &&
+        !wmo_meaning(table, number, get_long(h, "centre", -1)))
+        d.reason = "no line for the parameter of the local table " + std::to_string(table) +
+                   " of centre " + std::to_string(get_long(h, "centre", -1));
     std::ostringstream v;
     v << at.value;
     if (at.second) v << "-" << *at.second;
@@ -397,6 +454,12 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
     codes_handle* h = hd.h;
+    // A grid that cannot be stored is said first, whatever the parameter.
+    if (const std::string why = grid_kind_refusal(h); !why.empty()) {
+        ++scan_.skipped;
+        note(where + " skipped: " + why);
+        return;
+    }
     const int edition = static_cast<int>(get_long(h, "editionNumber"));
     std::string key;
     GribLevel at;
@@ -418,7 +481,14 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         at.value = surface("scaledValueOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface")
                        .value_or(0.0);
         const long second = get_long(h, "typeOfSecondFixedSurface", 255);
-        if (second != 255 && second != GRIB_MISSING_LONG) {
+        // From the ground to the nominal top of the atmosphere is the whole
+        // column (ECMWF's CAPE, cloud cover, water vapour): NCEP's level
+        // type 200, the entire atmosphere.
+        constexpr long kGround = 1, kTopOfAtmosphere = 8, kEntireAtmosphere = 200;
+        if (at.type == kGround && second == kTopOfAtmosphere) {
+            at = GribLevel{};
+            at.type = kEntireAtmosphere;
+        } else if (second != 255 && second != GRIB_MISSING_LONG) {
             at.second =
                 surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
             at.other_second = second != at.type || !at.second;
@@ -437,12 +507,14 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
             at.value = static_cast<double>(get_long(h, "level"));
         }
     }
-    const std::optional<Naming> naming = table_.naming(edition, key, kind_ == Converter::Mos, at);
+    const long centre = get_long(h, "centre", -1);
+    const std::optional<Naming> naming =
+        table_.naming(edition, key, kind_ == Converter::Mos, at, centre);
     codes_set_long(h, "stepUnits", 1);
     const long step = get_long(h, "endStep", -1);
     if (!naming) {
         ++scan_.unmapped;
-        drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos) != nullptr);
+        drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos, centre) != nullptr);
         return;
     }
     if (step < 0 || step > 32767) {
@@ -498,6 +570,13 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         for (std::size_t k = 0; k < n; ++k)
             if (raw[k] != kNoValue) raw[k] = constant;
     }
+    if (rule->coriolis && !add_coriolis(h, rule->scale, {raw.data(), n})) {
+        ++scan_.skipped;
+        note(where + " skipped: the latitudes of its points for the Coriolis parameter cannot "
+                     "be computed",
+             NoteKind::Failure);
+        return;
+    }
     // No value may be not a number, or so large that the readers would take
     // it for no value: counted as the values are placed where one grid
     // takes each value once, else beforehand.
@@ -510,7 +589,9 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
+    const std::string processed = processing_over_time(h);
     const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
+    const long member = ensemble_member(h);
     const std::string model =
         kind_ == Converter::Mos
             ? std::string("MOS")
@@ -540,7 +621,9 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         f.param = rule->name;
         f.level = *level;
         f.step = static_cast<int16_t>(step);
+        f.member = static_cast<int32_t>(member);
         f.precision = precision;
+        f.processed = processed;
         f.message = message_;
         f.ordinal = ordinal_++;
         pgdwriter::Pak181Differences d;
@@ -618,15 +701,16 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
         const GribFileReader::Result r = reader.next(message, why);
         if (r == GribFileReader::Result::End) break;
         if (r == GribFileReader::Result::Broken) {
-            // A damaged file gives nothing: no half of it is kept.
+            // A damaged message costs only itself: the messages after it
+            // are looked for past its start.
             FileScan& s = d.scan();
-            s.broken = true;
-            s.messages = number;
-            s.notes.push_back({NoteKind::Failure, file.string() + ": message " +
-                                                      std::to_string(number) +
-                                                      " is truncated or corrupt (it " + why +
-                                                      "); the file is skipped"});
-            break;
+            ++s.messages;
+            ++s.skipped;
+            s.notes.push_back(
+                {NoteKind::Failure, file.string() + ": message " + std::to_string(number) +
+                                        " at offset " + std::to_string(reader.start()) +
+                                        " is truncated or corrupt (it " + why + "); passed over"});
+            continue;
         }
         d.decode(message, number, file.string());
     }

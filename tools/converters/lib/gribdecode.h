@@ -50,6 +50,7 @@ struct ScannedField {
     int32_t grid = 0; // index into the scan's grids
     std::string param, level;
     int16_t step = 0;       // forecast hour
+    int32_t member = -1;    // ensemble member (perturbation number), -1 for none
     int64_t values_at = -1; // the values (reals) in the sink, or -1
     int64_t packed_at = -1; // their packing in the sink, or -1
     int64_t undefined = 0;  // points without a value
@@ -61,6 +62,9 @@ struct ScannedField {
     double precision = 0;
     bool packs = true;
     float lo = 1, hi = 0; // the packing's differences (pgdwriter/pak181.h)
+    // Empty for a field as it stands at its hour; else what it is over a
+    // time ("an average over hours 0-5").
+    std::string processed;
 };
 
 enum class NoteKind {
@@ -81,7 +85,8 @@ struct DroppedField {
 
 struct FileScan {
     long messages = 0, fields = 0, converted = 0, unmapped = 0, skipped = 0;
-    // The file's messages could not all be found: it contributes nothing.
+    // The file cannot be read: it contributes nothing. (A damaged message
+    // is passed over and named; the others are decoded.)
     bool broken = false;
     std::vector<ScannedGrid> grids;
     std::vector<ScannedField> found;

@@ -240,14 +240,18 @@ std::string grib2_size_error(Span m) {
         if (s.number == 7) s7 = &s;
     }
     if (!s3 || !s5 || !s6 || !s7) return "a section of the field is missing";
-    if (s3->length < 30 || s5->length < 11 || s6->length < 6)
+    if (s3->length < 14 || s5->length < 11 || s6->length < 6)
         return "a section is too short for its contents";
     const Span g = s3->bytes(m), d = s5->bytes(m), b = s6->bytes(m);
+    // Spherical harmonics (templates 50 to 53) describe no earth and no
+    // points: their refusal is the grid's kind, said once ecCodes reads it.
+    const uint64_t grid_template = octets(g, 12, 2);
+    const bool spectral = grid_template >= 50 && grid_template <= 53;
+    if (s3->length < 30 && !spectral) return "a section is too short for its contents";
 
     // Points of the grid against its rows and columns (the grids that
     // give both at octets 31 to 38).
     const uint64_t points = octets(g, 6, 4);
-    const uint64_t grid_template = octets(g, 12, 2);
     static constexpr std::array<uint64_t, 9> kRowsColumns = {0, 1, 2, 3, 10, 20, 30, 31, 40};
     if (std::find(kRowsColumns.begin(), kRowsColumns.end(), grid_template) != kRowsColumns.end()) {
         if (g.size() < 38) return "section 3 is too short for its template";
@@ -259,7 +263,7 @@ std::string grib2_size_error(Span m) {
 
     // An earth whose size the grid gives: a radius (shape 1) or two axes
     // (shapes 3 and 7), none of them missing or 0.
-    const int shape = g[14];
+    const int shape = spectral ? 0 : g[14];
     const auto given = [&](std::size_t at) {
         return g[at] != 0xFF && octets(g, at + 1, 4) != 0 && octets(g, at + 1, 4) != kMissing4;
     };
@@ -354,6 +358,7 @@ GribFileReader::Result GribFileReader::head(Head& h, std::string& why) {
     }
     if (window != 0x47524942u) return Result::End;
     h.start = std::ftell(f_) - 4;
+    start_ = h.start;
     h.bytes[0] = 'G';
     h.bytes[1] = 'R';
     h.bytes[2] = 'I';
@@ -389,19 +394,25 @@ GribFileReader::Result GribFileReader::head(Head& h, std::string& why) {
     return Result::Message;
 }
 
+GribFileReader::Result GribFileReader::resume_after(const Head& h) {
+    std::fseek(f_, static_cast<long>(h.start + 4), SEEK_SET);
+    return Result::Broken;
+}
+
 GribFileReader::Result GribFileReader::next(Bytes& message, std::string& why) {
     Head h;
-    if (const Result r = head(h, why); r != Result::Message) return r;
+    if (const Result r = head(h, why); r != Result::Message)
+        return r == Result::Broken ? resume_after(h) : r;
     message.resize(static_cast<std::size_t>(h.length));
     std::memcpy(message.data(), h.bytes, h.size);
     const std::size_t rest = message.size() - h.size;
     if (std::fread(message.data() + h.size, 1, rest, f_) != rest) {
         why = "is truncated";
-        return Result::Broken;
+        return resume_after(h);
     }
     if (!is_text(message, message.size() - 4, "7777")) {
         why = "does not end with \"7777\"";
-        return Result::Broken;
+        return resume_after(h);
     }
     return Result::Message;
 }

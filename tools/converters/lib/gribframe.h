@@ -23,9 +23,13 @@ class GribFileReader {
     enum class Result { Message, End, Broken };
     // The next message into `message`. Broken (the reason in `why`) when a
     // message's declared length runs past the end of the file, it does not
-    // end with "7777", or its edition is neither 1 nor 2; the messages
-    // after it cannot be found then.
+    // end with "7777", or its edition is neither 1 nor 2: the next call
+    // looks for the following message from just after this one's "GRIB",
+    // so that one damaged message costs only itself.
     Result next(Bytes& message, std::string& why);
+    // Where the message last found (or found damaged) starts: octets from
+    // the start of the file.
+    int64_t start() const { return start_; }
     // Passes over the next message, reading only its section headers:
     // `may` is whether it may leave points without a value (a GRIB2
     // message with a bitmap or with the missing values of a complex
@@ -42,9 +46,12 @@ class GribFileReader {
         uint64_t length = 0, size = 0; // of the message and of its first section
     };
     Result head(Head& h, std::string& why);
+    // After a damaged message: the search goes on past its "GRIB".
+    Result resume_after(const Head& h);
 
     std::FILE* f_;
     int64_t size_ = 0;
+    int64_t start_ = 0;
 };
 
 // The fields of one message, each as a message of its own. A GRIB2 message

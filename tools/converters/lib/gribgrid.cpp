@@ -1,14 +1,19 @@
 #include "gribgrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <span>
 
+#include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
+#include "gridfile/map_field_checks.h"
 
 namespace nimbo::converters {
 
@@ -60,19 +65,13 @@ constexpr double kPolarTrueLat = 60.0;
 // The earth radius of the navigation.
 constexpr double kEarthRadius = nimbo::kEarthRadius;
 
-double mercator_y(double lat) {
-    return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
-}
-
-// A Mercator grid's points are evenly spaced in x and y between its first
-// and last point (message order). Messages whose increments do not agree
-// with their last point exist (the national digital forecast grid of
-// Puerto Rico: 0.034 degree at its northern edge); the corners are what
-// the grid is meant to cover. Its first longitude and latitude (as y), the
-// steps between points, and the increments that go with them (metres at
-// the true latitude).
+// ecCodes places a Mercator grid's points stepped from the first by Di and
+// Dj on the sphere of the message's earth, but (version 2.28) always east
+// and north, whatever the scanning mode says: a grid scanned from the north
+// or the east would have its rows or columns mirrored about the first
+// point. Its stepping, in the directions the scanning mode gives.
 struct MercatorSteps {
-    double lon1 = 0, dlon = 0, y1 = 0, dy = 0, di = 0, dj = 0;
+    double lon1 = 0, dlon = 0, y1 = 0, dy = 0; // degrees; the projection's y in radians
     // The position of message column si and row sj.
     double lat(long sj) const {
         return (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - std::numbers::pi / 2) *
@@ -80,22 +79,22 @@ struct MercatorSteps {
     }
     double lon(long si) const { return lon1 + dlon * static_cast<double>(si); }
 };
-MercatorSteps mercator_steps(codes_handle* h, long ni, long nj) {
-    MercatorSteps m;
-    const double lat1 = get_double(h, "latitudeOfFirstGridPointInDegrees");
-    const double lat2 = get_double(h, "latitudeOfLastGridPointInDegrees");
-    m.lon1 = get_double(h, "longitudeOfFirstGridPointInDegrees");
-    const double lon2 = get_double(h, "longitudeOfLastGridPointInDegrees");
-    const bool ineg = get_long(h, "iScansNegatively") != 0;
-    double span = std::fmod(ineg ? m.lon1 - lon2 : lon2 - m.lon1, 360.0);
-    if (span <= 0) span += 360.0;
-    m.dlon = (ineg ? -span : span) / static_cast<double>(ni - 1);
-    m.y1 = mercator_y(lat1);
-    m.dy = (mercator_y(lat2) - m.y1) / static_cast<double>(nj - 1);
-    const double cos_true = std::cos(get_double(h, "LaDInDegrees") * std::numbers::pi / 180);
-    m.di = std::fabs(m.dlon) * std::numbers::pi / 180 * kEarthRadius * cos_true;
-    m.dj = std::fabs(m.dy) * kEarthRadius * cos_true;
-    return m;
+// False where the earth is no sphere of a known radius: ecCodes' own
+// positions then, where it steps the grid's way.
+bool mercator_steps(codes_handle* h, MercatorSteps& m) {
+    double radius = 0, lad = 0, di = 0, dj = 0, lat1 = 0;
+    if (codes_get_double(h, "radius", &radius) != 0 || !(radius > 0) ||
+        codes_get_double(h, "LaDInDegrees", &lad) != 0 ||
+        codes_get_double(h, "DiInMetres", &di) != 0 ||
+        codes_get_double(h, "DjInMetres", &dj) != 0 ||
+        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &m.lon1) != 0)
+        return false;
+    const double scale = radius * std::cos(lad * std::numbers::pi / 180);
+    m.dlon = di / scale * 180 / std::numbers::pi * (get_long(h, "iScansNegatively") ? -1 : 1);
+    m.y1 = std::log(std::tan(std::numbers::pi / 4 + lat1 * std::numbers::pi / 360));
+    m.dy = dj / scale * (get_long(h, "jScansPositively") ? 1 : -1);
+    return true;
 }
 
 } // namespace
@@ -241,12 +240,12 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
-// Every point's position of the grid of `h` into g.lat and g.lon, each
-// also handed to `also` with its stored column and row: ours of a Mercator
-// grid, from its corners, else ecCodes'. False where ecCodes cannot give
-// them all.
+// Every point's position of the grid of `h` into g.lat and g.lon, ecCodes'
+// (of a Mercator grid on a sphere, stepped as ecCodes steps it, the
+// scanning mode's way), each also handed to `also` with its stored column
+// and row. False where ecCodes cannot give them all.
 template <class Also>
-bool all_points(codes_handle* h, const std::string& type, GribGrid& g, Also also) {
+bool all_points(codes_handle* h, GribGrid& g, Also also) {
     const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
     g.lat.resize(n);
     g.lon.resize(n);
@@ -255,9 +254,9 @@ bool all_points(codes_handle* h, const std::string& type, GribGrid& g, Also also
         g.lon[j * g.nx + i] = static_cast<float>(east_lon(lon));
         also(i, j, lat, lon);
     };
+    MercatorSteps m;
     bool ok = true;
-    if (type == "mercator") {
-        const MercatorSteps m = mercator_steps(h, g.nx, g.ny);
+    if (get_string(h, "gridType") == "mercator" && mercator_steps(h, m)) {
         for (int32_t sj = 0; sj < g.ny; ++sj)
             for (int32_t si = 0; si < g.nx; ++si)
                 keep(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
@@ -285,7 +284,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
         lon[j * columns + i] = east_lon(lo);
     };
     // A Gaussian grid's rows are not evenly spaced, and a Mercator grid's
-    // positions are our own: they are taken whole.
+    // positions are stepped here: they are taken whole.
     if ((l.s > 1 || l.t > 1) && type != "regular_gg" && type != "mercator") {
         codes_handle* c = strided_copy(h, type, g.nx, g.ny, l.s, l.t);
         const bool ok = c && walk_positions(c, g.order, columns, rows, keep);
@@ -293,9 +292,74 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
         if (ok) return true;
     }
     const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
-    return all_points(h, type, g, [&](std::size_t i, std::size_t j, double la, double lo) {
+    return all_points(h, g, [&](std::size_t i, std::size_t j, double la, double lo) {
         if (i % s == 0 && j % t == 0) keep(i / s, j / t, la, lo);
     });
+}
+
+// The degrees of a note, to three decimals.
+std::string degrees(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", v);
+    return t;
+}
+
+// ecCodes steps a latitude/longitude grid's rows from its first point by
+// the increment but puts the last row (in the message) at the header's
+// last latitude. Where the two disagree by more than a hundredth of a row
+// (a header whose increment or last latitude is wrong), that row stands
+// where the increment puts it, as every other row does: `lats` (the
+// lattice's, rows from the south) holds it there, the grid remembers it
+// for every point's position, and `note` says so. False, with the reason
+// in g.error, where the rows stepped so pass a pole.
+bool step_last_row(GribGrid& g, std::vector<double>& lats) {
+    const NavigationLattice& l = g.lattice;
+    if (l.rows < 3) return true;
+    const auto columns = static_cast<std::size_t>(l.columns);
+    const int32_t top = l.rows - 1;
+    // Lattice rows of the message's first row, its neighbour and its last.
+    const int32_t first = g.order.jpos ? 0 : top, next = g.order.jpos ? 1 : top - 1;
+    const int32_t last = top - first;
+    const double lat1 = lats[static_cast<std::size_t>(first) * columns];
+    const double row = (lats[static_cast<std::size_t>(next) * columns] - lat1) / (next - first);
+    const double stepped = lat1 + row * (last - first);
+    const double header = lats[static_cast<std::size_t>(last) * columns];
+    if (std::fabs(header - stepped) <= 0.01 * std::fabs(row) / l.t) return true;
+    const std::string rows = std::to_string(g.ny - 1) + " steps of " +
+                             degrees(std::fabs(row) / l.t) + " degrees from its first, " +
+                             degrees(lat1);
+    if (std::fabs(stepped) > 90.0 + 1e-9) {
+        g.error = "its rows, stepped from the first point by the increment as ecCodes steps them, "
+                  "pass the pole: " + rows + ", reach " + degrees(stepped) +
+                  " (the header's last latitude is " + degrees(header) + ")";
+        return false;
+    }
+    for (std::size_t c = 0; c < columns; ++c)
+        lats[static_cast<std::size_t>(last) * columns + c] = stepped;
+    g.stepped_row = last * l.t;
+    g.stepped_lat = stepped;
+    g.note = "its last latitude " + degrees(header) + " is not " + rows +
+             ": its rows are placed from the first point by the increment, where ecCodes places "
+             "all but the last, and the last row at " + degrees(stepped);
+    return true;
+}
+
+// The longitude step of a latitude/longitude or Gaussian grid where ecCodes
+// places its columns: evenly between the first and the last (its bottom
+// row of the lattice, each row unwrapped). A header's increment that
+// disagrees is not used, as ecCodes does not use it, and the grid's note
+// says so.
+double column_step(codes_handle* h, GribGrid& g) {
+    const auto right = static_cast<std::size_t>(g.lattice.columns) - 1;
+    const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
+                        static_cast<double>(g.nx - 1);
+    double header = 0;
+    if (codes_get_double(h, "iDirectionIncrementInDegrees", &header) == 0 && header > 0 &&
+        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step)
+        g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
+                  degrees(header) + " is not the " + degrees(step) +
+                  " degrees between its first and last columns, where ecCodes places them";
+    return step;
 }
 
 } // namespace
@@ -303,25 +367,44 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
 bool grid_points(codes_handle* h, GribGrid& g) {
     const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
     if (g.lat.size() == n && g.lon.size() == n) return true;
-    if (all_points(h, get_string(h, "gridType"), g,
-                   [](std::size_t, std::size_t, double, double) {}) &&
-        valid_positions(g.lat, g.lon))
+    if (all_points(h, g, [](std::size_t, std::size_t, double, double) {}) &&
+        valid_positions(g.lat, g.lon)) {
+        if (g.stepped_row >= 0)
+            std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
+                        static_cast<float>(g.stepped_lat));
         return true;
+    }
     g.lat.clear();
     g.lon.clear();
     return false;
 }
 
+std::string grid_kind_refusal(codes_handle* h) {
+    const std::string type = get_string(h, "gridType");
+    if (type == "regular_ll" || type == "regular_gg" || type == "mercator" || type == "lambert" ||
+        type == "polar_stereographic")
+        return {};
+    if (type == "sh" || type.starts_with("rotated_sh") || type.starts_with("stretched_sh"))
+        return "SPHERICAL HARMONICS: NOT A GRID OF POINTS";
+    if (type.starts_with("reduced_gg") || type.starts_with("reduced_rotated_gg") ||
+        type.starts_with("reduced_stretched"))
+        return "REDUCED GAUSSIAN GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT A "
+               "REGULAR GRID";
+    if (type.starts_with("reduced_ll"))
+        return "REDUCED LATITUDE/LONGITUDE GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT "
+               "A REGULAR GRID";
+    return "grid type " + (type.empty() ? std::string("unknown") : type) +
+           " cannot be carried by the navigation";
+}
+
 GribGrid describe_grid(codes_handle* h) {
     GribGrid g;
-    const std::string type = get_string(h, "gridType");
     const long ni = get_long(h, "Ni", -1), nj = get_long(h, "Nj", -1);
-    if (type != "regular_ll" && type != "regular_gg" && type != "mercator" && type != "lambert" &&
-        type != "polar_stereographic") {
-        g.error = "grid type " + (type.empty() ? std::string("unknown") : type) +
-                  " cannot be carried by the navigation";
+    if (std::string why = grid_kind_refusal(h); !why.empty()) {
+        g.error = std::move(why);
         return g;
     }
+    const std::string type = get_string(h, "gridType");
     if (ni < 2 || nj < 2 || ni > 32767 || nj > 32767) {
         g.error = "grid of " + std::to_string(ni) + " x " + std::to_string(nj) +
                   " points cannot be stored";
@@ -337,14 +420,18 @@ GribGrid describe_grid(codes_handle* h) {
     g.order.jcons = get_long(h, "jPointsAreConsecutive") != 0;
     g.order.alternate = get_long(h, "alternativeRowScanning") != 0;
 
-    // ecCodes' positions (ours of a Mercator grid, from its corners) at the
-    // lattice's points, in full precision for the description's corners.
+    // ecCodes' positions at the lattice's points, in full precision for the
+    // description's corners.
     g.lattice = navigation_lattice(g.nx, g.ny);
     std::vector<double> lats, lons;
     if (!lattice_positions(h, type, g, lats, lons)) {
         g.error = "the grid's coordinates cannot be computed";
         return g;
     }
+    if (type == "regular_ll" && !step_last_row(g, lats)) return g;
+    if (g.stepped_row >= 0 && !g.lat.empty())
+        std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
+                    static_cast<float>(g.stepped_lat));
     g.lattice_lat.assign(lats.begin(), lats.end());
     g.lattice_lon.assign(lons.begin(), lons.end());
     unwrap_rows(g.lattice_lon, g.lattice.columns);
@@ -386,11 +473,8 @@ GribGrid describe_grid(codes_handle* h) {
         k[5] = 128;
         k[6] = milli(lat1);
         k[7] = milli(east_lon(corners[3].lon));
-        k[8] = milli(std::fabs(get_double(h, "jDirectionIncrementInDegrees",
-                                          (lat2 - lat1) / static_cast<double>(nj - 1))));
-        k[9] = milli(std::fabs(
-            get_double(h, "iDirectionIncrementInDegrees",
-                       std::fmod(lon2 - lon1 + 360.0, 360.0) / static_cast<double>(ni - 1))));
+        k[8] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
+        k[9] = milli(column_step(h, g));
     } else if (type == "regular_gg") {
         g.letter = 'G';
         k[0] = 4;
@@ -399,7 +483,7 @@ GribGrid describe_grid(codes_handle* h) {
         k[5] = 128;
         k[6] = milli(lat2);
         k[7] = milli(lon2);
-        k[8] = milli(std::fabs(get_double(h, "iDirectionIncrementInDegrees")));
+        k[8] = milli(column_step(h, g));
         k[9] = static_cast<int32_t>(get_long(h, "N"));
     } else if (type == "mercator") {
         g.letter = 'M';
@@ -410,10 +494,11 @@ GribGrid describe_grid(codes_handle* h) {
         k[6] = milli(lat2);
         k[7] = milli(lon2);
         k[8] = milli(get_double(h, "LaDInDegrees"));
-        const MercatorSteps m = mercator_steps(h, ni, nj);
-        k[11] = static_cast<int32_t>(std::lround(m.di));
-        k[12] = static_cast<int32_t>(std::lround(m.dj));
-        k[kFineLengthWord] = fine_length(m.dj);
+        // ecCodes steps the points from the first by the increments: the
+        // rows by Dj, whatever the last latitude says.
+        k[11] = static_cast<int32_t>(std::lround(get_double(h, "DiInMetres")));
+        k[12] = static_cast<int32_t>(std::lround(get_double(h, "DjInMetres")));
+        k[kFineLengthWord] = fine_length(get_double(h, "DjInMetres"));
     } else if (type == "lambert") {
         g.letter = 'C';
         k[0] = 3;
@@ -522,6 +607,38 @@ bool navigation_places(const GribGrid& g) {
             return false;
     }
     return true;
+}
+
+std::string placement_fault(const GribGrid& g, const Kgds& kgds) {
+    if (const std::string fault = description_fault(kgds); !fault.empty())
+        return "the program cannot place its points by its description: " + fault;
+    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
+    if (g.lat.size() != n || g.lon.size() != n) return {};
+    std::vector<float> lat, lon;
+    const auto navigated = [&](int32_t i, int32_t j, double& la, double& lo) {
+        if (!grid_positions(kgds, i, i, j, j, lat, lon)) return false;
+        la = lat[0];
+        lo = lon[0];
+        return true;
+    };
+    for (const auto& [i, j] : std::initializer_list<std::array<int32_t, 2>>{
+             {1, 1}, {g.nx, 1}, {1, g.ny}, {g.nx, g.ny}, {(g.nx + 1) / 2, (g.ny + 1) / 2}}) {
+        double la = 0, lo = 0, la_i = 0, lo_i = 0, la_j = 0, lo_j = 0;
+        if (!navigated(i, j, la, lo) || !navigated(i < g.nx ? i + 1 : i - 1, j, la_i, lo_i) ||
+            !navigated(i, j < g.ny ? j + 1 : j - 1, la_j, lo_j))
+            return "the program cannot place its point at column " + std::to_string(i) +
+                   ", row " + std::to_string(j) + " by its description";
+        const double length = std::max(great_circle_metres(la, lo, la_i, lo_i),
+                                       great_circle_metres(la, lo, la_j, lo_j));
+        const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + (i - 1);
+        const double off = great_circle_metres(la, lo, g.lat[k], g.lon[k]) / length;
+        if (length > 0 && !(off <= kStoredPositionSlack))
+            return "its point at column " + std::to_string(i) + ", row " + std::to_string(j) +
+                   " lies at " + degrees(g.lat[k]) + ", " + degrees(g.lon[k]) + ", " +
+                   degrees(off) + " grid lengths from where the program's navigation of its "
+                   "description places it (" + degrees(la) + ", " + degrees(lo) + ")";
+    }
+    return {};
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

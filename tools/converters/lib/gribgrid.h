@@ -70,6 +70,12 @@ struct GribGrid {
     std::vector<float> lat, lon;
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
+    std::string note;  // what the converter says of the grid's header, once
+    // A latitude/longitude grid's row (from the south, from 0) that ecCodes
+    // puts at the header's last latitude, off the rows the increment steps
+    // from the first point, and the latitude the increment gives it.
+    int32_t stepped_row = -1;
+    double stepped_lat = 0;
     // The navigation of the description places every point (navigation_places):
     // the file carries no map fields, and the coordinates are not kept.
     bool navigated = false;
@@ -85,6 +91,13 @@ void sample_lattice(GribGrid& g);
 // its lattice: the readers then compute the map fields, and the file need
 // not carry them; else the file keeps ecCodes' positions.
 bool navigation_places(const GribGrid& g);
+
+// Why a message's grid cannot be stored, by its kind alone: spherical
+// harmonics are no grid of points, a reduced grid's rows hold unequal
+// numbers of points, and the navigation carries only regular latitude/
+// longitude and Gaussian, Mercator, Lambert conformal and polar
+// stereographic grids. Empty for those five.
+std::string grid_kind_refusal(codes_handle* h);
 
 // Describes the grid of a message, with ecCodes' positions at the points
 // of its navigation lattice, asked of a strided copy of the grid where that
@@ -103,6 +116,14 @@ bool grid_points(codes_handle* h, GribGrid& g);
 // continue it without a jump (a row across the date line keeps the small
 // steps that the packing needs): unwrap_rows of core/nav/map_fields.h.
 void unwrap_longitudes(GribGrid& g);
+
+// Why the program would refuse a data file of grid `g` described by `kgds`
+// (the description as the file keeps it), as its opener checks: a
+// description that contradicts itself, or, where the file keeps every
+// point's position (g.lat and g.lon), the corners or the middle lying
+// farther from where the description's navigation places them than the
+// opener allows. Empty where it opens the file.
+std::string placement_fault(const GribGrid& g, const Kgds& kgds);
 
 // Same grid: equal descriptions and sizes.
 bool same_grid(const GribGrid& a, const GribGrid& b);

@@ -1,5 +1,6 @@
 #include "gribtable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -54,6 +55,35 @@ std::string upper(std::string s) {
     return s;
 }
 
+// A parameter key of a line, with the centres before a ":" that comes
+// before its first "." ("98:128.129"); false for a list that is not of
+// centre numbers.
+bool read_key(const std::string& word, ParamRule& r) {
+    const std::size_t colon = word.find(':');
+    if (colon == std::string::npos || word.find('.') < colon) {
+        r.key = word;
+        return !word.empty();
+    }
+    r.key = word.substr(colon + 1);
+    for (std::size_t at = 0; at <= colon;) {
+        const std::size_t end = std::min(word.find(',', at), colon);
+        long centre = 0;
+        if (!integer(word.substr(at, end - at), centre) || centre < 0 || centre > 65535)
+            return false;
+        r.centres.push_back(centre);
+        at = end + 1;
+    }
+    return !r.key.empty();
+}
+
+// The scale and offset words of a line (either may be missing).
+bool read_scaling(const std::vector<std::string>& w, std::size_t at, ParamRule& r) {
+    if (w.size() > at && !number(w[at], r.scale)) return false;
+    if (w.size() <= at + 1) return true;
+    r.coriolis = upper(w[at + 1]) == "CORIOLIS";
+    return r.coriolis || number(w[at + 1], r.offset);
+}
+
 } // namespace
 
 bool GribTable::load(const std::filesystem::path& file, std::string& error) {
@@ -75,10 +105,8 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
             ParamRule r;
             r.mos = kind == "MOSPARM";
             r.edition = w[1] == "1" ? 1 : 2;
-            r.key = w[2];
             r.name = (w[3] + "    ").substr(0, 4);
-            ok = (w[1] == "1" || w[1] == "2") && (w.size() < 5 || number(w[4], r.scale)) &&
-                 (w.size() < 6 || number(w[5], r.offset));
+            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r) && read_scaling(w, 4, r);
             if (ok) params_.push_back(r);
         } else if ((kind == "LEVEL" || kind == "LAYER") && (w.size() == 5 || w.size() == 6) &&
                    w[4].size() == 4) {
@@ -95,14 +123,12 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
                    w[5].size() <= 4 && w[6].size() == 4) {
             FieldRule r;
             r.param.edition = r.level.edition = w[1] == "1" ? 1 : 2;
-            r.param.key = w[2];
             r.param.name = (w[5] + "    ").substr(0, 4);
             r.level.any_value = w[4] == "*";
             r.level.code = w[6];
-            ok = (w[1] == "1" || w[1] == "2") && integer(w[3], r.level.type) &&
-                 (r.level.any_value || number(w[4], r.level.value)) &&
-                 (w.size() < 8 || number(w[7], r.param.scale)) &&
-                 (w.size() < 9 || number(w[8], r.param.offset));
+            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.param) &&
+                 integer(w[3], r.level.type) &&
+                 (r.level.any_value || number(w[4], r.level.value)) && read_scaling(w, 7, r.param);
             if (ok) fields_.push_back(r);
         } else if (kind == "MODEL" && w.size() == 4 && w[3].size() == 3) {
             ModelRule r;
@@ -118,23 +144,38 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
     return true;
 }
 
+bool wmo_meaning(long table, long parameter, long centre) {
+    constexpr long kNcep = 7;
+    return (table >= 1 && table <= 3) || (centre == kNcep && table >= 128 && parameter < 128);
+}
+
 namespace {
-// A rule's key matches exactly, or with "*" for the table (GRIB1 "*.11").
-bool key_matches(const std::string& rule, const std::string& key) {
-    if (rule.rfind("*.", 0) == 0) {
+// A rule's key matches exactly, or with "*" for a table that gives the
+// number WMO's meaning (GRIB1 "*.11"); a rule that names its centres only
+// their messages.
+bool key_matches(const ParamRule& rule, const std::string& key, long centre) {
+    if (!rule.centres.empty() &&
+        std::find(rule.centres.begin(), rule.centres.end(), centre) == rule.centres.end())
+        return false;
+    if (rule.key.rfind("*.", 0) == 0) {
         const std::size_t dot = key.find('.');
-        return dot != std::string::npos && key.compare(dot, std::string::npos, rule, 1) == 0;
+        if (dot == std::string::npos || key.compare(dot, std::string::npos, rule.key, 1) != 0)
+            return false;
+        long table = 0, parameter = 0;
+        return integer(key.substr(0, dot), table) && integer(key.substr(dot + 1), parameter) &&
+               wmo_meaning(table, parameter, centre);
     }
-    return rule == key;
+    return rule.key == key;
 }
 } // namespace
 
-const ParamRule* GribTable::param(int edition, const std::string& key, bool mos) const {
+const ParamRule* GribTable::param(int edition, const std::string& key, bool mos,
+                                  long centre) const {
     if (mos)
         for (const ParamRule& r : params_)
-            if (r.mos && r.edition == edition && key_matches(r.key, key)) return &r;
+            if (r.mos && r.edition == edition && key_matches(r, key, centre)) return &r;
     for (const ParamRule& r : params_)
-        if (!r.mos && r.edition == edition && key_matches(r.key, key)) return &r;
+        if (!r.mos && r.edition == edition && key_matches(r, key, centre)) return &r;
     return nullptr;
 }
 
@@ -162,11 +203,11 @@ std::optional<std::string> GribTable::level(int edition, const GribLevel& at) co
 }
 
 std::optional<Naming> GribTable::naming(int edition, const std::string& key, bool mos,
-                                        const GribLevel& at) const {
+                                        const GribLevel& at, long centre) const {
     // A MOS product's own line comes first.
-    const ParamRule* p = param(edition, key, mos);
+    const ParamRule* p = param(edition, key, mos, centre);
     for (const FieldRule& r : fields_)
-        if (!(p && p->mos) && r.param.edition == edition && key_matches(r.param.key, key) &&
+        if (!(p && p->mos) && r.param.edition == edition && key_matches(r.param, key, centre) &&
             level_matches(r.level, edition, at)) {
             const auto code = level_code(r.level, at);
             if (!code) return std::nullopt;

@@ -13,9 +13,18 @@
 // temperature as the surface's, the ground's own temperature apart); FIELD
 // lines are looked at before the PARM and LEVEL lines.
 // Parameter keys: GRIB2 "discipline.category.number", with ":p" appended for
-// probability products; GRIB1 "table.parameter", the table may be "*".
+// probability products; GRIB1 "table.parameter", the table may be "*". A
+// key may begin with the centres whose messages it takes ("98:128.129",
+// "7,8:0.1.192"): numbers above 191 in a GRIB2 key are each centre's own,
+// as are GRIB1 tables from 128 on. The GRIB1 table "*" takes the tables
+// whose numbers mean what WMO's do: versions 1 to 3, and NCEP's own
+// tables (centre 7) for parameters below 128, which follow WMO's; a
+// parameter of any other centre's local table is converted only by a line
+// that names its table.
 // MOSPARM lines are read only by the MOS converter, before the PARM lines.
-// Stored value = GRIB value x scale + offset. In a level code a run of "#"
+// Stored value = GRIB value x scale + offset; the offset CORIOLIS adds the
+// Coriolis parameter at each point (a relative vorticity kept as an
+// absolute one). In a level code a run of "#"
 // takes the level value / divisor as a zero-padded integer and a run of "_"
 // the same blank-padded; a value that is not a whole number or does not fit
 // has no code. The first matching line wins.
@@ -35,9 +44,11 @@ namespace nimbo::converters {
 
 struct ParamRule {
     int edition = 2;
-    std::string key;
-    std::string name; // four characters, blank-padded
+    std::string key;           // without the centres
+    std::vector<long> centres; // empty: any centre
+    std::string name;          // four characters, blank-padded
     double scale = 1, offset = 0;
+    bool coriolis = false; // the Coriolis parameter added (1/s)
     bool mos = false;
 };
 
@@ -82,12 +93,13 @@ class GribTable {
     // Reads the table; false with a reason naming the line on a bad line.
     bool load(const std::filesystem::path& file, std::string& error);
 
-    const ParamRule* param(int edition, const std::string& key, bool mos) const;
+    // `centre`: the producing centre of the message (-1: not known).
+    const ParamRule* param(int edition, const std::string& key, bool mos, long centre = -1) const;
     std::optional<std::string> level(int edition, const GribLevel& at) const;
     // The FIELD line for a parameter at a level, else the PARM line and the
     // LEVEL (or LAYER) line; nothing when either is missing.
-    std::optional<Naming> naming(int edition, const std::string& key, bool mos,
-                                 const GribLevel& at) const;
+    std::optional<Naming> naming(int edition, const std::string& key, bool mos, const GribLevel& at,
+                                 long centre = -1) const;
     // Three letters for a centre and generating process; without a line, the
     // first three letters of the centre's abbreviation, upper-cased.
     std::string model(long centre, long process, const std::string& abbreviation) const;
@@ -100,6 +112,10 @@ class GribTable {
     std::vector<FieldRule> fields_;
     std::vector<ModelRule> models_;
 };
+
+// Whether a GRIB1 parameter of table version `table` and centre `centre`
+// (-1: not known) has WMO's meaning of its number: what a "*" table takes.
+bool wmo_meaning(long table, long parameter, long centre);
 
 // The level code of a pattern for a value, if the value fits it.
 std::optional<std::string> format_level(const std::string& pattern, double value);

@@ -1,0 +1,339 @@
+// Grids whose headers disagree with themselves, as real files have them:
+// an increment that does not step from the first point to the last, a
+// longitude increment that is not the corners' step, a Mercator grid whose
+// Dj does not reach its last latitude. Their points stand where ecCodes
+// puts them, stepped from the first point by the increments; what the
+// converter writes the program opens, and a grid that cannot be placed so
+// is refused at conversion with the reason.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/nav/map_fields.h"
+#include "grib_set_support.h"
+#include "grib_test_support.h"
+#include "gribgrid.h"
+#include "kit/runlog.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+constexpr double kEcCodes = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = std::numbers::pi;
+
+struct HeaderCase {
+    const char* name;
+    // ecCodes' sample, or "gfs": message 87 of the shared GFS run (heights
+    // at 500 hPa, 2.5 degrees from 90N 0E) with the keys set as a mutation.
+    const char* source;
+    std::vector<Key> keys;
+    // Where the increment puts the message's last row, which ecCodes puts
+    // at the header's last latitude; NaN where the two agree.
+    double stepped;
+    const char* said; // the converter's words on the grid (its refusal where `refused`)
+    bool refused = false;
+};
+
+// A GRIB1 field the default table keeps at a pressure level: temperature.
+const std::vector<Key> kGrib1Temperature = {{"table2Version", 3L}, {"indicatorOfParameter", 11L}};
+
+std::vector<Key> with(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<HeaderCase>& header_cases() {
+    static const std::vector<HeaderCase> cases = {
+        // 37 rows of 2 degrees from 60N, the header ending at the equator:
+        // the program refused such a file as "NOT 36 STEPS OF 2.000 DEGREES".
+        {"Grib1RowsBeyondTheLastLatitude", "regular_ll_pl_grib1",
+         with(kGrib1Temperature, {{"Nj", 37L}}), -12.0, "its last latitude 0.000 is not 36 steps"},
+        {"Grib2RowsShortOfTheLastLatitude", "regular_ll_pl_grib2",
+         {{"jDirectionIncrementInDegrees", 1.5}}, 15.0, "placed from the first point"},
+        // Rows from the south: the message's last row is the northern one.
+        {"Grib2RowsFromTheSouth", "regular_ll_pl_grib2",
+         {{"jScansPositively", 1L},
+          {"latitudeOfFirstGridPointInDegrees", 0.0},
+          {"latitudeOfLastGridPointInDegrees", 60.0},
+          {"jDirectionIncrementInDegrees", 1.9}},
+         57.0, "its last latitude 60.000 is not 30 steps of 1.900"},
+        // A twelfth of a degree cut to thousandths in GRIB1: the rows drift
+        // a row every 250 from where the corners would spread them.
+        {"Grib1FineIncrementCutToThousandths", "regular_ll_pl_grib1",
+         with(kGrib1Temperature, {{"Ni", 4L},
+                                  {"Nj", 601L},
+                                  {"longitudeOfLastGridPointInDegrees", 6.0},
+                                  {"latitudeOfFirstGridPointInDegrees", 50.0},
+                                  {"latitudeOfLastGridPointInDegrees", 0.0},
+                                  {"jDirectionIncrementInDegrees", 0.083}}),
+         50.0 - 600 * 0.083, "placed from the first point"},
+        // ecCodes places the columns between the corners whatever the
+        // increment says.
+        {"Grib2ColumnsBetweenTheCorners", "regular_ll_pl_grib2",
+         {{"iDirectionIncrementInDegrees", 2.5}}, kEcCodes,
+         "its longitude increment 2.500 is not the 2.000 degrees"},
+        {"Grib1ColumnsBetweenTheCorners", "regular_ll_pl_grib1",
+         with(kGrib1Temperature, {{"iDirectionIncrementInDegrees", 1.5}}), kEcCodes,
+         "its longitude increment 1.500 is not the 2.000 degrees"},
+        // Rows stepped past the south pole cannot be placed.
+        {"RowsSteppedPastThePole", "regular_ll_pl_grib2",
+         {{"jDirectionIncrementInDegrees", 5.5}}, kEcCodes, "pass the pole", true},
+        // An NCEP run with its increments or its last latitude damaged.
+        {"NcepRunRowIncrement", "gfs", {{"jDirectionIncrementInDegrees", 2.4}}, 90 - 72 * 2.4,
+         "its last latitude -90.000 is not 72 steps of 2.400"},
+        {"NcepRunLastLatitude", "gfs", {{"latitudeOfLastGridPointInDegrees", -80.0}}, -90.0,
+         "its last latitude -80.000 is not 72 steps of 2.500"},
+        {"NcepRunColumnIncrement", "gfs", {{"iDirectionIncrementInDegrees", 2.0}}, kEcCodes,
+         "its longitude increment 2.000 is not the 2.500 degrees"},
+    };
+    return cases;
+}
+
+class GridHeaders : public GribConverter, public ::testing::WithParamInterface<HeaderCase> {};
+
+// The message of a case; empty where it cannot be made.
+std::vector<unsigned char> case_message(const HeaderCase& c) {
+    if (std::string(c.source) == "gfs")
+        return mutated_message(
+            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87), c.keys);
+    return sample_message(c.source, c.keys,
+                          [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
+}
+
+} // namespace
+
+TEST_P(GridHeaders, PointsStandWhereEcCodesStepsThemOrTheGridIsRefused) {
+    const HeaderCase& c = GetParam();
+    if (std::string(c.source) == "gfs") NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::vector<unsigned char> bytes = case_message(c);
+    ASSERT_FALSE(bytes.empty());
+    const fs::path in = folder_.path() / "header.grib";
+    write_bytes(in, bytes);
+    const Message e = eccodes_message(in, 1);
+    ASSERT_TRUE(e.ok);
+
+    runlog::clear_captured();
+    const ConvertResult r = convert({in});
+    EXPECT_TRUE(runlog::captured_contains(c.said)) << c.said;
+    if (c.refused) {
+        // Nothing the program would refuse is written, and the run says why.
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_TRUE(data_files().empty());
+        return;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    ASSERT_EQ(r.written.size(), 1u);
+
+    // The program opens the file, and its positions are ecCodes' (the last
+    // row where the increment puts it) within a thousandth of a row.
+    const std::vector<float> lat = read_map_field(r.written[0], "ALAT");
+    const std::vector<float> west = read_map_field(r.written[0], "ALON");
+    ASSERT_EQ(lat.size(), static_cast<std::size_t>(e.ni * e.nj));
+    ASSERT_EQ(west.size(), lat.size());
+    // The step of rows that ecCodes places by the increment.
+    const double row = std::fabs(e.lat[e.at(0, 2, false)] - e.lat[e.at(0, 1, false)]);
+    const double column = lon_gap(e.lon[e.at(1, 0, false)], e.lon[e.at(0, 0, false)]);
+    const long last = e.jpos ? e.nj - 1 : 0; // the message's last row, from the south
+    double worst_lat = 0, worst_lon = 0;
+    for (long j = 0; j < e.nj; ++j)
+        for (long i = 0; i < e.ni; ++i) {
+            const std::size_t k = e.at(i, j, false);
+            const double expected = j == last && !std::isnan(c.stepped) ? c.stepped : e.lat[k];
+            const auto p = static_cast<std::size_t>(j * e.ni + i);
+            worst_lat = std::max(worst_lat, std::fabs(lat[p] - expected) / row);
+            worst_lon = std::max(worst_lon, lon_gap(-west[p], e.lon[k]) / column);
+        }
+    EXPECT_LT(worst_lat, 1e-3) << "rows";
+    EXPECT_LT(worst_lon, 1e-3) << "columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridHeaders, ::testing::ValuesIn(header_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A Mercator grid whose header's last latitude lies half a row beyond where
+// its rows, Dj apart from the first point, reach: as NCEP's wave model grid
+// of 2517 x 1793 points has it, the corners agreeing with a Dj that much
+// longer.
+struct MercatorCase {
+    const char* name;
+    long ni, nj;
+    double lat1, lon1; // the first point
+    double lad;        // true latitude
+    long metres;       // Di and Dj
+    bool grib1 = false, from_south = true, from_east = false;
+};
+
+const std::vector<MercatorCase>& mercator_cases() {
+    static const std::vector<MercatorCase> cases = {
+        {"WaveModel", 2517, 1793, -15.0, 130.0, 20.0, 7000},
+        {"RowsFromTheNorth", 180, 120, 55.0, 250.0, 20.0, 12000, false, false},
+        {"ColumnsFromTheEast", 150, 140, -5.0, 300.0, 30.0, 10000, false, true, true},
+        {"Grib1", 160, 130, 10.0, 280.0, 25.0, 9000, true},
+        {"Grib1RowsFromTheNorth", 120, 150, 48.0, 5.0, 40.0, 15000, true, false},
+    };
+    return cases;
+}
+
+double mercator_y(double lat) {
+    return std::log(std::tan(kPi / 4 + lat * kPi / 360));
+}
+double mercator_lat(double y) {
+    return (2 * std::atan(std::exp(y)) - kPi / 2) * 180 / kPi;
+}
+
+// The earth's radius of ecCodes for the message: shape 6 of GRIB2, the
+// GRIB1 sphere.
+double radius_of(const MercatorCase& c) {
+    return c.grib1 ? 6367470.0 : 6371229.0;
+}
+
+std::vector<unsigned char> mercator_message(const MercatorCase& c) {
+    const double scale = radius_of(c) * std::cos(c.lad * kPi / 180);
+    const double dy = static_cast<double>(c.metres) / scale * (c.from_south ? 1 : -1);
+    const double dx = static_cast<double>(c.metres) / scale * 180 / kPi * (c.from_east ? -1 : 1);
+    // Half a row beyond the rows' reach.
+    const double lat2 = mercator_lat(mercator_y(c.lat1) + dy * (static_cast<double>(c.nj) - 0.5));
+    const double lon2 = std::fmod(c.lon1 + dx * static_cast<double>(c.ni - 1) + 720, 360.0);
+    std::vector<Key> keys;
+    if (c.grib1)
+        keys = {{"dataRepresentationType", 1L},
+                {"table2Version", 3L},
+                {"indicatorOfParameter", 11L},
+                {"indicatorOfTypeOfLevel", 100L},
+                {"level", 500L},
+                {"Latin", std::lround(c.lad * 1000)},
+                {"DiInMetres", c.metres},
+                {"DjInMetres", c.metres}};
+    else
+        keys = {{"gridDefinitionTemplateNumber", 10L},
+                {"shapeOfTheEarth", 6L},
+                {"discipline", 0L},
+                {"parameterCategory", 0L},
+                {"parameterNumber", 0L},
+                {"typeOfFirstFixedSurface", 100L},
+                {"scaleFactorOfFirstFixedSurface", 0L},
+                {"scaledValueOfFirstFixedSurface", 50000L},
+                {"LaDInDegrees", c.lad},
+                {"Di", c.metres * 1000},
+                {"Dj", c.metres * 1000}};
+    for (const Key& k : std::vector<Key>{{"Ni", c.ni},
+                                         {"Nj", c.nj},
+                                         {"iScansNegatively", c.from_east ? 1L : 0L},
+                                         {"jScansPositively", c.from_south ? 1L : 0L},
+                                         {"latitudeOfFirstGridPointInDegrees", c.lat1},
+                                         {"longitudeOfFirstGridPointInDegrees", c.lon1},
+                                         {"latitudeOfLastGridPointInDegrees", lat2},
+                                         {"longitudeOfLastGridPointInDegrees", lon2}})
+        keys.push_back(k);
+    return sample_message(c.grib1 ? "GRIB1" : "GRIB2", keys, [](double lat, double lon) {
+        return 280 + 0.3 * lat + 4 * std::sin(lon * kPi / 90);
+    });
+}
+
+class MercatorRows : public GribConverter, public ::testing::WithParamInterface<MercatorCase> {};
+
+} // namespace
+
+// Every point of the converted file, as the program reads it, stands where
+// ecCodes puts it (stepped from the first point by Di and Dj) within a
+// thousandth of the grid length there; the header's corners, half a row
+// off, move none. ecCodes 2.28 steps the rows north and the columns east
+// whatever the scanning mode says: a grid scanned from the north or the
+// east is held to ecCodes' steps mirrored about its first point.
+TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
+    const MercatorCase& c = GetParam();
+    const fs::path in = folder_.path() / "mercator.grib";
+    write_bytes(in, mercator_message(c));
+    const Message e = eccodes_message(in, 1);
+    ASSERT_TRUE(e.ok);
+    ASSERT_EQ(e.jpos, c.from_south);
+    ASSERT_EQ(e.ineg, c.from_east);
+    const ConvertResult r = convert({in});
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    ASSERT_EQ(r.written.size(), 1u);
+    const std::vector<float> lat = read_map_field(r.written[0], "ALAT");
+    const std::vector<float> west = read_map_field(r.written[0], "ALON");
+    ASSERT_EQ(lat.size(), static_cast<std::size_t>(c.ni * c.nj));
+    ASSERT_EQ(west.size(), lat.size());
+    const double y1 = mercator_y(e.lat[0]), lon1 = e.lon[0];
+    // The grid length at a latitude: Dj on the projection, over its scale.
+    const double cos_lad = std::cos(c.lad * kPi / 180);
+    double worst = 0, worst_row = 0;
+    for (long j = 0; j < c.nj; ++j)
+        for (long i = 0; i < c.ni; ++i) {
+            const std::size_t k = e.at(i, j, false);
+            const double elat = e.jpos ? e.lat[k] : mercator_lat(2 * y1 - mercator_y(e.lat[k]));
+            const double elon = e.ineg ? 2 * lon1 - e.lon[k] : e.lon[k];
+            const auto p = static_cast<std::size_t>(j * c.ni + i);
+            const double length =
+                static_cast<double>(c.metres) * std::cos(elat * kPi / 180) / cos_lad;
+            const double off = great_circle_metres(lat[p], -west[p], elat, elon) / length;
+            worst = std::max(worst, off);
+            worst_row =
+                std::max(worst_row, great_circle_metres(lat[p], elon, elat, elon) / length);
+        }
+    std::printf("%s: the program's positions lie at most %.6f grid lengths (rows %.6f) from "
+                "ecCodes'\n",
+                c.name, worst, worst_row);
+    RecordProperty("grid_lengths_off", std::to_string(worst));
+    EXPECT_LT(worst, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MercatorRows, ::testing::ValuesIn(mercator_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The converter's last look before it writes a data file: the checks the
+// program makes when it opens one. A description that contradicts itself,
+// or stored positions more than two grid lengths from where the
+// description places them, are named; a grid within them passes.
+TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
+    const struct {
+        const char* name;
+        int32_t first_row;  // word 7, thousandths of a degree
+        double shift_rows;  // of the stored positions of the middle row
+        const char* fault;  // empty: none
+    } cases[] = {
+        {"consistent", 0, 0, ""},
+        {"a row off", 0, 1.0, ""},
+        {"words 4 and 7 apart", 10000, 0, "ITS LATITUDES (WORDS 7 AND 4)"},
+        {"stored three rows off", 0, 3.0, "grid lengths from where the program's navigation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GribGrid g;
+        g.nx = 16;
+        g.ny = 31;
+        Kgds& k = g.kgds;
+        k[0] = 0;
+        k[1] = 16;
+        k[2] = 31;
+        k[3] = 60000; // the last row
+        k[4] = 0;
+        k[5] = 128;
+        k[6] = c.first_row;
+        k[7] = 30000;
+        k[8] = 2000;
+        k[9] = 2000;
+        k[10] = 64;
+        std::vector<float> lat, lon;
+        ASSERT_TRUE(grid_positions(k, 1, 16, 1, 31, lat, lon));
+        for (int32_t i = 0; i < 16; ++i)
+            lat[static_cast<std::size_t>(15 * 16 + i)] += static_cast<float>(2 * c.shift_rows);
+        g.lat = lat;
+        g.lon = lon;
+        const std::string fault = placement_fault(g, k);
+        if (*c.fault == 0)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+}
