@@ -149,12 +149,19 @@ std::vector<std::string> unnamed_parameters(const std::string& text) {
     return unnamed;
 }
 
-// The page's layer table: for each row, bottom first, the folders named in
-// backquotes in its second column.
-std::vector<std::vector<std::string>> layer_table() {
+// One row of the page's layer table: its layer (the first column, or the
+// row's above where that cell is blank) and the folders named in backquotes
+// in its second column.
+struct LayerRow {
+    std::string layer;
+    std::vector<std::string> folders;
+};
+
+// The page's layer table, bottom first.
+std::vector<LayerRow> layer_rows() {
     std::ifstream in(kRoot / "ARCHITECTURE.md");
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
+    std::vector<LayerRow> rows;
+    std::string line, layer;
     bool in_table = false;
     static const std::regex folder("`([a-z0-9_/]+)`");
     while (std::getline(in, line)) {
@@ -165,15 +172,26 @@ std::vector<std::vector<std::string>> layer_table() {
         if (!in_table) continue;
         if (line.rfind("|", 0) != 0) break;
         if (line.rfind("|---", 0) == 0) continue;
-        // The second column: between the second and third bars.
+        // The first column, and the second: between the second and third bars.
         const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string first = line.substr(1, a - 1);
+        const std::size_t from = first.find_first_not_of(' '), to = first.find_last_not_of(' ');
+        if (from != std::string::npos) layer = first.substr(from, to - from + 1);
         const std::string cell = line.substr(a + 1, b - a - 1);
-        std::vector<std::string> row;
+        LayerRow row{layer, {}};
         for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
-            row.push_back((*m)[1].str());
-        if (!row.empty()) rows.push_back(row);
+            row.folders.push_back((*m)[1].str());
+        if (!row.folders.empty()) rows.push_back(row);
     }
+    return rows;
+}
+
+// For each row of the layer table, bottom first, its folders.
+std::vector<std::vector<std::string>> layer_table() {
+    std::vector<std::vector<std::string>> rows;
+    for (const LayerRow& r : layer_rows())
+        rows.push_back(r.folders);
     return rows;
 }
 
@@ -235,38 +253,13 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
         EXPECT_EQ(named.count(f), 1u) << f;
 }
 
-// The page's layer of every folder it names: the first column of the
-// row, or of the row above it where that cell is blank.
-std::map<std::string, std::string> layer_names() {
-    std::ifstream in(kRoot / "ARCHITECTURE.md");
-    std::map<std::string, std::string> names;
-    std::string line, layer;
-    bool in_table = false;
-    static const std::regex folder("`([a-z0-9_/]+)`");
-    while (std::getline(in, line)) {
-        if (line.rfind("| Layer |", 0) == 0) {
-            in_table = true;
-            continue;
-        }
-        if (!in_table) continue;
-        if (line.rfind("|", 0) != 0) break;
-        if (line.rfind("|---", 0) == 0) continue;
-        const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        const std::string first = line.substr(1, a - 1);
-        const std::size_t from = first.find_first_not_of(' '), to = first.find_last_not_of(' ');
-        if (from != std::string::npos) layer = first.substr(from, to - from + 1);
-        const std::string cell = line.substr(a + 1, b - a - 1);
-        for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
-            names[(*m)[1].str()] = layer;
-    }
-    return names;
-}
-
 // Every folder of src/ that holds sources says in its README.md which layer
 // it stands in, as the page's table has it, and what sets it apart.
 TEST(Layers, EveryFolderSaysItsLayer) {
-    const auto names = layer_names();
+    std::map<std::string, std::string> names;
+    for (const LayerRow& r : layer_rows())
+        for (const std::string& f : r.folders)
+            names[f] = r.layer;
     std::set<std::string> folders;
     for (const fs::path& file : source_files()) {
         const std::string module = module_of(file);
