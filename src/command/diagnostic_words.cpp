@@ -30,7 +30,7 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 constexpr const char* kValuePlot = "DATB    ";
 
 using Out = DiagOutcome;

@@ -28,7 +28,7 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 
 // The line's mask for a drawing of nx by ny points; none when it was made
 // for another size (the drivers then draw unmasked).

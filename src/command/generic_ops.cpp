@@ -9,6 +9,7 @@
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
+#include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/grid/stackops.h"
 #include "core/text/textconv.h"
@@ -19,7 +20,7 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 
 struct Op {
     GrdStk& g;

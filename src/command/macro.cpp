@@ -95,6 +95,7 @@ MacroFile& nimbo::open_macro_file() {
     static MacroFile file;
     return file;
 }
+NIMBO_RECORD_RESET(open_macro_file, open_macro_file() = MacroFile{});
 
 bool nimbo::is_plain_name(std::string_view name) {
     if (name.empty()) return false;

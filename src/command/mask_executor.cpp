@@ -14,6 +14,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "fields/layertime.h"
 #include "gridfile/records.h"
 #include "kit/nextstring.h"
@@ -30,7 +31,7 @@ NIMBO_RECORD(MexBlk, MEXBLK);
 
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 
 void reset_thresholds() {
     MSKBLK.lower = -9.0e31f;

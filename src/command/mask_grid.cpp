@@ -9,7 +9,7 @@
 #include "kit/trace.h"
 
 namespace {
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 }
 
 void nimbo::apply_mask(std::span<const int32_t> mask, std::size_t points, float* a, float* b) {

@@ -59,10 +59,12 @@ NIMBO_RECORD(RepeatTimes, RPTTIM);
 
 namespace {
 
+// A test's stand-in for the executor; none in a run of the program.
 GroupExecutor& executor_slot() {
     static GroupExecutor executor;
     return executor;
 }
+NIMBO_RECORD_RESET(group_executor, executor_slot() = GroupExecutor{});
 
 void execute_group(GroupCall& call) {
     if (executor_slot())
@@ -78,14 +80,18 @@ struct GroupList {
 };
 
 GroupList& group_list() {
+    // Cleared and filled for each line before it is read: needs no reset.
     static GroupList list;
     return list;
 }
 
+// CMDS.OUT of the program folder, opened as the first line is logged;
+// closed by a reset, so the next session opens its own folder's.
 std::ofstream& command_log() {
     static std::ofstream out;
     return out;
 }
+NIMBO_RECORD_RESET(command_log, command_log().close());
 
 void write_command_log(const WordList& l) {
     std::ofstream& out = command_log();

@@ -553,7 +553,8 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     const std::size_t n = rq.points();
     auto slot = [&](int t) { return grid + static_cast<std::size_t>(t - 1) * n; };
 
-    // How deep this call sits in derivations that fetch their ingredients.
+    // How deep this call sits in derivations that fetch their ingredients;
+    // back to 0 as every call returns: needs no reset.
     static int depth = 0;
     struct Nesting {
         Nesting() { ++depth; }

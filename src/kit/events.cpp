@@ -31,6 +31,7 @@ std::deque<Queued>& queue() {
 }
 
 uint64_t& posts() {
+    // A serial number that only orders the posts: needs no reset.
     static uint64_t n = 0;
     return n;
 }
@@ -60,6 +61,7 @@ Busy& busy() {
 }
 
 void (*&wait_hook())() {
+    // Set once, as a real window starts: needs no reset.
     static void (*hook)() = nullptr;
     return hook;
 }
@@ -136,6 +138,8 @@ class StopKeys : public QObject {
 };
 
 void install_stop_keys() {
+    // Installed once in the application, which outlives the sessions:
+    // needs no reset.
     static StopKeys* const keys = [] {
         auto* k = new StopKeys;
         QCoreApplication::instance()->installEventFilter(k);
@@ -260,6 +264,7 @@ void request_stop() {
 namespace {
 bool reports[2] = {false, false};
 } // namespace
+NIMBO_RECORD_RESET(mouse_reports, reports[0] = reports[1] = false);
 
 void set_mouse_reports(int32_t option, bool on) {
     if (option == 5 || option == 6) reports[option - 5] = on;

@@ -114,11 +114,13 @@ std::vector<std::string> split_command_line(std::string_view line) {
 }
 
 namespace {
+// A test's stand-in for the outside programs; none in a run of the program.
 ProgramRunner& program_runner() {
     static ProgramRunner r;
     return r;
 }
 } // namespace
+NIMBO_RECORD_RESET(program_runner, program_runner() = ProgramRunner{});
 
 void set_program_runner(ProgramRunner runner) {
     program_runner() = std::move(runner);

@@ -15,10 +15,11 @@
 // State that needs no reset says so, and why, in the comment on its
 // declaration ("needs no reset"): what is set once as the program starts
 // (the fonts, the program folder), what a call fills before it reads it,
-// what is kept only under the inputs it was made from. A function's
-// thread_local is taken to be its work space, or kept for its own inputs.
-// tests/shell/records_test.cpp holds every static of src/ to one or the
-// other; a source that registers a reset answers for its statics.
+// what is kept only under the inputs it was made from, a function's work
+// space. tests/shell/records_test.cpp holds every static of src/ to one or
+// the other, each on its own: a reset answers for the state its statement
+// names (itself, the function holding it, or in a routine of the same
+// source that the statement calls).
 #pragma once
 
 #include <string_view>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/format/fortran_format.h"
+#include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -97,7 +98,7 @@ void GETPOLE(int32_t grid, float& polei, float& polej) {
 namespace {
 
 constexpr double kRadian = 3.14159265358979323846 / 180.0;
-constexpr double kSphere = 6371000.0; // m
+constexpr double kSphere = nimbo::kNavaidEarthRadius;
 
 double clamp_unit(double v) {
     return std::clamp(v, -1.0, 1.0);
@@ -147,7 +148,7 @@ void GCDISTHEAD(float lat1, float lon1, float lat2, float lon2, float& heading, 
 
 void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direction,
                     float& distance) {
-    constexpr double kRadius = 6371200.0;
+    constexpr double kRadius = nimbo::kEarthRadius;
     constexpr double kPole = 90.0 - 1.0e-10;
     const double fold = [](double d) {
         while (d > 180.0)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
@@ -30,7 +31,7 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = 9.9E31f;
+constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kFillLevels = 500;
 
 // Text sizes of the kit plots: the panel's, enlarged.

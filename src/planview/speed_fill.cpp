@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
@@ -17,7 +18,7 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = 9.9E31f;
+constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kGradientBands = 20;
 
 void set_filtab(int32_t k, const Rgb& c) {

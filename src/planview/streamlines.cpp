@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/state/settings.h"
 #include "graphics/label_layout.h"
@@ -19,7 +20,7 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 
 // A component the streamlines take as missing: the missing value (or
 // more), or no number at all, which would otherwise carry into the line's

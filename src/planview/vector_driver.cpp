@@ -34,7 +34,7 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kGlyphPoints = 100;
 
 // A limit of the flag command as a limit on the squared speed.

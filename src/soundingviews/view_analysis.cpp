@@ -27,6 +27,7 @@ void parcel_slots(const ConvectResults& r, SndSlots& s) {
 
 void profile_parameters(const SNDPROF& p, ViewAnalysis& a, std::vector<float>* bounds) {
     parcel_slots(a.convect, a.params);
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> own;
     std::vector<float>& b = bounds != nullptr ? *bounds : own;
     b.assign(kProfileLevels, kSndMissing);
@@ -44,6 +45,7 @@ ViewAnalysis analyse_view_profile(const PointSounding& s, int32_t user_level) {
     // levels with a temperature (a report's wind-only levels have none); the
     // profile parameters take the winds of every level. The user's level
     // counts among the levels with a temperature.
+    // Work space, filled before it is read: needs no reset.
     thread_local SndProf t;
     temperature_levels(p.pres, p.hght, p.temp, p.dwpt, p.drct, p.sped, s.n, t);
     int32_t level = 0;

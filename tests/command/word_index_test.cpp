@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -140,8 +141,8 @@ struct Link {
 std::vector<Link> links_of(const std::string& chain, std::string& faults) {
     static const std::regex hop(
         "((?:`\\w+`, )*`\\w+`) of `(\\w+)` \\(`([^`]+)`, filled in `([^`]+)`\\)");
-    static const std::regex group("((?:`\\w+`, )*`\\w+`) \\(`([^`]+)`\\)(, )?");
-    static const std::regex name("`(\\w+)`");
+    static const std::regex group("((?:`[\\w:]+`, )*`[\\w:]+`) \\(`([^`]+)`\\)(, )?");
+    static const std::regex name("`([\\w:]+)`");
     std::vector<Link> links;
     for (const std::string& part : split(chain, " → ")) {
         Link link;
@@ -165,6 +166,27 @@ std::vector<Link> links_of(const std::string& chain, std::string& faults) {
         links.push_back(link);
     }
     return links;
+}
+
+// A member written `Type::member` is the member's name in the code that
+// calls it.
+std::string called_name(const std::string& name) {
+    const std::size_t at = name.rfind("::");
+    return at == std::string::npos ? name : name.substr(at + 2);
+}
+
+// Whether the text holds the body of a routine: a member's outside its
+// type (`Type::member(...) {`) or inside the type's definition.
+bool has_body(const std::string& text, const std::string& name) {
+    if (!body_of(text, name).empty()) return true;
+    const std::size_t at = name.rfind("::");
+    if (at == std::string::npos) return false;
+    std::smatch m;
+    if (!std::regex_search(text, m,
+                           std::regex("\\b(class|struct) " + name.substr(0, at) + "\\b[^;{]*\\{")))
+        return false;
+    const std::string type = text.substr(static_cast<std::size_t>(m.position(0)));
+    return !body_of(type.substr(0, type.find("\n};")), called_name(name)).empty();
 }
 
 // The faults of a "handled by" cell: a routine whose body is not in the
@@ -208,10 +230,10 @@ std::string chain_faults(const std::string& cell) {
                 continue;
             }
             for (std::size_t r = 0; r < l.names.size(); ++r) {
-                if (body_of(text_of(kRoot / l.files[r]), l.names[r]).empty())
+                if (!has_body(text_of(kRoot / l.files[r]), l.names[r]))
                     faults += l.names[r] + " has no body in " + l.files[r] + "; ";
                 if (before && before->table.empty() &&
-                    !names(before_text, "\\b" + l.names[r] + "\\b"))
+                    !names(before_text, "\\b" + called_name(l.names[r]) + "\\b"))
                     faults += l.names[r] + " is not named by the link before it; ";
             }
         }
@@ -219,38 +241,65 @@ std::string chain_faults(const std::string& cell) {
     return faults;
 }
 
-// The string literals of a source, their blanks trimmed.
-std::set<std::string> literals_of(const std::string& code) {
-    static const std::regex literal("\"([^\"\\\\\\n]*)\"");
-    std::set<std::string> out;
-    for (const std::string& l : all_of(code, literal))
-        out.insert(trimmed(l));
-    return out;
-}
+// What the code of a row tests words against: its string literals, their
+// blanks trimmed, and the starts it declares ("PWA" in
+// `substr(0, 3) == "PWA"`, `starts_with("TXT")`, `word_starts(w, "TPC")`).
+struct CodeWords {
+    std::set<std::string> literals, starts;
 
-// Whether the code's literals hold a quoted word of the page. A word is
-// held by itself or its start of three characters or more (words are cut
-// to four characters: "STOP COMMAND" is tested as "STOP" and "COMM"); a
-// word with lower-case letters is a pattern, held where a literal and one
-// of its upper-case runs hold each other ("LTMn" by "LTM", "WINn" by
-// "WIN1"), and a pattern without such a run holds nothing to look for.
-// Numbers are no words.
-bool held(const std::string& word, const std::set<std::string>& literals) {
+    void add(const std::string& code) {
+        static const std::regex literal("\"([^\"\\\\\\n]*)\"");
+        static const std::regex starts_with(
+            "(?:starts_with\\(|word_starts\\([^,()]*,\\s*)\"([A-Z0-9]{3,})\"\\)");
+        static const std::regex cut("substr\\(0,\\s*(\\d+)\\)\\s*[!=]=\\s*\"([A-Z0-9]{3,})\"");
+        for (const std::string& l : all_of(code, literal))
+            literals.insert(trimmed(l));
+        for (const std::string& l : all_of(code, starts_with))
+            starts.insert(l);
+        for (std::sregex_iterator it(code.begin(), code.end(), cut), end; it != end; ++it)
+            if (std::stoul((*it)[1].str()) == (*it)[2].length()) starts.insert((*it)[2].str());
+    }
+};
+
+// Whether the code holds a quoted word of the page: a literal that is the
+// word, or a start the code declares that the word begins with. A word
+// with lower-case letters is a pattern, the lower-case letters standing
+// for any character: held where a literal matches it whole ("WINn" by
+// "WIN1") or is one of its upper-case runs ("LTMn" by "LTM"); a pattern
+// without such a run holds nothing to look for. Numbers are no words.
+bool held(const std::string& word, const CodeWords& code) {
     if (word.empty() || word[0] < 'A' || word[0] > 'Z') return true;
     if (std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-        bool any_run = false;
-        for (const std::string& run : all_of(word, std::regex("([A-Z0-9.+-]{2,})"))) {
-            any_run = true;
-            for (const std::string& l : literals)
-                if (l.size() >= 2 &&
-                    (l.find(run) != std::string::npos || run.find(l) != std::string::npos))
-                    return true;
-        }
-        return !any_run;
+        std::string pattern;
+        for (const char c : word)
+            pattern += c >= 'a' && c <= 'z'                          ? std::string("[A-Z0-9.+-]")
+                       : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                     : "\\" + std::string(1, c);
+        const std::regex whole(pattern);
+        const std::vector<std::string> runs = all_of(word, std::regex("([A-Z0-9.+-]{2,})"));
+        for (const std::string& l : code.literals)
+            if (std::regex_match(l, whole) || std::find(runs.begin(), runs.end(), l) != runs.end())
+                return true;
+        return runs.empty();
     }
-    for (const std::string& l : literals)
-        if (l.size() >= std::min<std::size_t>(3, word.size()) && word.starts_with(l)) return true;
-    return false;
+    if (code.literals.contains(word)) return true;
+    return std::any_of(code.starts.begin(), code.starts.end(),
+                       [&](const std::string& s) { return word.starts_with(s); });
+}
+
+TEST(WordIndexHeldTest, AMadeUpWordIsNotHeld) {
+    CodeWords code;
+    code.add(R"(if (w == "KINX" || w == "CPOS" || w == "LTM1") return;
+                if (name.view().substr(0, 3) != "PWA") return;
+                if (w.starts_with("TXT")) return;)");
+    const struct {
+        const char* word;
+        bool held;
+    } cases[] = {{"KINX", true}, {"KINXZZ", false}, {"CPOSITIVE", false}, {"CPO", false},
+                 {"PWAT", true}, {"PWA", true},     {"TXT4", true},       {"TX", false},
+                 {"LTMn", true}, {"LTMZn", false},  {"LTM1", true},       {"500", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(held(c.word, code), c.held) << c.word;
 }
 
 using WordIndexTest = nimbo::testing::NimboTest;
@@ -300,13 +349,14 @@ TEST_F(WordIndexTest, EveryWordIsTheCodeOfItsRow) {
         SCOPED_TRACE(t.heading);
         std::map<std::string, std::string> taken; // quoted step -> its row
         for (const std::vector<std::string>& row : t.rows) {
-            std::set<std::string> literals = literals_of(text_of(kRoot / h[2].str()));
+            CodeWords code;
+            code.add(text_of(kRoot / h[2].str()));
             for (const std::string& f : all_of(row[3], file))
-                literals.merge(literals_of(text_of(kRoot / f)));
+                code.add(text_of(kRoot / f));
             for (const std::string& phrase : all_of(row[1], quoted)) {
                 ++words;
                 for (const std::string& w : split(phrase, " "))
-                    EXPECT_TRUE(held(w, literals)) << w << " of row " << row[0];
+                    EXPECT_TRUE(held(w, code)) << w << " of row " << row[0];
                 const auto earlier = taken.find(phrase);
                 if (earlier != taken.end())
                     ADD_FAILURE() << phrase << " of row " << row[0] << " is taken by row "
@@ -317,6 +367,77 @@ TEST_F(WordIndexTest, EveryWordIsTheCodeOfItsRow) {
         }
     }
     EXPECT_GT(words, 100);
+}
+
+// The three words a newcomer follows from the line to the picture: each
+// row's chain reaches files and routines that exist, each hop named by the
+// one before it, and each word is one the code of its rows tests.
+TEST_F(WordIndexTest, TheThreeWordsAreFollowedToTheirCode) {
+    const std::string page = text_of(kRoot / "WORDS.md");
+    const std::size_t from = page.find("## Three words from the line to the picture");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find("\n## ", from + 1) - from);
+    static const std::regex row("\\n\\| \"(\\w+)\" \\|[^|]*\\|([^\\n]*)\\|");
+    static const std::regex file("`(src/[^`]+)`");
+    std::map<std::string, CodeWords> code;
+    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it) {
+        const std::string word = (*it)[1].str(), chain = (*it)[2].str();
+        EXPECT_EQ(chain_faults(chain), "") << word << ": " << chain;
+        for (const std::string& f : all_of(chain, file))
+            code[word].add(text_of(kRoot / f));
+    }
+    for (const char* word : {"CPOS", "XSCT", "STRM"}) {
+        ASSERT_TRUE(code.contains(word)) << word << " has no path";
+        EXPECT_TRUE(held(word, code[word])) << word << " is tested by none of its code";
+    }
+}
+
+// Every command word the users' guide names (a word alone in backquotes,
+// or in the first column of its tables; the fields of a converted run,
+// which are the data file's names, aside) stands in the index: quoted, or
+// matched by a quoted pattern (its "n" a digit, its other lower-case
+// letters any character) or by a row of every word with a start ("TPC...").
+TEST_F(WordIndexTest, EveryWordOfTheUsersGuideIsInTheIndex) {
+    std::string guide = text_of(kRoot / "resources/DOC/NIMBOSCAN Users Guide.md");
+    ASSERT_FALSE(guide.empty());
+    guide = guide.substr(0, guide.find("\n# The fields of a converted model run"));
+    std::set<std::string> words;
+    for (const std::string& w : all_of(guide, std::regex("`([A-Z][A-Z0-9+-]*)`")))
+        words.insert(w);
+    for (const std::string& cell : all_of(guide, std::regex("\\n\\| ([^|\\n]+) \\|")))
+        for (const std::string& w : all_of(cell, std::regex("([A-Z][A-Z0-9+-]+)")))
+            words.insert(w);
+    ASSERT_GT(words.size(), 300u);
+
+    const std::string page = text_of(kRoot / "WORDS.md");
+    std::set<std::string> quoted;
+    std::vector<std::regex> patterns;
+    for (const std::string& phrase : all_of(page, std::regex("\"([^\"]+)\"")))
+        for (const std::string& w : split(phrase, " ")) {
+            quoted.insert(w);
+            if (std::none_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) ||
+                std::none_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                continue;
+            std::string pattern;
+            for (const char c : w)
+                pattern += c == 'n'               ? std::string("[0-9]")
+                           : c >= 'a' && c <= 'z' ? std::string("[A-Z0-9.+-]")
+                           : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                         : "\\" + std::string(1, c);
+            patterns.emplace_back(pattern);
+        }
+    const std::vector<std::string> starts = all_of(page, std::regex("`([A-Z0-9]+)\\.\\.\\.`"));
+    std::string missing;
+    for (const std::string& w : words) {
+        const bool found =
+            quoted.contains(w) ||
+            std::any_of(patterns.begin(), patterns.end(),
+                        [&](const std::regex& p) { return std::regex_match(w, p); }) ||
+            std::any_of(starts.begin(), starts.end(),
+                        [&](const std::string& s) { return w.starts_with(s); });
+        if (!found) missing += w + " ";
+    }
+    EXPECT_EQ(missing, "") << "words of the users' guide that WORDS.md does not name";
 }
 
 TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {

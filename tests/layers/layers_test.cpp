@@ -149,12 +149,19 @@ std::vector<std::string> unnamed_parameters(const std::string& text) {
     return unnamed;
 }
 
-// The page's layer table: for each row, bottom first, the folders named in
-// backquotes in its second column.
-std::vector<std::vector<std::string>> layer_table() {
+// One row of the page's layer table: its layer (the first column, or the
+// row's above where that cell is blank) and the folders named in backquotes
+// in its second column.
+struct LayerRow {
+    std::string layer;
+    std::vector<std::string> folders;
+};
+
+// The page's layer table, bottom first.
+std::vector<LayerRow> layer_rows() {
     std::ifstream in(kRoot / "ARCHITECTURE.md");
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
+    std::vector<LayerRow> rows;
+    std::string line, layer;
     bool in_table = false;
     static const std::regex folder("`([a-z0-9_/]+)`");
     while (std::getline(in, line)) {
@@ -165,15 +172,26 @@ std::vector<std::vector<std::string>> layer_table() {
         if (!in_table) continue;
         if (line.rfind("|", 0) != 0) break;
         if (line.rfind("|---", 0) == 0) continue;
-        // The second column: between the second and third bars.
+        // The first column, and the second: between the second and third bars.
         const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string first = line.substr(1, a - 1);
+        const std::size_t from = first.find_first_not_of(' '), to = first.find_last_not_of(' ');
+        if (from != std::string::npos) layer = first.substr(from, to - from + 1);
         const std::string cell = line.substr(a + 1, b - a - 1);
-        std::vector<std::string> row;
+        LayerRow row{layer, {}};
         for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
-            row.push_back((*m)[1].str());
-        if (!row.empty()) rows.push_back(row);
+            row.folders.push_back((*m)[1].str());
+        if (!row.folders.empty()) rows.push_back(row);
     }
+    return rows;
+}
+
+// For each row of the layer table, bottom first, its folders.
+std::vector<std::vector<std::string>> layer_table() {
+    std::vector<std::vector<std::string>> rows;
+    for (const LayerRow& r : layer_rows())
+        rows.push_back(r.folders);
     return rows;
 }
 
@@ -233,6 +251,53 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
     // The tools and the benchmarks are in it.
     for (const std::string f : {"tools", "tools/lib", "bench"})
         EXPECT_EQ(named.count(f), 1u) << f;
+}
+
+// Every folder of src/ that holds sources says in its README.md which layer
+// it stands in, as the page's table has it, and what sets it apart.
+TEST(Layers, EveryFolderSaysItsLayer) {
+    std::map<std::string, std::string> names;
+    for (const LayerRow& r : layer_rows())
+        for (const std::string& f : r.folders)
+            names[f] = r.layer;
+    std::set<std::string> folders;
+    for (const fs::path& file : source_files()) {
+        const std::string module = module_of(file);
+        if (!slashed(fs::relative(file, kRoot)).starts_with("src/")) continue;
+        folders.insert(folder_of(module));
+    }
+    ASSERT_GT(folders.size(), 20u);
+    std::vector<std::string> wrong;
+    for (const std::string& f : folders) {
+        const auto layer = names.find(f);
+        const std::string readme = text_of(kRoot / "src" / f / "README.md");
+        if (layer == names.end() ||
+            readme.find("\nLayer: " + layer->second + ".\n") == std::string::npos)
+            wrong.push_back(f);
+    }
+    EXPECT_TRUE(wrong.empty()) << "no README.md naming the layer: "
+                               << ::testing::PrintToString(wrong);
+}
+
+// The earth's radius is written once for each sphere the program reckons
+// on, in core/nav/earth_radius.h (which core/nav/earth.h brings); every
+// other source names those constants.
+TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
+    static const std::regex radius(
+        R"((^|[^\w.])(6371(\.\d+|\d{3}(\.\d*)?)?|6\.371\d*[eE]\+?0*6)f?\b)");
+    std::vector<std::string> found;
+    for (const fs::path& file : source_files()) {
+        if (slashed(fs::relative(file, kRoot)) == "src/core/nav/earth_radius.h") continue;
+        std::ifstream in(file);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            const std::string code = line.substr(0, line.find("//"));
+            if (std::regex_search(code, radius))
+                found.push_back(slashed(fs::relative(file, kRoot)) + ":" + std::to_string(n));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 // Every routing table is in the page's list, its standard() defined in the

@@ -91,14 +91,62 @@ std::set<std::string> missing_from(const std::set<std::string>& names,
     return out;
 }
 
+// Whether TEXT names NAME as a whole word.
+bool names_in(const std::string& text, const std::string& name) {
+    return std::regex_search(text, std::regex("(^|[^\\w])" + name + "([^\\w]|$)"));
+}
+
+// The statements of the resets a source registers, with the bodies of the
+// routines of the source they call.
+std::string reset_text(const std::vector<std::string>& lines) {
+    static const std::regex reset(R"(^\s*NIMBO_RECORD(_RESET)?\()");
+    static const std::regex called(R"(\b(\w+)\s*\()");
+    std::string statements;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!std::regex_search(lines[k], reset)) continue;
+        for (std::size_t j = k; j < lines.size(); ++j) {
+            statements += lines[j] + "\n";
+            if (lines[j].find(");") != std::string::npos) break;
+        }
+    }
+    if (statements.empty()) return {};
+    static const std::regex margin(R"(^[A-Za-z][^;]*\b(\w+)\s*\()");
+    std::string text = statements;
+    for (std::sregex_iterator it(statements.begin(), statements.end(), called), end; it != end;
+         ++it) {
+        const std::string routine = (*it)[1].str();
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::smatch m;
+            if (!std::regex_search(lines[k], m, margin) || m[1].str() != routine ||
+                lines[k].back() == ';')
+                continue;
+            for (std::size_t j = k; j < lines.size() && lines[j] != "}"; ++j)
+                text += lines[j] + "\n";
+            break;
+        }
+    }
+    return text;
+}
+
+// The function whose body holds line k: the last definition that starts
+// at the margin above it.
+std::string holder_of(const std::vector<std::string>& lines, std::size_t k) {
+    static const std::regex definition(R"(^[A-Za-z][^;]*?\b(\w+)\s*\([^;]*$)");
+    std::smatch m;
+    while (k-- > 0)
+        if (std::regex_search(lines[k], m, definition)) return m[1].str();
+    return {};
+}
+
 // The state kept in src/ that nothing resets: a static of a function, a
 // static or thread_local variable, or a variable at the margin of a source
-// (its anonymous namespace), that is no constant. A file that registers a
-// reset answers for its state; a thread_local of a function is its work
-// space or keeps what it computed for its own inputs; any other says
-// "needs no reset", and why, on its line or in the comment above it (or
-// above the declarations it stands in a row with).
-std::vector<std::string> unreset_state() {
+// (its anonymous namespace), that is no constant. Each is answered for on
+// its own, whatever else its file keeps: a reset its file registers names
+// it, or the function that holds it, in its statement or in the body of a
+// routine of the file that statement calls; or it says "needs no reset",
+// and why, on its line or in the comment above it (or above the
+// declarations it stands in a row with).
+std::vector<std::string> unreset_state(const fs::path& root) {
     static const std::regex prefix(R"(^(static|thread_local|inline)\s+)");
     static const std::regex keyword(
         R"(^(using|typedef|namespace|struct|class|enum|union|template|friend|extern|return|)"
@@ -106,9 +154,9 @@ std::vector<std::string> unreset_state() {
     static const std::regex variable(
         R"(^[A-Za-z_][\w:<>, *&+]*?[\s*&]([\w:]*\w)\s*(\[[^\]]*\]\s*)?(=.*|\{.*|;)$)");
     static const std::regex function_pointer(R"(^[^(]*\(\*&?\s*\w+\)\s*\()");
-    static const std::regex reset(R"(^\s*NIMBO_RECORD(_RESET)?\()");
+    static const std::regex declared_name(R"(([A-Za-z_]\w*)\s*(\[[^\]]*\]\s*)?(=.*|\{.*|;)$)");
     std::vector<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
+    for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
         const std::string ext = e.path().extension().string();
         if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
         std::vector<std::string> lines;
@@ -117,9 +165,7 @@ std::vector<std::string> unreset_state() {
             for (std::string l; std::getline(in, l);)
                 lines.push_back(l);
         }
-        if (std::any_of(lines.begin(), lines.end(),
-                        [](const std::string& l) { return std::regex_search(l, reset); }))
-            continue;
+        const std::string resets = reset_text(lines);
         // The declaration at line k, and the kinds of its prefix.
         const auto declares = [&](std::size_t k, std::string& kinds) {
             std::string code = lines[k].substr(0, lines[k].find("//"));
@@ -146,7 +192,17 @@ std::vector<std::string> unreset_state() {
             std::string kinds;
             if (!declares(k, kinds)) continue;
             const bool indented = lines[k][0] == ' ' || lines[k][0] == '\t';
-            if (indented && kinds.find("thread_local") != std::string::npos) continue;
+            if (!resets.empty()) {
+                std::smatch m;
+                std::string code = lines[k].substr(0, lines[k].find("//"));
+                code.erase(code.find_last_not_of(" \t") + 1);
+                const std::string declared =
+                    std::regex_search(code, m, declared_name) ? m[1].str() : std::string();
+                const std::string holder = indented ? holder_of(lines, k) : std::string();
+                if ((!declared.empty() && names_in(resets, declared)) ||
+                    (!holder.empty() && names_in(resets, holder)))
+                    continue;
+            }
             bool said = lines[k].find("needs no reset") != std::string::npos;
             for (std::size_t up = k; up-- > 0 && !said;) {
                 std::string other;
@@ -157,7 +213,7 @@ std::vector<std::string> unreset_state() {
                 said = lines[up].find("needs no reset") != std::string::npos;
             }
             if (!said)
-                found.push_back(fs::relative(e.path(), kRoot).generic_string() + ":" +
+                found.push_back(fs::relative(e.path(), root).generic_string() + ":" +
                                 std::to_string(k + 1) + " " + lines[k]);
         }
     }
@@ -186,11 +242,45 @@ TEST_F(RecordsTest, EveryRecordHasItsReset) {
 }
 
 TEST_F(RecordsTest, EveryStaticHasItsResetOrSaysWhyNot) {
-    const std::vector<std::string> found = unreset_state();
+    const std::vector<std::string> found = unreset_state(kRoot);
     std::string listed;
     for (const std::string& f : found)
         listed += "\n  " + f;
     EXPECT_EQ(listed, "") << "state kept without a reset";
+}
+
+// A source that registers a reset answers for what its reset names and no
+// more; a function's thread_local says why it needs none like any other.
+TEST_F(RecordsTest, AStaticIsAnsweredForOnItsOwn) {
+    const fs::path& root = folder_.path();
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src/state.cpp") << R"(namespace {
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+void clear_all() {
+    cleared = 0;
+}
+int cleared = 0;
+int forgotten = 0;
+// Set once as the program starts: needs no reset.
+int folder = 0;
+} // namespace
+NIMBO_RECORD_RESET(kept, kept() = Kept{});
+NIMBO_RECORD_RESET(all, clear_all());
+void work() {
+    thread_local std::vector<float> scratch;
+    static int calls = 0;
+}
+)";
+    std::string found;
+    for (const std::string& f : unreset_state(root))
+        found += f + "\n";
+    for (const char* kept : {"forgotten", "scratch", "calls"})
+        EXPECT_NE(found.find(kept), std::string::npos) << kept << " passes unanswered";
+    for (const char* answered : {"Kept k", "cleared", "folder"})
+        EXPECT_EQ(found.find(answered), std::string::npos) << answered << " is answered for";
 }
 
 TEST_F(RecordsTest, ResetGivesTheStartUpValues) {

@@ -180,6 +180,7 @@ void DDX(const float* a, float* b, const float* dx, int32_t nx, int32_t ny, int1
     nimbo::trace("ddx start");
     if (i1 <= i2 && j1 <= j2) {
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
+        // Work space, filled before it is read: needs no reset.
         thread_local std::vector<int32_t> redo;
         redo.clear();
         plain_rows_x(a, dx, b, nx, j1, j2, c1, c2, redo);
@@ -213,6 +214,7 @@ void DDY(const float* a, float* b, const float* dy, int32_t nx, int32_t ny, int1
         const int32_t c1 = i1 - 1, c2 = i2 - 1;
         const std::ptrdiff_t n = c2 - c1 + 1;
         const auto rows = static_cast<std::size_t>(j2 - j1 + 1);
+        // Work space, filled before it is read: needs no reset.
         thread_local std::vector<unsigned char> found, present;
         found.assign(rows, 0);
         present.assign(rows, 0);
@@ -493,6 +495,7 @@ void vorticity(const float* u, const float* v, float* z, float& avg, const float
     const int32_t lu = n1 - 2, lv = n1 - 1; // leading dimensions
     const std::ptrdiff_t nc = std::max(n1 - 2, 0);
     // U/MU of two neighbouring rows, each formed once.
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> below, above;
     for (auto* r : {&below, &above})
         r->resize(static_cast<std::size_t>(nc));
@@ -559,6 +562,7 @@ nimbo::VorticityFactors nimbo::VorticityFactors::unit(int32_t n1, int32_t n2) {
 void VORTI(const float* u, const float* v, float* z, float& avg, const float* m, const float* mu,
            const float* mv, float dx, float dy, int32_t n1, int32_t n2) {
     nimbo::trace("vorti START ");
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> points;
     points.resize(static_cast<std::size_t>(3 * std::max(n1 - 2, 0) + 1));
     vorticity(u, v, z, avg, mu, dx, dy, n1, n2, [&](int32_t j) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kMiss = 9.9E31f;
+constexpr float kMiss = nimbo::GMISS;
 
 // True when v is above the threshold or not a number.
 inline bool above(float v, float limit) {

@@ -1,8 +1,52 @@
 // Missing grid values. A missing point is written as GMISS; any value above
 // 1.0E25, or not a number, is read as missing. Some operators write their
 // own marker (kOperatorMissing, 1.0E30) instead: both read as missing
-// through is_missing(). Every test for a missing value goes through these
-// helpers, so that a value that is not a number never passes for one.
+// through is_missing(). Every test for a missing value of a grid goes
+// through these helpers, so that a value that is not a number never passes
+// for one.
+//
+// Every marker of the program, and the rule that reads it. The grids' and
+// the sounding library's are defined here; the others belong to a file
+// format, a layer below the core, or one routine's own stencil, and stay
+// beside the code that reads them.
+//
+// | marker, and who writes it            | read as missing by                              |
+// |---------------------------------------|-------------------------------------------------|
+// | GMISS 9.9E31: every grid              | is_missing: above 1.0E25, or no number          |
+// | kOperatorMissing 1.0E30: the grid     | is_missing, as GMISS                            |
+// |   operators                           |                                                 |
+// | -9.9E31, -1.0E30: a few routines'     | is_absent: 1.0E25 or more in size, or no number |
+// |   negative markers                    |                                                 |
+// | kSndMissing -9999, kSndMissingSpeed   | snd_valid for inputs (above -998, below 1.0E30),|
+// |   -19423.06: the sounding library     |   is_snd_missing for results                    |
+// | snd::kMissing -9999: the sounding     | QC (sounding/params/validity.h): valid from -998|
+// |   parameter library                   |   to 200000 inclusive; parcel.cpp's `missing` is|
+// |                                       |   !QC, and wobus_lanes.cpp tests that range lane|
+// |                                       |   by lane                                       |
+// | -9999 of station and wind reports     | obs::missing (planview/observation_file.h) and  |
+// |                                       |   graphics/wind.cpp's `missing`: within 0.1 of  |
+// |                                       |   -9999, the latter also no finite number       |
+// | -9999 of a GEMPAK grid                | equality, then the caller's marker in its place |
+// |                                       |   (core/grid/gridstats.cpp, gempak/dm)          |
+// | -9999.00 of a BUFKIT file             | written for any missing value                   |
+// |                                       |   (soundingviews/bufkit_file.cpp)               |
+// | kInterpolationMissing -9999: the      | a scalar at or below it (core/nav/intgrib.h)    |
+// |   grid-to-grid interpolation          |                                                 |
+// | kProfileMissing -9999.9: the height   | equality (diagnostics/convective/zinterp.h)     |
+// |   interpolation of the convective     |                                                 |
+// |   diagnostics                         |                                                 |
+// | a trajectory's levels                 | level_missing (trajectory_buoyancy.cpp): a      |
+// |                                       |   temperature or dew point below -200 or from   |
+// |                                       |   1.0E30, a pressure below -1 or from 1.0E30    |
+// | the sounding panels' values           | panel_missing (soundingviews/panel_line.cpp):   |
+// |                                       |   is_snd_missing                                |
+// | kStencilMiss 1.0E37: the deformation  | stencil_missing: above 1.0E36, or no number     |
+// |   stencil (core/grid/winddef.cpp)     |                                                 |
+// | a streamline's wind component         | missing_component (planview/streamlines.cpp):   |
+// |                                       |   GMISS or more, or no number                   |
+// | the presentation graphics' value      | pg_missing (kit/pg_frame.h) and the fill's own  |
+// |   (IPgOptions, set by the caller)     |   `missing` (kit/presentation_fill.cpp): no     |
+// |                                       |   number, or the value where one is set         |
 #pragma once
 
 #include <cmath>

@@ -112,6 +112,7 @@ const LatLonNav& settings_of(const nimbo::Kgds& kgds) {
         LatLonNav settings;
         bool set = false;
     };
+    // Kept under the inputs it was made from: needs no reset.
     thread_local Last last;
     const Key key{kgds[1], kgds[2], kgds[3], kgds[4], kgds[5],
                   kgds[6], kgds[7], kgds[8], kgds[9], kgds[99]};

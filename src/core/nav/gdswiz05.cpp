@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
 
@@ -61,7 +62,7 @@ PolarNav settings(const nimbo::Kgds& kgds) {
     s.ymax = static_cast<float>(kgds[2] + 1);
     const float dlon1 = (rlon1 - s.orient) / kDpr;
     if (!s.ellipsoid) {
-        s.de = s.h * 6371200.0f * 1.8660254f;
+        s.de = s.h * static_cast<float>(nimbo::kEarthRadius) * 1.8660254f;
         s.de2 = s.de * s.de;
         const float dr1 = s.de * std::cos(rlat1 / kDpr) / (1 + s.h * std::sin(rlat1 / kDpr));
         s.px = 1 - s.h * std::sin(dlon1) * dr1 / s.sx;

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/nav/earth_radius.h"
+
 namespace nimbo::nav {
 
 namespace {
 
-constexpr double kRerth = 6371.2;               // km
-constexpr double kRad = std::numbers::pi / 180; // radians per degree
-constexpr double kDeg = 180 / std::numbers::pi; // degrees per radian
+constexpr double kRerth = nimbo::kEarthRadius / 1000; // km
+constexpr double kRad = std::numbers::pi / 180;       // radians per degree
+constexpr double kDeg = 180 / std::numbers::pi;       // degrees per radian
 
 // Brings a longitude within 180 degrees of the reference.
 double near_to(double lam, double ref) {
@@ -53,6 +55,7 @@ const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, flo
         bool made = false;
         LambertCone cone;
     };
+    // Kept under the inputs it was made from: needs no reset.
     thread_local std::array<Kept, 2> kept;
     Kept& k = kept[forward ? 1 : 0];
     const std::array<float, 5> params{lat1, lon1, spacing, orient, truelat};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
 
@@ -27,7 +28,7 @@ double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
     const double h =
         std::pow(std::sin((p2 - p1) / 2), 2) +
         std::cos(p1) * std::cos(p2) * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
-    return 2 * 6371200.0 * std::asin(std::min(1.0, std::sqrt(h)));
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
 void unwrap_rows(std::span<float> lon, int32_t nx) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
@@ -38,7 +39,7 @@ inline MercatorNav mercator_nav(const Kgds& kgds) {
     const double hj = sign_pow(1 - bit(kgds[10], 64));
     m.dlon = m.hi * (std::fmod(m.hi * (rlon2 - m.rlon1) - 1 + 3600, 360.0) + 1) /
              static_cast<double>(m.im - 1);
-    m.dlat = hj * dy / (6371200.0 * std::cos(rlati * kMercatorRadian));
+    m.dlat = hj * dy / (kEarthRadius * std::cos(rlati * kMercatorRadian));
     m.ye = 1 - std::log(std::tan((m.rlat1 + 90) / 2 * kMercatorRadian)) / m.dlat;
     m.xmax = static_cast<float>(m.im + 1);
     if (m.im == nint(static_cast<float>(360.0 / std::fabs(m.dlon))))

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/grid/missing.h"
+
 namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = 9.9e31f;
+constexpr float kMissing = nimbo::GMISS;
 constexpr uint8_t kEast = 1, kSouth = 2;
 
 enum Side { kN, kE, kS, kW };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/areas.h"
 #include "sounding/analysis/column_interp.h"
@@ -26,7 +27,7 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = 9.9E31f;
+constexpr float kMissing = nimbo::GMISS;
 
 // A level the searches found: neither the sounding's nor a grid's missing
 // value, and a real pressure.
@@ -54,6 +55,7 @@ float forecast_convective_temperature(int16_t code, ProfSpan P, ProfSpan T, Prof
                                       int32_t il) {
     float p0 = 0, t0 = 0, td0 = 0, fourth = 0;
     LIFTST(P, T, TD, n, il, p0, t0, td0, fourth);
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> warmed;
     warmed.assign(T.begin(), T.begin() + n);
     const float t1 = warmed[0];

@@ -190,6 +190,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const std::array<SndLevel, kSndLevels> kept = SNDBLK.levels;
     const int32_t kept_count = SNDBLK.count;
+    // Work space, filled before it is read: needs no reset.
     thread_local snd::EnergyBatch batch;
     struct Start {
         int k;
@@ -267,6 +268,7 @@ void column_sounding(std::span<const float> column, int32_t nlev, std::size_t po
     // The levels with a pressure, then the first level and, below it, the
     // first of each whole hPa in falling pressure (a stable sort keeps the
     // earlier of two levels of one whole hPa first).
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<std::pair<int32_t, int32_t>> order; // whole hPa, level
     order.clear();
     int32_t first = -1, top = 0;

@@ -6,13 +6,14 @@
 #include <limits>
 #include <utility>
 
+#include "core/nav/earth.h"
 #include "core/nav/records.h"
 #include "gempak/dm/tables.h"
 #include "gridfile/gridnav.h"
 
 namespace {
 
-constexpr double kEarth = 6371200.0;
+constexpr double kEarth = nimbo::kEarthRadius;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRad = kPi / 180.0;
 constexpr int32_t kBadNavigation = -6;

@@ -56,6 +56,7 @@ class Buoyancy {
     }
     const WorkLayer& w_;
     float thetas_;
+    // Work space, filled before it is read: needs no reset.
     static thread_local std::vector<double> factor_;
     static thread_local std::vector<float> parcel_, env_;
 };
@@ -82,6 +83,7 @@ void POSAREA(float /*PLFC*/, float /*PEQL*/, float /*TLFC*/, float /*TEQL*/, flo
              float& CAPE) {
     CAPE = -1;
     if (count < 2) return;
+    // Work space, filled before it is read: needs no reset.
     thread_local WorkLayer buffer;
     WorkLayer& w = copy_layer(buffer, WP, WZ, WT, count);
     if (!nimbo::refine(w, (WZ[count - 1] - HLFC) / 25)) return;
@@ -101,6 +103,7 @@ void NEGAREA(float PLCL, float /*unused1*/, float /*unused2*/, float /*PLFC*/, f
              float /*unused3*/, int32_t count, float& CIN) {
     CIN = -1;
     if (count < 2) return;
+    // Work space, filled before it is read: needs no reset.
     thread_local WorkLayer buffer;
     WorkLayer& w = copy_layer(buffer, WP, WZ, WT, count);
     if (!nimbo::refine(w, (HLFC - WZ[0]) / 25)) return;
@@ -134,6 +137,7 @@ float EMPL(ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, float thetas, float PE
            float HEQL, float CAPE) {
     constexpr float kNone = 9.9E31f;
     if (N < 1 || !(PEQL > 0) || !snd_valid(HEQL) || !snd_valid(TEQL)) return kNone;
+    // Work space, filled before it is read: needs no reset.
     thread_local WorkLayer w;
     w.clear();
     w.push(PEQL, HEQL, TEQL);
@@ -169,6 +173,7 @@ void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float T
     const float thetas = OS(TLFC, PLFC);
 
     if (parts.cape || parts.mpl) {
+        // Work space, filled before it is read: needs no reset.
         thread_local WorkLayer up;
         up.clear();
         up.push(PLFC, HLFC, TLFC);
@@ -183,6 +188,7 @@ void nimbo::energy_parts(float PLPL, float TLPL, float HLPL, float PLCL, float T
     } else {
         // The start, the levels above it below the LFC with the LCL inserted
         // after the first level that has it above, then the LFC.
+        // Work space, filled before it is read: needs no reset.
         thread_local WorkLayer low;
         low.clear();
         low.push(PLPL, HLPL, TLPL);

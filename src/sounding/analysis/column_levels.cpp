@@ -28,6 +28,7 @@ void SOUNDINGDEFICIT(ProfSpan P, ProfSpan Z, ProfSpan T, float CONVT, int32_t N,
         return;
     }
     // Kept from call to call with its room.
+    // Work space, filled before it is read: needs no reset.
     thread_local nimbo::WorkLayer w;
     w.clear();
     for (int32_t i = 0; i <= top; ++i)

@@ -52,6 +52,7 @@ struct ParcelSearch {
     // env_at of the levels from the search's first layer on, formed once.
     std::vector<float>& env = kept_env();
     static std::vector<float>& kept_env() {
+        // Work space, filled before it is read: needs no reset.
         thread_local std::vector<float> v;
         return v;
     }

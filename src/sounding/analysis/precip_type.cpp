@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "kit/trace.h"
 #include "sounding/analysis/sndprof.h"
 #include "sounding/library/units.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kFreeze = 273.15f; // K
 constexpr float kSnowRef = 269.0f; // K
-constexpr float kGridMissing = 9.9E31f;
+constexpr float kGridMissing = nimbo::GMISS;
 
 float wet_bulb_k(float t, float td, float p) {
     return TW(t, td, p) + kFreeze;

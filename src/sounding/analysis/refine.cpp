@@ -46,6 +46,7 @@ void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<
     if (n < 2) return;
     // Built in buffers that keep their room from call to call; swapped with
     // the caller's on success.
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> z, p, t;
     z.clear();
     p.clear();

@@ -102,6 +102,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
     // parcels of SNDBLK's profile: once each.
     const snd::SoundingReuse reuse;
 
+    // Work space, filled before it is read: needs no reset.
     static thread_local WindProfile w;
     w.build(PRES, DRCT, SPED, HGHT, N);
     int32_t k = w.k;
@@ -124,6 +125,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
 
     // The thermodynamic steps read the levels with a temperature, with or
     // without a wind (a report's wind-only levels have none).
+    // Work space, filled before it is read: needs no reset.
     static thread_local SndProf th;
     temperature_levels(PRES, HGHT, TEMP, DWPT, DRCT, SPED, N, th);
     N = th.n;
@@ -132,6 +134,7 @@ void SOUNDINGPARMS(int16_t code, ProfSpan PRES, ProfSpan TEMP, ProfSpan DWPT, Pr
         return;
     }
     const ProfSpan P = th.pres, T = th.temp, Z = th.hght;
+    // Work space, filled before it is read: needs no reset.
     static thread_local std::vector<float> td, work;
     td = th.dwpt;
     s[kPWATER] = PRECPW(td, P, N);

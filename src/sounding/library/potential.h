@@ -62,6 +62,7 @@ template <double Exponent> double kept_dry_factor(float P) {
         float P = NAN;
         double factor = 0.0;
     };
+    // Kept under the inputs it was made from: needs no reset.
     thread_local std::array<Kept, 256> kept;
     Kept& e = kept[(std::bit_cast<uint32_t>(P) * 0x9E3779B1u) >> 24];
     if (!(e.P == P)) e = {P, std::pow(1000.0 / P, Exponent)};

@@ -28,6 +28,7 @@ struct PressureLogs {
 };
 
 PressureLogs& pressure_logs(float P) {
+    // Kept under the inputs it was made from: needs no reset.
     thread_local std::array<PressureLogs, 1024> kept;
     uint32_t bits;
     std::memcpy(&bits, &P, sizeof bits);

@@ -44,6 +44,7 @@ struct LayerPoint {
 const std::vector<LayerPoint>& layer_points(const Profile& prof, float pb, float pt, Column key) {
     int first, last;
     inner_levels(prof, pb, pt, key, first, last);
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<LayerPoint> points;
     points.clear();
     points.push_back({pb, prof.temp(pb), prof.dwpt(pb)});

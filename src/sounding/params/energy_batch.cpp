@@ -272,6 +272,7 @@ void run_plans(EnergyPlan* plans, std::size_t count) {
             ++next;
         return next < count ? &plans[next++] : nullptr;
     };
+    // Work space, filled before it is read: needs no reset.
     thread_local std::array<std::vector<double>, kLanes> scratch;
     std::array<Chain, kLanes> chains{};
     std::array<bool, kLanes> busy{};
@@ -322,6 +323,7 @@ namespace {
 // made for each analysis, and its plans' level lists would otherwise grow
 // from nothing each time.
 std::vector<std::vector<EnergyPlan>>& spare_plans() {
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<std::vector<EnergyPlan>> spare;
     return spare;
 }

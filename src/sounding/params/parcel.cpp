@@ -256,6 +256,7 @@ float Ascent::below_lcl() const {
     struct End {
         float x, z, theta, td, tmr, tp, te;
     };
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<End> ends;
     ends.clear();
     const auto add = [](float x) { ends.push_back({x, 0, 0, 0, 0, 0, 0}); };
@@ -275,6 +276,7 @@ float Ascent::below_lcl() const {
 
     // The environment's virtual temperatures at the ends, then the parcel's.
     const std::size_t m = ends.size();
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> P, t, td, tv;
     P.resize(2 * m), t.resize(2 * m), td.resize(2 * m), tv.resize(2 * m);
     for (std::size_t k = 0; k < m; ++k) {
@@ -547,6 +549,7 @@ void Ascent::moist_ascent(float n) {
         return true;
     });
     const std::size_t m = chain_points.size();
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<float> P, t, tv;
     P.resize(m), t.resize(m), tv.resize(m);
     for (std::size_t k = 0; k < m; ++k)
@@ -708,6 +711,7 @@ void nimbo::snd::plan_energies(float pres, float temp, float dwpt, float enough,
 
 void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough, float floor,
                                float& cape, float& cin, bool* lfc_found) {
+    // Work space, filled before it is read: needs no reset.
     thread_local EnergyPlan plan;
     plan_energies(pres, temp, dwpt, enough, floor, plan);
     run_plans(&plan, 1);
@@ -720,6 +724,7 @@ void nimbo::snd::lift_energies(float pres, float temp, float dwpt, float enough,
 }
 
 bool nimbo::snd::finds_lfc(float pres, float temp, float dwpt) {
+    // Work space, filled before it is read: needs no reset.
     thread_local PclRec record;
     lift(pres, temp, dwpt, record, nullptr, 0.0f, 0.0f);
     return QC(record[kPclLfcPres]);

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
 #include "earlier_file.h"
@@ -106,7 +107,7 @@ struct MapFields {
 // of a grid length of where its source puts them, as the navigation must
 // place them to be trusted with them.
 bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
-    constexpr float kMetresPerDegree = 6371200.0f * 0.017453292f;
+    constexpr float kMetresPerDegree = static_cast<float>(nimbo::kEarthRadius) * 0.017453292f;
     float shortest = kPositionTolerance * 1000.0f * kMetresPerDegree;
     for (std::size_t k = 0; k < m.step.size(); ++k)
         if (std::fabs(m.lat[k]) < 89.99f && m.step[k] >= 1.0f)

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "core/nav/description_check.h"
+#include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
 #include "gridfile/map_field_checks.h"
@@ -62,7 +63,7 @@ double east_lon(double lon) {
 constexpr double kPolarTrueLat = 60.0;
 
 // The earth radius of the navigation.
-constexpr double kEarthRadius = 6371200.0;
+constexpr double kEarthRadius = nimbo::kEarthRadius;
 
 // ecCodes places a Mercator grid's points stepped from the first by Di and
 // Dj on the sphere of the message's earth, but (version 2.28) always east

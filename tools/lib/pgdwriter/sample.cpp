@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/nav/earth.h"
+
 namespace nimbo::pgdwriter {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kRad = kPi / 180.0;
 constexpr double kG = 9.80665;
-constexpr double kEarth = 6.3712e6;
+constexpr double kEarth = nimbo::kEarthRadius;
 constexpr double kOmega = 7.292e-5;
 
 // The levels and their mean state: height (m), temperature (K), half the
