@@ -89,7 +89,7 @@ TEST_F(ContourLevels, AnIntervalDrawnOtherwiseIsSaid) {
     } cases[] = {
         {-5.2f, 16.9f, 2.5f, 3, "CONTOUR INTERVAL 2.5 IS NO WHOLE NUMBER"},
         {0, 20, 0.5f, 1, "EVERY 1 DRAWN"},
-        {0, 100, 1.0e-6f, 10, "CONTOUR INTERVAL 1e-06 GIVES TOO MANY LINES - EVERY 10 DRAWN"},
+        {0, 100, 1.0e-6f, 10, "CONTOUR INTERVAL 1E-06 GIVES TOO MANY LINES - EVERY 10 DRAWN"},
         {0, 100, 1.0e-20f, 10, "GIVES TOO MANY LINES"},
         {0, 8, 2.5f, 0, nullptr}, // a range under 10 keeps the fraction
         {0, 0.5f, 0.05f, 0, nullptr},
