@@ -277,6 +277,16 @@ class GridKind : public GribConverter, public ::testing::WithParamInterface<Kind
     bool started_ = false;
     float dmap_packing_ = 0;
 
+    // The kind's data file opened at hour 0, its size in nx and ny.
+    void open_kind(const Kind& k, int32_t& nx, int32_t& ny) {
+        const fs::path file = data_file(k);
+        ASSERT_FALSE(file.empty());
+        ASSERT_LE(open(file, nx, ny), 0) << OPNSTA.message.trimmed();
+        GRDHDR.nx = nx;
+        GRDHDR.ny = ny;
+        SPCBLK.IFHR = 0;
+    }
+
     // The data file of the kind in the data directory; empty when it
     // cannot be had.
     fs::path data_file(const Kind& k) {
@@ -330,13 +340,8 @@ TEST_P(GridKind, MapFieldsMatchTheReferencePositions) {
     const std::string source = k.source;
     if (source.rfind("made:", 0) != 0)
         NIMBO_REQUIRE_SHARED_DATA(source.substr(0, source.find('/')));
-    const fs::path file = data_file(k);
-    ASSERT_FALSE(file.empty());
     int32_t nx = 0, ny = 0;
-    ASSERT_LE(open(file, nx, ny), 0) << OPNSTA.message.trimmed();
-    GRDHDR.nx = nx;
-    GRDHDR.ny = ny;
-    SPCBLK.IFHR = 0;
+    ASSERT_NO_FATAL_FAILURE(open_kind(k, nx, ny));
     const std::vector<float> lat = map_field("ALAT"), lon = map_field("ALON");
     const std::vector<float> dmap = map_field("DMAP"), f = map_field("FFFF");
     ASSERT_EQ(lat.size(), static_cast<std::size_t>(nx) * ny);
@@ -385,13 +390,8 @@ TEST_P(GridKind, ConformalMapScaleHoldsAtEveryPoint) {
         source.rfind("gempak", 0) == 0)
         return;
     if (source.rfind("made:", 0) != 0) NIMBO_REQUIRE_SHARED_DATA(source.substr(0, source.find('/')));
-    const fs::path file = data_file(k);
-    ASSERT_FALSE(file.empty());
     int32_t nx = 0, ny = 0;
-    ASSERT_LE(open(file, nx, ny), 0) << OPNSTA.message.trimmed();
-    GRDHDR.nx = nx;
-    GRDHDR.ny = ny;
-    SPCBLK.IFHR = 0;
+    ASSERT_NO_FATAL_FAILURE(open_kind(k, nx, ny));
     const std::vector<float> lat = map_field("ALAT"), dmap = map_field("DMAP");
     ASSERT_EQ(dmap.size(), static_cast<std::size_t>(nx) * ny);
     // The step over the projection's at each point: one ratio everywhere
