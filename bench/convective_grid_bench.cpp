@@ -169,15 +169,16 @@ bool open_cape_file() {
 
 // The program's CAPE word, CPOS of the surface parcel, on the 400 x 300
 // file of the test soundings: argument 1 the whole word as a command line
-// runs it (GETSTAB: the columns collected from the file, then the grid), 3
-// the same cold, as the first word of a process meets it (the store of the
-// last collection given back and the heap's free memory returned to the
-// system before each), 0 its kernel alone (CALCCAPE on the same columns,
-// collected once), 2 the collection alone; points a second. Run them
-// alternated (--benchmark_enable_random_interleaving
-// --benchmark_repetitions=N): the cold word's rate over the kernel's is the
-// share of the kernel's pace a user's command line keeps (goal: 0.8 or
-// more).
+// runs it (GETSTAB: the columns collected from the file a band of rows at a
+// time, each band analysed as it comes), 3 the same cold, as the first word
+// of a process meets it (the kept store of the last collection given back
+// and the heap's free memory returned to the system before each), 0 its
+// kernel alone (CALCCAPE on the same columns, collected whole once), 2 the
+// whole grid's collection alone; points a second of CPU. Run them
+// alternated (--benchmark_enable_random_interleaving), each eight times,
+// on a core of their own where the machine is busy: the cold word's median
+// rate over the kernel's is the share of the kernel's pace a user's command
+// line keeps (goal: 0.8 or more).
 void BM_CapeWord(benchmark::State& state) {
     const bool cold = state.range(0) == 3;
     const bool whole = state.range(0) == 1 || cold, collect = state.range(0) == 2;
@@ -220,6 +221,13 @@ void BM_CapeWord(benchmark::State& state) {
                                                             static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CapeWord)->Arg(1)->Arg(3)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapeWord)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(8)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

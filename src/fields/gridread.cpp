@@ -280,6 +280,10 @@ int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<fl
 
 namespace nimbo {
 
+bool reads_rows_of_window() {
+    return NAVBLK.own_format && NAVBLK.version != 3 && NAVBLK.version != 4 && !KGDBLK.CGRFLG;
+}
+
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
                    std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head) {
     if (reclen < 14) return false;

@@ -34,6 +34,11 @@ struct Pak181Head {
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
                    std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr);
 
+// Whether a read of some rows of the window reads those rows alone (and a
+// digit of each row before them): the open file is packed, on its own grid.
+// Version-3 and GEMPAK files are read whole for any window.
+bool reads_rows_of_window();
+
 struct DirSel;
 
 // Where a grid pointer lands in a file of g slots per record group and r

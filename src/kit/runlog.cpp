@@ -1,4 +1,5 @@
 #include "kit/runlog.h"
+#include "kit/runlog_held.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,7 +19,11 @@ struct State {
     void (*hook)() = nullptr; // run at every line
     std::string crash_file;   // where a crash is reported, empty for nowhere
     std::string crash_text;   // what follows the signal number
+    int held = 0;             // HeldLines standing
 };
+
+// Lines held past this are written all the same.
+constexpr std::size_t kHeldBytes = std::size_t(1) << 16;
 
 State& st() {
     // The log of the whole run (a test clears what it captured): needs no reset.
@@ -103,11 +108,21 @@ void line(std::string_view text) {
     s.buffer.append(text);
     s.buffer.push_back('\n');
     if (s.capturing) s.lines.emplace_back(text);
-    // Each line reaches the file at once, so the log can be followed.
-    if (s.fd >= 0) flush();
+    // Each line reaches the file at once, so the log can be followed,
+    // unless lines are held for a short while.
+    if (s.fd >= 0 && (s.held == 0 || s.buffer.size() >= kHeldBytes)) flush();
     if (s.hook) s.hook();
     // Without a log file the lines wait in memory, bounded.
     if (s.fd < 0 && s.buffer.size() > (1u << 22)) s.buffer.erase(0, s.buffer.size() / 2);
+}
+
+HeldLines::HeldLines() {
+    ++st().held;
+}
+
+HeldLines::~HeldLines() {
+    State& s = st();
+    if (--s.held == 0) flush();
 }
 
 void set_line_hook(void (*hook)()) {

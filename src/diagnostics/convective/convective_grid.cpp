@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
@@ -177,34 +179,52 @@ void hold_column(const SndProf& s) {
     SNDBLK.count = std::min(s.n, kSndLevels);
 }
 
-// An energy word over every column: each column's parcel starts where the
-// column analysis starts it, and the parcels of a block of columns are
+// Where a column's parcel starts, and its lane in the batch.
+struct EnergyStart {
+    int k;
+    float p, t, td;
+};
+
+} // namespace
+
+// One grid's analysis, over its bands in turn.
+struct ColumnGrid::Run {
+    std::optional<StabEntry> entry;
+    C4 level;
+    std::size_t total = 0, done = 0;
+    std::optional<Progress> progress;
+    std::optional<ColumnAnalysis> analysis;
+    bool energy = false;
+    // SNDBLK as the energy words found it.
+    std::array<SndLevel, kSndLevels> kept_levels{};
+    int32_t kept_count = 0;
+    ColumnSounding sounding, again;
+
+    void energy_band(float* grid, std::span<const float> column, int32_t nlev, std::size_t points);
+};
+
+// An energy word over the band's columns: each column's parcel starts where
+// the column analysis starts it, and the parcels of a block of columns are
 // lifted together (the same CAPE and CIN, in lanes). No free convection (no
 // positive area, or no LFC found): -1 for CPOS, 1 for CNEG. SNDBLK ends as
-// the column loop leaves it: the last column's sounding over the levels it
-// held before.
-void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
-                 const C4& level, int16_t code, Progress& progress) {
+// the column loop leaves it once the grid is done: the last column's
+// sounding over the levels it held before.
+void ColumnGrid::Run::energy_band(float* grid, std::span<const float> column, int32_t nlev,
+                                  std::size_t points) {
     constexpr std::size_t kBlock = 64;
     constexpr int kNoValue = -2, kNoLift = -1;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const std::array<SndLevel, kSndLevels> kept = SNDBLK.levels;
-    const int32_t kept_count = SNDBLK.count;
     // Work space, filled before it is read: needs no reset.
     thread_local snd::EnergyBatch batch;
-    struct Start {
-        int k;
-        float p, t, td;
-    };
-    std::array<Start, kBlock> starts{};
-    ColumnSounding sounding, again;
+    std::array<EnergyStart, kBlock> starts{};
+    const int16_t code = entry->code;
     for (std::size_t b = 0; b < points; b += kBlock) {
         const std::size_t e = std::min(points, b + kBlock);
         batch.clear();
         for (std::size_t p = b; p < e; ++p) {
-            progress.step();
+            progress->step();
             column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, false);
-            Start& st = starts[p - b];
+            EnergyStart& st = starts[p - b];
             st.k = kNoValue;
             if (sounding.usable < 2) continue;
             st.k = kNoLift;
@@ -219,7 +239,7 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
         }
         batch.run();
         for (std::size_t p = b; p < e; ++p) {
-            const Start& st = starts[p - b];
+            const EnergyStart& st = starts[p - b];
             if (st.k == kNoValue) {
                 grid[p] = GMISS;
                 continue;
@@ -238,12 +258,63 @@ void energy_grid(float* grid, std::span<const float> column, int32_t nlev, std::
             grid[p] = is_snd_missing(v) ? GMISS : v;
         }
     }
-    SNDBLK.levels = kept;
-    SNDBLK.count = kept_count;
-    store_sounding(sounding.prof);
 }
 
-} // namespace
+ColumnGrid::ColumnGrid(std::size_t points, const C4& level, int16_t code)
+    : run_(std::make_unique<Run>()) {
+    SNDDBG = false;
+    if (MODBLK.display_kind == 2 || MODBLK.display_kind == 3) PCLBLK.parcel = 3;
+    run_->entry = stability_code(code);
+    run_->level = level;
+    run_->total = points;
+}
+
+ColumnGrid::~ColumnGrid() {
+    Run& r = *run_;
+    if (r.progress && r.energy) {
+        SNDBLK.levels = r.kept_levels;
+        SNDBLK.count = r.kept_count;
+        store_sounding(r.sounding.prof);
+    }
+}
+
+void ColumnGrid::analyse(float* grid, std::span<const float> column, int32_t nlev,
+                         std::size_t points) {
+    Run& r = *run_;
+    if (!r.entry || r.total == 0 || points == 0 || nlev < 1 ||
+        column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev))
+        return;
+    if (!r.progress) {
+        r.progress.emplace(r.total);
+        if (r.entry->source != StabSource::kLid)
+            runlog::line((ListLine("CALCCONVECT: # OF LEVELS = ") << nlev).str());
+        r.energy = energy_word(*r.entry);
+        if (r.energy) {
+            r.kept_levels = SNDBLK.levels;
+            r.kept_count = SNDBLK.count;
+        } else {
+            r.analysis.emplace(*r.entry);
+        }
+    }
+    if (r.energy) {
+        r.energy_band(grid, column, nlev, points);
+        r.done += points;
+        return;
+    }
+    const int16_t code = r.entry->code;
+    const bool library = (code >= 31 && code <= 75) || (code >= 100 && code <= 199);
+    // The columns in the block's order (no column depends on another, and
+    // the last is the same either way): neighbouring points share the
+    // cache lines of each level.
+    const bool winds = r.entry->source == StabSource::kProfile;
+    for (std::size_t p = 0; p < points; ++p) {
+        r.progress->step();
+        column_sounding(column, nlev, points, p, PCLBLK.column_levels, r.level, r.sounding, winds);
+        if (library || r.done + p + 1 == r.total) store_sounding(r.sounding.prof);
+        grid[p] = r.analysis->value(r.sounding);
+    }
+    r.done += points;
+}
 
 void store_sounding(const SndProf& s) {
     const int32_t n = std::min(s.n, kSndLevels);
@@ -336,34 +407,7 @@ void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t 
 
 void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float>,
               int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code, int32_t&) {
-    using namespace nimbo;
-    SNDDBG = false;
-    if (MODBLK.display_kind == 2 || MODBLK.display_kind == 3) PCLBLK.parcel = 3;
-    const auto entry = stability_code(code);
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
-    if (!entry || points == 0 || nlev < 1 ||
-        column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev))
-        return;
-    const bool library = (code >= 31 && code <= 75) || (code >= 100 && code <= 199);
-
-    Progress progress(points);
-    if (entry->source != StabSource::kLid)
-        runlog::line((ListLine("CALCCONVECT: # OF LEVELS = ") << nlev).str());
-    if (energy_word(*entry)) {
-        energy_grid(grid, column, nlev, points, level, code, progress);
-        return;
-    }
-    ColumnAnalysis analysis(*entry);
-    ColumnSounding sounding;
-    // The columns in the block's order (no column depends on another, and
-    // the last is the same either way): neighbouring points share the
-    // cache lines of each level.
-    const bool winds = entry->source == StabSource::kProfile;
-    for (std::size_t p = 0; p < points; ++p) {
-        progress.step();
-        column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, winds);
-        if (library || p + 1 == points) store_sounding(sounding.prof);
-        grid[p] = analysis.value(sounding);
-    }
+    nimbo::ColumnGrid(points, level, code).analyse(grid, column, nlev, points);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,27 @@ float bulk_richardson(float cape, float shear);
 // where a column has none.
 void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t nlev, int32_t nx,
                             int32_t ny);
+
+// The grid of an index code, as CALCCAPE makes it, from columns collected
+// a band of rows at a time: each band's columns analysed as they come, one
+// progress dialog over every point of the grid, SNDBLK left as the whole
+// grid's analysis leaves it.
+class ColumnGrid {
+  public:
+    // A grid of `points` points; the request's level and the index code.
+    ColumnGrid(std::size_t points, const C4& level, int16_t code);
+    ~ColumnGrid();
+    ColumnGrid(const ColumnGrid&) = delete;
+    ColumnGrid& operator=(const ColumnGrid&) = delete;
+
+    // The next band's `points` columns (`nlev` levels, laid out as the
+    // collector lays out a grid of that many points) into grid[0, points).
+    void analyse(float* grid, std::span<const float> column, int32_t nlev, std::size_t points);
+
+  private:
+    struct Run;
+    std::unique_ptr<Run> run_;
+};
 
 } // namespace nimbo
 

@@ -26,6 +26,11 @@ namespace {
 
 constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
 
+// The store of a band of the columns collected for CALCCAPE: the heap's
+// (below the column stores kept apart), about 20,000 points at forty-odd
+// levels.
+constexpr std::size_t kBandBytes = std::size_t(24) << 20;
+
 using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
 
 void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, int32_t& ierr) {
@@ -79,24 +84,47 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         return finish();
     }
 
-    ColumnStore column;
-    std::vector<float> zsfc;
     int32_t nlev = 0;
-    LevelColumn codes{};
     // The winds only for the words that read them: the shear term of the
     // bulk Richardson number and the profile analysis.
     const bool winds =
         entry->routine == StabRoutine::kBrch || entry->source == StabSource::kProfile;
-    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status, winds);
-    if (status != 0) {
+    int16_t iflg = entry->code;
+    const auto announce = [&] {
+        trace("*******************************************");
+        trace((ListLine("*******GETSTAB: CNAME,IFLG = ") << name.str() << iflg).str());
+        trace("*******************************************");
+    };
+    const auto unable = [&] {
         runlog::line(std::string(kUnable) +
                      (status == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));
+    };
+    std::optional<LiftedIndexLevel> lifted_index;
+    if (entry->routine == StabRoutine::kColumn && collect_by_bands(nx, ny)) {
+        // A large grid's columns a band of rows at a time, each band
+        // analysed as it comes.
+        std::optional<ColumnGrid> analysis;
+        status = collect_column_bands(nx, ny, 1, winds, kBandBytes, [&](const ColumnBand& band) {
+            if (!analysis) {
+                announce();
+                if (entry->name == "LFTDX") lifted_index.emplace(name);
+                analysis.emplace(points, level, iflg);
+            }
+            analysis->analyse(out + band.first, band.column, band.nlev, band.points);
+        });
+        if (status != 0) unable();
         return finish();
     }
-    int16_t iflg = entry->code;
-    trace("*******************************************");
-    trace((ListLine("*******GETSTAB: CNAME,IFLG = ") << name.str() << iflg).str());
-    trace("*******************************************");
+
+    ColumnStore column;
+    std::vector<float> zsfc;
+    LevelColumn codes{};
+    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status, winds);
+    if (status != 0) {
+        unable();
+        return finish();
+    }
+    announce();
     if (entry->routine == StabRoutine::kBrch) {
         CALCBRCH(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
         return finish();
@@ -105,7 +133,6 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         best_lifted_index_grid(out, column, nlev, nx, ny);
         return finish();
     }
-    std::optional<LiftedIndexLevel> lifted_index;
     if (entry->name == "LFTDX") lifted_index.emplace(name);
     CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
     finish();

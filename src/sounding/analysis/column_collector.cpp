@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <span>
@@ -14,9 +15,11 @@
 #include "core/state/request.h"
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
+#include "fields/gridread.h"
 #include "gridfile/levellists.h"
 #include "kit/allocator.h"
 #include "kit/runlog.h"
+#include "kit/runlog_held.h"
 #include "kit/trace.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/library/virtual.h"
@@ -286,7 +289,7 @@ namespace nimbo {
 namespace {
 
 // Stores below this size are left to the heap as they come and go.
-constexpr std::size_t kKeptStore = std::size_t(1) << 20;
+constexpr std::size_t kKeptStore = std::size_t(32) << 20;
 
 struct KeptStore {
     std::mutex lock;
@@ -343,16 +346,12 @@ void release_kept_column_store() noexcept {
 
 } // namespace nimbo
 
-void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
-               bool winds) {
-    nimbo::trace("GETPARCEL start");
-    auto& spc = nimbo::SPCBLK;
-    auto& pcl = nimbo::PCLBLK;
-    auto finish = [&] { nimbo::trace((ListLine("GETPARCEL end ") << ierr).str()); };
-    ierr = 0;
-    n = 0;
+namespace {
 
+// The level list, ordered (mode 1: the surface, the boundary layers by
+// depth and the pressure levels; else the pressure levels only). ierr: 0;
+// 1 the list cannot be had; 2 fewer than 5 levels.
+int32_t order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
     char saved = '0';
     SAVLVTM(saved);
     std::vector<C4> list;
@@ -361,8 +360,7 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     if (const std::string failure = nimbo::constlevels::read_level_list_quietly(list);
         !failure.empty()) {
         WTVLMLN(0, failure);
-        ierr = 1;
-        return finish();
+        return 1;
     }
     int32_t nsfcbl = 0;
     const auto count = static_cast<int32_t>(list.size());
@@ -373,13 +371,24 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
         ORDERLEVELNONBL(list, count, codes, values, n, nsfcbl);
     }
     nimbo::runlog::line((ListLine("GETPARCEL: LEVEL COUNT = ") << n).str());
-    if (n < 5) {
-        ierr = 2;
-        return finish();
-    }
+    if (n < 5) return 2;
     for (int32_t k = 0; k < n; ++k)
         nimbo::runlog::line((ListLine("GETPARCEL: LEVEL = ") << codes[k].str()).str());
+    return 0;
+}
 
+// Collects the columns of the window SUBWIN holds (nx by ny points) at the
+// ordered levels `codes` (n of them), leaving in `codes` and `n` the levels
+// held. `announce`: the message row says that data are being collected.
+// ierr 0, or 2 when fewer than 5 levels are held. SPCBLK's level and hour
+// are as they were.
+int32_t collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
+                       std::vector<float>& zsfc, int32_t nx, int32_t ny, bool winds,
+                       bool announce) {
+    // The reads' lines reach the run log together.
+    const nimbo::runlog::HeldLines held;
+    auto& spc = nimbo::SPCBLK;
+    auto& pcl = nimbo::PCLBLK;
     const C4 kept_level = spc.LVL;
     const int16_t kept_hour = spc.IFHR;
     const std::size_t points = nimbo::thermo::grid_points(nx, ny);
@@ -396,7 +405,7 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     pcl.surface_height = have_surface ? 1 : 0;
     pcl.column_estimated = have_surface ? 0 : 1;
 
-    WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
+    if (announce) WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
 
     // Every slot a collection reads is written by it first.
     column.resize(points * nimbo::kColumnSlots * static_cast<std::size_t>(n));
@@ -414,8 +423,7 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     if (n < 5) {
         spc.LVL = kept_level;
         spc.IFHR = kept_hour;
-        ierr = 2;
-        return finish();
+        return 2;
     }
 
     if (collector.fill_gaps()) pcl.column_estimated = 1;
@@ -424,6 +432,82 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
 
     spc.LVL = kept_level;
     spc.IFHR = kept_hour;
-    ierr = 0;
-    finish();
+    return 0;
 }
+
+// SUBWIN narrowed to some of its rows while it stands, then as it was.
+class RowsOfWindow {
+  public:
+    RowsOfWindow() : kept_(nimbo::SUBWIN) {}
+    ~RowsOfWindow() { nimbo::SUBWIN = kept_; }
+    RowsOfWindow(const RowsOfWindow&) = delete;
+    RowsOfWindow& operator=(const RowsOfWindow&) = delete;
+
+    // Rows first .. first + rows - 1 (from 0) of the window.
+    void narrow(int32_t first, int32_t rows) {
+        const int32_t s = std::max(kept_.ISBSKP, 1);
+        nimbo::SUBWIN.j1 = kept_.j1 + first * s;
+        nimbo::SUBWIN.j2 = nimbo::SUBWIN.j1 + (rows - 1) * s;
+    }
+    void restore() { nimbo::SUBWIN = kept_; }
+
+  private:
+    nimbo::SubWin kept_;
+};
+
+} // namespace
+
+void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
+               bool winds) {
+    nimbo::trace("GETPARCEL start");
+    n = 0;
+    ierr = order_levels(mode, codes, n);
+    if (ierr == 0) ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, true);
+    nimbo::trace((ListLine("GETPARCEL end ") << ierr).str());
+}
+
+namespace nimbo {
+
+bool collect_by_bands(int32_t nx, int32_t ny) {
+    const int32_t s = std::max(SUBWIN.ISBSKP, 1);
+    return nx > 0 && ny > 0 && reads_rows_of_window() && nx == (SUBWIN.i2 - SUBWIN.i1) / s + 1 &&
+           ny == (SUBWIN.j2 - SUBWIN.j1) / s + 1;
+}
+
+int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                             std::size_t band_bytes,
+                             const std::function<void(const ColumnBand&)>& analyse) {
+    nimbo::trace("GETPARCEL start");
+    LevelColumn ordered{};
+    int32_t levels = 0;
+    int32_t ierr = order_levels(mode, ordered, levels);
+    ColumnBand band;
+    bool estimated = false;
+    RowsOfWindow window;
+    // The rows whose store at every level of the list fills the bytes.
+    const std::size_t row_bytes = static_cast<std::size_t>(std::max(nx, 1)) * kColumnSlots *
+                                  static_cast<std::size_t>(std::max(levels, 1)) * sizeof(float);
+    const auto step = static_cast<int32_t>(std::clamp<std::size_t>(
+        band_bytes / row_bytes, 1, static_cast<std::size_t>(std::max(ny, 1))));
+    for (int32_t first = 0; ierr == 0 && first < ny; first += step) {
+        const int32_t rows = std::min(step, ny - first);
+        window.narrow(first, rows);
+        band.codes = ordered;
+        band.nlev = levels;
+        ierr = collect_window(band.column, band.nlev, band.codes, band.zsfc, nx, rows, winds,
+                              first == 0);
+        window.restore();
+        if (ierr != 0) break;
+        estimated = estimated || PCLBLK.column_estimated != 0;
+        band.first = static_cast<std::size_t>(first) * static_cast<std::size_t>(std::max(nx, 0));
+        band.points = thermo::grid_points(nx, rows);
+        band.last = first + rows >= ny;
+        analyse(band);
+    }
+    if (ierr == 0) PCLBLK.column_estimated = estimated ? 1 : 0;
+    nimbo::trace((ListLine("GETPARCEL end ") << ierr).str());
+    return ierr;
+}
+
+} // namespace nimbo

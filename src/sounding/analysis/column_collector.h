@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -20,13 +21,14 @@ inline constexpr int32_t kColumnSlots = 10;
 // point (C), wind components (m/s); 7 to 9 are not written, 10 is scratch.
 enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd, kColVgrd };
 
-// The memory of column stores. The store a collection leaves is kept for
-// the next one of the same size: a grid's columns are collected anew for
+// The memory of column stores. A grid's columns are collected anew for
 // every word drawn (each level, hour and parcel), and fresh memory costs a
-// page fault every 4 KiB, nearly as much as the collection's reads. One
-// store is kept, its pages as the last collection wrote them; a store of 1
-// MiB or more lies on huge pages, so that the first collection of a run
-// pays a page fault every 2 MiB.
+// page fault every 4 KiB, nearly as much as the collection's reads: the
+// store a collection leaves is kept for the next one. Below 32 MiB the
+// heap keeps it (only the pages of the slots written are ever touched);
+// from 32 MiB one store is kept apart, its pages as the last collection
+// wrote them, on huge pages, so that the first collection of a run pays a
+// page fault every 2 MiB.
 void* column_store_allocate(std::size_t bytes);
 void column_store_free(void* p, std::size_t bytes) noexcept;
 // Gives the kept store back to the system: the next collection starts on
@@ -91,6 +93,42 @@ inline float column_value(std::span<const float> column, std::size_t points, int
 // PCLBLK's estimated switch, surface-height switch and column level list are
 // set. ierr: 0 done; 1 the level list cannot be opened or read; 2 fewer than
 // 5 levels (nothing collected). SPCBLK's level and hour are as they were.
+namespace nimbo {
+
+// The columns of a band of rows of the display grid, as GETPARCEL
+// collects them for the band alone: `points` points from point `first` of
+// the grid (whole rows, i fastest), `nlev` levels of codes `codes`.
+// `last`: the band ends the grid.
+struct ColumnBand {
+    ColumnStore column;
+    int32_t nlev = 0;
+    LevelColumn codes{};
+    std::vector<float> zsfc;
+    std::size_t first = 0, points = 0;
+    bool last = false;
+};
+
+// Whether the display grid's columns (nx by ny, the whole window) can be
+// collected a band of rows at a time: a file whose reader reads a window's
+// rows alone.
+bool collect_by_bands(int32_t nx, int32_t ny);
+
+// GETPARCEL over the display grid a band of rows at a time, as many rows
+// as make a store of `band_bytes` at the list's levels (one at least),
+// each band handed to `analyse` once collected. The bands share one store,
+// written and read while its memory is warm: the whole grid's store of a
+// large grid is hundreds of MB, and a process meets each new page of it at
+// a cost (as much as the analysis itself where memory is slow to map),
+// while each band reads every field again at a cost of its own. The level
+// list is read once; PCLBLK ends as one collection of the whole grid
+// leaves it. ierr as GETPARCEL's; no band is analysed after one that
+// fails.
+int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                             std::size_t band_bytes,
+                             const std::function<void(const ColumnBand&)>& analyse);
+
+} // namespace nimbo
+
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
                std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
                bool winds = true);

@@ -1,0 +1,173 @@
+// A grid's columns collected and analysed a band of rows at a time against
+// the whole grid's collection and analysis: the same values at every point,
+// for the lifted and the other analyses, on windows with an offset and a stride, and
+// the records as the whole grid leaves them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/records.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
+#include "diagnostics/convective/convective_grid.h"
+#include "diagnostics/convective/stability.h"
+#include "sounding/analysis/column_collector.h"
+#include "sounding/records.h"
+#include "support/atmosphere.h"
+#include "support/datafiles.h"
+#include "support/fixtures.h"
+
+using namespace nimbo;
+namespace atm = nimbo::testing::atmosphere;
+namespace pw = nimbo::pgdwriter;
+
+namespace {
+
+constexpr int32_t kBandNx = 70, kBandNy = 64;
+
+// Every column its own: temperature, moisture and wind vary from point to
+// point at the surface, a boundary layer and nine pressure levels.
+pw::FileSpec banded_file_columns() {
+    pw::FileSpec s;
+    s.kgds = atm::grid();
+    s.kgds[1] = kBandNx, s.kgds[2] = kBandNy;
+    s.kgds[3] = 10000; // 10 to 73 N
+    s.kgds[6] = s.kgds[3] + 1000 * (kBandNy - 1);
+    s.kgds[7] = s.kgds[4] + 1000 * (kBandNx - 1);
+    const auto warm = [](const pw::Point& q) {
+        return 0.4f * static_cast<float>(q.i % 7) - 0.3f * static_cast<float>(q.j % 5);
+    };
+    const auto drier = [](const pw::Point& q) {
+        return 1.0f + 0.7f * static_cast<float>((q.i + 2 * q.j) % 6);
+    };
+    const auto add = [&](const char* param, const std::string& level, pw::Formula f) {
+        s.fields.push_back(pw::formula_field(param, level, 0, std::move(f)));
+    };
+    const float ps = atm::kSurfacePressure;
+    add("PRES", " SFC", [=](const pw::Point& q) { return 100.0f * (ps - 0.2f * (q.j % 9)); });
+    add("HGHT", " SFC", [=](const pw::Point& q) { return atm::hght(ps) + 2.0f * (q.j % 9); });
+    add("TEMP", " SFC", [=](const pw::Point& q) { return atm::temp(ps, 0) + 1.5f + warm(q); });
+    add("DWPT", " SFC", [=](const pw::Point& q) { return atm::temp(ps, 0) - drier(q); });
+    add("TEMP", "B015", [=](const pw::Point& q) { return atm::temp(ps - 15, 0) + warm(q); });
+    add("DWPT", "B015", [=](const pw::Point& q) { return atm::temp(ps - 15, 0) - drier(q); });
+    for (const char* level :
+         {"1000", " 925", " 850", " 700", " 500", " 400", " 300", " 250", " 200"}) {
+        const float p = std::stof(level);
+        add("HGHT", level, [=](const pw::Point& q) { return atm::hght(p) + 0.5f * (q.i % 4); });
+        add("TEMP", level, [=](const pw::Point& q) { return atm::temp(p, 0) + warm(q); });
+        add("DWPT", level,
+            [=](const pw::Point& q) { return atm::temp(p, 0) - drier(q) - 0.02f * (1000.0f - p); });
+        add("UGRD", level, [=](const pw::Point& q) { return atm::ugrd(p) + 0.3f * (q.j % 4); });
+        add("VGRD", level, [=](const pw::Point& q) { return 2.0f - 0.2f * (q.i % 5); });
+    }
+    return s;
+}
+
+class ColumnBandsTest : public nimbo::testing::NimboTest {
+  protected:
+    void SetUp() override {
+        const auto f =
+            nimbo::testing::write_and_open(folder_.path(), "BANDS.PGD", banded_file_columns());
+        ASSERT_EQ(f.status, 0) << f.written.error;
+        GRDHDR.nx = kBandNx, GRDHDR.ny = kBandNy;
+        SUBWIN = {1, kBandNx, 1, kBandNy, 1};
+        SPCBLK.IFHR = 0;
+        SPCBLK.LVL = C4(" 500");
+        SPCBLK.layer_word = LEVL;
+        SPCBLK.time_word = TNONE;
+        PCLBLK.parcel = 1;
+    }
+
+    // The window's points across and up.
+    static std::pair<int32_t, int32_t> window_size() {
+        const int32_t s = SUBWIN.ISBSKP;
+        return {(SUBWIN.i2 - SUBWIN.i1) / s + 1, (SUBWIN.j2 - SUBWIN.j1) / s + 1};
+    }
+
+    // Code `code` over the window, its columns collected whole; `levels`
+    // gets the levels collected.
+    static std::vector<float> whole(int16_t code, int32_t* levels = nullptr) {
+        const auto [nx, ny] = window_size();
+        std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
+        ColumnStore column;
+        std::vector<float> zsfc;
+        int32_t nlev = 0, ierr = 0;
+        LevelColumn codes{};
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, ierr);
+        EXPECT_EQ(ierr, 0);
+        if (levels) *levels = nlev;
+        CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, ierr);
+        return grid;
+    }
+
+    // The same, `rows` rows at a time (the file holds every level of its
+    // list, `levels` of them).
+    static std::vector<float> banded(int16_t code, int32_t rows, int32_t levels) {
+        const auto [nx, ny] = window_size();
+        std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
+        ColumnGrid analysis(grid.size(), SPCBLK.LVL, code);
+        int32_t bands = 0;
+        const std::size_t bytes =
+            static_cast<std::size_t>(rows * nx * kColumnSlots * levels) * sizeof(float);
+        const int32_t ierr =
+            collect_column_bands(nx, ny, 1, true, bytes, [&](const ColumnBand& band) {
+                ++bands;
+                EXPECT_EQ(band.first, static_cast<std::size_t>((bands - 1) * rows * nx));
+                EXPECT_EQ(band.last, bands == (ny + rows - 1) / rows);
+                analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points);
+            });
+        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(bands, (ny + rows - 1) / rows);
+        return grid;
+    }
+};
+
+TEST_F(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
+    // The whole grid's corner, a window away from the edges, every second
+    // point; bands of 3 rows end on a shorter one.
+    const SubWin windows[] = {{1, 12, 1, 10, 1}, {9, 20, 7, 21, 1}, {1, 23, 2, 24, 2}};
+    // CAPE and CIN (lifted in lanes), the parcel's condensation level and
+    // a profile analysis, with winds (the precipitable water).
+    const int16_t codes[] = {1, -1, 8, 100};
+    for (const SubWin& w : windows) {
+        for (const int16_t code : codes) {
+            SCOPED_TRACE(::testing::Message() << "window " << w.i1 << "," << w.j1 << " stride "
+                                              << w.ISBSKP << " code " << code);
+            SUBWIN = w;
+            SNDBLK = {};
+            int32_t levels = 0;
+            const std::vector<float> want = whole(code, &levels);
+            const SndBlk sounding = SNDBLK;
+            const PclBlk parcel = PCLBLK;
+            SNDBLK = {};
+            PCLBLK.column_estimated = 7;
+            const std::vector<float> got = banded(code, 3, levels);
+            EXPECT_EQ(got, want);
+            EXPECT_NE(want, std::vector<float>(want.size(), want[0]));
+            // The records as the whole grid leaves them.
+            EXPECT_EQ(SUBWIN.j1, w.j1);
+            EXPECT_EQ(SUBWIN.j2, w.j2);
+            EXPECT_EQ(SNDBLK.count, sounding.count);
+            EXPECT_EQ(SNDBLK.levels, sounding.levels);
+            EXPECT_EQ(PCLBLK.column_estimated, parcel.column_estimated);
+            EXPECT_EQ(PCLBLK.column_levels, parcel.column_levels);
+        }
+    }
+}
+
+// The word, whose columns come through the bands, beside the whole grid's
+// columns.
+TEST_F(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
+    const std::vector<float> want = whole(1);
+    std::vector<float> block(2 * kBandNx * kBandNy, -5.0f);
+    int32_t status = -1;
+    GETSTAB(C10("CPOS"), block.data(), 2, kBandNx, kBandNy, SPCBLK.LVL, 0, 0, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::vector<float>(block.begin() + kBandNx * kBandNy, block.end()), want);
+    EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + kBandNx * kBandNy),
+              std::vector<float>(kBandNx * kBandNy, -5.0f));
+}
+
+} // namespace
