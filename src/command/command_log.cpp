@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "command/processor.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 

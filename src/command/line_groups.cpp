@@ -6,7 +6,7 @@
 #include "command/alias.h"
 #include "command/executor.h"
 #include "command/fileword.h"
-#include "command/processor.h"
+#include "command/line_status.h"
 #include "command/shell_routes.h"
 #include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"

@@ -5,12 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "command/group.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
+
+using GroupExecutor = std::function<void(GroupCall&)>;
+// Puts another executor in place of DOIT (tests); an empty one restores DOIT.
+void set_group_executor(GroupExecutor executor);
+
+// Runs one group through DOIT, or through the executor put in its place.
+void run_group(GroupCall& call);
 
 // How a pass or a group walk ends: on to the pause and the next pass, the
 // line's end with or without the prompt, or a new start with the part of

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "command/line_status.h"
 #include "command/mask_part.h"
-#include "command/processor.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"

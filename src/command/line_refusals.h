@@ -11,6 +11,11 @@
 
 namespace nimbo {
 
+// A line of more than 555 characters (blanks at its end left out) is
+// refused before anything runs: its row, the prompt and the run log say
+// why and the status is kGroupTooLong. False when it fits.
+bool refuse_long_line(std::string_view text, int32_t& status);
+
 // Words past a list's fiftieth have no slot: a line with more of them
 // before its mask part (whose groups the mask executor cuts on their own)
 // would run cut short, so it is refused and its row and the run log say why.

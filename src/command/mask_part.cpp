@@ -5,7 +5,6 @@
 #include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/mask_executor.h"
-#include "command/processor.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"

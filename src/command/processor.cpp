@@ -345,13 +345,6 @@ LineEnd start_line(LineRun& run) {
 
 } // namespace
 
-bool nimbo::is_quit_word(const C10& word) {
-    for (const char* q :
-         {"QUIT", "STOP", "Q", "S", "EXIT", "END", "E", "X", "   Q", "   S", "   E", "   X"})
-        if (word == q) return true;
-    return false;
-}
-
 bool nimbo::line_failed(int32_t status) {
     return status != 0 && status != 1 && status != kListingDone && status != kGroupContinued &&
            status != kOtherGridShown;

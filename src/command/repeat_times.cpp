@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "command/processor.h"
 #include "core/console/followup.h"
 #include "core/console/textrows.h"
 #include "core/text/strings.h"
