@@ -4,14 +4,12 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "core/console/messages.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
-#include "core/io/binio.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
@@ -22,7 +20,6 @@
 #include "gridfile/missing_file.h"
 #include "gridfile/open_steps.h"
 #include "gridfile/records.h"
-#include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/nextstring.h"
@@ -33,41 +30,6 @@
 namespace fs = std::filesystem;
 using namespace nimbo;
 
-namespace nimbo {
-
-namespace {
-// Calls f(n, slot record) for each readable slot record until f returns true.
-template <class F> void each_slot(F f) {
-    if (!DIRBUILD.started) return; // the slots are cleared by the first build
-    DirectFile dir;
-    if (!open_directory_file(dir)) return;
-    std::vector<unsigned char> rec(kSlotRecordBytes);
-    for (int32_t n = 1; n <= kMaxSlots; ++n) {
-        if (!dir.read(static_cast<std::size_t>(n), rec)) return;
-        if (f(n, unpack_slot(rec))) return;
-    }
-}
-} // namespace
-
-int32_t slots_in_use() {
-    int32_t count = 0;
-    each_slot([&](int32_t, const SlotRecord& s) {
-        if (!s.name.blank()) ++count;
-        return false;
-    });
-    return count;
-}
-
-int32_t slot_holding(const C45& name) {
-    int32_t found = 0;
-    each_slot([&](int32_t n, const SlotRecord& s) {
-        if (!s.name.blank() && C45(s.name.view().substr(0, 45)) == name) found = n;
-        return found != 0;
-    });
-    return found;
-}
-
-} // namespace nimbo
 
 namespace {
 
@@ -279,13 +241,4 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
         SETBLK.open_files = FILBLK.open_count;
     }
     trace((ListLine("grdopn end ") << status).str());
-}
-
-void CHEKIT(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
-            int16_t hour, int32_t& status) {
-    trace("chekit start ");
-    status = -973;
-    C4 lv = level;
-    gridfile_routes().getit1(param, work, nx, ny, lv, hour, status);
-    trace((ListLine("chekit end ") << status).str());
 }
