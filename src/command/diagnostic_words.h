@@ -7,25 +7,12 @@
 
 #include <cstdint>
 
+#include "command/diagnostic_call.h"
 #include "command/diagnostic_table.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
-
-// What the executor hands over with a word.
-struct DiagnosticCall {
-    GrdStk& stack;
-    ExecutorKind kind = ExecutorKind::kCommand;
-    int32_t level_pass = 1;    // the section's level pass (1 in plan view)
-    C8* dash_option = nullptr; // the drawing's dash option ("DDFF", "DDDD"); null: none
-};
-
-enum class DiagOutcome {
-    kNotMine, // no diagnostic word: on down the chain
-    kDone,    // carried out (or refused with a box): the next word
-    kFailed,  // the failure path; the routine or the executor has said why
-};
 
 // True while the section-relative words are tried: in a time section, or
 // with a cross-section line of some length.

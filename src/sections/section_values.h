@@ -12,40 +12,10 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "sections/section_value_text.h"
+#include "sections/section_value_types.h"
 
 namespace nimbo {
-
-// A text's box in plot pixels (columns from the left, rows upward).
-struct TextBox {
-    float left = 0, bottom = 0, right = 0, top = 0;
-    std::string text;
-};
-
-// What the section grid's values are: ordinary values, or the latitudes or
-// longitudes (west-positive) of the section's points.
-enum class SectionQuantity { kValue, kLatitude, kLongitude };
-
-// Where the section grid lies: the plot pixel of every column and row
-// (rows from the bottom: row 0 is the position row under the frame, rows
-// 1 to ny-1 the levels), and the frame's first and last point column.
-struct SectionPlace {
-    std::vector<float> column_x, row_y;
-    int32_t first_column = 0, last_column = 0;
-    float char_width = 7, char_height = 9; // one character of the text
-    float picture_width = 0;               // the labels under the frame keep inside it
-};
-
-struct SectionValues {
-    std::vector<TextBox> boxes;
-    int32_t power = 0;     // the power of ten the printed values leave out
-    float clearance = 1;   // kept clear above and below each box, pixels
-    float side_clearance = 1; // and beside it
-};
-
-// The texts of the values `values`, written to `decimals` places (none
-// when the field is shown scaled) with the hemisphere letter of a
-// latitude or longitude.
-std::string section_value_text(float value, int32_t decimals, SectionQuantity q);
 
 // Lays out the nx by ny grid's values (missing values and those outside
 // [low, high] left out). Each value inside the frame is centred on its
@@ -57,7 +27,6 @@ std::string section_value_text(float value, int32_t decimals, SectionQuantity q)
 // and below its level's line, free of the lines drawn before it, or stays
 // on its column where there is none (its box and clearance are cleared
 // when it is drawn).
-using ClearOfLines = std::function<bool(const TextBox&)>;
 SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, int32_t ny,
                                      const SectionPlace& place, float offset, float low,
                                      float high, SectionQuantity q,

@@ -450,10 +450,13 @@ TEST_F(WordIndexTest, TheDiagnosticRowsAreTheTables) {
     while (std::getline(in, line))
         if (line.starts_with("| `")) rows.push_back(cells_of(line));
 
-    // A row's routine is called by the diagnostic words or filled into
-    // their routing table.
-    const std::string callers = text_of(kRoot / "src/command/diagnostic_words.cpp") +
-                                text_of(kRoot / "src/command/diagnostic_routines.cpp");
+    // A row's routine is called by the diagnostic words (their dispatch and
+    // handlers) or filled into their routing table.
+    std::string callers;
+    for (const char* f : {"diagnostic_words.cpp", "diagnostic_dispatch.cpp", "diagnostic_stack.cpp",
+                          "diagnostic_wind_words.cpp", "diagnostic_field_words.cpp",
+                          "diagnostic_section_words.cpp", "diagnostic_routines.cpp"})
+        callers += text_of(kRoot / "src/command" / f);
     const auto table = nimbo::diagnostic_table();
     ASSERT_EQ(rows.size(), table.size());
     static const std::regex quoted("\"(\\w+)\"");

@@ -1,0 +1,91 @@
+#include "command/diagnostic_handlers.h"
+
+#include <algorithm>
+
+#include "core/grid/gridops.h"
+#include "core/grid/missing.h"
+#include "core/nav/map_fields.h"
+#include "core/nav/records.h"
+#include "core/state/request.h"
+#include "sounding/library/grid_fields.h"
+
+using namespace nimbo;
+
+DiagOutcome nimbo::stab(DiagWord& x) {
+    GrdStk& s = x.s;
+    if (!x.fits(2, 2)) return DiagOutcome::kFailed;
+    const int k = s.count + 1;
+    if (fetch_into_slot(s, "PRES", k) != 0) return DiagOutcome::kFailed;
+    GMULTC(s.slot(k), s.slot(k), 100.0f, s.nx, s.ny, 1, s.nx, 1, s.ny);
+    if (fetch_into_slot(s, "HGHT", k + 1) != 0) return DiagOutcome::kFailed;
+    const int16_t nx = x.nx16(), ny = x.ny16();
+    GMLTDV(s.slot(k), s.slot(k + 1), s.slot(k), -1, s.nx, s.ny, 1, nx, 1, ny);
+    if (x.mode() == 1) {
+        float* a = s.slot(k);
+        GADDC(a, a, 0.0f, s.nx, s.ny, 1, nx, 1, ny);
+        ZEROPM(a, s.nx, s.ny, 1, nx, 1, ny, -1);
+        GADDC(a, a, 0.0f, s.nx, s.ny, 1, nx, 1, ny);
+        GMATH(a, a, "INVS    ", s.nx, s.ny, 1, nx, 1, ny);
+    }
+    s.count = static_cast<int16_t>(k);
+    WRKNAM.set(k, x.name.substr(0, 4));
+    return DiagOutcome::kDone;
+}
+
+DiagOutcome nimbo::vtmk(DiagWord& x) {
+    GrdStk& s = x.s;
+    if (!x.fits(3)) return DiagOutcome::kFailed;
+    const int k = s.count + 1;
+    if (fetch_into_slot(s, "TEMP", k) != 0 || fetch_into_slot(s, "DWPT", k + 1) != 0 ||
+        fetch_into_slot(s, "PRES", k + 2) != 0)
+        return DiagOutcome::kFailed;
+    std::vector<float> out(s.points());
+    int32_t st = 0;
+    CALCVTEMP(out.data(), s.slot(k), s.slot(k + 2), s.slot(k + 1), s.nx, s.ny, st);
+    if (st != 0) return DiagOutcome::kFailed;
+    std::copy(out.begin(), out.end(), s.slot(k));
+    s.count = static_cast<int16_t>(k);
+    WRKNAM.set(k, "VTMK");
+    return DiagOutcome::kDone;
+}
+
+DiagOutcome nimbo::tthe(DiagWord& x) {
+    GrdStk& s = x.s;
+    if (!x.fits(2, 3)) return DiagOutcome::kFailed;
+    const int k = s.count + 1;
+    if (fetch_into_slot(s, "PRES", k) != 0) return DiagOutcome::kFailed;
+    int16_t st = 0;
+    diagnostic_routines().thetae(s.grids.data(), s.nx, s.ny, static_cast<int16_t>(k + 1), 1, st);
+    if (st != 0) return DiagOutcome::kFailed;
+    TMPTHE(s.slot(k + 1), s.slot(k), s.nx, s.ny, s.slot(k));
+    s.count = static_cast<int16_t>(k);
+    WRKNAM.set(k, "TTHE");
+    return DiagOutcome::kDone;
+}
+
+DiagOutcome nimbo::surface(DiagWord& x) {
+    GrdStk& s = x.s;
+    if (!x.fits(1, 2)) return DiagOutcome::kFailed;
+    const C4 level = SPCBLK.LVL;
+    if (x.name != "PMSL") SPCBLK.LVL = " SFC";
+    const int32_t st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1);
+    SPCBLK.LVL = level;
+    if (st != 0) return DiagOutcome::kNotMine;
+    ++s.count;
+    if (x.name == "LFTB")
+        for (float *p = s.slot(s.count), *e = p + s.points(); p != e; ++p)
+            if (!is_missing(*p)) *p -= 273.16f;
+    WRKNAM.set(s.count, x.name.substr(0, 4));
+    return DiagOutcome::kDone;
+}
+
+DiagOutcome nimbo::map_word(DiagWord& x) {
+    GrdStk& s = x.s;
+    if (!x.fits(1)) return DiagOutcome::kFailed;
+    if (map_field_into(x.span(s.count + 1), x.name) != 0) return DiagOutcome::kFailed;
+    // Along a cross section the longitudes run on across 180 degrees.
+    if (x.name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(x.span(s.count + 1));
+    ++s.count;
+    WRKNAM.set(s.count, x.name.substr(0, 4));
+    return DiagOutcome::kDone;
+}
