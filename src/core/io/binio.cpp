@@ -45,6 +45,10 @@ bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
 }
 
 bool DirectFile::write(std::size_t n, std::span<const unsigned char> buf) {
+    return write_records(n, buf.first(std::min(buf.size(), reclen_)));
+}
+
+bool DirectFile::write_records(std::size_t n, std::span<const unsigned char> buf) {
     if (!f_.is_open() || !writable_ || n < 1) return false;
     f_.clear();
     const auto pos = static_cast<std::streamoff>((n - 1) * reclen_);
@@ -56,10 +60,11 @@ bool DirectFile::write(std::size_t n, std::span<const unsigned char> buf) {
         f_.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     }
     f_.seekp(pos);
-    const std::size_t n_copy = std::min(buf.size(), reclen_);
-    f_.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(n_copy));
-    if (n_copy < reclen_) {
-        std::vector<char> pad(reclen_ - n_copy, 0);
+    f_.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
+    const std::size_t whole =
+        reclen_ == 0 ? 0 : std::max<std::size_t>(1, (buf.size() + reclen_ - 1) / reclen_) * reclen_;
+    if (buf.size() < whole) {
+        std::vector<char> pad(whole - buf.size(), 0);
         f_.write(pad.data(), static_cast<std::streamsize>(pad.size()));
     }
     return static_cast<bool>(f_);

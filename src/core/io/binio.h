@@ -72,6 +72,9 @@ class DirectFile {
     // Writes record n from buf (reclen bytes, shorter buffers are padded with
     // zeros). The file grows as needed.
     bool write(std::size_t n, std::span<const unsigned char> buf);
+    // Writes records n, n + 1, ... from buf in one piece, the last padded
+    // with zeros to a whole record (an empty buf: one record of zeros).
+    bool write_records(std::size_t n, std::span<const unsigned char> buf);
     // Number of whole records in the file.
     std::size_t records();
     void flush() { f_.flush(); }

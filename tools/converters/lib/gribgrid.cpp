@@ -236,10 +236,26 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
-// Every point's position of the grid of `h` into g.lat and g.lon, ecCodes'
-// (of a Mercator grid on a sphere, stepped as ecCodes steps it, the
-// scanning mode's way), each also handed to `also` with its stored column
-// and row. False where ecCodes cannot give them all.
+// Every point's position of the grid of `h`, ecCodes' (of a Mercator grid
+// on a sphere, stepped as ecCodes steps it, the scanning mode's way),
+// handed to `each` with its stored column and row. False where ecCodes
+// cannot give them all.
+template <class Each>
+bool each_point(codes_handle* h, const GribGrid& g, Each each) {
+    MercatorSteps m;
+    if (get_string(h, "gridType") == "mercator" && mercator_steps(h, m)) {
+        for (int32_t sj = 0; sj < g.ny; ++sj)
+            for (int32_t si = 0; si < g.nx; ++si)
+                each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
+                     m.lat(sj), m.lon(si));
+        return true;
+    }
+    return walk_positions(h, g.order, g.nx, g.ny, each);
+}
+
+// Every point's position of the grid of `h` into g.lat and g.lon, each
+// also handed to `also` with its stored column and row. False where
+// ecCodes cannot give them all.
 template <class Also>
 bool all_points(codes_handle* h, GribGrid& g, Also also) {
     const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
@@ -250,34 +266,39 @@ bool all_points(codes_handle* h, GribGrid& g, Also also) {
         g.lon[j * g.nx + i] = static_cast<float>(east_lon(lon));
         also(i, j, lat, lon);
     };
-    MercatorSteps m;
-    bool ok = true;
-    if (get_string(h, "gridType") == "mercator" && mercator_steps(h, m)) {
-        for (int32_t sj = 0; sj < g.ny; ++sj)
-            for (int32_t si = 0; si < g.nx; ++si)
-                keep(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
-                     m.lat(sj), m.lon(si));
-    } else {
-        ok = walk_positions(h, g.order, g.nx, g.ny, keep);
-    }
+    const bool ok = each_point(h, g, keep);
     unwrap_longitudes(g);
     return ok;
 }
 
+// The positions of a lattice's first and last columns in full precision
+// (rows from the south), for the grid's corners and its last row.
+struct LatticeEdges {
+    std::vector<double> lat, lon; // row r: 2r the first column, 2r + 1 the last
+    std::size_t at(std::size_t i, std::size_t j) const { return 2 * j + (i == 0 ? 0 : 1); }
+};
+
 // ecCodes' positions at every s-th column and t-th row of the grid of
-// `h` (rows from the south) into `lat` and `lon`, in full precision; where
-// the whole grid is walked for them, those of every point into g.lat and
+// `h` (rows from the south) into g.lattice_lat and g.lattice_lon, those of
+// its first and last columns in full precision into `edges`; where the
+// whole grid is walked for them, those of every point into g.lat and
 // g.lon as well. False where ecCodes cannot give them.
-bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
-                       std::vector<double>& lat, std::vector<double>& lon) {
+bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, LatticeEdges& edges) {
     const NavigationLattice& l = g.lattice;
     const auto columns = static_cast<std::size_t>(l.columns);
     const auto rows = static_cast<std::size_t>(l.rows);
-    lat.resize(columns * rows);
-    lon.resize(columns * rows);
+    g.lattice_lat.resize(columns * rows);
+    g.lattice_lon.resize(columns * rows);
+    edges.lat.resize(2 * rows);
+    edges.lon.resize(2 * rows);
     const auto keep = [&](std::size_t i, std::size_t j, double la, double lo) {
-        lat[j * columns + i] = la;
-        lon[j * columns + i] = east_lon(lo);
+        lo = east_lon(lo);
+        g.lattice_lat[j * columns + i] = static_cast<float>(la);
+        g.lattice_lon[j * columns + i] = static_cast<float>(lo);
+        if (i == 0 || i + 1 == columns) {
+            edges.lat[edges.at(i, j)] = la;
+            edges.lon[edges.at(i, j)] = lo;
+        }
     };
     // A Gaussian grid's rows are not evenly spaced, and a Mercator grid's
     // positions are stepped here: they are taken whole.
@@ -287,6 +308,9 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g,
         if (c) codes_handle_delete(c);
         if (ok) return true;
     }
+    // A lattice of every point is the grid's positions themselves
+    // (grid_points takes them from it).
+    if (l.s == 1 && l.t == 1) return each_point(h, g, keep);
     const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
     return all_points(h, g, [&](std::size_t i, std::size_t j, double la, double lo) {
         if (i % s == 0 && j % t == 0) keep(i / s, j / t, la, lo);
@@ -304,11 +328,11 @@ std::string degrees(double v) {
 // the increment but puts the last row (in the message) at the header's
 // last latitude. Where the two disagree by more than a hundredth of a row
 // (a header whose increment or last latitude is wrong), that row stands
-// where the increment puts it, as every other row does: `lats` (the
-// lattice's, rows from the south) holds it there, the grid remembers it
+// where the increment puts it, as every other row does: the lattice and
+// its `edges` hold it there, the grid remembers it
 // for every point's position, and `note` says so. False, with the reason
 // in g.error, where the rows stepped so pass a pole.
-bool step_last_row(GribGrid& g, std::vector<double>& lats) {
+bool step_last_row(GribGrid& g, LatticeEdges& edges) {
     const NavigationLattice& l = g.lattice;
     if (l.rows < 3) return true;
     const auto columns = static_cast<std::size_t>(l.columns);
@@ -316,10 +340,13 @@ bool step_last_row(GribGrid& g, std::vector<double>& lats) {
     // Lattice rows of the message's first row, its neighbour and its last.
     const int32_t first = g.order.jpos ? 0 : top, next = g.order.jpos ? 1 : top - 1;
     const int32_t last = top - first;
-    const double lat1 = lats[static_cast<std::size_t>(first) * columns];
-    const double row = (lats[static_cast<std::size_t>(next) * columns] - lat1) / (next - first);
+    const auto row_lat = [&](int32_t j) {
+        return edges.lat[edges.at(0, static_cast<std::size_t>(j))];
+    };
+    const double lat1 = row_lat(first);
+    const double row = (row_lat(next) - lat1) / (next - first);
     const double stepped = lat1 + row * (last - first);
-    const double header = lats[static_cast<std::size_t>(last) * columns];
+    const double header = row_lat(last);
     if (std::fabs(header - stepped) <= 0.01 * std::fabs(row) / l.t) return true;
     const std::string rows = std::to_string(g.ny - 1) + " steps of " +
                              degrees(std::fabs(row) / l.t) + " degrees from its first, " +
@@ -330,8 +357,11 @@ bool step_last_row(GribGrid& g, std::vector<double>& lats) {
                   " (the header's last latitude is " + degrees(header) + ")";
         return false;
     }
-    for (std::size_t c = 0; c < columns; ++c)
-        lats[static_cast<std::size_t>(last) * columns + c] = stepped;
+    std::fill_n(g.lattice_lat.begin() +
+                    static_cast<std::ptrdiff_t>(last) * static_cast<std::ptrdiff_t>(columns),
+                columns, static_cast<float>(stepped));
+    edges.lat[edges.at(0, static_cast<std::size_t>(last))] = stepped;
+    edges.lat[edges.at(columns - 1, static_cast<std::size_t>(last))] = stepped;
     g.stepped_row = last * l.t;
     g.stepped_lat = stepped;
     g.note = "its last latitude " + degrees(header) + " is not " + rows +
@@ -363,6 +393,12 @@ double column_step(codes_handle* h, GribGrid& g) {
 bool grid_points(codes_handle* h, GribGrid& g) {
     const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
     if (g.lat.size() == n && g.lon.size() == n) return true;
+    if (g.lattice.s == 1 && g.lattice.t == 1 && g.lattice_lat.size() == n &&
+        g.lattice_lon.size() == n) {
+        g.lat = g.lattice_lat;
+        g.lon = g.lattice_lon;
+        return true;
+    }
     if (all_points(h, g, [](std::size_t, std::size_t, double, double) {}) &&
         valid_positions(g.lat, g.lon)) {
         if (g.stepped_row >= 0)
@@ -419,17 +455,15 @@ GribGrid describe_grid(codes_handle* h) {
     // ecCodes' positions at the lattice's points, in full precision for the
     // description's corners.
     g.lattice = navigation_lattice(g.nx, g.ny);
-    std::vector<double> lats, lons;
-    if (!lattice_positions(h, type, g, lats, lons)) {
+    LatticeEdges edges;
+    if (!lattice_positions(h, type, g, edges)) {
         g.error = "the grid's coordinates cannot be computed";
         return g;
     }
-    if (type == "regular_ll" && !step_last_row(g, lats)) return g;
+    if (type == "regular_ll" && !step_last_row(g, edges)) return g;
     if (g.stepped_row >= 0 && !g.lat.empty())
         std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
                     static_cast<float>(g.stepped_lat));
-    g.lattice_lat.assign(lats.begin(), lats.end());
-    g.lattice_lon.assign(lons.begin(), lons.end());
     unwrap_rows(g.lattice_lon, g.lattice.columns);
     if (!valid_positions(g.lattice_lat, g.lattice_lon) ||
         (!g.lat.empty() && !valid_positions(g.lat, g.lon))) {
@@ -440,8 +474,8 @@ GribGrid describe_grid(codes_handle* h) {
         double lat, lon;
     };
     const auto corner = [&](std::size_t i, std::size_t j) {
-        const std::size_t k = j * static_cast<std::size_t>(g.lattice.columns) + i;
-        return Corner{lats[k], lons[k]};
+        const std::size_t k = edges.at(i, j);
+        return Corner{edges.lat[k], edges.lon[k]};
     };
     const std::size_t right = static_cast<std::size_t>(g.lattice.columns) - 1;
     const std::size_t top = static_cast<std::size_t>(g.lattice.rows) - 1;

@@ -131,11 +131,9 @@ void store_grid(DirectFile& out, const Pak181Grid& g, int64_t first, int32_t R,
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
     pak181_store(g, grid);
-    const std::size_t reclen = out.reclen();
-    for (int32_t r = 0; r < R; ++r)
-        out.write(static_cast<std::size_t>(first + r),
-                  std::span<const unsigned char>(grid).subspan(static_cast<std::size_t>(r) * reclen,
-                                                               reclen));
+    out.write_records(
+        static_cast<std::size_t>(first),
+        std::span<const unsigned char>(grid).first(static_cast<std::size_t>(R) * out.reclen()));
 }
 
 } // namespace
