@@ -15,6 +15,7 @@
 
 #include "command/records.h"
 #include "command/words.h"
+#include "core/console/statuses.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
@@ -89,7 +90,7 @@ bool open_members() {
         const std::string name = "GFS" + std::to_string(m) + ".PGD";
         if (!pw::write_pgd2(nimbo::resolve(name), member_spec(m)).ok) return false;
         nimbo::CMDLINE = "OPEN " + name;
-        int32_t nx = 0, ny = 0, status = 999;
+        int32_t nx = 0, ny = 0, status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
         if (status != 0) return false;
     }

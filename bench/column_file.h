@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "fields/routes.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -62,7 +63,7 @@ inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
     const int32_t want_nx = s.kgds[1], want_ny = s.kgds[2];
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     GRDHDR.nx = want_nx;
     GRDHDR.ny = want_ny;

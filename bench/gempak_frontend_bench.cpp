@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/nav/records.h"
 #include "fields/grdget.h"
 #include "gempak/grid/gd_file.h"
@@ -69,7 +70,7 @@ bool open_fresh(const std::string& name) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status <= 0;
 }

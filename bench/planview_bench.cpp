@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/earth.h"
 #include "core/nav/lambert_cone.h"
@@ -56,7 +57,7 @@ bool open_file(const char* name, int32_t& nx, int32_t& ny) {
     SPCBLK.IFHR = 0;
     SPCBLK.LVL = C4(" 500");
     CMDLINE = std::string("OPEN ") + name;
-    int32_t status = 999;
+    int32_t status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "graphics/pen.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
@@ -55,7 +56,7 @@ void open_profile_file() {
     }
     if (!pw::write_pgd2(nimbo::resolve("PROFILE.PGD"), s).ok) std::abort();
     nimbo::CMDLINE = "OPEN PROFILE.PGD";
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     if (status != 0) std::abort();
     nimbo::SPCBLK.IFHR = 0;

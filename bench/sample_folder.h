@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/kit.h"
@@ -109,7 +110,7 @@ inline bool open_sample(int32_t& nx, int32_t& ny) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN SAMPLE.PGD";
-    int32_t status = 999;
+    int32_t status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == 0;
 }

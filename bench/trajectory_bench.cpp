@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "kit/paths.h"
@@ -29,7 +30,7 @@ void open_wind_file() {
     }
     if (!pw::write_pgd2(nimbo::resolve("TRAJ.PGD"), s).ok) std::abort();
     nimbo::CMDLINE = "OPEN TRAJ.PGD";
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     if (status != 0) std::abort();
     nimbo::SPCBLK.IFHR = 0;

@@ -12,6 +12,7 @@
 
 #include "cli/options.h"
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
@@ -39,7 +40,7 @@ bool open_file(const std::string& name) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == 0;
 }

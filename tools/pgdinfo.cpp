@@ -16,6 +16,7 @@
 
 #include "cli/options.h"
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h"
 #include "fields/gridread.h"
@@ -56,9 +57,9 @@ bool open_file(const fs::path& file) {
     }
     DIRBLK.data_dir = dir;
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = kFileFailed;
     GRDOPN(true, nx, ny, status);
-    if (status != 0 && status != -1) {
+    if (status != 0 && status != kFileOpenedOtherGrid) {
         std::fprintf(stderr, "pgdinfo: cannot open %s: status %d, %s (see %s)\n",
                      file.string().c_str(), status, OPNSTA.message.trimmed().c_str(),
                      resolve("PGDINFO.LOG").string().c_str());
@@ -79,15 +80,15 @@ void list_contents() {
         NAVBLK.JMAX, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
     GDFHRS(hours, 2000, s);
     std::printf("HOURS (%d):", DIRSEL.NBRFHR);
-    for (int32_t k = 0; k < DIRSEL.NBRFHR && s != 9999; ++k)
+    for (int32_t k = 0; k < DIRSEL.NBRFHR && s != kListEmpty; ++k)
         std::printf(" %d", hours[static_cast<std::size_t>(k)]);
     GDLVLS(levels, 2000, s);
     std::printf("\nLEVELS (%d):", DIRSEL.NBRLVL);
-    for (int32_t k = 0; k < DIRSEL.NBRLVL && s != 9999; ++k)
+    for (int32_t k = 0; k < DIRSEL.NBRLVL && s != kListEmpty; ++k)
         std::printf(" \"%s\"", levels[static_cast<std::size_t>(k)].str().c_str());
     GDPRMS(params, 2000, s);
     std::printf("\nPARAMETERS (%d):", DIRSEL.NBRPRM);
-    for (int32_t k = 0; k < DIRSEL.NBRPRM && s != 9999; ++k)
+    for (int32_t k = 0; k < DIRSEL.NBRPRM && s != kListEmpty; ++k)
         std::printf(" %s", params[static_cast<std::size_t>(k)].trimmed().c_str());
     std::printf("\n");
 }

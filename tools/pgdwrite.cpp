@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/console/statuses.h"
 #include "gridfile/grddir.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -120,7 +121,7 @@ int show_directory(const fs::path& file) {
     runlog::open(resolve("PGDWRITE.LOG"));
     DIRBLK.data_dir = dir;
     NAVBLK.own_format = true;
-    int32_t nx = 0, ny = 0, status = 999;
+    int32_t nx = 0, ny = 0, status = kFileFailed;
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(C60(name), nx, ny, work, 2, status);
     runlog::close();

@@ -7,6 +7,7 @@
 #include "command/shell_routes.h"
 #include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/state/run_flags.h"
@@ -101,7 +102,7 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
         int32_t st = 0;
         make_current(remembered, st);
     }
-    if (missing) status = 99;
+    if (missing) status = kOtherGridShown;
     work.placeholders();
     GRPBLK.ensemble = false;
     GRPBLK.last_member = true;

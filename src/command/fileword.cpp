@@ -13,6 +13,7 @@
 #include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -78,7 +79,7 @@ void CMDOPEN(int32_t& status) {
             ? FILBLK.current_file
             : int16_t{0};
     GRDOPN(true, nx, ny, status);
-    if (status == -99 || (status >= 1 && status <= 9998)) {
+    if (status == kFileNoLatLon || (status >= 1 && status < kFileNameExit)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
         const std::string name = OPNSTA.name.trimmed();
         outcome::reason("OPEN " + name + (name.empty() ? "" : ": ") +
@@ -88,7 +89,7 @@ void CMDOPEN(int32_t& status) {
         if (earlier > 0) keep_earlier_file(earlier);
     } else {
         log_file_header();
-        if (status != 9999) {
+        if (status != kFileNameExit) {
             status = 0;
             shell_routes().wtspecln();
         }
@@ -197,13 +198,13 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     const int16_t current = FILBLK.current_file;
     const std::optional<int32_t> index = nimbo::file_word_index(w, current);
     if (!index) {
-        status = 999;
+        status = kFileFailed;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
         outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
                         " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
-        status = 999;
+        status = kFileFailed;
         WTVLMLN(1, " " + why);
         outcome::reason(why);
     } else {
@@ -213,11 +214,11 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
             STSBLK.file_change = true;
             int32_t s = 0;
             GRDOPN(false, nx, ny, s);
-            if (s > 0 || s == -99) {
+            if (s > 0 || s == kFileNoLatLon) {
                 FILBLK.current_file = current;
                 status = s;
             } else {
-                status = s == -1 ? 99 : s;
+                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s;
                 fit_request_to_file();
                 shell_routes().wtspecln();
                 int32_t listed = 0;
@@ -298,7 +299,7 @@ void with_named_file(std::string_view command, int32_t& status,
         if (const std::optional<std::string> below = data_file_name(name, why)) {
             name = *below;
         } else {
-            status = 999;
+            status = kFileFailed;
             WTVLMLN(1, " OPEN " + name + ": " + why);
             outcome::reason("OPEN " + name + ": " + why);
             return;
@@ -306,7 +307,7 @@ void with_named_file(std::string_view command, int32_t& status,
     }
     if (AUTFLG) {
         if (name.size() > C44().size()) {
-            status = 999;
+            status = kFileFailed;
             const std::string why = std::string(command) + " " + name +
                                     ": A DATA FILE NAME HAS AT MOST " +
                                     std::to_string(C44().size()) + " CHARACTERS";

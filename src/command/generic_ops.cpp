@@ -6,6 +6,7 @@
 
 #include "command/draw_routes.h"
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
@@ -70,7 +71,7 @@ bool statistic(Op& op, const C8& w) {
     int32_t nmiss = 0, st = 0;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(op.top(), op.nx, op.ny, kMissing, nmiss, amin, amax, amean, astd, st);
-    if (st == 999 || (st == 998 && w == "GSDV")) return false;
+    if (st == kTooFewValues || (st == kConstantField && w == "GSDV")) return false;
     const float value = w == "GMIN" ? amin : w == "GMAX" ? amax : w == "GMEN" ? amean : astd;
     ACONST(op.top(), op.nx, op.ny, value);
     return true;

@@ -10,6 +10,7 @@
 #include "command/shell_routes.h"
 #include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
 #include "core/state/panels.h"
@@ -99,7 +100,8 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             }
         }
         FINDIT(g.words, g.delims, slots, status);
-        if (status == -98 || status == -99 || status == 999 || status == 9999)
+        if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
+            status == kFileNameExit)
             return LineEnd::WithPrompt;
         if (status >= 0) return LineEnd::Next;
         GroupCall call{std::span<C10>(g.words.data(), kLineWords),

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // Prompts of the processor.
@@ -11,8 +13,5 @@ inline constexpr const char* kCommandPrompt = "INPUT 4 CHARACTER COMMANDS AND DE
 inline constexpr const char* kNoDataFile = "Data File Must be Opened First";
 // The group is longer than the executor reads (after alias replacement).
 inline constexpr int32_t kGroupTooLong = 11;
-// A file word made a file on another grid current: everything is drawn
-// anew. A missing ensemble member gives the same status with its reason.
-inline constexpr int32_t kOtherGridShown = 99;
 
 } // namespace nimbo

@@ -8,6 +8,7 @@
 #include "core/console/followup.h"
 #include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
@@ -119,7 +120,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
     FixedText<25> name;
     CMDFNAM(call.words[0], name);
     runlog::line(" OPENING COMMAND FILE " + name.str());
-    status = 10;
+    status = kMacroMissing;
     // A name from the line stays inside MACROS: one that could lead out of
     // it is not looked for.
     const std::string word = call.words[0].left_justified().trimmed();

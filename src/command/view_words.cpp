@@ -9,6 +9,7 @@
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
@@ -180,7 +181,7 @@ void step(Group& g, const C10& w) {
 int32_t file_word(Group& g, const C10& w) {
     int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
     REOPEN(C8(w.view().substr(0, 8)), nx, ny, st);
-    if (st == 0 || st == 99) {
+    if (st == 0 || st == kOtherGridShown) {
         g.call.nx = nx;
         g.call.ny = ny;
     }
@@ -304,12 +305,12 @@ Flow nimbo::word_one_alone(Group& g) {
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
         const int32_t st = file_word(g, w);
-        const bool changed = st == 0 || (st == 99 && !section_display());
+        const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
             // "FI02 TEMP 850": the rest of the group runs on the file now
             // in use, on its grid.
             remove_word(g, 0);
-            if (st == 99) g.stack().allocate(g.call.nx, g.call.ny);
+            if (st == kOtherGridShown) g.stack().allocate(g.call.nx, g.call.ny);
             return word_one_alone(g);
         }
         // A file word alone shows the file now in use, not the picture of
@@ -317,7 +318,7 @@ Flow nimbo::word_one_alone(Group& g) {
         if (FILBLK.current_file != before && !section_display()) show_file_in_use();
         if (st == 0) return Flow::ReturnSteps;
         g.call.status = st;
-        return st == 99 && section_display() ? Flow::Restart : Flow::EndGroup;
+        return st == kOtherGridShown && section_display() ? Flow::Restart : Flow::EndGroup;
     }
     if (is_step_word(w)) {
         step(g, w);
@@ -414,7 +415,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
         const int32_t st = file_word(g, w);
-        if (st == 99) {
+        if (st == kOtherGridShown) {
             // Grids stacked on another grid cannot be combined with the new
             // file's: the group ends there.
             if (GRDHDR.nx != s.nx || GRDHDR.ny != s.ny) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
@@ -110,7 +111,7 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
         float amin = 0, amax = 0, amean = 0, astd = 0;
         GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
         // A flat field still has its minimum; too few points present do not.
-        if (iret == 999) return failed(iret);
+        if (iret == nimbo::kTooFewValues) return failed(iret);
         if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     }
     return done();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -162,7 +163,7 @@ bool grid_from_maptype(Kgds& K) {
 }
 
 // The grid of the model code: DATA\MAPTYPE.DAT, else the grid-number table
-// through GRIB\GRID.DAT. Returns 0 or 999; a failure leaves NAVBLK as it was.
+// through GRIB\GRID.DAT. Returns 0 or kFileFailed; a failure leaves NAVBLK as it was.
 int32_t grid_type(Kgds& K) {
     if (grid_from_maptype(K)) return 0;
     runlog::line(std::string("GRID TYPE IS NOT LISTED IN MAPTYPE.DAT, '//CHAR(13)//          "
@@ -172,7 +173,7 @@ int32_t grid_type(Kgds& K) {
         runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
         runlog::line("GRID TYPE IS NOT LISTED IN GRID.DAT OR MAPTYPE.DAT");
         show_error("GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT");
-        return 999;
+        return kFileFailed;
     };
     int32_t number = 0;
     if (!find_grid_number(GRDHDR.IMODEL[3], number) || number == 0) return not_listed();
@@ -193,7 +194,7 @@ int32_t grid_type(Kgds& K) {
         if (pi == kUnknown || pj == kUnknown) {
             runlog::line((ListLine("grddrx1 : NO POLE POSITION FOR GRID") << number).str());
             WTVLMLN(1, " NO POLE POSITION FOR GRID " + std::to_string(number));
-            return 999;
+            return kFileFailed;
         }
         g.nav.GPOLEI = pi;
         g.nav.GPOLEJ = pj;
@@ -212,7 +213,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
     SlotStart start;
-    if (!take_slot(start, istart)) return 999;
+    if (!take_slot(start, istart)) return kFileFailed;
 
     // Record 1 (the lead and entry 2's date), then the file with its true
     // record length.
@@ -290,7 +291,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                           h.JYE != lead.JYE || last.count != lead.LSTREC)) {
                 runlog::line(
                     (ListLine("grddrx1 : HEADER RECORD DIFFERS FROM RECORD 1") << r).str());
-                return 999;
+                return kFileFailed;
             }
             d.add_header(h.IMODEL, h.IGDSIZ, h.JYE, q * G + 1);
             for (int32_t k = 2; k <= G; ++k) {
@@ -310,16 +311,16 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         }
         if (settle_lists(d, max_dir, work, name) != 0) {
             show_error("MAX DIRECTORY SIZE EXCEEDED >>" + std::to_string(max_dir));
-            return 999;
+            return kFileFailed;
         }
         if (DIRSEL.NBRFHR == 0) {
             runlog::line("grddrx1 : NO FIELDS IN GRID FILE:  " + name.trimmed());
             WTVLMLN(1, " NO FIELDS IN GRID FILE:  " + name.trimmed());
-            return 999;
+            return kFileFailed;
         }
         // The file holds no description: it comes from the grid tables.
         Kgds K{};
-        if (grid_type(K) != 0) return 999;
+        if (grid_type(K) != 0) return kFileFailed;
         KGDBLK.KGDS = K;
         OBSFLG = 0;
         log_description("grddrx1: GRID DESCRIPTION SECTION =", K);
@@ -346,7 +347,7 @@ void GRDDRX1(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     FILBLK.data_open = false;
     if (status >= 1 && status <= 4) {
         runlog::line((ListLine(" ERROR OPENING GRID FILE - ERROR = ") << status).str());
-        status = 999;
+        status = kFileFailed;
     }
     trace("grddrx1 (grddir) end");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -100,7 +101,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
     // The slot: the file's old slot or the first free one.
     SlotStart start;
-    if (!take_slot(start, istart)) return 999;
+    if (!take_slot(start, istart)) return kFileFailed;
 
     // Record 1, then the file with its true record length.
     OpenedFile file;
@@ -154,7 +155,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             r += static_cast<int64_t>(G - 1) * R + 1;
             if (r > h.LSTREC) break;
         }
-        if (settle_lists(d, max_dir, work, name) != 0) return 999;
+        if (settle_lists(d, max_dir, work, name) != 0) return kFileFailed;
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
@@ -188,7 +189,7 @@ void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     if (status >= kOpenError && status <= kCutShort) {
         runlog::line((ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status).str());
-        status = 999;
+        status = kFileFailed;
     }
     trace((ListLine("grddrx2 (grddir) end ") << DIRSEL.NBRLVL).str());
 }

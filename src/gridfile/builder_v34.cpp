@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -146,7 +147,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     auto open_error = [&](int32_t code) { return open_failure("grddrx3", name, code); };
 
     SlotStart start;
-    if (!take_slot(start, istart)) return 999;
+    if (!take_slot(start, istart)) return kFileFailed;
 
     // Record 1, then the header file with its true record length.
     OpenedFile file;
@@ -205,7 +206,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             S += h.NRECFL;
             if (S > h.LSTREC) break;
         }
-        if (settle_lists(d, max_dir, work, name) != 0) return 999;
+        if (settle_lists(d, max_dir, work, name) != 0) return kFileFailed;
         runlog::line(
             (ListLine("GRDDRX3: NPM,NLV,NFH = ") << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
                 .str());
@@ -216,7 +217,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         if (DIRSEL.NBRFHR == 0) {
             runlog::line("grddrx3 : NO FIELDS IN GRID FILE:  " + name.trimmed());
             WTVLMLN(1, " NO FIELDS IN GRID FILE:  " + name.trimmed());
-            return 999;
+            return kFileFailed;
         }
 
         Kgds& K = KGDBLK.KGDS;
@@ -251,7 +252,7 @@ void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     FILBLK.data_open = false;
     if (status >= kOpenError && status <= kCutShort) {
         runlog::line((ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status).str());
-        status = 999;
+        status = kFileFailed;
     }
     trace((ListLine("grddrx3 (grddir) end ") << status).str());
 }

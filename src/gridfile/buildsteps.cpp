@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/description_check.h"
@@ -372,7 +373,7 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
     if (d.levels.size() > 32767 || d.hours.size() > 32767) {
         runlog::line(" MAX DIRECTORY SIZE EXCEEDED >>");
         WTVLMLN(1, " DIRECTORY TOO LARGE: " + name.trimmed());
-        return 999;
+        return kFileFailed;
     }
     sort_lists(d.params, d.levels, d.hours);
 
@@ -381,7 +382,7 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
     if (npw > max_dir || npw > static_cast<int64_t>(work.size())) {
         runlog::line((ListLine(" MAX DIRECTORY SIZE EXCEEDED >>") << max_dir).str());
         WTVLMLN(1, " DIRECTORY TOO LARGE: " + name.trimmed());
-        return 999;
+        return kFileFailed;
     }
     int64_t top = 0;
     for (const SlotEntry& e : d.slots)
@@ -390,7 +391,7 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
         runlog::line(
             (ListLine(" GRID POINTER ABOVE 32767 >>") << static_cast<long long>(top)).str());
         WTVLMLN(1, " TOO MANY GRIDS IN FILE: " + name.trimmed());
-        return 999;
+        return kFileFailed;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -261,7 +262,7 @@ void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
     trace("GRDDELETE start ");
     NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
     MSCBLK.ENSPRBLTY = false;
-    status = 999;
+    status = kFileFailed;
     if (AUTFLG) DIRBLK.option = "CMND";
 
     std::string message;
@@ -270,7 +271,7 @@ void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
     bool exit_requested = false;
     const std::optional<C60> name = data_file_name("DELETE", message, exit_requested);
     if (exit_requested) {
-        status = 9999;
+        status = kFileNameExit;
         trace("GRDDELETE end ");
         return;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
@@ -150,26 +151,26 @@ int32_t newer_grid(std::string_view path, C4& model, FileGrid& f) {
 }
 
 int32_t compare(const FileGrid& f, const C4& display_word) {
-    if (KGDBLK.CGRFLG) return 10;
+    if (KGDBLK.CGRFLG) return kGridsFit;
     if (display_word != g_file_word) {
         show_difference("GRID PROJECTION DIFFERENT");
-        return 100;
+        return kGridsDiffer;
     }
-    if (f.kind < 0) return 10;
+    if (f.kind < 0) return kGridsFit;
     const long d = std::lround(NAVBLK.GLONVT) - std::lround(f.GLONVT);
     if ((f.kind == 0 || f.kind == 1) && std::labs(d) > 4) {
         show_difference("LATLON/MERCATOR LONGITUDE DIFFERENT");
-        return 100;
+        return kGridsDiffer;
     }
     if (f.kind == 3 && std::labs(d) > 1) {
         show_difference("NLCC LONGITUDE DIFFERENT");
-        return 100;
+        return kGridsDiffer;
     }
     if (f.kind == 5 && std::labs(d) > 1) {
         show_difference("POLAR LONGITUDE DIFFERENT");
-        return 100;
+        return kGridsDiffer;
     }
-    return 10;
+    return kGridsFit;
 }
 
 // The work of one call; returns the status.
@@ -189,7 +190,7 @@ int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
     std::vector<unsigned char> probe;
     if (const int32_t e = read_first_record(path, 100, probe); e != 0) {
         report_file_error(e, name);
-        return 0;
+        return kGridsNotCompared;
     }
     // The opener's rule: the builder of a file this takes for a newer
     // version would read it as version 1.
@@ -198,15 +199,15 @@ int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
         std::vector<unsigned char> rec;
         if (const int32_t e = read_first_record(path, 20, rec); e != 0) {
             report_file_error(e, name);
-            return 0;
+            return kGridsNotCompared;
         }
         const C4 model(std::string_view(reinterpret_cast<const char*>(rec.data()), 4));
-        if (!version1_grid(model, f)) return 0;
+        if (!version1_grid(model, f)) return kGridsNotCompared;
     } else {
         C4 model;
         if (const int32_t e = newer_grid(path, model, f); e != 0) {
             report_file_error(e, name);
-            return 0;
+            return kGridsNotCompared;
         }
     }
     return compare(f, display_word);

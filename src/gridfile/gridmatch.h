@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // open_flag (bit 0) set: the file at `path` is being opened and its grid is
 // read from record 1; clear: the current file's slot record is read. The
 // file's projection word and reference longitude are compared with NAVBLK's
-// (which is never changed). status: 10 the grids fit, 100 they differ (a
-// line says the grid is recalculated), 0 nothing was compared (the file
+// (which is never changed). status: kGridsFit, kGridsDiffer (a line says
+// the grid is recalculated) or kGridsNotCompared (the file
 // could not be read or its grid type is not listed). Sets KGDBLK's WAFSFLG
 // for a WAFS grid and FILBLK's slot name; the third argument is not used.
 void GRIDMATCH(int32_t open_flag, const nimbo::C60& name, int32_t unused, const std::string& path,

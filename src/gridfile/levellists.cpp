@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console/messages.h"
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/state/request.h"
@@ -56,7 +57,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     level_count = 0;
     int16_t s = 0;
     GDFHRS(hour_work, capacity, s);
-    if (s != 9999) {
+    if (s != kListEmpty) {
         const int64_t n =
             std::min<int64_t>({capacity, DIRSEL.NBRFHR, static_cast<int64_t>(hours.size()),
                                static_cast<int64_t>(hour_work.size())});
@@ -67,9 +68,9 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     SETFHRFL(presence_work, SPCBLK.IFHR, capacity, s);
     const int32_t room = std::min<int64_t>(
         {capacity, static_cast<int64_t>(levels.size()), static_cast<int64_t>(level_work.size())});
-    int16_t sl = 9999;
+    int16_t sl = kListEmpty;
     if (s == 0) GDLVLS(level_work, capacity, sl);
-    if (sl != 9999 && presence_work.size() >= 64 && DIRSEL.NBRPRM >= 1) {
+    if (sl != kListEmpty && presence_work.size() >= 64 && DIRSEL.NBRPRM >= 1) {
         // The presence table of the hour, walked in order: a level enters
         // once, on its first present parameter.
         const PointerPlace start = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,

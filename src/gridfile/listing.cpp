@@ -9,6 +9,7 @@
 #include "core/console/run_outcome.h"
 #include "core/console/followup.h"
 #include "core/console/messages.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
@@ -62,7 +63,7 @@ bool present_fields(std::vector<Entry>& entries, int32_t& status) {
     GDPRMS(params, kCapacity, sp);
     const int32_t nlv = std::min(DIRSEL.NBRLVL, kCapacity);
     const int32_t npr = std::min(DIRSEL.NBRPRM, kCapacity);
-    if (sl == 9999 || sp == 9999 || nlv <= 0 || npr <= 0) return true;
+    if (sl == kListEmpty || sp == kListEmpty || nlv <= 0 || npr <= 0) return true;
     const int64_t r0 = DIRSEL.ISTART + hour_records(DIRSEL.NBRFHR) + level_records(DIRSEL.NBRLVL) +
                        param_records(DIRSEL.NBRPRM) +
                        static_cast<int64_t>(DIRSEL.IFH - 1) *
@@ -233,7 +234,7 @@ void MGRDLST(int32_t& status) {
     const fs::path temp = resolve("TEMP.DAT");
     std::ofstream out(temp, std::ios::trunc);
     if (!out) {
-        status = 999;
+        status = kFileFailed;
         const std::string text = "TEMP MGRDLST " + fmt_i(2, 4, 4);
         WRTMSG(3, 2, 0, 1, 1, text, static_cast<int16_t>(text.size()));
         trace("mgrdlst end");

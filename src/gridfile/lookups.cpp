@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
@@ -29,7 +30,7 @@ bool is_digit(char c) {
 void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, int16_t& status) {
     trace("setfhrfl start ");
     GDFHRS(hours, capacity, status);
-    if (status == 9999) return;
+    if (status == kListEmpty) return;
     status = static_cast<int16_t>(DIRSEL.NBRFHR);
     const int32_t n = searchable(DIRSEL.NBRFHR, capacity, hours.size());
     for (int32_t k = 0; k < n; ++k) {
@@ -49,7 +50,7 @@ void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status
     // Hybrid file: more hybrid levels ("Y...") than half the pressure levels.
     const int32_t n = searchable(DIRSEL.NBRLVL, capacity, levels.size());
     int32_t hybrid = 0, pressure = 0;
-    if (status != 9999) {
+    if (status != kListEmpty) {
         for (int32_t k = 0; k < n; ++k) {
             const C4& c = levels[static_cast<std::size_t>(k)];
             if (c[0] == 'Y') ++hybrid;
@@ -60,7 +61,7 @@ void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status
     }
     HYBFLG = pressure == 0 ? hybrid > 0
                            : static_cast<double>(hybrid) / static_cast<double>(pressure) > 0.5;
-    if (status == 9999) return;
+    if (status == kListEmpty) return;
     status = static_cast<int16_t>(DIRSEL.NBRLVL);
     for (int32_t k = 0; k < n; ++k) {
         if (levels[static_cast<std::size_t>(k)] == level) {
@@ -77,8 +78,8 @@ void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence
     pointer = 0;
     int16_t s = 0;
     GDPRMS(params, capacity, s);
-    if (s == 9999) {
-        status = 9999;
+    if (s == kListEmpty) {
+        status = kListEmpty;
         return;
     }
     status = DIRSEL.NBRPRM;
@@ -89,14 +90,14 @@ void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence
         // The presence word of (IFH, ILV, j); a directory that cannot be
         // read answers as a file without parameters.
         if (DIRSEL.IFH < 1 || DIRSEL.ILV < 1 || presence.size() < 64) {
-            status = 9999;
+            status = kListEmpty;
             return;
         }
         const PointerPlace at = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,
                                               DIRSEL.NBRPRM, DIRSEL.IFH, DIRSEL.ILV, j);
         std::span<int16_t, 64> buf(presence.data(), 64);
         if (!read_directory_words(at.record, buf)) {
-            status = 9999;
+            status = kListEmpty;
             return;
         }
         pointer = buf[static_cast<std::size_t>(at.position - 1)];

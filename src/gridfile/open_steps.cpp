@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -72,7 +73,7 @@ std::optional<OpenExit> nimbo::check_file_size(const fs::path& file, const std::
                     "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES. \rCHECK FOR CORRECT DATA "
                     "PROCESSING.",
                     "Error");
-        return OpenExit::Done; // status 999
+        return OpenExit::Done; // kFileFailed
     }
     runlog::line((ListLine("FILE SIZE = ") << static_cast<long long>(size)).str());
     return std::nullopt;
@@ -82,10 +83,10 @@ std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
                                                   const std::string& full) {
     // A GEMPAK file's grid is known once its directory is built.
     if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
-        int32_t match = 0;
+        int32_t match = kGridsNotCompared;
         GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
-        if (match == 10) OPNSTA.grid_differs = false;
-        if (match == 100) OPNSTA.grid_differs = true;
+        if (match == kGridsFit) OPNSTA.grid_differs = false;
+        if (match == kGridsDiffer) OPNSTA.grid_differs = true;
         if (OPNSTA.grid_differs) {
             if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
                 show_open_line(
@@ -137,13 +138,13 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
     if (NAVBLK.gempak) {
         GRDHDR.nx = nx;
         GRDHDR.ny = ny;
-        if (status == -1) OPNSTA.grid_differs = true;
+        if (status == kFileOpenedOtherGrid) OPNSTA.grid_differs = true;
     }
     // A kind without a builder yet leaves no directory behind; the file may
     // be sound, so it is not offered for deletion.
     const bool built = NAVBLK.own_format ? slot_holding(slot_name) != 0 : NAVBLK.gempak_dir;
     if (!built) {
-        status = 999;
+        status = kFileFailed;
         OPNSTA.message = "ERROR READING FORECAST FILE";
         return OpenExit::Plain;
     }
@@ -164,7 +165,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // its navigation failed.
         const bool navigated = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields;
         if (ier != 0) {
-            status = -99;
+            status = kFileNoLatLon;
             OPNSTA.message = navigated
                                  ? "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS"
                                  : "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
@@ -178,7 +179,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         if (const std::string why =
                 navigated ? std::string() : stored_map_fields_fault({grid.get(), n}, nx, ny);
             !why.empty()) {
-            status = -99;
+            status = kFileNoLatLon;
             OPNSTA.message = "ITS MAP FIELDS CANNOT BE ITS GRID'S";
             OPNSTA.refusal = "THE DATA FILE " + name.trimmed() + " CANNOT BE DRAWN: " + why;
             runlog::line(OPNSTA.refusal);
@@ -198,7 +199,7 @@ void nimbo::show_file_map(bool new_file, const C60& name, int32_t& status) {
     } else {
         status = 0;
         gridfile_routes().setqcn(999, 999, 999, map_status);
-        status = -1;
+        status = kFileOpenedOtherGrid;
     }
 
     FILBLK.grid_pointer = 2;

@@ -7,6 +7,7 @@
 
 #include "core/console/messages.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -98,7 +99,7 @@ std::optional<C60> nimbo::data_file_name(std::string_view command, std::string& 
 namespace {
 
 // The name of a new file, asked for. OpenExit::Done with the name in
-// OPNSTA.name, or a failure; status 9999 for "EXIT" and "X".
+// OPNSTA.name, or a failure; kFileNameExit for "EXIT" and "X".
 OpenExit new_file_name(int32_t& status) {
     std::string message;
     bool exit_requested = false;
@@ -109,7 +110,7 @@ OpenExit new_file_name(int32_t& status) {
     }
     OPNSTA.name = *name;
     if (exit_requested)
-        status = 9999;
+        status = kFileNameExit;
     else
         OPNSTA.message = message;
     return OpenExit::Done;
@@ -174,7 +175,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     trace((ListLine("grdopn start ") << new_file << DIRBLK.open_request).str());
     NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
     NAVBLK.gempak_dir = false;
-    status = 999;
+    status = kFileFailed;
     OPNSTA.grid_differs = false;
     OPNSTA.full_path.clear();
     OPNSTA.refusal.clear();
@@ -184,7 +185,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
     bool slot_given = false;
     std::string fault; // why a file of ours cannot be read, or what a foreign file is
     if (new_file) exit = new_file_name(status);
-    if (exit == OpenExit::Done && status != 9999)
+    if (exit == OpenExit::Done && status != kFileNameExit)
         exit = open_named(new_file, nx, ny, status, slot_given, fault);
 
     // The file a failure concerns, from its name (the record keeps 200
@@ -200,7 +201,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
         runlog::line(OPNSTA.message.trimmed() + " (" + file.parent_path().string() + ")");
         show_open_line(OPNSTA.message.trimmed(), 1, 1);
         exit = OpenExit::Done;
-        status = 999;
+        status = kFileFailed;
     } else if (exit == OpenExit::OpenFailure) {
         OPNSTA.message = "ERROR OPENING FORECAST FILE";
         if (offer_delete("File Open Error",
@@ -229,14 +230,14 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
         exit = OpenExit::Plain;
     }
     if (exit == OpenExit::Plain) {
-        if (status < 1) status = 999;
+        if (status < 1) status = kFileFailed;
         runlog::line(OPNSTA.message.trimmed());
         show_open_line(OPNSTA.message.trimmed() + "  " + OPNSTA.name.trimmed(), 1, 1);
     }
     // A new file that failed keeps no slot; the count is the slots in use.
-    if (slot_given && (exit == OpenExit::Plain || status == -99))
+    if (slot_given && (exit == OpenExit::Plain || status == kFileNoLatLon))
         free_slot(C45(OPNSTA.name.view().substr(0, 45)));
-    if (status != 9999) {
+    if (status != kFileNameExit) {
         FILBLK.open_count = static_cast<int16_t>(slots_in_use());
         SETBLK.open_files = FILBLK.open_count;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/state/request.h"
 #include "core/text/strings.h"
@@ -45,7 +46,7 @@ template <class T> std::size_t nearest(const std::vector<T>& values, T wanted) {
 std::vector<C4> levels_with_data(const std::vector<C4>& listed) {
     const std::vector<int32_t> counts = data_field_counts(DIRSEL.IFH);
     std::vector<C4> table(static_cast<std::size_t>(std::max(DIRSEL.NBRLVL, 0)));
-    int16_t status = 9999;
+    int16_t status = kListEmpty;
     if (!table.empty()) GDLVLS(table, DIRSEL.NBRLVL, status);
     if (status != 0 || counts.size() != table.size()) return listed;
     std::vector<std::pair<int32_t, C4>> found; // fields, level

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
@@ -37,14 +38,14 @@ template <class T, class Decode>
 void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t per_record,
                 int32_t capacity, int16_t& status, Decode decode) {
     if (count < 1) {
-        status = 9999;
+        status = kListEmpty;
         return;
     }
     status = 0;
     const int32_t room = std::min<int64_t>(capacity, static_cast<int64_t>(out.size()));
     DirectFile f;
     if (!open_directory_file(f)) {
-        status = 9999;
+        status = kListEmpty;
         return;
     }
     std::vector<unsigned char> rec(kSlotRecordBytes);
@@ -58,7 +59,7 @@ void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t p
             last = room;
         }
         if (!f.read(static_cast<std::size_t>(first_record + r - 1), rec)) {
-            status = 9999;
+            status = kListEmpty;
             return;
         }
         for (int32_t e = first; e <= last; ++e)

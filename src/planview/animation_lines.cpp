@@ -10,6 +10,7 @@
 #include "command/fileword.h"
 #include "command/processor.h"
 #include "command/shell_routes.h"
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
@@ -112,12 +113,12 @@ void AnimationBuild::make_member_current(int16_t m) {
     FILBLK.current_file = m;
     int32_t x = 0, y = 0, status = 0;
     GRDOPN(false, x, y, status);
-    if (status <= 0 && status != -99) {
+    if (status <= 0 && status != kFileNoLatLon) {
         shell_routes().wtspecln();
         int32_t listed = 0;
         if (!AUTFLG) MGRDLST(listed);
     }
-    if (status > 0 || status == -99) FILBLK.current_file = previous;
+    if (status > 0 || status == kFileNoLatLon) FILBLK.current_file = previous;
 }
 
 // The line once, or once for every open file when it asks for an ensemble
@@ -216,7 +217,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
         }
         int32_t status = 0;
         FINDIT(group_words, group_delims, slots, status);
-        if (status == -99 || status == 9999) {
+        if (status == kFileNoLatLon || status == kFileNameExit) {
             end = FrameEnd::Abort;
             return Step::End;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
@@ -108,7 +109,7 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
 
     int32_t missing = 0, st = 0;
     GDSTAT(grid.data(), nx, ny, 9.8E25f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
-    if (st == 999) {
+    if (st == kTooFewValues) {
         say_nothing_drawn(st, w.AMIN);
         finish();
         return;

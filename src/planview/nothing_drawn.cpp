@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "planview/contour_levels.h"
 
 namespace nimbo {
 
 void say_nothing_drawn(int32_t status, float value) {
-    if (status == 999) {
+    if (status == kTooFewValues) {
         outcome::failure("NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT");
         return;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "kit/dialogs.h"
@@ -160,7 +161,7 @@ bool write_display_macro(std::span<const std::string> lines, bool logged) {
 }
 
 int32_t hand_back_macro(std::span<const std::string> lines, C555& line, bool logged) {
-    if (!write_display_macro(lines, logged)) return 999;
+    if (!write_display_macro(lines, logged)) return kDialogCancelled;
     line = "0000.";
     return 0;
 }
@@ -180,7 +181,7 @@ DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes) {
 int32_t run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
                          const std::function<bool(int32_t& iret)>& ok, const ButtonActions& buttons,
                          const std::function<void(int32_t field)>& changed) {
-    int32_t iret = 999;
+    int32_t iret = kDialogCancelled;
     for (bool open = true; open;) {
         const DialogEvent e = next_dialog_event(dialog, cancel, static_cast<bool>(changed));
         if (e.kind == kEventFieldChanged) {

@@ -219,11 +219,11 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
 std::string command_failure(int32_t status) {
     if (!line_failed(status)) return {};
     switch (status) {
-    case -99:
+    case kFileNoLatLon:
         return "the data file has no latitude/longitude fields (status -99)";
-    case 9999:
+    case kFileNameExit:
         return "the data file cannot be opened (status 9999)";
-    case 10:
+    case kMacroMissing:
         return "the macro file cannot be found (status 10)";
     case 11:
         return "the command drew nothing: a word was not understood, a field was not found or "

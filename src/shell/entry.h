@@ -14,29 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
-
-// Exit statuses of a run.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitCommandFailed = 1; // the command line failed
-inline constexpr int kExitOpenFailed = 2;    // a data file argument did not open
-inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable
-inline constexpr int kExitBadArguments = 4;  // an argument too long, or an unknown option
-inline constexpr int kExitNoDisplay = 5;     // no arguments and no display for the window
-
-// What each exit status means, in the words the usage gives them.
-struct ExitMeaning {
-    int status;
-    const char* meaning;
-};
-inline constexpr ExitMeaning kExitMeanings[] = {
-    {kExitOk, "done"},
-    {kExitCommandFailed, "the line failed"},
-    {kExitOpenFailed, "a data file did not open"},
-    {kExitStartFailed, "the settings or USER\\INITGRID.SPC cannot be read"},
-    {kExitBadArguments, "an argument is too long or an unknown option"},
-    {kExitNoDisplay, "no display for the window"},
-};
 
 // The longest data-file name and command line an argument may give.
 inline constexpr std::size_t kDataFileNameMax = 44;

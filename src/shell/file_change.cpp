@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/fileword.h"
+#include "core/console/statuses.h"
 #include "core/console/textscreen.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -80,7 +81,7 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
     std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
     int32_t status = 0;
     REOPEN(C8(std::string_view(word)), nx, ny, status);
-    if (status == 99) status = 0;
+    if (status == kOtherGridShown) status = 0;
     CLRMSG(2);
     CLRMSG(3);
     if (status == 0) WTSPECLN();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/console/statuses.h"
 #include "gridfile/records.h"
 #include "kit/messagebox.h"
 
@@ -17,10 +18,10 @@ void open_failure_box(int32_t status) {
     // told with the word or field at fault where the opener names it.
     constexpr const char* kNoLatLon =
         "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ";
-    if (status == -99)
+    if (status == kFileNoLatLon)
         WMessageBox(kButtonsOk, kIconStop, 1,
                     OPNSTA.refusal.empty() ? std::string(kNoLatLon) : OPNSTA.refusal, "Error");
-    else if (status == 9999)
+    else if (status == kFileNameExit)
         WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
 }
 

@@ -17,6 +17,7 @@
 #include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -55,7 +56,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kFailed = 2;           // the export ended without a file (1 reads as success)
-constexpr int32_t kCollapsedWindow = 99; // the fetch window about the point collapsed
 
 // A failure: text row 2 and the log, a pause of one second.
 void show_failure(C90& message, std::string_view text) {

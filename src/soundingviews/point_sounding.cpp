@@ -1,5 +1,6 @@
 #include "soundingviews/point_sounding.h"
 
+#include "core/console/statuses.h"
 #include "sounding/analysis/sndprof.h"
 
 namespace nimbo {
@@ -20,7 +21,7 @@ PointProfileOptions tephigram_profile_options() {
     o.prefix = "TEPHIGRAM";
     o.progress_lines = false;
     o.virtual_log = true;
-    o.collapsed_status = 99;
+    o.collapsed_status = kCollapsedWindow;
     o.single_line_collapses = true;
     return o;
 }

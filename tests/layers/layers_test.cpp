@@ -6,11 +6,13 @@
 // the page's table itself, a row a layer, bottom first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,74 @@ TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
         }
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+// The places in `text` (a source file) where a status is written as its
+// bare number: a variable that holds a status (its name says so: status,
+// st, iret, ier ...) compared with, or set to, 9999, 999, 99, -98 or -99,
+// which core/console/statuses.h names. Comments and quoted texts are not
+// code; other numbers (a 99th slot, a pen code of 999) are no statuses.
+std::vector<int> bare_statuses(const std::string& text) {
+    static const std::string status =
+        R"((?:\b\w*status\w*|\b(?:st|s|sl|sp|iret|IRET|ier|ierr|IER|IERR|istat)\b))";
+    static const std::string number = R"((-?\d+)(?![\w.]))";
+    static const std::vector<std::regex> forms{
+        std::regex(status + R"(\s*(?:[=!<>]=|=|<|>)\s*)" + number),         // status == 9999
+        std::regex(R"((?:^|[^\w.]))" + number + R"(\s*[=!]=\s*)" + status), // 9999 == status
+        std::regex(status + R"(\s*=(?!=)[^;]*[?:]\s*)" + number),           // status = a ? 99 : b
+    };
+    static const std::set<std::string> bare{"9999", "999", "99", "-98", "-99"};
+    static const std::regex quoted(R"("(?:[^"\\]|\\.)*")");
+    std::vector<int> found;
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line.find("99") == std::string::npos && line.find("-98") == std::string::npos)
+            continue; // none of the numbers: no need of the slow look
+        const std::string code =
+            std::regex_replace(line.substr(0, line.find("//")), quoted, "\"\"");
+        for (const std::regex& form : forms)
+            for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
+                if (bare.contains((*m)[1].str())) found.push_back(n);
+    }
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+TEST(Layers, BareStatusesAreFoundWhereverWritten) {
+    const struct {
+        const char* line;
+        bool bare;
+    } cases[] = {
+        {"if (status == 9999) return;", true},
+        {"    status = -99;", true},
+        {"IRET = 999;", true},
+        {"if (99 == st) {", true},
+        {"if (s > 0 || map_status != -98)", true},
+        {"status = s == -1 ? 99 : s;", true},
+        {"if (status == kFileNameExit) return;", false},
+        {"if (pen == 999) return;", false},
+        {"status = 999.0f - x;", false},
+        {"status = 9998;", false},
+        {"runlog::line(\"status = 9999\"); // status == 999", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bare_statuses(c.line).size(), c.bare ? 1u : 0u) << c.line;
+}
+
+// Every status of src/ and the tools is compared and set by its name.
+TEST(Layers, StatusesAreComparedByName) {
+    std::vector<std::string> found;
+    for (const fs::path& file : source_files()) {
+        const std::string at = slashed(fs::relative(file, kRoot));
+        if (at == "src/core/console/statuses.h") continue;
+        for (const int n : bare_statuses(text_of(file)))
+            found.push_back(at + ":" + std::to_string(n));
+    }
+    EXPECT_TRUE(found.empty()) << "statuses written as numbers, not by their names in "
+                                  "core/console/statuses.h: "
+                               << ::testing::PrintToString(found);
 }
 
 // Every routing table is in the page's list, its standard() defined in the

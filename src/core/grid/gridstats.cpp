@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
@@ -51,7 +52,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
     amax = hi;
     const double n = static_cast<double>(nx) * ny - nmiss;
     if (n < 1.01) {
-        iret = 999;
+        iret = nimbo::kTooFewValues;
         amean = 0.0f;
         astd = 0.0f;
     } else {
@@ -60,7 +61,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
         float d = std::max(std::fabs(lo), std::fabs(hi));
         if (d < 1.0E-21f) d += 1.0E-21f;
         if (std::fabs((hi - lo) / d) < 0.0001f) {
-            iret = 998;
+            iret = nimbo::kConstantField;
             astd = 0.0f;
         } else {
             const double var = sumsq / n - mean * mean;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/text/datetime.h"
 #include "gempak/frontend/inventory.h"
@@ -117,7 +118,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     gempak::Inventory inv;
     int32_t ier = 0;
     GDINFO(resolve(full).string(), K, inv, ier);
-    if (why = refusal(inv); !why.empty()) return 999;
+    if (why = refusal(inv); !why.empty()) return kFileFailed;
     // A GEMPAK grid has no processed-file version or kind.
     K[98] = K[99] = 0;
     const int32_t NX = K[1], NY = K[2];
@@ -125,7 +126,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     if (NX < 2 || NY < 2 || NX > kMaxGridSide || NY > kMaxGridSide)
         return why = "GRID OF " + std::to_string(NX) + " X " + std::to_string(NY) +
                      " POINTS CANNOT BE DISPLAYED",
-               999;
+               kFileFailed;
 
     // The directory's lists; ordinals count the header entry as 1.
     const C4 model(name_part(name, 12, 3) + " ");
@@ -137,15 +138,15 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         if (!valid_name(e.param)) continue;
         d.add_field(e.param, e.level, e.hour, ++ordinal);
     }
-    if (d.params.empty()) return why = "NO GRIDS ON LEVELS THE PROGRAM KNOWS", 999;
+    if (d.params.empty()) return why = "NO GRIDS ON LEVELS THE PROGRAM KNOWS", kFileFailed;
     if (pointer_words(static_cast<int32_t>(d.params.size()),
                       static_cast<int32_t>(d.levels.size())) > kMaxDirectory) {
         runlog::line((ListLine(" MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str());
-        return why = (ListLine("MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str(), 999;
+        return why = (ListLine("MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str(), kFileFailed;
     }
 
     SlotStart start;
-    if (!take_slot(start, istart)) return why = "ERROR - FILE NOT FOUND - LIMIT 99", 998;
+    if (!take_slot(start, istart)) return why = "ERROR - FILE NOT FOUND - LIMIT 99", kFileNoFreeSlot;
     NAVBLK.gempak = true;
     KGDBLK.KGDS = K;
 
@@ -172,7 +173,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                   << static_cast<int32_t>(d.params.size()) << static_cast<int32_t>(d.levels.size())
                   << static_cast<int32_t>(d.hours.size()))
                      .str());
-    if (settle_lists(d, kMaxDirectory, work, name) != 0) return why = "DIRECTORY TOO LARGE", 999;
+    if (settle_lists(d, kMaxDirectory, work, name) != 0) return why = "DIRECTORY TOO LARGE", kFileFailed;
 
     apply_grid_navigation(derive_grid_navigation(K, GRDHDR.IMODEL, NavRules::Version34));
     if (NAVBLK.IPJTYP != "LTLN") NAVBLK.fixed_interval = 0;
@@ -202,9 +203,9 @@ void GRDDRXGEMPAK(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> 
         kept.restore();
         runlog::line("GRDDRXGEMPAK: " + name.trimmed() + " NOT OPENED - " + why);
         // The slot search shows its own box.
-        if (status != 998) show_error("ERROR OPENING GEMPAK FILE " + name.trimmed() + "\r" + why);
+        if (status != kFileNoFreeSlot) show_error("ERROR OPENING GEMPAK FILE " + name.trimmed() + "\r" + why);
         OPNSTA.message = C78(why);
-        status = 999;
+        status = kFileFailed;
     }
     trace((ListLine("GRDDRXGEMPAK end ") << status).str());
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/text/textconv.h"
@@ -60,7 +61,7 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
         if (isentropic_value(level, value))
             std::fill_n(out, n, value);
         else
-            status = 99;
+            status = nimbo::kLevelNotUnderstood;
         return finish();
     }
     if (option == kThetaPlain || option == kThetaVirtual) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "sounding/library/forms.h"
@@ -155,7 +156,7 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
     }
     if (!have_relh && !have_dwpt && !have_spfh) {
         std::fill_n(grid, n, GMISS);
-        status = 999;
+        status = nimbo::kNotDerived;
         nimbo::runlog::line("MIXR: UNABLE TO CALCULATE MIXING RATIO");
         return;
     }
