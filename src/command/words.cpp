@@ -308,3 +308,10 @@ int32_t nimbo::overlay_groups(std::span<const C10> words, std::span<const char> 
         groups += delims[k] == '&';
     return groups;
 }
+
+bool nimbo::is_quit_word(const C10& word) {
+    for (const char* q :
+         {"QUIT", "STOP", "Q", "S", "EXIT", "END", "E", "X", "   Q", "   S", "   E", "   X"})
+        if (word == q) return true;
+    return false;
+}

@@ -73,6 +73,10 @@ std::string too_many_characters(std::string_view line);
 // between two of its words.
 int32_t overlay_groups(std::span<const C10> words, std::span<const char> delims);
 
+// Quit words end the program when typed; the processor runs nothing for
+// them.
+bool is_quit_word(const C10& word);
+
 } // namespace nimbo
 
 // Cuts the line into words and delimiters (50 slots). The count is one

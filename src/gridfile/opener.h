@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "core/format/fixed_text.h"
+#include "gridfile/field_check.h"
+#include "gridfile/open_slots.h"
 
 // new_file true: a further file into a new slot; false: the file in the
 // slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the
@@ -24,11 +26,6 @@
 // "X"; -99 the file has no latitude field; 999 or a builder's code on any
 // other failure (OPNSTA.message holds the reason).
 void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status);
-
-// Looks for one field through the grid reader: status 0 found, 301 not in
-// the directory, 1 not readable.
-void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t ny,
-            const nimbo::C4& level, int16_t hour, int32_t& status);
 
 namespace nimbo {
 // The name of the data file to open or delete: the menu's file in menu mode
@@ -39,10 +36,4 @@ namespace nimbo {
 // mode); otherwise `message` is "Select new forecast data file:".
 std::optional<C60> data_file_name(std::string_view command, std::string& message,
                                   bool& exit_requested);
-
-// Number of slots of GRIDRCTY.DAT that hold a file (0 before the first
-// directory build of the run).
-int32_t slots_in_use();
-// The slot holding the file (compared on 45 characters), 0 when none.
-int32_t slot_holding(const C45& name);
 } // namespace nimbo

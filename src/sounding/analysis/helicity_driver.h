@@ -10,6 +10,7 @@
 // level, every wind valid), the parcel's CAPE, CIN and LCL height. Slot 70
 // and VGP are not written. The composites (codes 107-118) and the effective
 // inflow layer (119-126) read the profile held in SNDBLK.
+// Its steps are in helicity_steps.h.
 void SOUNDINGHLCYBRS(int16_t& code, float& zsfc, const float* pres, const float* u, const float* v,
                      const float* hght, int32_t& k, float& mean_spd, float& mean_dir,
                      float& bulk_spd, float& bulk_dir, float& shear12, float& bulk_mag,

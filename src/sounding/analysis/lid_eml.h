@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "sounding/analysis/lid_levels.h" // SNDTWB
+
 // The results of the lid analysis, in the order the column routine takes
 // them (the comment gives the grid code each is shown under).
 struct LidResults {
@@ -35,10 +37,6 @@ struct LidResults {
     float LSIBT;      // 210 buoyancy term
 };
 
-// Saturated or wet-bulb potential temperature (C) of (P, T, Td) and the
-// condensation pressure (hPa); the fourth argument is not read.
-void SNDTWB(float P, float T, float Td, float unused, float& thetaw, float& plcl);
-
 // The elevated mixed layer above the level lying exactly at `base`: flag 0
 // or 1 with its top HEML, depth `ref` - HEML and mean potential temperature
 // (C) when one is found (0 when the top is moister than `rh_limit` %), else
@@ -51,6 +49,7 @@ void SNDEML(std::span<const float> P, std::span<const float> T, std::span<const 
 // Moisture break, warm layer and the lid's base and top: fills the base and
 // top results, PRHB and HRHB, and EMLFLG where the search sets it. Nothing
 // but the presets unless the profile spans 500 to 300 hPa.
+// Its steps are in moisture_break.h.
 void SNDRHB(int32_t N, std::span<const float> P, std::span<const float> T,
             std::span<const float> Td, std::span<const float> Z, LidResults& r);
 

@@ -1,7 +1,7 @@
 // Lifting a parcel through the sounding under analysis: its condensation
 // level, level of free convection, equilibrium and maximum parcel levels,
 // CAPE and CIN, partial CAPEs and the isotherm levels, into a parcel result
-// record laid out as PCLREC.
+// record laid out as PCLREC. One parcel's ascent is in ascent.h.
 #pragma once
 
 #include "sounding/params/pclrec.h"
@@ -9,10 +9,6 @@
 
 namespace nimbo::snd {
 
-class Profile;
-
-// TEMP_LVL on a profile already taken.
-float temp_lvl(const Profile& profile, float t, float& p);
 // The CAPE and CIN PARCEL gives the parcel, without its other fields or
 // trace lines; except that the lift stops, with the sums so far, once the
 // CAPE exceeds `enough` (and 0) above 500 hPa, where the CIN no longer

@@ -17,7 +17,7 @@
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
-#include "gempak/grib2/scaling_check.h"
+#include "gribfield.h"
 #include "gribframe.h"
 #include "gribvalues.h"
 #include "pgdwriter/pak181.h"
@@ -26,47 +26,6 @@
 namespace nimbo::converters {
 
 namespace {
-
-long get_long(codes_handle* h, const char* key, long fallback = 0) {
-    long v = fallback;
-    return codes_get_long(h, key, &v) == 0 ? v : fallback;
-}
-
-// The precision of a message's values: the step of its packing, 2^E x
-// 10^-D (its values are the reference value and whole multiples of it),
-// finer than 10^-D where the producer scales by powers of two (E < 0, D =
-// 0 as many centres pack); 0 for values stored as reals.
-double packing_step(codes_handle* h) {
-    const long bits = get_long(h, "bitsPerValue", 0);
-    const long E = get_long(h, "binaryScaleFactor", GRIB_MISSING_LONG);
-    const long D = get_long(h, "decimalScaleFactor", GRIB_MISSING_LONG);
-    char packing[64] = {};
-    size_t len = sizeof packing;
-    codes_get_string(h, "packingType", packing, &len);
-    if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
-        E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
-        return 0;
-    return std::ldexp(1.0, static_cast<int>(E)) * std::pow(10.0, -static_cast<double>(D));
-}
-
-// Why the packing of a message cannot give values a field can hold, as
-// ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
-// checked before, where a reference value that is not a number still
-// shows): the scaling check of the GRIB2 unpacking, on the reference as a
-// real.
-std::string packing_error(codes_handle* h) {
-    double R = 0;
-    long E = 0, D = 0, bits = 0;
-    if (codes_get_double(h, "referenceValue", &R) != 0 ||
-        codes_get_long(h, "binaryScaleFactor", &E) != 0 ||
-        codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
-        codes_get_long(h, "bitsPerValue", &bits) != 0)
-        return {};
-    const std::string why = grib2::scaling_error(std::bit_cast<uint32_t>(static_cast<float>(R)),
-                                                 static_cast<int32_t>(E), static_cast<int32_t>(D),
-                                                 static_cast<int32_t>(bits));
-    return why.empty() ? why : "its packing gives " + why;
-}
 
 // Adds the Coriolis parameter at each point to a message's values (in its
 // order), divided by the line's scale so that it comes out in the stored
@@ -82,39 +41,6 @@ bool add_coriolis(codes_handle* h, double scale, std::span<double> raw) {
         if (raw[k] != kNoValue)
             raw[k] += kTwoOmega * std::sin(lat[k] * std::numbers::pi / 180) / scale;
     return true;
-}
-
-std::string get_string(codes_handle* h, const char* key) {
-    char buf[256] = {};
-    size_t len = sizeof buf;
-    return codes_get_string(h, key, buf, &len) == 0 ? std::string(buf) : std::string();
-}
-
-// What a field processed over a time is ("an average over hours 0-5"), by
-// ecCodes' kind of step and its first and last hour; empty for a field as
-// it stands at its hour. The step unit is the hour already.
-std::string processing_over_time(codes_handle* h) {
-    const std::string kind = get_string(h, "stepType");
-    const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
-    if ((kind.empty() || kind == "instant") && first == last) return {};
-    static const std::map<std::string, std::string> kWhat = {
-        {"avg", "an average"},         {"accum", "an accumulation"}, {"max", "the maximum"},
-        {"min", "the minimum"},        {"diff", "a difference"},     {"rms", "a root mean square"},
-        {"sd", "a standard deviation"}};
-    const auto it = kWhat.find(kind);
-    return (it != kWhat.end() ? it->second : std::string("a field processed")) + " over hours " +
-           std::to_string(first) + "-" + std::to_string(last);
-}
-
-// The ensemble member a message holds (its perturbation number), or -1
-// for a message of no ensemble: a GRIB2 template of one member, or a GRIB1
-// local section that counts the ensemble's forecasts (an analysis or a
-// single forecast counts none).
-long ensemble_member(codes_handle* h) {
-    if (codes_is_defined(h, "perturbationNumber") == 0) return -1;
-    if (get_long(h, "numberOfForecastsInEnsemble", 0) == 0) return -1;
-    const long member = get_long(h, "perturbationNumber", -1);
-    return member >= 0 && member <= 9999 ? member : -1;
 }
 
 struct Handle {
@@ -462,53 +388,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         note(where + " skipped: " + why);
         return;
     }
-    const int edition = static_cast<int>(get_long(h, "editionNumber"));
-    std::string key;
-    GribLevel at;
-    if (edition == 2) {
-        key = std::to_string(get_long(h, "discipline")) + "." +
-              std::to_string(get_long(h, "parameterCategory")) + "." +
-              std::to_string(get_long(h, "parameterNumber"));
-        const long pdt = get_long(h, "productDefinitionTemplateNumber");
-        if (pdt == 5 || pdt == 9) key += ":p";
-        // A surface's value in its unit: scaled value x 10^-factor.
-        const auto surface = [&](const char* scaled_key,
-                                 const char* factor_key) -> std::optional<double> {
-            const long scaled = get_long(h, scaled_key, 0);
-            const long factor = get_long(h, factor_key, 0);
-            if (scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG) return std::nullopt;
-            return static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
-        };
-        at.type = get_long(h, "typeOfFirstFixedSurface");
-        at.value = surface("scaledValueOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface")
-                       .value_or(0.0);
-        const long second = get_long(h, "typeOfSecondFixedSurface", 255);
-        // From the ground to the nominal top of the atmosphere is the whole
-        // column (ECMWF's CAPE, cloud cover, water vapour): NCEP's level
-        // type 200, the entire atmosphere.
-        constexpr long kGround = 1, kTopOfAtmosphere = 8, kEntireAtmosphere = 200;
-        if (at.type == kGround && second == kTopOfAtmosphere) {
-            at = GribLevel{};
-            at.type = kEntireAtmosphere;
-        } else if (second != 255 && second != GRIB_MISSING_LONG) {
-            at.second =
-                surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
-            at.other_second = second != at.type || !at.second;
-        }
-    } else {
-        key = std::to_string(get_long(h, "table2Version")) + "." +
-              std::to_string(get_long(h, "indicatorOfParameter"));
-        at.type = get_long(h, "indicatorOfTypeOfLevel");
-        // The GRIB1 level types that give a layer by its top and bottom.
-        static constexpr long kLayers[] = {101, 104, 106, 108, 110, 112,
-                                           114, 116, 120, 121, 128, 141};
-        if (std::find(std::begin(kLayers), std::end(kLayers), at.type) != std::end(kLayers)) {
-            at.value = static_cast<double>(get_long(h, "topLevel"));
-            at.second = static_cast<double>(get_long(h, "bottomLevel"));
-        } else {
-            at.value = static_cast<double>(get_long(h, "level"));
-        }
-    }
+    const FieldKey named = field_key(h);
+    const int edition = named.edition;
+    const std::string& key = named.key;
+    const GribLevel& at = named.at;
     const long centre = get_long(h, "centre", -1);
     const std::optional<Naming> naming =
         table_.naming(edition, key, kind_ == Converter::Mos, at, centre);
@@ -526,32 +409,37 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
              NoteKind::Failure);
         return;
     }
-    const ParamRule* rule = &naming->param;
-    const std::string* level = &naming->level;
     const std::vector<int32_t>& grids = grids_of(h, where);
     if (grids.empty()) {
         ++scan_.skipped;
         return;
     }
+    std::size_t n = 0;
+    if (!decode_values(h, naming->param, grids, where, n)) return;
+    keep_fields(h, *naming, grids, n, step, where);
+}
 
+bool MessageDecoder::decode_values(void* handle, const ParamRule& rule,
+                                   const std::vector<int32_t>& grids, const std::string& where,
+                                   std::size_t& n) {
+    auto* h = static_cast<codes_handle*>(handle);
     if (const std::string why = packing_error(h); !why.empty()) {
         ++scan_.skipped;
         note(where + " skipped: " + why, NoteKind::Failure);
-        return;
+        return false;
     }
-    size_t n = 0;
     if (codes_set_double(h, "missingValue", kNoValue) != 0 ||
         codes_get_size(h, "values", &n) != 0) {
         ++scan_.skipped;
         note(where + " skipped: its values cannot be decoded", NoteKind::Failure);
-        return;
+        return false;
     }
     for (const int32_t g : grids)
         if (runs_[static_cast<std::size_t>(g)].largest >= n) {
             ++scan_.skipped;
             note(where + " skipped: " + std::to_string(n) + " values for the grid's points",
                  NoteKind::Failure);
-            return;
+            return false;
         }
     nimbo::UnsetVector<double>& raw = raw_;
     raw.resize(n); // ecCodes writes every value
@@ -559,7 +447,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         ++scan_.skipped;
         note(where + " skipped: its values cannot be decoded (" + eccodes_reason(err) + ")",
              NoteKind::Failure);
-        return;
+        return false;
     }
 
     // Values of no bits are the reference value throughout (ecCodes makes
@@ -572,13 +460,23 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         for (std::size_t k = 0; k < n; ++k)
             if (raw[k] != kNoValue) raw[k] = constant;
     }
-    if (rule->coriolis && !add_coriolis(h, rule->scale, {raw.data(), n})) {
+    if (rule.coriolis && !add_coriolis(h, rule.scale, {raw.data(), n})) {
         ++scan_.skipped;
         note(where + " skipped: the latitudes of its points for the Coriolis parameter cannot "
                      "be computed",
              NoteKind::Failure);
-        return;
+        return false;
     }
+    return true;
+}
+
+void MessageDecoder::keep_fields(void* handle, const Naming& naming,
+                                 const std::vector<int32_t>& grids, std::size_t n, long step,
+                                 const std::string& where) {
+    auto* h = static_cast<codes_handle*>(handle);
+    const ParamRule* rule = &naming.param;
+    const std::string* level = &naming.level;
+    const nimbo::UnsetVector<double>& raw = raw_;
     // No value may be not a number, or so large that the readers would take
     // it for no value: counted as the values are placed where one grid
     // takes each value once, else beforehand.

@@ -112,6 +112,13 @@ class MessageDecoder {
 
   private:
     void decode_field(std::span<const unsigned char> field, const std::string& where);
+    // A field's values as ecCodes decodes them, into raw_ (n of them), with
+    // what its table line adds; false where the field is skipped (noted).
+    bool decode_values(void* handle, const ParamRule& rule, const std::vector<int32_t>& grids,
+                       const std::string& where, std::size_t& n);
+    // The decoded field placed on each of its grids and handed to the sink.
+    void keep_fields(void* handle, const Naming& naming, const std::vector<int32_t>& grids,
+                     std::size_t n, long step, const std::string& where);
     const std::vector<int32_t>& grids_of(void* handle, const std::string& where);
     void note(const std::string& text, NoteKind kind = NoteKind::Progress);
     void drop(void* handle, const std::string& key, const GribLevel& at, bool param_known);

@@ -1,0 +1,33 @@
+#include "command/command_log.h"
+
+#include <fstream>
+
+#include "kit/paths.h"
+#include "kit/record_resets.h"
+
+using namespace nimbo;
+
+namespace {
+
+// CMDS.OUT of the program folder, opened as the first line is logged;
+// closed by a reset, so the next session opens its own folder's.
+std::ofstream& command_log() {
+    static std::ofstream out;
+    return out;
+}
+NIMBO_RECORD_RESET(command_log, command_log().close());
+
+} // namespace
+
+void nimbo::write_command_log(const WordList& l) {
+    std::ofstream& out = command_log();
+    if (!out.is_open()) open_command_log();
+    out << word_list_image(l.words, l.delims).view() << '\n';
+    out.flush(); // readable while the run goes on
+}
+
+void nimbo::open_command_log() {
+    std::ofstream& out = command_log();
+    if (out.is_open()) out.close();
+    out.open(resolve("CMDS.OUT"), std::ios::trunc);
+}

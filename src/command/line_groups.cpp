@@ -1,0 +1,136 @@
+#include "command/line_groups.h"
+
+#include <span>
+#include <vector>
+
+#include "command/alias.h"
+#include "command/executor.h"
+#include "command/fileword.h"
+#include "command/line_status.h"
+#include "command/shell_routes.h"
+#include "core/console/job_stop.h"
+#include "core/console/run_outcome.h"
+#include "core/console/textrows.h"
+#include "core/grid/gridstack.h"
+#include "core/state/panels.h"
+#include "core/state/request.h"
+#include "kit/messagebox.h"
+#include "kit/record_resets.h"
+#include "maps/mapwindow.h"
+#include "maps/navaids.h"
+
+using namespace nimbo;
+
+namespace {
+
+// A test's stand-in for the executor; none in a run of the program.
+GroupExecutor& executor_slot() {
+    static GroupExecutor executor;
+    return executor;
+}
+NIMBO_RECORD_RESET(group_executor, executor_slot() = GroupExecutor{});
+
+void execute_group(GroupCall& call) {
+    if (executor_slot())
+        executor_slot()(call);
+    else
+        DOIT(call);
+}
+
+// The group list: one overlay group after alias replacement.
+struct GroupList {
+    std::vector<C10> words = std::vector<C10>(kGroupSlots);
+    std::vector<char> delims = std::vector<char>(kGroupSlots, ' ');
+};
+
+GroupList& group_list() {
+    // Cleared and filled for each line before it is read: needs no reset.
+    static GroupList list;
+    return list;
+}
+
+int32_t last_word(const WordList& l) {
+    int32_t n = kLineWords;
+    while (n > 0 && l.words[n - 1].blank())
+        --n;
+    return n;
+}
+
+} // namespace
+
+LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
+                          LineWork& work, bool macro_open, int32_t& status) {
+    GroupList& g = group_list();
+    CLRCMD(g.words, g.delims, kGroupSlots);
+    LINE_GROUPS = overlay_groups(line.words, line.delims);
+    // Overlays on a plan view: the map fitted under their taller title
+    // before any field is fetched onto it.
+    if (LINE_GROUPS > 1 &&
+        !word_in(line.words[0], {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"}))
+        fit_map_under_titles();
+    const int32_t n = last_word(line);
+    int32_t group_end = n;
+    for (int32_t k = n; k >= 1; --k) {
+        if (k > 1 && line.delims[k - 2] != '&') continue;
+        // Group k..group_end; its contour mode is its own.
+        PNLBLK.contour_mode = 0;
+        const int32_t count = group_end - k + 1;
+        group_end = k - 1;
+        for (int32_t s = 0; s < count; ++s) {
+            g.words[s] = line.words[k - 1 + s];
+            g.delims[s] = line.delims[k - 1 + s];
+        }
+        if (job_stopped()) return LineEnd::WithPrompt;
+        int32_t slots = 0;
+        ALIAS(g.words, g.delims, kGroupSlots, count, slots);
+        if (slots <= 0) continue;
+        status = 0;
+        if (is_quit_word(line.words[0])) return LineEnd::WithPrompt;
+        if (slots > kLineWords) {
+            C78 message("COMMAND GROUP TOO LONG - AT MOST 50 WORDS AFTER ALIASES");
+            WTVLMMSG(message, "", 0, 0);
+            status = kGroupTooLong;
+            return LineEnd::WithPrompt;
+        }
+        if (!WRKNAM.data_open && line.words[0] != "OPEN" && line.words[0] != "DELETE") {
+            if (WMessageBox(kButtonsOk, kIconExclamation, 1, kNoDataFile, "Error") == 1) {
+                outcome::failure(kNoDataFile); // the line ends without a status
+                return LineEnd::WithoutPrompt;
+            }
+        }
+        FINDIT(g.words, g.delims, slots, status);
+        if (status == -98 || status == -99 || status == 999 || status == 9999)
+            return LineEnd::WithPrompt;
+        if (status >= 0) return LineEnd::Next;
+        GroupCall call{std::span<C10>(g.words.data(), kLineWords),
+                       std::span<char>(g.delims.data(), kLineWords),
+                       kLineWords,
+                       &line,
+                       &stack,
+                       nx,
+                       ny,
+                       &work,
+                       macro_open ? 1 : 0};
+        if (g.words[0] == "PLOTGC") {
+            status = call.status;
+            PLOTGREATCIRCLE(std::span<const C10>(g.words.data(), kLineWords), status);
+        } else {
+            execute_group(call);
+            nx = call.nx;
+            ny = call.ny;
+            status = call.status;
+            shell_routes().wtspecln();
+        }
+        if (status != 0) break;
+        CLRCMD(g.words, g.delims, slots);
+    }
+    return LineEnd::Next;
+}
+
+void nimbo::set_group_executor(GroupExecutor executor) {
+    executor_slot() = std::move(executor);
+}
+
+void nimbo::run_group(GroupCall& call) {
+    execute_group(call);
+}

@@ -1,0 +1,91 @@
+#include "command/line_refusals.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+
+#include "command/line_status.h"
+#include "command/mask_part.h"
+#include "command/words.h"
+#include "core/console/run_outcome.h"
+#include "core/console/textrows.h"
+
+using namespace nimbo;
+
+bool nimbo::refused_as_too_long(const C555& text, int32_t& status) {
+    const std::size_t at = mask_word_at(text);
+    WordList l;
+    int32_t count = 0;
+    CONVSTRG2CMD(at == std::string_view::npos ? text : C555(text.view().substr(0, at)), l.words,
+                 l.delims, count);
+    const std::string why = too_many_words(count);
+    if (why.empty()) return false;
+    C78 message("COMMAND LINE " + why);
+    WTVLMMSG(message, "", 0, 0);
+    status = kGroupTooLong;
+    return true;
+}
+
+bool nimbo::refused_for_length(std::string_view why, std::string_view kind, int32_t& status) {
+    if (why.empty()) return false;
+    C78 message(std::string(kind) + " " + std::string(why));
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(message.trimmed());
+    status = kGroupTooLong;
+    return true;
+}
+
+bool nimbo::refused_for_control_bytes(const C555& text, int32_t& status) {
+    const std::string_view v = text.view();
+    if (std::none_of(v.begin(), v.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\t') || u == 0x7f;
+        }))
+        return false;
+    C78 message("MACRO LINE REFUSED - IT HOLDS A CONTROL CHARACTER (^@ IS A NUL BYTE)");
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(message.trimmed());
+    status = kGroupTooLong;
+    return true;
+}
+
+bool nimbo::refused_for_open_group(const C555& text, int32_t& status) {
+    const std::string_view v = text.view().substr(0, text.len_trim());
+    const std::size_t from = v.find_first_not_of(' ');
+    if (from == std::string_view::npos) return false;
+    std::string head(v.substr(from, 4));
+    for (char& c : head)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string_view own : {"TXT", "LTX", "SAVS", "TEXT", "HELP"})
+        if (head.starts_with(own)) return false;
+    if (v.find_first_of(".:") < v.find_first_of(" ([")) return false;
+    std::string why;
+    for (const auto& [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
+        int32_t depth = 0;
+        for (const char c : v) {
+            depth += c == open ? 1 : c == close ? -1 : 0;
+            if (depth < 0) break;
+        }
+        if (depth > 0)
+            why =
+                std::string("ITS \"") + open + "\" OPENS A GROUP THAT NO \"" + close + "\" CLOSES";
+        else if (depth < 0)
+            why =
+                std::string("ITS \"") + close + "\" CLOSES A GROUP THAT NO \"" + open + "\" OPENED";
+        if (!why.empty()) break;
+    }
+    if (why.empty()) return false;
+    C78 message("COMMAND LINE REFUSED - " + why);
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason("THE LINE \"" + std::string(v.substr(from)) + "\" IS REFUSED - " + why);
+    status = kGroupTooLong;
+    return true;
+}
+
+bool nimbo::refuse_long_line(std::string_view text, int32_t& status) {
+    if (!refused_for_length(too_many_characters(text), "COMMAND LINE", status)) return false;
+    BLVLMLN(0);
+    WTVLMLN(0, kCommandPrompt);
+    return true;
+}

@@ -1,0 +1,39 @@
+// Lines refused before anything of them runs: too many words or
+// characters, a control byte in a macro line, a group left open. Each
+// refusal says why on the prompt row and the run log and gives the status
+// kGroupTooLong.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/format/fixed_text.h"
+
+namespace nimbo {
+
+// A line of more than 555 characters (blanks at its end left out) is
+// refused before anything runs: its row, the prompt and the run log say
+// why and the status is kGroupTooLong. False when it fits.
+bool refuse_long_line(std::string_view text, int32_t& status);
+
+// Words past a list's fiftieth have no slot: a line with more of them
+// before its mask part (whose groups the mask executor cuts on their own)
+// would run cut short, so it is refused and its row and the run log say why.
+bool refused_as_too_long(const C555& text, int32_t& status);
+
+// A line of more characters than a line holds is refused whole, as one of
+// too many words: cut, it would run something else than was written.
+bool refused_for_length(std::string_view why, std::string_view kind, int32_t& status);
+
+// A byte below the blank (a NUL among them) has no place in a command: a
+// macro line holding one would run words that look like others, so it is
+// refused and named.
+bool refused_for_control_bytes(const C555& text, int32_t& status);
+
+// A group opened with "(" or "[" and never closed, or closed and never
+// opened, leaves the words it meant to hold to the words around them: the
+// line is refused and says which. The text of text words, the picture name
+// of SAVS and macro calls are the user's own and not looked at.
+bool refused_for_open_group(const C555& text, int32_t& status);
+
+} // namespace nimbo

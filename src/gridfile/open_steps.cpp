@@ -1,0 +1,222 @@
+#include "gridfile/open_steps.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "core/console/run_outcome.h"
+#include "core/console/textrows.h"
+#include "core/format/fortran_format.h"
+#include "core/grid/gridstack.h"
+#include "core/nav/records.h"
+#include "core/state/run_flags.h"
+#include "gridfile/field_check.h"
+#include "gridfile/grddir.h"
+#include "gridfile/gridmatch.h"
+#include "gridfile/levellists.h"
+#include "gridfile/map_field_checks.h"
+#include "gridfile/open_slots.h"
+#include "gridfile/pgdfile.h"
+#include "gridfile/records.h"
+#include "gridfile/request_fit.h"
+#include "gridfile/routes.h"
+#include "gridfile/workdir.h"
+#include "kit/allocator.h"
+#include "kit/messagebox.h"
+#include "kit/runlog.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo;
+
+void nimbo::show_open_line(std::string_view text, int16_t row, int32_t mode) {
+    C78 line;
+    WTVLMMSG(line, text, row, mode);
+}
+
+std::optional<OpenExit> nimbo::check_open_slot(bool new_file) {
+    C60& name = OPNSTA.name;
+    if (new_file) {
+        if (slots_in_use() >= kMaxSlots) {
+            OPNSTA.message = "MAXIMUM FILES OPEN";
+            return OpenExit::Plain;
+        }
+        if (slot_holding(C45(name.view().substr(0, 45))) != 0) {
+            OPNSTA.message = "FILE ALREADY OPENED";
+            return OpenExit::Plain;
+        }
+        STSBLK.file_added = true;
+    } else {
+        SlotRecord s;
+        if (!read_slot(FILBLK.current_file, s) || s.name.blank()) {
+            OPNSTA.message = "ERROR OPENING FORECAST FILE";
+            return OpenExit::Plain;
+        }
+        name = s.name;
+        OPNSTA.message = " Change forecast data file:";
+    }
+    show_open_line(OPNSTA.message.trimmed() + "  " + name.trimmed(), 2, 0);
+    return std::nullopt;
+}
+
+std::optional<OpenExit> nimbo::check_file_size(const fs::path& file, const std::string& full,
+                                               const C60& name) {
+    MSCBLK.ENSPRBLTY = false;
+    runlog::line("GRDOPN: CHECK TO MAKE SURE FILE SIZE IS NOT 0 BYTES.");
+    runlog::line("FILE = " + full);
+    std::error_code ec;
+    const auto size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+    if (!fs::is_regular_file(file, ec) || ec) return OpenExit::OpenFailure;
+    if (size == 0) {
+        runlog::line("ERROR OPENING DATA FILE - FILE SIZE 0 BYTES  FILE= " + name.trimmed());
+        WMessageBox(kButtonsOk, kIconNone, 1,
+                    "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES. \rCHECK FOR CORRECT DATA "
+                    "PROCESSING.",
+                    "Error");
+        return OpenExit::Done; // status 999
+    }
+    runlog::line((ListLine("FILE SIZE = ") << static_cast<long long>(size)).str());
+    return std::nullopt;
+}
+
+std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
+                                                  const std::string& full) {
+    // A GEMPAK file's grid is known once its directory is built.
+    if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
+        int32_t match = 0;
+        GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
+        if (match == 10) OPNSTA.grid_differs = false;
+        if (match == 100) OPNSTA.grid_differs = true;
+        if (OPNSTA.grid_differs) {
+            if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
+                show_open_line(
+                    ">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
+                MODBLK.new_grid = true;
+            } else {
+                name = new_file ? "SELECT FILE" : "CHANGE FILE";
+                return OpenExit::Plain;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void nimbo::place_file(bool new_file, const FileLead& lead, const C45& slot_name, int32_t& nx,
+                       int32_t& ny, bool& slot_given) {
+    if (KGDBLK.CGRFLG) {
+        nx = KGDBLK.custom_nx;
+        ny = KGDBLK.custom_ny;
+    } else {
+        nx = lead.IXE - lead.IXS + 1;
+        ny = lead.JYE - lead.JYS + 1;
+    }
+    GRDHDR.nx = nx;
+    GRDHDR.ny = ny;
+
+    if (new_file) {
+        ++OPNSTA.running_total;
+        // The directory builders take the first free slot; so does the opener.
+        const SlotChoice choice = DIRBUILD.started ? find_slot(slot_name) : SlotChoice{1, false};
+        FILBLK.current_file = static_cast<int16_t>(choice.slot);
+        FILBLK.file_open_word = static_cast<int16_t>(choice.slot);
+        FILBLK.slot_name = slot_name;
+        slot_given = true;
+    }
+    FILBLK.grid_pointer = 2;
+}
+
+std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& slot_name,
+                                                    int32_t& nx, int32_t& ny, int32_t& status) {
+    status = 0;
+    // The builders fill what they use of it: not cleared, its pages are
+    // touched only as far as a directory reaches.
+    const auto work = std::make_unique_for_overwrite<int16_t[]>(kMaxDirectory);
+    GRDDIR(name, nx, ny, {work.get(), kMaxDirectory}, NAVBLK.version, status);
+    // A GEMPAK file the program cannot display is refused with its reason;
+    // it is not offered for deletion.
+    if (status >= 1) return NAVBLK.gempak ? OpenExit::Plain : OpenExit::ReadFailure;
+    if (NAVBLK.gempak) {
+        GRDHDR.nx = nx;
+        GRDHDR.ny = ny;
+        if (status == -1) OPNSTA.grid_differs = true;
+    }
+    // A kind without a builder yet leaves no directory behind; the file may
+    // be sound, so it is not offered for deletion.
+    const bool built = NAVBLK.own_format ? slot_holding(slot_name) != 0 : NAVBLK.gempak_dir;
+    if (!built) {
+        status = 999;
+        OPNSTA.message = "ERROR READING FORECAST FILE";
+        return OpenExit::Plain;
+    }
+    return std::nullopt;
+}
+
+std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int32_t ny,
+                                                int32_t& status) {
+    if (NAVBLK.own_format) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
+        // The latitudes, then the longitudes the check reads beside them:
+        // each read whole or refused, held together for the check alone.
+        const FieldMemory grid = new_brief_field_memory(2 * n);
+        int32_t ier = 0;
+        CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
+        runlog::line(
+            (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
+        // A file that leaves its map fields to its description lacks none:
+        // its navigation failed.
+        const bool navigated = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields;
+        if (ier != 0) {
+            status = -99;
+            OPNSTA.message = navigated
+                                 ? "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS"
+                                 : "ATTEMPTED TO OPEN A DATA FILE WITHOUT  INTERNAL LAT/LON VALUES";
+            OPNSTA.refusal = missing_latitudes_reason() + " - " + name.trimmed();
+            runlog::line(OPNSTA.refusal);
+            return OpenExit::Done;
+        }
+        // Stored map fields that no grid has, or that put the points
+        // elsewhere than the description does, would draw every field
+        // wrongly.
+        if (const std::string why =
+                navigated ? std::string()
+                          : stored_map_fields_fault({grid.get(), n}, nx, ny, {grid.get() + n, n});
+            !why.empty()) {
+            status = -99;
+            OPNSTA.message = "ITS MAP FIELDS CANNOT BE ITS GRID'S";
+            OPNSTA.refusal = "THE DATA FILE " + name.trimmed() + " CANNOT BE DRAWN: " + why;
+            runlog::line(OPNSTA.refusal);
+            return OpenExit::Done;
+        }
+    }
+    return std::nullopt;
+}
+
+void nimbo::show_file_map(bool new_file, const C60& name, int32_t& status) {
+    int32_t map_status = 0;
+    if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
+        status = 0;
+        gridfile_routes().setqcn(999, 999, 999, map_status);
+    } else if (!OPNSTA.grid_differs) {
+        gridfile_routes().subset();
+    } else {
+        status = 0;
+        gridfile_routes().setqcn(999, 999, 999, map_status);
+        status = -1;
+    }
+
+    FILBLK.grid_pointer = 2;
+    WRKNAM.data_open = true;
+    SlotRecord current;
+    if (read_slot(FILBLK.current_file, current)) {
+        char lists = '0';
+        SAVLVTM(lists);
+        if (new_file) fit_request_to_file();
+    }
+    if (const std::string told =
+            new_file && NAVBLK.own_format ? reconversion_notice(name.trimmed()) : std::string();
+        !told.empty()) {
+        runlog::line(told);
+        WTVLMLN(2, told);
+        outcome::notice(told);
+    }
+}

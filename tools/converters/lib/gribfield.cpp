@@ -1,0 +1,144 @@
+#include "gribfield.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include <eccodes.h>
+
+#include "gempak/grib2/scaling_check.h"
+
+namespace nimbo::converters {
+
+long get_long(codes_handle* h, const char* key, long fallback) {
+    long v = fallback;
+    return codes_get_long(h, key, &v) == 0 ? v : fallback;
+}
+
+std::string get_string(codes_handle* h, const char* key) {
+    char buf[256] = {};
+    size_t len = sizeof buf;
+    return codes_get_string(h, key, buf, &len) == 0 ? std::string(buf) : std::string();
+}
+
+FieldKey field_key(codes_handle* h) {
+    FieldKey named;
+    named.edition = static_cast<int>(get_long(h, "editionNumber"));
+    std::string& key = named.key;
+    GribLevel& at = named.at;
+    if (named.edition == 2) {
+        key = std::to_string(get_long(h, "discipline")) + "." +
+              std::to_string(get_long(h, "parameterCategory")) + "." +
+              std::to_string(get_long(h, "parameterNumber"));
+        const long pdt = get_long(h, "productDefinitionTemplateNumber");
+        if (pdt == 5 || pdt == 9) key += ":p";
+        // A surface's value in its unit: scaled value x 10^-factor.
+        const auto surface = [&](const char* scaled_key,
+                                 const char* factor_key) -> std::optional<double> {
+            const long scaled = get_long(h, scaled_key, 0);
+            const long factor = get_long(h, factor_key, 0);
+            if (scaled == GRIB_MISSING_LONG || factor == GRIB_MISSING_LONG) return std::nullopt;
+            return static_cast<double>(scaled) * std::pow(10.0, -static_cast<double>(factor));
+        };
+        at.type = get_long(h, "typeOfFirstFixedSurface");
+        at.value = surface("scaledValueOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface")
+                       .value_or(0.0);
+        const long second = get_long(h, "typeOfSecondFixedSurface", 255);
+        // From the ground to the nominal top of the atmosphere is the whole
+        // column (ECMWF's CAPE, cloud cover, water vapour): NCEP's level
+        // type 200, the entire atmosphere.
+        constexpr long kGround = 1, kTopOfAtmosphere = 8, kEntireAtmosphere = 200;
+        if (at.type == kGround && second == kTopOfAtmosphere) {
+            at = GribLevel{};
+            at.type = kEntireAtmosphere;
+        } else if (second != 255 && second != GRIB_MISSING_LONG) {
+            at.second =
+                surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
+            at.other_second = second != at.type || !at.second;
+        }
+    } else {
+        key = std::to_string(get_long(h, "table2Version")) + "." +
+              std::to_string(get_long(h, "indicatorOfParameter"));
+        at.type = get_long(h, "indicatorOfTypeOfLevel");
+        // The GRIB1 level types that give a layer by its top and bottom.
+        static constexpr long kLayers[] = {101, 104, 106, 108, 110, 112,
+                                           114, 116, 120, 121, 128, 141};
+        if (std::find(std::begin(kLayers), std::end(kLayers), at.type) != std::end(kLayers)) {
+            at.value = static_cast<double>(get_long(h, "topLevel"));
+            at.second = static_cast<double>(get_long(h, "bottomLevel"));
+        } else {
+            at.value = static_cast<double>(get_long(h, "level"));
+        }
+    }
+    return named;
+}
+
+// The precision of a message's values: the step of its packing, 2^E x
+// 10^-D (its values are the reference value and whole multiples of it),
+// finer than 10^-D where the producer scales by powers of two (E < 0, D =
+// 0 as many centres pack); 0 for values stored as reals.
+double packing_step(codes_handle* h) {
+    const long bits = get_long(h, "bitsPerValue", 0);
+    const long E = get_long(h, "binaryScaleFactor", GRIB_MISSING_LONG);
+    const long D = get_long(h, "decimalScaleFactor", GRIB_MISSING_LONG);
+    char packing[64] = {};
+    size_t len = sizeof packing;
+    codes_get_string(h, "packingType", packing, &len);
+    if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
+        E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
+        return 0;
+    return std::ldexp(1.0, static_cast<int>(E)) * std::pow(10.0, -static_cast<double>(D));
+}
+
+// Why the packing of a message cannot give values a field can hold, as
+// ecCodes reads its words (a GRIB1 message; the bytes of a GRIB2 one were
+// checked before, where a reference value that is not a number still
+// shows): the scaling check of the GRIB2 unpacking, on the reference as a
+// real.
+std::string packing_error(codes_handle* h) {
+    double R = 0;
+    long E = 0, D = 0, bits = 0;
+    if (codes_get_double(h, "referenceValue", &R) != 0 ||
+        codes_get_long(h, "binaryScaleFactor", &E) != 0 ||
+        codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
+        codes_get_long(h, "bitsPerValue", &bits) != 0)
+        return {};
+    const std::string why = grib2::scaling_error(std::bit_cast<uint32_t>(static_cast<float>(R)),
+                                                 static_cast<int32_t>(E), static_cast<int32_t>(D),
+                                                 static_cast<int32_t>(bits));
+    return why.empty() ? why : "its packing gives " + why;
+}
+
+// What a field processed over a time is ("an average over hours 0-5"), by
+// ecCodes' kind of step and its first and last hour; empty for a field as
+// it stands at its hour. The step unit is the hour already.
+std::string processing_over_time(codes_handle* h) {
+    const std::string kind = get_string(h, "stepType");
+    const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
+    if ((kind.empty() || kind == "instant") && first == last) return {};
+    static const std::map<std::string, std::string> kWhat = {
+        {"avg", "an average"},         {"accum", "an accumulation"}, {"max", "the maximum"},
+        {"min", "the minimum"},        {"diff", "a difference"},     {"rms", "a root mean square"},
+        {"sd", "a standard deviation"}};
+    const auto it = kWhat.find(kind);
+    return (it != kWhat.end() ? it->second : std::string("a field processed")) + " over hours " +
+           std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The ensemble member a message holds (its perturbation number), or -1
+// for a message of no ensemble: a GRIB2 template of one member, or a GRIB1
+// local section that counts the ensemble's forecasts (an analysis or a
+// single forecast counts none).
+long ensemble_member(codes_handle* h) {
+    if (codes_is_defined(h, "perturbationNumber") == 0) return -1;
+    if (get_long(h, "numberOfForecastsInEnsemble", 0) == 0) return -1;
+    const long member = get_long(h, "perturbationNumber", -1);
+    return member >= 0 && member <= 9999 ? member : -1;
+}
+
+} // namespace nimbo::converters

@@ -1,0 +1,41 @@
+// What a GRIB message says of the field it holds, read from its ecCodes
+// handle in the terms the converter stores: the parameter key and level
+// that the table looks up, the precision of its packing, what it is over
+// a time and the ensemble member it is.
+#pragma once
+
+#include <string>
+
+#include "gribtable.h"
+
+typedef struct grib_handle codes_handle;
+
+namespace nimbo::converters {
+
+// A key's value, or `fallback` where the message has none.
+long get_long(codes_handle* h, const char* key, long fallback = 0);
+// A key's text, empty where the message has none.
+std::string get_string(codes_handle* h, const char* key);
+
+// The parameter ("0.0.0" of a GRIB2 message, with ":p" for a
+// probability; "2.11" of a GRIB1 message: table and number) and the level
+// of a message's field, as the table names them.
+struct FieldKey {
+    int edition = 0;
+    std::string key;
+    GribLevel at;
+};
+FieldKey field_key(codes_handle* h);
+
+// The step of a message's packing (0 for values stored as reals).
+double packing_step(codes_handle* h);
+// Why a message's packing cannot give values a field can hold (empty
+// where it can).
+std::string packing_error(codes_handle* h);
+// What a field processed over a time is ("an average over hours 0-5"),
+// empty for a field as it stands at its hour.
+std::string processing_over_time(codes_handle* h);
+// The ensemble member a message holds, -1 for none.
+long ensemble_member(codes_handle* h);
+
+} // namespace nimbo::converters
