@@ -31,7 +31,6 @@ namespace {
 int64_t lists_written = 0;
 
 constexpr int32_t kListCapacity = 2000;
-constexpr std::size_t kPresenceWords = 50000;
 
 // Deletes and recreates a list file with the given 4-character records.
 bool write_list(std::string_view name, const std::vector<C4>& records) {
@@ -103,7 +102,9 @@ void SAVLVTM(char& status) {
     trace("savlvtm start ****************");
     std::vector<int32_t> hours(kListCapacity);
     std::vector<C4> levels(kListCapacity), level_work(kListCapacity);
-    std::vector<int16_t> hour_work(kListCapacity), presence(kPresenceWords);
+    // The presence buffer takes the hour table, then 64 words of the
+    // directory at a time: the lists' length is all it needs.
+    std::vector<int16_t> hour_work(kListCapacity), presence(kListCapacity);
     status = '0';
     int16_t nh = 0, nl = 0;
     GETLVTM(hours, levels, hour_work, level_work, presence, nh, nl, kListCapacity);

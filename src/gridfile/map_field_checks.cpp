@@ -206,7 +206,8 @@ std::string reconversion_notice(const std::string& name) {
     return {};
 }
 
-std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny) {
+std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny,
+                                    std::span<float> alon_memory) {
     if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (alat.size() < n) return {};
@@ -214,30 +215,34 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
     // memory is not cleared first. At most three whole fields are held at
     // once: the steps are checked against the positions as soon as both
     // are read, and the Coriolis parameters take the steps' place.
-    FieldMemory alon, other;
+    FieldMemory own_alon, other;
+    std::span<float> alon;
     std::string steps;
     for (const Range& r : kRanges) {
         const std::string_view name(r.name);
         std::span<const float> values = alat.first(n);
         if (name != "ALAT") {
-            FieldMemory& v = name == "ALON" ? alon : other;
-            if (!v) v = new_field_memory(n);
+            std::span<float> v;
+            if (name == "ALON" && alon_memory.size() >= n) {
+                v = alon_memory.first(n);
+            } else {
+                FieldMemory& own = name == "ALON" ? own_alon : other;
+                if (!own) own = new_field_memory(n);
+                v = {own.get(), n};
+            }
             C4 level(" SFC");
             int32_t status = -973;
-            gridfile_routes().getit1(C8(r.name), {v.get(), n}, nx, ny, level, 0, status);
-            if (status != 0) {
-                // A field the file leaves out is computed.
-                if (name == "ALON") alon.reset();
-                continue;
-            }
-            values = {v.get(), n};
+            gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
+            // A field the file leaves out is computed.
+            if (status != 0) continue;
+            if (name == "ALON") alon = v;
+            values = v;
         }
         if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
-        if (name == "DMAP" && alon)
-            steps = step_fault(alat.first(n), {alon.get(), n}, values, nx, ny);
+        if (name == "DMAP" && !alon.empty()) steps = step_fault(alat.first(n), alon, values, nx, ny);
     }
-    if (!alon) return {};
-    if (std::string fault = position_fault(alat.first(n), {alon.get(), n}, nx, ny); !fault.empty())
+    if (alon.empty()) return {};
+    if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())
         return fault;
     return steps;
 }

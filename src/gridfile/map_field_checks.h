@@ -23,10 +23,12 @@ inline constexpr double kStoredPositionSlack = 2.0;
 // Why the map fields the open file stores cannot be its grid's: the field,
 // the point and the value at fault, or the point the stored positions put
 // far from its navigated place (with the projection word). `alat` holds
-// the latitudes read on the display grid of nx x ny points. Empty when
-// they can be, and for a file on a custom display grid (its fields are
-// read onto another grid).
-std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny);
+// the latitudes read on the display grid of nx x ny points; the longitudes
+// are read into `alon_memory` where it holds as many values (else into
+// memory of the check's own). Empty when they can be, and for a file on a
+// custom display grid (its fields are read onto another grid).
+std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny,
+                                    std::span<float> alon_memory = {});
 
 // Why the open file has no latitudes ("ALAT" at the surface, hour 0): where
 // its description leaves the positions to its navigation, the point the

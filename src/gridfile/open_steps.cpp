@@ -156,7 +156,9 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
     if (NAVBLK.own_format) {
         const std::size_t n =
             static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
-        const FieldMemory grid = new_field_memory(n); // read whole or refused
+        // The latitudes, then the longitudes the check reads beside them:
+        // each read whole or refused, held together for the check alone.
+        const FieldMemory grid = new_brief_field_memory(2 * n);
         int32_t ier = 0;
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
@@ -177,7 +179,8 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // elsewhere than the description does, would draw every field
         // wrongly.
         if (const std::string why =
-                navigated ? std::string() : stored_map_fields_fault({grid.get(), n}, nx, ny);
+                navigated ? std::string()
+                          : stored_map_fields_fault({grid.get(), n}, nx, ny, {grid.get() + n, n});
             !why.empty()) {
             status = kFileNoLatLon;
             OPNSTA.message = "ITS MAP FIELDS CANNOT BE ITS GRID'S";

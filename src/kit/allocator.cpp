@@ -11,6 +11,8 @@ constexpr std::size_t kPage = std::size_t(4) << 10;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Fields below this size are left to the heap.
 constexpr std::size_t kSmallestBlock = std::size_t(256) << 10;
+// A brief field's tail from this size on takes a whole huge page.
+constexpr std::size_t kBriefWholeFrom = std::size_t(512) << 10;
 
 } // namespace
 
@@ -49,13 +51,27 @@ void FieldMemoryRelease::operator()(float* p) const noexcept {
         unmap_huge_block(p, mapped);
 }
 
-FieldMemory new_field_memory(std::size_t n) {
+namespace {
+
+FieldMemory field_memory(std::size_t n, std::size_t whole_from) {
     const std::size_t bytes = n * sizeof(float);
     if (bytes >= kSmallestBlock && n < SIZE_MAX / sizeof(float)) {
-        const std::size_t size = huge_block_size(bytes);
+        const std::size_t tail = bytes % kHugePage;
+        const std::size_t size =
+            tail >= whole_from ? bytes - tail + kHugePage : huge_block_size(bytes);
         if (void* data = map_huge_block(size)) return FieldMemory(static_cast<float*>(data), {size});
     }
     return FieldMemory(new float[n]);
+}
+
+} // namespace
+
+FieldMemory new_field_memory(std::size_t n) {
+    return field_memory(n, kHugePage);
+}
+
+FieldMemory new_brief_field_memory(std::size_t n) {
+    return field_memory(n, kBriefWholeFrom);
 }
 
 } // namespace nimbo

@@ -40,6 +40,12 @@ struct FieldMemoryRelease {
 };
 using FieldMemory = std::unique_ptr<float[], FieldMemoryRelease>;
 FieldMemory new_field_memory(std::size_t n);
+// The same for fields held only for a moment, such as the latitudes and
+// longitudes checked together as a file opens: a tail of 512 KiB or more
+// takes a whole huge page, so that two fields of a 400 x 300 grid cost one
+// page fault instead of 240 (each 4 KiB page touched costs one, dear on a
+// virtual machine), for at most 1.5 MiB more held while the check lasts.
+FieldMemory new_brief_field_memory(std::size_t n);
 
 // An allocator whose elements are left as the memory holds them where no
 // value is given: a vector resized for a buffer that a reader then writes

@@ -100,7 +100,9 @@ bool pack(const QImage& src, std::vector<unsigned char>& packed, Palette& palett
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
     indexed = true;
-    std::vector<unsigned char> line(3 * static_cast<std::size_t>(w) + 1), buffer(1 << 16);
+    // The packed bytes leave through a small buffer: the stream is the same
+    // whatever its size, and each page of it is memory touched afresh.
+    std::vector<unsigned char> line(3 * static_cast<std::size_t>(w) + 1), buffer(1 << 13);
     bool ok = true;
     for (uint32_t y = 0; y < h && ok; ++y) {
         const QRgb* px = reinterpret_cast<const QRgb*>(src.constScanLine(static_cast<int>(y)));

@@ -44,12 +44,13 @@ struct MapView {
     int32_t nx = 1, ny = 1;
     float flon = 0;
     float centre = 0; // the window's middle column, from the projection origin
+    int32_t circle = 0; // the seam's columns (seam_circle)
 
     // An earth position on the grid (from the projection origin), on the
     // side of a global grid's seam the picture shows it.
     GridPos grid(float lat, float lon) const {
         GridPos g = to_grid(lat, near_centre(lon, flon), false);
-        g.x = near_column(g.x, centre);
+        g.x = near_column(g.x, centre, circle);
         return g;
     }
     void plot(float lat, float lon, float& x, float& y) const {
@@ -62,7 +63,7 @@ struct MapView {
             l = near_centre(l, flon);
         to_grid(lat, lon, x, y);
         for (std::size_t i = 0; i < x.size(); ++i) {
-            x[i] = near_column(x[i], centre) + xoff;
+            x[i] = near_column(x[i], centre, circle) + xoff;
             y[i] += yoff;
         }
         plan_routes().ctrans(x, y, static_cast<int32_t>(x.size()), nx, ny);
@@ -494,6 +495,7 @@ void draw_map() {
     Kgds& custom = KGDBLK.custom_KGDS;
     const int32_t first_lon = custom[4];
     if (W3NAV.latlon_map) custom[4] = W3NAV.map_first_lon;
+    view.circle = seam_circle();
 
     const int32_t map_rgb = CLRSTA.map_rgb, map_type = CLRSTA.map_type;
     const std::vector<FrameLabel> labels = plan_frame_labels(view, plan);

@@ -176,7 +176,10 @@ Indices clamped_plan(Indices i) {
 }
 
 float near_column(float x, float centre) {
-    const int32_t circle = seam_circle();
+    return near_column(x, centre, seam_circle());
+}
+
+float near_column(float x, float centre, int32_t circle) {
     if (circle <= 0 || !std::isfinite(x) || !std::isfinite(centre)) return x;
     const auto c = static_cast<float>(circle);
     return x - c * std::round((x - centre) / c);

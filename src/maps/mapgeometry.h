@@ -99,6 +99,9 @@ Indices clamped_plan(Indices i);
 // within half a circle of `centre`: an earth position's column in a picture
 // about that column.
 float near_column(float x, float centre);
+// The same with the seam's circle given (as seam_circle gives it), for
+// many columns of one grid at once.
+float near_column(float x, float centre, int32_t circle);
 // A full-resolution column moved as near_column does to the middle of the
 // map on display (PNLBLK's map window).
 float map_column(float x);

@@ -373,28 +373,32 @@ constexpr uint16_t kMissingBand = 0xFFFF;
 // The edges each of the ascending levels crosses, in one pass over the
 // grid: per level a list of codes 2 p (the edge south of point p, counted
 // row by row from the north) and 2 p + 1 (the one east of it), ascending.
+// A point's band is a byte where fewer than 255 levels leave room for the
+// missing band: half the memory the pass touches.
+template <class Band>
 std::vector<std::vector<uint32_t>> crossed_edges(const ContourGrid& cg,
                                                  std::span<const double> sorted) {
+    constexpr Band kMissing = static_cast<Band>(-1);
     const int32_t nx = cg.nx, ny = cg.ny;
     const LevelBands band_of(sorted);
-    std::vector<uint16_t> bands(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    std::vector<Band> bands(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     for (int32_t r = 1; r <= ny; ++r) {
         const float* a = row_of(cg, r);
-        uint16_t* b = bands.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx);
+        Band* b = bands.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx);
         for (int32_t c = 0; c < nx; ++c)
-            b[c] = is_missing(a[c]) ? kMissingBand : static_cast<uint16_t>(band_of(a[c]));
+            b[c] = is_missing(a[c]) ? kMissing : static_cast<Band>(band_of(a[c]));
     }
     std::vector<std::vector<uint32_t>> out(sorted.size());
-    const auto add = [&](uint16_t p, uint16_t q, uint32_t code) {
-        if (p == q || q == kMissingBand) return;
-        for (uint16_t k = std::min(p, q); k < std::max(p, q); ++k)
+    const auto add = [&](Band p, Band q, uint32_t code) {
+        if (p == q || q == kMissing) return;
+        for (uint32_t k = std::min(p, q); k < std::max(p, q); ++k)
             out[k].push_back(code);
     };
     for (int32_t r = 1; r <= ny; ++r) {
         const std::size_t row = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nx);
-        const uint16_t* b = bands.data() + row;
+        const Band* b = bands.data() + row;
         for (int32_t c = 0; c < nx; ++c) {
-            if (b[c] == kMissingBand) continue;
+            if (b[c] == kMissing) continue;
             const auto code = static_cast<uint32_t>(2 * (row + static_cast<std::size_t>(c)));
             if (r < ny) add(b[c], b[c + nx], code);
             if (c + 1 < nx) add(b[c], b[c + 1], code + 1);
@@ -477,7 +481,9 @@ std::vector<LevelLines> ContourGrid::lines(std::span<const double> levels, doubl
         sorted[k] = levels[order[k]];
     // The tiles tell only where a line may end at a missing point.
     if (missing > 0 && !missing_at.empty()) prepare_tiles();
-    const std::vector<std::vector<uint32_t>> crossed = crossed_edges(*this, sorted);
+    const std::vector<std::vector<uint32_t>> crossed =
+        sorted.size() < 0xFF ? crossed_edges<uint8_t>(*this, sorted)
+                             : crossed_edges<uint16_t>(*this, sorted);
     std::vector<uint8_t> flags(static_cast<std::size_t>(points), 0);
     for (std::size_t k = 0; k < order.size(); ++k) {
         LevelLines& o = out[order[k]];

@@ -55,18 +55,46 @@ void set_frame(int32_t nx, int32_t ny) {
 // where a few outlying points stretch it (the middle 98 % of the points
 // span less than three quarters of it), the middle 98 %'s. The points
 // beyond lie in the end bands, which stay open to the extremes.
+//
+// The two points are found without a copy of the field (a grid's worth of
+// memory touched afresh): the values are counted into narrow bins of their
+// range, and only the bin holding each point is searched.
 void fill_range(std::span<const float> grid, float& low, float& high) {
-    std::vector<float> v;
-    v.reserve(grid.size());
+    const auto kept = [](float x) { return std::fabs(x) <= 1.0E24f; };
+    std::size_t m = 0;
+    float least = 0, most = 0;
     for (const float x : grid)
-        if (std::fabs(x) <= 1.0E24f) v.push_back(x);
-    if (v.size() < 100) return;
-    const std::size_t a = v.size() / 100, b = v.size() - 1 - v.size() / 100;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(a), v.end());
-    const float lo = v[a];
-    std::nth_element(v.begin() + static_cast<std::ptrdiff_t>(a),
-                     v.begin() + static_cast<std::ptrdiff_t>(b), v.end());
-    const float hi = v[b];
+        if (kept(x)) {
+            least = m == 0 ? x : std::min(least, x);
+            most = m == 0 ? x : std::max(most, x);
+            ++m;
+        }
+    // All the values alike: no middle part narrower than the whole.
+    if (m < 100 || !(most > least)) return;
+    constexpr int32_t kBins = 4096;
+    const double scale = kBins / (static_cast<double>(most) - static_cast<double>(least));
+    // Ascending values fall in the same or a later bin.
+    const auto bin = [&](float x) {
+        return std::min(kBins - 1, static_cast<int32_t>((static_cast<double>(x) - least) * scale));
+    };
+    std::vector<std::size_t> count(kBins, 0);
+    for (const float x : grid)
+        if (kept(x)) ++count[static_cast<std::size_t>(bin(x))];
+    // The value of rank r (from 0) of the kept values in ascending order.
+    const auto ranked = [&](std::size_t r) {
+        int32_t k = 0;
+        std::size_t below = 0;
+        while (below + count[static_cast<std::size_t>(k)] <= r)
+            below += count[static_cast<std::size_t>(k++)];
+        std::vector<float> in;
+        in.reserve(count[static_cast<std::size_t>(k)]);
+        for (const float x : grid)
+            if (kept(x) && bin(x) == k) in.push_back(x);
+        const auto at = in.begin() + static_cast<std::ptrdiff_t>(r - below);
+        std::nth_element(in.begin(), at, in.end());
+        return *at;
+    };
+    const float lo = ranked(m / 100), hi = ranked(m - 1 - m / 100);
     if (hi > lo && hi - lo < 0.75f * (high - low)) {
         low = lo;
         high = hi;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
@@ -173,6 +175,47 @@ TEST_F(KitLevelsTest, PatternFillCyclesEveryDensityAndAngle) {
     EXPECT_EQ(pairs[4], std::pair(2, 1));
     EXPECT_EQ(pairs[20], pairs[0]);
     EXPECT_EQ(r.named("IPgNewPlot").at(0).args, (std::vector<double>{8, 30, 21, 8}));
+}
+
+TEST_F(KitLevelsTest, AutomaticFillTakesTheMiddlePartWhereOutliersStretchTheRange) {
+    // An automatic fill spreads its levels over the 1st to the 99th
+    // percentile of the values where that part is under three quarters of
+    // the range: exactly those values, found with many points alike (one
+    // bin of the search), missing values among them, or a range of tiny
+    // numbers.
+    const auto spread = [](int n, float lo, float hi) {
+        std::vector<float> v;
+        for (int k = 0; k < n; ++k)
+            v.push_back(lo + (hi - lo) * static_cast<float>((k * 7919) % n) / static_cast<float>(n));
+        return v;
+    };
+    const auto with = [](std::vector<float> v, std::initializer_list<float> more, int times) {
+        for (int t = 0; t < times; ++t)
+            v.insert(v.end(), more);
+        return v;
+    };
+    const std::vector<std::vector<float>> fields = {
+        with(spread(1985, 0, 100), {1000, 2000, -700}, 5),
+        with(with(spread(85, 0, 10), {5.0f}, 1900), {1000}, 15),
+        with(with(spread(1900, 260, 310), {9.9e31f}, 80), {150, 450}, 10),
+        with(spread(1990, 1e-6f, 2e-6f), {1e-4f}, 10),
+    };
+    PNLBLK.contour_mode = 3;
+    PNLBLK.contour_low = -9.0e31f;
+    PNLBLK.contour_high = 9.0e31f;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        SCOPED_TRACE(f);
+        std::vector<float> kept;
+        for (const float x : fields[f])
+            if (std::fabs(x) <= 1.0e24f) kept.push_back(x);
+        std::sort(kept.begin(), kept.end());
+        const std::size_t m = kept.size();
+        KitLevels lv;
+        float interval = 0;
+        CTOURCALC(fields[f], 50, static_cast<int32_t>(fields[f].size() / 50), lv, interval);
+        EXPECT_EQ(lv.low, kept[m / 100]);
+        EXPECT_EQ(lv.high, kept[m - 1 - m / 100]);
+    }
 }
 
 } // namespace
