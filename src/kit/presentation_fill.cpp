@@ -320,11 +320,15 @@ class LevelCrossings {
 // The bands of one pixel row between the lines of the levels. For each
 // level, a stretch of the row between cells with a missing corner is cut
 // by the level's crossings into parts that lie, in turn, at or above the
-// level and below it; which turn starts is what the values of the
-// stretch's pixels say, weighed by how far they lie from the level. Every
-// pixel weighs: on a grid shown a few cells across, the one or two grid
-// columns in a row could lie on the other side of a level's smoothed line
-// and turn the whole row. A pixel's band is the number of levels
+// level and below it; which turn starts is what the stretch's pixels say,
+// each pixel one vote for its side of the level. Every pixel votes: on a
+// grid shown a few cells across, the one or two grid columns in a row
+// could lie on the other side of a level's smoothed line and turn the
+// whole row. A vote is not weighed by how far the value lies from the
+// level: a row just beside a small strong maximum, which no line crosses,
+// would be turned by it over a wide plateau lying just below the level
+// (zero where the lowest level is a little above zero) and filled across
+// the whole map. A pixel's band is the number of levels
 // it lies at or above, 0 (unfilled) below them all; the row comes out as
 // runs of pixels of one band.
 class RowBands {
@@ -349,12 +353,10 @@ class RowBands {
         }
         runs_.clear();
         for (const auto& [from, to] : stretches_) {
-            // The pixels' values summed along the stretch.
-            sum_.resize(static_cast<std::size_t>(to - from) + 1);
-            sum_[0] = 0;
+            // The pixels' values along the stretch.
+            values_.resize(static_cast<std::size_t>(to - from));
             for (int32_t c = from; c < to; ++c)
-                sum_[static_cast<std::size_t>(c - from) + 1] =
-                    sum_[static_cast<std::size_t>(c - from)] + value(c);
+                values_[static_cast<std::size_t>(c - from)] = value(c);
             // Levels lain at or above, counted up from each part's start.
             steps_.clear();
             for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k)
@@ -383,14 +385,15 @@ class RowBands {
              it != xs.end() && *it < c1 + to; ++it)
             part_.push_back(static_cast<int32_t>(std::floor(*it - c1)) + 1);
         part_.push_back(to);
-        double weight = 0;
+        // The votes for the first part lying at or above the level: a pixel
+        // of an even part at or above it, or of an odd part below it, votes
+        // for; a value equal to the level lies at it.
+        int64_t weight = 0;
         for (std::size_t j = 0; j + 1 < part_.size(); ++j) {
-            const auto a = static_cast<std::size_t>(part_[j]);
-            const auto b = static_cast<std::size_t>(part_[j + 1]);
-            const double w = sum_[b - static_cast<std::size_t>(from)] -
-                             sum_[a - static_cast<std::size_t>(from)] -
-                             level * static_cast<double>(b - a);
-            weight += (j % 2 == 0 ? 1 : -1) * w;
+            int64_t w = 0;
+            for (int32_t c = part_[j]; c < part_[j + 1]; ++c)
+                w += values_[static_cast<std::size_t>(c - from)] >= level ? 1 : -1;
+            weight += j % 2 == 0 ? w : -w;
         }
         for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part_.size(); j += 2) {
             steps_.emplace_back(part_[j], 1);
@@ -399,7 +402,7 @@ class RowBands {
     }
 
     std::vector<std::pair<int32_t, int32_t>> stretches_, steps_;
-    std::vector<double> sum_;
+    std::vector<float> values_;
     std::vector<int32_t> part_;
     std::vector<Run> runs_;
 };

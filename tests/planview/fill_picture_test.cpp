@@ -282,6 +282,48 @@ TEST_F(FillPicture, ANonePlateauStaysWhite) {
     EXPECT_GT(lowest, 20);
 }
 
+// A field of zeros with a few strong points (as a tornado or supercell
+// parameter is over most of a map): no pixel row beside the points is
+// coloured across the map, however near it passes to their lowest band's
+// line, where the bilinear values of a row are above the lowest level
+// about the points but the smoothed line does not reach it.
+TEST_F(FillPicture, RowsBesideStrongPointsOnAPlateauStayWhite) {
+    struct Point {
+        int32_t i, j; // from 0
+        float value;
+    };
+    const std::vector<std::vector<Point>> cases{
+        {{15, 12, 100}},
+        {{14, 8, 60}, {15, 9, 100}, {18, 16, 25}},
+        {{12, 1, 40}, {20, 20, 100}, {10, 0, 5}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(n);
+        testing::Field g =
+            testing::make_field(kFillCols, kFillRows, [](double, double) { return 0; });
+        for (const Point& p : cases[n])
+            g.at(p.i + 1, p.j + 1) = p.value;
+        draw(g);
+        // The points' own cells coloured (but for a label or a mark).
+        for (const Point& p : cases[n]) {
+            int32_t near = 0;
+            for (double dy = -0.5; dy <= 0.5; dy += 0.125)
+                for (double dx = -0.5; dx <= 0.5; dx += 0.125)
+                    near += band_at(p.i + dx, p.j + dy) >= 0;
+            EXPECT_GE(near, 20) << p.i << " " << p.j;
+        }
+        // Columns three cells and more from every point, every pixel row.
+        int32_t coloured = 0;
+        double first = -1;
+        for (double gy = 0; gy <= kFillRows - 1; gy += 1.0 / 64)
+            for (const double gx : {1.5, 5.0, 28.0})
+                if (band_at(gx, gy) != -1) {
+                    if (coloured++ == 0) first = gy;
+                }
+        EXPECT_EQ(coloured, 0) << "first at grid row " << first;
+    }
+}
+
 // The default fill colours, however many bands they are spread over: black
 // reads on each (contrast 4.5:1 or more), each band stands apart from its
 // neighbours and from the white of no value, cold (blue) to warm (red).
