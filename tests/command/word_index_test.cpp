@@ -257,7 +257,7 @@ struct CodeWords {
         for (const std::string& l : all_of(code, starts_with))
             starts.insert(l);
         for (std::sregex_iterator it(code.begin(), code.end(), cut), end; it != end; ++it)
-            if (std::stoul((*it)[1].str()) == (*it)[2].length()) starts.insert((*it)[2].str());
+            if (std::stoul((*it)[1].str()) == static_cast<unsigned long>((*it)[2].length())) starts.insert((*it)[2].str());
     }
 };
 
