@@ -112,6 +112,50 @@ std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
     return sj * ni + si;
 }
 
+bool regular_rows(codes_handle* h, const PointOrder& o, RegularRows& r) {
+    if (o.jcons || o.alternate || o.ni < 2 || o.nj < 2) return false;
+    int err = 0;
+    if (codes_is_missing(h, "iDirectionIncrement", &err) || err != 0 ||
+        codes_is_missing(h, "jDirectionIncrement", &err) || err != 0)
+        return false;
+    double lat1 = 0, lat2 = 0, lon1 = 0, lon2 = 0, jdir = 0;
+    size_t values = 0;
+    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
+        codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
+        codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0 ||
+        codes_get_size(h, "values", &values) != 0 || values != o.ni * o.nj ||
+        get_long(h, "numberOfDataPoints", -1) != static_cast<long>(values) ||
+        (o.jpos ? !(lat1 < lat2) : !(lat1 > lat2)))
+        return false;
+    const auto ni = static_cast<long>(o.ni);
+    double idir = 0;
+    if (o.ineg) {
+        idir = -(lon1 > lon2 ? lon1 - lon2 : lon1 + 360.0 - lon2) / static_cast<double>(ni - 1);
+    } else {
+        idir = (lon2 > lon1 ? lon2 - lon1 : lon2 + 360.0 - lon1) / static_cast<double>(ni - 1);
+        if (lon1 + static_cast<double>(ni - 2) * idir > 360)
+            lon1 -= 360;
+        else if (lon1 + static_cast<double>(ni - 1) * idir - 360 > 1e-6)
+            idir = 360.0 / static_cast<float>(ni);
+    }
+    r.lon.resize(o.ni);
+    for (double& lon : r.lon) {
+        lon = lon1;
+        lon1 += idir;
+    }
+    r.lon.back() = lon2;
+    if (o.jpos) jdir = -jdir;
+    r.lat.resize(o.nj);
+    for (double& lat : r.lat) {
+        lat = lat1;
+        lat1 -= jdir;
+    }
+    r.lat.back() = lat2;
+    return true;
+}
+
 namespace {
 
 // The largest divisor of n that is at most n / 64 (1 for n below 128): a
@@ -237,17 +281,28 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
 }
 
 // Every point's position of the grid of `h`, ecCodes' (of a Mercator grid
-// on a sphere, stepped as ecCodes steps it, the scanning mode's way),
+// on a sphere, stepped as ecCodes steps it, the scanning mode's way; of a
+// latitude/longitude grid from its keys where regular_rows gives them),
 // handed to `each` with its stored column and row. False where ecCodes
 // cannot give them all.
 template <class Each>
 bool each_point(codes_handle* h, const GribGrid& g, Each each) {
+    const std::string type = get_string(h, "gridType");
     MercatorSteps m;
-    if (get_string(h, "gridType") == "mercator" && mercator_steps(h, m)) {
+    if (type == "mercator" && mercator_steps(h, m)) {
         for (int32_t sj = 0; sj < g.ny; ++sj)
             for (int32_t si = 0; si < g.nx; ++si)
                 each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
                      m.lat(sj), m.lon(si));
+        return true;
+    }
+    RegularRows rows;
+    if (type == "regular_ll" && regular_rows(h, g.order, rows)) {
+        for (int32_t sj = 0; sj < g.ny; ++sj)
+            for (int32_t si = 0; si < g.nx; ++si)
+                each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
+                     rows.lat[static_cast<std::size_t>(sj)],
+                     rows.lon[static_cast<std::size_t>(si)]);
         return true;
     }
     return walk_positions(h, g.order, g.nx, g.ny, each);
@@ -300,6 +355,21 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
             edges.lon[edges.at(i, j)] = lo;
         }
     };
+    // A latitude/longitude grid's positions at the lattice's points come
+    // from its keys, those of the grid itself.
+    RegularRows regular;
+    if (type == "regular_ll" && regular_rows(h, g.order, regular)) {
+        const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
+        const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::size_t sj = g.order.jpos ? r * t : ny - 1 - r * t;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::size_t si = g.order.ineg ? nx - 1 - c * s : c * s;
+                keep(c, r, regular.lat[sj], regular.lon[si]);
+            }
+        }
+        return true;
+    }
     // A Gaussian grid's rows are not evenly spaced, and a Mercator grid's
     // positions are stepped here: they are taken whole.
     if ((l.s > 1 || l.t > 1) && type != "regular_gg" && type != "mercator") {

@@ -33,6 +33,22 @@ struct PointOrder {
     std::size_t at(std::size_t i, std::size_t j) const;
 };
 
+// The latitudes of a latitude/longitude grid's rows and the longitudes of
+// its columns, in the message's order, worked out from its keys to the
+// last bit as ecCodes' iterator works them out, without the iterator's
+// decoding of every value: the columns evenly from the first longitude to
+// the last (once round the globe where the last is not past the first),
+// the rows stepped from the first latitude by the increment, the last
+// column and row put at the header's last point. False where the iterator
+// goes another way or refuses the grid (an increment missing, points
+// listed column by column or rows in alternate directions, latitudes
+// against the scanning order, a count of values that is not the grid's):
+// the iterator's positions are taken then.
+struct RegularRows {
+    std::vector<double> lat, lon;
+};
+bool regular_rows(codes_handle* h, const PointOrder& o, RegularRows& r);
+
 // A point of a grid: column i and row j, from 1.
 struct LatticePoint {
     int32_t i = 0, j = 0;

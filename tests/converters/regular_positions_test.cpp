@@ -1,0 +1,130 @@
+// The positions of a latitude/longitude grid worked out from its keys
+// against ecCodes' iterator, to the last bit: both scanning directions,
+// grids round the globe and across the date line, both editions; and the
+// grids left to the iterator.
+#include <string>
+#include <vector>
+
+#include <eccodes.h>
+#include <gtest/gtest.h>
+
+#include "grib_set_support.h"
+#include "gribgrid.h"
+
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+struct Grid {
+    const char* what;
+    const char* sample;
+    long ni, nj;
+    double lat1, lon1, lat2, lon2, di, dj;
+    long scanning; // the scanning mode's flags
+};
+
+codes_handle* handle_of(const Grid& g, std::vector<Key> more = {}) {
+    std::vector<Key> keys = {{"Ni", g.ni},
+                             {"Nj", g.nj},
+                             {"iScansNegatively", (g.scanning & 128) ? 1L : 0L},
+                             {"jScansPositively", (g.scanning & 64) ? 1L : 0L},
+                             {"latitudeOfFirstGridPointInDegrees", g.lat1},
+                             {"longitudeOfFirstGridPointInDegrees", g.lon1},
+                             {"latitudeOfLastGridPointInDegrees", g.lat2},
+                             {"longitudeOfLastGridPointInDegrees", g.lon2},
+                             {"iDirectionIncrementInDegrees", g.di},
+                             {"jDirectionIncrementInDegrees", g.dj}};
+    std::vector<unsigned char> bytes =
+        sample_message(g.sample, keys, [](double lat, double lon) { return lat + lon; });
+    // Keys set over the values (which ecCodes cannot place otherwise).
+    if (!more.empty()) bytes = mutated_message(bytes, more);
+    return bytes.empty() ? nullptr
+                         : codes_handle_new_from_message_copy(nullptr, bytes.data(), bytes.size());
+}
+
+PointOrder order_of(codes_handle* h) {
+    PointOrder o;
+    long v = 0;
+    codes_get_long(h, "Ni", &v);
+    o.ni = static_cast<std::size_t>(v);
+    codes_get_long(h, "Nj", &v);
+    o.nj = static_cast<std::size_t>(v);
+    codes_get_long(h, "iScansNegatively", &v);
+    o.ineg = v != 0;
+    codes_get_long(h, "jScansPositively", &v);
+    o.jpos = v != 0;
+    codes_get_long(h, "jPointsAreConsecutive", &v);
+    o.jcons = v != 0;
+    codes_get_long(h, "alternativeRowScanning", &v);
+    o.alternate = v != 0;
+    return o;
+}
+
+} // namespace
+
+TEST(RegularPositions, AreTheIteratorsToTheLastBit) {
+    const Grid grids[] = {
+        {"2.5 degrees round the globe from the north", "GRIB2", 144, 73, 90, 0, -90, 357.5, 2.5,
+         2.5, 0},
+        {"0.24 degrees from the south, from 180E", "GRIB2", 301, 151, -90, 180, -54, 252, 0.24,
+         0.24, 64},
+        {"a sixth of a degree off the west coast", "GRIB2", 241, 151, 50, 210, 25, 250, 1.0 / 6,
+         1.0 / 6, 0},
+        {"scanned from the east", "GRIB2", 50, 30, 40, 300, 11, 251, 1, 1, 128},
+        {"scanned from the east and the south", "GRIB2", 50, 30, 11, 300, 40, 251, 1, 1, 192},
+        {"across the date line", "GRIB2", 81, 41, 30, 170, 10, 210, 0.5, 0.5, 0},
+        {"across the prime meridian", "GRIB2", 61, 21, 50, 350, 40, 20, 0.5, 0.5, 0},
+        {"round the globe from 180E", "GRIB2", 1440, 5, 1, 180, 0, 179.75, 0.25, 0.25, 0},
+        {"of the first edition from 180W", "GRIB1", 144, 37, -90, -180, 0, 177.5, 2.5, 2.5, 64},
+        {"of the first edition, thousandths", "GRIB1", 301, 101, 55.005, -129.995, 20.005, -99.995,
+         0.1, 0.35, 0},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.what);
+        codes_handle* h = handle_of(g);
+        ASSERT_NE(h, nullptr);
+        RegularRows rows;
+        ASSERT_TRUE(regular_rows(h, order_of(h), rows));
+        int err = 0;
+        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+        ASSERT_NE(it, nullptr);
+        double lat = 0, lon = 0, value = 0;
+        std::size_t k = 0, differ = 0;
+        while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
+            const std::size_t i = k % rows.lon.size(), j = k / rows.lon.size();
+            if (j >= rows.lat.size() || lat != rows.lat[j] || lon != rows.lon[i]) ++differ;
+            ++k;
+        }
+        codes_grib_iterator_delete(it);
+        codes_handle_delete(h);
+        EXPECT_EQ(k, rows.lat.size() * rows.lon.size());
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+TEST(RegularPositions, GridsTheIteratorGoesItsOwnWayWithAreLeftToIt) {
+    const Grid plain = {"", "GRIB2", 20, 10, 40, 10, 31, 29, 1, 1, 0};
+    const struct {
+        const char* what;
+        Grid grid;
+        std::vector<Key> more;
+    } cases[] = {
+        {"points listed column by column", plain, {{"jPointsAreConsecutive", 1L}}},
+        {"rows in alternate directions", plain, {{"alternativeRowScanning", 1L}}},
+        {"no row increment", plain, {{"jDirectionIncrement", long{GRIB_MISSING_LONG}}}},
+        {"no column increment", plain, {{"iDirectionIncrement", long{GRIB_MISSING_LONG}}}},
+        {"latitudes against the scanning order",
+         plain,
+         {{"latitudeOfFirstGridPointInDegrees", 31.0},
+          {"latitudeOfLastGridPointInDegrees", 40.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        codes_handle* h = handle_of(c.grid, c.more);
+        ASSERT_NE(h, nullptr);
+        RegularRows rows;
+        EXPECT_FALSE(regular_rows(h, order_of(h), rows));
+        codes_handle_delete(h);
+    }
+}
