@@ -1,7 +1,7 @@
-// The positions of a latitude/longitude grid worked out from its keys
-// against ecCodes' iterator, to the last bit: both scanning directions,
-// grids round the globe and across the date line, both editions; and the
-// grids left to the iterator.
+// The positions of latitude/longitude and Gaussian grids worked out from
+// their keys against ecCodes' iterator, to the last bit: both scanning
+// directions, grids round the globe, across the date line and parts of
+// one, both editions; and the grids left to the iterator.
 #include <string>
 #include <vector>
 
@@ -20,9 +20,16 @@ struct Grid {
     const char* what;
     const char* sample;
     long ni, nj;
-    double lat1, lon1, lat2, lon2, di, dj;
-    long scanning; // the scanning mode's flags
+    double lat1, lon1, lat2, lon2, di, dj; // dj 0: a Gaussian grid's rows
+    long scanning;                         // the scanning mode's flags
 };
+
+// Latitude k of ecCodes' Gaussian grid N32 (from the north, from 0).
+double n32(std::size_t k) {
+    std::vector<double> lats(64);
+    codes_get_gaussian_latitudes(32, lats.data());
+    return lats.at(k);
+}
 
 codes_handle* handle_of(const Grid& g, std::vector<Key> more = {}) {
     std::vector<Key> keys = {{"Ni", g.ni},
@@ -33,8 +40,8 @@ codes_handle* handle_of(const Grid& g, std::vector<Key> more = {}) {
                              {"longitudeOfFirstGridPointInDegrees", g.lon1},
                              {"latitudeOfLastGridPointInDegrees", g.lat2},
                              {"longitudeOfLastGridPointInDegrees", g.lon2},
-                             {"iDirectionIncrementInDegrees", g.di},
-                             {"jDirectionIncrementInDegrees", g.dj}};
+                             {"iDirectionIncrementInDegrees", g.di}};
+    if (g.dj > 0) keys.push_back({"jDirectionIncrementInDegrees", g.dj});
     std::vector<unsigned char> bytes =
         sample_message(g.sample, keys, [](double lat, double lon) { return lat + lon; });
     // Keys set over the values (which ecCodes cannot place otherwise).
@@ -79,13 +86,21 @@ TEST(RegularPositions, AreTheIteratorsToTheLastBit) {
         {"of the first edition from 180W", "GRIB1", 144, 37, -90, -180, 0, 177.5, 2.5, 2.5, 64},
         {"of the first edition, thousandths", "GRIB1", 301, 101, 55.005, -129.995, 20.005, -99.995,
          0.1, 0.35, 0},
+        {"Gaussian N32 round the globe", "regular_gg_sfc_grib2", 128, 64, n32(0), 0, n32(63),
+         357.1875, 2.8125, 0, 0},
+        {"Gaussian N32 from the south", "regular_gg_sfc_grib2", 128, 64, n32(63), 0, n32(0),
+         357.1875, 2.8125, 0, 64},
+        {"part of a Gaussian grid", "regular_gg_sfc_grib2", 40, 20, n32(5), 10, n32(24),
+         119.6875, 2.8125, 0, 0},
+        {"part of a Gaussian grid from the south, first edition", "regular_gg_sfc_grib1", 40,
+         20, n32(24), 10, n32(5), 119.6875, 2.8125, 0, 64},
     };
     for (const Grid& g : grids) {
         SCOPED_TRACE(g.what);
         codes_handle* h = handle_of(g);
         ASSERT_NE(h, nullptr);
         RegularRows rows;
-        ASSERT_TRUE(regular_rows(h, order_of(h), rows));
+        ASSERT_TRUE(regular_rows(h, g.dj > 0 ? "regular_ll" : "regular_gg", order_of(h), rows));
         int err = 0;
         codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
         ASSERT_NE(it, nullptr);
@@ -118,13 +133,17 @@ TEST(RegularPositions, GridsTheIteratorGoesItsOwnWayWithAreLeftToIt) {
          plain,
          {{"latitudeOfFirstGridPointInDegrees", 31.0},
           {"latitudeOfLastGridPointInDegrees", 40.0}}},
+        {"a Gaussian grid's first row a hundredth of a degree off",
+         {"", "regular_gg_sfc_grib2", 40, 20, n32(5), 10, n32(24), 119.6875, 2.8125, 0, 0},
+         {{"latitudeOfFirstGridPointInDegrees", n32(5) + 0.01}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         codes_handle* h = handle_of(c.grid, c.more);
         ASSERT_NE(h, nullptr);
         RegularRows rows;
-        EXPECT_FALSE(regular_rows(h, order_of(h), rows));
+        EXPECT_FALSE(regular_rows(h, c.grid.dj > 0 ? "regular_ll" : "regular_gg", order_of(h),
+                                  rows));
         codes_handle_delete(h);
     }
 }

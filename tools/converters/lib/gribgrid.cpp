@@ -112,11 +112,38 @@ std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
     return sj * ni + si;
 }
 
-bool regular_rows(codes_handle* h, const PointOrder& o, RegularRows& r) {
-    if (o.jcons || o.alternate || o.ni < 2 || o.nj < 2) return false;
+namespace {
+
+// A Gaussian grid's latitudes from ecCodes' own (those of its number N):
+// the rows from the one at the first latitude (within a thousandth of a
+// degree, which the iterator takes as well), each the next towards the
+// last. False where no row lies there or the grid runs past the last.
+bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r) {
+    const long n = get_long(h, "N", 0);
+    if (n < 1 || n > 8000) return false;
+    std::vector<double> lats(static_cast<std::size_t>(2 * n));
+    if (codes_get_gaussian_latitudes(n, lats.data()) != 0) return false;
+    std::size_t first = 0;
+    for (std::size_t j = 1; j < lats.size(); ++j)
+        if (std::fabs(lats[j] - lat1) < std::fabs(lats[first] - lat1)) first = j;
+    if (!(std::fabs(lats[first] - lat1) <= 1e-3) ||
+        (o.jpos ? first + 1 < o.nj : first + o.nj > lats.size()))
+        return false;
+    r.lat.resize(o.nj);
+    for (std::size_t j = 0; j < o.nj; ++j)
+        r.lat[j] = lats[o.jpos ? first - j : first + j];
+    return true;
+}
+
+} // namespace
+
+bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o, RegularRows& r) {
+    const bool gaussian = type == "regular_gg";
+    if ((!gaussian && type != "regular_ll") || o.jcons || o.alternate || o.ni < 2 || o.nj < 2)
+        return false;
     int err = 0;
     if (codes_is_missing(h, "iDirectionIncrement", &err) || err != 0 ||
-        codes_is_missing(h, "jDirectionIncrement", &err) || err != 0)
+        (!gaussian && (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0)))
         return false;
     double lat1 = 0, lat2 = 0, lon1 = 0, lon2 = 0, jdir = 0;
     size_t values = 0;
@@ -124,11 +151,12 @@ bool regular_rows(codes_handle* h, const PointOrder& o, RegularRows& r) {
         codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
         codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
         codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
-        codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0 ||
+        (!gaussian && codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0) ||
         codes_get_size(h, "values", &values) != 0 || values != o.ni * o.nj ||
         get_long(h, "numberOfDataPoints", -1) != static_cast<long>(values) ||
         (o.jpos ? !(lat1 < lat2) : !(lat1 > lat2)))
         return false;
+    if (gaussian && !gaussian_rows(h, o, lat1, r)) return false;
     const auto ni = static_cast<long>(o.ni);
     double idir = 0;
     if (o.ineg) {
@@ -146,6 +174,7 @@ bool regular_rows(codes_handle* h, const PointOrder& o, RegularRows& r) {
         lon1 += idir;
     }
     r.lon.back() = lon2;
+    if (gaussian) return true;
     if (o.jpos) jdir = -jdir;
     r.lat.resize(o.nj);
     for (double& lat : r.lat) {
@@ -282,7 +311,8 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
 
 // Every point's position of the grid of `h`, ecCodes' (of a Mercator grid
 // on a sphere, stepped as ecCodes steps it, the scanning mode's way; of a
-// latitude/longitude grid from its keys where regular_rows gives them),
+// latitude/longitude or Gaussian grid from its keys where regular_rows
+// gives them),
 // handed to `each` with its stored column and row. False where ecCodes
 // cannot give them all.
 template <class Each>
@@ -297,7 +327,7 @@ bool each_point(codes_handle* h, const GribGrid& g, Each each) {
         return true;
     }
     RegularRows rows;
-    if (type == "regular_ll" && regular_rows(h, g.order, rows)) {
+    if (regular_rows(h, type, g.order, rows)) {
         for (int32_t sj = 0; sj < g.ny; ++sj)
             for (int32_t si = 0; si < g.nx; ++si)
                 each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
@@ -355,10 +385,10 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
             edges.lon[edges.at(i, j)] = lo;
         }
     };
-    // A latitude/longitude grid's positions at the lattice's points come
-    // from its keys, those of the grid itself.
+    // A latitude/longitude or Gaussian grid's positions at the lattice's
+    // points come from its keys, those of the grid itself.
     RegularRows regular;
-    if (type == "regular_ll" && regular_rows(h, g.order, regular)) {
+    if (regular_rows(h, type, g.order, regular)) {
         const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
         const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
         for (std::size_t r = 0; r < rows; ++r) {
