@@ -265,10 +265,11 @@ void MessageDecoder::decode(std::span<const unsigned char> message, long number,
                      split.fields.size() == 1 ? where : where + " field " + std::to_string(k + 1));
 }
 
-const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::string& where) {
+const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::string& type,
+                                                     const std::string& where) {
     static const std::vector<int32_t> none;
     auto* h = static_cast<codes_handle*>(handle);
-    std::string key = get_string(h, "md5GridSection") + get_string(h, "gridType");
+    std::string key = get_string(h, "md5GridSection") + type;
     for (const char* k : {"Ni", "Nj", "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint",
                           "latitudeOfLastGridPoint", "longitudeOfLastGridPoint"})
         key += "/" + std::to_string(get_long(h, k));
@@ -383,7 +384,8 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     }
     codes_handle* h = hd.h;
     // A grid that cannot be stored is said first, whatever the parameter.
-    if (const std::string why = grid_kind_refusal(h); !why.empty()) {
+    const std::string type = get_string(h, "gridType");
+    if (const std::string why = grid_kind_refusal(type); !why.empty()) {
         ++scan_.skipped;
         note(where + " skipped: " + why);
         return;
@@ -409,7 +411,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
              NoteKind::Failure);
         return;
     }
-    const std::vector<int32_t>& grids = grids_of(h, where);
+    const std::vector<int32_t>& grids = grids_of(h, type, where);
     if (grids.empty()) {
         ++scan_.skipped;
         return;

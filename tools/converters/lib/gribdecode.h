@@ -119,7 +119,10 @@ class MessageDecoder {
     // The decoded field placed on each of its grids and handed to the sink.
     void keep_fields(void* handle, const Naming& naming, const std::vector<int32_t>& grids,
                      std::size_t n, long step, const std::string& where);
-    const std::vector<int32_t>& grids_of(void* handle, const std::string& where);
+    // The grids a message's field is placed on (`type` its gridType),
+    // described once for each grid of the file; none where it is skipped.
+    const std::vector<int32_t>& grids_of(void* handle, const std::string& type,
+                                         const std::string& where);
     void note(const std::string& text, NoteKind kind = NoteKind::Progress);
     void drop(void* handle, const std::string& key, const GribLevel& at, bool param_known);
 

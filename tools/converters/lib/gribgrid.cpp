@@ -512,7 +512,10 @@ bool grid_points(codes_handle* h, GribGrid& g) {
 }
 
 std::string grid_kind_refusal(codes_handle* h) {
-    const std::string type = get_string(h, "gridType");
+    return grid_kind_refusal(get_string(h, "gridType"));
+}
+
+std::string grid_kind_refusal(const std::string& type) {
     if (type == "regular_ll" || type == "regular_gg" || type == "mercator" || type == "lambert" ||
         type == "polar_stereographic")
         return {};
@@ -532,11 +535,11 @@ std::string grid_kind_refusal(codes_handle* h) {
 GribGrid describe_grid(codes_handle* h) {
     GribGrid g;
     const long ni = get_long(h, "Ni", -1), nj = get_long(h, "Nj", -1);
-    if (std::string why = grid_kind_refusal(h); !why.empty()) {
+    const std::string type = get_string(h, "gridType");
+    if (std::string why = grid_kind_refusal(type); !why.empty()) {
         g.error = std::move(why);
         return g;
     }
-    const std::string type = get_string(h, "gridType");
     if (ni < 2 || nj < 2 || ni > 32767 || nj > 32767) {
         g.error = "grid of " + std::to_string(ni) + " x " + std::to_string(nj) +
                   " points cannot be stored";

@@ -80,8 +80,9 @@ struct GribGrid {
     int32_t number = 255; // grid number for GRIB\GRID.DAT
     PointOrder order;
     // ecCodes' positions at the points of the strided copy of `lattice`
-    // (rows from the south, longitudes east, each row unwrapped as `lon`
-    // is): where navigation_places judges the grid.
+    // (those of the grid itself where regular_rows gives them; rows from
+    // the south, longitudes east, each row unwrapped as `lon` is): where
+    // navigation_places judges the grid.
     NavigationLattice lattice;
     std::vector<float> lattice_lat, lattice_lon;
     // Per stored point, degrees, where asked for (grid_points); longitudes
@@ -122,12 +123,15 @@ bool navigation_places(const GribGrid& g);
 // longitude and Gaussian, Mercator, Lambert conformal and polar
 // stereographic grids. Empty for those five.
 std::string grid_kind_refusal(codes_handle* h);
+// The same of a gridType already read.
+std::string grid_kind_refusal(const std::string& type);
 
 // Describes the grid of a message, with ecCodes' positions at the points
-// of its navigation lattice, asked of a strided copy of the grid where that
-// is smaller (ecCodes works out the position of every point it iterates
-// over, and decodes the message's values for it as well); `error` says why
-// a grid is skipped.
+// of its navigation lattice: of a latitude/longitude or Gaussian grid
+// worked out from its keys (regular_rows), else asked of a strided copy of
+// the grid where that is smaller (ecCodes works out the position of every
+// point it iterates over, and decodes the message's values for it as
+// well); `error` says why a grid is skipped.
 GribGrid describe_grid(codes_handle* h);
 
 // Every point's position (lat and lon) of a grid described from message
