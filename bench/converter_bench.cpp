@@ -10,7 +10,8 @@
 // 4.2 bytes a point a field ("bytes/point/field"). Those two are timed in
 // CPU seconds of the process and of the children it waited for (the
 // converter's decoding child among them), so that their times compare on
-// a loaded machine.
+// a loaded machine. And the description of the 0.25-degree grid, made once
+// for each grid of a file, beside ecCodes' decoding of one message.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@
 
 #include "gribconvert.h"
 #include "gribdecode.h"
+#include "gribgrid.h"
 #include "gribmake.h"
 #include "isolate.h"
 
@@ -246,5 +248,36 @@ void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
     distinct_rate(state);
 }
 BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A grid's description as the converter makes it once for each grid of a
+// file (ecCodes' positions at its navigation lattice, the navigation's
+// judgement of them, every point's position where the file keeps them),
+// in messages a second beside BM_EccodesDecodeGlobalQuarterDegree's: it is
+// to cost at most a third of decoding one message's values.
+void BM_DescribeGridGlobalQuarterDegree(benchmark::State& state) {
+    const fs::path file = make_input(2);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    int err = 0;
+    codes_handle* h = f ? codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err) : nullptr;
+    if (f) std::fclose(f);
+    if (!h) {
+        state.SkipWithError("no message to describe");
+        return;
+    }
+    for (auto _ : state) {
+        GribGrid g = describe_grid(h);
+        g.navigated = g.error.empty() && navigation_places(g);
+        if (!g.error.empty() || (!g.navigated && !grid_points(h, g))) {
+            state.SkipWithError("the grid was not described");
+            break;
+        }
+        benchmark::DoNotOptimize(g.kgds.data());
+    }
+    codes_handle_delete(h);
+    state.counters["messages"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    fs::remove_all(dir());
+}
+BENCHMARK(BM_DescribeGridGlobalQuarterDegree)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -50,22 +50,9 @@ codes_handle* handle_of(const Grid& g, std::vector<Key> more = {}) {
                          : codes_handle_new_from_message_copy(nullptr, bytes.data(), bytes.size());
 }
 
+// The grid's point order as the converter reads it.
 PointOrder order_of(codes_handle* h) {
-    PointOrder o;
-    long v = 0;
-    codes_get_long(h, "Ni", &v);
-    o.ni = static_cast<std::size_t>(v);
-    codes_get_long(h, "Nj", &v);
-    o.nj = static_cast<std::size_t>(v);
-    codes_get_long(h, "iScansNegatively", &v);
-    o.ineg = v != 0;
-    codes_get_long(h, "jScansPositively", &v);
-    o.jpos = v != 0;
-    codes_get_long(h, "jPointsAreConsecutive", &v);
-    o.jcons = v != 0;
-    codes_get_long(h, "alternativeRowScanning", &v);
-    o.alternate = v != 0;
-    return o;
+    return describe_grid(h).order;
 }
 
 } // namespace
