@@ -109,7 +109,7 @@ bool Spool::copy_to(int64_t at, std::size_t bytes, int fd, int64_t to) const {
     // copies between two files at their places; the memory file is sent
     // (the file system of memory files copies to no other).
     off_t out = to;
-    while (bytes > 0) {
+    while (from == disk_ && bytes > 0) {
         const ssize_t n = copy_file_range(from, &in, fd, &out, bytes, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
