@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <clocale>
 #include <cstdlib>
 
 namespace nimbo {
@@ -14,6 +15,13 @@ bool& forced() {
     // Set as the program starts: needs no reset.
     static bool f = false;
     return f;
+}
+
+// The Qt application takes the user's locale from the environment; the
+// program reads and writes its numbers with a decimal point whatever that
+// locale says (a comma there would cut "53.33" to 53 and write "20,48").
+void numbers_the_c_way() {
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace
@@ -38,9 +46,11 @@ void kit_start(int& argc, char** argv, bool headless) {
         // draws into images and its text with its own font (kit/fonts.h),
         // so neither a window system nor the window's module is loaded.
         [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
+        numbers_the_c_way();
         return;
     }
     face::routes().make_application(argc, argv);
+    numbers_the_c_way();
     if (!is_headless()) face::install();
 }
 
