@@ -33,22 +33,18 @@ bool display_reachable() {
 }
 
 void kit_start(int& argc, char** argv, bool headless) {
-    if (QCoreApplication::instance()) return;
+    if (QCoreApplication::instance() || forced()) return;
     // Whole-window pictures of several MB come and go at every command line.
     keep_large_blocks();
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;
     }
-    if (forced()) {
-        // Lives for the rest of the run (destroying it after main returns
-        // is not safe). Headless, the kit needs only events and timers: it
-        // draws into images and its text with its own font (kit/fonts.h),
-        // so neither a window system nor the window's module is loaded.
-        [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
-        numbers_the_c_way();
-        return;
-    }
+    // Headless, the kit needs no Qt application: it draws into images and
+    // its text with its own font (kit/fonts.h), its events are its own
+    // queue's and its waits return at once, so neither a window system nor
+    // the window's module is loaded, and no event dispatcher is made.
+    if (forced()) return;
     face::routes().make_application(argc, argv);
     numbers_the_c_way();
     if (!is_headless()) face::install();
