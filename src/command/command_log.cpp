@@ -15,7 +15,7 @@ std::ofstream& command_log() {
     static std::ofstream out;
     return out;
 }
-NIMBO_RECORD_RESET(command_log, command_log().close());
+NIMBO_RECORD_RESET(command_log, close_command_log());
 
 } // namespace
 
@@ -24,6 +24,10 @@ void nimbo::write_command_log(const WordList& l) {
     if (!out.is_open()) open_command_log();
     out << word_list_image(l.words, l.delims).view() << '\n';
     out.flush(); // readable while the run goes on
+}
+
+void nimbo::close_command_log() {
+    command_log().close();
 }
 
 void nimbo::open_command_log() {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <clocale>
 #include <cstdlib>
 
 namespace nimbo {
@@ -16,6 +17,13 @@ bool& forced() {
     return f;
 }
 
+// The Qt application takes the user's locale from the environment; the
+// program reads and writes its numbers with a decimal point whatever that
+// locale says (a comma there would cut "53.33" to 53 and write "20,48").
+void numbers_the_c_way() {
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 } // namespace
 
 bool display_reachable() {
@@ -25,22 +33,20 @@ bool display_reachable() {
 }
 
 void kit_start(int& argc, char** argv, bool headless) {
-    if (QCoreApplication::instance()) return;
+    if (QCoreApplication::instance() || forced()) return;
     // Whole-window pictures of several MB come and go at every command line.
     keep_large_blocks();
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;
     }
-    if (forced()) {
-        // Lives for the rest of the run (destroying it after main returns
-        // is not safe). Headless, the kit needs only events and timers: it
-        // draws into images and its text with its own font (kit/fonts.h),
-        // so neither a window system nor the window's module is loaded.
-        [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
-        return;
-    }
+    // Headless, the kit needs no Qt application: it draws into images and
+    // its text with its own font (kit/fonts.h), its events are its own
+    // queue's and its waits return at once, so neither a window system nor
+    // the window's module is loaded, and no event dispatcher is made.
+    if (forced()) return;
     face::routes().make_application(argc, argv);
+    numbers_the_c_way();
     if (!is_headless()) face::install();
 }
 

@@ -1,15 +1,16 @@
-// Starting the kit: the Qt application, on a real window or headless (a
-// plain Qt application, with no window system). Headless, nothing waits for
-// a user: message boxes and dialogs answer from a script or their default,
-// event waits return, and whatever is shown is also written to the run log.
+// Starting the kit: the Qt application of a real window, or headless (no Qt
+// application at all). Headless, nothing waits for a user: message boxes
+// and dialogs answer from a script or their default, event waits return,
+// and whatever is shown is also written to the run log.
 #pragma once
 
 namespace nimbo {
 
-// Creates the Qt application once. With `headless` (or when no display is
-// reachable) it is a plain one (events and timers) that loads no window
-// system, no font database and not the window's module. argc and argv must
-// outlive the application. Later calls do nothing.
+// Starts the kit once. With `headless` (or when no display is reachable) no
+// Qt application is made: no window system, no font database, no event
+// dispatcher and not the window's module. Otherwise the window's Qt
+// application is made; argc and argv must outlive it. Later calls do
+// nothing.
 void kit_start(int& argc, char** argv, bool headless);
 // True when a display is named in the environment (DISPLAY or
 // WAYLAND_DISPLAY).

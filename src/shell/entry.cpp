@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "command/command_log.h"
 #include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
@@ -20,6 +22,7 @@
 #include "core/state/request.h"
 #include "core/text/caret_form.h"
 #include "graphics/colours.h"
+#include "graphics/page_file.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "graphics/strokes.h"
@@ -414,6 +417,29 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     shut_down();
     if (code != kExitOk) say(reason);
     return code;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NIMBO_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define NIMBO_LEAK_CHECKED 1
+#endif
+#endif
+
+void end_process(int status) {
+#ifdef NIMBO_LEAK_CHECKED
+    std::exit(status);
+#else
+    // The files a run keeps open for writing from line to line.
+    close_command_log();
+    close_grid_dump();
+    page_file().close();
+    reset_stroke_recording();
+    runlog::close();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
 }
 
 } // namespace nimbo

@@ -46,5 +46,12 @@ void shut_down();
 // and before the shutdown deletes the kept pictures (a tool keeps the
 // picture that way).
 int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown = {});
+// Ends the process with `status` once every file the run holds open is
+// written and closed (the run log, CMDS.OUT, GRIDS.OUT, the page file, the
+// stroke file, stdout and stderr), without taking the heap and the
+// libraries apart piece by piece; state that keeps a file open for writing
+// from one line to the next closes it here too. A sanitizer build leaves the
+// normal way, so that its leak check runs.
+[[noreturn]] void end_process(int status);
 
 } // namespace nimbo
