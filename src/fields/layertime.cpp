@@ -8,6 +8,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/records.h"
@@ -99,6 +100,20 @@ void write_field_label(bool previous_fetch_was_pres) {
     const std::string record = fmt_i(CNTBLK.label_hour1, 4) + " " + fmt_i(CNTBLK.label_hour2, 4) +
                                " " + CNTBLK.label_level1.str() + " " + CNTBLK.label_level2.str() +
                                " " + fmt_i(CNTBLK.label_file, 4);
+    if (reads_kept()) {
+        // Kept open for the scope, each record written through at once: the
+        // file holds what it would after each append.
+        // Closed as the scope that keeps it ends: needs no reset.
+        static std::ofstream kept;
+        if (!kept.is_open()) {
+            kept.clear();
+            kept.open(resolve("NIMBL1.TMP"), std::ios::app);
+            when_reads_released([] { kept.close(); });
+        }
+        kept << record << '\n';
+        kept.flush();
+        return;
+    }
     std::ofstream out(resolve("NIMBL1.TMP"), std::ios::app);
     out << record << '\n';
 }

@@ -26,9 +26,9 @@ namespace {
 
 constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
 
-// The store of a band of the columns collected for CALCCAPE: the heap's
-// (below the column stores kept apart), about 20,000 points at forty-odd
-// levels.
+// The store of a band of the columns collected for CALCCAPE, on huge
+// pages as the column stores of its size: about 20,000 points at
+// forty-odd levels.
 constexpr std::size_t kBandBytes = std::size_t(24) << 20;
 
 using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
