@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console/textrows.h"
@@ -171,6 +173,16 @@ class DigitWalk {
         }
     }
 
+    // The walk's place, and the walk moved to a place it left (the first
+    // record's digits as they were read).
+    void place(int64_t& record, int64_t& digit, bool& first) const {
+        record = record_, digit = d_, first = first_;
+    }
+    void move_to(int64_t record, int64_t digit, bool first) {
+        record_ = record, d_ = digit, first_ = first;
+        loaded_ = record == 0 ? 0 : -1;
+    }
+
     // Passes over n digits without decoding them.
     void skip(int64_t n) {
         if (n <= 0) return;
@@ -267,6 +279,17 @@ DirectFile* kept_data_file(const std::string& path, int32_t reclen) {
     return &kept.file;
 }
 
+// While reads are kept, where the last read of the grid at record `first`
+// of the data file left off: the next band of rows of a large grid starts
+// there. Null when reads are not kept.
+Pak181Mark* kept_mark(const std::string& path, int64_t first) {
+    // Emptied as the scope that keeps them ends: needs no reset.
+    static std::map<std::pair<std::string, int64_t>, Pak181Mark> marks;
+    if (!reads_kept()) return nullptr;
+    if (marks.empty()) when_reads_released([] { marks.clear(); });
+    return &marks[{path, first}];
+}
+
 // The PAK181 path of the grid reader. Returns the status.
 int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
                     int32_t ld, int32_t nrows) {
@@ -309,7 +332,8 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
         return data->read(static_cast<std::size_t>(JGNM + k), buf);
     };
     Pak181Head head;
-    const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head);
+    const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head,
+                                  kept_mark(path, JGNM));
     runlog::line(param.str() + level.str() + fmt_i(pointer, 8) +
                  " V,GN/X=" + fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
                  fmt_i(SUBWIN.i1, 6) + fmt_i(SUBWIN.i2, 6) + fmt_i(SUBWIN.j1, 6) +
@@ -352,7 +376,8 @@ bool reads_rows_of_window() {
 }
 
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
-                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head) {
+                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head,
+                   Pak181Mark* mark) {
     if (reclen < 14) return false;
     std::vector<unsigned char> buf(static_cast<std::size_t>(reclen));
     if (!read(0, buf)) return false;
@@ -371,9 +396,15 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
     bool ok = true;
     float row_first = V0;
-    int32_t jnext = w.jstart, out_row = 1;
+    int32_t jnext = w.jstart, out_row = 1, j = 1;
     const int32_t ilast = std::max(1, std::min(w.iend, w.nxs));
-    for (int32_t j = 1; j <= w.nys && ok; ++j) {
+    if (mark != nullptr && mark->row > 1 && mark->row <= w.jstart && mark->nxs == w.nxs) {
+        walk.move_to(mark->record, mark->digit, mark->first);
+        row_first = mark->row_first;
+        j = mark->row;
+    }
+    bool ended = false; // at the window's last row
+    for (; j <= w.nys && ok; ++j) {
         float v = row_first;
         if (j != jnext) {
             // Only the row's first point: the next row continues from it.
@@ -395,7 +426,10 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             if (from > 2) walk.accumulate(from - 2, ok, v, nullptr);
             walk.accumulate(ilast - from + 1, ok, v, row + (from - w.istart));
             walk.skip(w.nxs - ilast);
-            if (j >= w.jend) break;
+            if (j >= w.jend) {
+                ended = true;
+                break;
+            }
             jnext += s;
             ++out_row;
             continue;
@@ -410,9 +444,21 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             }
         });
         walk.skip(w.nxs - ilast);
-        if (j >= w.jend) break;
+        if (j >= w.jend) {
+            ended = true;
+            break;
+        }
         jnext += s;
         ++out_row;
+    }
+    if (mark != nullptr) {
+        *mark = {};
+        if (ok && ended && j < w.nys) {
+            mark->row = j + 1;
+            mark->nxs = w.nxs;
+            mark->row_first = row_first;
+            walk.place(mark->record, mark->digit, mark->first);
+        }
     }
     return ok;
 }
