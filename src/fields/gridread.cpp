@@ -274,7 +274,8 @@ DirectFile* kept_data_file(const std::string& path, int32_t reclen) {
     if (!kept.file.is_open()) when_reads_released([] { kept.file.close(); });
     kept.path = path;
     kept.reclen = reclen;
-    if (!kept.file.open(resolve(path), static_cast<std::size_t>(reclen), DirectFile::Mode::Read))
+    if (!kept.file.open(resolve(path), static_cast<std::size_t>(reclen), DirectFile::Mode::Read,
+                        false))
         return nullptr;
     return &kept.file;
 }
@@ -379,10 +380,21 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
                    std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head,
                    Pak181Mark* mark) {
     if (reclen < 14) return false;
+    const bool resume = mark != nullptr && mark->row > 1 && mark->row <= w.jstart &&
+                        mark->nxs == w.nxs && w.nxs >= 1 && w.nys >= 1;
     std::vector<unsigned char> buf(static_cast<std::size_t>(reclen));
-    if (!read(0, buf)) return false;
+    if (resume && mark->record > 0) {
+        // The walk goes on in a later record: the head is the mark's.
+        put_f32(buf.data(), mark->V0);
+        put_f32(buf.data() + 4, mark->A);
+        put_f32(buf.data() + 8, mark->B);
+    } else if (!read(0, buf)) {
+        if (mark != nullptr) *mark = {};
+        return false;
+    }
     const float V0 = get_f32(buf.data());
-    if (head) *head = {V0, get_f32(buf.data() + 4), get_f32(buf.data() + 8)};
+    const float A = get_f32(buf.data() + 4), B = get_f32(buf.data() + 8);
+    if (head) *head = {V0, A, B};
     if (w.nxs < 1 || w.nys < 1) return true;
     DigitWalk walk(read, reclen, buf);
     const int32_t s = std::max(1, w.stride);
@@ -398,7 +410,7 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
     float row_first = V0;
     int32_t jnext = w.jstart, out_row = 1, j = 1;
     const int32_t ilast = std::max(1, std::min(w.iend, w.nxs));
-    if (mark != nullptr && mark->row > 1 && mark->row <= w.jstart && mark->nxs == w.nxs) {
+    if (resume) {
         walk.move_to(mark->record, mark->digit, mark->first);
         row_first = mark->row_first;
         j = mark->row;
@@ -457,6 +469,7 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             mark->row = j + 1;
             mark->nxs = w.nxs;
             mark->row_first = row_first;
+            mark->V0 = V0, mark->A = A, mark->B = B;
             walk.place(mark->record, mark->digit, mark->first);
         }
     }

@@ -29,13 +29,16 @@ struct Pak181Head {
 
 // Where a read of some rows of a packed grid left off: the digits at the
 // first point of row `row` (0: nowhere) of a grid of rows of `nxs` points,
-// and the first point of the row before. A read of rows from there on
-// starts there, rather than walking every row before its first again.
+// the first point of the row before, and the grid's first record's head.
+// A read of rows from there on starts there, rather than walking every row
+// before its first again (nor reading the first record again once past
+// it).
 struct Pak181Mark {
     int32_t row = 0, nxs = 0;
     int64_t record = 0, digit = 0;
     bool first = true;
     float row_first = 0;
+    float V0 = 0, A = 0, B = 0;
 };
 
 // Unpacks the window's points, stored row r (from 1), point k (from 1) into

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -188,6 +189,26 @@ TEST(Pak181Test, RowWindowsAgreeWithThePointByPointWalk) {
                     << "window from column " << c.w.istart << ", " << kept << " bytes, value " << k;
         }
     }
+
+    // Band by band, each read going on from where the one before left
+    // off: the whole grid's values, at every stride of columns.
+    using Bands = std::vector<std::pair<int32_t, int32_t>>;
+    for (const auto& [stride, rows] : {std::pair{1, Bands{{1, 2}, {3, 5}, {6, 6}, {7, 7}}},
+                                       std::pair{2, Bands{{1, 3}, {5, 5}, {7, 7}}}}) {
+        const int32_t ld = (9 - 1) / stride + 1, nrows = (7 - 1) / stride + 1;
+        std::vector<float> all(static_cast<std::size_t>(ld * nrows)), bands(all.size(), -1.0f);
+        ASSERT_TRUE(
+            pak181_unpack(whole.reader(), 20, {9, 7, 1, 9, 1, 7, stride}, false, all, ld, nrows));
+        Pak181Mark mark;
+        for (const auto& [j1, j2] : rows) {
+            const auto at = static_cast<std::size_t>((j1 - 1) / stride * ld);
+            ASSERT_TRUE(pak181_unpack(whole.reader(), 20, {9, 7, 1, 9, j1, j2, stride}, false,
+                                      std::span(bands).subspan(at), ld, (j2 - j1) / stride + 1,
+                                      nullptr, &mark));
+            EXPECT_EQ(mark.row, j2 < 7 ? j2 + 1 : 0);
+        }
+        EXPECT_EQ(bands, all) << "stride " << stride;
+    }
 }
 
 namespace {
@@ -328,7 +349,8 @@ TEST_F(GridReadTest, KeptReadsGiveTheSameFieldsLogAndLabels) {
                 CNTBLK.FLDRSW = false;
                 write_field_label(false);
             }
-            // The label file holds every record at once.
+            // Whoever keeps the labels reads every record.
+            const FieldLabelsKept reading;
             const std::string now = nimbo::testing::read_text(folder_.path() / "NIMBL1.TMP");
             EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 4 * (first + 6) / 7);
         }
