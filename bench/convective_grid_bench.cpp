@@ -6,8 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "column_file.h"
@@ -19,6 +26,8 @@
 #include "kit/runlog.h"
 #include "panel.h"
 #include "pgdwriter/writer.h"
+#include "sample_folder.h"
+#include "setup/user_files.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "sounding_profiles.h"
@@ -118,20 +127,14 @@ float profile_at(const SoundingProfile& s, float p, int c) {
     return at(end, 1) + 29.3f * (at(end, 2) + 273.15f) * std::log(at(end, 0) / p);
 }
 
-// Writes and opens, once per visit of its folder, the 400 x 300 file whose
-// point p holds test sounding p % 5: the surface (pressure, height,
-// temperature, dew point) and 40 pressure levels of height, temperature,
-// dew point and wind.
-bool open_cape_file() {
-    static uint64_t opened_in = 0;
-    static bool ok = false;
-    nimbo::bench::use_sample_folder("cape-word");
-    nimbo::field_routes() = nimbo::FieldRoutes::standard();
-    if (opened_in == nimbo::bench::bench_folder_visit()) return ok;
-    opened_in = nimbo::bench::bench_folder_visit();
+// The 400 x 300 file whose point p holds test sounding p % 5: the surface
+// (pressure, height, temperature, dew point) and 40 pressure levels of
+// height, temperature, dew point and wind. No fields without the test
+// soundings.
+nimbo::pgdwriter::FileSpec cape_file_spec() {
     const auto& profiles = nimbo::bench::sounding_profiles();
-    if (profiles.empty()) return ok = false;
     nimbo::pgdwriter::FileSpec s = nimbo::bench::latlon_spec(kWordNx, kWordNy, 100);
+    if (profiles.empty()) return s;
     const auto field = [&](const std::string& param, const std::string& level, auto value) {
         std::vector<float> per(profiles.size());
         for (std::size_t k = 0; k < profiles.size(); ++k)
@@ -162,7 +165,19 @@ bool open_cape_file() {
         field("UGRD", lv, [&](const SoundingProfile& p) { return wind(p, true); });
         field("VGRD", lv, [&](const SoundingProfile& p) { return wind(p, false); });
     }
-    ok = nimbo::bench::write_and_open("SOUNDINGS.PGD", s);
+    return s;
+}
+
+// Writes and opens cape_file_spec() once per visit of its folder.
+bool open_cape_file() {
+    static uint64_t opened_in = 0;
+    static bool ok = false;
+    nimbo::bench::use_sample_folder("cape-word");
+    nimbo::field_routes() = nimbo::FieldRoutes::standard();
+    if (opened_in == nimbo::bench::bench_folder_visit()) return ok;
+    opened_in = nimbo::bench::bench_folder_visit();
+    if (nimbo::bench::sounding_profiles().empty()) return ok = false;
+    ok = nimbo::bench::write_and_open("SOUNDINGS.PGD", cape_file_spec());
     nimbo::SPCBLK.LVL = nimbo::C4(" 500");
     return ok;
 }
@@ -226,6 +241,101 @@ BENCHMARK(BM_CapeWord)
     ->Arg(3)
     ->Arg(0)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(8)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+namespace {
+
+// The program built beside the benchmarks.
+std::filesystem::path built_program() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path() / "nimboscan";
+}
+
+// Runs the program unattended on `data` (a file of the data folder of
+// `home`) with the command line `line`, headless, its output thrown away;
+// the CPU seconds (user and system) of the whole process, or -1 when it
+// did not end with status 0.
+double program_cpu(const std::filesystem::path& program, const std::filesystem::path& home,
+                   const std::string& data, const std::string& line) {
+    std::vector<std::string> argv{program.string(), data, line};
+    std::vector<std::string> env{"NIMBOSCAN_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> a, e;
+    for (auto& v : argv)
+        a.push_back(v.data());
+    a.push_back(nullptr);
+    for (auto& v : env)
+        e.push_back(v.data());
+    e.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1), dup2(null, 2);
+        execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// "DUMP CPOS" as a user's command line meets it: the program started
+// afresh for each repetition on the 400 x 300 file of the test soundings,
+// the macro CAPEWORD ("FULG", the whole grid, then "DUMP CPOS": the word
+// computed, drawn and written to GRIDS.OUT) as its command line, the CPU
+// of the whole child process timed (argument 1); argument 0 the same
+// process with "LIST" in place of the word (its start, the file's opening
+// and the whole grid). Points a second of CPU; run beside BM_CapeWord/0
+// (the kernel), medians of eight: the whole process's median over the
+// kernel's is the pace a command line keeps, the difference of the two
+// medians the cold word's own cost. Every point holds one of five test
+// soundings in turn, so that the picture is one of the dearest to contour.
+void BM_CapeWordProcess(benchmark::State& state) {
+    const std::filesystem::path program = built_program();
+    if (program.empty() || !std::filesystem::exists(program))
+        return state.SkipWithError("nimboscan is not built beside the benchmarks");
+    if (nimbo::bench::sounding_profiles().empty())
+        return state.SkipWithError("the test soundings are absent");
+    // A folder of its own, seeded with the user files as a user's is.
+    static std::filesystem::path home;
+    if (home.empty()) {
+        const std::filesystem::path h = nimbo::bench::start_bench_folder("cape-process", true);
+        if (!nimbo::setup::write_sample_folder(h) ||
+            !nimbo::pgdwriter::write_pgd2(h / "DATA" / "SOUNDINGS.PGD", cape_file_spec()).ok)
+            return state.SkipWithError("the data file was not written");
+        std::filesystem::create_directories(h / "MACROS");
+        std::ofstream(h / "MACROS" / "CAPEWORD.CMD", std::ios::binary)
+            << "EMAC\r\nFULG\r\nDUMP CPOS\r\n";
+        std::ofstream(h / "MACROS" / "OPENONLY.CMD", std::ios::binary) << "EMAC\r\nFULG\r\nLIST\r\n";
+        home = h;
+    }
+    const std::string line = state.range(0) == 1 ? "CAPEWORD." : "OPENONLY.";
+    for (auto _ : state) {
+        std::filesystem::remove(home / "GRIDS.OUT");
+        const double cpu = program_cpu(program, home, "SOUNDINGS.PGD", line);
+        if (cpu < 0) return state.SkipWithError("the program failed");
+        state.SetIterationTime(cpu);
+    }
+    if (state.range(0) == 1 && !std::filesystem::exists(home / "GRIDS.OUT"))
+        state.SkipWithError("no grid dumped");
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
+                                                            static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CapeWordProcess)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(8)
     ->ReportAggregatesOnly(true);

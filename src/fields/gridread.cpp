@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/records.h"
@@ -139,6 +142,47 @@ class DigitWalk {
         }
     }
 
+    // The next n points summed onto v, as take() with a running sum would
+    // give them, each sum stored in turn from `to` on where `to` is not
+    // null: the sum held in a register rather than in the caller's frame.
+    void accumulate(int64_t n, bool& ok, float& v, float* to) {
+        while (n > 0 && ok) {
+            if (first_) {
+                v += next(ok);
+                if (to != nullptr) *to++ = v;
+                --n;
+                continue;
+            }
+            settle();
+            if (record_ != loaded_) {
+                if (!read_(record_, buf_)) {
+                    ok = false;
+                    v += 0.0f;
+                    if (to != nullptr) *to = v;
+                    return;
+                }
+                loaded_ = record_;
+            }
+            const int64_t m = std::min(n, 2 * static_cast<int64_t>(jgl_) + 2 - d_);
+            if (to == nullptr)
+                v = base_ == 181 ? sum_here<181, false>(m, v, to) : sum_here<100, false>(m, v, to);
+            else
+                v = base_ == 181 ? sum_here<181, true>(m, v, to) : sum_here<100, true>(m, v, to);
+            if (to != nullptr) to += m;
+            n -= m;
+        }
+    }
+
+    // The walk's place, and the walk moved to a place it left (the first
+    // record's digits as they were read).
+    void place(int64_t& record, int64_t& digit, bool& first) const {
+        record = record_, digit = d_, first = first_;
+    }
+    void move_to(int64_t record, int64_t digit, bool first) {
+        record_ = record, d_ = digit, first_ = first;
+        loaded_ = record == 0 ? 0 : -1;
+    }
+
     // Passes over n digits without decoding them.
     void skip(int64_t n) {
         if (n <= 0) return;
@@ -154,6 +198,16 @@ class DigitWalk {
             const int32_t digit = d_ % 2 == 0 ? word / kBase : word % kBase;
             each(value_[static_cast<std::size_t>(digit)]);
         }
+    }
+
+    template <int32_t kBase, bool kStore> float sum_here(int64_t m, float v, float* to) {
+        for (const int64_t end = d_ + m; d_ < end; ++d_) {
+            const int32_t word = std::abs(get_i16(buf_.data() + 2 * (d_ / 2 - 1)));
+            const int32_t digit = d_ % 2 == 0 ? word / kBase : word % kBase;
+            v += value_[static_cast<std::size_t>(digit)];
+            if constexpr (kStore) *to++ = v;
+        }
+        return v;
     }
 
     void settle() {
@@ -204,6 +258,39 @@ Pak181Window read_window() {
     return w;
 }
 
+// The data file kept open while reads are kept: opened at the first read
+// of the scope, null when it cannot be (the read then opens it as always,
+// and says why it cannot).
+DirectFile* kept_data_file(const std::string& path, int32_t reclen) {
+    struct KeptData {
+        std::string path;
+        int32_t reclen = 0;
+        DirectFile file;
+    };
+    // Closed as the scope that keeps it ends: needs no reset.
+    static KeptData kept;
+    if (!reads_kept()) return nullptr;
+    if (kept.file.is_open() && kept.path == path && kept.reclen == reclen) return &kept.file;
+    if (!kept.file.is_open()) when_reads_released([] { kept.file.close(); });
+    kept.path = path;
+    kept.reclen = reclen;
+    if (!kept.file.open(resolve(path), static_cast<std::size_t>(reclen), DirectFile::Mode::Read,
+                        false))
+        return nullptr;
+    return &kept.file;
+}
+
+// While reads are kept, where the last read of the grid at record `first`
+// of the data file left off: the next band of rows of a large grid starts
+// there. Null when reads are not kept.
+Pak181Mark* kept_mark(const std::string& path, int64_t first) {
+    // Emptied as the scope that keeps them ends: needs no reset.
+    static std::map<std::pair<std::string, int64_t>, Pak181Mark> marks;
+    if (!reads_kept()) return nullptr;
+    if (marks.empty()) when_reads_released([] { marks.clear(); });
+    return &marks[{path, first}];
+}
+
 // The PAK181 path of the grid reader. Returns the status.
 int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
                     int32_t ld, int32_t nrows) {
@@ -231,23 +318,28 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
     }
 
     const std::string path = FILBLK.full_path.trimmed();
-    DirectFile data;
-    if (!data.open(resolve(path), static_cast<std::size_t>(IFL), DirectFile::Mode::Read)) {
-        WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
-        return 1;
+    DirectFile own;
+    DirectFile* data = kept_data_file(path, IFL);
+    if (data == nullptr) {
+        data = &own;
+        if (!own.open(resolve(path), static_cast<std::size_t>(IFL), DirectFile::Mode::Read)) {
+            WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
+            return 1;
+        }
     }
     FILBLK.data_open = true;
 
     const RecordReader reader = [&](int64_t k, std::span<unsigned char> buf) {
-        return data.read(static_cast<std::size_t>(JGNM + k), buf);
+        return data->read(static_cast<std::size_t>(JGNM + k), buf);
     };
     Pak181Head head;
-    const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head);
+    const bool ok = pak181_unpack(reader, IFL, w, MSCBLK.ENSPRBLTY, grid, ld, nrows, &head,
+                                  kept_mark(path, JGNM));
     runlog::line(param.str() + level.str() + fmt_i(pointer, 8) +
                  " V,GN/X=" + fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
                  fmt_i(SUBWIN.i1, 6) + fmt_i(SUBWIN.i2, 6) + fmt_i(SUBWIN.j1, 6) +
                  fmt_i(SUBWIN.j2, 6) + fmt_i(SUBWIN.ISBSKP, 4));
-    data.close();
+    own.close();
     FILBLK.data_open = false;
     if (!ok) {
         runlog::line("getit1: ERROR READING GRID RECORDS OF " + path);
@@ -285,12 +377,24 @@ bool reads_rows_of_window() {
 }
 
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
-                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head) {
+                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head,
+                   Pak181Mark* mark) {
     if (reclen < 14) return false;
+    const bool resume = mark != nullptr && mark->row > 1 && mark->row <= w.jstart &&
+                        mark->nxs == w.nxs && w.nxs >= 1 && w.nys >= 1;
     std::vector<unsigned char> buf(static_cast<std::size_t>(reclen));
-    if (!read(0, buf)) return false;
+    if (resume && mark->record > 0) {
+        // The walk goes on in a later record: the head is the mark's.
+        put_f32(buf.data(), mark->V0);
+        put_f32(buf.data() + 4, mark->A);
+        put_f32(buf.data() + 8, mark->B);
+    } else if (!read(0, buf)) {
+        if (mark != nullptr) *mark = {};
+        return false;
+    }
     const float V0 = get_f32(buf.data());
-    if (head) *head = {V0, get_f32(buf.data() + 4), get_f32(buf.data() + 8)};
+    const float A = get_f32(buf.data() + 4), B = get_f32(buf.data() + 8);
+    if (head) *head = {V0, A, B};
     if (w.nxs < 1 || w.nys < 1) return true;
     DigitWalk walk(read, reclen, buf);
     const int32_t s = std::max(1, w.stride);
@@ -304,14 +408,42 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
     bool ok = true;
     float row_first = V0;
-    int32_t jnext = w.jstart, out_row = 1;
+    int32_t jnext = w.jstart, out_row = 1, j = 1;
     const int32_t ilast = std::max(1, std::min(w.iend, w.nxs));
-    for (int32_t j = 1; j <= w.nys && ok; ++j) {
+    if (resume) {
+        walk.move_to(mark->record, mark->digit, mark->first);
+        row_first = mark->row_first;
+        j = mark->row;
+    }
+    bool ended = false; // at the window's last row
+    for (; j <= w.nys && ok; ++j) {
         float v = row_first;
         if (j != jnext) {
             // Only the row's first point: the next row continues from it.
             row_first = v + walk.next(ok);
             walk.skip(w.nxs - 1);
+            continue;
+        }
+        const int64_t width = static_cast<int64_t>(ilast) - w.istart + 1;
+        const std::size_t row_at =
+            static_cast<std::size_t>(out_row - 1) * static_cast<std::size_t>(std::max(ld, 0));
+        if (s == 1 && !ensemble && w.istart >= 1 && width >= 1 && width <= ld &&
+            out_row <= nrows && row_at + static_cast<std::size_t>(width) <= out.size()) {
+            // Every point of the row from istart stored in turn: the sums
+            // run without a look at each column.
+            float* row = out.data() + row_at;
+            walk.accumulate(1, ok, v, w.istart == 1 ? row : nullptr);
+            row_first = v;
+            const int32_t from = std::max(w.istart, 2);
+            if (from > 2) walk.accumulate(from - 2, ok, v, nullptr);
+            walk.accumulate(ilast - from + 1, ok, v, row + (from - w.istart));
+            walk.skip(w.nxs - ilast);
+            if (j >= w.jend) {
+                ended = true;
+                break;
+            }
+            jnext += s;
+            ++out_row;
             continue;
         }
         int32_t i = 0, inext = w.istart, out_col = 1;
@@ -324,9 +456,22 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             }
         });
         walk.skip(w.nxs - ilast);
-        if (j >= w.jend) break;
+        if (j >= w.jend) {
+            ended = true;
+            break;
+        }
         jnext += s;
         ++out_row;
+    }
+    if (mark != nullptr) {
+        *mark = {};
+        if (ok && ended && j < w.nys) {
+            mark->row = j + 1;
+            mark->nxs = w.nxs;
+            mark->row_first = row_first;
+            mark->V0 = V0, mark->A = A, mark->B = B;
+            walk.place(mark->record, mark->digit, mark->first);
+        }
     }
     return ok;
 }

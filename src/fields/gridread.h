@@ -27,12 +27,29 @@ struct Pak181Head {
     float V0 = 0, A = 0, B = 0;
 };
 
+// Where a read of some rows of a packed grid left off: the digits at the
+// first point of row `row` (0: nowhere) of a grid of rows of `nxs` points,
+// the first point of the row before, and the grid's first record's head.
+// A read of rows from there on starts there, rather than walking every row
+// before its first again (nor reading the first record again once past
+// it).
+struct Pak181Mark {
+    int32_t row = 0, nxs = 0;
+    int64_t record = 0, digit = 0;
+    bool first = true;
+    float row_first = 0;
+    float V0 = 0, A = 0, B = 0;
+};
+
 // Unpacks the window's points, stored row r (from 1), point k (from 1) into
 // out[(r-1)*ld + k-1]; nothing is written beyond ld columns and nrows rows.
 // Ensemble files store an exact 0.0 as -0.0001. Records are `reclen` bytes.
-// False when a record cannot be read.
+// False when a record cannot be read. With `mark`, the read starts where
+// the mark stands when it stands at or before the window's first row, and
+// leaves the mark after the window's last row (nowhere after a failure).
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,
-                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr);
+                   std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr,
+                   Pak181Mark* mark = nullptr);
 
 // Whether a read of some rows of the window reads those rows alone (and a
 // digit of each row before them): the open file is packed, on its own grid.

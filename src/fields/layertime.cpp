@@ -8,6 +8,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridops.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/records.h"
@@ -86,6 +87,17 @@ void combine_hours(const SpcBlk& req, float* first, const float* second, int32_t
     }
 }
 
+namespace {
+
+// The label file while reads are kept.
+std::ofstream& kept_labels() {
+    // Closed as the scope that keeps it ends: needs no reset.
+    static std::ofstream kept;
+    return kept;
+}
+
+} // namespace
+
 void write_field_label(bool previous_fetch_was_pres) {
     const bool due = !CNTBLK.FLDRSW || (CNTBLK.param_word1 == 0 && CNTBLK.param_word2 == 0);
     if (!due) return;
@@ -99,17 +111,31 @@ void write_field_label(bool previous_fetch_was_pres) {
     const std::string record = fmt_i(CNTBLK.label_hour1, 4) + " " + fmt_i(CNTBLK.label_hour2, 4) +
                                " " + CNTBLK.label_level1.str() + " " + CNTBLK.label_level2.str() +
                                " " + fmt_i(CNTBLK.label_file, 4);
+    if (reads_kept()) {
+        // Kept open for the scope, its records written out as it ends (or
+        // as the records are read, by FieldLabelsKept).
+        std::ofstream& kept = kept_labels();
+        if (!kept.is_open()) {
+            kept.clear();
+            kept.open(resolve("NIMBL1.TMP"), std::ios::app);
+            when_reads_released([] { kept_labels().close(); });
+        }
+        kept << record << '\n';
+        return;
+    }
     std::ofstream out(resolve("NIMBL1.TMP"), std::ios::app);
     out << record << '\n';
 }
 
 FieldLabelsKept::FieldLabelsKept()
     : written_(CNTBLK.FLDRSW), last_word_(CNTBLK.STGRSW), last_record_(CNTBLK.FLDREC) {
+    if (kept_labels().is_open()) kept_labels().flush();
     std::ifstream in(resolve("NIMBL1.TMP"), std::ios::binary);
     records_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 FieldLabelsKept::~FieldLabelsKept() {
+    if (kept_labels().is_open()) kept_labels().flush();
     std::ofstream(resolve("NIMBL1.TMP"), std::ios::binary | std::ios::trunc) << records_;
     CNTBLK.FLDRSW = written_;
     CNTBLK.STGRSW = last_word_;

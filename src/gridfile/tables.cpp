@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
@@ -17,12 +19,61 @@
 
 using namespace nimbo;
 
+namespace {
+
+// The directory's records read while reads are kept, by number.
+std::unordered_map<int64_t, std::vector<unsigned char>>& kept_records() {
+    // Emptied as the scope that keeps them ends: needs no reset.
+    static std::unordered_map<int64_t, std::vector<unsigned char>> records;
+    return records;
+}
+
+// The records of the directory file that one look-up reads: the file opened
+// at the first record that is not kept, once.
+class DirectoryRecords {
+  public:
+    // Whether record n can be had: kept, or the file open.
+    bool ready(int64_t n) {
+        if (reads_kept() && kept_records().count(n) > 0) return true;
+        if (!tried_) {
+            tried_ = true;
+            open_ = open_directory_file(f_);
+        }
+        return open_;
+    }
+
+    // Record n into rec (kSlotRecordBytes); false when the file cannot be
+    // opened or the record read.
+    bool read(int64_t n, std::span<unsigned char> rec) {
+        auto& kept = kept_records();
+        const bool keep = reads_kept();
+        if (keep) {
+            if (const auto it = kept.find(n); it != kept.end()) {
+                std::copy(it->second.begin(), it->second.end(), rec.begin());
+                return true;
+            }
+        }
+        if (!ready(n) || !f_.read(static_cast<std::size_t>(n), rec)) return false;
+        if (keep) {
+            if (kept.empty()) when_reads_released([] { kept_records().clear(); });
+            kept.emplace(n, std::vector<unsigned char>(rec.begin(), rec.end()));
+        }
+        return true;
+    }
+
+  private:
+    DirectFile f_;
+    bool tried_ = false, open_ = false;
+};
+
+} // namespace
+
 namespace nimbo {
 
 bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
-    DirectFile f;
+    DirectoryRecords directory;
     std::vector<unsigned char> rec(kSlotRecordBytes);
-    if (n < 1 || !open_directory_file(f) || !f.read(static_cast<std::size_t>(n), rec)) return false;
+    if (n < 1 || !directory.read(n, rec)) return false;
     for (std::size_t k = 0; k < 64; ++k)
         words[k] = get_i16(rec.data() + 2 * k);
     return true;
@@ -43,8 +94,8 @@ void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t p
     }
     status = 0;
     const int32_t room = std::min<int64_t>(capacity, static_cast<int64_t>(out.size()));
-    DirectFile f;
-    if (!open_directory_file(f)) {
+    DirectoryRecords directory;
+    if (!directory.ready(first_record)) {
         status = kListEmpty;
         return;
     }
@@ -58,7 +109,7 @@ void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t p
             if (room < first) break;
             last = room;
         }
-        if (!f.read(static_cast<std::size_t>(first_record + r - 1), rec)) {
+        if (!directory.read(first_record + r - 1, rec)) {
             status = kListEmpty;
             return;
         }

@@ -1,11 +1,19 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "command/records.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "fields/gridread.h"
+#include "fields/layertime.h"
 #include "fields/records.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -15,6 +23,7 @@
 #include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
+#include "support/program_run.h"
 
 using namespace nimbo;
 using nimbo::pgdwriter::FileSpec;
@@ -142,6 +151,66 @@ TEST(Pak181Test, WindowStrideAndEnsembleRule) {
     EXPECT_FLOAT_EQ(e[1], 0.00001f);
 }
 
+TEST(Pak181Test, RowWindowsAgreeWithThePointByPointWalk) {
+    // 9 x 7 points, none of them 0, in records of 20 bytes (rows cross
+    // records): the ensemble rule then changes nothing, and its reads take
+    // the walk that looks at every column, the reference for the reads of
+    // whole rows from a column on. Windows that start at the first, second
+    // and a later column, the caller's rows and columns cut short, and
+    // records missing at the start, in the middle and near the end.
+    std::vector<float> values;
+    for (int j = 1; j <= 7; ++j)
+        for (int i = 1; i <= 9; ++i)
+            values.push_back(static_cast<float>(10 * j + i) + 0.37f * static_cast<float>(i % 3));
+    const auto packed = pgdwriter::pak181_encode(values, 9, 7);
+    const HandGrid whole(packed.V0, packed.A, packed.B, packed.words, 20);
+    struct Case {
+        Pak181Window w;
+        int32_t ld, nrows;
+    };
+    const Case cases[] = {
+        {{9, 7, 1, 9, 1, 7, 1}, 9, 7}, {{9, 7, 2, 9, 1, 7, 1}, 8, 7}, {{9, 7, 4, 7, 3, 6, 1}, 4, 4},
+        {{9, 7, 1, 1, 2, 5, 1}, 1, 4}, {{9, 7, 3, 9, 1, 7, 1}, 5, 7}, {{9, 7, 1, 9, 1, 7, 1}, 9, 3},
+    };
+    for (const std::size_t kept : {whole.bytes.size(), std::size_t{12}, std::size_t{40},
+                                   std::size_t{60}}) {
+        HandGrid g = whole;
+        g.bytes.resize(kept);
+        for (const Case& c : cases) {
+            std::vector<float> rows(static_cast<std::size_t>(c.ld * c.nrows), -1.0f),
+                points(rows.size(), -1.0f);
+            const bool ok = pak181_unpack(g.reader(), 20, c.w, false, rows, c.ld, c.nrows);
+            EXPECT_EQ(ok, pak181_unpack(g.reader(), 20, c.w, true, points, c.ld, c.nrows));
+            // The whole grid reads only from the whole file.
+            if (c.w.istart == 1 && c.w.iend == 9 && c.nrows == 7)
+                EXPECT_EQ(ok, kept == whole.bytes.size());
+            for (std::size_t k = 0; k < rows.size(); ++k)
+                ASSERT_EQ(std::bit_cast<uint32_t>(rows[k]), std::bit_cast<uint32_t>(points[k]))
+                    << "window from column " << c.w.istart << ", " << kept << " bytes, value " << k;
+        }
+    }
+
+    // Band by band, each read going on from where the one before left
+    // off: the whole grid's values, at every stride of columns.
+    using Bands = std::vector<std::pair<int32_t, int32_t>>;
+    for (const auto& [stride, rows] : {std::pair{1, Bands{{1, 2}, {3, 5}, {6, 6}, {7, 7}}},
+                                       std::pair{2, Bands{{1, 3}, {5, 5}, {7, 7}}}}) {
+        const int32_t ld = (9 - 1) / stride + 1, nrows = (7 - 1) / stride + 1;
+        std::vector<float> all(static_cast<std::size_t>(ld * nrows)), bands(all.size(), -1.0f);
+        ASSERT_TRUE(
+            pak181_unpack(whole.reader(), 20, {9, 7, 1, 9, 1, 7, stride}, false, all, ld, nrows));
+        Pak181Mark mark;
+        for (const auto& [j1, j2] : rows) {
+            const auto at = static_cast<std::size_t>((j1 - 1) / stride * ld);
+            ASSERT_TRUE(pak181_unpack(whole.reader(), 20, {9, 7, 1, 9, j1, j2, stride}, false,
+                                      std::span(bands).subspan(at), ld, (j2 - j1) / stride + 1,
+                                      nullptr, &mark));
+            EXPECT_EQ(mark.row, j2 < 7 ? j2 + 1 : 0);
+        }
+        EXPECT_EQ(bands, all) << "stride " << stride;
+    }
+}
+
 namespace {
 
 float temp_of(const Point& p, int16_t h) {
@@ -247,4 +316,62 @@ TEST_F(GridReadTest, LookUpCacheAndStatuses) {
     std::filesystem::remove(folder_.path() / "FIXT.PGD");
     EXPECT_EQ(read("TEMP", "1000", 0, grid, 30, 20), 1);
     EXPECT_TRUE(runlog::captured_contains(" ERROR OPENING GRID FILE:  "));
+}
+
+TEST_F(GridReadTest, KeptReadsGiveTheSameFieldsLogAndLabels) {
+    // The reads of a word, one by one and then with the directory's records
+    // and the data file kept (a band of rows each time, as a large grid's
+    // columns are collected), fetching at every read a label record for
+    // the label file: the same values, statuses, run log and label file.
+    struct Pass {
+        std::vector<std::vector<float>> grids;
+        std::vector<int32_t> statuses;
+        std::vector<std::string> log;
+        std::string labels;
+    };
+    const auto pass = [&](bool kept) {
+        std::filesystem::remove(folder_.path() / "NIMBL1.TMP");
+        std::optional<ReadsKept> scope;
+        if (kept) scope.emplace();
+        Pass p;
+        reset_lookup_cache(DIRSEL);
+        runlog::clear_captured();
+        for (const int32_t first : {1, 8, 15}) {
+            SUBWIN = {1, 30, first, first + 6, 1};
+            for (const auto& [param, level, hour] :
+                 {std::tuple{"TEMP", " 500", 12}, std::tuple{"HGHT", "1000", 6},
+                  std::tuple{"TEMP", "1000", 0}, std::tuple{"RELH", " 500", 12}}) {
+                p.grids.emplace_back(30 * 7, -1.0f);
+                p.statuses.push_back(
+                    read(param, C4(level), static_cast<int16_t>(hour), p.grids.back(), 30, 7));
+                CNTBLK.label_hour1 = static_cast<int16_t>(hour);
+                CNTBLK.label_level1 = C4(level);
+                CNTBLK.FLDRSW = false;
+                write_field_label(false);
+            }
+            // Whoever keeps the labels reads every record.
+            const FieldLabelsKept reading;
+            const std::string now = nimbo::testing::read_text(folder_.path() / "NIMBL1.TMP");
+            EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 4 * (first + 6) / 7);
+        }
+        p.log = runlog::captured();
+        p.labels = nimbo::testing::read_text(folder_.path() / "NIMBL1.TMP");
+        SUBWIN = {1, 30, 1, 20, 1};
+        return p;
+    };
+    const Pass plain = pass(false), kept = pass(true);
+    EXPECT_EQ(kept.statuses, plain.statuses);
+    EXPECT_EQ(kept.statuses[3], 301);
+    EXPECT_EQ(kept.log, plain.log);
+    EXPECT_EQ(kept.labels, plain.labels);
+    EXPECT_EQ(std::count(kept.labels.begin(), kept.labels.end(), '\n'), 12);
+    ASSERT_EQ(kept.grids.size(), plain.grids.size());
+    for (std::size_t g = 0; g < kept.grids.size(); ++g)
+        EXPECT_EQ(kept.grids[g], plain.grids[g]) << g;
+
+    // Once the scope has ended, nothing is kept: a data file gone is not
+    // read from the file the scope had open.
+    std::filesystem::remove(folder_.path() / "FIXT.PGD");
+    std::vector<float> grid(30 * 20);
+    EXPECT_EQ(read("TEMP", " 500", 12, grid, 30, 20), 1);
 }

@@ -4,8 +4,10 @@
 
 namespace nimbo {
 
-bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mode mode) {
+bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mode mode,
+                      bool buffered) {
     close();
+    if (!buffered) f_.rdbuf()->pubsetbuf(nullptr, 0);
     reclen_ = reclen;
     path_ = path;
     std::ios::openmode m = std::ios::binary | std::ios::in;

@@ -60,7 +60,12 @@ class DirectFile {
 
     DirectFile() = default;
     // Returns false when the file cannot be opened (a missing input).
-    bool open(const std::filesystem::path& path, std::size_t reclen, Mode mode);
+    // Unbuffered (`buffered` false, before the first open of the object),
+    // each read takes from the file the bytes asked for and no more: a
+    // record read at a seek fills the whole buffer otherwise, which the
+    // next seek throws away.
+    bool open(const std::filesystem::path& path, std::size_t reclen, Mode mode,
+              bool buffered = true);
     void close();
     bool is_open() const { return f_.is_open(); }
     std::size_t reclen() const { return reclen_; }

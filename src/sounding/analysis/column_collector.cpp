@@ -12,6 +12,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/io/reads_kept.h"
 #include "core/state/request.h"
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
@@ -51,25 +52,33 @@ int32_t layer_depth(const C4& code) {
     return d;
 }
 
+// The grids a field fetch may use, the field's first.
+constexpr std::size_t kFetchGrids = 8;
+
 // One collection: the column array and the work grids of the fetches.
 class Collector {
   public:
     Collector(nimbo::ColumnStore& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
               int32_t levels, bool winds)
         : column_(column), zsfc_(zsfc), nx_(nx), ny_(ny), n_(levels),
-          points_(nimbo::thermo::grid_points(nx, ny)), work_(8 * points_),
+          points_(nimbo::thermo::grid_points(nx, ny)), work_(kFetchGrids * points_),
           last_slot_(winds ? nimbo::kColVgrd : nimbo::kColDwpt) {}
 
     std::span<float> slot(int32_t k, int32_t s) {
         return {nimbo::column_slot(column_, nx_, ny_, k, s), points_};
     }
 
-    // The field at the level into `to`; false (to untouched) when not had.
+    // The field at the level into `to`; false when not had (`to` then
+    // holds no values). The fetch's scratch grids follow the field: where
+    // the store holds them, they are the slots and levels after `to`,
+    // which the collection writes later (slots in order, levels bottom
+    // first), and the field lands in place without a copy.
     bool fetch(std::string_view name, const C4& level, std::span<float> to) {
-        if (nimbo::thermo::fetch_field(name, work_.data(), nx_, ny_, level, nimbo::SPCBLK.IFHR) !=
-            0)
+        const bool in_place = to.data() + kFetchGrids * points_ <= column_.data() + column_.size();
+        float* into = in_place ? to.data() : work_.data();
+        if (nimbo::thermo::fetch_field(name, into, nx_, ny_, level, nimbo::SPCBLK.IFHR) != 0)
             return false;
-        std::copy_n(work_.begin(), points_, to.begin());
+        if (!in_place) std::copy_n(work_.begin(), points_, to.begin());
         return true;
     }
 
@@ -289,7 +298,7 @@ namespace nimbo {
 namespace {
 
 // Stores below this size are left to the heap as they come and go.
-constexpr std::size_t kKeptStore = std::size_t(32) << 20;
+constexpr std::size_t kKeptStore = std::size_t(4) << 20;
 
 struct KeptStore {
     std::mutex lock;
@@ -461,6 +470,9 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
                std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
                bool winds) {
     nimbo::trace("GETPARCEL start");
+    // Every field at every level: the directory and the data file opened
+    // once.
+    const nimbo::ReadsKept reads;
     n = 0;
     ierr = order_levels(mode, codes, n);
     if (ierr == 0) ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, true);
@@ -479,6 +491,9 @@ int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
                              std::size_t band_bytes,
                              const std::function<void(const ColumnBand&)>& analyse) {
     nimbo::trace("GETPARCEL start");
+    // Each band reads every field again: the directory's records and the
+    // data file are had once for all of them.
+    const ReadsKept reads;
     LevelColumn ordered{};
     int32_t levels = 0;
     int32_t ierr = order_levels(mode, ordered, levels);

@@ -24,11 +24,12 @@ enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd
 // The memory of column stores. A grid's columns are collected anew for
 // every word drawn (each level, hour and parcel), and fresh memory costs a
 // page fault every 4 KiB, nearly as much as the collection's reads: the
-// store a collection leaves is kept for the next one. Below 32 MiB the
-// heap keeps it (only the pages of the slots written are ever touched);
-// from 32 MiB one store is kept apart, its pages as the last collection
-// wrote them, on huge pages, so that the first collection of a run pays a
-// page fault every 2 MiB.
+// store a collection leaves is kept for the next one. Below 4 MiB the
+// heap keeps it; from 4 MiB (a grid of 10,000 points, the store of a band
+// of rows of a large grid) one store is kept apart, its pages as the last
+// collection wrote them, on huge pages, so that the first collection of a
+// run pays a page fault every 2 MiB (a fault costs as much as writing a
+// few pages where memory is slow to map).
 void* column_store_allocate(std::size_t bytes);
 void column_store_free(void* p, std::size_t bytes) noexcept;
 // Gives the kept store back to the system: the next collection starts on
