@@ -87,13 +87,14 @@ void FillLayer::read_row(int32_t r, std::span<uint16_t> out) const {
 
 void FillLayer::keep_row(int32_t r) {
     std::vector<uint16_t>& kept = rows_[static_cast<std::size_t>(r)];
+    // Runs counted and entries or-ed together: a pass the compiler widens.
     std::size_t runs = 1;
-    bool any = open_[0] != 0;
+    uint16_t any = open_[0];
     for (std::size_t c = 1; c < width_; ++c) {
         runs += open_[c] != open_[c - 1];
-        any = any || open_[c] != 0;
+        any = static_cast<uint16_t>(any | open_[c]);
     }
-    if (!any) {
+    if (any == 0) {
         std::vector<uint16_t>().swap(kept);
     } else if (2 * runs >= width_) {
         kept.assign(open_.begin(), open_.end());

@@ -31,22 +31,27 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
     nmiss = 0;
     float lo = 1.0E30f, hi = -1.0E30f;
     double sum = 0.0, sumsq = 0.0;
-    const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
-    for (std::ptrdiff_t k = 0; k < n_all; ++k) {
-        float v = a[k];
-        if (v == kGempakMissing) v = rmiss;
-        if (std::fabs(v) == rmiss) v = rmiss;
-        if (std::fabs(v) > 1.0E24f) v = rmiss;
-        if (k == 0) v = 9.9E31f; // (1,1) never enters: constant grids stay flat
+    // Selects in place of branches: a missing value adds zero to the sums,
+    // which leaves them as they are, so they come out as a sum of the
+    // present values in turn would.
+    const auto take = [&](float v) {
         if (v == 0.0f) v = 1.0E-30f;
-        if (!(v < rmiss)) {
-            ++nmiss;
-            continue;
-        }
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-        sum += v;
-        sumsq += static_cast<double>(v) * v;
+        const bool present = v < rmiss;
+        nmiss += present ? 0 : 1;
+        lo = present && v < lo ? v : lo;
+        hi = present && hi < v ? v : hi;
+        const double d = present ? static_cast<double>(v) : 0.0;
+        sum += d;
+        sumsq += d * d;
+    };
+    const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
+    if (n_all > 0) take(9.9E31f); // (1,1) never enters: constant grids stay flat
+    for (std::ptrdiff_t k = 1; k < n_all; ++k) {
+        float v = a[k];
+        v = v == kGempakMissing ? rmiss : v;
+        v = std::fabs(v) == rmiss ? rmiss : v;
+        v = std::fabs(v) > 1.0E24f ? rmiss : v;
+        take(v);
     }
     amin = lo;
     amax = hi;
