@@ -76,7 +76,8 @@ void copy_missing(const fs::path& from, const fs::path& dir) {
     std::error_code ec;
     if (from.empty() || !fs::is_directory(from, ec)) return;
     for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path rel = fs::relative(it->path(), from, ec);
+        // The iterator's paths are `from` followed by the entry's own.
+        const fs::path rel = it->path().lexically_relative(from);
         const fs::path target = dir / rel;
         if (it->path().filename() == "README.md") continue;
         if (it->is_directory()) {

@@ -410,9 +410,11 @@ class RowBands {
             weight = 2 * at_or_above_[place_[k] + 1] - (to - from);
         }
         for (std::size_t j = 0; part_.size() > 2 && j + 1 < part_.size(); ++j) {
-            int64_t w = 0;
+            // The pixels at or above counted in lanes of 32 bits.
+            int32_t above = 0;
             for (int32_t c = part_[j]; c < part_[j + 1]; ++c)
-                w += values_[static_cast<std::size_t>(c - from)] >= level ? 1 : -1;
+                above += values_[static_cast<std::size_t>(c - from)] >= level ? 1 : 0;
+            const int64_t w = 2 * static_cast<int64_t>(above) - (part_[j + 1] - part_[j]);
             weight += j % 2 == 0 ? w : -w;
         }
         for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part_.size(); j += 2) {
@@ -469,9 +471,13 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
             crossings.emplace_back(f, lines);
         const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
         const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+        // Each pixel column's cell and fraction across it, side by side.
         std::vector<int32_t> cell_of(cols.size());
-        for (std::size_t c = 0; c < cols.size(); ++c)
+        std::vector<float> t_of(cols.size());
+        for (std::size_t c = 0; c < cols.size(); ++c) {
             cell_of[c] = cols[c].cell;
+            t_of[c] = cols[c].t;
+        }
         const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
         GridRow g(grid, nx, false);
         RowBands bands(levels);
@@ -483,8 +489,13 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                 const int32_t cell = cell_of[static_cast<std::size_t>(c)];
                 return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
             };
+            // The bilinear value, as GridRow::value gives it without
+            // smoothing.
+            const float* linear = g.linear.data();
             const auto value = [&](int32_t c) {
-                return g.value(cols[static_cast<std::size_t>(c)]);
+                const auto cell = static_cast<std::size_t>(cell_of[static_cast<std::size_t>(c)]);
+                return linear[cell] +
+                       (linear[cell + 1] - linear[cell]) * t_of[static_cast<std::size_t>(c)];
             };
             QRgb* line = bits + r * stride + f.c1;
             uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
