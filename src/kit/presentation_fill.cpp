@@ -437,8 +437,10 @@ class RowBands {
             if (std::isnan(v)) {
                 b = 0; // at or above no level
             } else {
-                while (b < m && sorted_[b] <= v) ++b;
-                while (b > 0 && sorted_[b - 1] > v) --b;
+                while (b < m && sorted_[b] <= v)
+                    ++b;
+                while (b > 0 && sorted_[b - 1] > v)
+                    --b;
             }
             ++at_or_above_[b];
         }
@@ -499,8 +501,8 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
             };
             QRgb* line = bits + r * stride + f.c1;
             uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
-            for (const RowBands::Run& run :
-                 bands.of(width, over, value, f.c1, crossings, static_cast<std::size_t>(r - f.r1))) {
+            for (const RowBands::Run& run : bands.of(width, over, value, f.c1, crossings,
+                                                     static_cast<std::size_t>(r - f.r1))) {
                 if (run.band <= 0) continue;
                 const auto k = static_cast<std::size_t>(run.band - 1);
                 if (r >= area.top && r <= area.bottom)
