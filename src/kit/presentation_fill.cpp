@@ -403,13 +403,14 @@ class RowBands {
         // of an even part at or above it, or of an odd part below it, votes
         // for; a value equal to the level lies at it.
         int64_t weight = 0;
-        if (part_.size() == 2 && !sorted_.empty()) {
-            // No line of the level crosses the stretch: the pixels at or
-            // above it, from the stretch's count of pixels by band.
+        // No line of the level crosses the stretch: the pixels at or above
+        // it, from the stretch's count of pixels by band.
+        const bool whole_stretch = part_.size() == 2 && !sorted_.empty();
+        if (whole_stretch) {
             count_bands();
             weight = 2 * at_or_above_[place_[k] + 1] - (to - from);
         }
-        for (std::size_t j = 0; part_.size() > 2 && j + 1 < part_.size(); ++j) {
+        for (std::size_t j = 0; !whole_stretch && j + 1 < part_.size(); ++j) {
             // The pixels at or above counted in lanes of 32 bits.
             int32_t above = 0;
             for (int32_t c = part_[j]; c < part_[j + 1]; ++c)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ TEST_F(Presentation, BandsCountTheLevelsAtOrBelowEachPixelInAnyOrder) {
         IPgStyle(3, kPgSolid, 0, 0, 0x00FF00);
         IPgNewPlot(8, 3, 11, kPgFill);
         std::vector<std::vector<PgLine>> edges(levels.size());
-        edges[lined] = {line};
+        if (lined < edges.size()) edges[lined] = {line};
         pg_band_edges(edges);
         IPgConFill2(grid, 11, 6, levels);
         std::vector<int32_t> pixels;
@@ -139,6 +140,11 @@ TEST_F(Presentation, BandsCountTheLevelsAtOrBelowEachPixelInAnyOrder) {
     EXPECT_EQ(std::count(ascending.begin(), ascending.end(), 0x00FF00), 0);
     EXPECT_EQ(drawn({20, 8, -1e30f}, 1), ascending);
     EXPECT_EQ(drawn({8, 20, -1e30f}, 0), ascending);
+    // A level that is no number has no pixel at or above it (no lines).
+    const std::vector<int32_t> no_number = drawn({-1e30f, std::nanf(""), 20}, 3);
+    EXPECT_EQ(at(8.5, 2.5), kRed);
+    EXPECT_EQ(std::count(no_number.begin(), no_number.end(), kBlue), 0);
+    EXPECT_EQ(std::count(no_number.begin(), no_number.end(), 0x00FF00), 0);
 }
 
 // A box cleared over a fill takes the fill under each pixel: a solid
