@@ -1,4 +1,4 @@
-// Grid operators on a 1000 by 1000 grid, as points per second, beside a
+// Grid operators and statistics on a 1000 by 1000 grid, as points per second, beside a
 // plain copy of the same grid: the memory bound the point-wise operators can
 // approach; the derivatives beside a plain centred-difference loop over the
 // same grid, the bound they can approach, on that grid and on one that
@@ -10,6 +10,7 @@
 
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
+#include "core/grid/gridstats.h"
 #include "core/grid/wide_lanes.h"
 
 namespace {
@@ -56,6 +57,12 @@ void gmltdv_divide(G a, G b, float* out) {
 }
 void gmgntd(G a, G b, float* out) {
     GMGNTD(a, b, out, kN, kN, 1, kN, 1, kN);
+}
+// The grid's statistics, as the contour levels and the value plotter take
+// them (its sums in the order of the points).
+void gdstat(G a, G, float* out) {
+    int32_t nmiss = 0, iret = 0;
+    GDSTAT(a, kN, kN, 9.9E31f, nmiss, out[0], out[1], out[2], out[3], iret);
 }
 void grplac(G, G, float* out) {
     GRPLAC(out, kN, kN, 1, kN, 1, kN, 500.0f, 1);
@@ -174,6 +181,7 @@ BENCHMARK_CAPTURE(grid_bench, GSUMDF, gsumdf);
 BENCHMARK_CAPTURE(grid_bench, GMLTDV_Divide, gmltdv_divide);
 BENCHMARK_CAPTURE(grid_bench, GMGNTD, gmgntd);
 BENCHMARK_CAPTURE(grid_bench, GRPLAC, grplac);
+BENCHMARK_CAPTURE(grid_bench, GDSTAT, gdstat);
 BENCHMARK_CAPTURE(grid_bench, GMATH_Sqrt, gmath_sqrt);
 BENCHMARK_CAPTURE(grid_bench, GPOWER, gpower);
 BENCHMARK_CAPTURE(derivative_bench, CentredDifference, centred_difference)->Arg(250)->Arg(1000);

@@ -1,5 +1,9 @@
 #include "command/line_groups.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -38,10 +42,34 @@ void execute_group(GroupCall& call) {
         DOIT(call);
 }
 
-// The group list: one overlay group after alias replacement.
-struct GroupList {
-    std::vector<C10> words = std::vector<C10>(kGroupSlots);
-    std::vector<char> delims = std::vector<char>(kGroupSlots, ' ');
+// The group list: one overlay group after alias replacement, with room for
+// its aliases to grow it to kGroupSlots slots before it is found too long.
+// A slot is read only once a group has reached it (the aliases write the
+// slots they grow into), so only the slots groups have reached are made
+// blank again, and the memory of the others is never touched.
+class GroupList {
+  public:
+    GroupList()
+        : words_(static_cast<C10*>(std::malloc(sizeof(C10) * kGroupSlots))),
+          delims_(static_cast<char*>(std::malloc(kGroupSlots))) {
+        if (!words_ || !delims_) throw std::bad_alloc();
+        std::uninitialized_fill_n(words_.get(), kLineWords, C10());
+        std::uninitialized_fill_n(delims_.get(), kLineWords, ' ');
+    }
+    std::span<C10> words() { return {words_.get(), static_cast<std::size_t>(kGroupSlots)}; }
+    std::span<char> delims() { return {delims_.get(), static_cast<std::size_t>(kGroupSlots)}; }
+    // A group has grown to n slots.
+    void reached(int32_t n) { used_ = std::max(used_, n); }
+    // Every slot a group has reached made blank.
+    void clear() { CLRCMD(words(), delims(), used_); }
+
+  private:
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<C10[], Free> words_;
+    std::unique_ptr<char[], Free> delims_;
+    int32_t used_ = kLineWords;
 };
 
 GroupList& group_list() {
@@ -62,7 +90,9 @@ int32_t last_word(const WordList& l) {
 LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
                           LineWork& work, bool macro_open, int32_t& status) {
     GroupList& g = group_list();
-    CLRCMD(g.words, g.delims, kGroupSlots);
+    g.clear();
+    const std::span<C10> words = g.words();
+    const std::span<char> delims = g.delims();
     LINE_GROUPS = overlay_groups(line.words, line.delims);
     // Overlays on a plan view: the map fitted under their taller title
     // before any field is fetched onto it.
@@ -78,12 +108,13 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         const int32_t count = group_end - k + 1;
         group_end = k - 1;
         for (int32_t s = 0; s < count; ++s) {
-            g.words[s] = line.words[k - 1 + s];
-            g.delims[s] = line.delims[k - 1 + s];
+            words[s] = line.words[k - 1 + s];
+            delims[s] = line.delims[k - 1 + s];
         }
         if (job_stopped()) return LineEnd::WithPrompt;
         int32_t slots = 0;
-        ALIAS(g.words, g.delims, kGroupSlots, count, slots);
+        ALIAS(words, delims, kGroupSlots, count, slots);
+        g.reached(slots);
         if (slots <= 0) continue;
         status = 0;
         if (is_quit_word(line.words[0])) return LineEnd::WithPrompt;
@@ -99,13 +130,13 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                 return LineEnd::WithoutPrompt;
             }
         }
-        FINDIT(g.words, g.delims, slots, status);
+        FINDIT(words, delims, slots, status);
         if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
             status == kFileNameExit)
             return LineEnd::WithPrompt;
         if (status >= 0) return LineEnd::Next;
-        GroupCall call{std::span<C10>(g.words.data(), kLineWords),
-                       std::span<char>(g.delims.data(), kLineWords),
+        GroupCall call{words.first(kLineWords),
+                       delims.first(kLineWords),
                        kLineWords,
                        &line,
                        &stack,
@@ -113,9 +144,9 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                        ny,
                        &work,
                        macro_open ? 1 : 0};
-        if (g.words[0] == "PLOTGC") {
+        if (words[0] == "PLOTGC") {
             status = call.status;
-            PLOTGREATCIRCLE(std::span<const C10>(g.words.data(), kLineWords), status);
+            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
         } else {
             execute_group(call);
             nx = call.nx;
@@ -124,7 +155,7 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             shell_routes().wtspecln();
         }
         if (status != 0) break;
-        CLRCMD(g.words, g.delims, slots);
+        CLRCMD(words, delims, slots);
     }
     return LineEnd::Next;
 }

@@ -1,5 +1,8 @@
 #include "graphics/framed_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/io/binio.h"
 
 namespace nimbo {
@@ -61,6 +64,7 @@ void FramedWriter::close() {
 bool FramedReader::open(const std::filesystem::path& path) {
     close();
     file_ = std::fopen(path.c_str(), "rb");
+    at_ = end_ = 0;
     damaged_ = false;
     return file_ != nullptr;
 }
@@ -68,7 +72,7 @@ bool FramedReader::open(const std::filesystem::path& path) {
 bool FramedReader::next(std::vector<unsigned char>& payload) {
     if (!file_) return false;
     unsigned char len[4];
-    const std::size_t got = std::fread(len, 1, 4, file_);
+    const std::size_t got = take(len, 4);
     if (got != 4) {
         // Nothing left is the clean end; a part of a length is damage.
         damaged_ = damaged_ || got != 0;
@@ -84,26 +88,47 @@ bool FramedReader::next(std::vector<unsigned char>& payload) {
 bool FramedReader::read_rest(uint32_t n, std::vector<unsigned char>& payload) {
     if (n > kMaxRecord) return false;
     payload.resize(n);
-    if (std::fread(payload.data(), 1, n, file_) != n) return false;
+    if (take(payload.data(), n) != n) return false;
     unsigned char tail[4];
-    if (std::fread(tail, 1, 4, file_) != 4) return false;
+    if (take(tail, 4) != 4) return false;
     return static_cast<uint32_t>(get_i32(tail)) == n;
+}
+
+std::size_t FramedReader::take(unsigned char* to, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        if (at_ == end_) {
+            // A read longer than the buffer goes straight to its place.
+            if (n - got >= buffer_.size()) return got + std::fread(to + got, 1, n - got, file_);
+            at_ = 0;
+            end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            if (end_ == 0) break;
+        }
+        const std::size_t k = std::min(n - got, end_ - at_);
+        std::memcpy(to + got, buffer_.data() + at_, k);
+        at_ += k;
+        got += k;
+    }
+    return got;
 }
 
 void FramedReader::rewind() {
     if (file_) std::rewind(file_);
+    at_ = end_ = 0;
     damaged_ = false;
 }
 
 long FramedReader::tell() const {
-    return file_ ? std::ftell(file_) : -1;
+    return file_ ? std::ftell(file_) - static_cast<long>(end_ - at_) : -1;
 }
 
 void FramedReader::seek(long position) {
     if (file_) std::fseek(file_, position, SEEK_SET);
+    at_ = end_ = 0;
 }
 
 void FramedReader::close() {
+    at_ = end_ = 0;
     if (!file_) return;
     std::fclose(file_);
     file_ = nullptr;

@@ -1,8 +1,9 @@
 // Sequential binary files of framed records, as the stroke and page files
 // are written: each record is its payload with its length in bytes (32-bit,
-// little-endian) before and after it. Writing is buffered.
+// little-endian) before and after it. Reading and writing are buffered.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,9 +61,16 @@ class FramedReader {
 
   private:
     bool read_rest(uint32_t n, std::vector<unsigned char>& payload);
+    // Up to n bytes of the file on, through the reader's own buffer; the
+    // bytes given.
+    std::size_t take(unsigned char* to, std::size_t n);
 
     std::FILE* file_ = nullptr;
     bool damaged_ = false;
+    // The file read ahead a block at a time, so that a record's three
+    // small reads are copies: bytes at_ to end_ of buffer_ are the next.
+    std::array<unsigned char, 4096> buffer_;
+    std::size_t at_ = 0, end_ = 0;
 };
 
 // The payloads of every record of a file (empty when it cannot be read).

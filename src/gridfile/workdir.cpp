@@ -155,9 +155,12 @@ bool clear_slots() {
     if (!open_directory_file(f)) return false;
     std::vector<unsigned char> rec(kSlotRecordBytes);
     pack_slot(rec, SlotRecord{});
+    // Every slot's record in one write.
+    std::vector<unsigned char> all;
+    all.reserve(rec.size() * kMaxSlots);
     for (int32_t n = 1; n <= kMaxSlots; ++n)
-        if (!f.write(static_cast<std::size_t>(n), rec)) return false;
-    return true;
+        all.insert(all.end(), rec.begin(), rec.end());
+    return f.write_records(1, all);
 }
 
 PointerPlace pointer_place(int32_t istart, int32_t nbrfhr, int32_t nbrlvl, int32_t nbrprm,
@@ -176,9 +179,11 @@ bool write_tables(int32_t& next_free, std::span<const int16_t> hours, std::span<
     DirectFile f;
     if (!open_directory_file(f)) return false;
     std::vector<unsigned char> rec(kSlotRecordBytes);
-    bool ok = true;
+    // The tables' records, written together from the first free one.
+    std::vector<unsigned char> all;
+    const int32_t first = next_free;
     auto emit = [&]() {
-        ok = f.write(static_cast<std::size_t>(next_free), rec) && ok;
+        all.insert(all.end(), rec.begin(), rec.end());
         ++next_free;
     };
     // Each table fills whole records; unused entries hold 0 or blanks.
@@ -206,7 +211,7 @@ bool write_tables(int32_t& next_free, std::span<const int16_t> hours, std::span<
             put_i16(rec.data() + 2 * e, blocks[k + e]);
         emit();
     }
-    return ok;
+    return all.empty() || f.write_records(static_cast<std::size_t>(first), all);
 }
 
 bool read_tables(const SlotRecord& s, DirectoryTables& t) {

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "kit/pg_frame.h"
@@ -87,11 +88,21 @@ void FillLayer::read_row(int32_t r, std::span<uint16_t> out) const {
 
 void FillLayer::keep_row(int32_t r) {
     std::vector<uint16_t>& kept = rows_[static_cast<std::size_t>(r)];
+    const uint16_t* e = open_.data();
+    // The first column from c on whose entry differs from the one before
+    // it (width_ where none does): eight entries compared at a time.
+    const auto next_change = [&](std::size_t c) {
+        for (; c + 8 <= width_; c += 8)
+            if (std::memcmp(e + c, e + c - 1, 8 * sizeof(uint16_t)) != 0) break;
+        while (c < width_ && e[c] == e[c - 1])
+            ++c;
+        return c;
+    };
     std::size_t runs = 1;
-    bool any = open_[0] != 0;
-    for (std::size_t c = 1; c < width_; ++c) {
-        runs += open_[c] != open_[c - 1];
-        any = any || open_[c] != 0;
+    bool any = e[0] != 0;
+    for (std::size_t c = next_change(1); c < width_; c = next_change(c + 1)) {
+        ++runs;
+        any = any || e[c] != 0;
     }
     if (!any) {
         std::vector<uint16_t>().swap(kept);
@@ -100,10 +111,10 @@ void FillLayer::keep_row(int32_t r) {
     } else {
         std::vector<uint16_t> pairs;
         pairs.reserve(2 * runs);
-        for (std::size_t c = 1; c <= width_; ++c) {
-            if (c < width_ && open_[c] == open_[c - 1]) continue;
+        for (std::size_t c = next_change(1);; c = next_change(c + 1)) {
             pairs.push_back(static_cast<uint16_t>(c));
-            pairs.push_back(open_[c - 1]);
+            pairs.push_back(e[c - 1]);
+            if (c == width_) break;
         }
         kept.swap(pairs);
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -59,18 +60,26 @@ class Palette {
 
 // One row as palette indices after the filter byte "None" (runs of one
 // colour are runs of one byte); false when the picture has more than 256
-// colours.
+// colours. A run is found eight pixels at a time and its bytes set
+// together; the palette meets the colours in the order of the pixels.
 bool indexed_row(const QRgb* px, uint32_t w, Palette& palette, unsigned char* line) {
     line[0] = 0;
-    QRgb last = ~px[0];
-    int at = 0;
-    for (uint32_t x = 0; x < w; ++x) {
-        if (px[x] != last) {
-            last = px[x];
-            at = palette.index(last);
-            if (at < 0) return false;
-        }
-        line[1 + x] = static_cast<unsigned char>(at);
+    int at = palette.index(px[0]);
+    if (at < 0) return false;
+    line[1] = static_cast<unsigned char>(at);
+    for (uint32_t x = 1; x < w;) {
+        // The run of the colour before x goes on to `end`.
+        uint32_t end = x;
+        while (end + 8 <= w && std::memcmp(px + end, px + end - 1, 8 * sizeof(QRgb)) == 0)
+            end += 8;
+        while (end < w && px[end] == px[end - 1])
+            ++end;
+        std::memset(line + 1 + x, at, end - x);
+        if (end == w) break;
+        at = palette.index(px[end]);
+        if (at < 0) return false;
+        line[1 + end] = static_cast<unsigned char>(at);
+        x = end + 1;
     }
     return true;
 }
@@ -159,11 +168,22 @@ bool write_png(const QImage& picture, const std::filesystem::path& file) {
         const std::vector<unsigned char> entries = palette.entries();
         chunk(out, "PLTE", entries.data(), entries.size());
     }
-    chunk(out, "IDAT", packed.data(), packed.size());
-    chunk(out, "IEND", nullptr, 0);
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    // The packed rows go out from where they lie, between the IDAT chunk's
+    // length and type and its CRC, not copied after the chunks before them.
+    bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    out.clear();
+    put_u32(out, static_cast<uint32_t>(packed.size()));
+    out.insert(out.end(), {'I', 'D', 'A', 'T'});
+    uLong crc = crc32(0, out.data() + 4, 4);
+    if (!packed.empty()) crc = crc32(crc, packed.data(), static_cast<uInt>(packed.size()));
+    written = written && std::fwrite(out.data(), 1, out.size(), f) == out.size() &&
+              std::fwrite(packed.data(), 1, packed.size(), f) == packed.size();
+    out.clear();
+    put_u32(out, static_cast<uint32_t>(crc));
+    chunk(out, "IEND", nullptr, 0);
+    written = written && std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && written;
 }
 

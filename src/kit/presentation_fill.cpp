@@ -336,12 +336,24 @@ class RowBands {
     struct Run {
         int32_t from, to, band; // pixels from the frame's left, `to` excluded
     };
+    explicit RowBands(std::span<const float> levels) : levels_(levels) {
+        // The levels in ascending order and each level's place among them,
+        // for counting a stretch's pixels at or above every level at once;
+        // none where a level is no number.
+        if (std::any_of(levels.begin(), levels.end(), [](float v) { return std::isnan(v); }))
+            return;
+        sorted_.assign(levels.begin(), levels.end());
+        std::sort(sorted_.begin(), sorted_.end());
+        for (const float v : levels)
+            place_.push_back(static_cast<std::size_t>(
+                std::lower_bound(sorted_.begin(), sorted_.end(), v) - sorted_.begin()));
+    }
     // `over(c)` is true for a pixel over a whole cell (from the frame's
     // left), `value(c)` its value.
     template <class Over, class Value>
     std::span<const Run> of(std::size_t width, Over over, Value value, int32_t c1,
-                            std::span<const float> levels,
                             std::span<const LevelCrossings> crossings, std::size_t row) {
+        const std::span<const float> levels = levels_;
         const auto n = static_cast<int32_t>(width);
         stretches_.clear();
         for (int32_t c = 0; c < n; ++c) {
@@ -357,10 +369,11 @@ class RowBands {
             values_.resize(static_cast<std::size_t>(to - from));
             for (int32_t c = from; c < to; ++c)
                 values_[static_cast<std::size_t>(c - from)] = value(c);
+            counted_ = false;
             // Levels lain at or above, counted up from each part's start.
             steps_.clear();
             for (std::size_t k = 0; k < levels.size() && k < crossings.size(); ++k)
-                level_parts(crossings[k].row(row), c1, from, to, levels[k]);
+                level_parts(crossings[k].row(row), c1, from, to, k);
             std::sort(steps_.begin(), steps_.end());
             int32_t at = from, band = 0;
             for (std::size_t e = 0; e <= steps_.size(); ++e) {
@@ -377,7 +390,8 @@ class RowBands {
 
   private:
     void level_parts(std::span<const float> xs, int32_t c1, int32_t from, int32_t to,
-                     double level) {
+                     std::size_t k) {
+        const float level = levels_[k];
         // The parts' first pixels: a crossing at x starts a part at the
         // first pixel right of it.
         part_.assign(1, from);
@@ -389,10 +403,19 @@ class RowBands {
         // of an even part at or above it, or of an odd part below it, votes
         // for; a value equal to the level lies at it.
         int64_t weight = 0;
-        for (std::size_t j = 0; j + 1 < part_.size(); ++j) {
-            int64_t w = 0;
+        // No line of the level crosses the stretch: the pixels at or above
+        // it, from the stretch's count of pixels by band.
+        const bool whole_stretch = part_.size() == 2 && !sorted_.empty();
+        if (whole_stretch) {
+            count_bands();
+            weight = 2 * at_or_above_[place_[k] + 1] - (to - from);
+        }
+        for (std::size_t j = 0; !whole_stretch && j + 1 < part_.size(); ++j) {
+            // The pixels at or above counted in lanes of 32 bits.
+            int32_t above = 0;
             for (int32_t c = part_[j]; c < part_[j + 1]; ++c)
-                w += values_[static_cast<std::size_t>(c - from)] >= level ? 1 : -1;
+                above += values_[static_cast<std::size_t>(c - from)] >= level ? 1 : 0;
+            const int64_t w = 2 * static_cast<int64_t>(above) - (part_[j + 1] - part_[j]);
             weight += j % 2 == 0 ? w : -w;
         }
         for (std::size_t j = weight >= 0 ? 0 : 1; j + 1 < part_.size(); j += 2) {
@@ -401,6 +424,36 @@ class RowBands {
         }
     }
 
+    // at_or_above_[b]: the stretch's pixels lying at or above b of the
+    // sorted levels, b = 0 to their count; worked out once a stretch. A
+    // pixel's count follows its neighbour's, the values changing little
+    // from pixel to pixel.
+    void count_bands() {
+        if (counted_) return;
+        counted_ = true;
+        const std::size_t m = sorted_.size();
+        at_or_above_.assign(m + 2, 0);
+        std::size_t b = 0;
+        for (const float v : values_) {
+            if (std::isnan(v)) {
+                b = 0; // at or above no level
+            } else {
+                while (b < m && sorted_[b] <= v)
+                    ++b;
+                while (b > 0 && sorted_[b - 1] > v)
+                    --b;
+            }
+            ++at_or_above_[b];
+        }
+        for (std::size_t j = m; j-- > 0;)
+            at_or_above_[j] += at_or_above_[j + 1];
+    }
+
+    std::span<const float> levels_;
+    std::vector<float> sorted_;
+    std::vector<std::size_t> place_;
+    std::vector<int64_t> at_or_above_;
+    bool counted_ = false;
     std::vector<std::pair<int32_t, int32_t>> stretches_, steps_;
     std::vector<float> values_;
     std::vector<int32_t> part_;
@@ -421,12 +474,16 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
             crossings.emplace_back(f, lines);
         const auto cols = axis(nx, f.c1, f.c2, [&](int32_t c) { return f.gi(c); });
         const auto rows = axis(ny, f.r1, f.r2, [&](int32_t r) { return f.gj(r); });
+        // Each pixel column's cell and fraction across it, side by side.
         std::vector<int32_t> cell_of(cols.size());
-        for (std::size_t c = 0; c < cols.size(); ++c)
+        std::vector<float> t_of(cols.size());
+        for (std::size_t c = 0; c < cols.size(); ++c) {
             cell_of[c] = cols[c].cell;
+            t_of[c] = cols[c].t;
+        }
         const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
         GridRow g(grid, nx, false);
-        RowBands bands;
+        RowBands bands(levels);
         for (int32_t r = f.r1; r <= f.r2; ++r) {
             const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
             if (ay.cell < 0) continue;
@@ -435,12 +492,17 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
                 const int32_t cell = cell_of[static_cast<std::size_t>(c)];
                 return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
             };
+            // The bilinear value, as GridRow::value gives it without
+            // smoothing.
+            const float* linear = g.linear.data();
             const auto value = [&](int32_t c) {
-                return g.value(cols[static_cast<std::size_t>(c)]);
+                const auto cell = static_cast<std::size_t>(cell_of[static_cast<std::size_t>(c)]);
+                return linear[cell] +
+                       (linear[cell + 1] - linear[cell]) * t_of[static_cast<std::size_t>(c)];
             };
             QRgb* line = bits + r * stride + f.c1;
             uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
-            for (const RowBands::Run& run : bands.of(width, over, value, f.c1, levels, crossings,
+            for (const RowBands::Run& run : bands.of(width, over, value, f.c1, crossings,
                                                      static_cast<std::size_t>(r - f.r1))) {
                 if (run.band <= 0) continue;
                 const auto k = static_cast<std::size_t>(run.band - 1);

@@ -47,16 +47,32 @@ void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
                  std::vector<float>& work, float& largest, float& smallest) {
     largest = -9.0e31f;
     smallest = 9.0e31f;
-    work.assign(static_cast<std::size_t>(std::max(0, w.width)) *
-                    static_cast<std::size_t>(std::max(0, w.height)),
-                9.9e31f);
-    each_point(nx, ny, w, [&](std::size_t g, std::size_t k) {
-        const float v = grid[g];
-        work[k] = v;
+    const auto extremes = [&](float v) {
         if (!is_missing(v)) {
             largest = std::max(largest, v);
             smallest = std::min(smallest, v);
         }
+    };
+    const std::size_t n = static_cast<std::size_t>(std::max(0, w.width)) *
+                          static_cast<std::size_t>(std::max(0, w.height));
+    if (n > 0 && w.i1 >= 1 && w.j1 >= 1 && w.i1 - 1 + w.width <= nx && w.j1 - 1 + w.height <= ny) {
+        // A window inside the grid: its rows copied as they lie, each value
+        // written once.
+        work.clear();
+        work.reserve(n);
+        for (int32_t j = 0; j < w.height; ++j) {
+            const float* row = grid + static_cast<std::size_t>(w.j1 - 1 + j) * nx + (w.i1 - 1);
+            work.insert(work.end(), row, row + w.width);
+        }
+        for (const float v : work)
+            extremes(v);
+        return;
+    }
+    work.assign(n, 9.9e31f);
+    each_point(nx, ny, w, [&](std::size_t g, std::size_t k) {
+        const float v = grid[g];
+        work[k] = v;
+        extremes(v);
     });
 }
 

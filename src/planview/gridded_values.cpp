@@ -125,6 +125,11 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
 
     // Written values leave out the power of P (the title says so).
     if (dat && word == 0) w.label_power = static_cast<int32_t>(std::lround(std::log10(P)));
+    // Without values, boxes or marks asked for, no point has anything to show.
+    if (!dat && !box && !marks.any) {
+        finish();
+        return;
+    }
     const float lo = PNLBLK.contour_low, hi = PNLBLK.contour_high;
     // A map's values keep on the map, off the title rows and the colour
     // bar and (on the whole globe) inside the poles' rows: a value reaching

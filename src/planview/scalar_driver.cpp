@@ -73,9 +73,9 @@ void take_colour(int32_t entry_colour) {
 // kit knows one value for missing: every point that the statistics take as
 // none (the operators' 1.0E30, an infinity, no number) is given it first,
 // so that a fill leaves it unfilled as the lines leave it out.
-void kit_contours(std::vector<float>& work, int32_t nx, int32_t ny) {
+void kit_contours(std::span<float> work, int32_t nx, int32_t ny) {
     for (float& v : work)
-        if (is_absent(v)) v = GMISS;
+        if (is_absent(v) && v != GMISS) v = GMISS;
     KitLevels levels;
     float interval = WINBLK.interval;
     CTOURCALC(work, nx, ny, levels, interval);
@@ -146,13 +146,20 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     // they are drawn where they lie; otherwise from a copy of the window.
     const bool whole =
         win.i1 == 1 && win.j1 == 1 && win.width == entry_nx && win.height == entry_ny;
-    const bool copied =
-        !whole || (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) || dneg || dpos;
+    // The kit's fills write into their values only a missing value other
+    // than GMISS (made GMISS): a whole grid without one is filled where it
+    // lies, unchanged, and no copy of it is made.
+    const bool kit = PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5;
+    const bool fill_in_place =
+        whole && !empty && !dneg && !dpos &&
+        (PNLBLK.contour_mode == 3 || PNLBLK.contour_mode == 4) &&
+        std::all_of(grid, grid + points, [](float v) { return !is_absent(v) || v == GMISS; });
+    const bool copied = !whole || (kit && !fill_in_place) || dneg || dpos;
     std::vector<float> work;
     float largest = -9.0e31f, smallest = 9.0e31f;
     if (!empty && copied) copy_window(grid, entry_nx, entry_ny, win, work, largest, smallest);
-    const std::span<const float> values =
-        copied ? std::span<const float>(work) : std::span<const float>(grid, empty ? 0 : points);
+    const std::span<float> values =
+        copied ? std::span<float>(work) : std::span<float>(grid, empty ? 0 : points);
 
     if (MSCBLK.single_contour && WINBLK.window_set != 1) --WINBLK.window_set;
 
@@ -173,7 +180,7 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     if (values_only || (ew.size() >= 4 && ew[3] == 'D')) {
         // Values, boxes or marks only.
     } else if (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) {
-        kit_contours(work, wx, wy);
+        kit_contours(values, wx, wy);
     } else {
         if (dneg || dpos) {
             const float T = 0.001f * (largest - smallest);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +107,44 @@ TEST_F(Presentation, BandsEndAtTheLinesOfTheirLevels) {
     // Taken by that fill: the next one ends where the values cross 5.
     IPgConFill2(grid, 11, 6, levels);
     EXPECT_EQ(at(6.2, 2.5), kBlue);
+}
+
+// A pixel's band is the number of levels it lies at or above, whatever the
+// order the levels come in (a fill file's are its own): the same bands for
+// the levels ascending and descending, a level lying above every value
+// (and crossing no row) reached by no pixel.
+TEST_F(Presentation, BandsCountTheLevelsAtOrBelowEachPixelInAnyOrder) {
+    PgLine line; // down column 8, where the values cross 8
+    line.x = {0.675f, 0.675f};
+    line.y = {0.1f, 0.6f};
+    const auto drawn = [&](const std::vector<float>& levels, std::size_t lined) {
+        WindowClear(kWhite);
+        IPgStyle(1, kPgSolid, 0, 0, kRed);
+        IPgStyle(2, kPgSolid, 0, 0, kBlue);
+        IPgStyle(3, kPgSolid, 0, 0, 0x00FF00);
+        IPgNewPlot(8, 3, 11, kPgFill);
+        std::vector<std::vector<PgLine>> edges(levels.size());
+        if (lined < edges.size()) edges[lined] = {line};
+        pg_band_edges(edges);
+        IPgConFill2(grid, 11, 6, levels);
+        std::vector<int32_t> pixels;
+        for (int r = 0; r < 300; ++r)
+            for (int c = 0; c < 400; ++c)
+                pixels.push_back(window_pixel(kMainWindow, c, r));
+        return pixels;
+    };
+    const std::vector<int32_t> ascending = drawn({-1e30f, 8, 20}, 1);
+    EXPECT_EQ(at(1.5, 2.5), kRed);
+    EXPECT_EQ(at(7.5, 2.5), kRed);
+    EXPECT_EQ(at(8.5, 2.5), kBlue);
+    EXPECT_EQ(std::count(ascending.begin(), ascending.end(), 0x00FF00), 0);
+    EXPECT_EQ(drawn({20, 8, -1e30f}, 1), ascending);
+    EXPECT_EQ(drawn({8, 20, -1e30f}, 0), ascending);
+    // A level that is no number has no pixel at or above it (no lines).
+    const std::vector<int32_t> no_number = drawn({-1e30f, std::nanf(""), 20}, 3);
+    EXPECT_EQ(at(8.5, 2.5), kRed);
+    EXPECT_EQ(std::count(no_number.begin(), no_number.end(), kBlue), 0);
+    EXPECT_EQ(std::count(no_number.begin(), no_number.end(), 0x00FF00), 0);
 }
 
 // A box cleared over a fill takes the fill under each pixel: a solid

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -251,6 +253,27 @@ TEST_F(ScalarDriver, KitLinesAtTheirLevels) {
 // values in the file's colours (values below the first level unfilled),
 // a missing block left as it was; the key's labels with
 // the decimals the levels need, inside the picture.
+// A fill draws the caller's grid without changing it: a whole grid is
+// filled where it lies, and one holding a missing value the kit would
+// rewrite (anything missing but GMISS) from a copy. Checked bit for bit.
+TEST_F(ScalarDriver, FillLeavesTheCallersGridAsItWas) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const int32_t mode : {3, 4})
+        for (const float missing : {0.0f, 9.9e31f, 1.0e30f, kNaN, -9.9e31f}) {
+            PNLBLK.contour_mode = mode;
+            testing::Field g = plane();
+            if (missing != 0.0f || std::isnan(missing))
+                for (int32_t i = 70; i <= 80; ++i)
+                    g.at(i, 45) = missing;
+            const std::vector<float> before = g.v;
+            Recorder r;
+            draw(g);
+            EXPECT_EQ(std::memcmp(before.data(), g.v.data(), before.size() * sizeof(float)), 0)
+                << mode << " " << missing;
+            EXPECT_EQ(r.named("IPgConFill2").size(), 1u) << mode << " " << missing;
+        }
+}
+
 TEST_F(ScalarDriver, ColourFillBandsKeyAndGradient) {
     folder_.write("USER/CFCTEST.DAT", "3\n5\n5\n-30\n-15\n0\n15\n30\n!\n"
                                       "0 0 255\n0 255 255\n0 255 0\n255 255 0\n255 0 0\n!\n");

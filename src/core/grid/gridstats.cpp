@@ -31,22 +31,50 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
     nmiss = 0;
     float lo = 1.0E30f, hi = -1.0E30f;
     double sum = 0.0, sumsq = 0.0;
+    // The first point, then the others a block at a time: each value made
+    // what it counts as and its presence found with selects in place of
+    // branches (a pass the compiler widens), then summed in turn. A missing
+    // value adds zero, which leaves the sums as they are, so they come out
+    // as a sum of the present values in turn would.
+    const auto present_value = [rmiss](float v) {
+        v = v == 0.0f ? 1.0E-30f : v;
+        return v < rmiss ? v : 0.0f;
+    };
+    const auto sum_up = [&](float v) {
+        const double d = v;
+        sum += d;
+        sumsq += d * d;
+    };
     const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
-    for (std::ptrdiff_t k = 0; k < n_all; ++k) {
-        float v = a[k];
-        if (v == kGempakMissing) v = rmiss;
-        if (std::fabs(v) == rmiss) v = rmiss;
-        if (std::fabs(v) > 1.0E24f) v = rmiss;
-        if (k == 0) v = 9.9E31f; // (1,1) never enters: constant grids stay flat
-        if (v == 0.0f) v = 1.0E-30f;
-        if (!(v < rmiss)) {
-            ++nmiss;
-            continue;
+    if (n_all > 0) { // (1,1) never enters: constant grids stay flat
+        const float v = present_value(9.9E31f);
+        if (v == 0.0f) ++nmiss;
+        lo = v != 0.0f && v < lo ? v : lo;
+        hi = v != 0.0f && hi < v ? v : hi;
+        sum_up(v);
+    }
+    constexpr std::ptrdiff_t kBlock = 512;
+    float present[kBlock];
+    for (std::ptrdiff_t from = 1; from < n_all; from += kBlock) {
+        const std::ptrdiff_t m = std::min(kBlock, n_all - from);
+        int32_t missing = 0;
+        for (std::ptrdiff_t k = 0; k < m; ++k) {
+            float v = a[from + k];
+            v = v == kGempakMissing ? rmiss : v;
+            v = std::fabs(v) == rmiss ? rmiss : v;
+            v = std::fabs(v) > 1.0E24f ? rmiss : v;
+            // A present value is never 0 (that is 1.0E-30 from here on).
+            const float p = present_value(v);
+            missing += p == 0.0f ? 1 : 0;
+            present[k] = p;
         }
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-        sum += v;
-        sumsq += static_cast<double>(v) * v;
+        nmiss += missing;
+        for (std::ptrdiff_t k = 0; k < m; ++k) {
+            const float p = present[k];
+            lo = p != 0.0f && p < lo ? p : lo;
+            hi = p != 0.0f && hi < p ? p : hi;
+            sum_up(p);
+        }
     }
     amin = lo;
     amax = hi;

@@ -1,3 +1,5 @@
+#include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -24,6 +26,11 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
     };
     Grid constant(6);
     ACONST(constant.data(), 3, 2, 5.0f);
+    // 1200 points, read a few hundred at a time: after the first, 1, 3,
+    // -9999 and no number in turn.
+    Grid long_grid{42};
+    for (int k = 1; k < 1200; ++k)
+        long_grid.push_back(std::array{1.0f, 3.0f, -9999.0f, std::nanf("")}[(k - 1) % 4]);
     const Case cases[] = {
         {"constant grid", constant, 3, 2, 1, 998, 5, 5, 5, 0},
         {"one present point", {3, 7}, 2, 1, 1, 999, 7, 7, 0, 0},
@@ -31,6 +38,7 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
         {"population deviation", {42, 1, 2, 3}, 4, 1, 1, 0, 1, 3, 2, 0.8164966f},
         {"missing forms", {42, -9999, -9.9E31f, 2.0E24f, 1, 3}, 6, 1, 4, 0, 1, 3, 2, 1},
         {"no rows", {}, 3, 0, 0, 999, 1.0E30f, -1.0E30f, 0, 0},
+        {"missing forms over many points", long_grid, 40, 30, 600, 0, 1, 3, 2, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
