@@ -7,14 +7,14 @@ namespace nimbo {
 
 namespace {
 
-// The scopes standing and the releases due when the last one goes: back
-// to none as every scope ends, so they need no reset.
+// The scopes standing and the releases due when the last one goes.
 struct Kept {
     int depth = 0;
     std::vector<std::function<void()>> releases;
 };
 
 Kept& kept() {
+    // Back to no scope and no release as every scope ends: needs no reset.
     static Kept k;
     return k;
 }
