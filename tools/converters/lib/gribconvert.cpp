@@ -580,11 +580,30 @@ class Run {
                 fd.complete = true;
             }
             if (version == 2 && f.packed_at >= 0) {
+                fd.copy_packing = [this, points, at = f.packed_at](int out, int64_t to,
+                                                                   pgdwriter::Pak181Grid& packed,
+                                                                   std::string& error) {
+                    std::byte head[kPackedHeadBytes];
+                    const PackedStored stored = packed_stored(points);
+                    if (spool_.read(at, head) && unpack_head(head, packed) &&
+                        spool_.copy_to(at + static_cast<int64_t>(stored.at), stored.bytes, out, to))
+                        return true;
+                    error = "the decoded values cannot be copied into the data file";
+                    return false;
+                };
                 fd.packing = [this, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
                                                               std::string& error) {
                     const std::size_t bytes = packed_record_size(points);
                     if (unpack_record(spool_.view(at, bytes), points, packed)) return true;
                     error = "the decoded values cannot be read back";
+                    return false;
+                };
+            }
+            if (version == 3 && f.values_at >= 0) {
+                fd.copy_reals = [this, points, at = f.values_at](int out, int64_t to,
+                                                                 std::string& error) {
+                    if (spool_.copy_to(at, points * sizeof(float), out, to)) return true;
+                    error = "the decoded values cannot be copied into their field file";
                     return false;
                 };
             }

@@ -541,9 +541,7 @@ void MessageDecoder::keep_fields(void* handle, const Naming& naming,
         // them; from the first field that cannot be, the values.
         request_.pack = request_.pack && f.packs;
         if (request_.pack) {
-            packed_record(pgdwriter::pak181_encode(values, full.nx, full.ny,
-                                                   static_cast<float>(precision), &d),
-                          record_);
+            pack_record(values, full.nx, full.ny, static_cast<float>(precision), d, record_);
             f.packed_at = sink_(record_);
         } else
             f.values_at = sink_(std::as_bytes(std::span(values)));

@@ -94,39 +94,65 @@ Placed place_values(std::span<const double> raw, const PointOrder& order, const 
 
 namespace {
 
-constexpr std::size_t kPackedHead = 4 * sizeof(float);
-
 std::size_t packed_words(std::size_t points) {
     const std::size_t words = (points + 1) / 2;
     return words + words % 2;
 }
 
+// The head and the padding around words put in place already.
+void finish_record(const pgdwriter::Pak181Grid& g, std::size_t points,
+                   std::vector<std::byte>& record) {
+    const float head[4] = {g.max_error, g.V0, g.A, g.B};
+    std::memcpy(record.data(), head, sizeof head);
+    const std::size_t words = (points + 1) / 2;
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(kPackedHeadBytes + 2 * words),
+              record.end(), std::byte{0});
+}
+
 } // namespace
 
 std::size_t packed_record_size(std::size_t points) {
-    return kPackedHead + 2 * packed_words(points);
+    return kPackedHeadBytes + 2 * packed_words(points);
+}
+
+PackedStored packed_stored(std::size_t points) {
+    return {sizeof(float), 3 * sizeof(float) + 2 * ((points + 1) / 2)};
 }
 
 void packed_record(const pgdwriter::Pak181Grid& g, std::vector<std::byte>& record) {
-    const std::size_t words = g.words.size();
-    record.resize(kPackedHead + 2 * (words + words % 2));
-    const float head[4] = {g.V0, g.A, g.B, g.max_error};
-    std::memcpy(record.data(), head, sizeof head);
-    std::memcpy(record.data() + kPackedHead, g.words.data(), 2 * words);
-    std::fill(record.begin() + static_cast<std::ptrdiff_t>(kPackedHead + 2 * words), record.end(),
-              std::byte{0});
+    const std::size_t points = 2 * g.words.size();
+    record.resize(packed_record_size(points));
+    std::memcpy(record.data() + kPackedHeadBytes, g.words.data(), 2 * g.words.size());
+    finish_record(g, points, record);
+}
+
+void pack_record(std::span<const float> values, int32_t nx, int32_t ny, float precision,
+                 const pgdwriter::Pak181Differences& differences, std::vector<std::byte>& record) {
+    const std::size_t points =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+    record.resize(packed_record_size(points));
+    // The words go straight into their place in the record.
+    const std::span<int16_t> words(reinterpret_cast<int16_t*>(record.data() + kPackedHeadBytes),
+                                   (points + 1) / 2);
+    finish_record(pgdwriter::pak181_encode_into(values, nx, ny, words, precision, &differences),
+                  points, record);
+}
+
+bool unpack_head(std::span<const std::byte> b, pgdwriter::Pak181Grid& g) {
+    if (b.size() < kPackedHeadBytes) return false;
+    float head[4];
+    std::memcpy(head, b.data(), sizeof head);
+    g.max_error = head[0];
+    g.V0 = head[1];
+    g.A = head[2];
+    g.B = head[3];
+    return true;
 }
 
 bool unpack_record(std::span<const std::byte> b, std::size_t points, pgdwriter::Pak181Grid& g) {
-    if (b.size() != packed_record_size(points)) return false;
-    float head[4];
-    std::memcpy(head, b.data(), sizeof head);
-    g.V0 = head[0];
-    g.A = head[1];
-    g.B = head[2];
-    g.max_error = head[3];
+    if (b.size() != packed_record_size(points) || !unpack_head(b, g)) return false;
     g.words.resize((points + 1) / 2);
-    std::memcpy(g.words.data(), b.data() + kPackedHead, 2 * g.words.size());
+    std::memcpy(g.words.data(), b.data() + kPackedHeadBytes, 2 * g.words.size());
     return true;
 }
 

@@ -43,15 +43,29 @@ struct Placed {
 Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
                     std::size_t nx, double scale, double offset, std::span<float> out);
 
-// A field's version-2 packing as the decoding hands it over: V0, A, B and
-// the largest error (reals), then the words, padded to a whole real; into
-// `record`, a buffer kept from field to field (only its padding is
-// cleared).
+// A field's version-2 packing as the decoding hands it over: its largest
+// error, then V0, A, B (reals) and the words as the data file stores them
+// (packed_stored), padded to a whole real; into `record`, a buffer kept
+// from field to field (only its padding is cleared).
 void packed_record(const pgdwriter::Pak181Grid& g, std::vector<std::byte>& record);
+// The same packed from the values (nx x ny of them, with their differences
+// and the precision of their source), the words put in place at once.
+void pack_record(std::span<const float> values, int32_t nx, int32_t ny, float precision,
+                 const pgdwriter::Pak181Differences& differences, std::vector<std::byte>& record);
 // Its size for a grid of `points` points.
 std::size_t packed_record_size(std::size_t points);
+// The bytes of its head: the error, V0, A and B.
+constexpr std::size_t kPackedHeadBytes = 4 * sizeof(float);
+// The part of it that the data file stores as it stands: V0, A, B and the
+// words, `bytes` of them from its byte `at`.
+struct PackedStored {
+    std::size_t at, bytes;
+};
+PackedStored packed_stored(std::size_t points);
 // The packing back from a record of a grid of `points` points; false for
-// bytes that are not one.
+// bytes that are not one. unpack_head: the same without the words, from
+// the record's first kPackedHeadBytes bytes.
 bool unpack_record(std::span<const std::byte> b, std::size_t points, pgdwriter::Pak181Grid& g);
+bool unpack_head(std::span<const std::byte> b, pgdwriter::Pak181Grid& g);
 
 } // namespace nimbo::converters

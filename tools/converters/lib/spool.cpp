@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h> // memfd_create
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace nimbo::converters {
@@ -98,6 +99,30 @@ std::span<const std::byte> Spool::view(int64_t at, std::size_t bytes) {
     const std::span<std::byte> out(buffer_.get(), bytes);
     if (!read(at, out)) return {};
     return out;
+}
+
+bool Spool::copy_to(int64_t at, std::size_t bytes, int fd, int64_t to) const {
+    const int from = at < kMemoryBytes ? memory_ : disk_;
+    off_t in = at < kMemoryBytes ? at : at - kMemoryBytes;
+    if (from < 0 || fd < 0) return false;
+    // The disk file lies on the data files' file system, where the kernel
+    // copies between two files at their places; the memory file is sent
+    // (the file system of memory files copies to no other).
+    off_t out = to;
+    while (from == disk_ && bytes > 0) {
+        const ssize_t n = copy_file_range(from, &in, fd, &out, bytes, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    if (bytes > 0 && lseek(fd, out, SEEK_SET) != out) return false;
+    while (bytes > 0) {
+        const ssize_t n = sendfile(fd, from, &in, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace nimbo::converters

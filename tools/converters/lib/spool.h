@@ -53,6 +53,10 @@ class Spool {
     // mapped afresh for each field (or its pages mapped and unmapped) costs
     // a page fault for every 4 KiB and a flush of the address cache.
     std::span<const std::byte> view(int64_t at, std::size_t bytes);
+    // Copies the `bytes` bytes at `at` into the file `fd` at its byte `to`,
+    // in the kernel: a field's values reach their data file without being
+    // read into our memory and written out of it again.
+    bool copy_to(int64_t at, std::size_t bytes, int fd, int64_t to) const;
 
   private:
     int memory_ = -1, disk_ = -1;

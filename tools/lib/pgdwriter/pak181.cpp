@@ -284,9 +284,20 @@ bool pak181_keeps(const Pak181Differences& d, float precision) {
 
 Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, float precision,
                          const Pak181Differences* differences) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
+    std::vector<int16_t> words((n + 1) / 2);
+    Pak181Grid g = pak181_encode_into(values, nx, ny, words, precision, differences);
+    if (n > 0) g.words = std::move(words);
+    return g;
+}
+
+Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t ny,
+                              std::span<int16_t> words, float precision,
+                              const Pak181Differences* differences) {
     Pak181Grid g;
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    if (n == 0) return g;
+    if (nx < 1 || ny < 1 || words.size() < (n + 1) / 2) return g;
     auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
 
     g.V0 = at(0, 0);
@@ -349,11 +360,10 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
             max_error = std::max(max_error, std::fabs(g.V0 - values[k]));
     }
     // Two digits to a word, the first the word's quotient by the base.
-    g.words.resize((n + 1) / 2);
     const std::size_t pairs = n / 2;
     for (std::size_t w = 0; w < pairs; ++w)
-        g.words[w] = static_cast<int16_t>(digits[2 * w] * s.base + digits[2 * w + 1]);
-    if (n % 2) g.words[pairs] = static_cast<int16_t>(digits[n - 1] * s.base);
+        words[w] = static_cast<int16_t>(digits[2 * w] * s.base + digits[2 * w + 1]);
+    if (n % 2) words[pairs] = static_cast<int16_t>(digits[n - 1] * s.base);
     g.max_error = max_error;
     return g;
 }

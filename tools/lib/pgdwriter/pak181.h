@@ -61,6 +61,12 @@ bool pak181_keeps(const Pak181Differences& d, float precision);
 // values' pak181_differences when the caller has them already.
 Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny,
                          float precision = 0, const Pak181Differences* differences = nullptr);
+// The same with the words put into `words` (room for (nx ny + 1) / 2 of
+// them, in the machine's order), a buffer of the caller's: the grid given
+// back has none of its own.
+Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t ny,
+                              std::span<int16_t> words, float precision = 0,
+                              const Pak181Differences* differences = nullptr);
 
 // Writes the packed grid into `records` (records of `reclen` bytes one
 // after another): V0, A, B in the first 12 bytes, then the words.

@@ -1,6 +1,7 @@
 #include "pgdwriter/writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -123,33 +124,46 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
+int64_t record_start(int64_t n, int32_t reclen) {
+    return (n - 1) * reclen;
+}
+
 namespace {
 
-// A packed grid into its R records from record `first`.
-void store_grid(DirectFile& out, const Pak181Grid& g, int64_t first, int32_t R,
-                std::vector<unsigned char>& grid, WriteResult& res) {
+// Notes a grid's packing error and step.
+void note_packing(const Pak181Grid& g, WriteResult& res) {
     res.max_error = std::max(res.max_error, g.max_error);
     res.max_step = std::max(res.max_step, g.step());
+}
+
+// A packed grid into its R records from record `first`.
+bool store_grid(PlacedFile& out, int32_t reclen, const Pak181Grid& g, int64_t first, int32_t R,
+                std::vector<unsigned char>& grid, WriteResult& res) {
+    note_packing(g, res);
+    // Made at the first grid stored so (a file whose packings are all
+    // copied in needs none); pak181_store fills all of it.
+    grid.resize(static_cast<std::size_t>(R) * static_cast<std::size_t>(reclen));
     pak181_store(g, grid);
-    out.write_records(
-        static_cast<std::size_t>(first),
-        std::span<const unsigned char>(grid).first(static_cast<std::size_t>(R) * out.reclen()));
+    return out.write(record_start(first, reclen), grid);
 }
 
 } // namespace
 
-bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
-                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res) {
+bool store_packed(PlacedFile& out, int32_t reclen, const Field& fd, std::span<const float> values,
+                  const Window& w, int64_t first, int32_t R, std::vector<unsigned char>& grid,
+                  WriteResult& res) {
     if (!fd.complete && !pak181_packable(values)) {
         res.error = "field " + fd.param + " at \"" + fd.level +
                     "\" mixes missing and ordinary values, which the packing cannot carry";
         return false;
     }
-    store_grid(out,
-               pak181_encode(values, w.nx(), w.ny(), fd.precision,
-                             fd.differences ? &*fd.differences : nullptr),
-               first, R, grid, res);
-    return true;
+    if (store_grid(out, reclen,
+                   pak181_encode(values, w.nx(), w.ny(), fd.precision,
+                                 fd.differences ? &*fd.differences : nullptr),
+                   first, R, grid, res))
+        return true;
+    res.error = "cannot write field " + fd.param;
+    return false;
 }
 
 int32_t grid_size_word(const FileSpec& spec, const Window& w, int version) {
@@ -255,16 +269,16 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     }
     res.lstrec = static_cast<int32_t>(lstrec);
 
-    DirectFile out;
+    PlacedFile out;
     fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
-    if (!out.open(path, static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+    if (!out.create(path)) {
         res.error = "cannot create " + path.string();
         return res;
     }
     const PgdHeader h = spec_header(spec, w, igdsiz, G, res.lstrec);
 
     std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
-    std::vector<unsigned char> grid(static_cast<std::size_t>(bytes_per_grid));
+    std::vector<unsigned char> grid;
     std::vector<float> values;
     for (int64_t q = 0; q < groups; ++q) {
         std::fill(header.begin(), header.end(), 0);
@@ -287,22 +301,36 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
 
             const Field& fd = fields[static_cast<std::size_t>(f)];
             const int64_t first = pgd_grid_record(q * G + k, G, R);
+            // The bytes after a copied packing, to the grid's last record,
+            // are zeros: what follows it is written, or the file ends
+            // there (end_file).
+            if (fd.copy_packing && std::endian::native == std::endian::little) {
+                Pak181Grid g;
+                if (!fd.copy_packing(out.fd(), record_start(first, L.IFLNTH), g, res.error))
+                    return res;
+                note_packing(g, res);
+                continue;
+            }
             if (fd.packing) {
                 Pak181Grid g;
                 if (!fd.packing(g, res.error)) return res;
-                store_grid(out, g, first, R, grid, res);
-                continue;
+                if (store_grid(out, L.IFLNTH, g, first, R, grid, res)) continue;
+                res.error = "cannot write " + path.string();
+                return res;
             }
             std::span<const float> v;
             if (!field_values(fd, pts, values, v, res.error)) return res;
-            if (!store_packed(out, fd, v, w, first, R, grid, res)) return res;
+            if (!store_packed(out, L.IFLNTH, fd, v, w, first, R, grid, res)) return res;
         }
-        if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
+        if (!out.write(record_start(pgd_header_record(q, G, R), L.IFLNTH), header)) {
             res.error = "cannot write " + path.string();
             return res;
         }
     }
-    out.close();
+    if (!out.close()) {
+        res.error = "cannot write " + path.string();
+        return res;
+    }
     end_file(path, lstrec, L.IFLNTH, res);
     return res;
 }

@@ -15,6 +15,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "pgdwriter/pak181.h"
+#include "pgdwriter/placed_file.h"
 
 namespace nimbo::pgdwriter {
 
@@ -37,6 +38,16 @@ using Loader = std::function<bool(std::vector<float>& values, std::string& error
 using Viewer = std::function<std::span<const float>(std::string& error)>;
 // Gives the version-2 packing of the window's values, made already.
 using Packing = std::function<bool(Pak181Grid& packed, std::string& error)>;
+// Copies the window's values, as the 4-byte little-endian reals of a
+// version-3 record, into the open file `fd` at its byte `at` (values that
+// lie in a file already go from file to file in the kernel); false, and
+// `error` set, where it cannot.
+using RealsCopy = std::function<bool(int fd, int64_t at, std::string& error)>;
+// Copies the version-2 packing of the window's values, made already, as
+// the file stores it (V0, A and B, then the words, little-endian) into the
+// open file `fd` at its byte `at`, and gives that packing without its
+// words; false, and `error` set, where it cannot.
+using PackingCopy = std::function<bool(int fd, int64_t at, Pak181Grid& packed, std::string& error)>;
 
 struct Field {
     std::string param; // up to four characters
@@ -49,6 +60,10 @@ struct Field {
     // Version 2 stores this packing of them where there is one (the other
     // versions read the values).
     Packing packing;
+    // Version 3 copies them so where they can be (the others read them),
+    // version 2 their packing.
+    RealsCopy copy_reals;
+    PackingCopy copy_packing;
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
     // The step of the values' source (0: none stated), which the packing
@@ -150,13 +165,18 @@ bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, Wr
 // slots do) and sets res.ok.
 void end_file(const std::filesystem::path& path, int64_t lstrec, int32_t reclen, WriteResult& res);
 
-// Packs one grid of field `fd` and writes it into its R records from
-// record `first` (`grid` is R records long), noting the packing error in
-// `res`. False, with the reason in `res` and nothing written, when the
-// values mix missing and ordinary points (the packing cannot carry them:
-// write such a field into a version-3 file).
-bool store_packed(DirectFile& out, const Field& fd, std::span<const float> values, const Window& w,
-                  int64_t first, int32_t R, std::vector<unsigned char>& grid, WriteResult& res);
+// The byte at which record `n` (from 1) of `reclen` bytes starts.
+int64_t record_start(int64_t n, int32_t reclen);
+
+// Packs one grid of field `fd` and writes it into its R records of
+// `reclen` bytes from record `first` (`grid`, the buffer of the records,
+// is made R records long), noting the packing error in `res`. False, with
+// the reason in `res`, when the values mix missing and ordinary points
+// (the packing cannot carry them: write such a field into a version-3
+// file; nothing is written then) or the records cannot be written.
+bool store_packed(PlacedFile& out, int32_t reclen, const Field& fd, std::span<const float> values,
+                  const Window& w, int64_t first, int32_t R, std::vector<unsigned char>& grid,
+                  WriteResult& res);
 
 // The points of the stored window in row order, with their latitude,
 // longitude and wind rotation from the grid's navigation.

@@ -44,14 +44,14 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
     lead.NRECFL = static_cast<int16_t>(G);
     lead.LSTREC = static_cast<int16_t>(lstrec);
 
-    DirectFile out;
+    PlacedFile out;
     fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
-    if (!out.open(path, static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+    if (!out.create(path)) {
         res.error = "cannot create " + path.string();
         return res;
     }
     std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
-    std::vector<unsigned char> grid(static_cast<std::size_t>(R) * L.IFLNTH);
+    std::vector<unsigned char> grid;
     std::vector<float> values;
     for (int64_t q = 0; q < groups; ++q) {
         std::fill(header.begin(), header.end(), 0);
@@ -70,18 +70,21 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
                 e.level = fd.level == " SFC" ? C4("0000") : C4(fd.level);
                 e.fhour = fd.hour;
                 if (!field_values(fd, pts, values, res.error)) return res;
-                if (!store_packed(out, fd, values, w, pgd_grid_record(q * G + k, G, R), R, grid,
-                                  res))
+                if (!store_packed(out, L.IFLNTH, fd, values, w, pgd_grid_record(q * G + k, G, R), R,
+                                  grid, res))
                     return res;
             }
             pgd1_put_entry(header, k, e);
         }
-        if (!out.write(static_cast<std::size_t>(pgd_header_record(q, G, R)), header)) {
+        if (!out.write(record_start(pgd_header_record(q, G, R), L.IFLNTH), header)) {
             res.error = "cannot write " + path.string();
             return res;
         }
     }
-    out.close();
+    if (!out.close()) {
+        res.error = "cannot write " + path.string();
+        return res;
+    }
     end_file(path, lstrec, L.IFLNTH, res);
     return res;
 }

@@ -6,6 +6,7 @@
 
 #include "core/io/binio.h"
 #include "gridfile/pgdfile_v3.h"
+#include "pgdwriter/placed_file.h"
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,8 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
     std::vector<unsigned char> grid;
     for (const auto& [hour, list] : by_hour) {
         const std::string file = field_file_name(name, hour);
-        DirectFile data;
-        if (!data.open(dir / file, field_rec, DirectFile::Mode::Create)) {
+        PlacedFile data;
+        if (!data.create(dir / file)) {
             res.error = "cannot create " + file;
             return false;
         }
@@ -62,19 +63,26 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
         inv.write(static_cast<std::size_t>(index++), rec);
         for (std::size_t n = 0; n < list.size(); ++n) {
             const Field& fd = *list[n];
-            std::span<const float> v;
-            if (!field_values(fd, pts, values, v, res.error)) return false;
+            const auto at = static_cast<int64_t>(n * field_rec);
             // Version 3: the reals as they are on a little-endian machine.
+            constexpr bool kLittle = std::endian::native == std::endian::little;
             bool written = false;
-            if (version == 3 && std::endian::native == std::endian::little) {
-                written = data.write(n + 1,
-                                     {reinterpret_cast<const unsigned char*>(v.data()), field_rec});
+            if (version == 3 && kLittle && fd.copy_reals) {
+                if (!fd.copy_reals(data.fd(), at, res.error)) return false;
+                written = true;
             } else {
-                grid.assign(field_rec, 0);
-                if (version == 3)
-                    for (std::size_t p = 0; p < npts; ++p)
-                        put_f32(grid.data() + 4 * p, v[p]);
-                written = data.write(n + 1, grid);
+                std::span<const float> v;
+                if (!field_values(fd, pts, values, v, res.error)) return false;
+                if (version == 3 && kLittle) {
+                    written = data.write(
+                        at, {reinterpret_cast<const unsigned char*>(v.data()), field_rec});
+                } else {
+                    grid.assign(field_rec, 0);
+                    if (version == 3)
+                        for (std::size_t p = 0; p < npts; ++p)
+                            put_f32(grid.data() + 4 * p, v[p]);
+                    written = data.write(at, grid);
+                }
             }
             if (!written) {
                 res.error = "cannot write " + file;
@@ -91,7 +99,10 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
             inv_put_entry(rec, e, version == 4);
             inv.write(static_cast<std::size_t>(entry++), rec);
         }
-        data.close();
+        if (!data.close()) {
+            res.error = "cannot write " + file;
+            return false;
+        }
     }
     inv.close();
     return true;
