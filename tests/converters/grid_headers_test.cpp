@@ -328,8 +328,8 @@ TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
         ASSERT_TRUE(grid_positions(k, 1, 16, 1, 31, lat, lon));
         for (int32_t i = 0; i < 16; ++i)
             lat[static_cast<std::size_t>(15 * 16 + i)] += static_cast<float>(2 * c.shift_rows);
-        g.lat = lat;
-        g.lon = lon;
+        g.lat.assign(lat.begin(), lat.end());
+        g.lon.assign(lon.begin(), lon.end());
         const std::string fault = placement_fault(g, k);
         if (*c.fault == 0)
             EXPECT_EQ(fault, "");

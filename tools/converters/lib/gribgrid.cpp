@@ -495,8 +495,8 @@ bool grid_points(codes_handle* h, GribGrid& g) {
     if (g.lat.size() == n && g.lon.size() == n) return true;
     if (g.lattice.s == 1 && g.lattice.t == 1 && g.lattice_lat.size() == n &&
         g.lattice_lon.size() == n) {
-        g.lat = g.lattice_lat;
-        g.lon = g.lattice_lon;
+        g.lat.assign(g.lattice_lat.begin(), g.lattice_lat.end());
+        g.lon.assign(g.lattice_lon.begin(), g.lattice_lon.end());
         return true;
     }
     if (all_points(h, g, [](std::size_t, std::size_t, double, double) {}) &&

@@ -12,6 +12,7 @@
 #include <eccodes.h>
 
 #include "gridfile/records.h"
+#include "kit/allocator.h"
 
 namespace nimbo::converters {
 
@@ -87,8 +88,9 @@ struct GribGrid {
     std::vector<float> lattice_lat, lattice_lon;
     // Per stored point, degrees, where asked for (grid_points); longitudes
     // east, the first of a row in (-180, 180], the others continuing it
-    // without a jump.
-    std::vector<float> lat, lon;
+    // without a jump. Every point is written where they are filled, so they
+    // are sized without a fill.
+    nimbo::UnsetVector<float> lat, lon;
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
     std::string note;  // what the converter says of the grid's header, once
