@@ -93,13 +93,9 @@ class DigitWalk {
     // The difference of the next point; false in `ok` when a record is
     // missing.
     float next(bool& ok) {
-        settle();
-        if (record_ != loaded_) {
-            if (!read_(record_, buf_)) {
-                ok = false;
-                return 0.0f;
-            }
-            loaded_ = record_;
+        if (!load()) {
+            ok = false;
+            return 0.0f;
         }
         const int32_t raw = get_i16(buf_.data() + 2 * (d_ / 2 - 1));
         // Only the grid's very first digit takes its word with the sign.
@@ -113,6 +109,16 @@ class DigitWalk {
         return min_ + static_cast<float>(digit) * step_;
     }
 
+    // The record holding the next digit read into the buffer, unless it is
+    // there already; false where the record is missing.
+    bool load() {
+        settle();
+        if (record_ == loaded_) return true;
+        if (!read_(record_, buf_)) return false;
+        loaded_ = record_;
+        return true;
+    }
+
     // The differences of the next n points given to each() in turn, as n
     // calls of next() would give them, a record's digits at a time; a
     // missing record gives a last 0 and false in `ok`.
@@ -123,14 +129,10 @@ class DigitWalk {
                 --n;
                 continue;
             }
-            settle();
-            if (record_ != loaded_) {
-                if (!read_(record_, buf_)) {
-                    ok = false;
-                    each(0.0f);
-                    return;
-                }
-                loaded_ = record_;
+            if (!load()) {
+                ok = false;
+                each(0.0f);
+                return;
             }
             // The digits left in this record: those of words d/2 to jgl.
             const int64_t m = std::min(n, 2 * static_cast<int64_t>(jgl_) + 2 - d_);
@@ -153,15 +155,11 @@ class DigitWalk {
                 --n;
                 continue;
             }
-            settle();
-            if (record_ != loaded_) {
-                if (!read_(record_, buf_)) {
-                    ok = false;
-                    v += 0.0f;
-                    if (to != nullptr) *to = v;
-                    return;
-                }
-                loaded_ = record_;
+            if (!load()) {
+                ok = false;
+                v += 0.0f;
+                if (to != nullptr) *to = v;
+                return;
             }
             const int64_t m = std::min(n, 2 * static_cast<int64_t>(jgl_) + 2 - d_);
             if (to == nullptr)
