@@ -435,24 +435,17 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
             const int32_t from = std::max(w.istart, 2);
             if (from > 2) walk.accumulate(from - 2, ok, v, nullptr);
             walk.accumulate(ilast - from + 1, ok, v, row + (from - w.istart));
-            walk.skip(w.nxs - ilast);
-            if (j >= w.jend) {
-                ended = true;
-                break;
-            }
-            jnext += s;
-            ++out_row;
-            continue;
+        } else {
+            int32_t i = 0, inext = w.istart, out_col = 1;
+            walk.take(ilast, ok, [&](float step) {
+                v += step;
+                if (++i == 1) row_first = v;
+                if (i == inext) {
+                    store(out_col++, out_row, v);
+                    inext += s;
+                }
+            });
         }
-        int32_t i = 0, inext = w.istart, out_col = 1;
-        walk.take(ilast, ok, [&](float step) {
-            v += step;
-            if (++i == 1) row_first = v;
-            if (i == inext) {
-                store(out_col++, out_row, v);
-                inext += s;
-            }
-        });
         walk.skip(w.nxs - ilast);
         if (j >= w.jend) {
             ended = true;
