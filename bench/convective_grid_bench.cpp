@@ -102,6 +102,13 @@ using nimbo::bench::SoundingProfile;
 constexpr int32_t kWordNx = 400, kWordNy = 300, kWordLevels = 40;
 constexpr std::size_t kWordPoints = static_cast<std::size_t>(kWordNx) * kWordNy;
 
+// The word's points a second, over every iteration timed.
+void count_word_points(benchmark::State& state) {
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
+                                                            static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+
 // Column c (1 height, 2 temperature, 3 dew point, 4 direction, 5 speed) of
 // a profile at p: linear in ln p between the nearest levels with a value;
 // beyond them the end's value, heights carried on hypsometrically.
@@ -232,9 +239,7 @@ void BM_CapeWord(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.data());
         nimbo::runlog::clear_captured();
     }
-    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
-                                                            static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    count_word_points(state);
 }
 BENCHMARK(BM_CapeWord)
     ->Arg(1)
@@ -327,9 +332,7 @@ void BM_CapeWordProcess(benchmark::State& state) {
     }
     if (state.range(0) == 1 && !std::filesystem::exists(home / "GRIDS.OUT"))
         state.SkipWithError("no grid dumped");
-    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
-                                                            static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    count_word_points(state);
 }
 BENCHMARK(BM_CapeWordProcess)
     ->Arg(1)
