@@ -65,8 +65,8 @@ void read_group(std::span<const unsigned char> data, uint64_t p, uint32_t w, std
     if (p < fast_end) fast = std::min<std::size_t>(n, (fast_end - p + w - 1) / w);
     const unsigned char* d = data.data();
     const unsigned drop = 64 - w;
-    for (std::size_t i = 0; i < fast; ++i) {
-        const uint64_t q = p + i * w;
+    uint64_t q = p;
+    for (std::size_t i = 0; i < fast; ++i, q += w) {
         uint64_t word;
         std::memcpy(&word, d + (q >> 3), 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
@@ -271,23 +271,29 @@ bool unpack_complex(std::span<const unsigned char> field, std::size_t points, Un
 namespace {
 
 // ecCodes' arithmetic: the binary scale, then the reference, then the
-// decimal scale.
-double scaled(const UnpackWork& work, int32_t x) {
-    return (static_cast<double>(x) * work.bscale + work.reference) * work.dscale;
-}
+// decimal scale (the factors held apart from the values written, so that
+// the loops keep them in registers).
+struct Scaling {
+    double bscale, reference, dscale;
+    double operator()(int32_t x) const {
+        return (static_cast<double>(x) * bscale + reference) * dscale;
+    }
+};
 
 } // namespace
 
 void complex_run(const UnpackWork& work, std::size_t from, std::span<double> out) {
+    const Scaling scaled{work.bscale, work.reference, work.dscale};
     const int32_t* x = work.x.data() + from;
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = scaled(work, x[i]);
+        out[i] = scaled(x[i]);
 }
 
 void complex_values(const UnpackWork& work, double missing, std::span<double> out) {
     if (!work.flagged) return complex_run(work, 0, out);
+    const Scaling scaled{work.bscale, work.reference, work.dscale};
     for (std::size_t i = 0, next = 0; i < out.size(); ++i)
-        out[i] = work.missing[i] != 0 ? missing : scaled(work, work.x[next++]);
+        out[i] = work.missing[i] != 0 ? missing : scaled(work.x[next++]);
 }
 
 } // namespace nimbo::converters
