@@ -6,6 +6,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "grib_octets.h"
 #include "grib_test_support.h"
 #include "gribframe.h"
 #include "gribmake.h"
@@ -18,31 +19,12 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-uint64_t get(const Bytes& m, std::size_t at, int n) {
-    uint64_t v = 0;
-    for (int k = 0; k < n; ++k)
-        v = (v << 8) | m[at + static_cast<std::size_t>(k)];
-    return v;
-}
-void put(Bytes& m, std::size_t at, int n, uint64_t v) {
-    for (int k = n - 1; k >= 0; --k, v >>= 8)
-        m[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(v & 0xFF);
-}
-
-// Offset of the first section `number` of a GRIB2 message.
-std::size_t section(const Bytes& m, int number) {
-    std::size_t at = 16;
-    while (m[at + 4] != number)
-        at += get(m, at, 4);
-    return at;
-}
-
 // Removes `n` octets from the end of section 7, fixing both lengths.
 void shorten_data(Bytes& m, std::size_t n) {
-    const std::size_t s7 = section(m, 7);
-    put(m, s7, 4, get(m, s7, 4) - n);
+    const std::size_t s7 = section_at(m, 7);
+    put_octets(m, s7, 4, octets_at(m, s7, 4) - n);
     m.erase(m.end() - 4 - static_cast<std::ptrdiff_t>(n), m.end() - 4);
-    put(m, 8, 8, m.size());
+    put_octets(m, 8, 8, m.size());
 }
 
 Bytes message(const std::string& packing, bool undefined = false) {
@@ -70,42 +52,44 @@ TEST(GribBytes, DeclaredSizesAreCheckedAgainstTheBytes) {
         {"complex", "grid_complex_spatial_differencing", true, nullptr, ""},
         {"JPEG2000", "grid_jpeg", false, nullptr, ""},
         {"PNG", "grid_png", true, nullptr, ""},
-        {"a column more", "grid_simple", false, [](Bytes& m) { put(m, section(m, 3) + 30, 4, 17); },
+        {"a column more", "grid_simple", false,
+         [](Bytes& m) { put_octets(m, section_at(m, 3) + 30, 4, 17); },
          "a grid of 17 x 31 declares 496 points"},
-        {"a value more", "grid_simple", false, [](Bytes& m) { put(m, section(m, 5) + 5, 4, 497); },
+        {"a value more", "grid_simple", false,
+         [](Bytes& m) { put_octets(m, section_at(m, 5) + 5, 4, 497); },
          "497 values for 496 points without a bitmap"},
         {"data cut short", "grid_simple", false, [](Bytes& m) { shorten_data(m, 2); },
          "496 values of 16 bits need 992 octets, the data section holds 990"},
         {"a point dropped from the bitmap", "grid_simple", true,
-         [](Bytes& m) { m[section(m, 6) + 6] &= 0x7F; }, "the bitmap marks"},
+         [](Bytes& m) { m[section_at(m, 6) + 6] &= 0x7F; }, "the bitmap marks"},
         {"a longer last group", "grid_complex_spatial_differencing", true,
          [](Bytes& m) {
-             const std::size_t s5 = section(m, 5);
-             put(m, s5 + 42, 4, get(m, s5 + 42, 4) + 1);
+             const std::size_t s5 = section_at(m, 5);
+             put_octets(m, s5 + 42, 4, octets_at(m, s5 + 42, 4) + 1);
          },
          "the group lengths add up to"},
         {"group data cut short", "grid_complex_spatial_differencing", false,
          [](Bytes& m) { shorten_data(m, 40); }, "the groups' values need"},
         {"a wider image", "grid_jpeg", false,
          [](Bytes& m) {
-             const std::size_t xsiz = section(m, 7) + 5 + 8;
-             put(m, xsiz, 4, get(m, xsiz, 4) + 1);
+             const std::size_t xsiz = section_at(m, 7) + 5 + 8;
+             put_octets(m, xsiz, 4, octets_at(m, xsiz, 4) + 1);
          },
          "an image of 17 x 31 points for 496 values"},
         {"a taller image", "grid_png", false,
-         [](Bytes& m) { put(m, section(m, 7) + 5 + 20, 4, 32); },
+         [](Bytes& m) { put_octets(m, section_at(m, 7) + 5 + 20, 4, 32); },
          "an image of 16 x 32 points for 496 values"},
         // Section 5's scaling: every value infinite, enormous or 0.
         {"a reference value of no number", "grid_simple", false,
-         [](Bytes& m) { put(m, section(m, 5) + 11, 4, 0x7FC00000); },
+         [](Bytes& m) { put_octets(m, section_at(m, 5) + 11, 4, 0x7FC00000); },
          "section 5 gives a reference value that is no finite number"},
         {"a binary scale of 2^200", "grid_complex_spatial_differencing", false,
-         [](Bytes& m) { put(m, section(m, 5) + 15, 2, 200); },
+         [](Bytes& m) { put_octets(m, section_at(m, 5) + 15, 2, 200); },
          "section 5 gives values beyond 1E30 in size (E 200"},
         {"a decimal scale of 10^-100", "grid_jpeg", false,
          [](Bytes& m) {
-             put(m, section(m, 5) + 11, 4, 0x437A0000); // 250
-             put(m, section(m, 5) + 17, 2, 100);
+             put_octets(m, section_at(m, 5) + 11, 4, 0x437A0000); // 250
+             put_octets(m, section_at(m, 5) + 17, 2, 100);
          },
          "section 5 gives a scale that makes the values 0"},
     };
@@ -129,12 +113,12 @@ TEST(GribBytes, EveryFieldOfAMessageBecomesAMessage) {
     const Bytes first = message("grid_simple", true);
     const Bytes second = message("grid_simple", true);
     Bytes both(first.begin(), first.end() - 4);
-    both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(section(second, 4)),
-                second.begin() + static_cast<std::ptrdiff_t>(section(second, 6)));
+    both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(section_at(second, 4)),
+                second.begin() + static_cast<std::ptrdiff_t>(section_at(second, 6)));
     both.insert(both.end(), {0, 0, 0, 6, 6, 254});
-    both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(section(second, 7)),
+    both.insert(both.end(), second.begin() + static_cast<std::ptrdiff_t>(section_at(second, 7)),
                 second.end());
-    put(both, 8, 8, both.size());
+    put_octets(both, 8, 8, both.size());
 
     const MessageFields split = split_fields(both);
     ASSERT_EQ(split.error, "");
@@ -152,11 +136,11 @@ TEST(GribBytes, EveryFieldOfAMessageBecomesAMessage) {
         std::function<void(Bytes&)> damage;
         const char* error;
     } broken[] = {
-        {"a section longer than the message", [](Bytes& m) { put(m, section(m, 4), 4, 100000); },
-         "declares 100000 octets"},
-        {"sections out of order", [](Bytes& m) { m[section(m, 4) + 4] = 5; },
+        {"a section longer than the message",
+         [](Bytes& m) { put_octets(m, section_at(m, 4), 4, 100000); }, "declares 100000 octets"},
+        {"sections out of order", [](Bytes& m) { m[section_at(m, 4) + 4] = 5; },
          "section 5 follows section 3"},
-        {"an earlier bitmap that is not there", [](Bytes& m) { m[section(m, 6) + 5] = 254; },
+        {"an earlier bitmap that is not there", [](Bytes& m) { m[section_at(m, 6) + 5] = 254; },
          "refers to an earlier bitmap"},
     };
     for (const auto& b : broken) {

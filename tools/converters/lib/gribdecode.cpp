@@ -19,6 +19,7 @@
 #include "core/io/binio.h"
 #include "gribfield.h"
 #include "gribframe.h"
+#include "gribunpack.h"
 #include "gribvalues.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
@@ -417,13 +418,13 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
     std::size_t n = 0;
-    if (!decode_values(h, naming->param, grids, where, n)) return;
+    if (!decode_values(h, field, naming->param, grids, where, n)) return;
     keep_fields(h, *naming, grids, n, step, where);
 }
 
-bool MessageDecoder::decode_values(void* handle, const ParamRule& rule,
-                                   const std::vector<int32_t>& grids, const std::string& where,
-                                   std::size_t& n) {
+bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> field,
+                                   const ParamRule& rule, const std::vector<int32_t>& grids,
+                                   const std::string& where, std::size_t& n) {
     auto* h = static_cast<codes_handle*>(handle);
     if (const std::string why = packing_error(h); !why.empty()) {
         ++scan_.skipped;
@@ -444,8 +445,21 @@ bool MessageDecoder::decode_values(void* handle, const ParamRule& rule,
             return false;
         }
     nimbo::UnsetVector<double>& raw = raw_;
-    raw.resize(n); // ecCodes writes every value
-    if (const int err = codes_get_double_array(h, "values", raw.data(), &n); err != 0) {
+    raw.resize(n); // the decoding writes every value
+    // Grid complex packing by our own decoder (ecCodes' values, faster),
+    // placed straight from it where one grid takes every value once as it
+    // stands; the rest, and whatever it does not take, by ecCodes.
+    const bool no_bits = get_long(h, "bitsPerValue", -1) == 0;
+    int err = 0;
+    direct_ = false;
+    if (unpack_complex(field, n, unpack_work_)) {
+        direct_ = !no_bits && !rule.coriolis && !unpack_work_.flagged && grids.size() == 1 &&
+                  runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+        if (!direct_) complex_values(unpack_work_, kNoValue, {raw.data(), n});
+    } else {
+        err = codes_get_double_array(h, "values", raw.data(), &n);
+    }
+    if (err != 0) {
         ++scan_.skipped;
         note(where + " skipped: its values cannot be decoded (" + eccodes_reason(err) + ")",
              NoteKind::Failure);
@@ -454,7 +468,7 @@ bool MessageDecoder::decode_values(void* handle, const ParamRule& rule,
 
     // Values of no bits are the reference value throughout (ecCodes makes
     // more of a complex packing without groups).
-    if (get_long(h, "bitsPerValue", -1) == 0) {
+    if (no_bits) {
         double R = 0;
         codes_get_double(h, "referenceValue", &R);
         const double constant =
@@ -509,9 +523,17 @@ void MessageDecoder::keep_fields(void* handle, const Naming& naming,
         const ValueRuns& runs = runs_[static_cast<std::size_t>(g)];
         ScannedField f;
         values.resize(runs.points);
+        const auto nx = static_cast<std::size_t>(full.nx);
+        const auto row = [&](std::size_t from, std::size_t count) {
+            row_.resize(count);
+            complex_run(unpack_work_, from, row_);
+            return static_cast<const double*>(row_.data());
+        };
         const Placed placed =
-            place_values({raw.data(), n}, full.order, runs, static_cast<std::size_t>(full.nx),
-                         rule->scale, rule->offset, values);
+            direct_ ? place_runs(row, full.order, nx, static_cast<std::size_t>(full.ny),
+                                 rule->scale, rule->offset, values)
+                    : place_values({raw.data(), n}, full.order, runs, nx, rule->scale, rule->offset,
+                                   values);
         if (placed.beyond > 0) return beyond();
         f.undefined = placed.undefined;
         f.model = model;

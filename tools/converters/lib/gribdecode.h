@@ -19,6 +19,7 @@
 #include "gribgrid.h"
 #include "gribnames.h"
 #include "gribtable.h"
+#include "gribunpack.h"
 #include "gribvalues.h"
 #include "kit/allocator.h"
 
@@ -112,10 +113,11 @@ class MessageDecoder {
 
   private:
     void decode_field(std::span<const unsigned char> field, const std::string& where);
-    // A field's values as ecCodes decodes them, into raw_ (n of them), with
-    // what its table line adds; false where the field is skipped (noted).
-    bool decode_values(void* handle, const ParamRule& rule, const std::vector<int32_t>& grids,
-                       const std::string& where, std::size_t& n);
+    // A field's values (`field` its bytes) as ecCodes decodes them, into
+    // raw_ (n of them), with what its table line adds; false where the
+    // field is skipped (noted).
+    bool decode_values(void* handle, std::span<const unsigned char> field, const ParamRule& rule,
+                       const std::vector<int32_t>& grids, const std::string& where, std::size_t& n);
     // The decoded field placed on each of its grids and handed to the sink.
     void keep_fields(void* handle, const Naming& naming, const std::vector<int32_t>& grids,
                      std::size_t n, long step, const std::string& where);
@@ -139,6 +141,11 @@ class MessageDecoder {
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
+    // A field of our own decoding whose values are placed straight from
+    // it, one row at a time (raw_ is then not written).
+    UnpackWork unpack_work_;
+    bool direct_ = false;
+    std::vector<double> row_;
     std::vector<float> values_;     // the same in the stored order
     std::vector<std::byte> record_; // its packed record
     ScanRequest request_;

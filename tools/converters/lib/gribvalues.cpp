@@ -92,6 +92,14 @@ Placed place_values(std::span<const double> raw, const PointOrder& order, const 
     return placed;
 }
 
+Placed place_runs(const RunSource& run, const PointOrder& order, std::size_t nx, std::size_t ny,
+                  double scale, double offset, std::span<float> out) {
+    Placed placed;
+    for (std::size_t at = 0, j = 0; j < ny; at += nx, ++j)
+        place_run(run(order.at(0, j), nx), nx, scale, offset, out.data() + at, placed);
+    return placed;
+}
+
 namespace {
 
 std::size_t packed_words(std::size_t points) {

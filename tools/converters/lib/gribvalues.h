@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct Placed {
 };
 Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
                     std::size_t nx, double scale, double offset, std::span<float> out);
+// The same over a grid whose every row is a run of the message (takes
+// all the values), each row's values from `run(from, n)`: the n values of
+// the message's points from `from` on.
+using RunSource = std::function<const double*(std::size_t from, std::size_t n)>;
+Placed place_runs(const RunSource& run, const PointOrder& order, std::size_t nx, std::size_t ny,
+                  double scale, double offset, std::span<float> out);
 
 // A field's version-2 packing as the decoding hands it over: its largest
 // error, then V0, A, B (reals) and the words as the data file stores them
