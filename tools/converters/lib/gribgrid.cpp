@@ -344,37 +344,38 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
-// Every point's position of the grid of `h`, ecCodes' (from its rows and
-// columns where regular_rows gives them), handed to `each` with its stored
-// column and row. False where ecCodes cannot give them all.
-template <class Each>
-bool each_point(codes_handle* h, const GribGrid& g, Each each) {
-    RegularRows rows;
-    if (regular_rows(h, get_string(h, "gridType"), g.order, rows)) {
-        for (int32_t sj = 0; sj < g.ny; ++sj)
-            for (int32_t si = 0; si < g.nx; ++si)
-                each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
-                     rows.lat[static_cast<std::size_t>(sj)],
-                     rows.lon[static_cast<std::size_t>(si)]);
-        return true;
-    }
-    return walk_positions(h, g.order, g.nx, g.ny, each);
-}
-
-// Every point's position of the grid of `h` into g.lat and g.lon, each
-// also handed to `also` with its stored column and row. False where
-// ecCodes cannot give them all.
+// Every point's position of the grid of `h`, ecCodes', into g.lat and
+// g.lon, each also handed to `also` with its stored column and row: of a
+// grid whose rows and columns regular_rows gives, one latitude a row and
+// one longitude a column, each made a float once. False where ecCodes
+// cannot give them all.
 template <class Also>
 bool all_points(codes_handle* h, GribGrid& g, Also also) {
-    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
-    g.lat.resize(n);
-    g.lon.resize(n);
-    const auto keep = [&](std::size_t i, std::size_t j, double lat, double lon) {
-        g.lat[j * g.nx + i] = static_cast<float>(lat);
-        g.lon[j * g.nx + i] = static_cast<float>(east_lon(lon));
-        also(i, j, lat, lon);
-    };
-    const bool ok = each_point(h, g, keep);
+    const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
+    g.lat.resize(nx * ny);
+    g.lon.resize(nx * ny);
+    bool ok = true;
+    RegularRows rows;
+    if (regular_rows(h, get_string(h, "gridType"), g.order, rows)) {
+        std::vector<float> row(nx);
+        for (std::size_t si = 0; si < nx; ++si)
+            row[g.order.ineg ? nx - 1 - si : si] = static_cast<float>(east_lon(rows.lon[si]));
+        for (std::size_t sj = 0; sj < ny; ++sj) {
+            const std::size_t j = g.order.jpos ? sj : ny - 1 - sj;
+            const auto at = static_cast<std::ptrdiff_t>(j * nx);
+            std::fill_n(g.lat.begin() + at, nx, static_cast<float>(rows.lat[sj]));
+            std::copy(row.begin(), row.end(), g.lon.begin() + at);
+            for (std::size_t si = 0; si < nx; ++si)
+                also(g.order.ineg ? nx - 1 - si : si, j, rows.lat[sj], rows.lon[si]);
+        }
+    } else {
+        ok = walk_positions(h, g.order, nx, ny,
+                            [&](std::size_t i, std::size_t j, double lat, double lon) {
+                                g.lat[j * nx + i] = static_cast<float>(lat);
+                                g.lon[j * nx + i] = static_cast<float>(east_lon(lon));
+                                also(i, j, lat, lon);
+                            });
+    }
     unwrap_longitudes(g);
     return ok;
 }
@@ -434,7 +435,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     }
     // A lattice of every point is the grid's positions themselves
     // (grid_points takes them from it).
-    if (l.s == 1 && l.t == 1) return each_point(h, g, keep);
+    if (l.s == 1 && l.t == 1) return walk_positions(h, g.order, columns, rows, keep);
     const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
     return all_points(h, g, [&](std::size_t i, std::size_t j, double la, double lo) {
         if (i % s == 0 && j % t == 0) keep(i / s, j / t, la, lo);
