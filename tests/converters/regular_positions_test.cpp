@@ -170,15 +170,15 @@ codes_handle* mercator_handle(const MercatorGrid& g) {
     // The last point a few rows and columns from the first: ecCodes steps
     // from the first by Di and Dj, whatever the last says.
     const double north = (g.scanning & 64) ? 1 : -1, east = (g.scanning & 128) ? -1 : 1;
-    for (const Key& k : std::vector<Key>{{"Ni", g.ni},
-                                         {"Nj", g.nj},
-                                         {"iScansNegatively", (g.scanning & 128) ? 1L : 0L},
-                                         {"jScansPositively", (g.scanning & 64) ? 1L : 0L},
-                                         {"latitudeOfFirstGridPointInDegrees", g.lat1},
-                                         {"longitudeOfFirstGridPointInDegrees", g.lon1},
-                                         {"latitudeOfLastGridPointInDegrees", g.lat1 + north * 5},
-                                         {"longitudeOfLastGridPointInDegrees",
-                                          std::fmod(g.lon1 + east * 5 + 360, 360.0)}})
+    for (const Key& k : std::vector<Key>{
+             {"Ni", g.ni},
+             {"Nj", g.nj},
+             {"iScansNegatively", (g.scanning & 128) ? 1L : 0L},
+             {"jScansPositively", (g.scanning & 64) ? 1L : 0L},
+             {"latitudeOfFirstGridPointInDegrees", g.lat1},
+             {"longitudeOfFirstGridPointInDegrees", g.lon1},
+             {"latitudeOfLastGridPointInDegrees", g.lat1 + north * 5},
+             {"longitudeOfLastGridPointInDegrees", std::fmod(g.lon1 + east * 5 + 360, 360.0)}})
         keys.push_back(k);
     const std::vector<unsigned char> bytes =
         sample_message(g.sample, keys, [](double lat, double lon) { return lat + lon; });
@@ -197,14 +197,13 @@ codes_handle* mercator_handle(const MercatorGrid& g) {
 TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
     const MercatorGrid grids[] = {
         {"NDFD-like, 5 km true at 25 N", "GRIB2", 339, 224, 16.0, 190.0, 25.0, 5000, 64},
-        {"across the prime meridian, true at 40 N", "GRIB2", 120, 90, 35.0, 350.0, 40.0, 15000,
-         64},
+        {"across the prime meridian, true at 40 N", "GRIB2", 120, 90, 35.0, 350.0, 40.0, 15000, 64},
         {"south of the equator, true at 20 S", "GRIB2", 97, 64, -40.0, 100.0, -20.0, 20000, 64},
         {"of the first edition", "GRIB1", 160, 130, 10.0, 280.0, 25.0, 9000, 64},
         {"from the north", "GRIB2", 180, 120, 55.0, 250.0, 20.0, 12000, 0},
         {"from the east", "GRIB2", 150, 140, -5.0, 300.0, 30.0, 10000, 64 | 128},
-        {"from the north and the east, first edition", "GRIB1", 120, 150, 48.0, 5.0, 40.0,
-         15000, 128},
+        {"from the north and the east, first edition", "GRIB1", 120, 150, 48.0, 5.0, 40.0, 15000,
+         128},
     };
     for (const MercatorGrid& g : grids) {
         SCOPED_TRACE(g.what);
@@ -230,9 +229,9 @@ TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
             }
             // Mirrored: the Mercator y of the two rows and the longitudes
             // of the two columns lie either side of the first point's.
-            const bool lat_ok = north ? std::fabs(mercator_y(rows.lat[j]) + mercator_y(lat) -
-                                                  2 * y1) < 1e-12
-                                      : lat == rows.lat[j];
+            const bool lat_ok =
+                north ? std::fabs(mercator_y(rows.lat[j]) + mercator_y(lat) - 2 * y1) < 1e-12
+                      : lat == rows.lat[j];
             const bool lon_ok =
                 east ? std::fabs(std::remainder(rows.lon[i] + lon - 2 * g.lon1, 360.0)) < 1e-9
                      : lon == rows.lon[i];

@@ -75,10 +75,10 @@ constexpr double kEarthRadius = nimbo::kEarthRadius;
 // so that each position is the iterator's to the last bit.
 struct MercatorSteps {
     static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
-    double scale = 0;            // the earth's radius times the cosine of the true latitude
-    double x0 = 0, y0 = 0;       // metres: the first point's x and y, negated
-    double di = 0, dj = 0;       // metres, signed the scanning mode's way
-    double orientation = 0;      // radians
+    double scale = 0;       // the earth's radius times the cosine of the true latitude
+    double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
+    double di = 0, dj = 0;  // metres, signed the scanning mode's way
+    double orientation = 0; // radians
     // Within half a turn of 0, as the iterator folds its angles.
     static double fold(double x) {
         if (std::fabs(x) < std::numbers::pi) return x;
@@ -114,8 +114,8 @@ bool mercator_steps(codes_handle* h, MercatorSteps& m) {
     constexpr double r = MercatorSteps::kToRadians;
     m.orientation = orientation * r;
     m.scale = radius * std::cos(lad * r);
-    m.x0 = -(radius * std::cos(lad * r) * MercatorSteps::fold(lon1 * r - m.orientation));
-    m.y0 = radius * std::cos(lad * r) * std::log(std::tan(0.5 * (std::numbers::pi / 2 - lat1 * r)));
+    m.x0 = -(m.scale * MercatorSteps::fold(lon1 * r - m.orientation));
+    m.y0 = m.scale * std::log(std::tan(0.5 * (std::numbers::pi / 2 - lat1 * r)));
     if (get_long(h, "iScansNegatively")) m.di = -m.di;
     if (!get_long(h, "jScansPositively")) m.dj = -m.dj;
     return true;
