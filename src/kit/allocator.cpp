@@ -1,8 +1,12 @@
 #include "kit/allocator.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace nimbo {
 namespace {
@@ -19,6 +23,24 @@ constexpr std::size_t kBriefWholeFrom = std::size_t(512) << 10;
 void keep_large_blocks() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+void grow_heap_on_huge_pages(std::size_t bytes) {
+    mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)));
+    // A block larger than the heap's free end makes it grow now, by the
+    // block and the pad; the block goes back to that end at once.
+    void* const start = sbrk(0);
+    void* volatile block = std::malloc(std::size_t(1) << 20);
+    std::free(block);
+    void* const end = sbrk(0);
+    if (start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1)) return;
+    const auto after = reinterpret_cast<std::uintptr_t>(end);
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+    if (after < from + kHugePage) return;
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(from), (after - from) & ~(kHugePage - 1), MADV_HUGEPAGE);
+#endif
 }
 
 std::size_t huge_block_size(std::size_t bytes) {

@@ -16,6 +16,15 @@ namespace nimbo {
 // Sets the allocator's thresholds; once, before the first large block.
 void keep_large_blocks();
 
+// Lets the heap grow by `bytes` at least at a time and asks for huge pages
+// under the part it has grown by now (where the system gives them for the
+// asking): a process that fills some MB of fresh heap, such as a converter
+// whose decoding loads ecCodes' definitions, then takes a page fault every
+// 2 MiB of it rather than every 4 KiB (each dear on a virtual machine, and
+// paid again by a forked child that writes the pages). After
+// keep_large_blocks, once, early.
+void grow_heap_on_huge_pages(std::size_t bytes);
+
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
 // huge pages where the system gives them: a fresh block of several MB then
 // costs a few page faults instead of one every 4 KiB. huge_block_size is

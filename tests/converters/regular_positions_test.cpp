@@ -1,7 +1,8 @@
-// The positions of latitude/longitude and Gaussian grids worked out from
-// their keys against ecCodes' iterator, to the last bit: both scanning
+// The positions of latitude/longitude, Gaussian and Mercator grids worked out
+// from their keys against ecCodes' iterator, to the last bit: both scanning
 // directions, grids round the globe, across the date line and parts of
 // one, both editions; and the grids left to the iterator.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,5 +133,113 @@ TEST(RegularPositions, GridsTheIteratorGoesItsOwnWayWithAreLeftToIt) {
         EXPECT_FALSE(regular_rows(h, c.grid.dj > 0 ? "regular_ll" : "regular_gg", order_of(h),
                                   rows));
         codes_handle_delete(h);
+    }
+}
+
+namespace {
+
+struct MercatorGrid {
+    const char* what;
+    const char* sample;
+    long ni, nj;
+    double lat1, lon1; // the first point
+    double lad;        // true latitude
+    long metres;       // Di and Dj
+    long scanning;     // the scanning mode's flags
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+double mercator_y(double lat) {
+    return std::log(std::tan(kPi / 4 + lat * kPi / 360));
+}
+
+codes_handle* mercator_handle(const MercatorGrid& g) {
+    std::vector<Key> keys;
+    if (std::string(g.sample) == "GRIB1")
+        keys = {{"dataRepresentationType", 1L},
+                {"Latin", std::lround(g.lad * 1000)},
+                {"DiInMetres", g.metres},
+                {"DjInMetres", g.metres}};
+    else
+        keys = {{"gridDefinitionTemplateNumber", 10L},
+                {"shapeOfTheEarth", 6L},
+                {"LaDInDegrees", g.lad},
+                {"Di", g.metres * 1000},
+                {"Dj", g.metres * 1000}};
+    // The last point a few rows and columns from the first: ecCodes steps
+    // from the first by Di and Dj, whatever the last says.
+    const double north = (g.scanning & 64) ? 1 : -1, east = (g.scanning & 128) ? -1 : 1;
+    for (const Key& k : std::vector<Key>{
+             {"Ni", g.ni},
+             {"Nj", g.nj},
+             {"iScansNegatively", (g.scanning & 128) ? 1L : 0L},
+             {"jScansPositively", (g.scanning & 64) ? 1L : 0L},
+             {"latitudeOfFirstGridPointInDegrees", g.lat1},
+             {"longitudeOfFirstGridPointInDegrees", g.lon1},
+             {"latitudeOfLastGridPointInDegrees", g.lat1 + north * 5},
+             {"longitudeOfLastGridPointInDegrees", std::fmod(g.lon1 + east * 5 + 360, 360.0)}})
+        keys.push_back(k);
+    const std::vector<unsigned char> bytes =
+        sample_message(g.sample, keys, [](double lat, double lon) { return lat + lon; });
+    return bytes.empty() ? nullptr
+                         : codes_handle_new_from_message_copy(nullptr, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+// A Mercator grid's latitude goes with its row and its longitude with its
+// column: ecCodes' iterator's positions to the last bit, where it steps
+// from the first point the scanning mode's way (north and east). Where
+// the mode says from the north or the east, ecCodes (2.28) steps north and
+// east all the same; the rows and columns are then its own mirrored about
+// the first point, as the grid's header describes them.
+TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
+    const MercatorGrid grids[] = {
+        {"NDFD-like, 5 km true at 25 N", "GRIB2", 339, 224, 16.0, 190.0, 25.0, 5000, 64},
+        {"across the prime meridian, true at 40 N", "GRIB2", 120, 90, 35.0, 350.0, 40.0, 15000, 64},
+        {"south of the equator, true at 20 S", "GRIB2", 97, 64, -40.0, 100.0, -20.0, 20000, 64},
+        {"of the first edition", "GRIB1", 160, 130, 10.0, 280.0, 25.0, 9000, 64},
+        {"from the north", "GRIB2", 180, 120, 55.0, 250.0, 20.0, 12000, 0},
+        {"from the east", "GRIB2", 150, 140, -5.0, 300.0, 30.0, 10000, 64 | 128},
+        {"from the north and the east, first edition", "GRIB1", 120, 150, 48.0, 5.0, 40.0, 15000,
+         128},
+    };
+    for (const MercatorGrid& g : grids) {
+        SCOPED_TRACE(g.what);
+        codes_handle* h = mercator_handle(g);
+        ASSERT_NE(h, nullptr);
+        RegularRows rows;
+        ASSERT_TRUE(regular_rows(h, "mercator", order_of(h), rows));
+        ASSERT_EQ(rows.lat.size(), static_cast<std::size_t>(g.nj));
+        ASSERT_EQ(rows.lon.size(), static_cast<std::size_t>(g.ni));
+        const bool north = (g.scanning & 64) == 0, east = (g.scanning & 128) != 0;
+        const double y1 = mercator_y(g.lat1);
+        int err = 0;
+        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+        ASSERT_NE(it, nullptr);
+        double lat = 0, lon = 0, value = 0;
+        std::size_t k = 0, differ = 0;
+        while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
+            const std::size_t i = k % rows.lon.size(), j = k / rows.lon.size();
+            ++k;
+            if (j >= rows.lat.size()) {
+                ++differ;
+                continue;
+            }
+            // Mirrored: the Mercator y of the two rows and the longitudes
+            // of the two columns lie either side of the first point's.
+            const bool lat_ok =
+                north ? std::fabs(mercator_y(rows.lat[j]) + mercator_y(lat) - 2 * y1) < 1e-12
+                      : lat == rows.lat[j];
+            const bool lon_ok =
+                east ? std::fabs(std::remainder(rows.lon[i] + lon - 2 * g.lon1, 360.0)) < 1e-9
+                     : lon == rows.lon[i];
+            if (!lat_ok || !lon_ok) ++differ;
+        }
+        codes_grib_iterator_delete(it);
+        codes_handle_delete(h);
+        EXPECT_EQ(k, rows.lat.size() * rows.lon.size());
+        EXPECT_EQ(differ, 0u);
     }
 }

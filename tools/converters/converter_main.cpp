@@ -112,8 +112,11 @@ std::vector<fs::path> files_in(const fs::path& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The decoded fields' arrays of several MB come and go at every message.
+    // The decoded fields' arrays of several MB come and go at every message;
+    // the child that decodes a file fills some MB of fresh heap (ecCodes'
+    // definitions, the values), and the map fields take some more.
     keep_large_blocks();
+    grow_heap_on_huge_pages(std::size_t(32) << 20);
     const std::string name = kName;
     ConvertOptions o;
     o.program = name;

@@ -1,7 +1,9 @@
 #include "core/nav/map_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
@@ -164,6 +166,12 @@ void map_field_values(MapField field, std::span<const float> lat, std::span<cons
     const std::size_t n = std::min(lat.size(), static_cast<std::size_t>(std::max(nx, 0)) *
                                                    static_cast<std::size_t>(std::max(ny, 0)));
     out.resize(n);
+    // The Coriolis parameter and a projection's grid length go with the
+    // latitude alone: a point at the latitude of the one before (along a
+    // row of a latitude/longitude or Mercator grid) takes its value.
+    const auto as_before = [&](std::size_t k) {
+        return k > 0 && std::bit_cast<uint32_t>(lat[k]) == std::bit_cast<uint32_t>(lat[k - 1]);
+    };
     switch (field) {
     case MapField::Lat:
         std::copy_n(lat.begin(), n, out.begin());
@@ -173,14 +181,14 @@ void map_field_values(MapField field, std::span<const float> lat, std::span<cons
                        [](float v) { return -v; });
         return;
     case MapField::Coriolis:
-        std::transform(lat.begin(), lat.begin() + static_cast<std::ptrdiff_t>(n), out.begin(),
-                       coriolis_parameter);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = as_before(k) ? out[k - 1] : coriolis_parameter(lat[k]);
         return;
     case MapField::Step: {
         double metres = 0;
         if (projection && projected_step(*projection, 0, metres)) {
             for (std::size_t k = 0; k < n; ++k) {
-                projected_step(*projection, lat[k], metres);
+                if (!as_before(k)) projected_step(*projection, lat[k], metres);
                 out[k] = static_cast<float>(metres);
             }
             return;

@@ -69,31 +69,55 @@ constexpr double kEarthRadius = nimbo::kEarthRadius;
 // Dj on the sphere of the message's earth, but (version 2.28) always east
 // and north, whatever the scanning mode says: a grid scanned from the north
 // or the east would have its rows or columns mirrored about the first
-// point. Its stepping, in the directions the scanning mode gives.
+// point. Its stepping, in the directions the scanning mode gives, worked
+// out in the iterator's own steps (its constants, the projection's x and y
+// in metres from the first point, the same operations in the same order),
+// so that each position is the iterator's to the last bit.
 struct MercatorSteps {
-    double lon1 = 0, dlon = 0, y1 = 0, dy = 0; // degrees; the projection's y in radians
-    // The position of message column si and row sj.
-    double lat(long sj) const {
-        return (2 * std::atan(std::exp(y1 + dy * static_cast<double>(sj))) - std::numbers::pi / 2) *
-               180 / std::numbers::pi;
+    static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
+    double scale = 0;       // the earth's radius times the cosine of the true latitude
+    double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
+    double di = 0, dj = 0;  // metres, signed the scanning mode's way
+    double orientation = 0; // radians
+    // Within half a turn of 0, as the iterator folds its angles.
+    static double fold(double x) {
+        if (std::fabs(x) < std::numbers::pi) return x;
+        return x - (x < 0 ? -1 : 1) * 2 * std::numbers::pi;
     }
-    double lon(long si) const { return lon1 + dlon * static_cast<double>(si); }
+    // The latitude of message row sj and the longitude of column si.
+    double lat(long sj) const {
+        const double y = static_cast<double>(sj) * dj - y0;
+        return (std::numbers::pi / 2 - 2 * std::atan(std::exp(-y / scale))) * kToDegrees;
+    }
+    double lon(long si) const {
+        const double x = static_cast<double>(si) * di - x0;
+        double lon = fold(orientation + x / scale) * kToDegrees;
+        while (lon < 0)
+            lon += 360;
+        while (lon > 360)
+            lon -= 360;
+        return lon;
+    }
 };
 // False where the earth is no sphere of a known radius: ecCodes' own
 // positions then, where it steps the grid's way.
 bool mercator_steps(codes_handle* h, MercatorSteps& m) {
-    double radius = 0, lad = 0, di = 0, dj = 0, lat1 = 0;
+    double radius = 0, lad = 0, lat1 = 0, lon1 = 0, orientation = 0;
     if (codes_get_double(h, "radius", &radius) != 0 || !(radius > 0) ||
         codes_get_double(h, "LaDInDegrees", &lad) != 0 ||
-        codes_get_double(h, "DiInMetres", &di) != 0 ||
-        codes_get_double(h, "DjInMetres", &dj) != 0 ||
+        codes_get_double(h, "DiInMetres", &m.di) != 0 ||
+        codes_get_double(h, "DjInMetres", &m.dj) != 0 ||
         codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &m.lon1) != 0)
+        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0)
         return false;
-    const double scale = radius * std::cos(lad * std::numbers::pi / 180);
-    m.dlon = di / scale * 180 / std::numbers::pi * (get_long(h, "iScansNegatively") ? -1 : 1);
-    m.y1 = std::log(std::tan(std::numbers::pi / 4 + lat1 * std::numbers::pi / 360));
-    m.dy = dj / scale * (get_long(h, "jScansPositively") ? 1 : -1);
+    if (codes_get_double(h, "orientationOfTheGridInDegrees", &orientation) != 0) orientation = 0;
+    constexpr double r = MercatorSteps::kToRadians;
+    m.orientation = orientation * r;
+    m.scale = radius * std::cos(lad * r);
+    m.x0 = -(m.scale * MercatorSteps::fold(lon1 * r - m.orientation));
+    m.y0 = m.scale * std::log(std::tan(0.5 * (std::numbers::pi / 2 - lat1 * r)));
+    if (get_long(h, "iScansNegatively")) m.di = -m.di;
+    if (!get_long(h, "jScansPositively")) m.dj = -m.dj;
     return true;
 }
 
@@ -138,6 +162,17 @@ bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRow
 } // namespace
 
 bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o, RegularRows& r) {
+    if (type == "mercator") {
+        MercatorSteps m;
+        if (o.ni < 2 || o.nj < 2 || !mercator_steps(h, m)) return false;
+        r.lat.resize(o.nj);
+        for (std::size_t j = 0; j < o.nj; ++j)
+            r.lat[j] = m.lat(static_cast<long>(j));
+        r.lon.resize(o.ni);
+        for (std::size_t i = 0; i < o.ni; ++i)
+            r.lon[i] = m.lon(static_cast<long>(i));
+        return true;
+    }
     const bool gaussian = type == "regular_gg";
     if ((!gaussian && type != "regular_ll") || o.jcons || o.alternate || o.ni < 2 || o.nj < 2)
         return false;
@@ -309,49 +344,38 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
-// Every point's position of the grid of `h`, ecCodes' (of a Mercator grid
-// on a sphere, stepped as ecCodes steps it, the scanning mode's way; of a
-// latitude/longitude or Gaussian grid from its keys where regular_rows
-// gives them),
-// handed to `each` with its stored column and row. False where ecCodes
+// Every point's position of the grid of `h`, ecCodes', into g.lat and
+// g.lon, each also handed to `also` with its stored column and row: of a
+// grid whose rows and columns regular_rows gives, one latitude a row and
+// one longitude a column, each made a float once. False where ecCodes
 // cannot give them all.
-template <class Each>
-bool each_point(codes_handle* h, const GribGrid& g, Each each) {
-    const std::string type = get_string(h, "gridType");
-    MercatorSteps m;
-    if (type == "mercator" && mercator_steps(h, m)) {
-        for (int32_t sj = 0; sj < g.ny; ++sj)
-            for (int32_t si = 0; si < g.nx; ++si)
-                each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
-                     m.lat(sj), m.lon(si));
-        return true;
-    }
-    RegularRows rows;
-    if (regular_rows(h, type, g.order, rows)) {
-        for (int32_t sj = 0; sj < g.ny; ++sj)
-            for (int32_t si = 0; si < g.nx; ++si)
-                each(g.order.ineg ? g.nx - 1 - si : si, g.order.jpos ? sj : g.ny - 1 - sj,
-                     rows.lat[static_cast<std::size_t>(sj)],
-                     rows.lon[static_cast<std::size_t>(si)]);
-        return true;
-    }
-    return walk_positions(h, g.order, g.nx, g.ny, each);
-}
-
-// Every point's position of the grid of `h` into g.lat and g.lon, each
-// also handed to `also` with its stored column and row. False where
-// ecCodes cannot give them all.
 template <class Also>
 bool all_points(codes_handle* h, GribGrid& g, Also also) {
-    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
-    g.lat.resize(n);
-    g.lon.resize(n);
-    const auto keep = [&](std::size_t i, std::size_t j, double lat, double lon) {
-        g.lat[j * g.nx + i] = static_cast<float>(lat);
-        g.lon[j * g.nx + i] = static_cast<float>(east_lon(lon));
-        also(i, j, lat, lon);
-    };
-    const bool ok = each_point(h, g, keep);
+    const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
+    g.lat.resize(nx * ny);
+    g.lon.resize(nx * ny);
+    bool ok = true;
+    RegularRows rows;
+    if (regular_rows(h, get_string(h, "gridType"), g.order, rows)) {
+        std::vector<float> row(nx);
+        for (std::size_t si = 0; si < nx; ++si)
+            row[g.order.ineg ? nx - 1 - si : si] = static_cast<float>(east_lon(rows.lon[si]));
+        for (std::size_t sj = 0; sj < ny; ++sj) {
+            const std::size_t j = g.order.jpos ? sj : ny - 1 - sj;
+            const auto at = static_cast<std::ptrdiff_t>(j * nx);
+            std::fill_n(g.lat.begin() + at, nx, static_cast<float>(rows.lat[sj]));
+            std::copy(row.begin(), row.end(), g.lon.begin() + at);
+            for (std::size_t si = 0; si < nx; ++si)
+                also(g.order.ineg ? nx - 1 - si : si, j, rows.lat[sj], rows.lon[si]);
+        }
+    } else {
+        ok = walk_positions(h, g.order, nx, ny,
+                            [&](std::size_t i, std::size_t j, double lat, double lon) {
+                                g.lat[j * nx + i] = static_cast<float>(lat);
+                                g.lon[j * nx + i] = static_cast<float>(east_lon(lon));
+                                also(i, j, lat, lon);
+                            });
+    }
     unwrap_longitudes(g);
     return ok;
 }
@@ -385,8 +409,9 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
             edges.lon[edges.at(i, j)] = lo;
         }
     };
-    // A latitude/longitude or Gaussian grid's positions at the lattice's
-    // points come from its keys, those of the grid itself.
+    // A latitude/longitude, Gaussian or Mercator grid's positions at the
+    // lattice's points come from its rows and columns, those of the grid
+    // itself.
     RegularRows regular;
     if (regular_rows(h, type, g.order, regular)) {
         const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
@@ -410,7 +435,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     }
     // A lattice of every point is the grid's positions themselves
     // (grid_points takes them from it).
-    if (l.s == 1 && l.t == 1) return each_point(h, g, keep);
+    if (l.s == 1 && l.t == 1) return walk_positions(h, g.order, columns, rows, keep);
     const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
     return all_points(h, g, [&](std::size_t i, std::size_t j, double la, double lo) {
         if (i % s == 0 && j % t == 0) keep(i / s, j / t, la, lo);

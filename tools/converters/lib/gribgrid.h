@@ -34,19 +34,24 @@ struct PointOrder {
     std::size_t at(std::size_t i, std::size_t j) const;
 };
 
-// The latitudes of a latitude/longitude or Gaussian grid's rows and the
-// longitudes of its columns, in the message's order, worked out from its
-// keys (`type` its gridType) to the last bit as ecCodes' iterator works
-// them out, without the iterator's decoding of every value: the columns
-// evenly from the first longitude to the last (once round the globe where
-// the last is not past the first), the last put at the header's last
-// longitude; a latitude/longitude grid's rows stepped from the first
-// latitude by the increment, the last put at the header's last latitude; a
-// Gaussian grid's rows ecCodes' latitudes of its number N from the first.
-// False where the iterator goes another way or refuses the grid (an
-// increment missing, points listed column by column or rows in alternate
-// directions, latitudes against the scanning order, a first latitude that
-// is no Gaussian one, a count of values that is not the grid's): the
+// The latitudes of a latitude/longitude, Gaussian or Mercator grid's rows
+// and the longitudes of its columns, in the message's order, worked out
+// from its keys (`type` its gridType) to the last bit as ecCodes' iterator
+// works them out, without the iterator's decoding of every value: the
+// columns evenly from the first longitude to the last (once round the
+// globe where the last is not past the first), the last put at the
+// header's last longitude; a latitude/longitude grid's rows stepped from
+// the first latitude by the increment, the last put at the header's last
+// latitude; a Gaussian grid's rows ecCodes' latitudes of its number N from
+// the first; a Mercator grid on a sphere, whose latitude goes with the row
+// alone and longitude with the column, stepped from its first point by Di
+// and Dj, the scanning mode's way (where ecCodes steps north and east
+// whatever the mode says, mirroring a grid scanned from the north or the
+// east about its first point). False where the iterator goes another way
+// or refuses the grid (an increment missing, points listed column by
+// column or rows in alternate directions, latitudes against the scanning
+// order, a first latitude that is no Gaussian one, a count of values that
+// is not the grid's; a Mercator grid on no sphere of a known radius): the
 // iterator's positions are taken then.
 struct RegularRows {
     std::vector<double> lat, lon;
