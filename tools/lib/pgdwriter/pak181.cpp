@@ -266,9 +266,13 @@ quantise_rows_avx512(const Quantiser& q, const float* values, std::size_t nx, st
     quantise_blocks<kWideVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
 }
 bool has_avx512() {
-    static const bool has =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    // Asked once; the detection is made here in case a packing runs before
+    // the program's constructors have made it.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    }();
     return has;
 }
 #else
