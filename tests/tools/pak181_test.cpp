@@ -167,3 +167,109 @@ TEST(Pak181Test, RunsStayFlatAndTheSourcePrecisionIsKept) {
     pak181_store(pak181_encode(v, nx, ny, 10.0f), rec);
     EXPECT_EQ(pak181_decode(rec, static_cast<int32_t>(rec.size()), nx, ny), v);
 }
+
+namespace {
+
+// The closed loop one point at a time, as the reader goes: down the first
+// column from V0, then along each row from its first point, each digit
+// found against the value the reader will have for the point before. The
+// words the encoder writes, however it lays its work out, must be these.
+struct PointByPoint {
+    std::vector<int16_t> words;
+    float max_error = 0;
+};
+PointByPoint point_by_point(const std::vector<float>& v, int nx, int ny, float A, float B) {
+    const bool b181 = A > B;
+    const float lo = b181 ? B : A;
+    const float step = b181 ? (A - B) / 179.0f : (B - A) / 87.0f;
+    const float inverse = step > 0 ? 1.0f / step : 0.0f;
+    std::vector<int> digits(v.size());
+    PointByPoint p;
+    auto quantise = [&](std::size_t k, float prev, bool same) {
+        if (!b181) {
+            digits[k] = 0;
+            p.max_error = std::max(p.max_error, std::fabs(prev - v[k]));
+            return prev;
+        }
+        const float diff = v[k] - prev;
+        const float x = (diff - lo) * inverse;
+        const float d = std::nearbyint(x < 0.0f ? 0.0f : x > 179.0f ? 179.0f : x);
+        const float delta = lo + d * step;
+        const bool none = same || diff == 0.0f || std::fabs(diff) < std::fabs(diff - delta);
+        digits[k] = none ? 180 : static_cast<int>(d);
+        const float value = prev + (none ? 0.0f : delta);
+        p.max_error = std::max(p.max_error, std::fabs(value - v[k]));
+        return value;
+    };
+    float start = v[0];
+    for (int j = 0; j < ny; ++j) {
+        const std::size_t k0 = static_cast<std::size_t>(j) * nx;
+        start = quantise(k0, start, j == 0 || v[k0] == v[k0 - nx]);
+        float value = start;
+        for (int i = 1; i < nx; ++i)
+            value = quantise(k0 + i, value, v[k0 + i] == v[k0 + i - 1]);
+    }
+    const int base = b181 ? 181 : 100;
+    for (std::size_t k = 0; k < v.size(); k += 2)
+        p.words.push_back(
+            static_cast<int16_t>(digits[k] * base + (k + 1 < v.size() ? digits[k + 1] : 0)));
+    return p;
+}
+
+} // namespace
+
+// The encoder works on many rows side by side in whatever lanes the
+// machine has; its words and its largest error are those of the plain
+// closed loop, for every shape (one row, one column, sizes that leave
+// partial blocks), smooth and rough fields, constants, runs of equal
+// values and precisions of the source.
+TEST(Pak181Test, WordsAreThoseOfThePointByPointClosedLoop) {
+    const struct {
+        int nx, ny;
+    } shapes[] = {{1, 1}, {2, 1}, {1, 2},   {1, 41},  {41, 1},  {3, 3},   {7, 5},
+                  {8, 8}, {9, 9}, {33, 17}, {17, 70}, {65, 31}, {64, 64}, {130, 97}};
+    const struct {
+        const char* name;
+        float precision;
+        float (*f)(int i, int j, uint32_t noise);
+    } fields[] = {
+        {"smooth", 0.0f,
+         [](int i, int j, uint32_t) {
+             return 5500.0f + 120.0f * std::sin(0.13f * i) * std::cos(0.07f * j) - 3.0f * j;
+         }},
+        {"smooth on its source's lattice", 1.0f,
+         [](int i, int j, uint32_t) {
+             return std::round(5500.0f + 120.0f * std::sin(0.13f * i) * std::cos(0.07f * j));
+         }},
+        {"rough", 0.0f,
+         [](int, int, uint32_t n) { return 280.0f + static_cast<float>(n % 20000) / 997.0f; }},
+        {"rough, a precision it does not keep", 0.01f,
+         [](int, int, uint32_t n) { return 280.0f + static_cast<float>(n % 20000) / 997.0f; }},
+        {"rain: zero with showers", 0.1f,
+         [](int i, int j, uint32_t n) {
+             return (i + 2 * j) % 7 < 4 ? 0.0f : 0.1f * static_cast<float>(n % 300);
+         }},
+        {"row starts jump", 0.0f,
+         [](int i, int j, uint32_t) { return (j % 2 ? 1000.0f : -1000.0f) + 0.01f * i; }},
+        {"constant", 0.0f, [](int, int, uint32_t) { return 273.15f; }},
+        {"missing throughout", 0.0f, [](int, int, uint32_t) { return 9.9E31f; }},
+    };
+    for (const auto& s : shapes)
+        for (const auto& f : fields) {
+            std::vector<float> v(static_cast<std::size_t>(s.nx) * s.ny);
+            uint32_t noise = 2463534242u;
+            for (int j = 0; j < s.ny; ++j)
+                for (int i = 0; i < s.nx; ++i) {
+                    noise ^= noise << 13;
+                    noise ^= noise >> 17;
+                    noise ^= noise << 5;
+                    v[static_cast<std::size_t>(j) * s.nx + i] = f.f(i, j, noise);
+                }
+            const Pak181Grid g = pak181_encode(v, s.nx, s.ny, f.precision);
+            const PointByPoint want = point_by_point(v, s.nx, s.ny, g.A, g.B);
+            const std::string where =
+                std::string(f.name) + " " + std::to_string(s.nx) + "x" + std::to_string(s.ny);
+            ASSERT_EQ(g.words, want.words) << where;
+            EXPECT_EQ(g.max_error, want.max_error) << where;
+        }
+}

@@ -61,28 +61,51 @@ using lanes::Lanes;
     return lanes::splat(x);
 }
 
-// Folds the smallest and largest nonzero difference a[k] - b[k], k < n,
-// into lo and hi (zero differences, digit 180, take no part; nor do
-// differences that are not numbers).
-NIMBO_WIDE_LANES void fold_differences(const float* a, const float* b, std::size_t n, float& lo,
-                                       float& hi) {
-    const auto fold = [](const auto& diff, auto& l, auto& h) {
-        const auto zero = diff == 0.0f;
-        const auto up = pick(zero, filled(diff, kInf), diff);
-        const auto down = pick(zero, filled(diff, -kInf), diff);
-        l = pick(up < l, up, l);
-        h = pick(down > h, down, h);
-    };
-    Lanes l = lanes::splat(kInf), h = lanes::splat(-kInf);
-    std::size_t k = 0;
-    for (; k + kLanes <= n; k += kLanes)
-        fold(lanes::load(a + k) - lanes::load(b + k), l, h);
-    for (; k < n; ++k)
-        fold(a[k] - b[k], lo, hi);
-    for (int m = 0; m < kLanes; ++m) {
-        lo = pick(l[m] < lo, l[m], lo);
-        hi = pick(h[m] > hi, h[m], hi);
+// Folds a nonzero difference into the smallest and largest so far (zero
+// differences, digit 180, take no part; nor do differences that are not
+// numbers).
+template <class V> [[gnu::always_inline]] inline void fold(const V& diff, V& lo, V& hi) {
+    const auto zero = diff == 0.0f;
+    const V up = pick(zero, filled(diff, kInf), diff);
+    const V down = pick(zero, filled(diff, -kInf), diff);
+    lo = pick(up < lo, up, lo);
+    hi = pick(down > hi, down, hi);
+}
+
+// The smallest and largest nonzero difference of the grid, along the rows
+// and between row starts (lo > hi when there is none). Four pairs of lanes
+// side by side, so that no step waits on the one before, and brought
+// together once at the end.
+NIMBO_WIDE_LANES void fold_differences(const float* values, std::size_t nx, std::size_t ny,
+                                       float& lo, float& hi) {
+    constexpr int kPairs = 4;
+    Lanes l[kPairs], h[kPairs];
+    for (int p = 0; p < kPairs; ++p) {
+        l[p] = lanes::splat(kInf);
+        h[p] = lanes::splat(-kInf);
     }
+    float sl = kInf, sh = -kInf;
+    for (std::size_t j = 0; j < ny; ++j) {
+        const float* a = values + j * nx + 1;
+        const float* b = a - 1;
+        if (j > 0) fold(b[0] - b[-static_cast<std::ptrdiff_t>(nx)], sl, sh);
+        const std::size_t n = nx - 1;
+        std::size_t k = 0;
+        for (; k + kPairs * kLanes <= n; k += kPairs * kLanes)
+            for (int p = 0; p < kPairs; ++p)
+                fold(lanes::load(a + k + p * kLanes) - lanes::load(b + k + p * kLanes), l[p], h[p]);
+        for (; k + kLanes <= n; k += kLanes)
+            fold(lanes::load(a + k) - lanes::load(b + k), l[0], h[0]);
+        for (; k < n; ++k)
+            fold(a[k] - b[k], sl, sh);
+    }
+    for (int p = 0; p < kPairs; ++p)
+        for (int m = 0; m < kLanes; ++m) {
+            sl = pick(l[p][m] < sl, l[p][m], sl);
+            sh = pick(h[p][m] > sh, h[p][m], sh);
+        }
+    lo = sl;
+    hi = sh;
 }
 
 // The closed loop's scale: the smallest difference, the step and its
@@ -126,32 +149,31 @@ template <class V, class M>
     return value;
 }
 
-// Rows side by side in the closed loop: four vectors of eight lanes.
-constexpr int kVectors = 4;
-constexpr std::size_t kBlock = kVectors * kLanes;
-
 using Bytes = uint8_t __attribute__((vector_size(kLanes)));
+using Shorts = int16_t __attribute__((vector_size(2 * kLanes)));
 
-// A block's values into columns of kBlock: columns[i * kBlock + r] :=
+// A block of `block` rows' values into columns: columns[i * block + r] :=
 // row[r][i], eight rows by eight points at a time.
+template <std::size_t block>
 [[gnu::always_inline]] inline void to_columns(const float* const* row, std::size_t nx,
                                               float* columns) {
     std::size_t i0 = 0;
     for (; i0 + kLanes <= nx; i0 += kLanes)
-        for (std::size_t g = 0; g < kBlock; g += kLanes) {
+        for (std::size_t g = 0; g < block; g += kLanes) {
             Lanes m[kLanes];
             for (int r = 0; r < kLanes; ++r)
                 m[r] = lanes::load(row[g + r] + i0);
             lanes::transpose(m);
             for (int c = 0; c < kLanes; ++c)
-                lanes::store(columns + (i0 + c) * kBlock + g, m[c]);
+                lanes::store(columns + (i0 + c) * block + g, m[c]);
         }
     for (; i0 < nx; ++i0)
-        for (std::size_t r = 0; r < kBlock; ++r)
-            columns[i0 * kBlock + r] = row[r][i0];
+        for (std::size_t r = 0; r < block; ++r)
+            columns[i0 * block + r] = row[r][i0];
 }
 
 // The digits of columns 1 on back to the first `rows` rows of the block.
+template <std::size_t block>
 [[gnu::always_inline]] inline void to_rows(const float* columns, std::size_t nx, std::size_t rows,
                                            unsigned char* const* out) {
     std::size_t i0 = 1;
@@ -159,59 +181,123 @@ using Bytes = uint8_t __attribute__((vector_size(kLanes)));
         for (std::size_t g = 0; g < rows; g += kLanes) {
             Lanes m[kLanes];
             for (int c = 0; c < kLanes; ++c)
-                m[c] = lanes::load(columns + (i0 + c) * kBlock + g);
+                m[c] = lanes::load(columns + (i0 + c) * block + g);
             lanes::transpose(m);
             for (std::size_t r = g; r < std::min(g + kLanes, rows); ++r) {
+                // Through 16 bits: a conversion straight to bytes goes lane
+                // by lane.
                 const Bytes b = __builtin_convertvector(
-                    __builtin_convertvector(m[r - g], lanes::IntLanes), Bytes);
+                    __builtin_convertvector(__builtin_convertvector(m[r - g], lanes::IntLanes),
+                                            Shorts),
+                    Bytes);
                 std::memcpy(out[r] + i0, &b, sizeof b);
             }
         }
     for (; i0 < nx; ++i0)
         for (std::size_t r = 0; r < rows; ++r)
-            out[r][i0] = static_cast<unsigned char>(columns[i0 * kBlock + r]);
+            out[r][i0] = static_cast<unsigned char>(columns[i0 * block + r]);
 }
 
-// Columns 1 on of every row: kBlock rows at a time, so that no row waits
-// on its own last step. A block's values are turned into columns of
-// kBlock (the digits take their places, then go back to the rows); the
-// rows past the last repeat it.
-NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std::size_t nx,
-                                    std::size_t ny, const float* row_start, unsigned char* digits,
-                                    float& max_error) {
-    const auto columns = std::make_unique_for_overwrite<float[]>(nx * kBlock);
-    for (std::size_t j0 = 0; j0 < ny; j0 += kBlock) {
-        const float* row[kBlock];
-        unsigned char* out[kBlock];
-        float start[kBlock];
-        for (std::size_t r = 0; r < kBlock; ++r) {
+// Columns 1 on of every row: `vectors` x 8 rows at a time, so that no row
+// waits on its own last step. A block's values are turned into columns,
+// the digits found column by column into columns of their own, then put
+// back to the rows; the rows past the last repeat it. `columns`: room for
+// 2 nx x vectors x 8 values.
+template <int vectors>
+[[gnu::always_inline]] inline void
+quantise_blocks(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
+                const float* row_start, unsigned char* digits, float* columns, float& max_error) {
+    constexpr std::size_t block = vectors * kLanes;
+    float* const digit_columns = columns + nx * block;
+    for (std::size_t j0 = 0; j0 < ny; j0 += block) {
+        const float* row[block];
+        unsigned char* out[block];
+        float start[block];
+        for (std::size_t r = 0; r < block; ++r) {
             const std::size_t j = std::min(j0 + r, ny - 1);
             row[r] = values + j * nx;
             out[r] = digits + j * nx;
             start[r] = row_start[j];
         }
-        to_columns(row, nx, columns.get());
-        Lanes v[kVectors], prev[kVectors], error[kVectors];
-        for (int b = 0; b < kVectors; ++b) {
+        to_columns<block>(row, nx, columns);
+        // Only the values reached and the errors stay in registers (the
+        // point before is read again), so that none is spilled.
+        Lanes v[vectors], error[vectors];
+        for (int b = 0; b < vectors; ++b) {
             v[b] = lanes::load(start + b * kLanes);
-            prev[b] = lanes::load(columns.get() + b * kLanes);
             error[b] = lanes::splat(0.0f);
         }
         for (std::size_t i = 1; i < nx; ++i) {
-            float* column = columns.get() + i * kBlock;
-            for (int b = 0; b < kVectors; ++b) {
+            const float* column = columns + i * block;
+#pragma GCC unroll 16
+            for (int b = 0; b < vectors; ++b) {
                 const Lanes t = lanes::load(column + b * kLanes);
+                const Lanes before = lanes::load(column - block + b * kLanes);
                 Lanes digit;
-                v[b] = quantise(q, t, v[b], t == prev[b], digit, error[b]);
-                prev[b] = t;
-                lanes::store(column + b * kLanes, digit);
+                v[b] = quantise(q, t, v[b], t == before, digit, error[b]);
+                lanes::store(digit_columns + i * block + b * kLanes, digit);
             }
         }
-        to_rows(columns.get(), nx, std::min(kBlock, ny - j0), out);
-        for (int b = 0; b < kVectors; ++b)
+        to_rows<block>(digit_columns, nx, std::min(block, ny - j0), out);
+        for (int b = 0; b < vectors; ++b)
             for (int m = 0; m < kLanes; ++m)
                 max_error = pick(max_error < error[b][m], error[b][m], max_error);
     }
+}
+
+// Four vectors side by side where the processor has 16 vector registers.
+constexpr int kVectors = 4;
+NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std::size_t nx,
+                                    std::size_t ny, const float* row_start, unsigned char* digits,
+                                    float* columns, float& max_error) {
+    quantise_blocks<kVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
+}
+
+// Eight where it has 32 (AVX-512): twice the rows in flight, none spilled.
+// Every product is rounded before its sum, as in the other copies, so that
+// the digits are the same on every machine.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define PAK181_AVX512 1
+constexpr int kWideVectors = 8;
+[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq"), gnu::optimize("fp-contract=off")]] void
+quantise_rows_avx512(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
+                     const float* row_start, unsigned char* digits, float* columns,
+                     float& max_error) {
+    quantise_blocks<kWideVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
+}
+bool has_avx512() {
+    // Asked once; the detection is made here in case a packing runs before
+    // the program's constructors have made it.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    }();
+    return has;
+}
+#else
+constexpr int kWideVectors = kVectors;
+#endif
+
+// Every row's digits from column 1 on, with the copy the machine runs best.
+void quantise_all_rows(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
+                       const float* row_start, unsigned char* digits, float& max_error) {
+    const auto columns = std::make_unique_for_overwrite<float[]>(2 * nx * kWideVectors * kLanes);
+#ifdef PAK181_AVX512
+    if (has_avx512())
+        return quantise_rows_avx512(q, values, nx, ny, row_start, digits, columns.get(), max_error);
+#endif
+    quantise_rows(q, values, nx, ny, row_start, digits, columns.get(), max_error);
+}
+
+// Two digits to a word, the first the word's quotient by the base (an odd
+// last digit with none after it).
+NIMBO_WIDE_LANES void pair_digits(const unsigned char* digits, std::size_t n, int32_t base,
+                                  int16_t* words) {
+    const std::size_t pairs = n / 2;
+    for (std::size_t w = 0; w < pairs; ++w)
+        words[w] = static_cast<int16_t>(digits[2 * w] * base + digits[2 * w + 1]);
+    if (n % 2) words[pairs] = static_cast<int16_t>(digits[n - 1] * base);
 }
 
 } // namespace
@@ -242,11 +328,8 @@ Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, 
         static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) > values.size())
         return d;
     float lo = kInf, hi = -kInf;
-    for (int32_t j = 0; j < ny; ++j) {
-        const float* row = values.data() + static_cast<std::size_t>(j) * nx;
-        if (j > 0) fold_differences(row, row - nx, 1, lo, hi);
-        fold_differences(row + 1, row, static_cast<std::size_t>(nx - 1), lo, hi);
-    }
+    fold_differences(values.data(), static_cast<std::size_t>(nx), static_cast<std::size_t>(ny), lo,
+                     hi);
     if (lo <= hi) {
         d.lo = lo;
         d.hi = hi;
@@ -301,8 +384,7 @@ Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t
     auto at = [&](int32_t i, int32_t j) { return values[static_cast<std::size_t>(j) * nx + i]; };
 
     g.V0 = at(0, 0);
-    const Pak181Differences range =
-        differences ? *differences : pak181_differences(values, nx, ny);
+    const Pak181Differences range = differences ? *differences : pak181_differences(values, nx, ny);
     const float lo = range.lo, hi = range.hi;
     const bool any = lo <= hi;
     Scale s{100, 0, 0};
@@ -351,19 +433,15 @@ Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t
             digits[k] = static_cast<unsigned char>(digit);
             row_start[static_cast<std::size_t>(j)] = start;
         }
-        quantise_rows(q, values.data(), static_cast<std::size_t>(nx), static_cast<std::size_t>(ny),
-                      row_start.data(), digits.get(), max_error);
+        quantise_all_rows(q, values.data(), static_cast<std::size_t>(nx),
+                          static_cast<std::size_t>(ny), row_start.data(), digits.get(), max_error);
     } else {
         // Base 100 of step 0: every digit 0, every point comes back as V0.
         std::fill_n(digits.get(), n, 0);
         for (std::size_t k = 0; k < n; ++k)
             max_error = std::max(max_error, std::fabs(g.V0 - values[k]));
     }
-    // Two digits to a word, the first the word's quotient by the base.
-    const std::size_t pairs = n / 2;
-    for (std::size_t w = 0; w < pairs; ++w)
-        words[w] = static_cast<int16_t>(digits[2 * w] * s.base + digits[2 * w + 1]);
-    if (n % 2) words[pairs] = static_cast<int16_t>(digits[n - 1] * s.base);
+    pair_digits(digits.get(), n, s.base, words.data());
     g.max_error = max_error;
     return g;
 }
