@@ -56,6 +56,30 @@ PointOrder order_of(codes_handle* h) {
     return describe_grid(h).order;
 }
 
+// Walks the iterator of h over the grid of `rows`: the points it gives and
+// how many of them `agrees(i, j, lat, lon)` rejects (a point past the last
+// row counts as rejected). The handle is given back.
+struct Walk {
+    std::size_t points = 0, differ = 0;
+};
+template <class Agrees>
+Walk walk_iterator(codes_handle* h, const RegularRows& rows, Agrees agrees) {
+    Walk w;
+    int err = 0;
+    codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+    if (it) {
+        double lat = 0, lon = 0, value = 0;
+        while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
+            const std::size_t i = w.points % rows.lon.size(), j = w.points / rows.lon.size();
+            ++w.points;
+            if (j >= rows.lat.size() || !agrees(i, j, lat, lon)) ++w.differ;
+        }
+        codes_grib_iterator_delete(it);
+    }
+    codes_handle_delete(h);
+    return w;
+}
+
 } // namespace
 
 TEST(RegularPositions, AreTheIteratorsToTheLastBit) {
@@ -78,10 +102,10 @@ TEST(RegularPositions, AreTheIteratorsToTheLastBit) {
          357.1875, 2.8125, 0, 0},
         {"Gaussian N32 from the south", "regular_gg_sfc_grib2", 128, 64, n32(63), 0, n32(0),
          357.1875, 2.8125, 0, 64},
-        {"part of a Gaussian grid", "regular_gg_sfc_grib2", 40, 20, n32(5), 10, n32(24),
-         119.6875, 2.8125, 0, 0},
-        {"part of a Gaussian grid from the south, first edition", "regular_gg_sfc_grib1", 40,
-         20, n32(24), 10, n32(5), 119.6875, 2.8125, 0, 64},
+        {"part of a Gaussian grid", "regular_gg_sfc_grib2", 40, 20, n32(5), 10, n32(24), 119.6875,
+         2.8125, 0, 0},
+        {"part of a Gaussian grid from the south, first edition", "regular_gg_sfc_grib1", 40, 20,
+         n32(24), 10, n32(5), 119.6875, 2.8125, 0, 64},
     };
     for (const Grid& g : grids) {
         SCOPED_TRACE(g.what);
@@ -89,20 +113,12 @@ TEST(RegularPositions, AreTheIteratorsToTheLastBit) {
         ASSERT_NE(h, nullptr);
         RegularRows rows;
         ASSERT_TRUE(regular_rows(h, g.dj > 0 ? "regular_ll" : "regular_gg", order_of(h), rows));
-        int err = 0;
-        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
-        ASSERT_NE(it, nullptr);
-        double lat = 0, lon = 0, value = 0;
-        std::size_t k = 0, differ = 0;
-        while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
-            const std::size_t i = k % rows.lon.size(), j = k / rows.lon.size();
-            if (j >= rows.lat.size() || lat != rows.lat[j] || lon != rows.lon[i]) ++differ;
-            ++k;
-        }
-        codes_grib_iterator_delete(it);
-        codes_handle_delete(h);
-        EXPECT_EQ(k, rows.lat.size() * rows.lon.size());
-        EXPECT_EQ(differ, 0u);
+        const Walk w =
+            walk_iterator(h, rows, [&](std::size_t i, std::size_t j, double lat, double lon) {
+                return lat == rows.lat[j] && lon == rows.lon[i];
+            });
+        EXPECT_EQ(w.points, rows.lat.size() * rows.lon.size());
+        EXPECT_EQ(w.differ, 0u);
     }
 }
 
@@ -119,8 +135,7 @@ TEST(RegularPositions, GridsTheIteratorGoesItsOwnWayWithAreLeftToIt) {
         {"no column increment", plain, {{"iDirectionIncrement", long{GRIB_MISSING_LONG}}}},
         {"latitudes against the scanning order",
          plain,
-         {{"latitudeOfFirstGridPointInDegrees", 31.0},
-          {"latitudeOfLastGridPointInDegrees", 40.0}}},
+         {{"latitudeOfFirstGridPointInDegrees", 31.0}, {"latitudeOfLastGridPointInDegrees", 40.0}}},
         {"a Gaussian grid's first row a hundredth of a degree off",
          {"", "regular_gg_sfc_grib2", 40, 20, n32(5), 10, n32(24), 119.6875, 2.8125, 0, 0},
          {{"latitudeOfFirstGridPointInDegrees", n32(5) + 0.01}}},
@@ -130,8 +145,8 @@ TEST(RegularPositions, GridsTheIteratorGoesItsOwnWayWithAreLeftToIt) {
         codes_handle* h = handle_of(c.grid, c.more);
         ASSERT_NE(h, nullptr);
         RegularRows rows;
-        EXPECT_FALSE(regular_rows(h, c.grid.dj > 0 ? "regular_ll" : "regular_gg", order_of(h),
-                                  rows));
+        EXPECT_FALSE(
+            regular_rows(h, c.grid.dj > 0 ? "regular_ll" : "regular_gg", order_of(h), rows));
         codes_handle_delete(h);
     }
 }
@@ -215,31 +230,19 @@ TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
         ASSERT_EQ(rows.lon.size(), static_cast<std::size_t>(g.ni));
         const bool north = (g.scanning & 64) == 0, east = (g.scanning & 128) != 0;
         const double y1 = mercator_y(g.lat1);
-        int err = 0;
-        codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
-        ASSERT_NE(it, nullptr);
-        double lat = 0, lon = 0, value = 0;
-        std::size_t k = 0, differ = 0;
-        while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
-            const std::size_t i = k % rows.lon.size(), j = k / rows.lon.size();
-            ++k;
-            if (j >= rows.lat.size()) {
-                ++differ;
-                continue;
-            }
-            // Mirrored: the Mercator y of the two rows and the longitudes
-            // of the two columns lie either side of the first point's.
-            const bool lat_ok =
-                north ? std::fabs(mercator_y(rows.lat[j]) + mercator_y(lat) - 2 * y1) < 1e-12
-                      : lat == rows.lat[j];
-            const bool lon_ok =
-                east ? std::fabs(std::remainder(rows.lon[i] + lon - 2 * g.lon1, 360.0)) < 1e-9
-                     : lon == rows.lon[i];
-            if (!lat_ok || !lon_ok) ++differ;
-        }
-        codes_grib_iterator_delete(it);
-        codes_handle_delete(h);
-        EXPECT_EQ(k, rows.lat.size() * rows.lon.size());
-        EXPECT_EQ(differ, 0u);
+        const Walk w =
+            walk_iterator(h, rows, [&](std::size_t i, std::size_t j, double lat, double lon) {
+                // Mirrored: the Mercator y of the two rows and the longitudes
+                // of the two columns lie either side of the first point's.
+                const bool lat_ok =
+                    north ? std::fabs(mercator_y(rows.lat[j]) + mercator_y(lat) - 2 * y1) < 1e-12
+                          : lat == rows.lat[j];
+                const bool lon_ok =
+                    east ? std::fabs(std::remainder(rows.lon[i] + lon - 2 * g.lon1, 360.0)) < 1e-9
+                         : lon == rows.lon[i];
+                return lat_ok && lon_ok;
+            });
+        EXPECT_EQ(w.points, rows.lat.size() * rows.lon.size());
+        EXPECT_EQ(w.differ, 0u);
     }
 }
