@@ -308,9 +308,11 @@ Flow nimbo::word_one_alone(Group& g) {
         const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
             // "FI02 TEMP 850": the rest of the group runs on the file now
-            // in use, on its grid.
+            // in use, on its grid, whatever grid the stack had before.
             remove_word(g, 0);
-            if (st == kOtherGridShown) g.stack().allocate(g.call.nx, g.call.ny);
+            GrdStk& s = g.stack();
+            if (st == kOtherGridShown || s.nx != g.call.nx || s.ny != g.call.ny)
+                s.allocate(g.call.nx, g.call.ny);
             return word_one_alone(g);
         }
         // A file word alone shows the file now in use, not the picture of

@@ -1,6 +1,7 @@
 #include "gridfile/open_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <system_error>
 
@@ -79,6 +80,47 @@ std::optional<OpenExit> nimbo::check_file_size(const fs::path& file, const std::
     return std::nullopt;
 }
 
+namespace {
+
+bool plan_view() {
+    return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;
+}
+
+void show_other_grid() {
+    show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
+    MODBLK.new_grid = true;
+}
+
+MapGrid place_of_display_grid() {
+    const NavBlk& n = NAVBLK;
+    return {n.IPJTYP, n.IMAX,     n.JMAX,     n.ALAT11, n.ALON11, n.file.GMESHL, n.file.GLONVT,
+            n.file.TRULAT, n.IXS, n.IXE,      n.JYS,    n.JYE};
+}
+
+bool same_place(const MapGrid& a, const MapGrid& b) {
+    const auto near = [](float x, float y) { return std::fabs(x - y) <= 1.0e-3f; };
+    return a.IPJTYP == b.IPJTYP && a.IMAX == b.IMAX && a.JMAX == b.JMAX &&
+           near(a.ALAT11, b.ALAT11) && near(a.ALON11, b.ALON11) && near(a.GMESHL, b.GMESHL) &&
+           near(a.GLONVT, b.GLONVT) && near(a.TRULAT, b.TRULAT) && a.IXS == b.IXS &&
+           a.IXE == b.IXE && a.JYS == b.JYS && a.JYE == b.JYE;
+}
+
+// A file of the projection on display but on another grid (other size,
+// corner or mesh) gets a map of its own on a plan view: the map of the
+// grid before would cut it, or miss it. A section keeps its line, which
+// the new grid's window is taken along.
+void take_other_grid_of_same_projection() {
+    if (OPNSTA.grid_differs || OPNSTA.running_total <= 1 || KGDBLK.CGRFLG ||
+        !NAVBLK.own_format || !plan_view())
+        return;
+    if (same_place(OPNSTA.map_grid, place_of_display_grid())) return;
+    runlog::line("GRDOPN: GRID SIZE OR PLACE DIFFERENT - RECALCULATING GRID");
+    show_other_grid();
+    OPNSTA.grid_differs = true;
+}
+
+} // namespace
+
 std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
                                                   const std::string& full) {
     // A GEMPAK file's grid is known once its directory is built.
@@ -88,10 +130,8 @@ std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
         if (match == kGridsFit) OPNSTA.grid_differs = false;
         if (match == kGridsDiffer) OPNSTA.grid_differs = true;
         if (OPNSTA.grid_differs) {
-            if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
-                show_open_line(
-                    ">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
-                MODBLK.new_grid = true;
+            if (plan_view()) {
+                show_other_grid();
             } else {
                 name = new_file ? "SELECT FILE" : "CHANGE FILE";
                 return OpenExit::Plain;
@@ -193,6 +233,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
 }
 
 void nimbo::show_file_map(bool new_file, const C60& name, int32_t& status) {
+    take_other_grid_of_same_projection();
     int32_t map_status = 0;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
         status = 0;
@@ -204,6 +245,7 @@ void nimbo::show_file_map(bool new_file, const C60& name, int32_t& status) {
         gridfile_routes().setqcn(999, 999, 999, map_status);
         status = kFileOpenedOtherGrid;
     }
+    OPNSTA.map_grid = place_of_display_grid();
 
     FILBLK.grid_pointer = 2;
     WRKNAM.data_open = true;

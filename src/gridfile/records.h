@@ -103,6 +103,15 @@ struct DirBuild {
 // The opener's own state for the run: files opened so far (never
 // decreases), whether the last file's grid differed from the display's, and
 // the name, full path and message line of the last open.
+// Where a grid lies: its projection, size, first point, mesh and stored
+// window. Files of one projection share a map only where these agree.
+struct MapGrid {
+    C4 IPJTYP;
+    int16_t IMAX = 0, JMAX = 0;
+    float ALAT11 = 0, ALON11 = 0, GMESHL = 0, GLONVT = 0, TRULAT = 0;
+    int32_t IXS = 0, IXE = 0, JYS = 0, JYE = 0;
+};
+
 struct OpnSta {
     int32_t running_total = 0;
     bool grid_differs = false;
@@ -116,6 +125,8 @@ struct OpnSta {
     // The navigation of the open file's own grid as its directory was
     // built, put back when a custom grid is left.
     NavBlk own_navigation;
+    // The grid the map on display was set up for (gridfile/open_steps.h).
+    MapGrid map_grid;
 };
 
 // The field inventory of an open version-3/4 file, kept by its directory

@@ -1,0 +1,91 @@
+// Two data files open together in the window, one line on the second, then
+// a line with the first one's file word: that line reads and draws the
+// first file on its own grid, as it did alone, whatever the other file's
+// grid (the same, or another of the projection: other size and corner).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/main_window.h"
+#include "kit/surface.h"
+#include "shell/event_loop.h"
+#include "support/paired_grids.h"
+#include "support/pictures.h"
+#include "support/program_run.h"
+#include "support/sample_window.h"
+
+namespace nimbo {
+namespace {
+
+using testing::GridPair;
+
+class PairedFiles : public testing::SampleWindowTest,
+                    public ::testing::WithParamInterface<std::tuple<GridPair, bool>> {
+  protected:
+    bool type(const std::string& text) {
+        put_field_text(kPaneDialog, kPaneField, text);
+        post_event(kEventButton, {kPaneDialog, kPaneGo});
+        return loop_.pass();
+    }
+    bool open(const std::string& name) {
+        script_file_dialog(name);
+        post_event(kEventMenu, {0, 40006});
+        return loop_.pass();
+    }
+    // The grid the last DUMP wrote.
+    testing::DumpedGrid dumped() const {
+        const auto grids = testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        return grids.empty() ? testing::DumpedGrid{} : grids.back();
+    }
+
+    EventLoop loop_;
+};
+
+TEST_P(PairedFiles, TheFileWordReadsAndDrawsTheFileOnItsOwnGrid) {
+    const auto& [p, swapped] = GetParam();
+    const Kgds& one = swapped ? p.second : p.first;
+    const Kgds& two = swapped ? p.first : p.second;
+    ASSERT_TRUE(testing::write_paired_files(folder_.path(), one, two));
+    // The first file alone: its picture and its grid.
+    ASSERT_TRUE(open("ONE.PGD"));
+    ASSERT_TRUE(type("TEMP 850 F012"));
+    const QImage alone = window_image(kMainWindow);
+    ASSERT_TRUE(type("DUMP TEMP 850 F012"));
+    const testing::DumpedGrid own = dumped();
+    ASSERT_EQ(own.nx, one[1]);
+    ASSERT_EQ(own.ny, one[2]);
+
+    // The second file opened and drawn, then the first by its word.
+    ASSERT_TRUE(open("TWO.PGD"));
+    ASSERT_TRUE(type("HGHT 500"));
+    ASSERT_TRUE(type("DUMP HGHT 500"));
+    const testing::DumpedGrid second = dumped();
+    EXPECT_EQ(second.nx, two[1]);
+    EXPECT_EQ(second.ny, two[2]);
+    ASSERT_TRUE(type("FI01 TEMP 850 F012"));
+    EXPECT_EQ(testing::pixels_apart(window_image(kMainWindow), alone), 0);
+    ASSERT_TRUE(type("FI01 DUMP TEMP 850 F012"));
+    const testing::DumpedGrid again = dumped();
+    EXPECT_EQ(again.nx, own.nx);
+    EXPECT_EQ(again.ny, own.ny);
+    EXPECT_EQ(again.values, own.values);
+    // And back: the second file on its own grid after the first.
+    ASSERT_TRUE(type("FI02 DUMP HGHT 500"));
+    EXPECT_EQ(dumped().nx, second.nx);
+    EXPECT_EQ(dumped().ny, second.ny);
+    EXPECT_EQ(dumped().values, second.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFiles,
+                         ::testing::Combine(::testing::ValuesIn(testing::grid_pairs(true)),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<GridPair, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "SwappedOrder" : "");
+                         });
+
+} // namespace
+} // namespace nimbo
