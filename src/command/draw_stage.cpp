@@ -207,7 +207,10 @@ bool ensemble_statistic(Group& g) {
             if (b) w.sum_v[k] += b[k];
         }
     }
-    if (!GRPBLK.last_member) return false;
+    if (!GRPBLK.last_member) {
+        g.member_folded = true;
+        return false;
+    }
     const int32_t members = std::max(GRPBLK.members, 1);
     const int32_t kind = GRPBLK.kind;
     if (kind >= 2 && members < 2) {

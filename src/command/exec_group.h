@@ -61,6 +61,9 @@ struct Group {
     // The identifier overlay ("STID" 1, "STIDU" 2) to draw over the
     // group's field; 0 none.
     int32_t station_ids = 0;
+    // An ensemble member's grids went into the sums the last member draws:
+    // the group ends undrawn, on purpose.
+    bool member_folded = false;
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).

@@ -528,8 +528,11 @@ void DOIT(GroupCall& call) {
     case Flow::Failure:
         // Every failure is told with the words it came from, even where no
         // word said why.
-        if (outcome::reason_mark() == reasons_before) outcome::reason(drew_nothing(g));
+        if (outcome::reason_mark() == reasons_before && !g.member_folded)
+            outcome::reason(drew_nothing(g));
         failure(g);
+        // A member folded into the statistic is no failure of the line.
+        if (g.member_folded) call.status = kGroupContinued;
         [[fallthrough]];
     case Flow::EndGroup:
         end_of_group(g);

@@ -53,8 +53,9 @@ extern GrpBlk GRPBLK;
 
 // Status of a group that drew nothing.
 inline constexpr int32_t kGroupDrewNothing = 11;
-// Status of a group that "CONT" ended undrawn on purpose: it stops the line
-// as one that drew nothing does, but the line did its work.
+// Status of a group ended undrawn on purpose ("CONT", or an ensemble member
+// folded into the statistic the last member draws): it stops the line as
+// one that drew nothing does, but the line did its work.
 inline constexpr int32_t kGroupContinued = 12;
 
 // True when the line holds the status bar while it runs: a line of more

@@ -10,6 +10,7 @@
 #include "pgdwriter/sample.h"
 #include "setup/user_files.h"
 #include "support/fixtures.h"
+#include "support/paired_grids.h"
 #include "support/program_run.h"
 
 // After the program headers: Qt's keywords are macros.
@@ -122,3 +123,51 @@ TEST_F(MacroRun, FourPanelsFromOneMacro) {
 }
 
 } // namespace
+
+// An ensemble statistic in a macro over three member files draws once, as
+// the line typed alone does: no member before the last is a failed line.
+TEST_F(MacroRun, AnEnsembleLineInAMacroFailsNoMember) {
+    ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
+    const Kgds grid = nimbo::testing::lambert_grid(30, 20, 20000, 230000);
+    std::vector<std::string> members;
+    for (int m = 1; m <= 3; ++m) {
+        members.push_back("MEMBER" + std::to_string(m) + ".PGD");
+        ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / members.back(),
+                                          nimbo::testing::paired_file(grid, static_cast<float>(m)))
+                        .ok);
+    }
+    const auto run = [&](const std::string& line) {
+        std::vector<std::string> args = members;
+        args.push_back(line);
+        const auto r = nimbo::testing::run_program(program_, folder_.path(), args);
+        return std::pair{r, nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT")};
+    };
+    // The members' heights differ by 20 cos(0.1 lon) from one to the next:
+    // the mean is member 2's, the deviation that step.
+    const std::vector<pgdwriter::Point> points =
+        pgdwriter::window_points(nimbo::testing::paired_file(grid, 2));
+    for (const char* word : {"EAVG", "ESTD", "EVAR"}) {
+        SCOPED_TRACE(word);
+        const std::string line = std::string("DUMP ") + word + " HGHT 500";
+        folder_.write("MACROS\\ENS.CMD", "EMAC\r\n" + line + "\r\n");
+        const auto [typed, typed_grids] = run(line);
+        const auto [macro, macro_grids] = run("ENS.");
+        EXPECT_EQ(macro.exit_status, 0) << macro.err;
+        EXPECT_EQ(macro.err, typed.err);
+        EXPECT_EQ(macro.err.find("FAILED"), std::string::npos) << macro.err;
+        ASSERT_EQ(macro_grids.size(), 1u);
+        EXPECT_EQ(macro_grids[0].values, typed_grids[0].values);
+        const std::vector<double>& v = macro_grids[0].values;
+        ASSERT_EQ(v.size(), points.size());
+        double worst = 0;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            const pgdwriter::Point& p = points[k];
+            const double step = 20 * std::cos(0.1 * p.lon);
+            const double expected = word[1] == 'A'   ? 5600 - 8 * (p.lat - 40) + 2 * step
+                                    : word[1] == 'S' ? std::fabs(step)
+                                                     : step * step;
+            worst = std::max(worst, std::fabs(v[k] - expected) / (word[1] == 'V' ? 40 : 1));
+        }
+        EXPECT_LT(worst, 0.2);
+    }
+}
