@@ -5,7 +5,9 @@
 #include <cctype>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "command/fileword.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "core/console/run_outcome.h"
@@ -182,15 +184,27 @@ int32_t EventLoop::run_line(C555& line) {
     // is past.
     outcome::clear();
     take_listing_in_rows();
-    const C4 level = SPCBLK.LVL, shown_level = FHRBLK.display_level;
+    const SpcBlk request = SPCBLK;
+    const C4 shown_level = FHRBLK.display_level;
     const int16_t file = FILBLK.current_file;
+    const std::vector<QImage> pictures = kept_pictures();
     status_ = runner_(line);
     history_ = 0;
     const bool failed = line_failed(status_) || outcome::failed();
     // A line that drew nothing leaves the level at the one drawn, as the
-    // status bar then says.
-    if (failed && FILBLK.current_file == file && !(SPCBLK.LVL == level)) {
-        SPCBLK.LVL = level;
+    // status bar then says; one whose file word took leaves the file, its
+    // hours and the picture as they were too.
+    if (failed && file > 0 && FILBLK.current_file != file && WRKNAM.data_open) {
+        return_to_file(file);
+        SPCBLK = request;
+        FHRBLK.display_level = shown_level;
+        for (outcome::About moved :
+             {outcome::About::kHour, outcome::About::kLevel, outcome::About::kMapArea})
+            outcome::forget_notices(moved);
+        put_back_pictures(pictures);
+        WTSPECLN();
+    } else if (failed && FILBLK.current_file == file && !(SPCBLK.LVL == request.LVL)) {
+        SPCBLK.LVL = request.LVL;
         FHRBLK.display_level = shown_level;
         WTSPECLN();
     }

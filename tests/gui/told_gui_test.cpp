@@ -145,6 +145,29 @@ TEST_F(ToldWindow, TheStatusBarNamesTheFileDrawn) {
     }
 }
 
+// A line whose file word took while its field failed leaves the request
+// on the file of the picture shown (on the picture's grid or on a grid of
+// its own): the status bar names it, and the next line draws from it.
+TEST_F(ToldWindow, AFailedLineWithAFileWordLeavesTheFileDrawn) {
+    NIMBO_OPEN_SAMPLE();
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "COPY.PGD");
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", testing::west_heights()).ok);
+    open("copy.pgd");
+    open("west.pgd");
+    for (const char* drawn : {"fi02 hght 500", "fi03 hght 500"}) {
+        SCOPED_TRACE(drawn);
+        type(drawn);
+        const std::string bar = status();
+        const QImage picture = read_image_file("DA.BMP");
+        type("fi01 temp 80m");
+        EXPECT_EQ(status(), bar);
+        shot(drawn[3] == '2' ? "failed-file-word-same-grid" : "failed-file-word-own-grid");
+        type("hght 500");
+        EXPECT_EQ(testing::pixels_apart(read_image_file("DA.BMP"), picture), 0);
+    }
+}
+
 // A line that fails says in its row what an unattended run says on stderr:
 // a level the file lacks with the levels it holds, a field missing at every
 // point; the level stays the one drawn.
