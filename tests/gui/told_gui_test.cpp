@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
@@ -229,6 +232,56 @@ TEST_F(ToldWindow, TheNearestHourIsSaidInARow) {
               2);
     EXPECT_TRUE(first_row_kept());
     shot("nearest-hour");
+}
+
+// Every way of changing from a file at hour 120 to the sample, which
+// lacks that hour, says in the first row of the window that hour 24 is
+// used: the file word, the toolbar's file buttons and the File menu's
+// Change Processed Data File.
+TEST_F(ToldWindow, EveryFileChangeSaysTheHourUsed) {
+    NIMBO_OPEN_SAMPLE();
+    write_moved_sample("LATE.PGD", 96);
+    open("late.pgd");
+    // The dialog's first file, the sample, chosen with OK.
+    const auto choose_sample = [&] {
+        with_user(
+            [&] {
+                post_event(kEventMenu, {0, 40007});
+                settle();
+            },
+            {[&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->objectName() != "dialog104" || !w->isVisible()) continue;
+                    auto* list = w->findChild<QListWidget*>("field1004");
+                    auto* ok = w->findChild<QPushButton*>("button1006");
+                    if (!list || !ok) return false;
+                    list->setCurrentRow(0);
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    return true;
+                }
+                return false;
+            }});
+    };
+    const struct {
+        const char* way;
+        std::function<void()> change;
+    } ways[] = {
+        {"file word", [&] { type("fil1"); }},
+        {"toolbar", [&] { post_event(kEventMenu, {0, 40111}); settle(); }},
+        {"File menu", choose_sample},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        type("fil2 hght 500 f120");
+        ASSERT_NE(status().find("FHR= 120"), std::string::npos) << status();
+        runlog::clear_captured();
+        w.change();
+        EXPECT_NE(status().find("SAMPLE.PGD"), std::string::npos) << status();
+        EXPECT_TRUE(runlog::captured_contains(" THE DATA FILE HAS NO HOUR 120 - HOUR 24 USED"))
+            << ::testing::PrintToString(runlog::captured());
+        EXPECT_TRUE(first_row_kept());
+    }
+    shot("file-menu-change");
 }
 
 // The listing's prompt teaches "[X] to STOP": an X typed once the listing
