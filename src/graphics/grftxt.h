@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Clears text row `row` (row 0 in row 1's place; row 2 clears everything
 // above it too), draws the first `length` characters of the text there in
@@ -25,6 +27,11 @@ void forget_line_rows();
 // that draws nothing leaves the picture whole. A picture drawn anew over
 // the whole window (forget_line_rows) ends this.
 void keep_rows_with_picture();
+// The text broken at its blanks into rows that each fit the current
+// panel's width in the rows' font, each continuation row led by a blank as
+// the text is; a word wider than the panel stands in a row of its own
+// (GRFTXT narrows it). None for a blank text.
+std::vector<std::string> rows_fitting(std::string_view text);
 // A message row of the text rows (their painter): as GRFTXT, in row 1 for
 // row 2 while an earlier line's picture keeps its title lines.
 void message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);

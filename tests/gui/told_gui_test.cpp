@@ -20,17 +20,20 @@
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
+#include "shell/line_messages.h"
 #include "support/grids.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QAction>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -282,6 +285,42 @@ TEST_F(ToldWindow, EveryFileChangeSaysTheHourUsed) {
         EXPECT_TRUE(first_row_kept());
     }
     shot("file-menu-change");
+}
+
+// What a line tells, too long for one row of the panel, stands whole in
+// the rows from the first down, each row at the rows' own character width,
+// in a window of 1600 and of 800 pixels.
+TEST_F(ToldWindow, ALongMessageIsWrappedIntoRows) {
+    NIMBO_OPEN_SAMPLE();
+    for (const char* name : {"THE_FIRST_COPY_OF_THE_SAMPLE_FILE.PGD",
+                             "THE_SECOND_COPY_OF_THE_SAMPLE_FILE.PGD"}) {
+        fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / name);
+        open(name);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int width : {screen.width(), 800}) {
+        SCOPED_TRACE(width);
+        window().setGeometry(screen.x(), screen.y(), width, 900);
+        settle();
+        runlog::clear_captured();
+        type("fil7 hght 500");
+        const std::string said = line_messages(true);
+        ASSERT_GT(said.size(), 170u);
+        // The rows drawn last (each is logged as it is drawn, the first
+        // row last): together they are the whole text.
+        const std::vector<std::string>& log = runlog::captured();
+        std::string whole;
+        std::size_t rows = 0;
+        for (auto l = log.rbegin(); l != log.rend() && l->starts_with(' ') &&
+                                    said.find(*l) != std::string::npos;
+             ++l, ++rows) {
+            whole += *l;
+            EXPECT_LE(static_cast<int>(l->size()) * (PNLBLK.char_width + 2), PNLBLK.width) << *l;
+        }
+        EXPECT_EQ(whole, said);
+        EXPECT_GE(rows, width == 800 ? 3u : 2u);
+        shot(width == 800 ? "long-message-800" : "long-message-1600");
+    }
 }
 
 // The listing's prompt teaches "[X] to STOP": an X typed once the listing
