@@ -65,6 +65,11 @@ void nimbo::keep_rows_with_picture() {
     titled()[nimbo::current_window()] = Titles::kThisLine;
 }
 
+bool nimbo::line_drew_titles() {
+    return std::any_of(titled().begin(), titled().end(),
+                       [](const auto& t) { return t.second == Titles::kThisLine; });
+}
+
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
     using namespace nimbo;
     const PnlBlk& p = PNLBLK;
@@ -125,10 +130,12 @@ std::vector<std::string> nimbo::rows_fitting(std::string_view text) {
     const PnlBlk& p = PNLBLK;
     WGrTextFont(103, 0, p.cell_width, p.row_world);
     const int32_t room = std::max(1, p.width - 2);
+    // GRFTXT narrows a row wider than the panel: to three quarters of the
+    // rows' width it stays easy to read.
     const auto fits = [room](const std::string& row) {
         int32_t w = 0, h = 0;
         text_extent_pixels(row, w, h);
-        return w <= room;
+        return 3 * w <= 4 * room;
     };
     std::vector<std::string> rows;
     std::string row;
