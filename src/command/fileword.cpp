@@ -53,16 +53,7 @@ void log_file_header() {
 // was: current again on its own grid, the status bar naming it; the reason
 // the new one was refused stays the opener's message.
 void keep_earlier_file(int16_t earlier) {
-    const C78 why = OPNSTA.message;
-    const std::string refusal = OPNSTA.refusal;
-    const C60 refused = OPNSTA.name;
-    FILBLK.current_file = earlier;
-    int32_t nx = 0, ny = 0, st = 0;
-    GRDOPN(false, nx, ny, st);
-    OPNSTA.message = why;
-    OPNSTA.refusal = refusal;
-    OPNSTA.name = refused;
-    shell_routes().wtspecln();
+    return_to_file(earlier);
     SlotRecord slot;
     read_slot(earlier, slot);
     WTVLMLN(3, " FILE " + std::to_string(earlier) + " " + slot.name.trimmed() + " STAYS IN USE");
@@ -102,6 +93,19 @@ void CMDOPEN(int32_t& status) {
     }
     STSBLK.file_added = false;
     trace((ListLine("cmdopen end ") << status).str());
+}
+
+void nimbo::return_to_file(int16_t file) {
+    const C78 why = OPNSTA.message;
+    const std::string refusal = OPNSTA.refusal;
+    const C60 refused = OPNSTA.name;
+    FILBLK.current_file = file;
+    int32_t nx = 0, ny = 0, st = 0;
+    GRDOPN(false, nx, ny, st);
+    OPNSTA.message = why;
+    OPNSTA.refusal = refusal;
+    OPNSTA.name = refused;
+    shell_routes().wtspecln();
 }
 
 void nimbo::show_file_in_use() {

@@ -29,6 +29,10 @@ namespace nimbo {
 // with the file in text row 2: what a file change alone shows in place of
 // the picture of the file before.
 void show_file_in_use();
+// Makes `file` current again on its own grid (its map set up afresh), as
+// the file a line left: nothing listed, the opener's message of the file
+// refused before kept; the specification line renewed.
+void return_to_file(int16_t file);
 // The file a change word selects from file `current` (1..99), or nothing
 // for a word that does not begin "FI" or has letters where its number
 // would stand ("FIRE").

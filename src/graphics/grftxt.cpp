@@ -65,6 +65,11 @@ void nimbo::keep_rows_with_picture() {
     titled()[nimbo::current_window()] = Titles::kThisLine;
 }
 
+bool nimbo::line_drew_titles() {
+    return std::any_of(titled().begin(), titled().end(),
+                       [](const auto& t) { return t.second == Titles::kThisLine; });
+}
+
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
     using namespace nimbo;
     const PnlBlk& p = PNLBLK;
@@ -119,6 +124,34 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     written.right = std::max(written.right, right);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
+}
+
+std::vector<std::string> nimbo::rows_fitting(std::string_view text) {
+    const PnlBlk& p = PNLBLK;
+    WGrTextFont(103, 0, p.cell_width, p.row_world);
+    const int32_t room = std::max(1, p.width - 2);
+    // GRFTXT narrows a row wider than the panel: to three quarters of the
+    // rows' width it stays easy to read.
+    const auto fits = [room](const std::string& row) {
+        int32_t w = 0, h = 0;
+        text_extent_pixels(row, w, h);
+        return 3 * w <= 4 * room;
+    };
+    std::vector<std::string> rows;
+    std::string row;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) break;
+        at = std::min(text.find(' ', start), text.size());
+        const std::string word(text.substr(start, at - start));
+        if (!row.empty() && !fits(row + " " + word)) {
+            rows.push_back(row);
+            row.clear();
+        }
+        row += " " + word;
+    }
+    if (!row.empty()) rows.push_back(row);
+    return rows;
 }
 
 void nimbo::message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Clears text row `row` (row 0 in row 1's place; row 2 clears everything
 // above it too), draws the first `length` characters of the text there in
@@ -25,6 +27,15 @@ void forget_line_rows();
 // that draws nothing leaves the picture whole. A picture drawn anew over
 // the whole window (forget_line_rows) ends this.
 void keep_rows_with_picture();
+// The text broken at its blanks into rows that each fit the current
+// panel's width in the rows' font, narrowed (as GRFTXT narrows a row wider
+// than the panel) to no less than three quarters of its width; each
+// continuation row is led by a blank as the text is, and a word wider than
+// that stands in a row of its own. None for a blank text.
+std::vector<std::string> rows_fitting(std::string_view text);
+// True when the line under way drew a picture's title lines in one of the
+// windows (they are kept with it).
+bool line_drew_titles();
 // A message row of the text rows (their painter): as GRFTXT, in row 1 for
 // row 2 while an earlier line's picture keeps its title lines.
 void message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "command/fileword.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "core/console/run_outcome.h"
@@ -14,6 +16,7 @@
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
+#include "graphics/grftxt.h"
 #include "graphics/pen.h"
 #include "gridfile/listing.h"
 #include "gridfile/records.h"
@@ -102,6 +105,9 @@ void EventLoop::begin_pass() {
         PCLBLK.reset_line_words();
     }
     keep_line_state_ = false;
+    // A resize taken while an animation played: the panels follow the
+    // window before the kept picture comes back, as at the resize itself.
+    if (panels_off_their_panes()) follow_pane_size();
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();
@@ -122,13 +128,7 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
         break;
     case kEventResized:
     case kEventExposed:
-        // The kept map background was drawn for the old size: drawn anew
-        // before any picture goes over it (the kept picture comes back
-        // scaled at the next pass), with no pause to hold up the resize.
-        if (panel_geometry()) {
-            CapturesWithoutPause quiet;
-            recentre_map();
-        }
+        follow_pane_size();
         break;
     case kEventCloseRequest:
         // A dialog left open (the file contents) closes alone; the main
@@ -144,6 +144,16 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
         break;
     }
     return !ending_;
+}
+
+// The kept map background was drawn for the old size: drawn anew before
+// any picture goes over it (the kept picture comes back scaled at the next
+// pass), with no pause to hold up the resize.
+void EventLoop::follow_pane_size() {
+    if (panel_geometry()) {
+        CapturesWithoutPause quiet;
+        recentre_map();
+    }
 }
 
 // The settings read again. A file that cannot be opened keeps the settings
@@ -182,15 +192,28 @@ int32_t EventLoop::run_line(C555& line) {
     // is past.
     outcome::clear();
     take_listing_in_rows();
-    const C4 level = SPCBLK.LVL, shown_level = FHRBLK.display_level;
+    const SpcBlk request = SPCBLK;
+    const C4 shown_level = FHRBLK.display_level;
     const int16_t file = FILBLK.current_file;
+    const std::vector<QImage> pictures = kept_pictures();
     status_ = runner_(line);
     history_ = 0;
     const bool failed = line_failed(status_) || outcome::failed();
     // A line that drew nothing leaves the level at the one drawn, as the
-    // status bar then says.
-    if (failed && FILBLK.current_file == file && !(SPCBLK.LVL == level)) {
-        SPCBLK.LVL = level;
+    // status bar then says; one whose file word took leaves the file, its
+    // hours and the picture as they were too.
+    if (failed && file > 0 && FILBLK.current_file != file && WRKNAM.data_open &&
+        !line_drew_titles()) {
+        return_to_file(file);
+        SPCBLK = request;
+        FHRBLK.display_level = shown_level;
+        for (outcome::About moved :
+             {outcome::About::kHour, outcome::About::kLevel, outcome::About::kMapArea})
+            outcome::forget_notices(moved);
+        put_back_pictures(pictures);
+        WTSPECLN();
+    } else if (failed && FILBLK.current_file == file && !(SPCBLK.LVL == request.LVL)) {
+        SPCBLK.LVL = request.LVL;
         FHRBLK.display_level = shown_level;
         WTSPECLN();
     }

@@ -45,6 +45,9 @@ class EventLoop : public LoopControl {
     int32_t history_index() const { return history_; }
 
   private:
+    // The panels fitted to the window's panes, the map drawn anew when
+    // their size changed.
+    void follow_pane_size();
     void on_button(int32_t dialog, int32_t button);
     void go();
     void recall_history();

@@ -1,10 +1,13 @@
 #include "shell/line_messages.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
+#include "core/state/panels.h"
+#include "graphics/grftxt.h"
 #include "kit/runlog.h"
 #include "shell/picture_keeping.h"
 
@@ -31,21 +34,26 @@ std::string line_messages(bool failed) {
 }
 
 void show_line_messages(bool failed) {
-    std::string text = line_messages(failed);
+    const std::string text = line_messages(failed);
     if (text.empty()) return;
-    // The painter narrows the characters of a row wider than the panel; so
-    // far the text stays readable (the log keeps it whole).
-    constexpr std::size_t kMostShown = 130;
-    if (text.size() > kMostShown) {
+    if (!text_row_routes().grftxt) {
         runlog::line(text);
-        text = text.substr(0, kMostShown - 4) + " ...";
+        return;
     }
-    // Drawn whole: the painter narrows a text wider than the panel.
-    const auto& paint = text_row_routes().grftxt;
-    if (paint)
-        paint(kMessageRow, 1, 2, text, static_cast<int32_t>(text.size()));
-    else
+    // Whole, in as many rows as the panel's width asks, from the first row
+    // down over the picture's first title rows (the status bar names what
+    // is drawn); beyond half the panel's rows the log keeps the rest.
+    std::vector<std::string> rows = rows_fitting(text);
+    const std::size_t most = static_cast<std::size_t>(std::max(1, PNLBLK.text_rows / 2));
+    if (rows.size() > most) {
         runlog::line(text);
+        rows.resize(most);
+        rows.back() += " ...";
+    }
+    // The last row first: row 2 clears the rows above it.
+    for (std::size_t k = rows.size(); k-- > 0;)
+        GRFTXT(kMessageRow + static_cast<int32_t>(k), 1, 2, rows[k],
+               static_cast<int32_t>(rows[k].size()));
     WINSAVELOAD(1);
 }
 

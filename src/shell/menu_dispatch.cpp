@@ -6,6 +6,7 @@
 
 #include "command/fileword.h"
 #include "command/macro_help.h"
+#include "core/console/run_outcome.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/converters_run.h"
@@ -23,6 +24,7 @@
 #include "shell/display_dialogs.h"
 #include "shell/downloads.h"
 #include "shell/file_change.h"
+#include "shell/line_messages.h"
 #include "shell/picture_keeping.h"
 #include "shell/properties.h"
 #include "shell/records.h"
@@ -83,14 +85,19 @@ void replay(LoopControl&) {
 }
 
 // The file chosen shows its map, titled with it, in place of the picture
-// of the file before.
+// of the file before; what the change moved (the hour the file lacks) is
+// said in the first row, as after a file word.
 void change_file(LoopControl&) {
     const int16_t before = FILBLK.current_file;
+    outcome::clear();
     int32_t nx = 0, ny = 0;
     CHANGEFORECASTFILE(nx, ny);
-    if (FILBLK.current_file == before || MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1) return;
-    show_file_in_use();
-    WINSAVELOAD(1);
+    if (FILBLK.current_file == before) return;
+    if (MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {
+        show_file_in_use();
+        WINSAVELOAD(1);
+    }
+    show_line_messages(false);
 }
 
 // The listing of the open file, then the "Grid File Contents" dialog; its

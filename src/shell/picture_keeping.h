@@ -4,7 +4,9 @@
 // memory and writes the file only when something outside may read it.
 #pragma once
 
+#include <QImage>
 #include <cstdint>
+#include <vector>
 
 namespace nimbo {
 
@@ -13,6 +15,13 @@ namespace nimbo {
 int32_t panel_window(int32_t panel);
 // Makes the current panel's window the kit's current window.
 void select_panel_window();
+
+// The pictures the panels keep (DA.BMP, or DA1.BMP to DA4.BMP), panel 1
+// first; null where a panel keeps none.
+std::vector<QImage> kept_pictures();
+// Draws those pictures back into their panels and keeps them again: what
+// the window showed before a line that is to leave no trace.
+void put_back_pictures(const std::vector<QImage>& pictures);
 
 } // namespace nimbo
 

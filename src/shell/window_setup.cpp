@@ -7,6 +7,7 @@
 
 #include "graphics/pen.h"
 #include "graphics/records.h"
+#include "kit/image.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
@@ -180,6 +181,21 @@ bool panel_geometry() {
     }
     WindowSelect(current);
     return resized;
+}
+
+bool panels_off_their_panes() {
+    const int32_t current = current_window();
+    const int32_t count = PNLBLK.panels == 4 ? 4 : 1;
+    bool off = false;
+    for (int32_t panel = 1; panel <= count && !off; ++panel) {
+        if (!window_exists(panel_window(panel))) continue;
+        int32_t w = 0, h = 0;
+        drawing_pane_size(count, panel, w, h);
+        WindowSelect(panel_window(panel));
+        off = area_size() != QSize(w, h);
+    }
+    WindowSelect(current);
+    return off;
 }
 
 } // namespace nimbo

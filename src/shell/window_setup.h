@@ -42,5 +42,9 @@ void save_blank_pictures();
 // set-up, as for any picture of that size; the current window stays
 // current. True when a panel's size changed.
 bool panel_geometry();
+// True when a panel's graphics area no longer has the size of its pane on
+// the window: a resize that a long job (an animation's playback) took
+// before the event loop saw it.
+bool panels_off_their_panes();
 
 } // namespace nimbo

@@ -200,6 +200,38 @@ TEST_F(TextRowTest, ALineWiderThanThePanelIsNarrowedToFit) {
     nimbo::forget_colour_key();
 }
 
+// A message broken into rows for the panel: each row led by a blank, none
+// wider than the painter narrows to three quarters, together the whole
+// text; a word wider than that stands alone, a blank text makes no row.
+TEST_F(TextRowTest, AMessageIsBrokenAtBlanksIntoRowsThatFit) {
+    const std::string huge(400, 'H');
+    const struct {
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"   ", {}},
+        {" SHORT NOTICE", {" SHORT NOTICE"}},
+        {" A " + huge + " B", {" A", " " + huge, " B"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nimbo::rows_fitting(c.text), c.rows) << c.text.substr(0, 20);
+
+    std::string many;
+    for (int k = 0; k < 60; ++k)
+        many += " " + std::string(static_cast<std::size_t>(3 + k % 9), 'W');
+    const std::vector<std::string> rows = nimbo::rows_fitting(many);
+    ASSERT_GT(rows.size(), 2u);
+    std::string whole;
+    for (const std::string& r : rows) {
+        int32_t w = 0, h = 0;
+        nimbo::text_extent_pixels(r, w, h);
+        EXPECT_LE(3 * w, 4 * PNLBLK.width) << r;
+        EXPECT_EQ(r[0], ' ');
+        whole += r;
+    }
+    EXPECT_EQ(whole, many);
+}
+
 // Rows written one under another keep each other whole, whatever font a
 // picture left selected: the rows take their own, one row tall.
 class RowPitchTest : public TextRowTest, public ::testing::WithParamInterface<std::pair<int, int>> {

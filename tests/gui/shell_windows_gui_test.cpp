@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/state/panels.h"
 #include "kit/events.h"
 #include "kit/face.h"
 #include "kit/runlog.h"
@@ -21,6 +22,7 @@
 
 // After the program headers: Qt's keywords are macros.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -227,7 +229,7 @@ TEST_F(ShellWindows, WindowsLieInsideTheScreen) {
 }
 
 // Once placed, the animation toolbar moves with the main window: where
-// the user moves that, the toolbar keeps its place beside (or over) it.
+// the user moves that, the toolbar keeps its place over it.
 TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
     ASSERT_NE(tool, nullptr);
@@ -240,6 +242,38 @@ TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
     EXPECT_TRUE(eventually([&] { return tool->pos() == tool_at + by; }))
         << "moved by " << by.x() << "," << by.y() << "; toolbar at " << tool->pos().x() << ","
         << tool->pos().y() << ", was " << tool_at.x() << "," << tool_at.y();
+}
+
+// The animation toolbar stays inside the main window and off the title
+// rows at the top of every panel: at start, once the window shrinks to
+// 640 x 480 and grows again, and over four panels.
+TEST_F(ShellWindows, TheAnimationToolbarStaysInsideOffTheTitles) {
+    NIMBO_OPEN_SAMPLE();
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    const auto placed = [&] {
+        if (!framed(tool) || !frame_of(&window()).contains(frame_of(tool))) return false;
+        for (QWidget* p : panels()) {
+            const QRect titles(p->mapToGlobal(QPoint(0, 0)),
+                               QSize(p->width(), 6 * PNLBLK.row_height));
+            if (frame_of(tool).intersects(titles)) return false;
+        }
+        return true;
+    };
+    const auto expect_placed = [&](const char* when) {
+        EXPECT_TRUE(eventually(placed)) << when << ": toolbar " << seen_of(tool)
+                                        << ", main window " << seen_of(&window());
+    };
+    expect_placed("at start");
+    window().resize(640, 480);
+    expect_placed("shrunk to 640 x 480");
+    window().resize(1200, 800);
+    expect_placed("grown to 1200 x 800");
+    type("4pnl");
+    type("hght 500");
+    expect_placed("four panels");
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString(dir) + "/toolbar-4pnl.png");
 }
 
 // A command of xdotool run to its end; true when it succeeded.
@@ -344,9 +378,9 @@ TEST_F(Unmaximised, TheFrameLiesOnTheScreen) {
     EXPECT_EQ(panels()[0]->size(), QSize(window_image(kMainWindow).size()));
 }
 
-// The animation toolbar with and without a window manager, beside a main
-// window of 1000 x 750 or over a maximised one (no room beside it): inside
-// the screen and clear of the status bar, where "STOPPED" shows.
+// The animation toolbar with and without a window manager, over a main
+// window of 1000 x 750 or a maximised one: inside the main window and the
+// screen, clear of the status bar, where "STOPPED" shows.
 class ToolbarPlace : public testing::WindowTest,
                      public ::testing::WithParamInterface<std::pair<bool, bool>> {
   protected:
@@ -364,9 +398,8 @@ TEST_P(ToolbarPlace, InsideTheScreenAndClearOfTheStatusBar) {
     const auto placed = [&] {
         const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         const QRect t = frame_of(tool);
-        // Where the main window leaves room, beside it.
         return tool->isVisible() && room.contains(t) && !t.intersects(status) &&
-               (!managed_ || framed(tool)) && (maximised_ || !t.intersects(frame_of(&window())));
+               (!managed_ || framed(tool)) && frame_of(&window()).contains(t);
     };
     EXPECT_TRUE(eventually(placed));
     if (const char* dir = std::getenv("NIMBO_SHOT_DIR"))

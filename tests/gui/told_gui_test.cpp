@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,20 @@
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
+#include "shell/line_messages.h"
 #include "support/grids.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QAction>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -145,6 +151,29 @@ TEST_F(ToldWindow, TheStatusBarNamesTheFileDrawn) {
     }
 }
 
+// A line whose file word took while its field failed leaves the request
+// on the file of the picture shown (on the picture's grid or on a grid of
+// its own): the status bar names it, and the next line draws from it.
+TEST_F(ToldWindow, AFailedLineWithAFileWordLeavesTheFileDrawn) {
+    NIMBO_OPEN_SAMPLE();
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "COPY.PGD");
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "WEST.PGD", testing::west_heights()).ok);
+    open("copy.pgd");
+    open("west.pgd");
+    for (const char* drawn : {"fi02 hght 500", "fi03 hght 500"}) {
+        SCOPED_TRACE(drawn);
+        type(drawn);
+        const std::string bar = status();
+        const QImage picture = read_image_file("DA.BMP");
+        type("fi01 temp 80m");
+        EXPECT_EQ(status(), bar);
+        shot(drawn[3] == '2' ? "failed-file-word-same-grid" : "failed-file-word-own-grid");
+        type("hght 500");
+        EXPECT_EQ(testing::pixels_apart(read_image_file("DA.BMP"), picture), 0);
+    }
+}
+
 // A line that fails says in its row what an unattended run says on stderr:
 // a level the file lacks with the levels it holds, a field missing at every
 // point; the level stays the one drawn.
@@ -206,6 +235,95 @@ TEST_F(ToldWindow, TheNearestHourIsSaidInARow) {
               2);
     EXPECT_TRUE(first_row_kept());
     shot("nearest-hour");
+}
+
+// Every way of changing from a file at hour 120 to the sample, which
+// lacks that hour, says in the first row of the window that hour 24 is
+// used: the file word, the toolbar's file buttons and the File menu's
+// Change Processed Data File.
+TEST_F(ToldWindow, EveryFileChangeSaysTheHourUsed) {
+    NIMBO_OPEN_SAMPLE();
+    write_moved_sample("LATE.PGD", 96);
+    open("late.pgd");
+    // The dialog's first file, the sample, chosen with OK.
+    const auto choose_sample = [&] {
+        with_user(
+            [&] {
+                post_event(kEventMenu, {0, 40007});
+                settle();
+            },
+            {[&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->objectName() != "dialog104" || !w->isVisible()) continue;
+                    auto* list = w->findChild<QListWidget*>("field1004");
+                    auto* ok = w->findChild<QPushButton*>("button1006");
+                    if (!list || !ok) return false;
+                    list->setCurrentRow(0);
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    return true;
+                }
+                return false;
+            }});
+    };
+    const struct {
+        const char* way;
+        std::function<void()> change;
+    } ways[] = {
+        {"file word", [&] { type("fil1"); }},
+        {"toolbar", [&] { post_event(kEventMenu, {0, 40111}); settle(); }},
+        {"File menu", choose_sample},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        type("fil2 hght 500 f120");
+        ASSERT_NE(status().find("FHR= 120"), std::string::npos) << status();
+        runlog::clear_captured();
+        w.change();
+        EXPECT_NE(status().find("SAMPLE.PGD"), std::string::npos) << status();
+        EXPECT_TRUE(runlog::captured_contains(" THE DATA FILE HAS NO HOUR 120 - HOUR 24 USED"))
+            << ::testing::PrintToString(runlog::captured());
+        EXPECT_TRUE(first_row_kept());
+    }
+    shot("file-menu-change");
+}
+
+// What a line tells, too long for one row of the panel, stands whole in
+// the rows from the first down, none of them narrowed below three quarters
+// of the rows' character width, in a window of 1600 and of 800 pixels.
+TEST_F(ToldWindow, ALongMessageIsWrappedIntoRows) {
+    NIMBO_OPEN_SAMPLE();
+    for (const char* name :
+         {"THE_FIRST_COPY_OF_THE_SAMPLE_FILE.PGD", "THE_SECOND_COPY_OF_THE_SAMPLE_FILE.PGD",
+          "THE_THIRD_COPY_OF_THE_SAMPLE_FILE.PGD"}) {
+        fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / name);
+        open(name);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int width : {screen.width(), 800}) {
+        SCOPED_TRACE(width);
+        window().setGeometry(screen.x(), screen.y(), width, 900);
+        settle();
+        runlog::clear_captured();
+        type("fil7 hght 500");
+        const std::string said = line_messages(true);
+        ASSERT_GT(said.size(), 220u);
+        // The rows drawn last (each is logged as it is drawn, the first
+        // row last): together they are the whole text.
+        const std::vector<std::string>& log = runlog::captured();
+        std::string whole;
+        std::size_t rows = 0;
+        for (auto l = log.rbegin(); l != log.rend() && l->starts_with(' ') &&
+                                    said.find(*l) != std::string::npos;
+             ++l, ++rows) {
+            whole += *l;
+            EXPECT_LE(3 * static_cast<int>(l->size()) * (PNLBLK.char_width + 2),
+                      4 * PNLBLK.width)
+                << *l;
+        }
+        EXPECT_EQ(whole, said);
+        EXPECT_GE(rows, width == 800 ? 3u : 2u);
+        shot(width == 800 ? "long-message-800" : "long-message-1600");
+    }
 }
 
 // The listing's prompt teaches "[X] to STOP": an X typed once the listing

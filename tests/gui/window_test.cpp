@@ -349,6 +349,32 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     drawn_alike("restored");
 }
 
+// The window resized while an animation plays, then the animation
+// stopped: the next picture is drawn at the window's new size, whole.
+TEST_F(RealWindow, APictureAfterAResizeDuringAnAnimationFillsThePane) {
+    NIMBO_OPEN_SAMPLE();
+    const QSize before = panels()[0]->size();
+    QToolBar* buttons = window().findChild<QToolBar*>("toolbar30102");
+    ASSERT_NE(buttons, nullptr);
+    with_user([&] { type("anma temp 850"); },
+              {[&] {
+                   if (!runlog::captured_contains("ANIMATION: EXECUTE THE ANIMATION LOOP"))
+                       return false;
+                   window().resize(window().size() + QSize(200, 100));
+                   return true;
+               },
+               [&] {
+                   if (panels()[0]->size() == before) return false;
+                   QAction* stop = buttons->findChild<QAction*>("button40114");
+                   QTest::mouseClick(buttons->widgetForAction(stop), Qt::LeftButton);
+                   return true;
+               }});
+    type("hght 500");
+    EXPECT_EQ(panels()[0]->size(), before + QSize(200, 100));
+    EXPECT_EQ(read_image_file("DA.BMP").size(), panels()[0]->size());
+    EXPECT_EQ(window_image(kMainWindow).size(), panels()[0]->size());
+}
+
 // The window's labels are laid out by the code that lays out saved
 // pictures: the contour labels of "HGHT" and the level labels of a skew-T,
 // drawn in the window at its first size and grown to the screen, lie as an

@@ -347,7 +347,7 @@ void build_child(const MainWindowState& s) {
     if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
         f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
     // Where the user moves it, it stays.
-    if (fresh && f.window) place_beside(*f.child, *f.window, f.panel_area);
+    if (fresh && f.window) place_in_corner(*f.child, *f.window, f.panel_area);
     f.menu_seen = ~uint64_t{0};
     f.child->show();
 }

@@ -136,25 +136,21 @@ class OnScreen : public Settling {
     QPointer<QWidget> window_;
 };
 
-// The place of a window of `size` (its frame) beside `main` (a frame) in
-// `room`; over the top right corner of `inside` where no side has room.
-QPoint beside(const QRect& main, const QRect& inside, const QSize& size, const QRect& room) {
-    const QPoint candidates[] = {
-        {main.right() + 1, main.top()},                                 // right
-        {main.left() - size.width(), main.top()},                       // left
-        {main.right() + 1 - size.width(), main.bottom() + 1},           // below
-        {main.right() + 1 - size.width(), main.top() - size.height()}}; // above
-    for (const QPoint& at : candidates)
-        if (room.contains(QRect(at, size))) return at;
+// The place of a window of `size` (its frame) in the bottom right corner
+// of `inside` (the drawing pane), within `room`: away from the title rows
+// that every picture has at the top of each of its panels. Where the pane
+// is the smaller, at its top left corner.
+QPoint in_corner(const QRect& inside, const QSize& size, const QRect& room) {
     constexpr int kInset = 8;
-    const QRect corner(QPoint(inside.right() + 1 - kInset - size.width(), inside.top() + kInset),
+    const QRect corner(QPoint(inside.right() + 1 - kInset - size.width(),
+                              inside.bottom() + 1 - kInset - size.height()),
                        size);
-    return moved_inside(corner, room);
+    return moved_inside(corner, room.intersected(inside));
 }
 
-class Beside : public Settling {
+class InCorner : public Settling {
   public:
-    Beside(QWidget& tool, QWidget& main, QWidget* inside)
+    InCorner(QWidget& tool, QWidget& main, QWidget* inside)
         : Settling(main), tool_(&tool), main_(&main), inside_(inside) {}
 
   protected:
@@ -166,20 +162,23 @@ class Beside : public Settling {
         // Not framed yet: room for the frame the window manager will add.
         if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
-        move_frame(*tool_, beside(frame_of(*main_), pane, size, room_of(*main_)));
+        move_frame(*tool_, in_corner(pane, size, room_of(*main_)));
         main_at_ = main_->pos();
         placed_ = true;
     }
     // Once placed, the tool window moves with the main window wherever the
-    // user moves that, keeping its place beside (or over) it.
+    // user moves that, keeping its place over it, and goes back to the
+    // pane's corner when the main window is resized.
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == main_ && e->type() == QEvent::Move && tool_ && placed_ && !settling())
+        const bool after = watched == main_ && tool_ && placed_ && !settling();
+        if (after && e->type() == QEvent::Move)
             QTimer::singleShot(0, this, [this] {
                 if (!tool_ || !main_) return;
                 const QPoint by = main_->pos() - main_at_;
                 main_at_ = main_->pos();
                 if (!by.isNull()) tool_->move(tool_->pos() + by);
             });
+        if (after && e->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { act(); });
         return Settling::eventFilter(watched, e);
     }
 
@@ -195,12 +194,12 @@ void keep_on_screen(QWidget& window) {
     new OnScreen(window);
 }
 
-void place_beside(QWidget& tool, QWidget& main, QWidget* inside) {
+void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside) {
     // Wide enough for its title beside a window manager's buttons.
     constexpr int kTitleButtons = 140;
     tool.setMinimumWidth(tool.fontMetrics().horizontalAdvance(tool.windowTitle()) + kTitleButtons);
     tool.adjustSize();
-    new Beside(tool, main, inside);
+    new InCorner(tool, main, inside);
     keep_on_screen(tool);
 }
 

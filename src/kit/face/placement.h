@@ -1,8 +1,8 @@
 // Where the face's own windows go (kit internals): each stays inside the
 // room of its screen, its frame and title bar included once a window
-// manager has framed it; the animation toolbar goes beside the main window
-// (inside it, clear of the status bar, when the screen has no room beside
-// it); a dialog taller or wider than the screen scrolls.
+// manager has framed it; the animation toolbar goes inside the main
+// window, over the drawing pane's bottom right corner; a dialog taller or
+// wider than the screen scrolls.
 #pragma once
 
 class QLayout;
@@ -17,12 +17,12 @@ namespace nimbo::face {
 // it, it stays.
 void keep_on_screen(QWidget& window);
 
-// Puts the toolbar window beside the main window: to its right with the
-// top edges level, else to its left, below or above it; where none has
-// room, over the top right corner of `inside` (the drawing pane), clear of
-// the status bar. It follows the main window while the window manager
-// places that, not after.
-void place_beside(QWidget& tool, QWidget& main, QWidget* inside);
+// Puts the toolbar window over the bottom right corner of `inside` (the
+// drawing pane): inside the main window, clear of the status bar and of
+// the title rows at the top of every panel. It follows the main window
+// while the window manager places that, moves with it after, and goes
+// back to the corner whenever the main window is resized.
+void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside);
 
 // Adds `body` (a dialog's fields) to `column` of `dialog`, inside a
 // scrolling area when the dialog would not fit its screen, so that the
