@@ -7,6 +7,12 @@
 
 namespace nimbo {
 
+namespace {
+// How far round a label's box its picture is cleared: what was drawn before
+// it, and the lines drawn after it alike.
+constexpr float kClearing = 2;
+} // namespace
+
 void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const ContourLevel> levels,
                          const ContourStyle& style) {
     const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
@@ -47,7 +53,9 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     }
 
     // Each line breaks at its own labels and at those the picture already
-    // has (another field's, the map's), so that no line crosses a label.
+    // has (another field's, the map's), so that no line crosses a label;
+    // at another's as far off as the ink drawn before that label was
+    // cleared.
     std::vector<std::vector<PlotBox>> gaps(lines.size());
     const auto gap = [&](const PixelBox& b) {
         return PlotBox{b.x0 / W, b.y0 / H, b.x1 / W, b.y1 / H};
@@ -60,7 +68,8 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             if (shapes[i].points.empty()) continue;
             const PixelBox extent = extent_of(shapes[i].points);
             for (const BoardBox& b : earlier)
-                if (b.box.intersects(extent.grown(1))) gaps[i].push_back(gap(b.box));
+                if (b.box.intersects(extent.grown(1 + kClearing)))
+                    gaps[i].push_back(gap(b.box.grown(kClearing)));
         }
     // A plan view's lines stay on the map: off the title rows and the
     // colour bar.
@@ -74,7 +83,7 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     // fill): the picture's lines drawn before may not cross it either, and
     // keep two pixels off it, as the lines drawn after do.
     for (const LabelPlace& p : places) {
-        clear_label_box(p.box.grown(2));
+        clear_label_box(p.box.grown(kClearing));
         write_contour_label(p.centre.x / W, p.centre.y / H, levels[lines[p.line].level], style);
     }
 

@@ -229,6 +229,18 @@ std::vector<ContourLevel> contour_levels(const ContourPlan& p) {
     const bool single = MSCBLK.single_contour;
     double V = p.V0;
     int64_t units = p.first_units - p.k;
+    // Whole-number labels of a step that is no whole number of them (0.5
+    // on a field spanning 5) would read alike on neighbouring lines (0, 1,
+    // 1): they count in tenths, hundredths ... of the value instead, as
+    // many as the step needs, and the title says the power they leave out.
+    const bool whole = p.R >= 5 || MSCBLK.whole_labels == 1;
+    double unit = whole ? p.Y : 10 * p.Y;
+    if (MSCBLK.whole_labels != 1)
+        for (int32_t more = 0; more < 3; ++more) {
+            const double n = p.interval * unit;
+            if (std::fabs(n - std::round(n)) <= 1.0e-3 * std::max(1.0, n)) break;
+            unit *= 10;
+        }
     // Far more passes than any level count that passes the checks.
     for (int32_t pass = 0; pass < 100000; ++pass) {
         V += p.X;
@@ -236,10 +248,8 @@ std::vector<ContourLevel> contour_levels(const ContourPlan& p) {
         double L = 0;
         if (p.R < 1)
             L = static_cast<double>(units);
-        else if (p.R >= 5 || MSCBLK.whole_labels == 1)
-            L = std::trunc(V * p.Y);
         else
-            L = std::trunc(10 * V * p.Y);
+            L = std::trunc(V * unit);
         if (single) V = L = MSCBLK.single_value;
         if (V >= p.AX) break;
         if (L + 1 < lo) {

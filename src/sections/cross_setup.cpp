@@ -163,7 +163,7 @@ class CrossSetup {
         ModBlk& m = MODBLK;
         SectionEnds nudged = ends;
         nudge_section_ends(nudged.lat1, nudged.lat2);
-        nudge_section_ends(nudged.lon1, nudged.lon2);
+        nudge_section_longitudes(nudged.lon1, nudged.lon2);
         m.xsect_left_lat = nudged.lat1;
         m.xsect_left_lon = nudged.lon1;
         m.xsect_right_lat = nudged.lat2;

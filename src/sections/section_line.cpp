@@ -14,6 +14,14 @@ void nudge_section_ends(float& end1, float& end2) {
     if (end1 < end2) end2 += 0.02f;
 }
 
+void nudge_section_longitudes(float& lon1, float& lon2) {
+    const float near2 =
+        lon1 + static_cast<float>(std::remainder(static_cast<double>(lon2) - lon1, 360.0));
+    float moved2 = near2;
+    nudge_section_ends(lon1, moved2);
+    lon2 += moved2 - near2;
+}
+
 bool lay_out_section(float x1, float y1, float x2, float y2, bool wide, int32_t levels,
                      SctSiz& sizes, SectionLine& line) {
     const float dx = x2 - x1;

@@ -12,6 +12,10 @@ namespace nimbo {
 // below end 2, end 1 goes down and, if need be, end 2 up by 0.02 more. Applied
 // to the latitudes and to the longitudes in turn.
 void nudge_section_ends(float& end1, float& end2);
+// The same for longitudes, compared the short way round: ends brought near
+// the map's centre can stand more than 180 degrees apart (15 W as -345 and
+// 0), and each still moves away from the other, outward along the section.
+void nudge_section_longitudes(float& lon1, float& lon2);
 
 // The section laid out between grid end points (x1, y1) and (x2, y2).
 struct SectionLine {

@@ -125,7 +125,18 @@ bool XYCM2PIX(float X, float Y, int32_t& IX, int32_t& IY) {
     const nimbo::TphBlk& t = nimbo::TPHBLK;
     if (s.top <= 0 || !std::isfinite(X) || !std::isfinite(Y)) return false;
     const float sx = static_cast<float>(s.right) / 37.0f;
-    const float sy = static_cast<float>(s.top) / box_divisor(s.top - s.bottom);
+    // The divisor of the box's height. In a window the range takes this
+    // share of the box's rows, leaving the lowest isobar room for its
+    // label; on a smaller box (a quarter of a four-panel page) the rows the
+    // divisor gives would put the lowest hundred hectopascals under the
+    // box's bottom edge: there the divisor grows until the range takes the
+    // same share.
+    constexpr float kWindowShare = 0.94f;
+    float v = box_divisor(s.top - s.bottom);
+    const float span = t.ytop - t.ybot, rows = 95.0f + t.box_width - static_cast<float>(s.bottom);
+    if (span > 0 && rows > 0)
+        v = std::max(v, static_cast<float>(s.top) * span / (kWindowShare * rows));
+    const float sy = static_cast<float>(s.top) / v;
     IX = trunc_held(100.0f - static_cast<float>(trunc_held(sx * (t.xmax - X) + 50)) + t.box_height);
     IY = trunc_held(145.0f - static_cast<float>(trunc_held(sy * (t.ytop - Y) + 50)) + t.box_width);
     return true;

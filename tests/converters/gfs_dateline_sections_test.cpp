@@ -2,8 +2,11 @@
 // latitudes and along the rows near the poles: their longitude lines run
 // on across 180 as across 0 (no comb of lines where the longitudes jump),
 // and every label under the frame, both ends' among them, stands whole
-// inside the picture.
+// inside the picture; sections with an end at or across 0 or 180 degrees
+// framed on all four sides.
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,46 @@ TEST_F(GfsDatelineSections, LongitudesRunOnAcross180) {
             EXPECT_GE(b.box.x0, 0) << b.box.y0;
             EXPECT_LE(b.box.x1, W) << b.box.y0;
         }
+    }
+}
+
+// The frame's sides: the ends of the longest level line, followed from the
+// picture's middle column over gaps of two pixels at most (a label's gap
+// in it is wider than that, and so is the gap to the level values).
+std::pair<int, int> frame_sides(const QImage& picture, QRgb background, int& row) {
+    const auto ink = [&](int x, int y) {
+        return x >= 0 && x < picture.width() &&
+               (picture.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+    };
+    std::pair<int, int> widest{0, -1};
+    for (int y = 0; y < picture.height(); ++y) {
+        int x0 = picture.width() / 2, x1 = x0;
+        if (!ink(x0, y)) continue;
+        while (ink(x0 - 1, y) || ink(x0 - 2, y) || ink(x0 - 3, y))
+            --x0;
+        while (ink(x1 + 1, y) || ink(x1 + 2, y) || ink(x1 + 3, y))
+            ++x1;
+        if (x1 - x0 > widest.second - widest.first) widest = {x0, x1}, row = y;
+    }
+    return widest;
+}
+
+TEST_F(GfsDatelineSections, SectionsByTheSeamsFramedOnAllSides) {
+    for (const char* ends : {"XSCT 45 30 45 15", "XSCT 45 15 45 0", "XSCT 45 5 45 -10",
+                             "XSCT 70 10 70 -10", "XSCT 70 170 70 -170"}) {
+        SCOPED_TRACE(ends);
+        ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
+        ASSERT_EQ(nimbo::testing::command_line(ends), 0);
+        const QImage picture = window_image(kMainWindow);
+        const auto background = static_cast<QRgb>(CLRSTA.background_rgb);
+        int row = 0;
+        const auto [left, right] = frame_sides(picture, background, row);
+        ASSERT_GT(right - left, picture.width() / 10);
+        // Upright lines on both sides: the first and the last of them.
+        const std::vector<int> lines = upright_lines(picture, background);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_LE(std::abs(lines.front() - left), 1) << left << " first upright " << lines.front();
+        EXPECT_LE(std::abs(lines.back() - right), 1) << right << " last upright " << lines.back();
     }
 }
 

@@ -153,6 +153,32 @@ TEST_F(ContourLevels, LevelsStartAtTheFirstMultipleAboveTheMinimum) {
     EXPECT_EQ(small[1].L, 10);
 }
 
+// A step that is no whole number of label units: each line's label reads
+// its value, in as many tenths as the step needs, the power left out said.
+TEST_F(ContourLevels, FractionalStepsLabelEveryLineApart) {
+    struct Case {
+        float low, high, interval;
+        double first_label; // the first line's label
+        int32_t power;      // left out of the labels
+    };
+    const Case cases[] = {
+        {5.2f, 10.3f, 0.5f, 55, -1},  // a range of 5 or more counted in whole numbers
+        {7.17f, 15.3f, 0.5f, 75, -1}, // more than 5 and less than 10
+        {1.1f, 4.9f, 0.25f, 120, -2}, // a range below 5 counted in tenths (from 1.2)
+        {5.2f, 10.3f, 1, 6, 0},       // whole steps keep whole labels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low);
+        float q = c.interval;
+        const std::vector<ContourLevel> l = contour_levels(plan_contour_levels(c.low, c.high, q, 1));
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l[0].shown, c.first_label);
+        for (const ContourLevel& lv : l)
+            EXPECT_NEAR(lv.shown * std::pow(10.0, c.power), lv.V, 1e-3 * lv.V) << lv.V;
+        EXPECT_EQ(left_out_power(l), c.power);
+    }
+}
+
 TEST_F(ContourLevels, LimitsSingleContourAndLabelScaling) {
     float q = 10;
     PNLBLK.contour_low = 35;

@@ -34,6 +34,26 @@ TEST_F(SectionLayout, NudgeKeepsTheEndsApart) {
     }
 }
 
+// Longitudes move apart the short way round, whatever whole circles lie
+// between their values: outward along the section.
+TEST_F(SectionLayout, LongitudeNudgeGoesOutwardAcrossTheSeams) {
+    struct Case {
+        float a, b, want_a, want_b;
+    };
+    const Case cases[] = {
+        {100, 80, 100.01f, 79.99f},   {80, 100, 79.99f, 100.01f}, // as the latitudes
+        {-345, 0, -344.99f, -0.01f},  {5, -10, 5.01f, -10.01f},   // at and across 0
+        {-350, -5, -349.99f, -5.01f}, {170, -170, 169.99f, -169.99f}, // across 180
+        {190, 170, 190.01f, 169.99f},
+    };
+    for (const auto& c : cases) {
+        float a = c.a, b = c.b;
+        nudge_section_longitudes(a, b);
+        EXPECT_NEAR(a, c.want_a, 1e-3) << c.a << " " << c.b;
+        EXPECT_NEAR(b, c.want_b, 1e-3) << c.a << " " << c.b;
+    }
+}
+
 TEST_F(SectionLayout, ShortSectionIsCentredInItsRows) {
     SctSiz sizes;
     SectionLine line;

@@ -137,6 +137,28 @@ TEST_F(Tephigram, BackgroundRangeFamiliesAndLabels) {
     EXPECT_EQ(rec.named("IGrLineType").back().args[0], 0);
 }
 
+// Every box, a window's or a quarter page's, holds the whole range from
+// 1000 to 200 hPa: both ends of both isobars inside it, the lowest with
+// room under it.
+TEST_F(Tephigram, EveryBoxHoldsTheRangeFrom1000To200) {
+    for (const int32_t top : {950, 750, 550, 350, 250}) {
+        SCOPED_TRACE(top);
+        nimbo::SKWBLK.left = nimbo::SKWBLK.bottom = 50;
+        nimbo::SKWBLK.top = top;
+        nimbo::SKWBLK.right = top - 50;
+        TPHBLK.mode = 1;
+        DRAW_TEPHI();
+        const float room = 0.02f * static_cast<float>(top - 50);
+        for (const float x : {TPHBLK.xmin, TPHBLK.xmax}) {
+            int32_t column = 0, low = 0, high = 0;
+            ASSERT_TRUE(XYCM2PIX(x, YTEPH(FINDT(x, 1000), 1000), column, low));
+            ASSERT_TRUE(XYCM2PIX(x, YTEPH(FINDT(x, 200), 200), column, high));
+            EXPECT_GT(static_cast<float>(low), 50 + room) << x;
+            EXPECT_LT(high, top) << x;
+        }
+    }
+}
+
 TEST_F(Tephigram, TracesLeaveOutMissingValuesEachAtItsOwnPressure) {
     DRAW_TEPHI();
     const float P[] = {1000, 925, 850, 700, 500, 400, NAN};

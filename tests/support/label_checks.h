@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
 
 #include "graphics/label_layout.h"
 
@@ -30,6 +37,62 @@ inline std::map<int32_t, int32_t> expect_labels_clear(const LineIndex& board) {
         });
     }
     return per_field;
+}
+
+// The labels of the board (the map's own left out) with ink other than
+// their text within `ring` pixels of it. The text is the ink of the colour
+// most found in the label's box less its margin (the margin taken one pixel
+// narrower, as the text's strokes may reach into it); round the smallest
+// box holding that ink lies nothing but the background. One entry a label:
+// its place and the first pixel found.
+inline std::vector<std::string> crowded_labels(const QImage& picture, const LineIndex& board,
+                                               int32_t background_rgb, float margin = 2,
+                                               int ring = 2) {
+    // The kit's colours pack red in the lowest byte.
+    const QRgb background = qRgb(background_rgb & 0xff, (background_rgb >> 8) & 0xff,
+                                 (background_rgb >> 16) & 0xff) &
+                            0xFFFFFF;
+    const int W = picture.width(), H = picture.height();
+    const auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= W || y >= H ? background : picture.pixel(x, y) & 0xFFFFFF;
+    };
+    std::vector<std::string> crowded;
+    for (const BoardBox& b : board.boxes()) {
+        if (b.line < 0) continue;
+        // The box less its margin, in image pixels (y down).
+        const int x0 = static_cast<int>(std::floor(b.box.x0 + margin)) - 1;
+        const int x1 = static_cast<int>(std::ceil(b.box.x1 - margin));
+        const int y0 = H - static_cast<int>(std::ceil(b.box.y1 - margin)) - 1;
+        const int y1 = H - static_cast<int>(std::floor(b.box.y0 + margin));
+        std::map<QRgb, int> inks;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y) != background) ++inks[at(x, y)];
+        if (inks.empty()) continue;
+        QRgb text = inks.begin()->first;
+        for (const auto& [c, n] : inks)
+            if (n > inks[text]) text = c;
+        int tx0 = x1, tx1 = x0, ty0 = y1, ty1 = y0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y) == text) {
+                    tx0 = std::min(tx0, x), tx1 = std::max(tx1, x);
+                    ty0 = std::min(ty0, y), ty1 = std::max(ty1, y);
+                }
+        bool found = false;
+        for (int y = ty0 - ring; y <= ty1 + ring && !found; ++y)
+            for (int x = tx0 - ring; x <= tx1 + ring && !found; ++x) {
+                if (x >= tx0 && x <= tx1 && y >= ty0 && y <= ty1) continue;
+                if (at(x, y) == background) continue;
+                std::ostringstream s;
+                s << "label of field " << b.field << " line " << b.line << " text " << tx0 << ","
+                  << ty0 << "-" << tx1 << "," << ty1 << ": ink " << std::hex << at(x, y)
+                  << std::dec << " at " << x << "," << y;
+                crowded.push_back(s.str());
+                found = true;
+            }
+    }
+    return crowded;
 }
 
 } // namespace nimbo::testing
