@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/grid/missing.h"
+#include "graphics/label_layout.h"
 #include "maps/records.h"
 #include "panel.h"
 #include "planview/contour_tracer.h"
@@ -34,12 +35,18 @@ std::vector<float> field(int32_t n, bool holed) {
 void BM_ContourPlot(benchmark::State& state) {
     nimbo::bench::use_panel(1000, 800);
     const std::vector<float> g = field(1000, state.range(0) != 0);
+    std::size_t labels = 0;
     for (auto _ : state) {
+        // Each plot a new picture, as a plan view's is: the lines and labels
+        // of the last plot are no obstacles of this one.
+        nimbo::LABEL_BOARD.clear();
         nimbo::WINBLK.NMAX = 200;
         nimbo::WINBLK.working_interval = 0;
         float interval = 2;
         CTOUR(g, 1000, 1000, interval);
+        labels = nimbo::LABEL_BOARD.boxes().size();
     }
+    state.counters["labels"] = static_cast<double>(labels);
 }
 BENCHMARK(BM_ContourPlot)->Arg(0)->Arg(1)->ArgName("missing_block")->Unit(benchmark::kMillisecond);
 

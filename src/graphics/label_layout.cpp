@@ -56,14 +56,20 @@ namespace {
 // out shares the outermost cells.
 constexpr int32_t kFirstCell = -64, kLastCell = 447;
 
-int32_t cell_number(float v, float cell) {
-    const float c = std::floor(v / cell);
+} // namespace
+
+LineIndex::LineIndex(float cell) : cell_(cell) {
+    int exponent = 0;
+    if (std::isfinite(cell) && cell > 0 && std::frexp(cell, &exponent) == 0.5f)
+        exact_reciprocal_ = std::ldexp(1.0f, 1 - exponent);
+}
+
+int32_t LineIndex::cell_number(float v) const {
+    const float c = std::floor(exact_reciprocal_ > 0 ? v * exact_reciprocal_ : v / cell_);
     if (!(c >= static_cast<float>(kFirstCell))) return kFirstCell; // NaN too
     if (c > static_cast<float>(kLastCell)) return kLastCell;
     return static_cast<int32_t>(c);
 }
-
-} // namespace
 
 void LineIndex::Cells::clear() {
     x0 = y0 = w = h = 0;
@@ -124,15 +130,14 @@ void LineIndex::clear() {
     along_.clear();
     runs_.clear();
     boxes_.clear();
-    segment_cells_.clear();
+    segment_blocks_.clear();
     runs_indexed_ = 0;
     box_cells_.clear();
     field_ = 0;
 }
 
 LineIndex::CellRange LineIndex::cells_of(const PixelBox& b) const {
-    return {cell_number(b.x0, cell_), cell_number(b.y0, cell_), cell_number(b.x1, cell_),
-            cell_number(b.y1, cell_)};
+    return {cell_number(b.x0), cell_number(b.y0), cell_number(b.x1), cell_number(b.y1)};
 }
 
 namespace {
@@ -173,38 +178,56 @@ void LineIndex::index_lines() const {
     // Each segment's cells, or none for a segment that is not finite or lies
     // beyond any picture: it is never found, though its length counts along
     // its line.
-    const auto segment_cells = [this](uint32_t k) {
+    const auto far = [](PixelPoint p) { return std::fabs(p.x) > 1e6f || std::fabs(p.y) > 1e6f; };
+    const auto segment_cells = [&](uint32_t k) {
         const PixelPoint a = points_[k], b = points_[k + 1];
-        if (!std::isfinite(std::hypot(b.x - a.x, b.y - a.y)) || std::fabs(a.x) > 1e6f ||
-            std::fabs(a.y) > 1e6f || std::fabs(b.x) > 1e6f || std::fabs(b.y) > 1e6f)
+        if (!std::isfinite(std::hypot(b.x - a.x, b.y - a.y)) || far(a) || far(b))
             return CellRange{0, 0, -1, -1};
         return cells_of(
             {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
     };
-    const auto each_segment = [this](auto f) {
-        for (std::size_t r = runs_indexed_; r < runs_.size(); ++r)
-            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k)
-                f(k);
-    };
-    // The links are counted first, so that they are laid out once.
-    std::size_t links = 0;
-    each_segment([&](uint32_t k) {
-        const CellRange c = segment_cells(k);
-        if (c.cx1 >= c.cx0 && c.cy1 >= c.cy0)
-            links += static_cast<std::size_t>(c.cx1 - c.cx0 + 1) *
-                     static_cast<std::size_t>(c.cy1 - c.cy0 + 1);
-    });
-    make_room(segment_cells_.links, links);
-    each_segment([&](uint32_t k) { segment_cells_.add(segment_cells(k), k); });
+    const std::size_t from = runs_indexed_;
     runs_indexed_ = runs_.size();
-}
-
-SegmentInfo LineIndex::info(uint32_t k) const {
-    // The run holding point k: the last that starts at or before it.
-    const auto it = std::upper_bound(runs_.begin(), runs_.end(), k,
-                                     [](uint32_t v, const Run& r) { return v < r.first; });
-    const Run& run = *(it - 1);
-    return {run.line, run.field, along_[k], along_[k + 1]};
+    const auto each_segment = [this, from](auto f) {
+        for (std::size_t r = from; r < runs_.size(); ++r)
+            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k)
+                f(k, static_cast<uint32_t>(r));
+    };
+    // The block's rectangle: the cells of the points' extent hold every
+    // segment's (a point that is not finite or lies far belongs to no
+    // segment that is indexed).
+    PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
+    for (std::size_t k = runs_[from].first; k < points_.size(); ++k) {
+        const PixelPoint p = points_[k];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || far(p)) continue;
+        extent = {std::min(extent.x0, p.x), std::min(extent.y0, p.y), std::max(extent.x1, p.x),
+                  std::max(extent.y1, p.y)};
+    }
+    if (extent.x0 > extent.x1) return; // no segment to find
+    SegmentBlock& b = segment_blocks_.emplace_back();
+    const CellRange all = cells_of(extent);
+    b.x0 = all.cx0;
+    b.y0 = all.cy0;
+    b.w = all.cx1 - all.cx0 + 1;
+    b.h = all.cy1 - all.cy0 + 1;
+    // Each cell's count, then where its entries start, then the entries in
+    // the order the segments were added.
+    const auto each_cell = [&b](const CellRange& c, auto f) {
+        for (int32_t cy = c.cy0; cy <= c.cy1; ++cy)
+            for (int32_t cx = c.cx0; cx <= c.cx1; ++cx)
+                f(static_cast<std::size_t>(cy - b.y0) * static_cast<std::size_t>(b.w) +
+                  static_cast<std::size_t>(cx - b.x0));
+    };
+    b.starts.assign(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h) + 1, 0);
+    each_segment([&](uint32_t k, uint32_t) {
+        each_cell(segment_cells(k), [&](std::size_t c) { ++b.starts[c + 1]; });
+    });
+    std::partial_sum(b.starts.begin(), b.starts.end(), b.starts.begin());
+    b.entries.resize(b.starts.back());
+    std::vector<uint32_t> next(b.starts.begin(), b.starts.end() - 1);
+    each_segment([&](uint32_t k, uint32_t r) {
+        each_cell(segment_cells(k), [&](std::size_t c) { b.entries[next[c]++] = {k, r}; });
+    });
 }
 
 void LineIndex::add_box(const PixelBox& box, int32_t line) {

@@ -114,7 +114,7 @@ struct BoardBox {
 // for, cost only their points.
 class LineIndex {
   public:
-    explicit LineIndex(float cell = 16) : cell_(cell) {}
+    explicit LineIndex(float cell = 16);
     void clear();
     void new_field() { ++field_; }
     int32_t field() const { return field_; }
@@ -144,10 +144,9 @@ class LineIndex {
         int32_t cx0, cy0, cx1, cy1;
     };
     // Cells of `cell_` pixels in a rectangle that grows to take what is
-    // added; each cell holds a list of items (a segment by the number of its
-    // first point, or a box by its number) through `links`. Cells further
-    // out than a picture reaches are merged into the outermost ones, which
-    // keeps every test exact.
+    // added; each cell holds a list of boxes (by number) through `links`.
+    // Cells further out than a picture reaches are merged into the
+    // outermost ones, which keeps every test exact.
     struct Cells {
         struct Link {
             uint32_t item, next;
@@ -163,18 +162,40 @@ class LineIndex {
         const Ends* at(int32_t cx, int32_t cy) const;
         void cover(const CellRange& r);
     };
+    // The segments of the lines added between two looks, indexed together
+    // on the same cells: each cell's segments (those whose extent meets
+    // it, by the number of their first point and of their run) lie
+    // together, in the order they were added, a cell's from starts[c] to
+    // starts[c + 1], so that a look reads them in one sweep.
+    struct SegmentBlock {
+        struct Entry {
+            uint32_t point, run;
+        };
+        int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<uint32_t> starts;
+        std::vector<Entry> entries;
+        std::span<const Entry> at(int32_t cx, int32_t cy) const {
+            if (cx < x0 || cy < y0 || cx >= x0 + w || cy >= y0 + h) return {};
+            const std::size_t c = static_cast<std::size_t>(cy - y0) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(cx - x0);
+            return std::span<const Entry>(entries).subspan(starts[c], starts[c + 1] - starts[c]);
+        }
+    };
     CellRange cells_of(const PixelBox& b) const;
+    int32_t cell_number(float v) const;
     // Indexes the segments of the lines added since the last look.
     void index_lines() const;
-    SegmentInfo info(uint32_t k) const;
 
     float cell_;
+    // 1 / cell_ where that is a power of two: a multiply then gives what the
+    // division does, bit for bit. 0 otherwise.
+    float exact_reciprocal_ = 0;
     int32_t field_ = 0;
     std::vector<PixelPoint> points_;
     std::vector<float> along_; // distance along its line of each point
     std::vector<Run> runs_;
     std::vector<BoardBox> boxes_;
-    mutable Cells segment_cells_;
+    mutable std::vector<SegmentBlock> segment_blocks_;
     mutable std::size_t runs_indexed_ = 0;
     Cells box_cells_;
 };
@@ -241,15 +262,15 @@ template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen 
     index_lines();
     const CellRange r = cells_of(box);
     for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
-        for (int32_t cx = r.cx0; cx <= r.cx1; ++cx) {
-            const Cells::Ends* c = segment_cells_.at(cx, cy);
-            if (!c) continue;
-            for (uint32_t l = c->head; l != kNone; l = segment_cells_.links[l].next) {
-                const uint32_t k = segment_cells_.links[l].item;
-                if (!segment_meets_box(points_[k], points_[k + 1], box)) continue;
-                if (!seen(info(k))) return false;
-            }
-        }
+        for (int32_t cx = r.cx0; cx <= r.cx1; ++cx)
+            for (const SegmentBlock& b : segment_blocks_)
+                for (const SegmentBlock::Entry& e : b.at(cx, cy)) {
+                    if (!segment_meets_box(points_[e.point], points_[e.point + 1], box)) continue;
+                    const Run& run = runs_[e.run];
+                    if (!seen(SegmentInfo{run.line, run.field, along_[e.point],
+                                          along_[e.point + 1]}))
+                        return false;
+                }
     return true;
 }
 
