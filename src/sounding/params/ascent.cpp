@@ -35,7 +35,8 @@ float temp_lvl(const Profile& profile, float t, float& p) {
     return p;
 }
 
-// Work space, filled by each call: needs no reset.
+// `chain_points`, `chain_levels`, `branches` and `branch_lifts`: work space,
+// filled by each call: needs no reset.
 thread_local std::vector<Ascent::Point> Ascent::chain_points;
 thread_local std::vector<int> Ascent::chain_levels;
 thread_local std::vector<Ascent::Branch> Ascent::branches;

@@ -137,7 +137,8 @@ class Ascent {
 
     // The moist ascent's chain (its first point the bottom of the layer), the
     // level of each point, and the branches waiting on their lifts.
-    // Work space, filled by each call: needs no reset.
+    // `chain_points`, `chain_levels`, `branches` and `branch_lifts`: work
+    // space, filled by each call: needs no reset.
     static thread_local std::vector<Point> chain_points;
     static thread_local std::vector<int> chain_levels;
     static thread_local std::vector<Branch> branches;
