@@ -82,7 +82,7 @@ class Ascent {
     // negative buoyancy, each with its pressure.
     struct Sums {
         float q = 0.0f, n = 0.0f, x = 0.0f, e = 0.0f;
-        float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
+        float dmax = kSndMissing, dmax_p = kSndMissing, cmax = kSndMissing, cmax_p = kSndMissing;
     };
 
     static bool missing(float v) { return !QC(v); }
