@@ -38,9 +38,12 @@ std::string exit_status_text() {
 void usage(std::FILE* out) {
     std::fprintf(
         out,
-        "usage: nimboscan                     open the main window\n"
-        "       nimboscan FILE... \"LINE\"      open the data files, run the command line, stop\n"
+        "usage: nimboscan [--trace]                 open the main window\n"
+        "       nimboscan [--trace] FILE... \"LINE\"  open the files, run the line, stop\n"
         "       nimboscan --version | --help\n"
+        "\n"
+        "--trace switches the trace on: every routine writes its start and end lines to\n"
+        "the run log NIMBOSCAN.LOG of the program folder.\n"
         "\n"
         "The program folder is $NIMBOSCAN_HOME, else ~/.nimboscan; `userfiles` writes its\n"
         "default settings. A FILE is a data file of the data folder (line 5 of\n"
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
         }
     }
     for (int a = 1; a < argc; ++a) {
-        if (looks_like_option(argv[a])) {
+        if (looks_like_option(argv[a]) && argv[a] != nimbo::kTraceOption) {
             std::fprintf(stderr, "nimboscan: unknown option %s\n", argv[a]);
             usage(stderr);
             return nimbo::kExitBadArguments;

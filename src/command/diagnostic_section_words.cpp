@@ -10,12 +10,6 @@
 
 using namespace nimbo;
 
-namespace {
-
-constexpr float kMissing = nimbo::GMISS;
-
-} // namespace
-
 DiagOutcome nimbo::section_relative(DiagWord& x) {
     GrdStk& s = x.s;
     const DiagRoutine r = x.found.row->routine;
@@ -64,7 +58,7 @@ DiagOutcome nimbo::section_relative(DiagWord& x) {
         const bool fits = s.has_room(s.count + 3);
         if (!fits ||
             fetch_into_slot(s, x.name.starts_with("VCR") ? "VVEL" : "OMEG", s.count + 1) != 0) {
-            std::fill_n(v, s.points(), kMissing);
+            std::fill_n(v, s.points(), GMISS);
         } else {
             // A time section has no line: its scale word -9999 counts as
             // 9999 (the record itself is left alone).

@@ -15,7 +15,6 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
 constexpr const char* kValuePlot = "DATB    ";
 
 } // namespace
@@ -109,10 +108,10 @@ DiagOutcome nimbo::deformation(DiagWord& x) {
     row_intervals(dmap.data(), rows.data(), static_cast<std::ptrdiff_t>(rows.size()));
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
-    std::vector<float> first(s.points(), kMissing), second(s.points(), kMissing);
+    std::vector<float> first(s.points(), GMISS), second(s.points(), GMISS);
     const auto missing_out = [](std::vector<float>& g) {
         for (float& q : g)
-            if (is_missing(q)) q = kMissing;
+            if (is_missing(q)) q = GMISS;
     };
     if (x.mode() == 10) {
         G2G10(u, v, second.data(), dmap.data(), rows.data(), s.nx, x.ny16(), first.data());

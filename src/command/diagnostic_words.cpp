@@ -17,8 +17,6 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 // Whether a routine differentiates its fields along the grid.
 bool differentiates(DiagRoutine r) {
     switch (r) {
@@ -73,7 +71,7 @@ void blank_pole_rows(GrdStk& s, int first) {
                          [](float d) { return d < 1.0f; }))
             continue;
         for (int k = std::max(first, 1); k <= s.count; ++k)
-            std::fill_n(s.slot(k) + j * nx, nx, kMissing);
+            std::fill_n(s.slot(k) + j * nx, nx, GMISS);
         WINBLK.pole_rows_missing = true;
     }
 }

@@ -28,8 +28,6 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 // The line's mask for a drawing of nx by ny points; none when it was made
 // for another size (the drivers then draw unmasked).
 std::span<const int32_t> mask_of(Group& g, int32_t nx, int32_t ny) {
@@ -223,8 +221,8 @@ bool ensemble_statistic(Group& g) {
     float* second = s.count == 2 && kind == 1 ? s.slot(2) : nullptr;
     for (std::size_t k = 0; k < n; ++k) {
         if (w.valid[k] < members) { // a member had no value here
-            top[k] = kMissing;
-            if (second) second[k] = kMissing;
+            top[k] = GMISS;
+            if (second) second[k] = GMISS;
             continue;
         }
         const double mean = w.sum[k] / members;

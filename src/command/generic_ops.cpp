@@ -21,8 +21,6 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 struct Op {
     GrdStk& g;
     int32_t nx, ny;
@@ -70,7 +68,7 @@ void smooth(Op& op, const C8& w, int kind) {
 bool statistic(Op& op, const C8& w) {
     int32_t nmiss = 0, st = 0;
     float amin = 0, amax = 0, amean = 0, astd = 0;
-    GDSTAT(op.top(), op.nx, op.ny, kMissing, nmiss, amin, amax, amean, astd, st);
+    GDSTAT(op.top(), op.nx, op.ny, GMISS, nmiss, amin, amax, amean, astd, st);
     if (st == kTooFewValues || (st == kConstantField && w == "GSDV")) return false;
     const float value = w == "GMIN" ? amin : w == "GMAX" ? amax : w == "GMEN" ? amean : astd;
     ACONST(op.top(), op.nx, op.ny, value);

@@ -31,8 +31,6 @@ NIMBO_RECORD(MexBlk, MEXBLK);
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 void reset_thresholds() {
     MSKBLK.lower = -9.0e31f;
     MSKBLK.upper = 9.0e31f;
@@ -234,7 +232,7 @@ void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, int32_t& sta
     // The call's own stack; slots that nothing filled read as missing.
     GrdStk stack;
     stack.allocate(nx, ny);
-    std::fill(stack.grids.begin(), stack.grids.end(), kMissing);
+    std::fill(stack.grids.begin(), stack.grids.end(), GMISS);
     MaskContext ctx;
     ctx.grid = &mask;
     CallEnd end = CallEnd::kFull;

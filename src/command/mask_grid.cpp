@@ -8,10 +8,6 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
-namespace {
-constexpr float kMissing = nimbo::GMISS;
-}
-
 void nimbo::apply_mask(std::span<const int32_t> mask, std::size_t points, float* a, float* b) {
     const bool asked = MSKBLK.positive || MSKBLK.negative;
     MSKBLK.positive = MSKBLK.negative = false;
@@ -22,8 +18,8 @@ void nimbo::apply_mask(std::span<const int32_t> mask, std::size_t points, float*
     }
     for (std::size_t k = 0; k < points; ++k) {
         if (MaskGrid::kept(mask[k])) continue;
-        a[k] = kMissing;
-        if (b) b[k] = kMissing;
+        a[k] = GMISS;
+        if (b) b[k] = GMISS;
     }
 }
 
@@ -45,8 +41,8 @@ void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool po
     for (std::size_t k = 0; grid && k < points; ++k) {
         float& g = grid[k];
         // Out of range, or no number at all: missing.
-        if (!(g >= lower && g <= upper)) g = kMissing;
-        if (g == kMissing || !changes || k >= masked) continue;
+        if (!(g >= lower && g <= upper)) g = GMISS;
+        if (g == GMISS || !changes || k >= masked) continue;
         mask.values[k] = value;
         replaced_kept = replaced_kept || g == nimbo::kOperatorMissing;
     }

@@ -71,7 +71,8 @@ void TG_VTOF(const Grdtim& valid, Grdtim& initial, int32_t& st) {
 
 void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
     // The last text converted and its result, kept for the whole run.
-    // The last text and its time, asked again: needs no reset.
+    // The last text and its time (`last_text`, `last_result`, `have_last`),
+    // asked again: needs no reset.
     static nimbo::C20 last_text;
     static Grdtim last_result{};
     static bool have_last = false;

@@ -16,10 +16,12 @@
 // declaration ("needs no reset"): what is set once as the program starts
 // (the fonts, the program folder), what a call fills before it reads it,
 // what is kept only under the inputs it was made from, a function's work
-// space. tests/shell/records_test.cpp holds every static of src/ to one or
-// the other, each on its own: a reset answers for the state its statement
-// names (itself, the function holding it, or in a routine of the same
-// source that the statement calls).
+// space; a comment over a row of declarations names each of them
+// (`name`). tests/shell/records_test.cpp holds every static of src/ to one
+// or the other, each by its own name: a reset answers for the state its
+// statement names, or a routine of the same source that the statement
+// calls (directly or through others) names, as the function that holds a
+// static names it where it hands it back.
 #pragma once
 
 #include <string_view>

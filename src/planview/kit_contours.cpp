@@ -31,7 +31,6 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kFillLevels = 500;
 
 // Text sizes of the kit plots: the panel's, enlarged.
@@ -63,7 +62,7 @@ Gradient gradient_range(std::span<float> grid, int32_t nx, int32_t ny, Rgb a, Rg
                       st);
     }
     close_range(g.low, g.high);
-    CTFLTMINMAX(grid, nx, ny, g.low, g.high, kMissing);
+    CTFLTMINMAX(grid, nx, ny, g.low, g.high, GMISS);
     return g;
 }
 
@@ -361,7 +360,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
     trace("CTOURFILL start");
     const int32_t kept_count = FILTAB.count;
     float low = kOpenLow, high = kOpenHigh;
-    std::vector<float> fill(kFillLevels, kMissing);
+    std::vector<float> fill(kFillLevels, GMISS);
     place_kit_grid(nx, ny);
     frame_area();
     std::vector<float> values(lv.levels.begin(),
@@ -390,7 +389,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
             }
         }
         IPgNewPlot(8, bands, nx, kPgFill);
-        IPgOptions(kMissing);
+        IPgOptions(GMISS);
     } else {
         int32_t counter = 0, scratch = 0, st = 0;
         if (has_config()) {
@@ -431,14 +430,14 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
                 }
                 CTOURFILLCOLORINTP(bands, FILTAB.count, c);
             }
-            CTFLTMINMAX(grid, nx, ny, kOpenLow, kOpenHigh, kMissing);
+            CTFLTMINMAX(grid, nx, ny, kOpenLow, kOpenHigh, GMISS);
             for (int32_t i = 1; i <= bands; ++i) {
                 const auto k = static_cast<std::size_t>(std::min(i, BandColours::kMax) - 1);
                 IPgStyle(i, kPgSolid, 0, 0, WRGB(c.red[k], c.green[k], c.blue[k]));
             }
             IPgNewPlot(8, bands, nx, kPgFill);
         }
-        IPgOptions(kMissing);
+        IPgOptions(GMISS);
     }
 
     // The level list's end bands hold what lies beyond it: open to the
@@ -482,7 +481,7 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     trace("CTOURFILLGRAD start");
     const Gradient g = gradient_range(grid, nx, ny, PNLBLK.grad_fill_min, PNLBLK.grad_fill_max);
     IPgNewPlot(8, lv.count, nx, kPgGradient);
-    IPgOptions(kMissing);
+    IPgOptions(GMISS);
     const auto& f = PNLBLK.frame;
     runlog::line(ListLine("CTOURFILLGRAD: X1,Y1,X2,Y2 = ") << f[0] << f[1] << f[2] << f[3]);
     place_kit_grid(nx, ny);
@@ -490,7 +489,7 @@ void CTOURFILLGRAD(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::K
     gradient_styles(g);
     // The gradient spans the grid's own range; a narrower configured range
     // saturates the colours.
-    CTFLTMINMAX(grid, nx, ny, WINBLK.AMIN, WINBLK.AMAX, kMissing);
+    CTFLTMINMAX(grid, nx, ny, WINBLK.AMIN, WINBLK.AMAX, GMISS);
     IPgUnitsZ(WINBLK.AMIN, WINBLK.AMAX);
     IPgSetValue(50);
     keep_map_labels_clear();

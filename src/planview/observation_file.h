@@ -19,9 +19,9 @@
 
 namespace nimbo::obs {
 
-inline constexpr float kMissing = -9999.0f;
+inline constexpr float kReportMissing = -9999.0f;
 inline bool missing(float v) {
-    return v > kMissing - 0.1f && v < kMissing + 0.1f;
+    return v > kReportMissing - 0.1f && v < kReportMissing + 0.1f;
 }
 
 // The data directory's OBS\ folder and the open file's name up to its first
@@ -70,7 +70,8 @@ bool read_surface_report(std::string_view first, std::string_view second, Surfac
 // missing).
 struct ObsLevel {
     int32_t flag = 0;
-    float p = kMissing, z = kMissing, t = kMissing, td = kMissing, dir = kMissing, speed = kMissing;
+    float p = kReportMissing, z = kReportMissing, t = kReportMissing, td = kReportMissing,
+          dir = kReportMissing, speed = kReportMissing;
 };
 bool read_level_line(std::string_view line, ObsLevel& l, int32_t values = 6);
 
@@ -79,7 +80,7 @@ bool read_level_line(std::string_view line, ObsLevel& l, int32_t values = 6);
 struct Sounding {
     C4 id;
     FixedText<5> wmo;
-    float lat = kMissing, lon = kMissing, elevation = kMissing;
+    float lat = kReportMissing, lon = kReportMissing, elevation = kReportMissing;
     bool ttaa = false;
     std::vector<ObsLevel> levels;
 };
@@ -94,7 +95,7 @@ bool read_sounding(ObsReader& f, Sounding& s);
 // longitude (28-35), then `n` fields of a blank and 8 columns.
 struct PointRecord {
     FixedText<8> kind, id;
-    float lat = kMissing, lon = kMissing;
+    float lat = kReportMissing, lon = kReportMissing;
     std::array<float, 6> f{};
 };
 bool read_point_record(std::string_view line, int32_t n, PointRecord& r);

@@ -18,7 +18,6 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kGradientBands = 20;
 
 void set_filtab(int32_t k, const Rgb& c) {
@@ -68,19 +67,19 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
         set_filtab(1, b);
         n = kGradientBands;
         CTOURFILLCOLORINTP(n, 2, colours);
-        CTFLTMINMAX(speed, nx, ny, low, high, kMissing);
+        CTFLTMINMAX(speed, nx, ny, low, high, GMISS);
         IPgStyle(1, 0, 0, 0, WRGB(a.red, a.green, a.blue));
         IPgStyle(2, 0, 0, 0, WRGB(b.red, b.green, b.blue));
         IPgUnitsZ(low, high);
         IPgNewPlot(8, n, 0, kPgGradient);
         frame_area();
-        IPgOptions(kMissing);
+        IPgOptions(GMISS);
         keep_map_labels_clear();
         IPgConGrad2(speed, nx, ny);
     } else {
         frame_area();
         kept_count = FILTAB.count;
-        levels.fill(kMissing);
+        levels.fill(GMISS);
         int32_t kind = 1, counter = 0, scratch = 0;
         if (has_config()) {
             GETFILLDATCFG(kind, counter, FILTAB.count, levels, scratch, status);
@@ -119,12 +118,12 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
                 }
                 CTOURFILLCOLORINTP(n, FILTAB.count, colours);
             }
-            CTFLTMINMAX(speed, nx, ny, kOpenLow, kOpenHigh, kMissing);
+            CTFLTMINMAX(speed, nx, ny, kOpenLow, kOpenHigh, GMISS);
         }
         for (int32_t k = 1; k <= n; ++k)
             IPgStyle(k, kPgSolid, 0, 0, band_rgb(colours, k));
         IPgNewPlot(8, n, 0, kPgFill);
-        IPgOptions(kMissing);
+        IPgOptions(GMISS);
     }
 
     keys.assign(static_cast<std::size_t>(n) + 1, smallest);

@@ -38,7 +38,7 @@ std::optional<Section> section_of(std::string_view code) {
 
 ReportValues blank_report(float lat, float lon) {
     ReportValues v;
-    v.fill(obs::kMissing);
+    v.fill(obs::kReportMissing);
     v[0] = lat;
     v[1] = lon;
     return v;

@@ -20,13 +20,11 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 // A component the streamlines take as missing: the missing value (or
 // more), or no number at all, which would otherwise carry into the line's
 // points. Values between 1.0E25 and it still count as vectors here.
 bool missing_component(float x) {
-    return !(x < kMissing);
+    return !(x < GMISS);
 }
 constexpr int32_t kRecent = 5555;
 constexpr std::size_t kBuffer = 100;
@@ -283,7 +281,7 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
 // (else none); the least and greatest such speed from 1.0E30 and 1.0E-30.
 std::vector<float> speeds_of(const float* U, const float* V, std::size_t points, float& smallest,
                              float& largest) {
-    std::vector<float> speed(points, kMissing);
+    std::vector<float> speed(points, GMISS);
     largest = 1.0e-30f, smallest = 1.0e30f;
     for (std::size_t k = 0; k < points; ++k)
         if (U[k] <= 1.0e29f && V[k] <= 1.0e29f) {
@@ -305,7 +303,7 @@ void scale_to_steps(float* U, float* V, std::size_t points, float B, uint8_t* ma
         if (missing_component(u) || missing_component(v)) {
             // A component that is no number leaves the point missing in U,
             // which is what the line's corner test reads.
-            if (std::isnan(u) || std::isnan(v)) u = v = kMissing;
+            if (std::isnan(u) || std::isnan(v)) u = v = GMISS;
             if (marks_a) marks_a[k] = marks_b[k] = 1;
             continue;
         }
@@ -334,7 +332,7 @@ float lattice_value(const float* G, int32_t nx, int32_t ny, float x, float y) {
             if (w <= 0) continue;
             const float g = G[static_cast<std::size_t>(j + b) * static_cast<std::size_t>(nx) +
                               static_cast<std::size_t>(i + a)];
-            if (missing_component(g) || !(std::fabs(g) <= 1.0e29f)) return kMissing;
+            if (missing_component(g) || !(std::fabs(g) <= 1.0e29f)) return GMISS;
             sum += w * g;
         }
     return sum;
@@ -384,7 +382,7 @@ void picture_streamlines(float* U, float* V, int32_t nx, int32_t ny) {
                 static_cast<std::size_t>(j) * static_cast<std::size_t>(mx) + static_cast<std::size_t>(i);
             u[k] = lattice_value(U, nx, ny, gx, gy);
             v[k] = lattice_value(V, nx, ny, gx, gy);
-            if (u[k] == kMissing || v[k] == kMissing) u[k] = v[k] = kMissing;
+            if (u[k] == GMISS || v[k] == GMISS) u[k] = v[k] = GMISS;
         }
     std::vector<float> speed = speeds_of(U, V, grid, lattice.smallest, lattice.largest);
     lattice.set = true;

@@ -34,7 +34,6 @@
 namespace nimbo {
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
 constexpr int32_t kGlyphPoints = 100;
 
 // A limit of the flag command as a limit on the squared speed.
@@ -92,7 +91,7 @@ float speed_statistics(const float* U, const float* V, int32_t nx, int32_t ny,
         return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
                static_cast<std::size_t>(i);
     };
-    speed.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), kMissing);
+    speed.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), GMISS);
     double su = 0, sv = 0, suu = 0, svv = 0;
     double count = 0;
     float largest = 1.0e-30f, smallest = 1.0e30f;
@@ -226,7 +225,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 if (s2 < lo || s2 > hi || w < static_cast<float>(ws[0]) ||
                     w > static_cast<float>(ws[1]) || d < static_cast<float>(wd[0]) ||
                     d > static_cast<float>(wd[1])) {
-                    u = kMissing;
+                    u = GMISS;
                     continue;
                 }
                 if (!lattice.holds(i, j)) continue;

@@ -154,9 +154,10 @@ void open_working_files() {
 
 } // namespace
 
-bool start_up(std::string& reason, int32_t argument_count, std::string_view command_line) {
+bool start_up(std::string& reason, int32_t argument_count, std::string_view command_line,
+              bool trace) {
     open_run_log();
-    TRCFLG = false;
+    TRCFLG = trace;
     runlog::crash_report_to(resolve("NIMBOSCANCRASH.TXT"), command_line);
     delete_files({"NIMBOSCANCRASH.TXT", "DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP",
                   "PLAN.BMP", "CROS.BMP", "TIME.BMP", "MAP.BMP", "TSCTN.OUT", "XSCTN.OUT",
@@ -380,6 +381,7 @@ std::string refused_arguments(const std::vector<std::string>& args) {
 
 int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const bool trace = std::erase(args, std::string(kTraceOption)) > 0;
     // A cut argument would open another file or run another command.
     if (const std::string refused = refused_arguments(args); !refused.empty()) {
         say(refused);
@@ -399,7 +401,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
     static int kit_argc = 1;
     kit_start(kit_argc, argv, !args.empty());
     std::string reason;
-    if (!start_up(reason, static_cast<int32_t>(args.size()), command_line)) {
+    if (!start_up(reason, static_cast<int32_t>(args.size()), command_line, trace)) {
         shut_down();
         say(reason);
         return kExitStartFailed;

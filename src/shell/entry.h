@@ -24,9 +24,12 @@ inline constexpr std::size_t kCommandLineMax = 555;
 
 // Start-up steps up to the run mode, for a run with `argument_count`
 // program arguments (one or more: automatic mode), started by
-// `command_line` (named in a crash report). False when the run must end
+// `command_line` (named in a crash report). The trace switch is cleared,
+// then set when `trace` asks for it (the "--trace" option), so that the
+// start-up's own routines trace too. False when the run must end
 // (settings or USER\INITGRID.SPC unreadable); `reason` then says why.
-bool start_up(std::string& reason, int32_t argument_count = 0, std::string_view command_line = {});
+bool start_up(std::string& reason, int32_t argument_count = 0, std::string_view command_line = {},
+              bool trace = false);
 // Runs the arguments unattended; returns the exit status, with the reason
 // of a failure in `reason`.
 int automatic_mode(const std::vector<std::string>& args, std::string& reason);
@@ -40,8 +43,14 @@ std::string refused_arguments(const std::vector<std::string>& args);
 // grids (STOS00-STOS99, STOV00-STOV99) and writes the farewell line.
 void shut_down();
 
+// The option that switches the trace on for the whole run: every routine
+// then writes its start and end lines to the run log, NIMBOSCAN.LOG.
+inline constexpr std::string_view kTraceOption = "--trace";
+
 // The whole program: returns the process exit status. Without arguments
-// it opens the main window and runs the event loop until the run ends. `before_shutdown`,
+// (the trace option aside) it opens the main window and runs the event
+// loop until the run ends; the trace option may stand anywhere among the
+// arguments and is none of the data files or the line. `before_shutdown`,
 // when given, runs after the unattended line, with the run's exit status,
 // and before the shutdown deletes the kept pictures (a tool keeps the
 // picture that way).

@@ -43,7 +43,7 @@ class SurfaceReader {
         SPCBLK.LVL = C4(level);
         const bool ok = fetch_.at(name, v);
         SPCBLK.LVL = C4(" SFC");
-        if (ok && !std::isfinite(v)) v = kMissing;
+        if (ok && !std::isfinite(v)) v = kBufkitMissing;
         return ok;
     }
     // The surface field, else the same at the near-surface levels in turn.
@@ -59,7 +59,7 @@ class SurfaceReader {
 
 // A soil temperature delivered in Celsius, in kelvin.
 float soil_kelvin(float c) {
-    return std::fabs(c) > 300 ? kMissing : TMCK(c);
+    return std::fabs(c) > 300 ? kBufkitMissing : TMCK(c);
 }
 
 // The surface values of hour h; false when the hour is abandoned.
@@ -118,7 +118,7 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
     if (r.read("TEMP", "  5U", v)) put(STC1, !is_snd_missing(v) ? soil_kelvin(v) : v);
     if (r.read("TEMP", " 25U", v)) put(STC2, !is_snd_missing(v) ? soil_kelvin(v) : v);
     put(WSYM, 999);
-    put(CDBP, kMissing);
+    put(CDBP, kBufkitMissing);
     return true;
 }
 
@@ -126,7 +126,7 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
 // delivered.
 float level_temperature(bool delivered, float v) {
     if (!delivered) return GMISS;
-    return !is_snd_missing(v) && v <= 200 && v >= -200 ? v : kMissing;
+    return !is_snd_missing(v) && v <= 200 && v >= -200 ? v : kBufkitMissing;
 }
 
 // Wet-bulb temperature (C) of a level; GMISS where it cannot be formed.
@@ -189,7 +189,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float l
         float z = 0;
         bool have = fetch.at("HGHT", z) || (p == 1000 && fetch.at("HGTA", z)) ||
                     (p == 500 && fetch.at("HGT5", z));
-        s.Z[k] = !have ? GMISS : !is_snd_missing(z) && z <= 40000 && z >= -500 ? z : kMissing;
+        s.Z[k] = !have ? GMISS : !is_snd_missing(z) && z <= 40000 && z >= -500 ? z : kBufkitMissing;
 
         // A level without temperature or dew point takes the ground's at the
         // lowest level.
@@ -206,14 +206,14 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float l
         float u = 0, w = 0;
         if (!fetch.at("UGRD", u)) u = GMISS;
         if (!fetch.at("VGRD", w)) w = GMISS;
-        s.DIR[k] = s.SPD[k] = kMissing;
+        s.DIR[k] = s.SPD[k] = kBufkitMissing;
         if (std::fabs(u) <= 500 && std::fabs(w) <= 500) {
             float ue = u, ve = w;
             turn_wind_to_earth(KGDBLK.KGDS, lon, ue, ve);
             const float dir = std::atan2(ue, ve) * 57.29578f + 180;
             const float spd = std::sqrt(ue * ue + ve * ve) * kKnots;
-            s.DIR[k] = std::isfinite(dir) ? dir : kMissing;
-            s.SPD[k] = std::isfinite(spd) ? spd : kMissing;
+            s.DIR[k] = std::isfinite(dir) ? dir : kBufkitMissing;
+            s.SPD[k] = std::isfinite(spd) ? spd : kBufkitMissing;
         }
     }
     for (std::size_t k = 0; k < levels.size(); ++k) {
@@ -235,7 +235,7 @@ void gather_levels(PointFetch& fetch, std::span<const LevelCode> listed, float l
         VFILL(c->data(), 1, s.n);
         for (const int32_t k : {0, s.n - 1})
             if (k >= 0 && is_missing((*c)[static_cast<std::size_t>(k)]))
-                (*c)[static_cast<std::size_t>(k)] = kMissing;
+                (*c)[static_cast<std::size_t>(k)] = kBufkitMissing;
     }
     for (int32_t k = 0; k < s.n; ++k) {
         const auto m = static_cast<std::size_t>(k);
@@ -272,7 +272,7 @@ void analyse(HourProfile& s, int32_t h, HourTables& t) {
 
     const auto hour = static_cast<std::size_t>(h);
     const float dir = q[kRightDir], spd = q[kRightSpd];
-    float u = kMissing, v = kMissing;
+    float u = kBufkitMissing, v = kBufkitMissing;
     if (dir >= 0 && dir <= 360 && spd >= 0 && spd <= 250) {
         u = -std::sin(dir * 0.0174533f) * spd / kKnots;
         v = -std::cos(dir * 0.0174533f) * spd / kKnots;
@@ -288,14 +288,14 @@ void analyse(HourProfile& s, int32_t h, HourTables& t) {
 
 HourTables::HourTables() {
     for (auto& column : values)
-        column.fill(kMissing);
+        column.fill(kBufkitMissing);
     for (const Surface c : {SNRA, WXTS, WXTP, WXTZ, WXTR})
         values[c].fill(0);
 }
 
 HourProfile::HourProfile() {
     for (std::vector<float>* c : {&P, &Z, &T, &Td, &Tv, &Td2, &Tw, &THTE, &OMEG, &DIR, &SPD})
-        c->assign(kProfileLevels, kMissing);
+        c->assign(kProfileLevels, kBufkitMissing);
 }
 
 bool gather_hour(PointFetch& fetch, std::span<const LevelCode> levels, float lon, int32_t h,

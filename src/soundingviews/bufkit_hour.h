@@ -17,7 +17,7 @@
 namespace nimbo::bufkit {
 
 inline constexpr int32_t kHours = 200; // hours one member's tables hold
-inline constexpr float kMissing = -9999.0f;
+inline constexpr float kBufkitMissing = -9999.0f;
 
 // The surface columns, in the order of the file's surface lines.
 enum Surface : int {

@@ -31,7 +31,6 @@ namespace {
 
 constexpr long kMostLines = 1000000;
 constexpr float kKnots = 1.9425f;
-constexpr float kMissing = -9999.0f;
 
 std::string_view cols(const std::string& line, std::size_t first, std::size_t width) {
     if (first - 1 >= line.size()) return {};
@@ -160,7 +159,7 @@ class Merger {
     void insert(float p, float z, float t, float td, float dir, float spd) {
         const auto n = static_cast<std::size_t>(s_.n);
         for (std::size_t k = 0; k < n; ++k) {
-            const float above = k + 1 < n ? s_.pres[k + 1] : kMissing;
+            const float above = k + 1 < n ? s_.pres[k + 1] : kSndMissing;
             if (!(s_.pres[k] > p && p > above)) continue;
             if (n >= static_cast<std::size_t>(kProfileLevels)) {
                 ++dropped_;
@@ -257,7 +256,7 @@ void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
     Merger m(s, o.prefix);
     std::string line;
     std::array<float, 6> surface;
-    surface.fill(kMissing);
+    surface.fill(kSndMissing);
     int32_t count = 0;
     for (const Level& l : part_levels(f, o.prefix)) {
         if (l.code == 64) {
@@ -284,17 +283,19 @@ void read_parts(ObsLines& f, const PointProfileOptions& o, PointSounding& s) {
             if (l.code == 64) continue;
             const float p = l.v[0];
             if (l.code == 4)
-                m.insert(p, kMissing, l.v[2], l.v[3], kMissing, kMissing);
+                m.insert(p, kSndMissing, l.v[2], l.v[3], kSndMissing, kSndMissing);
             else
-                m.insert(p, kMissing, kMissing, kMissing, l.v[4], l.v[5]);
+                m.insert(p, kSndMissing, kSndMissing, kSndMissing, l.v[4], l.v[5]);
         }
         hypsometric_heights(s);
         if (f.next(line) && names_part(line, "PPBB")) {
             std::vector<std::array<float, 6>> by_height; // p, z, t, td, dir, spd (m/s)
             for (const Level& l : part_levels(f, o.prefix)) {
                 const float z = l.v[1], p = pressure_of_height(s, z);
-                if (l.code == 4) by_height.push_back({p, z, l.v[2], l.v[3], kMissing, kMissing});
-                if (l.code == 2) by_height.push_back({p, z, kMissing, kMissing, l.v[4], l.v[5]});
+                if (l.code == 4)
+                    by_height.push_back({p, z, l.v[2], l.v[3], kSndMissing, kSndMissing});
+                if (l.code == 2)
+                    by_height.push_back({p, z, kSndMissing, kSndMissing, l.v[4], l.v[5]});
             }
             for (const auto& e : by_height)
                 m.insert(e[0], e[1], e[2], e[3], e[4], e[5]);
@@ -312,7 +313,7 @@ void fill_analysis_columns(PointSounding& s) {
     const auto n = static_cast<std::size_t>(s.n);
     for (std::size_t k = 0; k < n; ++k) {
         const bool t = !is_snd_missing(s.temp[k]) && !is_snd_missing(s.pres[k]);
-        s.tvir[k] = !t                           ? kMissing
+        s.tvir[k] = !t                           ? kSndMissing
                     : !is_snd_missing(s.dwpt[k]) ? TMKC(TVRK(s.temp[k], s.dwpt[k], s.pres[k]))
                                                  : s.temp[k];
         s.dwpt2[k] = s.dwpt[k];

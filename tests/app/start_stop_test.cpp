@@ -1,7 +1,7 @@
 // A run's start and stop through the program: the log's steps in order,
 // the leftovers start-up removes, the stored grids shutdown removes (and
-// the user's files it keeps), the files start-up makes, and arguments that
-// would have to be cut.
+// the user's files it keeps), the files start-up makes, arguments that
+// would have to be cut, and the trace option.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,6 +121,28 @@ TEST_F(StartStop, ArgumentsAreTakenWholeOrRefused) {
     const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
     ASSERT_EQ(grids.size(), 1u);
     EXPECT_EQ(grids[0].param.substr(0, 4), "TEMP");
+}
+
+// The trace is off unless "--trace" asks for it, wherever that stands among
+// the arguments; it then takes in the start-up's routines too.
+TEST_F(StartStop, TheTraceOptionSwitchesTheTraceOnForTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        bool traced;
+    } cases[] = {
+        {{"SAMPLE.PGD", "DUMP TEMP"}, false},
+        {{"--trace", "SAMPLE.PGD", "DUMP TEMP"}, true},
+        {{"SAMPLE.PGD", "--trace", "DUMP TEMP"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const auto r = run(c.args);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::string text = log();
+        EXPECT_NE(text.find("NIMBOSCAN AUTOMACRO = DUMP TEMP"), std::string::npos) << text;
+        for (const char* line : {"PROPERTIESLOAD Start ", "*******DOIT start "})
+            EXPECT_EQ(text.find(line) != std::string::npos, c.traced) << line;
+    }
 }
 
 TEST_F(StartStop, CustomGridAtStartIsLogged) {

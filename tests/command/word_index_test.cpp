@@ -175,18 +175,36 @@ std::string called_name(const std::string& name) {
     return at == std::string::npos ? name : name.substr(at + 2);
 }
 
-// Whether the text holds the body of a routine: a member's outside its
-// type (`Type::member(...) {`) or inside the type's definition.
-bool has_body(const std::string& text, const std::string& name) {
-    if (!body_of(text, name).empty()) return true;
+// The body of a routine in the text: a member's outside its type
+// (`Type::member(...) {`) or inside the type's definition; empty where the
+// text holds none.
+std::string routine_body(const std::string& text, const std::string& name) {
+    std::string body = body_of(text, name);
     const std::size_t at = name.rfind("::");
-    if (at == std::string::npos) return false;
+    if (!body.empty() || at == std::string::npos) return body;
     std::smatch m;
     if (!std::regex_search(text, m,
                            std::regex("\\b(class|struct) " + name.substr(0, at) + "\\b[^;{]*\\{")))
-        return false;
+        return {};
     const std::string type = text.substr(static_cast<std::size_t>(m.position(0)));
-    return !body_of(type.substr(0, type.find("\n};")), called_name(name)).empty();
+    return body_of(type.substr(0, type.find("\n};")), called_name(name));
+}
+
+// Whether a body calls the routine (`name(`, `obj.name(`, `p->name(`, a
+// template's `name<T>(`, a type's constructor `Name reads;`), or calls it
+// through a table of routines of `file_text` that lists it (`kTable[k](`
+// where `kTable = {..., name, ...}`).
+bool calls(const std::string& body, const std::string& name, const std::string& file_text) {
+    const std::string n = called_name(name);
+    if (names(body, "\\b" + n + "\\s*(<[^;(){}]*>\\s*)?\\(") ||
+        names(body, "\\b" + n + "\\s+\\w+\\s*[;({]"))
+        return true;
+    static const std::regex table("\\b(\\w+)\\s*=\\s*\\{([^;]*)\\};");
+    for (std::sregex_iterator it(file_text.begin(), file_text.end(), table), end; it != end; ++it)
+        if (names((*it)[2].str(), "\\b" + n + "\\b") &&
+            names(body, "\\b" + (*it)[1].str() + "\\s*\\[[^\\]]*\\]\\s*\\("))
+            return true;
+    return false;
 }
 
 // The faults of a "handled by" cell: a routine whose body is not in the
@@ -200,10 +218,14 @@ std::string chain_faults(const std::string& cell) {
         for (std::size_t k = 0; k < links.size(); ++k) {
             const Link& l = links[k];
             const Link* before = k > 0 ? &links[k - 1] : nullptr;
-            std::string before_text;
+            // A hop holds where a routine of the link before it calls it.
+            std::string before_bodies, before_files;
             if (before)
-                for (const std::string& f : before->files)
-                    before_text += text_of(kRoot / f);
+                for (std::size_t r = 0; r < before->files.size(); ++r) {
+                    const std::string text = text_of(kRoot / before->files[r]);
+                    before_bodies += routine_body(text, before->names[r]);
+                    before_files += text;
+                }
             if (!l.table.empty()) {
                 const std::string header = text_of(kRoot / l.header);
                 const std::string filler = text_of(kRoot / l.filler);
@@ -221,7 +243,7 @@ std::string chain_faults(const std::string& cell) {
                     const std::string& entry = l.names[e];
                     if (!names(members, "\\b" + entry + "\\s*[,;]"))
                         faults += l.table + " has no " + entry + "; ";
-                    if (before && !names(before_text, "\\." + entry + "\\b"))
+                    if (before && !names(before_bodies, "\\." + entry + "\\b"))
                         faults += entry + " is not reached from the link before it; ";
                     if (!names(filler, "\\." + entry + "\\s*=[^;]*\\b" + after->names[e] + "\\b"))
                         faults += entry + " is not filled with " + after->names[e] + " in " +
@@ -230,11 +252,11 @@ std::string chain_faults(const std::string& cell) {
                 continue;
             }
             for (std::size_t r = 0; r < l.names.size(); ++r) {
-                if (!has_body(text_of(kRoot / l.files[r]), l.names[r]))
+                if (routine_body(text_of(kRoot / l.files[r]), l.names[r]).empty())
                     faults += l.names[r] + " has no body in " + l.files[r] + "; ";
                 if (before && before->table.empty() &&
-                    !names(before_text, "\\b" + called_name(l.names[r]) + "\\b"))
-                    faults += l.names[r] + " is not named by the link before it; ";
+                    !calls(before_bodies, l.names[r], before_files))
+                    faults += l.names[r] + " is not called by the link before it; ";
             }
         }
     }
@@ -246,6 +268,7 @@ std::string chain_faults(const std::string& cell) {
 // `substr(0, 3) == "PWA"`, `starts_with("TXT")`, `word_starts(w, "TPC")`).
 struct CodeWords {
     std::set<std::string> literals, starts;
+    std::set<char> letters; // compared a character at a time: `w[0] == 'C'`, `case 'H':`
 
     void add(const std::string& code) {
         static const std::regex literal("\"([^\"\\\\\\n]*)\"");
@@ -256,6 +279,9 @@ struct CodeWords {
             literals.insert(trimmed(l));
         for (const std::string& l : all_of(code, starts_with))
             starts.insert(l);
+        static const std::regex letter("(?:[!=]=\\s*|case\\s+)'([A-Z])'");
+        for (const std::string& l : all_of(code, letter))
+            letters.insert(l[0]);
         for (std::sregex_iterator it(code.begin(), code.end(), cut), end; it != end; ++it)
             if (std::stoul((*it)[1].str()) == static_cast<unsigned long>((*it)[2].length())) starts.insert((*it)[2].str());
     }
@@ -266,7 +292,8 @@ struct CodeWords {
 // with lower-case letters is a pattern, the lower-case letters standing
 // for any character: held where a literal matches it whole ("WINn" by
 // "WIN1") or is one of its upper-case runs ("LTMn" by "LTM"); a pattern
-// without such a run holds nothing to look for. Numbers are no words.
+// whose capitals stand alone ("Cnnn", "Gsnn") where the code compares a
+// character with each of them. Numbers are no words.
 bool held(const std::string& word, const CodeWords& code) {
     if (word.empty() || word[0] < 'A' || word[0] > 'Z') return true;
     if (std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
@@ -280,7 +307,9 @@ bool held(const std::string& word, const CodeWords& code) {
         for (const std::string& l : code.literals)
             if (std::regex_match(l, whole) || std::find(runs.begin(), runs.end(), l) != runs.end())
                 return true;
-        return runs.empty();
+        return runs.empty() && std::all_of(word.begin(), word.end(), [&](char c) {
+                   return c < 'A' || c > 'Z' || code.letters.contains(c);
+               });
     }
     if (code.literals.contains(word)) return true;
     return std::any_of(code.starts.begin(), code.starts.end(),
@@ -291,13 +320,18 @@ TEST(WordIndexHeldTest, AMadeUpWordIsNotHeld) {
     CodeWords code;
     code.add(R"(if (w == "KINX" || w == "CPOS" || w == "LTM1") return;
                 if (name.view().substr(0, 3) != "PWA") return;
-                if (w.starts_with("TXT")) return;)");
+                if (w.starts_with("TXT")) return;
+                if (w[0] != 'C') return;
+                const char quit = 'Q';
+                switch (w[0]) { case 'H': return; })");
     const struct {
         const char* word;
         bool held;
     } cases[] = {{"KINX", true}, {"KINXZZ", false}, {"CPOSITIVE", false}, {"CPO", false},
                  {"PWAT", true}, {"PWA", true},     {"TXT4", true},       {"TX", false},
-                 {"LTMn", true}, {"LTMZn", false},  {"LTM1", true},       {"500", true}};
+                 {"LTMn", true}, {"LTMZn", false},  {"LTM1", true},       {"500", true},
+                 {"Cnnn", true}, {"Hnnn", true},    {"Qnnn", false},      {"Znnn", false},
+                 {"Cn+n", true}, {"CnZn", false}};
     for (const auto& c : cases)
         EXPECT_EQ(held(c.word, code), c.held) << c.word;
 }

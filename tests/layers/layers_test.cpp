@@ -255,24 +255,25 @@ TEST(Layers, ThePageNamesEverySourceFolderOnce) {
         EXPECT_EQ(named.count(f), 1u) << f;
 }
 
-// Every folder of src/ that holds sources says in its README.md which layer
-// it stands in, as the page's table has it, and what sets it apart.
+// Every folder that holds sources (of src/, the tools and the benchmarks)
+// says in its README.md which layer it stands in, as the page's table has
+// it, and what sets it apart.
 TEST(Layers, EveryFolderSaysItsLayer) {
     std::map<std::string, std::string> names;
     for (const LayerRow& r : layer_rows())
         for (const std::string& f : r.folders)
             names[f] = r.layer;
-    std::set<std::string> folders;
+    std::map<std::string, fs::path> folders; // as the table names it -> where it is
     for (const fs::path& file : source_files()) {
-        const std::string module = module_of(file);
-        if (!slashed(fs::relative(file, kRoot)).starts_with("src/")) continue;
-        folders.insert(folder_of(module));
+        const std::string folder = folder_of(module_of(file));
+        const bool in_src = slashed(fs::relative(file, kRoot)).starts_with("src/");
+        folders[folder] = in_src ? kRoot / "src" / folder : kRoot / folder;
     }
-    ASSERT_GT(folders.size(), 20u);
+    ASSERT_GT(folders.size(), 25u);
     std::vector<std::string> wrong;
-    for (const std::string& f : folders) {
+    for (const auto& [f, at] : folders) {
         const auto layer = names.find(f);
-        const std::string readme = text_of(kRoot / "src" / f / "README.md");
+        const std::string readme = text_of(at / "README.md");
         if (layer == names.end() ||
             readme.find("\nLayer: " + layer->second + ".\n") == std::string::npos)
             wrong.push_back(f);

@@ -96,56 +96,58 @@ bool names_in(const std::string& text, const std::string& name) {
     return std::regex_search(text, std::regex("(^|[^\\w])" + name + "([^\\w]|$)"));
 }
 
-// The statements of the resets a source registers, with the bodies of the
-// routines of the source they call.
-std::string reset_text(const std::vector<std::string>& lines) {
+// The lines of the resets a source registers: their statements, and the
+// bodies of the routines of the source they call, and of the ones those
+// call in turn.
+std::vector<std::size_t> reset_lines(const std::vector<std::string>& lines) {
     static const std::regex reset(R"(^\s*NIMBO_RECORD(_RESET)?\()");
     static const std::regex called(R"(\b(\w+)\s*\()");
+    std::vector<std::size_t> at;
     std::string statements;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!std::regex_search(lines[k], reset)) continue;
         for (std::size_t j = k; j < lines.size(); ++j) {
+            at.push_back(j);
             statements += lines[j] + "\n";
             if (lines[j].find(");") != std::string::npos) break;
         }
     }
-    if (statements.empty()) return {};
+    // The routines called, and the routines they call in turn.
     static const std::regex margin(R"(^[A-Za-z][^;]*\b(\w+)\s*\()");
-    std::string text = statements;
-    for (std::sregex_iterator it(statements.begin(), statements.end(), called), end; it != end;
-         ++it) {
-        const std::string routine = (*it)[1].str();
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            std::smatch m;
-            if (!std::regex_search(lines[k], m, margin) || m[1].str() != routine ||
-                lines[k].back() == ';')
-                continue;
-            for (std::size_t j = k; j < lines.size() && lines[j] != "}"; ++j)
-                text += lines[j] + "\n";
-            break;
+    std::set<std::string> followed;
+    for (std::vector<std::string> texts{statements}; !texts.empty();) {
+        const std::string text = texts.back();
+        texts.pop_back();
+        for (std::sregex_iterator it(text.begin(), text.end(), called), end; it != end; ++it) {
+            const std::string routine = (*it)[1].str();
+            if (!followed.insert(routine).second) continue;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                std::smatch m;
+                if (!std::regex_search(lines[k], m, margin) || m[1].str() != routine ||
+                    lines[k].back() == ';')
+                    continue;
+                std::string body;
+                for (std::size_t j = k; j < lines.size() && lines[j] != "}"; ++j) {
+                    at.push_back(j);
+                    if (j > k) body += lines[j] + "\n";
+                }
+                texts.push_back(body);
+                break;
+            }
         }
     }
-    return text;
-}
-
-// The function whose body holds line k: the last definition that starts
-// at the margin above it.
-std::string holder_of(const std::vector<std::string>& lines, std::size_t k) {
-    static const std::regex definition(R"(^[A-Za-z][^;]*?\b(\w+)\s*\([^;]*$)");
-    std::smatch m;
-    while (k-- > 0)
-        if (std::regex_search(lines[k], m, definition)) return m[1].str();
-    return {};
+    return at;
 }
 
 // The state kept in src/ that nothing resets: a static of a function, a
 // static or thread_local variable, or a variable at the margin of a source
-// (its anonymous namespace), that is no constant. Each is answered for on
-// its own, whatever else its file keeps: a reset its file registers names
-// it, or the function that holds it, in its statement or in the body of a
-// routine of the file that statement calls; or it says "needs no reset",
-// and why, on its line or in the comment above it (or above the
-// declarations it stands in a row with).
+// (its anonymous namespace), that is no constant. Each is answered for by
+// its own name, whatever else its file or its function keeps: a reset its
+// file registers names it, in its statement or in the body of a routine of
+// the file that the statement calls, directly or through others (a
+// function's static where the function hands it back, `return name;`); or
+// it says "needs no reset", and why, on its own line or in the comment
+// right above it.
 std::vector<std::string> unreset_state(const fs::path& root) {
     static const std::regex prefix(R"(^(static|thread_local|inline)\s+)");
     static const std::regex keyword(
@@ -165,7 +167,7 @@ std::vector<std::string> unreset_state(const fs::path& root) {
             for (std::string l; std::getline(in, l);)
                 lines.push_back(l);
         }
-        const std::string resets = reset_text(lines);
+        const std::vector<std::size_t> resets = reset_lines(lines);
         // The declaration at line k, and the kinds of its prefix.
         const auto declares = [&](std::size_t k, std::string& kinds) {
             std::string code = lines[k].substr(0, lines[k].find("//"));
@@ -191,26 +193,34 @@ std::vector<std::string> unreset_state(const fs::path& root) {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             std::string kinds;
             if (!declares(k, kinds)) continue;
-            const bool indented = lines[k][0] == ' ' || lines[k][0] == '\t';
-            if (!resets.empty()) {
-                std::smatch m;
-                std::string code = lines[k].substr(0, lines[k].find("//"));
-                code.erase(code.find_last_not_of(" \t") + 1);
-                const std::string declared =
-                    std::regex_search(code, m, declared_name) ? m[1].str() : std::string();
-                const std::string holder = indented ? holder_of(lines, k) : std::string();
-                if ((!declared.empty() && names_in(resets, declared)) ||
-                    (!holder.empty() && names_in(resets, holder)))
-                    continue;
-            }
-            bool said = lines[k].find("needs no reset") != std::string::npos;
+            std::smatch m;
+            std::string code = lines[k].substr(0, lines[k].find("//"));
+            code.erase(code.find_last_not_of(" \t") + 1);
+            const std::string declared =
+                std::regex_search(code, m, declared_name) ? m[1].str() : std::string();
+            std::string named; // the resets, the declaration itself aside
+            for (const std::size_t r : resets)
+                if (r != k) named += lines[r] + "\n";
+            if (!declared.empty() && names_in(named, declared)) continue;
+            // "needs no reset" right above, or in a comment above the row of
+            // declarations it stands in that names it (`name`).
+            bool said = lines[k].find("needs no reset") != std::string::npos, in_row = false;
             for (std::size_t up = k; up-- > 0 && !said;) {
                 std::string other;
-                const bool comment =
-                    lines[up].find_first_not_of(" \t") != std::string::npos &&
-                    lines[up].substr(lines[up].find_first_not_of(" \t")).starts_with("//");
-                if (!comment && !declares(up, other)) break;
-                said = lines[up].find("needs no reset") != std::string::npos;
+                if (declares(up, other)) {
+                    in_row = true;
+                    continue;
+                }
+                std::string block; // the comment that ends on this line
+                for (std::size_t c = up + 1; c-- > 0;) {
+                    const std::size_t at = lines[c].find_first_not_of(" \t");
+                    if (at == std::string::npos || !lines[c].substr(at).starts_with("//")) break;
+                    block += lines[c] + "\n";
+                    up = c;
+                }
+                if (block.empty()) break;
+                said = block.find("needs no reset") != std::string::npos &&
+                       (!in_row || names_in(block, "`" + declared + "`"));
             }
             if (!said)
                 found.push_back(fs::relative(e.path(), root).generic_string() + ":" +
@@ -250,13 +260,16 @@ TEST_F(RecordsTest, EveryStaticHasItsResetOrSaysWhyNot) {
 }
 
 // A source that registers a reset answers for what its reset names and no
-// more; a function's thread_local says why it needs none like any other.
+// more: not a second static of the function it resets, nor a variable in a
+// row under another's "needs no reset"; a function's thread_local says why
+// it needs none like any other.
 TEST_F(RecordsTest, AStaticIsAnsweredForOnItsOwn) {
     const fs::path& root = folder_.path();
     fs::create_directories(root / "src");
     std::ofstream(root / "src/state.cpp") << R"(namespace {
 Kept& kept() {
     static Kept k;
+    static int second = 0;
     return k;
 }
 void clear_all() {
@@ -266,6 +279,7 @@ int cleared = 0;
 int forgotten = 0;
 // Set once as the program starts: needs no reset.
 int folder = 0;
+int added = 0;
 } // namespace
 NIMBO_RECORD_RESET(kept, kept() = Kept{});
 NIMBO_RECORD_RESET(all, clear_all());
@@ -277,7 +291,7 @@ void work() {
     std::string found;
     for (const std::string& f : unreset_state(root))
         found += f + "\n";
-    for (const char* kept : {"forgotten", "scratch", "calls"})
+    for (const char* kept : {"forgotten", "scratch", "calls", "second", "added"})
         EXPECT_NE(found.find(kept), std::string::npos) << kept << " passes unanswered";
     for (const char* answered : {"Kept k", "cleared", "folder"})
         EXPECT_EQ(found.find(answered), std::string::npos) << answered << " is answered for";

@@ -388,7 +388,7 @@ TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
                 << P[k] << " " << t[k] << " " << P2[k];
             const float want = VIRTEMP(P2[k], out[k], out[k]);
             if (std::isnan(tv[k])) {
-                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || want == nimbo::snd::kMissing)
+                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || want == nimbo::kSndMissing)
                     << P2[k] << " " << out[k];
             } else {
                 ++plain;
@@ -402,7 +402,7 @@ TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
         for (std::size_t k = 0; k < kLanes; ++k) {
             const float want = VIRTEMP(P2[k], out[k], td[k]);
             if (std::isnan(tvd[k])) {
-                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) || want == nimbo::snd::kMissing)
+                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) || want == nimbo::kSndMissing)
                     << P2[k] << " " << out[k] << " " << td[k];
             } else {
                 ASSERT_EQ(bits(tvd[k]), bits(want)) << P2[k] << " " << out[k] << " " << td[k];

@@ -19,15 +19,17 @@
 // |   negative markers                    |                                                 |
 // | kSndMissing -9999, kSndMissingSpeed   | snd_valid for inputs (above -998, below 1.0E30),|
 // |   -19423.06: the sounding library     |   is_snd_missing for results                    |
-// | snd::kMissing -9999: the sounding     | QC (sounding/params/validity.h): valid from -998|
+// | kSndMissing -9999 in the sounding     | QC (sounding/params/validity.h): valid from -998|
 // |   parameter library                   |   to 200000 inclusive; parcel.cpp's `missing` is|
 // |                                       |   !QC, and wobus_lanes.cpp tests that range lane|
 // |                                       |   by lane                                       |
-// | -9999 of station and wind reports     | obs::missing (planview/observation_file.h) and  |
-// |                                       |   graphics/wind.cpp's `missing`: within 0.1 of  |
+// | obs::kReportMissing -9999 of station  | obs::missing (planview/observation_file.h) and  |
+// |   and wind reports                    |   graphics/wind.cpp's `missing`: within 0.1 of  |
 // |                                       |   -9999, the latter also no finite number       |
-// | -9999 of a GEMPAK grid                | equality, then the caller's marker in its place |
+// | dm::kRmiss -9999 of a GEMPAK grid     | equality, then the caller's marker in its place |
 // |                                       |   (core/grid/gridstats.cpp, gempak/dm)          |
+// | bufkit::kBufkitMissing -9999: a       | none: written as it stands where a table has no |
+// |   BUFKIT table's value                |   value (soundingviews/bufkit_hour.cpp)         |
 // | -9999.00 of a BUFKIT file             | written for any missing value                   |
 // |                                       |   (soundingviews/bufkit_file.cpp)               |
 // | kInterpolationMissing -9999: the      | a scalar at or below it (core/nav/intgrib.h)    |

@@ -37,7 +37,8 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     // Latitudes north to south, with mirror values beyond the poles; kept
     // for the next call on as many latitudes (the single-point conversions
     // call once a point).
-    // Made again for another number of latitudes: needs no reset.
+    // `alat`, `slat`, `wlat` and `listed`: made again for another number of
+    // latitudes: needs no reset.
     static std::array<float, kMaxLatitudes + 2> alat;
     static std::array<float, kMaxLatitudes> slat, wlat;
     static int32_t listed = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/grid/missing.h"
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
@@ -104,8 +105,7 @@ void fold_section_longitudes(std::span<float> west) {
     const double left = m.xsect_left_lon;
     const double middle = left + std::remainder(m.xsect_right_lon - left, 360.0) / 2;
     for (float& v : west)
-        if (std::fabs(v) < 1.0e25f)
-            v = static_cast<float>(middle + std::remainder(v - middle, 360.0));
+        if (!is_absent(v)) v = static_cast<float>(middle + std::remainder(v - middle, 360.0));
 }
 
 bool map_field_of(const C8& name, MapField& field) {

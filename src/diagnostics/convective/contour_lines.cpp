@@ -9,7 +9,6 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
 constexpr uint8_t kEast = 1, kSouth = 2;
 
 enum Side { kN, kE, kS, kW };
@@ -23,7 +22,7 @@ constexpr Side kExitOrder[4][3] = {
 };
 
 bool encloses(float f1, float f2, float c) {
-    if (!(f1 < kMissing) || !(f2 < kMissing)) return false;
+    if (!(f1 < GMISS) || !(f2 < GMISS)) return false;
     return std::min(f1, f2) <= c && c <= std::max(f1, f2);
 }
 

@@ -27,8 +27,6 @@ namespace nimbo {
 
 namespace {
 
-constexpr float kMissing = nimbo::GMISS;
-
 // A level the searches found: neither the sounding's nor a grid's missing
 // value, and a real pressure.
 bool found(float p) {
@@ -143,7 +141,7 @@ void record_values(const PclRec& rec, ConvectResults& r) {
 
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
                     int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs) {
-    r.fill(kMissing);
+    r.fill(GMISS);
     status = 0;
     const ConvectStop stop = convect_stop(code);
 
@@ -159,12 +157,12 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 
     // The lifting condensation level.
     r[kRPlcl] = r[kRTlcl] = r[kRMlcl] = r[kRDlcl] = kSndMissing;
-    float rise = kMissing;
+    float rise = GMISS;
     int32_t sign = r[kRTlpl] > 0.0f ? 1 : -1;
     TPZLCL(P, T, TD, n, r[kRTlpl], r[kRDlpl], r[kRPlpl], sign, r[kRPlcl], rise, r[kRTlcl],
            r[kRDlcl], r[kRMlcl]);
     if (!(r[kRPlcl] > 0.0f)) {
-        r[kRTlcl] = kMissing;
+        r[kRTlcl] = GMISS;
     } else {
         r[kRHlcl] = rise;
         level_thetas(r[kRTlcl], r[kRPlcl], r[kRThlc], r[kRTelc]);
@@ -207,7 +205,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     if (!(cape > 0.0f) || !lfc) {
         for (int k :
              {kRPlfc, kRTlfc, kRDlfc, kRPeql, kRTeql, kRFcstConvT, kRTdifLclLfc, kRTdifCclLfc})
-            r[k] = kMissing;
+            r[k] = GMISS;
         r[kRCape] = -1.0f;
         r[kRCin] = 1.0f;
         r[kRDcape] = 1.0f;

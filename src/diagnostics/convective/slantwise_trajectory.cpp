@@ -15,7 +15,6 @@ using namespace nimbo;
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-constexpr float kMissing = -9999.0f;
 constexpr double kLevelsPerPascalSecond = 1.0 / 2500.0; // level index per unit of W times s
 constexpr double kCellScale = 40.0;                     // grid units to the momentum term's units
 constexpr double kEarthRotation2 = 0.00014584;          // 2 Omega (1/s)
@@ -178,7 +177,7 @@ void NRTRAJ(const TrajectoryLaunch& launch, const TrajectoryGrids& grids, Trajec
     const auto finish = [&] {
         NPTS = static_cast<int32_t>(XP.size());
         for (float* v : {&CAPE, &CIN, &FLAG})
-            if (*v == 0.0f) *v = kMissing;
+            if (*v == 0.0f) *v = kSndMissing;
     };
     const double dx = trajectory_grid_length();
     const std::size_t np = static_cast<std::size_t>(std::max(NX, 0)) * std::max(NY, 0);

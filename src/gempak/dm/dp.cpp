@@ -8,8 +8,6 @@ using namespace nimbo::dm;
 
 namespace {
 
-constexpr float kMissing = -9999.0f;
-
 // Calls f(i, value) for values 0 .. n-1 of `nbits` bits (1 to 32) each,
 // taken one after another from the bit string of the words. The caller has
 // made sure that n x nbits bits are there.
@@ -54,7 +52,7 @@ void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
     if (misflg)
         for_each_value(idata, nbits, kxky, [&](int64_t i, uint32_t v) {
             out[i] =
-                v == imax ? kMissing : static_cast<float>(static_cast<int32_t>(v)) * scale + qmin;
+                v == imax ? kRmiss : static_cast<float>(static_cast<int32_t>(v)) * scale + qmin;
         });
     else
         for_each_value(idata, nbits, kxky, [&](int64_t i, uint32_t v) {
@@ -89,7 +87,7 @@ void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
     for_each_value(idata, nbits, npts, [&](int64_t i, uint32_t v) {
         if (i % kx == 0) row_started = false;
         if (misflg && v == imax) {
-            out[i] = kMissing;
+            out[i] = kRmiss;
             return;
         }
         float value;
@@ -167,7 +165,7 @@ void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> d
             v |= static_cast<uint32_t>(ibitst[w + 1]) << (33 - s.bit[k]);
         v &= static_cast<uint32_t>(s.mask[k]);
         data[k] = v == static_cast<uint32_t>(s.mask[k])
-                      ? kMissing
+                      ? kRmiss
                       : static_cast<float>(int64_t{v} + s.offset[k]) * s.scale[k];
     }
     iret = 0;

@@ -56,12 +56,14 @@ class Buoyancy {
     }
     const WorkLayer& w_;
     float thetas_;
-    // Work space, filled before it is read: needs no reset.
+    // `factor_`, `parcel_` and `env_`: work space, filled before it is
+    // read: needs no reset.
     static thread_local std::vector<double> factor_;
     static thread_local std::vector<float> parcel_, env_;
 };
 
-// Work space, filled by each call: needs no reset.
+// `factor_`, `parcel_` and `env_`: work space, filled by each call:
+// needs no reset.
 thread_local std::vector<double> Buoyancy::factor_;
 thread_local std::vector<float> Buoyancy::parcel_, Buoyancy::env_;
 

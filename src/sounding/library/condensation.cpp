@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "kit/trace.h"
-#include "sounding/analysis/sndprof.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 

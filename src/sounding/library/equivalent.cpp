@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/grid/missing.h"
-#include "sounding/analysis/sndprof.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kZero = 273.155;
-constexpr float kMissing = -9999.0f;
 
 // The parcel's path: pressure (hPa), temperature (C), virtual temperature (K).
 struct Point {
@@ -45,7 +44,7 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
         tv_env[i] = (T[i] + kZero) * (1.0 + 0.37942 * e / (P[i] - e));
     }
     if (missing) {
-        CAPE = CIN = kMissing;
+        CAPE = CIN = nimbo::kSndMissing;
         return;
     }
 
@@ -92,8 +91,8 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
     }
 
     double cape = 0.0, cin = 0.0, cape1 = 0.0, cape2 = 0.0, pending = 0.0, s = 0.0, h = 0.0;
-    float plfc = kMissing, ptop = kMissing, zel = kMissing;
-    double pel = kMissing;
+    float plfc = nimbo::kSndMissing, ptop = nimbo::kSndMissing, zel = nimbo::kSndMissing;
+    double pel = nimbo::kSndMissing;
     auto store = [&] {
         CAPE = static_cast<float>(cape);
         CIN = static_cast<float>(cin);
@@ -132,8 +131,8 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
             cape += a;
             if (tvp >= 253.155 && tvp <= 273.155 && tl > -10.0) cape1 += a;
             if (tvp >= 233.155 && tvp <= 253.155) cape2 += a;
-            pel = kMissing;
-            zel = kMissing;
+            pel = nimbo::kSndMissing;
+            zel = nimbo::kSndMissing;
             TTOP = static_cast<float>(hi.t);
             continue;
         }
@@ -148,7 +147,7 @@ void THERMODYNAMICS(std::span<const float> T, std::span<const float> TD, std::sp
             zel = static_cast<float>(h);
         }
     }
-    if (cape > 5.0 && TTOP > -9900.0f && std::lround(pel) == std::lround(kMissing))
+    if (cape > 5.0 && TTOP > -9900.0f && std::lround(pel) == std::lround(nimbo::kSndMissing))
         zel = static_cast<float>(h);
     store();
 }

@@ -54,7 +54,7 @@ float interp_linear(float va, float vb, float x, float ca, float cb) {
     if (ca == cb) return vb;
     const double r = vb + (static_cast<double>(va) - vb) * (static_cast<double>(x) - cb) /
                               (static_cast<double>(ca) - cb);
-    return std::isfinite(r) ? static_cast<float>(r) : kMissing;
+    return std::isfinite(r) ? static_cast<float>(r) : kSndMissing;
 }
 
 void debug_line(std::string_view text, int a, int b) {
@@ -108,16 +108,16 @@ int16_t GETLEVELINDEX(int16_t column, float level, int16_t direction, int16_t co
 }
 
 float INTERP_GEN(float va, float vb, float level, float ca, float cb, int16_t coord) {
-    if (!QC(va) || !QC(vb) || !QC(ca) || !QC(cb)) return kMissing;
+    if (!QC(va) || !QC(vb) || !QC(ca) || !QC(cb)) return kSndMissing;
     if (coord == 0)
         return interp_log(va, vb, std::log(static_cast<double>(level)),
                           std::log(static_cast<double>(ca)), std::log(static_cast<double>(cb)));
     if (coord == 1) return interp_linear(va, vb, level, ca, cb);
-    return kMissing;
+    return kSndMissing;
 }
 
 void nimbo::snd::wind_at(float level, int16_t coord, float& u, float& v) {
-    u = v = kMissing;
+    u = v = kSndMissing;
     const int above = bracket(level, coord, true, has_wind);
     const int below = bracket(level, coord, false, has_wind);
     debug_line("i_var: idxabove1,idxbelow1 = ", above, below);
@@ -134,26 +134,26 @@ void nimbo::snd::wind_at(float level, int16_t coord, float& u, float& v) {
     const int cc = coordinate_column(coord);
     u = INTERP_GEN(ua, ub, level, at(above, cc), at(below, cc), coord);
     v = INTERP_GEN(va, vb, level, at(above, cc), at(below, cc), coord);
-    if (!QC(u) || !QC(v)) u = v = kMissing;
+    if (!QC(u) || !QC(v)) u = v = kSndMissing;
 }
 
 float nimbo::snd::column_at(int16_t column, float level, int16_t coord) {
     if ((column == kPres && coord == 0) || (column == kHght && coord == 1)) return level;
-    if (coord != 0 && coord != 1) return kMissing;
+    if (coord != 0 && coord != 1) return kSndMissing;
     if (column == kDrct || column == kSped) {
         float u, v;
         wind_at(level, coord, u, v);
-        if (!QC(u)) return kMissing;
+        if (!QC(u)) return kSndMissing;
         return column == kDrct ? ANGLE(u, v)
                                : static_cast<float>(std::sqrt(static_cast<double>(u) * u +
                                                               static_cast<double>(v) * v));
     }
     if (column == kPres) return I_PRES(level);
-    if (column < 0 || column > kSped) return kMissing;
+    if (column < 0 || column > kSped) return kSndMissing;
     const int16_t above = GETLEVELINDEX(column, level, 1, coord);
     const int16_t below = GETLEVELINDEX(column, level, 0, coord);
     debug_line("i_var: idxabove1,idxbelow1 = ", above, below);
-    if (above < 0 || below < 0) return kMissing;
+    if (above < 0 || below < 0) return kSndMissing;
     if (above == below) return at(above, column);
     const int cc = coordinate_column(coord);
     return INTERP_GEN(at(above, column), at(below, column), level, at(above, cc), at(below, cc),
@@ -169,7 +169,7 @@ float I_VAR(std::string_view name, float level, int16_t coord) {
 
 float I_PRES(float height) {
     qx_trace("i_pres", "start ", height);
-    float r = kMissing;
+    float r = kSndMissing;
     const int n = level_count();
     if (QC(height)) {
         // Levels with a valid pressure and a valid height bracket the height.
@@ -285,14 +285,14 @@ void XTND_SNDG() {
         const float p1 = at(n - 1, kPres), h1 = at(n - 1, kHght);
         const float p2 = at(n - 2, kPres), h2 = at(n - 2, kHght);
         if (p1 >= 100.0f && p1 <= 150.0f) {
-            float h = kMissing;
+            float h = kSndMissing;
             if (QC(p2) && QC(h1) && QC(h2) && p2 > 0.0f && p2 != p1)
                 h = static_cast<float>(h2 + (static_cast<double>(h1) - h2) * std::log(p2 / 75.0) /
                                                 std::log(static_cast<double>(p2) / p1));
             // The new level has no other values: stale ones from an earlier
             // profile would read as data.
-            SNDBLK.levels[static_cast<std::size_t>(n)] = {75.0f,    h,        kMissing, kMissing,
-                                                          kMissing, kMissing, 0,        0};
+            SNDBLK.levels[static_cast<std::size_t>(n)] = {
+                75.0f, h, kSndMissing, kSndMissing, kSndMissing, kSndMissing, 0, 0};
             SNDBLK.count = n + 1;
         }
     }

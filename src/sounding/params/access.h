@@ -90,17 +90,17 @@ void wind_at(float level, int16_t coord, float& u, float& v);
 // AGL and MSL for the surface height hs.
 inline float above_ground(float height, float hs) {
     if (height <= 0.0f) return 0.0f;
-    return QC(height) && QC(hs) ? height - hs : kMissing;
+    return QC(height) && QC(hs) ? height - hs : kSndMissing;
 }
 inline float above_sea_level(float height, float hs) {
-    return QC(height) && QC(hs) ? height + hs : kMissing;
+    return QC(height) && QC(hs) ? height + hs : kSndMissing;
 }
 // INTERP_GEN in ln p from the logarithms of the level and the coordinates
 // (valid values); -9999 where the logarithms are not numbers.
 inline float interp_log(float va, float vb, double ln_x, double ln_ca, double ln_cb) {
     if (ln_ca == ln_cb) return vb;
     const double r = vb + (static_cast<double>(va) - vb) * (ln_cb - ln_x) / (ln_cb - ln_ca);
-    return std::isfinite(r) ? static_cast<float>(r) : kMissing;
+    return std::isfinite(r) ? static_cast<float>(r) : kSndMissing;
 }
 // I_PRES between the level below (pe, ln pe, he) and the level above (ln pk,
 // hk); pe where the two lie at one height.
@@ -108,7 +108,7 @@ inline float pressure_at_height(float pe, double ln_pe, double ln_pk, float he, 
     if (hk == he) return pe;
     const double r = pe * std::exp((ln_pk - ln_pe) * (static_cast<double>(z) - he) /
                                    (static_cast<double>(hk) - he));
-    return std::isfinite(r) ? static_cast<float>(r) : kMissing;
+    return std::isfinite(r) ? static_cast<float>(r) : kSndMissing;
 }
 
 } // namespace nimbo::snd

@@ -19,23 +19,25 @@ float wet(float p, float t, float p2) {
 } // namespace
 
 float temp_lvl(const Profile& profile, float t, float& p) {
-    p = kMissing;
+    p = kSndMissing;
     const int n = profile.count();
     int k = 0;
     while (k < n && !(QC(profile.level_temp(k)) && profile.level_temp(k) <= t))
         ++k;
-    if (k == n || k == 0) return kMissing;
+    if (k == n || k == 0) return kSndMissing;
     const float pk = profile.level_pres(k), tk = profile.level_temp(k);
     if (tk == t) return pk;
     const float p1 = profile.level_pres(k - 1);
     const float t1 = profile.temp(p1);
-    if (!QC(t1) || !QC(p1) || !QC(pk) || !(p1 > 0.0f) || !(pk > 0.0f) || t1 == tk) return kMissing;
+    if (!QC(t1) || !QC(p1) || !QC(pk) || !(p1 > 0.0f) || !(pk > 0.0f) || t1 == tk)
+        return kSndMissing;
     p = static_cast<float>(p1 * std::exp(std::log(static_cast<double>(pk) / p1) * (t - t1) /
                                          (static_cast<double>(tk) - t1)));
     return p;
 }
 
-// Work space, filled by each call: needs no reset.
+// `chain_points`, `chain_levels`, `branches` and `branch_lifts`: work space,
+// filled by each call: needs no reset.
 thread_local std::vector<Ascent::Point> Ascent::chain_points;
 thread_local std::vector<int> Ascent::chain_levels;
 thread_local std::vector<Ascent::Branch> Ascent::branches;

@@ -82,7 +82,7 @@ class Ascent {
     // negative buoyancy, each with its pressure.
     struct Sums {
         float q = 0.0f, n = 0.0f, x = 0.0f, e = 0.0f;
-        float dmax = kMissing, dmax_p = kMissing, cmax = kMissing, cmax_p = kMissing;
+        float dmax = kSndMissing, dmax_p = kSndMissing, cmax = kSndMissing, cmax_p = kSndMissing;
     };
 
     static bool missing(float v) { return !QC(v); }
@@ -137,7 +137,8 @@ class Ascent {
 
     // The moist ascent's chain (its first point the bottom of the layer), the
     // level of each point, and the branches waiting on their lifts.
-    // Work space, filled by each call: needs no reset.
+    // `chain_points`, `chain_levels`, `branches` and `branch_lifts`: work
+    // space, filled by each call: needs no reset.
     static thread_local std::vector<Point> chain_points;
     static thread_local std::vector<int> chain_levels;
     static thread_local std::vector<Branch> branches;

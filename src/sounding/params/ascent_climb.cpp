@@ -54,7 +54,8 @@ void Ascent::lifted_indices(const Point& cur) {
         // The index holds the environment's value until the lift has run.
         if (QC(tve)) {
             r_[field] = tve;
-            branch({Branch::Kind::kIndex, field, tve, cur, cur, pli, kMissing, tve, true, {}, {}});
+            branch(
+                {Branch::Kind::kIndex, field, tve, cur, cur, pli, kSndMissing, tve, true, {}, {}});
         }
     }
 }
@@ -85,7 +86,7 @@ void Ascent::isotherms(const Point& prev, const Point& cur, float q, float e, fl
             continue;
         }
         r_[iso.cape] = e > 0.0f ? q - e : q;
-        if (QC(p0)) partial(prev, cur, p0, kMissing, te, iso.cape);
+        if (QC(p0)) partial(prev, cur, p0, kSndMissing, te, iso.cape);
     }
 }
 

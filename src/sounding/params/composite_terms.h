@@ -32,7 +32,7 @@ inline float cin_term(float cin) {
 // CAPE / 1000 x shear term x helicity / 50, unclamped; -9999 without a CAPE.
 inline float supercell_composite(float cape, float shear, float helicity) {
     return QC(cape) ? (cape / 1000.0f) * supercell_shear_term(shear) * (helicity / 50.0f)
-                    : kMissing;
+                    : kSndMissing;
 }
 // CAPE / `cape_scale` x LCL term x shear term x helicity / 150 x a further
 // factor, at least 0.

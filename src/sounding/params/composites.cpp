@@ -74,7 +74,7 @@ Effective effective(float storm_dir, float storm_spd) {
     e.lcl = height_of(r[kPclLclPres]);
     // The largest shear from the parcel's start to 40, 50 and 60 % of its
     // depth; the lowest 6 km without an equilibrium level.
-    e.shear = kMissing;
+    e.shear = kSndMissing;
     if (QC(r[kPclElPres])) {
         const float hb = height_of(r[kPclStartPres]);
         const float depth = height_of(r[kPclElPres]) - hb;
@@ -94,7 +94,7 @@ Effective effective(float storm_dir, float storm_spd) {
 float effective_tornado(float storm_dir, float storm_spd, bool with_cin) {
     DEFINE_PARCEL(2, 100.0f);
     const Effective e = effective(storm_dir, storm_spd);
-    if (!QC(e.cape)) return kMissing;
+    if (!QC(e.cape)) return kSndMissing;
     if (with_cin) nimbo::SNDDBG = false;
     return tornado_composite(e.cape, 1500.0f, e.lcl, e.shear,
                              nimbo::is_snd_missing(e.helicity) ? 0.0f : e.helicity,
@@ -114,7 +114,7 @@ float published_effective_tornado(float storm_dir, float storm_spd) {
     float pb, pt, hb, ht, dp, dh;
     EFFECTIVE_INFLOW_LAYER(100.0f, -250.0f, pb, pt, hb, ht, dp, dh);
     const nimbo::PclRec mu = define_and_lift(0, 300.0f);
-    if (!QC(mu[kPclElPres])) return kMissing;
+    if (!QC(mu[kPclElPres])) return kSndMissing;
     if (!QC(pb) || !QC(pt) || height_of(pb) > 0.0f) return 0.0f;
     const float top = pressure_of(0.5f * height_of(mu[kPclElPres]));
     const float ebwd = QC(top) && top < pb ? shear(pb, top) * kKnot : 0.0f;
@@ -195,7 +195,7 @@ float SIGTORN_TEST(float storm_dir, float storm_spd) {
         const float he = height_of(mu[kPclElPres]);
         const float start = mu[kPclStartPres];
         nimbo::SNDDBG = false;
-        if (SNDBLK.lplvals.flag == nimbo::kNoParcel) return kMissing;
+        if (SNDBLK.lplvals.flag == nimbo::kNoParcel) return kSndMissing;
         // From 500 m below the parcel's start (the surface at most) to 6000 m
         // above that.
         float pb = I_PRES(I_HGHT(start, 0) - 500.0f);
@@ -228,8 +228,8 @@ float CB_SIGTOR() {
     const float psfc = surface_pressure();
     const float s6 = shear(psfc, pressure_of(6000.0f));
     const float s1 = shear(psfc, pressure_of(1000.0f));
-    const float shr6 = QC(s6) ? s6 * 0.514f : kMissing;
-    const float shr1 = QC(s1) ? s1 * 0.514f : kMissing;
+    const float shr6 = QC(s6) ? s6 * 0.514f : kSndMissing;
+    const float shr1 = QC(s1) ? s1 * 0.514f : kSndMissing;
     float source, t_down;
     const float dcape = DCAPE(source, t_down);
     SNDBLK.pclrec[kPclDcape] = dcape;
@@ -244,7 +244,7 @@ float CB_SIGTOR() {
 
 float EHI(float cape, float helicity) {
     qx_trace("ehi", "start ", cape, helicity);
-    const float result = QC(cape) && QC(helicity) ? cape * helicity / 160000.0f : kMissing;
+    const float result = QC(cape) && QC(helicity) ? cape * helicity / 160000.0f : kSndMissing;
     qx_trace("ehi", "end ", result);
     return result;
 }

@@ -58,15 +58,15 @@ float downdraft_source(const Profile& profile) {
             source = p - 50.0f;
         }
     }
-    return source == -999.0f || source < 0.0f ? kMissing : source;
+    return source == -999.0f || source < 0.0f ? kSndMissing : source;
 }
 
 } // namespace
 
 float DCAPE(float& source, float& t_down) {
     qx_trace("dcape", "start ");
-    float energy = kMissing;
-    source = t_down = kMissing;
+    float energy = kSndMissing;
+    source = t_down = kSndMissing;
     if (columns_present() && column_present(kHght)) {
         SNDBLK.dcape_entrain = 0.0f;
         const Profile profile;
@@ -108,14 +108,14 @@ float DCAPE(float& source, float& t_down) {
 
 float MEAN_THETAE(float& lower, float& upper) {
     qx_trace("mean_thetae", "START ", lower, upper);
-    float result = kMissing;
+    float result = kSndMissing;
     if (columns_present()) {
         const Profile profile;
         if (lower == -1.0f || upper == -1.0f) {
             float wbz;
             const float zero = WB_LVL(0.0f, wbz);
-            if (lower == -1.0f) lower = QC(zero) ? zero + 50.0f : kMissing;
-            if (upper == -1.0f) upper = QC(zero) ? zero - 50.0f : kMissing;
+            if (lower == -1.0f) lower = QC(zero) ? zero + 50.0f : kSndMissing;
+            if (upper == -1.0f) upper = QC(zero) ? zero - 50.0f : kSndMissing;
         }
         if (QC(lower) && !QC(profile.dwpt(lower))) lower = profile.psfc();
         result = mean_thetae(profile, lower, upper,

@@ -61,7 +61,7 @@ template <class Value>
 float layer_routine(std::string_view name, float& out, float& bottom, float& top, float depth,
                     Value value) {
     qx_trace(name, "start ", bottom, top);
-    out = kMissing;
+    out = kSndMissing;
     const ProfileView prof_view;
     const Profile& prof = *prof_view;
     if (layer_bounds(prof, bottom, top, depth)) out = value(prof, bottom, top);
@@ -81,11 +81,11 @@ void write_parcel_trace(const nimbo::LplVals& l) {
 void mean_parcel(float pb, float pt, float pm, nimbo::LplVals& l) {
     float out, b = pb, t = pt;
     const float theta = MEAN_THETA(out, b, t);
-    l.temp = QC(theta) && QC(pm) ? FTHETA(1000.0f, theta, pm) : kMissing;
+    l.temp = QC(theta) && QC(pm) ? FTHETA(1000.0f, theta, pm) : kSndMissing;
     b = pb;
     t = pt;
     const float w = MEAN_MIXRATIO(out, b, t);
-    l.dwpt = QC(w) && QC(pm) ? TEMP_AT_MIXRAT(w, pm) : kMissing;
+    l.dwpt = QC(w) && QC(pm) ? TEMP_AT_MIXRAT(w, pm) : kSndMissing;
     l.pres = pm;
 }
 
@@ -134,10 +134,10 @@ void define(int16_t code, float& arg, nimbo::LplVals& l) {
         l.desc = "FCST SFC PARCEL";
         const float p100 = psfc - 100.0f;
         const float t100 = prof.temp(p100);
-        l.temp = QC(t100) ? FTHETA(p100, t100 + 2.0f, psfc) : kMissing;
+        l.temp = QC(t100) ? FTHETA(p100, t100 + 2.0f, psfc) : kSndMissing;
         float out, bottom = -1.0f, top = -1.0f;
         const float w = MEAN_MIXRATIO(out, bottom, top);
-        l.dwpt = QC(w) && QC(psfc) ? TEMP_AT_MIXRAT(w, psfc) : kMissing;
+        l.dwpt = QC(w) && QC(psfc) ? TEMP_AT_MIXRAT(w, psfc) : kSndMissing;
         l.pres = psfc;
         break;
     }
@@ -152,7 +152,7 @@ void DEFINE_PARCEL(int16_t code, float& arg) {
     qx_trace("define_parcel", "start ", code, arg);
     nimbo::LplVals& l = SNDBLK.lplvals;
     l.flag = nimbo::kNoParcel;
-    l.pres = l.temp = l.dwpt = kMissing;
+    l.pres = l.temp = l.dwpt = kSndMissing;
     if (level_count() > 0) {
         const bool columns =
             column_present(kPres) && column_present(kTemp) && column_present(kDwpt);
@@ -169,7 +169,7 @@ float UNSTBL_LVL(float& out, float& bottom, float& top) {
         "unstbl_lvl", out, bottom, top, 300.0f, [](const Profile& prof, float pb, float pt) {
             // The warmest wet-bulb potential temperature; ties keep the lower
             // point.
-            float best = kMissing, level = kMissing;
+            float best = kSndMissing, level = kSndMissing;
             for (const LayerPoint& x : layer_points(prof, pb, pt, kDwpt)) {
                 if (!QC(x.t) || !QC(x.td)) continue;
                 const float thw = reuse_value(kReuseWetBulbTheta, x.p, x.t, x.td, [&x] {
@@ -204,6 +204,6 @@ float MEAN_MIXRATIO(float& out, float& bottom, float& top) {
                                         [](float, float, float d, int) { return d; });
             const float p = layer_mean(prof, pb, pt, kDwpt, kDwpt,
                                        [](float x, float, float, int) { return x; });
-            return QC(td) && QC(p) ? MIXRATIO(p, td) : kMissing;
+            return QC(td) && QC(p) ? MIXRATIO(p, td) : kSndMissing;
         });
 }

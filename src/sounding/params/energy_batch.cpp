@@ -155,7 +155,7 @@ bool Chain::deliver(float t, float tv) {
     if (stage_ == Stage::kBottom) {
         prev_ = {plan.pb, plan.zb, t, tv, plan.teb};
         stage_ = Stage::kLevel;
-        return plan.levels.empty() && finish(kMissing, kMissing);
+        return plan.levels.empty() && finish(kSndMissing, kSndMissing);
     }
     if (stage_ == Stage::kTop) {
         // The sums at the level below the top, and the layer from there to
@@ -190,7 +190,7 @@ bool Chain::deliver(float t, float tv) {
     if ((l.p <= 500.0f && q_ > plan.enough && plan.to_top) || n_ < plan.floor)
         return finish(q_, n_);
     if (l.p <= 500.0f && !last && cannot_reach()) return finish(q_, n_);
-    if (last) return finish(kMissing, kMissing);
+    if (last) return finish(kSndMissing, kSndMissing);
     ++k_;
     return false;
 }

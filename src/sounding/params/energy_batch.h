@@ -28,7 +28,7 @@ struct EnergyPlan {
     // False: cape and cin are final (no saturated ascent, or the CIN below
     // the condensation level decided it); true: cin holds that CIN so far.
     bool lifts = false;
-    float cape = kMissing, cin = kMissing;
+    float cape = kSndMissing, cin = kSndMissing;
     // Whether the full lift (PARCEL) finds a level of free convection: its
     // search in 5 hPa steps from each layer where the parcel turns buoyant.
     // kFound where a step surely meets a buoyant parcel in such a layer,

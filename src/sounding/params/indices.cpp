@@ -18,7 +18,8 @@ struct Standard {
 };
 
 Standard standard_levels() {
-    if (level_count() == 0) return {kMissing, kMissing, kMissing, kMissing, kMissing};
+    if (level_count() == 0)
+        return {kSndMissing, kSndMissing, kSndMissing, kSndMissing, kSndMissing};
     const Profile profile;
     return {profile.temp(850.0f), profile.dwpt(850.0f), profile.temp(700.0f), profile.dwpt(700.0f),
             profile.temp(500.0f)};
@@ -31,7 +32,7 @@ bool all_valid(std::initializer_list<float> values) {
 }
 
 float total_totals(const Standard& s) {
-    return all_valid({s.t850, s.td850, s.t500}) ? s.t850 + s.td850 - 2.0f * s.t500 : kMissing;
+    return all_valid({s.t850, s.td850, s.t500}) ? s.t850 + s.td850 - 2.0f * s.t500 : kSndMissing;
 }
 
 } // namespace
@@ -41,7 +42,7 @@ float K_INDEX(float& out) {
     const Standard s = standard_levels();
     out = all_valid({s.t850, s.td850, s.t700, s.td700, s.t500})
               ? (s.t850 - s.t500) + s.td850 - (s.t700 - s.td700)
-              : kMissing;
+              : kSndMissing;
     qx_trace("k_index", "end ", out);
     return out;
 }
@@ -50,15 +51,15 @@ float T_TOTALS(float& tt, float& ct, float& vt) {
     qx_trace("t_totals", "start ");
     const Standard s = standard_levels();
     tt = total_totals(s);
-    ct = all_valid({s.td850, s.t500}) ? s.td850 - s.t500 : kMissing;
-    vt = all_valid({s.t850, s.t500}) ? s.t850 - s.t500 : kMissing;
+    ct = all_valid({s.td850, s.t500}) ? s.td850 - s.t500 : kSndMissing;
+    vt = all_valid({s.t850, s.t500}) ? s.t850 - s.t500 : kSndMissing;
     qx_trace("t_totals", "end ", tt, ct, vt);
     return tt;
 }
 
 float VERT_TOT(float& out) {
     qx_trace("vert_tot", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (level_count() > 0) {
         const Profile profile;
         const float a = profile.vtmp(850.0f), b = profile.vtmp(500.0f);
@@ -70,7 +71,7 @@ float VERT_TOT(float& out) {
 
 float SWEAT_INDEX(float& out) {
     qx_trace("sweat_index", "start ");
-    out = kMissing;
+    out = kSndMissing;
     const Standard s = standard_levels();
     const float tt = total_totals(s);
     if (level_count() > 0) {
@@ -96,14 +97,14 @@ float SWEAT_INDEX(float& out) {
 float DELTA_T(float& out) {
     qx_trace("delta_t", "start ");
     const Standard s = standard_levels();
-    out = all_valid({s.t700, s.t500}) ? s.t700 - s.t500 : kMissing;
+    out = all_valid({s.t700, s.t500}) ? s.t700 - s.t500 : kSndMissing;
     qx_trace("delta_t", "end ", out);
     return out;
 }
 
 float LAPSE_RATE(float& out, float& lower, float& upper) {
     qx_trace("lapse_rate", "start ", lower, upper);
-    out = kMissing;
+    out = kSndMissing;
     if (level_count() > 0) {
         const Profile profile;
         const float tv1 = profile.vtmp(lower), tv2 = profile.vtmp(upper);
@@ -115,14 +116,14 @@ float LAPSE_RATE(float& out, float& lower, float& upper) {
 }
 
 float THALVL(float theta, float t) {
-    if (!QC(theta) || !QC(t)) return kMissing;
+    if (!QC(theta) || !QC(t)) return kSndMissing;
     return static_cast<float>(1000.0 /
                               std::pow((theta + 273.15) / (static_cast<double>(t) + 273.15), 3.5));
 }
 
 float RELH(float& p, float& out) {
     qx_trace("relh", "start ", p);
-    out = kMissing;
+    out = kSndMissing;
     if (level_count() > 0) {
         const Profile profile;
         float t, td;

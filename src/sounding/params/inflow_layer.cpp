@@ -159,7 +159,7 @@ void inflow_layer(float cape_min, float cin_min, std::vector<float>& out) {
     const float mu_cape = mu[kPclCape], mu_cin = mu[kPclCin];
     SNDBLK.lplvals = kept;
 
-    bottom_p = top_p = bottom_h = top_h = depth_p = depth_h = kMissing;
+    bottom_p = top_p = bottom_h = top_h = depth_p = depth_h = kSndMissing;
     if (QC(mu_cape) && mu_cape >= 100.0f && QC(mu_cin) && mu_cin > -250.0f) {
         const ProfileView profile_view;
         const Profile& profile = *profile_view;

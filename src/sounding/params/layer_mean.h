@@ -24,10 +24,10 @@ void inner_levels(const Profile& profile, float lower, float upper, Column first
 template <class Value>
 float layer_mean(const Profile& profile, float lower, float upper, Column first_key,
                  Column inner_key, Value value) {
-    if (!QC(lower) || !QC(upper)) return kMissing;
+    if (!QC(lower) || !QC(upper)) return kSndMissing;
     float previous = value(lower, profile.temp(lower), profile.dwpt(lower), -1);
     const float closing = value(upper, profile.temp(upper), profile.dwpt(upper), -1);
-    if (!QC(previous) || !QC(closing)) return kMissing;
+    if (!QC(previous) || !QC(closing)) return kSndMissing;
     int first, last;
     inner_levels(profile, lower, upper, first_key, first, last);
     double sum = 0.0;

@@ -34,7 +34,7 @@ float brought_down(float t, float p, float psfc) {
 float mean_layer_dewpoint(float p) {
     float w, bottom = -1.0f, top = -1.0f;
     MEAN_MIXRATIO(w, bottom, top);
-    if (!QC(w) || !QC(p)) return kMissing;
+    if (!QC(w) || !QC(p)) return kSndMissing;
     return TEMP_AT_MIXRAT(w, p);
 }
 
@@ -50,10 +50,10 @@ float precip_water(const Profile& profile, float& lower, float& upper) {
     while (!QC(profile.dwpt(upper)) && upper < 800.0f)
         upper += 50.0f;
     if (!QC(profile.temp(lower))) lower = psfc;
-    auto w_at = [](float p, float td) { return QC(p) && QC(td) ? MIXRATIO(p, td) : kMissing; };
+    auto w_at = [](float p, float td) { return QC(p) && QC(td) ? MIXRATIO(p, td) : kSndMissing; };
     float previous = w_at(lower, profile.dwpt(lower));
     const float closing = w_at(upper, profile.dwpt(upper));
-    if (!QC(previous) || !QC(closing)) return kMissing;
+    if (!QC(previous) || !QC(closing)) return kSndMissing;
     int first, last;
     inner_levels(profile, lower, upper, kDwpt, first, last);
     double sum = 0.0;
@@ -74,7 +74,7 @@ float precip_water(const Profile& profile, float& lower, float& upper) {
 
 float MAX_TEMP(float& out, float& top) {
     qx_trace("max_temp", "start ", top);
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp})) {
         const Profile profile;
         const float psfc = profile.psfc();
@@ -88,7 +88,7 @@ float MAX_TEMP(float& out, float& top) {
 
 float CNVTV_TEMP(float& out, float& cin_limit) {
     qx_trace("cnvtv_temp", "start ", cin_limit);
-    out = kMissing;
+    out = kSndMissing;
     if (cin_limit == -1.0f) cin_limit = -50.0f;
     if (have({kPres, kTemp, kDwpt})) {
         const Profile profile;
@@ -119,7 +119,7 @@ float CNVTV_TEMP(float& out, float& cin_limit) {
 
 float OLD_CNVTV_TEMP(float& out) {
     qx_trace("old_cnvtv_temp", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp, kDwpt})) {
         const Profile profile;
         const float psfc = profile.psfc();
@@ -143,7 +143,7 @@ float OLD_CNVTV_TEMP(float& out) {
 
 float THETAE_DIFF(float& out) {
     qx_trace("thetae_diff", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp, kDwpt})) {
         const Profile profile;
         float lo = 0.0f, hi = 0.0f;
@@ -169,7 +169,7 @@ float THETAE_DIFF(float& out) {
 
 float PRECIP_WATER(float& out, float& lower, float& upper) {
     qx_trace("precip_water", "start ", lower, upper);
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp, kDwpt})) {
         const Profile profile;
         out = precip_water(profile, lower, upper);
@@ -180,7 +180,7 @@ float PRECIP_WATER(float& out, float& lower, float& upper) {
 
 float ROGASH_QPF(float& out) {
     qx_trace("rogash_qpf", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp, kDwpt, kHght})) {
         const Profile profile;
         float plev, bottom = profile.psfc(), top = -1.0f;
@@ -194,7 +194,7 @@ float ROGASH_QPF(float& out) {
                 float lower = profile.psfc(), upper = scratch[kPclLfcPres];
                 const float zl = profile.hght(scratch[kPclLfcPres]);
                 const float ze = profile.hght(scratch[kPclElPres]);
-                const float pw = QC(upper) ? precip_water(profile, lower, upper) : kMissing;
+                const float pw = QC(upper) ? precip_water(profile, lower, upper) : kSndMissing;
                 if (QC(pw) && QC(zl) && QC(ze) && ze != zl)
                     out = static_cast<float>(pw / (ze - zl) * std::sqrt(2.0 * cape) * 900.0);
             }
@@ -206,7 +206,7 @@ float ROGASH_QPF(float& out) {
 
 float TOP_MOISTLYR(float& out) {
     qx_trace("top_moistlyr", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kHght, kDwpt})) {
         const Profile profile;
         // Pair means of the mixing ratio at the pairs' mid heights.
@@ -237,7 +237,7 @@ float TOP_MOISTLYR(float& out) {
 
 float TOP_PRES() {
     qx_trace("top_pres", "start ");
-    float out = kMissing;
+    float out = kSndMissing;
     const int n = level_count();
     if (n >= 2) {
         for (int i = n - 1; i >= 1; --i) {
@@ -254,7 +254,7 @@ float TOP_PRES() {
 
 float UNCAPPED_CAPE(float& out) {
     qx_trace("uncapped_cape", "start ");
-    out = kMissing;
+    out = kSndMissing;
     if (have({kPres, kTemp, kDwpt})) {
         const Profile profile;
         nimbo::PclRec scratch{};

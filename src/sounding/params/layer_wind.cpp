@@ -34,7 +34,7 @@ void layer_mean(const Profile& profile, float bottom, float top, bool by_pressur
         sv += static_cast<double>(b) * w;
         sw += w;
     };
-    u = v = kMissing;
+    u = v = kSndMissing;
     if (!QC(bottom) || !QC(top)) return;
     // Many parcels of one profile ask for the same layers.
     const std::array<float, 3> key = {
@@ -74,7 +74,7 @@ void nimbo::snd::mean_wind_to_top(const Profile& profile, float bottom, float to
 
 void nimbo::snd::mean_wind_continuous(const Profile& profile, float bottom, float top, float& u,
                                       float& v) {
-    u = v = kMissing;
+    u = v = kSndMissing;
     if (!QC(bottom) || !QC(top) || !(bottom > top)) return;
     const std::array<float, 3> key = {bottom, top, 10.0f};
     if (profile.kept_mean(key, u, v)) return;
@@ -102,8 +102,8 @@ void nimbo::snd::mean_wind_continuous(const Profile& profile, float bottom, floa
 
 float nimbo::snd::bulk_rich(const Profile& profile, const PclRec& record, float& shear) {
     qx_trace("bulk_rich", "start ");
-    float brn = kMissing;
-    shear = kMissing;
+    float brn = kSndMissing;
+    shear = kSndMissing;
     const int16_t flag = SNDBLK.lplvals.flag;
     if (flag != nimbo::kNoParcel) {
         // The shallow and the deep layer from their common base.

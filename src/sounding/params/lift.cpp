@@ -20,8 +20,8 @@ struct Pending {
     bool lifted = false;
 };
 
-// The lifts left pending while an analysis is under way, none after it:
-// needs no reset.
+// The lifts left pending while an analysis is under way (`pending_depth`,
+// `pending`), none after it: needs no reset.
 thread_local int pending_depth = 0;
 thread_local std::vector<Pending> pending;
 

@@ -35,7 +35,7 @@ void lift(float p0, float t0, float td0, nimbo::PclRec& record, EnergyPlan* plan
     // downdraft CAPE starts missing.
     for (int f = kPclLclPres; f < static_cast<int>(record.size()); ++f)
         if (f != kPclLclVtmp && f != kPclLclHght && f != kPclDcape)
-            record[static_cast<std::size_t>(f)] = kMissing;
+            record[static_cast<std::size_t>(f)] = kSndMissing;
     record[kPclBottom] = record[kPclTop] = -1.0f;
     if (level_count() > 0 && column_present(kPres) && column_present(kHght) &&
         column_present(kTemp) && column_present(kDwpt)) {

@@ -88,10 +88,10 @@ float Profile::column(const Valid& c, float p, double& ln_p) const {
 }
 
 float Profile::column_at(const Valid& c, int b, float p, double& ln_p) const {
-    if (b < 0) return kMissing;
+    if (b < 0) return kSndMissing;
     const auto lb = static_cast<std::size_t>(c.level[static_cast<std::size_t>(b)]);
     if (SNDBLK.levels[lb][kPres] == p) return c.value[static_cast<std::size_t>(b)];
-    if (b + 1 >= c.count) return kMissing;
+    if (b + 1 >= c.count) return kSndMissing;
     const auto la = static_cast<std::size_t>(c.level[static_cast<std::size_t>(b + 1)]);
     if (std::isnan(ln_p)) ln_p = std::log(static_cast<double>(p));
     return interp_log(c.value[static_cast<std::size_t>(b + 1)],
@@ -182,7 +182,7 @@ EnvPoint Profile::at_without_tv(float p) const {
 
 EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
     ln_p = kNoLog;
-    if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kMissing};
+    if (!fast_) return {I_TEMP(p, 0), I_DWPT(p, 0), I_HGHT(p, 0), kSndMissing};
     EnvPoint e;
     if (shared_levels_) {
         // One search serves the three columns, which list every level: the
@@ -190,7 +190,7 @@ EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
         const int b = below(temp_, p);
         const auto k = static_cast<std::size_t>(b);
         if (b < 0 || (level_pres(b) != p && b + 1 >= n_)) {
-            e.t = e.td = e.z = kMissing;
+            e.t = e.td = e.z = kSndMissing;
         } else if (level_pres(b) == p) {
             e.t = temp_.value[k], e.td = dwpt_.value[k], e.z = hght_.value[k];
         } else {
@@ -205,7 +205,7 @@ EnvPoint Profile::at_without_tv(float p, double& ln_p) const {
         e.td = column(dwpt_, p, ln_p);
         e.z = column(hght_, p, ln_p);
     }
-    e.tv = kMissing;
+    e.tv = kSndMissing;
     return e;
 }
 
@@ -272,7 +272,7 @@ void Profile::keep_mean(const std::array<float, 3>& key, float u, float v) const
 
 float Profile::pres(float height) const {
     if (!fast_ || !heights_rise_) return I_PRES(height);
-    if (!QC(height)) return kMissing;
+    if (!QC(height)) return kSndMissing;
     const Valid& c = hght_;
     // The last level at or below the height, from the cursor.
     int e = c.cursor < c.count ? c.cursor : c.count - 1;
@@ -281,10 +281,10 @@ float Profile::pres(float height) const {
     while (e + 1 < c.count && c.value[static_cast<std::size_t>(e + 1)] <= height)
         ++e;
     c.cursor = e < 0 ? 0 : e;
-    if (e < 0) return kMissing;
+    if (e < 0) return kSndMissing;
     const auto le = static_cast<std::size_t>(c.level[static_cast<std::size_t>(e)]);
     if (c.value[static_cast<std::size_t>(e)] == height) return SNDBLK.levels[le][kPres];
-    if (e + 1 >= c.count) return kMissing;
+    if (e + 1 >= c.count) return kSndMissing;
     const auto lk = static_cast<std::size_t>(c.level[static_cast<std::size_t>(e + 1)]);
     return pressure_at_height(SNDBLK.levels[le][kPres], ln_level(le), ln_level(lk),
                               c.value[static_cast<std::size_t>(e)],
@@ -317,7 +317,7 @@ bool Profile::level_wind(int i, float& u, float& v) const {
 
 void Profile::wind(float p, float& u, float& v) const {
     if (!fast_) return wind_at(p, 0, u, v);
-    u = v = kMissing;
+    u = v = kSndMissing;
     const int b = below(wind_, p);
     if (b < 0) return;
     wind_components(b);
@@ -334,7 +334,7 @@ void Profile::wind(float p, float& u, float& v) const {
     const auto i = static_cast<std::size_t>(b);
     u = interp_log(u_[i + 1], u_[i], ln_p, ln_level(la), ln_level(lb));
     v = interp_log(v_[i + 1], v_[i], ln_p, ln_level(la), ln_level(lb));
-    if (!QC(u) || !QC(v)) u = v = kMissing;
+    if (!QC(u) || !QC(v)) u = v = kSndMissing;
 }
 
 } // namespace nimbo::snd

@@ -10,7 +10,7 @@ using namespace nimbo::snd;
 
 float ESFC(float cape) {
     qx_trace("esfc", "start ", cape);
-    float result = kMissing;
+    float result = kSndMissing;
     if (level_count() > 0 && column_present(kPres) && column_present(kTemp) &&
         column_present(kDwpt)) {
         const Profile profile;
@@ -31,7 +31,7 @@ float ESFC(float cape) {
 
 float MEAN_TEMP(float& out, float& lower, float& upper) {
     qx_trace("mean_temp", "start ", lower, upper);
-    out = kMissing;
+    out = kSndMissing;
     if (level_count() > 0 && column_present(kPres) && column_present(kTemp)) {
         const Profile profile;
         const float psfc = profile.psfc();

@@ -27,7 +27,7 @@ void direction_speed(float u, float v, float& dir, float& spd) {
     spd =
         QC(u) && QC(v)
             ? static_cast<float>(std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v))
-            : kMissing;
+            : kSndMissing;
 }
 
 // The mean wind and the shear of the supercell motions, as the motions are
@@ -46,15 +46,15 @@ void supercell_layer(std::vector<float>& out) {
     mean_wind_continuous(profile, ground, at(500.0f), lu, lv);
     mean_wind_continuous(profile, at(5500.0f), at(6000.0f), hu, hv);
     const bool shear = QC(lu) && QC(lv) && QC(hu) && QC(hv);
-    out[2] = shear ? hu - lu : kMissing;
-    out[3] = shear ? hv - lv : kMissing;
+    out[2] = shear ? hu - lu : kSndMissing;
+    out[3] = shear ? hv - lv : kSndMissing;
 }
 
 // The supercell motion turned to the right (side 1) or left (side -1) of
 // the shear.
 void bunkers(std::string_view name, float side, float& u, float& v, float& dir, float& spd) {
     qx_trace(name, "start ");
-    u = v = dir = spd = kMissing;
+    u = v = dir = spd = kSndMissing;
     const nimbo::LplVals kept = SNDBLK.lplvals;
     std::vector<float> layer(4); // mean wind and shear components
     reuse_or_compute(kReuseSupercellLayer, {}, layer, [&layer] { supercell_layer(layer); });
@@ -84,7 +84,7 @@ void BUNKERS_LEFT_MOTION(float& u, float& v, float& dir, float& spd) {
 void CORFIDI_MCS_MOTION(float& down_u, float& down_v, float& down_dir, float& down_spd, float& up_u,
                         float& up_v, float& up_dir, float& up_spd) {
     qx_trace("corfidi_mcs_motion", "start ");
-    down_u = down_v = down_dir = down_spd = up_u = up_v = up_dir = up_spd = kMissing;
+    down_u = down_v = down_dir = down_spd = up_u = up_v = up_dir = up_spd = kSndMissing;
     float cb = 850, ct = 300, cu, cv, d, s;
     MEAN_WIND_NPW(cb, ct, cu, cv, d, s);
     float jb = SNDBLK.levels[static_cast<std::size_t>(SFC())][kPres],

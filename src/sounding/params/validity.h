@@ -1,7 +1,9 @@
 // The validity rule of the sounding parameter library: a value is valid
-// when -998 <= x <= 200000; -9999 is the missing value, and 9.9E31 and
-// -19423.06 count as missing as well.
+// when -998 <= x <= 200000; -9999 (kSndMissing) is the missing value, and
+// 9.9E31 and -19423.06 count as missing as well.
 #pragma once
+
+#include "core/grid/missing.h"
 
 // True when -998 <= value <= 200000.
 inline bool QC(float value) {
@@ -10,6 +12,7 @@ inline bool QC(float value) {
 
 namespace nimbo::snd {
 
-inline constexpr float kMissing = -9999.0f;
+// The library's missing value is the sounding marker.
+using nimbo::kSndMissing;
 
 } // namespace nimbo::snd

@@ -10,17 +10,17 @@
 using namespace nimbo::snd;
 
 float WETBULB(float p, float t, float td) {
-    if (!QC(p) || !QC(t) || !QC(td)) return kMissing;
+    if (!QC(p) || !QC(t) || !QC(td)) return kSndMissing;
     return LIFTED(p, t, td, p);
 }
 
 float WB_LVL(float target, float& pres) {
     qx_trace("wb_lvl", "start ", target);
-    pres = kMissing;
+    pres = kSndMissing;
     const Profile profile;
     const int n = profile.count();
     int k = 0;
-    float twk = kMissing;
+    float twk = kSndMissing;
     for (; k < n; ++k) {
         const float p = profile.level_pres(k), t = profile.level_temp(k),
                     td = profile.level_dwpt(k);

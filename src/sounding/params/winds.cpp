@@ -26,7 +26,7 @@ float speed_of(float u, float v) {
 
 // Direction and speed of (u, v) where both are valid.
 void direction_speed(float u, float v, float& dir, float& spd) {
-    dir = spd = kMissing;
+    dir = spd = kSndMissing;
     if (!QC(u) || !QC(v)) return;
     dir = ANGLE(u, v);
     spd = speed_of(u, v);
@@ -38,7 +38,7 @@ template <class Mean>
 void layer_mean_wind(std::string_view name, float& bottom, float& top, float& u, float& v,
                      float& dir, float& spd, Mean mean) {
     qx_trace(name, "start ", bottom, top);
-    u = v = dir = spd = kMissing;
+    u = v = dir = spd = kSndMissing;
     nimbo::LplVals& lpl = SNDBLK.lplvals;
     if (lpl.flag != nimbo::kNoParcel) {
         if (bottom == -1.0f || top == -1.0f) {
@@ -76,11 +76,11 @@ void MEAN_WIND_NPW(float& bottom, float& top, float& u, float& v, float& dir, fl
 
 void WIND_SHEAR(float& bottom, float& top, float& du, float& dv, float& dir, float& mag) {
     qx_trace("wind_shear", "start ", bottom, top);
-    du = dv = dir = mag = kMissing;
+    du = dv = dir = mag = kSndMissing;
     const ProfileView profile_view;
     const Profile& profile = *profile_view;
     // The bottom wind: the wind there, or the mean of the lowest 1000 m.
-    float ub = kMissing, vb = kMissing;
+    float ub = kSndMissing, vb = kSndMissing;
     const bool mean_bottom = bottom == -1.0f;
     if (mean_bottom) {
         bottom = profile.psfc();
@@ -104,7 +104,7 @@ float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, flo
                float& negative) {
     qx_trace("helicity", "start ", lower, upper, storm_dir, storm_spd,
              nimbo::WRKNAM.parameter_code);
-    float total = positive = negative = kMissing;
+    float total = positive = negative = kSndMissing;
     float cx, cy;
     if (level_count() > 0 && storm_components(storm_dir, storm_spd, cx, cy)) {
         bool bounds = true;
@@ -171,7 +171,7 @@ float HELICITY(float& lower, float& upper, float storm_dir, float storm_spd, flo
 void SR_WIND(float& bottom, float& top, float storm_dir, float storm_spd, float& u, float& v,
              float& dir, float& spd) {
     qx_trace("sr_wind", "start ", bottom, top, storm_dir, storm_spd);
-    u = v = dir = spd = kMissing;
+    u = v = dir = spd = kSndMissing;
     const ProfileView profile_view;
     const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();
@@ -190,7 +190,7 @@ void SR_WIND(float& bottom, float& top, float storm_dir, float storm_spd, float&
 
 float MAX_WIND(float& pres, float& dir, float& spd, float& bottom, float& top) {
     qx_trace("max_wind", "start ", bottom, top);
-    pres = dir = spd = kMissing;
+    pres = dir = spd = kSndMissing;
     const ProfileView profile_view;
     const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();
@@ -219,7 +219,7 @@ float MAX_WIND(float& pres, float& dir, float& spd, float& bottom, float& top) {
 
 float ADVECTION_LAYER(float& advection, float& bottom, float& top) {
     qx_trace("advection_layer", "start ", bottom, top);
-    advection = kMissing;
+    advection = kSndMissing;
     const ProfileView profile_view;
     const Profile& profile = *profile_view;
     if (bottom == -1.0f) bottom = profile.psfc();

@@ -16,10 +16,10 @@ namespace {
 // Relative humidity as the ratio of the mixing ratios; -9999 when it
 // cannot be formed.
 float humidity(float p, float t, float td) {
-    if (!QC(p) || !QC(t) || !QC(td)) return kMissing;
+    if (!QC(p) || !QC(t) || !QC(td)) return kSndMissing;
     const float ws = MIXRATIO(p, t);
     const float w = MIXRATIO(p, td);
-    if (!QC(ws) || !QC(w) || !(ws > 0.0f)) return kMissing;
+    if (!QC(ws) || !QC(w) || !(ws > 0.0f)) return kSndMissing;
     return w / ws;
 }
 
@@ -82,13 +82,13 @@ void posneg(const char* name, float& start, float& pos, float& neg, float& top, 
 } // namespace
 
 float THETAW(float p, float t, float td) {
-    if (!QC(p) || !QC(t) || !QC(td)) return kMissing;
+    if (!QC(p) || !QC(t) || !QC(td)) return kSndMissing;
     return LIFTED(p, t, td, 1000.0f);
 }
 
 float MEAN_WBTEMP(float& out, float& lower, float& upper) {
     qx_trace("mean_wbtemp", "start ", lower, upper);
-    out = kMissing;
+    out = kSndMissing;
     if (level_count() > 0 && column_present(kPres) && column_present(kTemp) &&
         column_present(kDwpt)) {
         const Profile profile;
@@ -197,7 +197,7 @@ std::string BEST_GUESS(const InitRecord& r) {
 
 float PTYPE1() {
     qx_trace("ptype1", "start ");
-    float result = kMissing;
+    float result = kSndMissing;
     if (level_count() > 0 && column_present(kPres)) {
         const Profile profile;
         const int layers = profile.count() > 1 ? profile.count() - 1 : 0;

@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "sounding/records.h"
 
 namespace nimbo::tools {
 
 namespace {
-
-constexpr float kMissing = -9999.0f;
 
 // The number a whole field holds (blanks around it allowed), none for a
 // blank or non-numeric field.
@@ -69,7 +68,7 @@ std::optional<Level> listing_row(std::string_view line) {
     const std::array<std::size_t, 6> columns = {0, 1, 2, 3, 6, 7};
     Level l;
     for (std::size_t i = 0; i < 6; ++i)
-        l[i] = col(columns[i]).value_or(kMissing);
+        l[i] = col(columns[i]).value_or(kSndMissing);
     return l;
 }
 
@@ -96,7 +95,7 @@ std::optional<TableLine> table_line(std::string_view line) {
 // point).
 Level table_row(const std::vector<float>& v) {
     if (v.size() == 6) return Level{v[0], v[1], v[2], v[3], v[4], v[5]};
-    return Level{v[0], kMissing, v[1], v[2], kMissing, kMissing};
+    return Level{v[0], kSndMissing, v[1], v[2], kSndMissing, kSndMissing};
 }
 
 // The highest pressure a level can have (hPa).
