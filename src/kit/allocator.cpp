@@ -3,68 +3,196 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace nimbo {
 namespace {
 
-constexpr std::size_t kPage = std::size_t(4) << 10;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Fields below this size are left to the heap.
 constexpr std::size_t kSmallestBlock = std::size_t(256) << 10;
-// A brief field's tail from this size on takes a whole huge page.
-constexpr std::size_t kBriefWholeFrom = std::size_t(512) << 10;
+
+// The transparent huge page of Linux, else the reserved pools' page size
+// (/proc/meminfo); 0 where neither says.
+std::size_t read_huge_page() {
+    std::size_t size = 0;
+    if (std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+        unsigned long long bytes = 0;
+        if (std::fscanf(f, "%llu", &bytes) == 1) size = static_cast<std::size_t>(bytes);
+        std::fclose(f);
+    }
+    if (size == 0)
+        if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+            char line[128];
+            unsigned long long kib = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "Hugepagesize: %llu kB", &kib) == 1) {
+                    size = static_cast<std::size_t>(kib) << 10;
+                    break;
+                }
+            std::fclose(f);
+        }
+    return size;
+}
+
+PageSizes read_page_sizes() {
+    PageSizes p;
+    const long small = sysconf(_SC_PAGESIZE);
+    p.small = small > 0 ? static_cast<std::size_t>(small) : std::size_t(4) << 10;
+    p.huge = read_huge_page();
+    // A huge page that is no whole number of small ones is none we can use.
+    if (p.huge <= p.small || p.huge % p.small != 0) p.huge = 0;
+    return p;
+}
+
+std::size_t round_up(std::size_t bytes, std::size_t unit) {
+    return (bytes + unit - 1) / unit * unit;
+}
+
+bool unmap(std::uintptr_t start, std::size_t size) noexcept {
+    return size == 0 || munmap(reinterpret_cast<void*>(start), size) == 0;
+}
 
 } // namespace
 
-void keep_large_blocks() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+const PageSizes& page_sizes() {
+    // The system's page sizes, read once: needs no reset.
+    static const PageSizes pages = read_page_sizes();
+    return pages;
 }
 
-void grow_heap_on_huge_pages(std::size_t bytes) {
-    mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)));
+bool keep_large_blocks() {
+#ifdef __GLIBC__
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
+#else
+    return false;
+#endif
+}
+
+bool grow_heap_on_huge_pages(std::size_t bytes) {
+#ifdef __GLIBC__
+    const std::size_t huge = page_sizes().huge;
+    if (mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX))) != 1)
+        return false;
     // A block larger than the heap's free end makes it grow now, by the
     // block and the pad; the block goes back to that end at once.
     void* const start = sbrk(0);
     void* volatile block = std::malloc(std::size_t(1) << 20);
     std::free(block);
     void* const end = sbrk(0);
-    if (start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1)) return;
+    if (huge == 0 || start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1))
+        return false;
     const auto after = reinterpret_cast<std::uintptr_t>(end);
-    const std::uintptr_t from =
-        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
-    if (after < from + kHugePage) return;
+    const std::uintptr_t from = round_up(reinterpret_cast<std::uintptr_t>(start), huge);
+    if (after < from + huge) return false;
 #ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(from), (after - from) & ~(kHugePage - 1), MADV_HUGEPAGE);
+    return madvise(reinterpret_cast<void*>(from), (after - from) / huge * huge, MADV_HUGEPAGE) == 0;
 #endif
+#endif
+    return false;
+}
+
+std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages) {
+    if (pages.huge > 0) {
+        const std::size_t tail = bytes % pages.huge;
+        if (tail >= pages.huge - pages.huge / 16) return bytes - tail + pages.huge;
+    }
+    return round_up(bytes, pages.small);
 }
 
 std::size_t huge_block_size(std::size_t bytes) {
-    const std::size_t tail = bytes % kHugePage;
-    if (tail >= kHugePage - kHugePage / 16) return bytes - tail + kHugePage;
-    return (bytes + kPage - 1) & ~(kPage - 1);
+    return huge_block_size(bytes, page_sizes());
 }
 
 void* map_huge_block(std::size_t size) {
-    const std::size_t span = size + kHugePage;
+    const PageSizes& pages = page_sizes();
+    size = round_up(size, pages.small);
+    // Room to move the block's start to a huge page: the mapping's start
+    // is only a small page's multiple.
+    const std::size_t align = pages.huge > 0 ? pages.huge : pages.small;
+    const std::size_t span = size + align - pages.small;
+    if (size == 0 || span < size) return nullptr;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) munmap(raw, aligned - start);
+    const std::uintptr_t aligned = round_up(start, align);
     const std::uintptr_t end = start + span, used = aligned + size;
-    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+    // The parts before and after the block go back at once; where the
+    // system refuses, the whole mapping does (and no block is given).
+    if (!unmap(start, aligned - start)) {
+        unmap(start, span);
+        return nullptr;
+    }
+    if (!unmap(used, end - used)) {
+        unmap(aligned, end - aligned);
+        return nullptr;
+    }
 #ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Advice only: a system that refuses it backs the block with small
+    // pages, which serve as well.
+    if (pages.huge > 0)
+        static_cast<void>(madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE));
 #endif
     return reinterpret_cast<void*>(aligned);
 }
 
-void unmap_huge_block(void* data, std::size_t size) noexcept { munmap(data, size); }
+bool unmap_huge_block(void* data, std::size_t size) noexcept {
+    return unmap(reinterpret_cast<std::uintptr_t>(data), round_up(size, page_sizes().small));
+}
+
+void* KeptBlocks::take(std::size_t bytes) {
+    const std::size_t size = huge_block_size(bytes);
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        for (auto it = free_.begin(); it != free_.end(); ++it)
+            if (it->size == size) {
+                void* data = it->data;
+                free_.erase(it);
+                return data;
+            }
+    }
+    return map_huge_block(size);
+}
+
+void KeptBlocks::give_back(void* data, std::size_t bytes) noexcept {
+    if (data == nullptr) return;
+    Block oldest{nullptr, 0};
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (kept_ == 0) {
+            oldest = {data, huge_block_size(bytes)};
+        } else {
+            if (free_.size() >= kept_) {
+                oldest = free_.front();
+                free_.erase(free_.begin());
+            }
+            // Room for the kept blocks was made when the first came back.
+            if (free_.capacity() < kept_) free_.reserve(kept_);
+            free_.push_back({data, huge_block_size(bytes)});
+        }
+    }
+    if (oldest.data) unmap_huge_block(oldest.data, oldest.size);
+}
+
+void KeptBlocks::release() noexcept {
+    std::vector<Block> blocks;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        blocks.swap(free_);
+    }
+    for (const Block& b : blocks)
+        unmap_huge_block(b.data, b.size);
+}
+
+std::size_t KeptBlocks::waiting() {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return free_.size();
+}
 
 void FieldMemoryRelease::operator()(float* p) const noexcept {
     if (mapped == 0)
@@ -75,12 +203,13 @@ void FieldMemoryRelease::operator()(float* p) const noexcept {
 
 namespace {
 
-FieldMemory field_memory(std::size_t n, std::size_t whole_from) {
+// `brief`: a tail of a quarter of a huge page or more takes a whole one.
+FieldMemory field_memory(std::size_t n, bool brief) {
     const std::size_t bytes = n * sizeof(float);
     if (bytes >= kSmallestBlock && n < SIZE_MAX / sizeof(float)) {
-        const std::size_t tail = bytes % kHugePage;
-        const std::size_t size =
-            tail >= whole_from ? bytes - tail + kHugePage : huge_block_size(bytes);
+        const std::size_t huge = page_sizes().huge;
+        const bool whole = brief && huge > 0 && bytes % huge >= huge / 4;
+        const std::size_t size = whole ? bytes - bytes % huge + huge : huge_block_size(bytes);
         if (void* data = map_huge_block(size)) return FieldMemory(static_cast<float*>(data), {size});
     }
     return FieldMemory(new float[n]);
@@ -89,11 +218,11 @@ FieldMemory field_memory(std::size_t n, std::size_t whole_from) {
 } // namespace
 
 FieldMemory new_field_memory(std::size_t n) {
-    return field_memory(n, kHugePage);
+    return field_memory(n, false);
 }
 
 FieldMemory new_brief_field_memory(std::size_t n) {
-    return field_memory(n, kBriefWholeFrom);
+    return field_memory(n, true);
 }
 
 } // namespace nimbo

@@ -1,43 +1,90 @@
-// The heap settings every program of the system starts with (nimboscan and
-// its converters): blocks of several MB, such as whole-window pictures or a
-// decoded field's values, come and go many times in a run; kept on the heap
-// and handed out again rather than mapped afresh each time, which costs a
-// page fault for every 4 KiB of each new block.
+// The program's memory for large blocks, in one place: the heap settings
+// every program of the system starts with (nimboscan and its converters),
+// blocks mapped apart from the heap on huge pages, and the blocks kept for
+// reuse. Blocks of several MB, such as whole-window pictures or a decoded
+// field's values, come and go many times in a run; kept and handed out
+// again rather than mapped afresh each time, which costs a page fault for
+// every small page of each new block. The sizes of the pages are the
+// system's, read as the program runs.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace nimbo {
 
+// The system's small page and the huge page that backs a large block where
+// the system gives huge pages for the asking (0: none).
+struct PageSizes {
+    std::size_t small = 0;
+    std::size_t huge = 0;
+};
+// Read once, on first use.
+const PageSizes& page_sizes();
+
 // Sets the allocator's thresholds; once, before the first large block.
-void keep_large_blocks();
+// False where the heap takes no such settings (a C library other than
+// glibc) or refuses them.
+bool keep_large_blocks();
 
 // Lets the heap grow by `bytes` at least at a time and asks for huge pages
 // under the part it has grown by now (where the system gives them for the
 // asking): a process that fills some MB of fresh heap, such as a converter
 // whose decoding loads ecCodes' definitions, then takes a page fault every
-// 2 MiB of it rather than every 4 KiB (each dear on a virtual machine, and
-// paid again by a forked child that writes the pages). After
-// keep_large_blocks, once, early.
-void grow_heap_on_huge_pages(std::size_t bytes);
+// huge page of it rather than every small one (each dear on a virtual
+// machine, and paid again by a forked child that writes the pages). After
+// keep_large_blocks, once, early. False where nothing was done.
+bool grow_heap_on_huge_pages(std::size_t bytes);
 
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
 // huge pages where the system gives them: a fresh block of several MB then
-// costs a few page faults instead of one every 4 KiB. huge_block_size is
-// what a block of `bytes` maps: whole small pages, and whole huge pages
+// costs a few page faults instead of one every small page. huge_block_size
+// is what a block of `bytes` maps: whole small pages, and whole huge pages
 // where the last one would be at least 15/16 used (only whole huge pages
 // are backed by them, so a shorter tail takes small pages and a block holds
 // little more memory than asked; a tail that nearly fills one, such as a
-// 1300 x 800 picture's 1.97 MiB of 2, would cost a page fault every 4 KiB
-// for 32 KiB saved). map_huge_block maps `size` bytes (as
-// huge_block_size gives), null when the system has no memory for them.
+// 1300 x 800 picture's 1.97 MiB of 2, would cost a page fault every small
+// page for 32 KiB saved); the same for the pages given. map_huge_block maps
+// `size` bytes (as huge_block_size gives), null when the system has no
+// memory for them; unmap_huge_block gives them back (false when the system
+// refuses, which a block of map_huge_block never meets).
 std::size_t huge_block_size(std::size_t bytes);
+std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages);
 void* map_huge_block(std::size_t size);
-void unmap_huge_block(void* data, std::size_t size) noexcept;
+bool unmap_huge_block(void* data, std::size_t size) noexcept;
+
+// Huge blocks handed out again: a block given back waits, up to `kept` of
+// them, for the next block of its size; more go back to the system, the
+// longest waiting first. For one kind of block (whole-window pictures,
+// the collected columns of a grid), each kind its own.
+class KeptBlocks {
+public:
+    explicit KeptBlocks(std::size_t kept) : kept_(kept) {}
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+    ~KeptBlocks() { release(); }
+    // A block of at least `bytes` (huge_block_size of them), its contents
+    // not set; null when the system has no memory for it.
+    void* take(std::size_t bytes);
+    // A block that take(bytes) gave.
+    void give_back(void* data, std::size_t bytes) noexcept;
+    // Every waiting block back to the system.
+    void release() noexcept;
+    std::size_t waiting();
+
+private:
+    struct Block {
+        void* data;
+        std::size_t size;
+    };
+    std::mutex lock_;
+    std::vector<Block> free_;
+    std::size_t kept_;
+};
 
 // Memory for the values of a whole field that a read then writes whole
 // (the map fields checked as a file opens): its own block where it is 256
@@ -50,10 +97,11 @@ struct FieldMemoryRelease {
 using FieldMemory = std::unique_ptr<float[], FieldMemoryRelease>;
 FieldMemory new_field_memory(std::size_t n);
 // The same for fields held only for a moment, such as the latitudes and
-// longitudes checked together as a file opens: a tail of 512 KiB or more
-// takes a whole huge page, so that two fields of a 400 x 300 grid cost one
-// page fault instead of 240 (each 4 KiB page touched costs one, dear on a
-// virtual machine), for at most 1.5 MiB more held while the check lasts.
+// longitudes checked together as a file opens: a tail of a quarter of a
+// huge page or more takes a whole one, so that two fields of a 400 x 300
+// grid cost one page fault instead of 240 with pages of 2 MiB and 4 KiB
+// (each small page touched costs one, dear on a virtual machine), for at
+// most three quarters of a huge page more held while the check lasts.
 FieldMemory new_brief_field_memory(std::size_t n);
 
 // An allocator whose elements are left as the memory holds them where no

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <vector>
 
 #include "kit/allocator.h"
 
@@ -15,52 +13,21 @@ namespace {
 
 // Blocks below this size are left to the heap.
 constexpr std::size_t kSmallest = std::size_t(1) << 20;
-// Free blocks kept for reuse; more are given back to the system.
-constexpr std::size_t kKeptFree = 4;
+
+KeptBlocks& kept_blocks() {
+    // Memory kept for the next picture, which fills it: needs no reset.
+    static KeptBlocks* kept = new KeptBlocks(4); // lives past the pictures freed at exit
+    return *kept;
+}
 
 struct Block {
     void* data;
-    std::size_t size;
+    std::size_t bytes;
 };
-
-struct Pool {
-    std::mutex lock;
-    std::vector<Block> free;
-};
-
-Pool& pool() {
-    // Memory kept for the next picture, which fills it: needs no reset.
-    static Pool* p = new Pool; // lives past the pictures freed at exit
-    return *p;
-}
-
-Block take_block(std::size_t bytes) {
-    const std::size_t size = huge_block_size(bytes);
-    Pool& p = pool();
-    {
-        std::lock_guard<std::mutex> guard(p.lock);
-        for (auto it = p.free.begin(); it != p.free.end(); ++it)
-            if (it->size == size) {
-                const Block b = *it;
-                p.free.erase(it);
-                return b;
-            }
-    }
-    return {map_huge_block(size), size};
-}
 
 void give_back(void* info) {
     auto* block = static_cast<Block*>(info);
-    Pool& p = pool();
-    {
-        std::lock_guard<std::mutex> guard(p.lock);
-        if (p.free.size() < kKeptFree) {
-            p.free.push_back(*block);
-            delete block;
-            return;
-        }
-    }
-    unmap_huge_block(block->data, block->size);
+    kept_blocks().give_back(block->data, block->bytes);
     delete block;
 }
 
@@ -75,10 +42,10 @@ QImage new_picture(int32_t width, int32_t height, QImage::Format format) {
     if (bits > 0 && width > (std::numeric_limits<int>::max() - 31) / bits) return QImage();
     if (width <= 0 || height <= 0 || bits <= 8 || bytes < kSmallest)
         return QImage(width, height, format);
-    const Block b = take_block(bytes);
-    if (!b.data) return QImage(width, height, format);
-    return QImage(static_cast<uchar*>(b.data), width, height, line, format, give_back,
-                  new Block(b));
+    void* data = kept_blocks().take(bytes);
+    if (!data) return QImage(width, height, format);
+    return QImage(static_cast<uchar*>(data), width, height, line, format, give_back,
+                  new Block{data, bytes});
 }
 
 QImage copy_picture(const QImage& picture) {

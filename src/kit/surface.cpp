@@ -331,6 +331,25 @@ int32_t window_pixel(int32_t handle, int32_t x, int32_t y) {
     return WRGB(qRed(c), qGreen(c), qBlue(c));
 }
 
+std::vector<int32_t> window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height) {
+    std::vector<int32_t> out(static_cast<std::size_t>(std::max(width, 0)) *
+                                 static_cast<std::size_t>(std::max(height, 0)),
+                             -1);
+    KitWindow* w = find_kit_window(handle);
+    if (!w || out.empty()) return out;
+    w->finish();
+    const QImage& image = w->image;
+    std::size_t k = 0;
+    for (int32_t row = y; row < y + height; ++row)
+        for (int32_t column = x; column < x + width; ++column, ++k)
+            if (column >= 0 && row >= 0 && column < image.width() && row < image.height()) {
+                const QRgb c = image.pixel(column, row);
+                out[k] = WRGB(qRed(c), qGreen(c), qBlue(c));
+            }
+    return out;
+}
+
 } // namespace nimbo
 
 using nimbo::current_kit_window;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace nimbo {
 
@@ -46,6 +47,10 @@ QImage window_image(int32_t handle);
 // The colour of one pixel of a window's own image (x from the left, y from
 // the top); -1 outside. Tests and tools.
 int32_t window_pixel(int32_t handle, int32_t x, int32_t y);
+// The same for every pixel of the rectangle of `width` x `height` from
+// (x, y), row by row, in one read of the picture.
+std::vector<int32_t> window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height);
 // Rounding of world to pixel positions: half away from zero, held within
 // +-1e9 (NaN as -1e9).
 inline int32_t round_pixel(double v) {

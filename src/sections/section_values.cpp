@@ -148,9 +148,13 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
         return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw + 1) +
                    static_cast<std::size_t>(x)];
     };
+    const std::vector<int32_t> pixels = window_pixels(window, x0, y0, iw, ih);
     for (int32_t y = 1; y <= ih; ++y)
         for (int32_t x = 1; x <= iw; ++x)
-            sum(x, y) = (window_pixel(window, x0 + x - 1, y0 + y - 1) != background ? 1 : 0) +
+            sum(x, y) = (pixels[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(iw) +
+                                static_cast<std::size_t>(x - 1)] != background
+                             ? 1
+                             : 0) +
                         sum(x - 1, y) + sum(x, y - 1) - sum(x - 1, y - 1);
     // A box and two pixels on each side of it, which keeps a line off the
     // glyphs.

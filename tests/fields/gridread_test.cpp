@@ -182,8 +182,9 @@ TEST(Pak181Test, RowWindowsAgreeWithThePointByPointWalk) {
             const bool ok = pak181_unpack(g.reader(), 20, c.w, false, rows, c.ld, c.nrows);
             EXPECT_EQ(ok, pak181_unpack(g.reader(), 20, c.w, true, points, c.ld, c.nrows));
             // The whole grid reads only from the whole file.
-            if (c.w.istart == 1 && c.w.iend == 9 && c.nrows == 7)
+            if (c.w.istart == 1 && c.w.iend == 9 && c.nrows == 7) {
                 EXPECT_EQ(ok, kept == whole.bytes.size());
+            }
             for (std::size_t k = 0; k < rows.size(); ++k)
                 ASSERT_EQ(std::bit_cast<uint32_t>(rows[k]), std::bit_cast<uint32_t>(points[k]))
                     << "window from column " << c.w.istart << ", " << kept << " bytes, value " << k;

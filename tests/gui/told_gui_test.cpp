@@ -47,6 +47,7 @@ namespace {
 
 class ToldWindow : public testing::WindowTest {
   protected:
+    ToldWindow() { hurried_ = true; }
     // The texts of the status bar's parts as the window shows them.
     std::string status() {
         std::string all;

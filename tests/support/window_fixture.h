@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command/followup.h"
+#include "kit/clock.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/face.h"
@@ -61,6 +62,24 @@ inline QRgb rgb_of(int32_t kit_rgb) {
     return qRgb(kit_rgb & 0xff, (kit_rgb >> 8) & 0xff, (kit_rgb >> 16) & 0xff);
 }
 
+// The clock of a window test whose program's pauses (a message shown for
+// some seconds as a file opens) need not take their time: a pause paints
+// the window for a moment, as the real clock's does, and moves the
+// program's time on by the rest.
+class HurriedClock final : public Clock {
+  public:
+    TimePoint now() override { return real_.now() + ahead_; }
+    void sleep(std::chrono::milliseconds ms) override {
+        const auto brief = std::min(ms, std::chrono::milliseconds(10));
+        real_.sleep(brief);
+        ahead_ += ms - brief;
+    }
+
+  private:
+    SystemClock real_;
+    std::chrono::milliseconds ahead_{0};
+};
+
 class WindowTest : public NimboTest {
   protected:
     void SetUp() override {
@@ -70,6 +89,7 @@ class WindowTest : public NimboTest {
             if (!manager_->running())
                 GTEST_SKIP() << "openbox is missing (tools/install-deps installs it)";
         }
+        if (hurried_) set_clock(&hurried_clock_);
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
         window_settings(folder_.path(), maximised_);
         close_all_windows();
@@ -94,6 +114,7 @@ class WindowTest : public NimboTest {
         close_all_windows();
         QApplication::processEvents();
         manager_.reset();
+        if (hurried_) set_clock(nullptr);
     }
 
     // Qt's events handled, then every event they posted handled by the
@@ -170,6 +191,8 @@ class WindowTest : public NimboTest {
 
     bool maximised_ = false; // settings line 100
     bool managed_ = false;   // under a window manager
+    bool hurried_ = false;   // the program's pauses take no time
+    HurriedClock hurried_clock_;
     std::unique_ptr<WindowManager> manager_;
     EventLoop loop_;
 };

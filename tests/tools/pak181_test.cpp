@@ -218,12 +218,16 @@ PointByPoint point_by_point(const std::vector<float>& v, int nx, int ny, float A
 
 } // namespace
 
-// The encoder works on many rows side by side in whatever lanes the
-// machine has; its words and its largest error are those of the plain
+// The encoder works on many rows side by side in the lanes of each copy
+// of its loop; every copy's words and largest error are those of the plain
 // closed loop, for every shape (one row, one column, sizes that leave
 // partial blocks), smooth and rough fields, constants, runs of equal
 // values and precisions of the source.
-TEST(Pak181Test, WordsAreThoseOfThePointByPointClosedLoop) {
+class Pak181CopyTest : public ::testing::TestWithParam<Pak181Copy> {};
+
+TEST_P(Pak181CopyTest, WordsAreThoseOfThePointByPointClosedLoop) {
+    if (!pak181_copy_runs(GetParam()))
+        GTEST_SKIP() << "this processor (or this build) lacks the copy's instructions";
     const struct {
         int nx, ny;
     } shapes[] = {{1, 1}, {2, 1}, {1, 2},   {1, 41},  {41, 1},  {3, 3},   {7, 5},
@@ -265,7 +269,10 @@ TEST(Pak181Test, WordsAreThoseOfThePointByPointClosedLoop) {
                     noise ^= noise << 5;
                     v[static_cast<std::size_t>(j) * s.nx + i] = f.f(i, j, noise);
                 }
-            const Pak181Grid g = pak181_encode(v, s.nx, s.ny, f.precision);
+            std::vector<int16_t> words((v.size() + 1) / 2);
+            Pak181Grid g = pak181_encode_into(v, s.nx, s.ny, words, f.precision, nullptr,
+                                              GetParam());
+            g.words = words;
             const PointByPoint want = point_by_point(v, s.nx, s.ny, g.A, g.B);
             const std::string where =
                 std::string(f.name) + " " + std::to_string(s.nx) + "x" + std::to_string(s.ny);
@@ -273,3 +280,17 @@ TEST(Pak181Test, WordsAreThoseOfThePointByPointClosedLoop) {
             EXPECT_EQ(g.max_error, want.max_error) << where;
         }
 }
+
+std::string copy_name(const ::testing::TestParamInfo<Pak181Copy>& info) {
+    switch (info.param) {
+    case Pak181Copy::avx2:
+        return "avx2";
+    case Pak181Copy::avx512:
+        return "avx512";
+    default:
+        return "base";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(EveryCopy, Pak181CopyTest,
+                         ::testing::Values(Pak181Copy::base, Pak181Copy::avx2, Pak181Copy::avx512),
+                         copy_name);

@@ -300,15 +300,9 @@ namespace {
 // Stores below this size are left to the heap as they come and go.
 constexpr std::size_t kKeptStore = std::size_t(4) << 20;
 
-struct KeptStore {
-    std::mutex lock;
-    void* data = nullptr;
-    std::size_t bytes = 0;
-};
-
-KeptStore& kept_store() {
+KeptBlocks& kept_store() {
     // Memory kept for the next store, which fills it: needs no reset.
-    static KeptStore* kept = new KeptStore; // lives past the stores freed at exit
+    static KeptBlocks* kept = new KeptBlocks(1); // lives past the stores freed at exit
     return *kept;
 }
 
@@ -316,41 +310,23 @@ KeptStore& kept_store() {
 
 void* column_store_allocate(std::size_t bytes) {
     if (bytes < kKeptStore) return ::operator new(bytes);
-    KeptStore& kept = kept_store();
-    {
-        const std::lock_guard<std::mutex> guard(kept.lock);
-        if (kept.data != nullptr && kept.bytes == bytes) {
-            void* p = kept.data;
-            kept.data = nullptr;
-            return p;
-        }
-    }
     // A large store is a block of its own on huge pages: the first
-    // collection of a run writes it fresh, a page fault every 2 MiB
-    // rather than every 4 KiB.
-    void* p = map_huge_block(huge_block_size(bytes));
+    // collection of a run writes it fresh, a page fault every huge page
+    // rather than every small one.
+    void* p = kept_store().take(bytes);
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
 void column_store_free(void* p, std::size_t bytes) noexcept {
-    if (bytes < kKeptStore) {
+    if (bytes < kKeptStore)
         ::operator delete(p);
-        return;
-    }
-    KeptStore& kept = kept_store();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    if (kept.data != nullptr) unmap_huge_block(kept.data, huge_block_size(kept.bytes));
-    kept.data = p;
-    kept.bytes = bytes;
+    else
+        kept_store().give_back(p, bytes);
 }
 
 void release_kept_column_store() noexcept {
-    KeptStore& kept = kept_store();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    if (kept.data != nullptr) unmap_huge_block(kept.data, huge_block_size(kept.bytes));
-    kept.data = nullptr;
-    kept.bytes = 0;
+    kept_store().release();
 }
 
 } // namespace nimbo

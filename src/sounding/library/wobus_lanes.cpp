@@ -6,8 +6,6 @@
 // step rounds once where the lone lift rounds twice.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("fp-contract=off")
-// The vectors never cross a call: every helper is inlined into the lift.
-#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 #include <cmath>

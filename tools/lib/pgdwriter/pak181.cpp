@@ -1,3 +1,10 @@
+// Every product is rounded before its sum (no fused multiply-add), in
+// every copy of the loops below and in a build for any processor: a fused
+// step rounds once where the reader's own arithmetic rounds twice, and the
+// digits would differ from machine to machine.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 #include "pgdwriter/pak181.h"
 
 #include <algorithm>
@@ -245,33 +252,44 @@ quantise_blocks(const Quantiser& q, const float* values, std::size_t nx, std::si
     }
 }
 
-// Four vectors side by side where the processor has 16 vector registers.
+// The copies of the rows' loop: four vectors side by side where the
+// processor has 16 vector registers (the base instruction set and AVX2),
+// eight where it has 32 (AVX-512): twice the rows in flight, none spilled.
 constexpr int kVectors = 4;
-NIMBO_WIDE_LANES void quantise_rows(const Quantiser& q, const float* values, std::size_t nx,
-                                    std::size_t ny, const float* row_start, unsigned char* digits,
-                                    float* columns, float& max_error) {
+using RowsLoop = void (*)(const Quantiser&, const float*, std::size_t, std::size_t, const float*,
+                          unsigned char*, float*, float&);
+void quantise_rows_base(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
+                        const float* row_start, unsigned char* digits, float* columns,
+                        float& max_error) {
     quantise_blocks<kVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
 }
-
-// Eight where it has 32 (AVX-512): twice the rows in flight, none spilled.
-// Every product is rounded before its sum, as in the other copies, so that
-// the digits are the same on every machine.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define PAK181_AVX512 1
+#define PAK181_X86 1
 constexpr int kWideVectors = 8;
-[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq"), gnu::optimize("fp-contract=off")]] void
+[[gnu::target("avx2")]] void quantise_rows_avx2(const Quantiser& q, const float* values,
+                                                std::size_t nx, std::size_t ny,
+                                                const float* row_start, unsigned char* digits,
+                                                float* columns, float& max_error) {
+    quantise_blocks<kVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
+}
+[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq")]] void
 quantise_rows_avx512(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
                      const float* row_start, unsigned char* digits, float* columns,
                      float& max_error) {
     quantise_blocks<kWideVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
 }
-bool has_avx512() {
-    // Asked once; the detection is made here in case a packing runs before
-    // the program's constructors have made it.
-    static const bool has = [] {
+// What the processor has, asked once; the detection is made here in case
+// a packing runs before the program's constructors have made it.
+struct Instructions {
+    bool avx2, avx512;
+};
+const Instructions& instructions() {
+    static const Instructions has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+        return Instructions{__builtin_cpu_supports("avx2") != 0,
+                            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512dq")};
     }();
     return has;
 }
@@ -279,15 +297,31 @@ bool has_avx512() {
 constexpr int kWideVectors = kVectors;
 #endif
 
-// Every row's digits from column 1 on, with the copy the machine runs best.
-void quantise_all_rows(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
-                       const float* row_start, unsigned char* digits, float& max_error) {
-    const auto columns = std::make_unique_for_overwrite<float[]>(2 * nx * kWideVectors * kLanes);
-#ifdef PAK181_AVX512
-    if (has_avx512())
-        return quantise_rows_avx512(q, values, nx, ny, row_start, digits, columns.get(), max_error);
+// The loop of `copy`; the best the processor runs for `best` and for a
+// copy whose instructions it lacks.
+RowsLoop rows_loop(Pak181Copy copy) {
+    if (copy == Pak181Copy::best || !pak181_copy_runs(copy))
+        copy = pak181_copy_runs(Pak181Copy::avx512) ? Pak181Copy::avx512
+               : pak181_copy_runs(Pak181Copy::avx2) ? Pak181Copy::avx2
+                                                    : Pak181Copy::base;
+    switch (copy) {
+#ifdef PAK181_X86
+    case Pak181Copy::avx2:
+        return quantise_rows_avx2;
+    case Pak181Copy::avx512:
+        return quantise_rows_avx512;
 #endif
-    quantise_rows(q, values, nx, ny, row_start, digits, columns.get(), max_error);
+    default:
+        return quantise_rows_base;
+    }
+}
+
+// Every row's digits from column 1 on, with the loop of `copy`.
+void quantise_all_rows(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
+                       const float* row_start, unsigned char* digits, float& max_error,
+                       Pak181Copy copy) {
+    const auto columns = std::make_unique_for_overwrite<float[]>(2 * nx * kWideVectors * kLanes);
+    rows_loop(copy)(q, values, nx, ny, row_start, digits, columns.get(), max_error);
 }
 
 // Two digits to a word, the first the word's quotient by the base (an odd
@@ -301,6 +335,22 @@ NIMBO_WIDE_LANES void pair_digits(const unsigned char* digits, std::size_t n, in
 }
 
 } // namespace
+
+bool pak181_copy_runs(Pak181Copy copy) {
+    switch (copy) {
+    case Pak181Copy::best:
+    case Pak181Copy::base:
+        return true;
+#ifdef PAK181_X86
+    case Pak181Copy::avx2:
+        return instructions().avx2;
+    case Pak181Copy::avx512:
+        return instructions().avx512;
+#endif
+    default:
+        return false;
+    }
+}
 
 namespace {
 
@@ -377,7 +427,7 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
 
 Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t ny,
                               std::span<int16_t> words, float precision,
-                              const Pak181Differences* differences) {
+                              const Pak181Differences* differences, Pak181Copy copy) {
     Pak181Grid g;
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (nx < 1 || ny < 1 || words.size() < (n + 1) / 2) return g;
@@ -434,7 +484,8 @@ Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t
             row_start[static_cast<std::size_t>(j)] = start;
         }
         quantise_all_rows(q, values.data(), static_cast<std::size_t>(nx),
-                          static_cast<std::size_t>(ny), row_start.data(), digits.get(), max_error);
+                          static_cast<std::size_t>(ny), row_start.data(), digits.get(), max_error,
+                          copy);
     } else {
         // Base 100 of step 0: every digit 0, every point comes back as V0.
         std::fill_n(digits.get(), n, 0);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,9 +189,34 @@ bool write_user_files(const std::filesystem::path& dir, bool keep_existing) {
     return ok;
 }
 
+namespace {
+
+// The sample file at `file`: packed the first time in a process, and its
+// bytes written as they are after that (the sample is the same every time;
+// a test program sets up many folders).
+bool write_sample_file(const std::filesystem::path& file) {
+    // The sample's bytes as first packed, the same for every folder.
+    static std::mutex lock;
+    static std::string packed;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (packed.empty()) {
+        if (!pgdwriter::write_pgd2(file, pgdwriter::sample_spec()).ok) return false;
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) return false;
+        packed = std::move(bytes);
+        return true;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
 bool write_sample_folder(const std::filesystem::path& dir) {
     using namespace pgdwriter;
-    return write_user_files(dir) && write_pgd2(dir / "DATA" / "SAMPLE.PGD", sample_spec()).ok &&
+    return write_user_files(dir) && write_sample_file(dir / "DATA" / "SAMPLE.PGD") &&
            add_grid_table_line(resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]);
 }
 
