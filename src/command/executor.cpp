@@ -340,6 +340,7 @@ Flow chain(Group& g, int32_t i) {
 // walked.
 Flow word_loop(Group& g) {
     FLGBLK.last_hour = {};
+    FLGBLK.last_level = {};
     for (int32_t i = g.nwords; i >= 1; --i) {
         const C10& w = g.words[static_cast<std::size_t>(i - 1)];
         if (w == "CLIMO30" || w == "CLIMO60") {

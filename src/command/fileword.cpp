@@ -117,6 +117,8 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
     std::array<int16_t, 8> values{};
     CCHSUB8(word, chars, values);
     if (chars.view().substr(0, 2) != "FI") return std::nullopt;
+    // A file word is four characters at most: "FIL1E2O" names no file.
+    if (chars.view().find_first_not_of(' ', 4) != std::string_view::npos) return std::nullopt;
     int32_t n = 0;
     switch (chars[2]) {
     case 'L':

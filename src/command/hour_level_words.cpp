@@ -323,6 +323,19 @@ int32_t level_or_hour_word(FlagCall& c) {
         return kFlagFailed;
     }
     if (is_level_word(w)) {
+        // A second level word before any field was fetched at the first:
+        // one of the two would be dropped unsaid, as with two hours.
+        const FlgBlk::LevelWord& last = FLGBLK.last_level;
+        if (last.index > c.index && last.stack == c.ngrid) {
+            const std::string why = w.trimmed() + " AND " + last.word.trimmed() +
+                                    " ARE TWO LEVEL WORDS FOR ONE FIELD - A FIELD IS FETCHED AT ONE "
+                                    "LEVEL, AS IN \"TEMP " +
+                                    w.trimmed() + "\"";
+            WTVLMLN(0, why.substr(0, 78));
+            outcome::reason(why);
+            return kFlagFailed;
+        }
+        FLGBLK.last_level = {c.index, c.ngrid, w};
         c.level = level_code(w.view());
         LINE_NAMED_LEVEL = true;
         return kFlagHandled;
