@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "command/group.h"
@@ -61,6 +62,9 @@ struct Group {
     // The identifier overlay ("STID" 1, "STIDU" 2) to draw over the
     // group's field; 0 none.
     int32_t station_ids = 0;
+    // The sea-level pressure words read as "PMSL" ("MMSL", "NMSL"), by
+    // place, as the line wrote them: a dump names the word asked.
+    std::vector<std::pair<int32_t, C10>> renamed = {};
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).

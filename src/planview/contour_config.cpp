@@ -56,8 +56,9 @@ class ConfigFile {
         outcome::forget_reasons(mark);
         outcome::failure(
             "ERROR - CONTOUR CONFIGURATION FILE " + name + " NOT FOUND - " +
-            (sound ? "THERE IS NO USER\\" + name + ".DAT"
-                   : std::string("A CONFIGURATION NAME IS 1 TO 10 LETTERS, DIGITS, \"_\" OR \"-\"")) +
+            (sound
+                 ? "THERE IS NO USER\\" + name + ".DAT"
+                 : std::string("A CONFIGURATION NAME IS 1 TO 10 LETTERS, DIGITS, \"_\" OR \"-\"")) +
             " (\"NULL\" DRAWS IN THE DEFAULT COLOURS)");
         return false;
     }

@@ -172,7 +172,8 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
             })) {
             std::string beside = nimbo::levels_held(nimbo::C8("RELH"), hour);
             if (beside.empty()) beside = nimbo::fields_held(nimbo::C8("RELH"));
-            nimbo::outcome::reason(wanted + " COULD NOT BE FORMED AT LEVEL " + at + missing + (beside.empty() ? "" : " - " + beside));
+            nimbo::outcome::reason(wanted + " COULD NOT BE FORMED AT LEVEL " + at + missing +
+                                   (beside.empty() ? "" : " - " + beside));
         }
         return;
     }
