@@ -274,9 +274,9 @@ LineEnd run_line(LineRun& run, int32_t step_code) {
     runlog::line("VELMORAN: ELSE...");
     write_command_log(l);
     const C10& w1 = l.words[0];
-    const bool keep = w1 == "OPEN" || w1 == "AREA" || w1 == "XSCT" || w1 == "TSCT" ||
-                      w1 == "BSMP" || begins(w1, "TXT") || begins(w1, "LTX") ||
-                      l.delims[0] == '.' || l.delims[0] == ':';
+    const bool keep = w1 == "OPEN" || w1 == "DELETE" || w1 == "AREA" || w1 == "XSCT" ||
+                      w1 == "TSCT" || w1 == "BSMP" || w1 == "SAVS" || begins(w1, "TXT") ||
+                      begins(w1, "LTX") || l.delims[0] == '.' || l.delims[0] == ':';
     if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
 
     ::LSTCMD(l.words, l.delims, 1, run.status);

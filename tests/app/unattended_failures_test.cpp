@@ -216,7 +216,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"THERE IS NO NOTHEREATALL.PGD IN "},
          {"name a data file"}},
-        {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"NAMES NO FILE OF "}},
+        {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"it lies outside the data folder "}},
         // The word that failed and what it lacked.
         {{"SAMPLE.PGD", "SADC"},
          1,
@@ -539,7 +539,6 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
 // doubled words; and a failure says what the file lacks.
 TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
     namespace pw = nimbo::pgdwriter;
-    const fs::path dump = folder_.path() / "GRIDS.OUT";
     const struct {
         std::vector<std::string> args; // data files and the line
         int exit_status;
@@ -618,6 +617,29 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
              ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "NOMSL.PGD", nomsl).ok);
          }},
         {{"NOMSL.PGD", "TEMP TROP"}, 1, "TROP IS A LEVEL THE DATA FILE DOES NOT HOLD"},
+        // Path words: a name stays inside its folder, or is refused naming
+        // the folder.
+        {{"SAMPLE.PGD", "DELETE ../HOMEV.PGD"},
+         1,
+         "DELETE ../HOMEV.PGD: it lies outside the data folder ",
+         [&] {
+             fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
+         }},
+        {{"DELETE /HOMEV.PGD"}, 1, "DELETE /HOMEV.PGD: there is no such file; the data folder is "},
+        {{"SAMPLE.PGD", "SAVS " + (folder_.path() / "NAME").string()},
+         1,
+         "ERROR - PICTURE NAME MUST NOT LEAVE THE PRINT DIRECTORY; PICTURE NOT SAVED - THE NAME " +
+             (folder_.path() / "NAME").string() + " LEAVES THE PRINT DIRECTORY - PICTURES ARE " +
+             "SAVED IN " + (folder_.path() / "PRTFIL").string()},
+        {{"SAMPLE.PGD", "SAVS ../X"}, 1, "ERROR - PICTURE NAME MUST NOT LEAVE"},
+        {{"SAMPLE.PGD", "BSMP ../../X"},
+         1,
+         "BSMP ../../X REFUSED - A BASE MAP IS NAMED BY ITS LABEL ALONE, A FILE <LABEL>.MAP OF "
+         "MAPFIL - THE MAPS: ALASKA, BORDER50"},
+        {{"SAMPLE.PGD", "BSMP NOSUCH"},
+         1,
+         "BSMP NOSUCH: THERE IS NO MAPFIL\\NOSUCH.MAP - THE MAPS:"},
+        {{"SAMPLE.PGD", "BSMP USA"}, 0, ""},
         // A humidity no field of the level gives.
         {{"SAMPLE.PGD", "DWPT 2M"},
          1,
@@ -637,13 +659,14 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         c.before();
         const nimbo::testing::ProgramOutcome r = run(c.args);
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+        EXPECT_FALSE(fs::exists(folder_.path() / "NAME.PNG"));
+        EXPECT_TRUE(fs::exists(folder_.path() / "HOMEV.PGD") ||
+                    c.args.back() != "DELETE ../HOMEV.PGD");
         if (c.said.empty())
             EXPECT_EQ(r.err.find("nimboscan: "), std::string::npos) << r.err;
         else
-            EXPECT_EQ(r.err.rfind("nimboscan: " + c.said, 0), 0u) << "STDERR[" << r.err << "]";
+            EXPECT_EQ(r.err.rfind("nimboscan: " + c.said, 0), 0u) << r.err;
     }
-    (void)dump;
-    (void)pw::sample_spec;
 }
 
 // The map kept from the last run is said to be another grid's area only
