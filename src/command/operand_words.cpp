@@ -363,9 +363,9 @@ Operand numeric_argument(OperandCall& c) {
         }
         if (op2 == "GTLT") {
             c.skip = 2;
-            const std::optional<float> low = constant("GTLT", word_as_written(op));
+            const std::optional<float> low = constant("GTLT", number_as_written(op2, op));
             const std::optional<float> high =
-                low ? constant("GTLT", word_as_written(w)) : std::nullopt;
+                low ? constant("GTLT", number_as_written(op, w)) : std::nullopt;
             if (!low || !high) return Operand::kFailed;
             (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = *low;
             (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = *high;

@@ -457,9 +457,13 @@ std::string levels_beside(const C8& stored, const C4& level, int16_t hour) {
         const std::string fields = nimbo::fields_held(stored);
         return fields.empty() ? std::string() : " - " + fields;
     }
+    // The hours holding it, where the file has the hour yet not the field
+    // there (a file without the hour says so on its own).
     const std::vector<int16_t> hours = nimbo::hours_holding(stored);
+    const std::vector<int32_t> listed = nimbo::listed_hours();
+    const bool hour_listed = std::find(listed.begin(), listed.end(), hour) != listed.end();
     if (std::find(held.begin(), held.end(), level.right_justified()) != held.end() &&
-        std::find(hours.begin(), hours.end(), hour) != hours.end())
+        (!hour_listed || std::find(hours.begin(), hours.end(), hour) != hours.end()))
         return {};
     return " - " + nimbo::levels_held(stored, hour);
 }
