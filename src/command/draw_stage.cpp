@@ -266,6 +266,11 @@ void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
     const SubWin& w = SUBWIN;
     const bool closing = nimbo::seam_columns() > 0 && nimbo::window_circle(nx) == nx - 1 &&
                          (w.j2 - w.j1) / std::max(w.ISBSKP, 1) + 1 == ny;
+    // The words as asked: "DUMP MMSL" is dumped as MMSL.
+    std::vector<C10> asked(words_of(g).begin(), words_of(g).end());
+    for (const auto& [k, word] : g.renamed)
+        if (k < std::ssize(asked) && asked[static_cast<std::size_t>(k)] == "PMSL")
+            asked[static_cast<std::size_t>(k)] = word;
     std::vector<float> kept;
     for (const float* a : {grid, second}) {
         if (!a) continue;
@@ -276,8 +281,7 @@ void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
                             a + static_cast<std::ptrdiff_t>(j) * nx + nx - 1);
             a = kept.data();
         }
-        FILDMP(a, closing ? nx - 1 : nx, ny, words_of(g), delims_of(g), g.nwords,
-               EXCBLK.dump_word);
+        FILDMP(a, closing ? nx - 1 : nx, ny, asked, delims_of(g), g.nwords, EXCBLK.dump_word);
     }
     EXCBLK.dump = false;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "command/group.h"
@@ -64,6 +65,9 @@ struct Group {
     // An ensemble member's grids went into the sums the last member draws:
     // the group ends undrawn, on purpose.
     bool member_folded = false;
+    // The sea-level pressure words read as "PMSL" ("MMSL", "NMSL"), by
+    // place, as the line wrote them: a dump names the word asked.
+    std::vector<std::pair<int32_t, C10>> renamed = {};
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).

@@ -169,7 +169,10 @@ void nimbo::pressure_words(Group& g) {
     // Alone, wherever it stands, it is the sea-level pressure too: what
     // "MMSL" draws, "DUMP MMSL" dumps.
     for (int32_t k = 0; k < g.nwords; ++k)
-        if (g.words[k] == "MMSL" || g.words[k] == "NMSL") g.words[k] = "PMSL";
+        if (g.words[k] == "MMSL" || g.words[k] == "NMSL") {
+            g.renamed.emplace_back(k, g.words[k]);
+            g.words[k] = "PMSL";
+        }
 }
 
 namespace {
@@ -329,6 +332,7 @@ Flow chain(Group& g, int32_t i) {
     // Likewise a word whose values did not read.
     std::string hint = section_word_outside(w);
     if (hint.empty()) hint = keyword_value_hint(w);
+    if (hint.empty()) hint = missing_level_hint(w);
     if (!hint.empty()) {
         outcome::forget_reasons(reasons_before);
         outcome::reason(hint);
@@ -340,6 +344,7 @@ Flow chain(Group& g, int32_t i) {
 // walked.
 Flow word_loop(Group& g) {
     FLGBLK.last_hour = {};
+    FLGBLK.last_level = {};
     for (int32_t i = g.nwords; i >= 1; --i) {
         const C10& w = g.words[static_cast<std::size_t>(i - 1)];
         if (w == "CLIMO30" || w == "CLIMO60") {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "command/macro.h"
 #include "command/records.h"
@@ -121,6 +124,8 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
     std::array<int16_t, 8> values{};
     CCHSUB8(word, chars, values);
     if (chars.view().substr(0, 2) != "FI") return std::nullopt;
+    // A file word is four characters at most: "FIL1E2O" names no file.
+    if (chars.view().find_first_not_of(' ', 4) != std::string_view::npos) return std::nullopt;
     int32_t n = 0;
     switch (chars[2]) {
     case 'L':
@@ -239,15 +244,55 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
 
 namespace {
 
+// The word after `command` in the line being run (a macro's line too),
+// whole: the word list keeps only ten characters of a file name.
+std::string named_after(std::string_view command) {
+    std::istringstream words{std::string(LINE_AS_WRITTEN.trimmed())};
+    std::string w;
+    while (words >> w)
+        if (C10(w).upper() == C10(command)) return words >> w ? w : std::string();
+    return {};
+}
+
+// Why a base map label of the line does not open: a name with a folder,
+// or one MAPFIL holds no map of; with the maps it holds.
+std::string base_map_refusal(const std::string& label) {
+    std::string maps;
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(resolve("MAPFIL"), ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.size() > 4 && C4(f.substr(f.size() - 4)).upper() == ".MAP")
+            names.push_back(C10(f.substr(0, f.size() - 4)).upper().trimmed());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names)
+        maps += (maps.empty() ? "" : ", ") + n;
+    const std::string held = maps.empty() ? " - MAPFIL HOLDS NO MAP" : " - THE MAPS: " + maps;
+    if (!is_plain_name(label))
+        return "BSMP " + label + " REFUSED - A BASE MAP IS NAMED BY ITS LABEL ALONE, A FILE " +
+               "<LABEL>.MAP OF MAPFIL" + held;
+    return "BSMP " + label + ": THERE IS NO MAPFIL\\" + label + ".MAP" + held;
+}
+
 // "BSMP": the base map chosen by its label, from the group's word 2 or
 // else asked for. A label that does not open is said and asked for again;
-// a blank answer leaves the map as it is.
+// a blank answer leaves the map as it is, and the line failed when its own
+// label did not open.
 void base_map(const C10& word2, int32_t& status) {
     status = 0;
     TXTBUF = C90(word2.view());
+    const std::string written = named_after("BSMP");
+    std::string refused; // why the line's own label did not open
     C80 answer;
     for (bool asked = false;; asked = true) {
-        if (TXTBUF.blank() && asked) return;
+        if (TXTBUF.blank() && asked) {
+            if (!refused.empty()) {
+                status = kFileFailed;
+                outcome::reason(refused);
+            }
+            return;
+        }
         if (!TXTBUF.blank()) {
             const std::string label = C8(TXTBUF.left_justified().view().substr(0, 8)).trimmed();
             const std::string name = "MAPFIL\\" + label + ".MAP";
@@ -265,6 +310,7 @@ void base_map(const C10& word2, int32_t& status) {
                 return;
             }
             WTVLMLN(0, "ERROR OPEN " + name);
+            if (!asked) refused = base_map_refusal(written.empty() ? label : written);
         }
         TXTBUF.clear();
         WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
@@ -278,16 +324,6 @@ void base_map(const C10& word2, int32_t& status) {
 
 namespace {
 
-// The word after `command` in the line being run (a macro's line too),
-// whole: the word list keeps only ten characters of a file name.
-std::string named_after(std::string_view command) {
-    std::istringstream words{std::string(LINE_AS_WRITTEN.trimmed())};
-    std::string w;
-    while (words >> w)
-        if (C10(w).upper() == C10(command)) return words >> w ? w : std::string();
-    return {};
-}
-
 // Runs `open_or_delete` with the data file the line names after `command`
 // (unattended, in place of the file the run was started with). A name the
 // automatic-mode record cannot hold whole is refused: cut, it would name
@@ -296,16 +332,17 @@ void with_named_file(std::string_view command, int32_t& status,
                      const std::function<void()>& open_or_delete) {
     std::string name = named_after(command);
     if (name.empty()) return open_or_delete();
-    // A file to open named with its folder opens by its name below the
-    // data folder; one outside it is refused.
-    if (command == "OPEN") {
+    // A file named with its folder is the one of that name below the data
+    // folder; one outside it is refused, to open as to delete.
+    {
         std::string why;
         if (const std::optional<std::string> below = data_file_name(name, why)) {
             name = *below;
         } else {
             status = kFileFailed;
-            WTVLMLN(1, " OPEN " + name + ": " + why);
-            outcome::reason("OPEN " + name + ": " + why);
+            const std::string said = std::string(command) + " " + name + ": " + why;
+            WTVLMLN(1, " " + said);
+            outcome::reason(said);
             return;
         }
     }

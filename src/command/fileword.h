@@ -34,8 +34,8 @@ void show_file_in_use();
 // refused before kept; the specification line renewed.
 void return_to_file(int16_t file);
 // The file a change word selects from file `current` (1..99), or nothing
-// for a word that does not begin "FI" or has letters where its number
-// would stand ("FIRE").
+// for a word that does not begin "FI", has letters where its number
+// would stand ("FIRE") or runs past four characters ("FIL1E2O").
 std::optional<int32_t> file_word_index(const C8& word, int32_t current);
 } // namespace nimbo
 

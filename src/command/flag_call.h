@@ -62,6 +62,11 @@ void log_unread_number(std::string_view word);
 // ("SFHR TAKES AN HOUR AFTER IT, AS IN ..."); empty for any other word.
 std::string keyword_value_hint(const C10& word);
 
+// For a named level word ("MSL", "TROP") of a level the open file does not
+// hold, so that it was looked for as a field: that it is no level of the
+// file, and the levels it holds; empty for any other word.
+std::string missing_level_hint(const C10& word);
+
 // The area words (the group's first word "AREA" or "ASTN", or the current
 // word "AREA") and the page, picture and panel words.
 int32_t area_words(FlagCall& c);

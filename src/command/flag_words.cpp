@@ -175,10 +175,13 @@ int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     } else if (!next.blank() && (mode == 2 || next != "NOSCALE")) {
         runlog::line("*****ERROR - CONTOUR-FILL CONFIG FILE ");
         runlog::line("NEEDS TO AGREE WITH REQUESTED COMMAND - NOT USED");
+        const std::size_t mark = outcome::reason_mark();
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "ERROR - CONTOUR-FILL CONFIG FILE \rNEEDS TO AGREE WITH REQUESTED COMMAND",
                     "Error");
-        // The line draws on without it; the run says which file was not used.
+        // The line draws on without it; the run says which file was not
+        // used, in place of the box's words.
+        outcome::forget_reasons(mark);
         outcome::failure("CONTOUR-FILL CONFIG FILE " + next.trimmed() + " NEEDS TO AGREE WITH " +
                          c.at(c.index).trimmed() + " (A NAME BEGINNING " + std::string(prefix) +
                          ") - NOT USED");
@@ -298,7 +301,11 @@ int32_t current_word(FlagCall& c) {
     if (const int32_t r = lookup(late_words(), c)) return r;
     for (std::string_view p : {"CLN", "CFP", "CFC", "CFG"})
         if (w.view().starts_with(p)) return kFlagHandled;
-    if (w == "NULL" && c.index > 1 && contour_mode_word(c.at(c.index - 1))) return kFlagHandled;
+    // The word after a contour mode word with a configuration is its
+    // configuration word ("NULL" or a file's name): one that does not agree
+    // with the mode is said so by the mode word, and is no field of the line.
+    if (c.index > 1 && contour_mode_word(c.at(c.index - 1)) && c.at(c.index - 1) != "CTLN")
+        return kFlagHandled;
     return 0;
 }
 

@@ -36,6 +36,12 @@ struct FlgBlk {
         int16_t stack = 0, hour = 0;
         C10 word;
     } last_hour;
+    // The level word met last, as the hour word.
+    struct LevelWord {
+        int32_t index = 0;
+        int16_t stack = 0;
+        C10 word;
+    } last_level;
 };
 extern FlgBlk FLGBLK;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "command/diagnostic_table.h"
@@ -47,6 +48,7 @@ struct GridDump {
     std::ofstream out;
     std::filesystem::path path;
     bool opened = false;
+    std::int64_t line_mark = -1; // its size as the current line started; -1: not open then
 };
 
 GridDump& grid_dump() {
@@ -158,5 +160,26 @@ void close_grid_dump() {
     if (dump.out.is_open()) dump.out.close();
     dump.out.clear();
     dump.opened = false;
+}
+
+void mark_line_dumps() {
+    GridDump& dump = grid_dump();
+    dump.line_mark = dump.opened && dump.out ? static_cast<std::int64_t>(dump.out.tellp()) : -1;
+}
+
+void take_back_line_dumps() {
+    GridDump& dump = grid_dump();
+    if (!dump.opened) return;
+    const std::filesystem::path path = dump.path;
+    std::error_code ec;
+    if (dump.line_mark < 0) {
+        close_grid_dump();
+        std::filesystem::remove(path, ec);
+        return;
+    }
+    if (!dump.out || static_cast<std::int64_t>(dump.out.tellp()) == dump.line_mark) return;
+    dump.out.flush();
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(dump.line_mark), ec);
+    dump.out.seekp(dump.line_mark);
 }
 } // namespace nimbo

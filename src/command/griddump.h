@@ -20,4 +20,12 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
 namespace nimbo {
 // Closes GRIDS.OUT; the next dump starts the file afresh (end of a run).
 void close_grid_dump();
+
+// A line that fails takes back the grids it dumped, so that no grid of a
+// failed line is read as its result: `mark_line_dumps` notes where
+// GRIDS.OUT stands as a line (or a macro's line) starts, and
+// `take_back_line_dumps` cuts it back there, or removes it when the line
+// opened it afresh.
+void mark_line_dumps();
+void take_back_line_dumps();
 } // namespace nimbo

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "command/diagnostic_table.h"
 #include "command/flag_call.h"
@@ -290,6 +291,27 @@ std::string keyword_value_hint(const C10& word) {
     return word.trimmed() + " TAKES " + std::string(it->second);
 }
 
+std::string missing_level_hint(const C10& word) {
+    const std::string w = word.trimmed();
+    if (w != "MSL" && w != "TROP") return {};
+    if (!level_list_ready()) return {};
+    // The named levels first, then the pressures from the ground up.
+    std::vector<std::string> named, pressures;
+    for (const C4& l : FLGBLK.levels) {
+        const std::string code = l.left_justified().trimmed();
+        const bool pressure = !code.empty() && std::all_of(code.begin(), code.end(), digit);
+        (pressure ? pressures : named).push_back(code);
+    }
+    std::sort(pressures.begin(), pressures.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) > std::stoi(b);
+    });
+    std::string held;
+    for (const auto* list : {&named, &pressures})
+        for (const std::string& code : *list)
+            held += (held.empty() ? "" : ", ") + code;
+    return w + " IS A LEVEL THE DATA FILE DOES NOT HOLD - ITS LEVELS ARE " + held;
+}
+
 bool level_list_ready() {
     const int64_t written = list_files_written();
     if (FLGBLK.levels_read_at != written || FLGBLK.levels.empty()) {
@@ -323,6 +345,20 @@ int32_t level_or_hour_word(FlagCall& c) {
         return kFlagFailed;
     }
     if (is_level_word(w)) {
+        // A second level word before any field was fetched at the first:
+        // one of the two would be dropped unsaid, as with two hours.
+        const FlgBlk::LevelWord& last = FLGBLK.last_level;
+        if (last.index > c.index && last.stack == c.ngrid) {
+            const std::string why =
+                w.trimmed() + " AND " + last.word.trimmed() +
+                " ARE TWO LEVEL WORDS FOR ONE FIELD - A FIELD IS FETCHED AT ONE "
+                "LEVEL, AS IN \"TEMP " +
+                w.trimmed() + "\"";
+            WTVLMLN(0, why.substr(0, 78));
+            outcome::reason(why);
+            return kFlagFailed;
+        }
+        FLGBLK.last_level = {c.index, c.ngrid, w};
         c.level = level_code(w.view());
         LINE_NAMED_LEVEL = true;
         return kFlagHandled;

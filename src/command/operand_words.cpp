@@ -201,6 +201,28 @@ void range_bound(bool mask, const C10& op, float a) {
     if (op == "LTNE") high = a;
 }
 
+// The number after `op` as the line wrote it. "/" parts overlays and ","
+// words, yet "LTNE 1/2" and "SADC 1,5" (a number after the mark) are one
+// number to the user: read as cut, they would run as another number and a
+// group of their own.
+std::string number_as_written(const C10& op, const C10& w) {
+    const std::string written = word_as_written(w);
+    const std::string line = LINE_AS_WRITTEN.upper().str();
+    const std::string name = op.trimmed();
+    for (std::size_t at = 0; (at = line.find(name, at)) != std::string::npos; at += name.size()) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && line[at - 1] != ' ') || (end < line.size() && line[end] != ' ')) continue;
+        const std::size_t from = line.find_first_not_of(' ', end);
+        if (from == std::string::npos || line.compare(from, written.size(), written) != 0) continue;
+        const std::size_t to = std::min(line.find(' ', from), line.size());
+        const std::size_t after = from + written.size();
+        if (to > after + 1 && (line[after] == '/' || line[after] == ',') &&
+            std::string_view("0123456789.+-").find(line[after + 1]) != std::string_view::npos)
+            return line.substr(from, to - from);
+    }
+    return written;
+}
+
 // The words that take the number after them.
 Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
     GrdStk& s = c.stack;
@@ -223,7 +245,7 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
         MSCBLK.single_value = n;
         return Operand::kDone;
     }
-    const std::optional<float> value = constant(trimmed(op), word_as_written(w));
+    const std::optional<float> value = constant(trimmed(op), number_as_written(op, w));
     if (!value) return Operand::kFailed;
     if (one_of(op, {"GRTN", "GTNE", "LSTN", "LTNE"})) {
         range_bound(c.mask, op, *value);
@@ -341,9 +363,9 @@ Operand numeric_argument(OperandCall& c) {
         }
         if (op2 == "GTLT") {
             c.skip = 2;
-            const std::optional<float> low = constant("GTLT", word_as_written(op));
+            const std::optional<float> low = constant("GTLT", number_as_written(op2, op));
             const std::optional<float> high =
-                low ? constant("GTLT", word_as_written(w)) : std::nullopt;
+                low ? constant("GTLT", number_as_written(op, w)) : std::nullopt;
             if (!low || !high) return Operand::kFailed;
             (c.mask ? MSKBLK.lower : PNLBLK.contour_low) = *low;
             (c.mask ? MSKBLK.upper : PNLBLK.contour_high) = *high;

@@ -7,6 +7,7 @@
 #include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/shell_routes.h"
+#include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
@@ -178,7 +179,15 @@ int32_t save_page(FlagCall& c) {
 // blanked.
 int32_t save_picture(FlagCall& c) {
     std::string name;
-    if (!c.at(2).blank()) {
+    // A name with a folder in it is refused as the user wrote it: the
+    // words keep it cut at its slashes.
+    const std::string line = LINE_AS_WRITTEN.trimmed();
+    const std::size_t at = C10(line.substr(0, 4)).upper() == "SAVS" ? 4 : std::string::npos;
+    const std::string written =
+        at == std::string::npos ? std::string() : C555(line.substr(at)).left_justified().trimmed();
+    if (written.find_first_of("/\\") != std::string::npos) {
+        name = written;
+    } else if (!c.at(2).blank()) {
         for (int32_t k = 1; name.size() < 90; ++k) {
             name += c.delim_at(k);
             name += c.at(k + 1).view().substr(0, 9);

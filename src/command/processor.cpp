@@ -1,4 +1,5 @@
 #include "command/processor.h"
+#include "command/griddump.h"
 
 #include <string>
 
@@ -91,9 +92,11 @@ struct LineRun {
         // so that an unattended macro whose middle line fails does not end
         // as a success.
         // The reasons its words gave come with it.
-        if (macro.open && line_failed(status))
+        if (macro.open && line_failed(status)) {
             outcome::gather_reasons(reasons_at_line,
                                     "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
+            take_back_line_dumps();
+        }
         if (macro_pause(macro, pass, status)) return true;
         job_stopped(); // said when the pause ended on STOP
         return false;
@@ -153,6 +156,7 @@ LineEnd LineRun::pass(int32_t pass) {
 
 LineEnd LineRun::pass_steps(int32_t pass) {
     reasons_at_line = outcome::reason_mark();
+    if (!macro.open) mark_line_dumps();
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
     reset_line_words();
@@ -160,6 +164,7 @@ LineEnd LineRun::pass_steps(int32_t pass) {
         const MacroLine next = next_macro_line(macro, l, macro_text);
         if (next == MacroLine::Skip) return LineEnd::Next;
         if (next == MacroLine::End) return LineEnd::WithPrompt;
+        mark_line_dumps();
         LINE_AS_WRITTEN = macro_text;
         if (hold_line_words()) return LineEnd::Next;
         // A refused line fails as any other: the pause after it is longer.
@@ -269,9 +274,9 @@ LineEnd run_line(LineRun& run, int32_t step_code) {
     runlog::line("VELMORAN: ELSE...");
     write_command_log(l);
     const C10& w1 = l.words[0];
-    const bool keep = w1 == "OPEN" || w1 == "AREA" || w1 == "XSCT" || w1 == "TSCT" ||
-                      w1 == "BSMP" || begins(w1, "TXT") || begins(w1, "LTX") ||
-                      l.delims[0] == '.' || l.delims[0] == ':';
+    const bool keep = w1 == "OPEN" || w1 == "DELETE" || w1 == "AREA" || w1 == "XSCT" ||
+                      w1 == "TSCT" || w1 == "BSMP" || w1 == "SAVS" || begins(w1, "TXT") ||
+                      begins(w1, "LTX") || l.delims[0] == '.' || l.delims[0] == ':';
     if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
 
     ::LSTCMD(l.words, l.delims, 1, run.status);

@@ -1,5 +1,7 @@
 // The view, step and display words of the executor.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "command/draw_routes.h"
@@ -177,10 +179,25 @@ void step(Group& g, const C10& w) {
     }
 }
 
+// The file word as the line wrote it: "FI1,5" is one word to the user,
+// cut at its comma, and is refused whole.
+std::string file_word_as_written(const C10& w) {
+    const std::string word = w.trimmed();
+    const std::string line = LINE_AS_WRITTEN.upper().str();
+    for (std::size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += word.size()) {
+        if (at > 0 && line[at - 1] != ' ') continue;
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at + word.size() && line[at + word.size()] == ',')
+            return line.substr(at, end - at);
+    }
+    return word;
+}
+
 // A file word through REOPEN; the call's status is the word's.
 int32_t file_word(Group& g, const C10& w) {
+    const std::string word = file_word_as_written(w);
     int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
-    REOPEN(C8(w.view().substr(0, 8)), nx, ny, st);
+    REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
     if (st == 0 || st == kOtherGridShown) {
         g.call.nx = nx;
         g.call.ny = ny;

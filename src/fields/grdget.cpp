@@ -448,7 +448,8 @@ std::string hours_beside(int16_t hour) {
 }
 
 // " - THE DATA FILE HOLDS TEMP ONLY AT SFC" when the file holds the field,
-// but not at `level`; " - THE DATA FILE HOLDS NO CAPE - ITS FIELDS ARE
+// but not at `level` (or not at `hour`: the hours that hold it); " - THE DATA FILE HOLDS NO CAPE -
+// ITS FIELDS ARE
 // ..." when it holds it nowhere.
 std::string levels_beside(const C8& stored, const C4& level, int16_t hour) {
     const std::vector<C4> held = nimbo::levels_holding(stored, hour);
@@ -456,8 +457,25 @@ std::string levels_beside(const C8& stored, const C4& level, int16_t hour) {
         const std::string fields = nimbo::fields_held(stored);
         return fields.empty() ? std::string() : " - " + fields;
     }
-    if (std::find(held.begin(), held.end(), level.right_justified()) != held.end()) return {};
+    // The hours holding it, where the file has the hour yet not the field
+    // there (a file without the hour says so on its own).
+    const std::vector<int16_t> hours = nimbo::hours_holding(stored);
+    const std::vector<int32_t> listed = nimbo::listed_hours();
+    const bool hour_listed = std::find(listed.begin(), listed.end(), hour) != listed.end();
+    if (std::find(held.begin(), held.end(), level.right_justified()) != held.end() &&
+        (!hour_listed || std::find(hours.begin(), hours.end(), hour) != hours.end()))
+        return {};
     return " - " + nimbo::levels_held(stored, hour);
+}
+
+// True when the file holds the precipitation `source` at the ground at
+// `hour`: a word of its family that was not found then names a period
+// or unit the file stores under no name of its own ("TPC06").
+bool source_there(const C8& source, int16_t hour) {
+    const std::vector<C4> held = nimbo::levels_holding(source, hour);
+    const std::vector<int16_t> hours = nimbo::hours_holding(source);
+    return std::find(held.begin(), held.end(), C4(" SFC")) != held.end() &&
+           std::find(hours.begin(), hours.end(), hour) != hours.end();
 }
 
 // The reason a field is not found, with what the file holds beside it
@@ -504,6 +522,14 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                 nimbo::outcome::reason(rq.name.trimmed() +
                                        " IS NOT A FIELD OR COMMAND WORD - LIST SHOWS THE FIELDS "
                                        "OF THE DATA FILE");
+            else if (const std::string family = stored.trimmed().substr(0, 3);
+                     made && source_there(stored, hour))
+                say_not_found(rq.name.trimmed() + " NOT FOUND AT LEVEL " + read_at.trimmed() +
+                                  " HOUR " + std::to_string(hour) + " - THE DATA FILE HOLDS NO " +
+                                  asked.trimmed() + ", NOR " + family + "1 TO " + family +
+                                  "6 - ITS " + stored.trimmed() + " IS READ AS \"" +
+                                  stored.trimmed() + "\"",
+                              {});
             else
                 say_not_found(rq.name.trimmed() + " NOT FOUND AT LEVEL " + read_at.trimmed() +
                                   " HOUR " + std::to_string(hour) +

@@ -54,7 +54,9 @@ void SAVEBMP(std::string_view name) {
     if (file.find_first_of("/\\") != std::string::npos || file.find("..") != std::string::npos) {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "ERROR - PICTURE NAME MUST NOT LEAVE THE PRINT DIRECTORY ", "Error");
-        outcome::failure("PICTURE NOT SAVED - THE NAME " + file + " LEAVES THE PRINT DIRECTORY");
+        outcome::failure("PICTURE NOT SAVED - THE NAME " + file +
+                         " LEAVES THE PRINT DIRECTORY - PICTURES ARE SAVED IN " +
+                         resolve(dir).string() + " UNDER A NAME ALONE");
         return;
     }
     IGrArea(0, 0, 1, 1);

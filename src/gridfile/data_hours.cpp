@@ -85,7 +85,17 @@ bool map_fields_only(int32_t h) {
     return map && !data;
 }
 
-std::vector<C4> levels_holding(const C8& name, int32_t hour) {
+namespace {
+
+// Where the open file holds the parameter `name`: the hours (in table
+// order) and the levels (in table order) of its grids, at `hour` alone or
+// at every hour. Empty when it holds none there or the directory cannot be
+// read.
+struct Places {
+    std::vector<int16_t> hours;
+    std::vector<C4> levels;
+};
+Places places_holding(const C8& name, int32_t hour, bool every_hour) {
     const int32_t nh = DIRSEL.NBRFHR, nl = DIRSEL.NBRLVL, np = DIRSEL.NBRPRM;
     if (nh < 1 || nl < 1 || np < 1) return {};
     std::vector<int16_t> hours(static_cast<std::size_t>(nh));
@@ -101,23 +111,42 @@ std::vector<C4> levels_holding(const C8& name, int32_t hour) {
     const auto p_index = static_cast<int32_t>(p - names.begin()) + 1;
     std::vector<unsigned char> rec(kSlotRecordBytes);
     std::vector<bool> held(levels.size());
-    // The hours to look at: the one asked for, else all of them.
-    for (const bool every_hour : {false, true}) {
-        for (int32_t h = 1; h <= nh; ++h) {
-            if (!every_hour && hours[static_cast<std::size_t>(h - 1)] != hour) continue;
-            for (int32_t l = 1; l <= nl; ++l) {
-                const PointerPlace at = pointer_place(DIRSEL.ISTART, nh, nl, np, h, l, p_index);
-                if (f.read(static_cast<std::size_t>(at.record), rec) &&
-                    get_i16(rec.data() + 2 * (at.position - 1)) != 0)
-                    held[static_cast<std::size_t>(l - 1)] = true;
-            }
+    Places out;
+    for (int32_t h = 1; h <= nh; ++h) {
+        const int16_t at_hour = hours[static_cast<std::size_t>(h - 1)];
+        if (!every_hour && at_hour != hour) continue;
+        bool any = false;
+        for (int32_t l = 1; l <= nl; ++l) {
+            const PointerPlace at = pointer_place(DIRSEL.ISTART, nh, nl, np, h, l, p_index);
+            if (f.read(static_cast<std::size_t>(at.record), rec) &&
+                get_i16(rec.data() + 2 * (at.position - 1)) != 0)
+                held[static_cast<std::size_t>(l - 1)] = any = true;
         }
-        if (std::find(held.begin(), held.end(), true) != held.end()) break;
+        if (any) out.hours.push_back(at_hour);
     }
-    std::vector<C4> out;
     for (std::size_t l = 0; l < levels.size(); ++l)
-        if (held[l]) out.push_back(levels[l]);
+        if (held[l]) out.levels.push_back(levels[l]);
     return out;
+}
+
+// Words joined as a list is said: "6, 12 AND 24".
+std::string said_list(const std::vector<std::string>& words) {
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == words.size() ? " AND " : ", ") + words[k];
+    return text;
+}
+
+} // namespace
+
+std::vector<int16_t> hours_holding(const C8& name) {
+    return places_holding(name, 0, true).hours;
+}
+
+std::vector<C4> levels_holding(const C8& name, int32_t hour) {
+    // The hour asked for, else all of them.
+    Places at_hour = places_holding(name, hour, false);
+    return at_hour.levels.empty() ? places_holding(name, hour, true).levels : at_hour.levels;
 }
 
 std::string levels_held(const C8& name, int32_t hour) {
@@ -142,11 +171,19 @@ std::string levels_held(const C8& name, int32_t hour) {
     else
         for (const int32_t p : pressures)
             words.push_back(std::to_string(p));
-    std::string text = "THE DATA FILE HOLDS " + name.left_justified().trimmed() +
-                       (codes.size() == 1 ? " ONLY AT " : " AT ");
-    for (std::size_t k = 0; k < words.size(); ++k)
-        text += (k == 0 ? "" : k + 1 == words.size() ? " AND " : ", ") + words[k];
-    return text;
+    const std::string field = name.left_justified().trimmed();
+    // Held at other hours only: the hour is what is missing.
+    const std::vector<int16_t> holding = hours_holding(name);
+    if (std::find(holding.begin(), holding.end(), hour) == holding.end()) {
+        std::vector<std::string> hours;
+        for (const int16_t h : holding)
+            hours.push_back(std::to_string(h));
+        return "THE DATA FILE HOLDS NO " + field + " AT HOUR " + std::to_string(hour) + " - " +
+               field + " IS THERE AT HOUR" + (hours.size() == 1 ? " " : "S ") + said_list(hours) +
+               ", AT " + said_list(words);
+    }
+    return "THE DATA FILE HOLDS " + field + (codes.size() == 1 ? " ONLY AT " : " AT ") +
+           said_list(words);
 }
 
 std::string fields_held(const C8& name) {

@@ -28,6 +28,9 @@ std::vector<int32_t> data_field_counts(int32_t h);
 // True when hour index h holds map fields and nothing else.
 bool map_fields_only(int32_t h);
 
+// The forecast hours, in table order, at which the open file holds the
+// parameter `name` at some level.
+std::vector<int16_t> hours_holding(const C8& name);
 // The level codes, in table order, at which the open file holds the
 // parameter `name` at forecast hour `hour`; at any hour when that hour
 // holds it nowhere. Empty when the file holds it at no level or the
@@ -36,7 +39,9 @@ std::vector<C4> levels_holding(const C8& name, int32_t hour);
 // Those levels said for a line that asked for another: "THE DATA FILE
 // HOLDS TEMP ONLY AT 2M", "... HOLDS TEMP AT 2M, TROP AND 850", "... HOLDS
 // TEMP AT 2M AND 26 PRESSURE LEVELS FROM 1000 TO 10" (of more than six);
-// empty when it holds it nowhere.
+// of one held at other hours only, those hours: "THE DATA FILE HOLDS NO
+// TPCP AT HOUR 18 - TPCP IS THERE AT HOURS 6, 12 AND 24, AT SFC"; empty
+// when it holds it nowhere.
 std::string levels_held(const C8& name, int32_t hour);
 // The fields of the open file said for a line that asked for one it does
 // not hold at any level: "THE DATA FILE HOLDS NO CAPE - ITS FIELDS ARE

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
 #include "kit/messagebox.h"
@@ -39,14 +40,26 @@ class ConfigFile {
         const std::string name = PNLBLK.contour_config.trimmed();
         std::string file = name + ".DAT";
         file.resize(20, ' ');
-        if (sound_name(name))
+        const bool sound = sound_name(name);
+        if (sound)
             in_.open(resolve("USER\\" + name + ".DAT"));
         else
             runlog::line("CONTOUR CONFIGURATION NAME REFUSED: " + name);
         if (in_.is_open()) return true;
         runlog::line("ERROR - CONTOUR CONFIGURATION FILE " + file + " NOT FOUND");
+        const std::size_t mark = outcome::reason_mark();
         WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - CONTOUR CONFIGURATION FILE NOT FOUND",
                     "Error");
+        // The plot goes on in the default colours; the line has failed all
+        // the same, as it did not draw what was asked: the run says which
+        // file it missed in place of the box's words.
+        outcome::forget_reasons(mark);
+        outcome::failure(
+            "ERROR - CONTOUR CONFIGURATION FILE " + name + " NOT FOUND - " +
+            (sound
+                 ? "THERE IS NO USER\\" + name + ".DAT"
+                 : std::string("A CONFIGURATION NAME IS 1 TO 10 LETTERS, DIGITS, \"_\" OR \"-\"")) +
+            " (\"NULL\" DRAWS IN THE DEFAULT COLOURS)");
         return false;
     }
     // The next line's first 12 columns; nothing at the end of the file.

@@ -334,6 +334,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOFILE = GOING TO 10...");
     const bool failed = !command_failure(status).empty() || outcome::failed();
     reason = failed ? failure_reason(status) : std::string();
+    if (failed) take_back_line_dumps();
     // Lines that need no open data file are not sent to open one.
     const std::string first_word = args.back().substr(0, args.back().find(' '));
     const bool needs_a_file =

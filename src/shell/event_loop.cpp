@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/fileword.h"
+#include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
 #include "core/console/run_outcome.h"
@@ -199,6 +200,8 @@ int32_t EventLoop::run_line(C555& line) {
     status_ = runner_(line);
     history_ = 0;
     const bool failed = line_failed(status_) || outcome::failed();
+    // The grids a failed line dumped are no result of it.
+    if (failed) take_back_line_dumps();
     // A line that drew nothing leaves the level at the one drawn, as the
     // status bar then says; one whose file word took leaves the file, its
     // hours and the picture as they were too.

@@ -205,6 +205,15 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
         show_point_message(message, text, log_text);
         return false;
     };
+    // A place the line gives in no form: the run's reason says the forms.
+    const auto no_place = [&] {
+        const std::string word = words.empty() ? std::string("SKEW") : words[0];
+        show_point_message(message, "MISSING PROPER STATION COMMAND");
+        outcome::reason("THE PLACE FOLLOWS " + word + " IN ONE OF ITS FORMS: \"" + word +
+                        " STID KOUN\", \"" + word + " LAT 35.2 LON 97.4\" (NORTH, WEST), \"" +
+                        word + " X 45 Y 30\" (A GRID POINT)");
+        return false;
+    };
     if (options.no_location_at_five ? line_length(line) == 5 : words.size() <= 1)
         return fail(options.no_location, options.no_location_log);
 
@@ -222,7 +231,7 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
         if (k.lon.found() && !k.lat.found()) return fail("MISSING PROPER LATITUDE");
         if (k.x.found() && !k.y.found()) return fail("MISSING PROPER Y GRID POINT");
         if (k.y.found() && !k.x.found()) return fail("MISSING PROPER X GRID POINT");
-        if (!k.stid.found()) return fail("MISSING PROPER STATION COMMAND");
+        if (!k.stid.found()) return no_place();
         form = k.lat.found() && k.lon.found() ? Form::position : Form::station;
     }
 
@@ -255,7 +264,7 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
             request.stnum = FixedText<6>(id);
             return true;
         }
-        return fail("MISSING PROPER STATION COMMAND");
+        return no_place();
     }
     case Form::grid: {
         const std::string xs = operand(k.x, words), ys = operand(k.y, words);

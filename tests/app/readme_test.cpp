@@ -50,8 +50,8 @@ std::vector<Block> code_blocks(const std::string& page) {
             open = fenced ? &blocks.emplace_back(Block{number + 1, {}}) : nullptr;
         } else if (fenced) {
             open->lines.push_back(line);
-        } else if (line.rfind("    ", 0) == 0 && (open || previous.find_first_not_of(' ') ==
-                                                               std::string::npos)) {
+        } else if (line.rfind("    ", 0) == 0 &&
+                   (open || previous.find_first_not_of(' ') == std::string::npos)) {
             if (!open) open = &blocks.emplace_back(Block{number, {}});
             open->lines.push_back(line.substr(4));
         } else if (!line.empty()) {
@@ -103,8 +103,8 @@ Shell run_shell(const std::string& script, const std::vector<std::string>& env,
 std::string argument_of(const std::string& line, const std::string& program) {
     std::istringstream words(line);
     for (std::string w; words >> w;)
-        if (w.size() >= program.size() && w.compare(w.size() - program.size(), program.size(),
-                                                    program) == 0) {
+        if (w.size() >= program.size() &&
+            w.compare(w.size() - program.size(), program.size(), program) == 0) {
             std::string next;
             words >> next;
             return next;
@@ -116,8 +116,8 @@ class ReadmeTest : public nimbo::testing::NimboTest {
   protected:
     // The program folder after the block's exports.
     fs::path program_folder(const std::string& exports) const {
-        const Shell r = run_shell(exports + "echo ${NIMBOSCAN_HOME:-$HOME/.nimboscan}", env_,
-                                  folder_.path());
+        const Shell r =
+            run_shell(exports + "echo ${NIMBOSCAN_HOME:-$HOME/.nimboscan}", env_, folder_.path());
         return r.out.substr(0, r.out.find('\n'));
     }
     // The files of its data folder.
@@ -169,6 +169,7 @@ void ReadmeTest::run_blocks(const std::string& page_name) {
             if (!data_file.empty()) line = std::regex_replace(line, example_name, data_file);
             // The model output the line converts is the shared GFS run.
             if (const std::string input = argument_of(line, "NGRB2VLM32"); !input.empty()) {
+                fs::create_directories((work / input).parent_path());
                 fs::remove(work / input);
                 fs::create_symlink(gfs, work / input);
             }
@@ -186,7 +187,9 @@ void ReadmeTest::run_blocks(const std::string& page_name) {
                 if (converter && std::find(before.begin(), before.end(), f) == before.end())
                     fresh = f;
             ASSERT_TRUE(r.status == 0 || (r.status == 1 && !fresh.empty()))
-                << "status " << r.status << "\nstdout:\n" << r.out << "stderr:\n" << r.err;
+                << "status " << r.status << "\nstdout:\n"
+                << r.out << "stderr:\n"
+                << r.err;
             if (converter) {
                 ASSERT_FALSE(fresh.empty()) << "no data file written\n" << r.err;
                 data_file = fresh;

@@ -216,7 +216,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          1,
          {"THERE IS NO NOTHEREATALL.PGD IN "},
          {"name a data file"}},
-        {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"NAMES NO FILE OF "}},
+        {{"SAMPLE.PGD", "DELETE ..\\USER\\NIMBCFG.DAT"}, 1, {"it lies outside the data folder "}},
         // The word that failed and what it lacked.
         {{"SAMPLE.PGD", "SADC"},
          1,
@@ -456,7 +456,9 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "SMLC 100 HGHT 500 CINT 20000"}, 0, {}, {"DRAWN", "NOTHING"}},
         // A bare exponent letter is no power of ten.
         {{"SAMPLE.PGD", "HGHT 500 CINT 1e"}, 1, {"CINT 1E REFUSED - IT DOES NOT READ AS A NUMBER"}},
-        {{"SAMPLE.PGD", "DUMP SMLC 6e HGHT"}, 1, {"SMLC 6E REFUSED - IT DOES NOT READ AS A NUMBER"}},
+        {{"SAMPLE.PGD", "DUMP SMLC 6e HGHT"},
+         1,
+         {"SMLC 6E REFUSED - IT DOES NOT READ AS A NUMBER"}},
         {{"SAMPLE.PGD", "DUMP SADC 1.5e HGHT"},
          1,
          {"SADC 1.5E REFUSED - IT DOES NOT READ AS A NUMBER"}},
@@ -494,9 +496,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         {{"SAMPLE.PGD", "TEMP 850 POSMASK (RELH 700 GTLT 50 70))"},
          1,
          {"ITS \")\" CLOSES A GROUP THAT NO \"(\" OPENED"}},
-        {{"SAMPLE.PGD", "HGHT 500 F012 F024"},
-         1,
-         {"F012 AND F024 ARE TWO HOURS FOR ONE FIELD"}},
+        {{"SAMPLE.PGD", "HGHT 500 F012 F024"}, 1, {"F012 AND F024 ARE TWO HOURS FOR ONE FIELD"}},
         {{"SAMPLE.PGD", "DUMP SDIF HGHT 500 F024 HGHT 500 F012"}, 0, {}, {"TWO HOURS"}},
         {{"SAMPLE.PGD", "DUMP HGHT 500 F024 F024"}, 0, {}, {"TWO HOURS"}},
         // A data file named with its folder: opened where it lies in the
@@ -532,6 +532,144 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
             EXPECT_EQ(r.err.find(t), std::string::npos) << t << "\n" << r.err;
     }
     EXPECT_FALSE(fs::exists(copy)); // deleted, by its whole name
+}
+
+// Every word of a line is taken as written or refused naming it: level,
+// file, threshold and path words with junk, numbers that are no numbers,
+// doubled words; and a failure says what the file lacks.
+TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
+    namespace pw = nimbo::pgdwriter;
+    const struct {
+        std::vector<std::string> args; // data files and the line
+        int exit_status;
+        std::string said; // the first words on stderr ("" for none)
+        std::function<void()> before = [] {};
+    } cases[] = {
+        // Level words: one a field.
+        {{"SAMPLE.PGD", "DUMP TEMP 850 500"},
+         1,
+         "850 AND 500 ARE TWO LEVEL WORDS FOR ONE FIELD - A FIELD IS FETCHED AT ONE LEVEL, AS IN "
+         "\"TEMP 850\""},
+        {{"SAMPLE.PGD", "TEMP SFC SFC"}, 1, "SFC AND SFC ARE TWO LEVEL WORDS FOR ONE FIELD"},
+        {{"SAMPLE.PGD", "DUMP TEMP 2M 850"}, 1, "2M AND 850 ARE TWO LEVEL WORDS"},
+        {{"SAMPLE.PGD", "DUMP SDIF TEMP 850 TEMP 500"}, 0, ""},
+        {{"SAMPLE.PGD", "DUMP LYDF HGHT SLYR 1000 500"}, 0, ""},
+        {{"SAMPLE.PGD", "SKEW LAT 35 LON 97"}, 0, ""},
+        {{"SAMPLE.PGD", "DUMP TEMP B-90"}, 1, "B-90 IS NO LEVEL WORD"},
+        // File words: whole, or refused whole.
+        {{"SAMPLE.PGD", "FIL1E2O"},
+         1,
+         "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FIL1E2O NAMES NO FILE - THE FILES OPEN: FIL1 "
+         "SAMPLE.PGD"},
+        {{"SAMPLE.PGD", "FI1,5 DUMP TEMP"},
+         1,
+         "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FI1,5 NAMES NO FILE"},
+        {{"SAMPLE.PGD", "FIL2E2O"}, 1, "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FIL2E2O NAMES NO"},
+        {{"SAMPLE.PGD", "FIL1 DUMP TEMP"}, 0, ""},
+        {{"SAMPLE.PGD", "FI01 DUMP TEMP"}, 0, ""},
+        // Threshold and constant words: a number as written.
+        {{"SAMPLE.PGD", "TEMP 850 LTNE 1/2"}, 1, "LTNE 1/2 REFUSED - IT DOES NOT READ AS A NUMBER"},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 GTNE 1,5"}, 1, "GTNE 1,5 REFUSED - IT DOES NOT READ AS A"},
+        {{"SAMPLE.PGD", "DUMP SADC 1/2 HGHT 500"}, 1, "SADC 1/2 REFUSED"},
+        {{"SAMPLE.PGD", "TEMP 850 GTLT 5 1/2"}, 1, "GTLT 1/2 REFUSED - IT DOES NOT READ AS A"},
+        {{"SAMPLE.PGD", "TEMP 850 GTLT 1,5 9"}, 1, "GTLT 1,5 REFUSED"},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 LTNE 2147483648"}, 0, ""}, // a number, read whole
+        {{"SAMPLE.PGD", "TEMP 850 LTNE 5/TEMP 700"}, 0, ""},      // "/" between two overlays
+        // Fill modes and their files.
+        {{"SAMPLE.PGD", "TEMP 850 CTFC CFCNOFILE"},
+         1,
+         "ERROR - CONTOUR CONFIGURATION FILE CFCNOFILE NOT FOUND - THERE IS NO "
+         "USER\\CFCNOFILE.DAT"},
+        {{"SAMPLE.PGD", "TEMP 850 CTFP ABC"},
+         1,
+         "CONTOUR-FILL CONFIG FILE ABC NEEDS TO AGREE WITH CTFP (A NAME BEGINNING CFP) - NOT USED"},
+        {{"SAMPLE.PGD", "TEMP 850 CTFC NULL"}, 0, ""},
+        {{"SAMPLE.PGD", "CTLN TEMP"}, 0, ""},
+        // Missing fields, hours and levels: what the file holds instead.
+        // A precipitation word names what the file lacks: the word's own
+        // field where the run's TPCP is there, else the hour TPCP lacks.
+        {{"PRECIP.PGD", "TPC06 F024"},
+         1,
+         "TPC06 NOT FOUND AT LEVEL SFC HOUR 24 - THE DATA FILE HOLDS NO TPC06, NOR TPC1 TO TPC6 - "
+         "ITS TPCP IS READ AS \"TPCP\"",
+         [&] {
+             pw::FileSpec precip = pw::sample_spec();
+             for (int16_t hour : {int16_t{6}, int16_t{12}, int16_t{24}})
+                 precip.fields.push_back(pw::formula_field(
+                     "TPCP", " SFC", hour, [](const pw::Point& p) { return p.lat; }));
+             ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "PRECIP.PGD", precip).ok);
+         }},
+        {{"PRECIP.PGD", "TPC06 F018"},
+         1,
+         "TPC06 NOT FOUND AT LEVEL SFC HOUR 18 - IT IS MADE OF TPCP - THE DATA FILE HOLDS NO TPCP "
+         "AT HOUR 18 - TPCP IS THERE AT HOURS 6, 12 AND 24, AT SFC"},
+        {{"PRECIP.PGD", "TPCP F018"},
+         1,
+         "TPCP NOT FOUND AT LEVEL SFC HOUR 18 - THE DATA FILE HOLDS NO TPCP AT HOUR 18 - TPCP IS "
+         "THERE AT HOURS 6, 12 AND 24, AT SFC"},
+        {{"PRECIP.PGD", "DUMP TPCP F024"}, 0, ""},
+        {{"SAMPLE.PGD", "DUMP PMSL MSL"}, 0, ""},
+        // A named level the file does not hold: its levels.
+        {{"NOMSL.PGD", "PMSL MSL"},
+         1,
+         "MSL IS A LEVEL THE DATA FILE DOES NOT HOLD - ITS LEVELS ARE 2M, SFC, 1000, 850, 700, "
+         "500, 300, 250",
+         [&] {
+             pw::FileSpec nomsl = pw::sample_spec();
+             std::erase_if(nomsl.fields, [](const pw::Field& f) { return f.level == " MSL"; });
+             ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "NOMSL.PGD", nomsl).ok);
+         }},
+        {{"NOMSL.PGD", "TEMP TROP"}, 1, "TROP IS A LEVEL THE DATA FILE DOES NOT HOLD"},
+        // Path words: a name stays inside its folder, or is refused naming
+        // the folder.
+        {{"SAMPLE.PGD", "DELETE ../HOMEV.PGD"},
+         1,
+         "DELETE ../HOMEV.PGD: it lies outside the data folder ",
+         [&] {
+             fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
+         }},
+        {{"DELETE /HOMEV.PGD"}, 1, "DELETE /HOMEV.PGD: there is no such file; the data folder is "},
+        {{"SAMPLE.PGD", "SAVS " + (folder_.path() / "NAME").string()},
+         1,
+         "ERROR - PICTURE NAME MUST NOT LEAVE THE PRINT DIRECTORY; PICTURE NOT SAVED - THE NAME " +
+             (folder_.path() / "NAME").string() + " LEAVES THE PRINT DIRECTORY - PICTURES ARE " +
+             "SAVED IN " + (folder_.path() / "PRTFIL").string()},
+        {{"SAMPLE.PGD", "SAVS ../X"}, 1, "ERROR - PICTURE NAME MUST NOT LEAVE"},
+        {{"SAMPLE.PGD", "BSMP ../../X"},
+         1,
+         "BSMP ../../X REFUSED - A BASE MAP IS NAMED BY ITS LABEL ALONE, A FILE <LABEL>.MAP OF "
+         "MAPFIL - THE MAPS: ALASKA, BORDER50"},
+        {{"SAMPLE.PGD", "BSMP NOSUCH"},
+         1,
+         "BSMP NOSUCH: THERE IS NO MAPFIL\\NOSUCH.MAP - THE MAPS:"},
+        {{"SAMPLE.PGD", "BSMP USA"}, 0, ""},
+        // A humidity no field of the level gives.
+        {{"SAMPLE.PGD", "DWPT 2M"},
+         1,
+         "DWPT COULD NOT BE FORMED AT LEVEL 2M HOUR 12 - THE DATA FILE HOLDS NO RELH, DWPT, SPFH "
+         "OR "
+         "MIXR AT 2M - THE DATA FILE HOLDS RELH AT 1000, 850, 700, 500, 300 AND 250"},
+        {{"SAMPLE.PGD", "THTE 2M"},
+         1,
+         "THTE COULD NOT BE FORMED AT LEVEL 2M HOUR 12: DWPT COULD NOT BE FORMED AT LEVEL 2M HOUR "
+         "12 "
+         "- THE DATA FILE HOLDS NO RELH, DWPT, SPFH OR MIXR AT 2M - THE DATA FILE HOLDS RELH AT "
+         "1000, 850, 700, 500, 300 AND 250\n"},
+
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        c.before();
+        const nimbo::testing::ProgramOutcome r = run(c.args);
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+        EXPECT_FALSE(fs::exists(folder_.path() / "NAME.PNG"));
+        EXPECT_TRUE(fs::exists(folder_.path() / "HOMEV.PGD") ||
+                    c.args.back() != "DELETE ../HOMEV.PGD");
+        if (c.said.empty())
+            EXPECT_EQ(r.err.find("nimboscan: "), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.rfind("nimboscan: " + c.said, 0), 0u) << r.err;
+    }
 }
 
 // The map kept from the last run is said to be another grid's area only
@@ -627,18 +765,21 @@ TEST_F(UnattendedFailuresTest, AnAreaBeyondTheGlobeKeepsTheMap) {
 }
 
 // What the lines of the table above leave in GRIDS.OUT: a division by zero
-// and an overflow give missing values (dumped, the line failing as it has
-// nothing to show), and the header's hour range is the file's.
+// and an overflow give missing values, and a grid missing everywhere fails
+// the line and is taken back out of GRIDS.OUT (a grid dumped by an earlier
+// line stays); the header's hour range is the file's.
 TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
-    for (const char* line : {"DUMP SDVC 0 HGHT", "DUMP SMLC 1E20 SMLC 1E20 HGHT"}) {
+    const fs::path grids = folder_.path() / "GRIDS.OUT";
+    for (const char* line : {"DUMP SDVC 0 HGHT", "DUMP SMLC 1E20 SMLC 1E20 HGHT", "DUMP LFTDX"}) {
         SCOPED_TRACE(line);
         ASSERT_EQ(run({"SAMPLE.PGD", line}).exit_status, 1);
-        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
-        EXPECT_EQ(dump.find('*'), std::string::npos);
-        const std::vector<double> v = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
-        ASSERT_EQ(v.size(), 90u * 60u);
-        EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x > 1.0e25; }));
+        EXPECT_FALSE(fs::exists(grids));
     }
+    // In a macro: the first line's grid stays, the failed line's goes.
+    write("MACROS/TWODUMPS.CMD", "EMAC\r\nDUMP HGHT 500\r\nDUMP LFTDX\r\n");
+    ASSERT_EQ(run({"SAMPLE.PGD", "TWODUMPS."}).exit_status, 1);
+    ASSERT_EQ(dumped_grids(grids).size(), 1u);
+    EXPECT_EQ(dumped_grids(grids)[0].param, "HGHT");
     // The hours of the file the grids come from, whichever of the open
     // files it is and whatever hours the one before held; a line's own
     // hour range (the time operators') is the range it names.
@@ -651,6 +792,8 @@ TEST_F(UnattendedFailuresTest, DumpedValuesAndHoursAreTheFilesOwn) {
         {{"SAMPLE.PGD", "H24.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS= 24/ 24::FIL2=H24.PGD"},
         {{"H24.PGD", "SAMPLE.PGD", "DUMP HGHT 500"}, ":FHR= 24 :FHRS=  0/ 24::FIL2=SAMPLE.PGD"},
         {{"SAMPLE.PGD", "DUMP HGHT 500 TDIF FHRS 6 18"}, ":FHRS=  6/ 18::FIL1=SAMPLE.PGD"},
+        // The words as the line asked for them.
+        {{"SAMPLE.PGD", "DUMP MMSL"}, "--DUMP MMSL \n NX,NY,PARAM,LV1,LV2,HR1,HR2=   90   60 MMSL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

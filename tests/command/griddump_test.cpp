@@ -1,6 +1,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,34 @@ TEST_F(GridDumpTest, LayerWordsAreDumpedAtTheirLayer) {
                   std::string::npos)
             << got;
     }
+}
+
+// A failed line takes its grids back: the file is cut back to what earlier
+// lines dumped, or removed when the line opened it. An overflow is dumped
+// as missing, never as a field of stars.
+TEST_F(GridDumpTest, ALineTakesBackTheGridsItDumped) {
+    const std::vector<nimbo::C10> words{nimbo::C10("DUMP"), nimbo::C10("HGHT")};
+    const std::vector<char> delims(2, ' ');
+    const Grid a{1, std::numeric_limits<float>::infinity(), 3, 4};
+    const std::filesystem::path path = nimbo::resolve("GRIDS.OUT");
+
+    nimbo::mark_line_dumps();
+    FILDMP(a.data(), 2, 2, words, delims, 2, 1);
+    nimbo::take_back_line_dumps();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    FILDMP(a.data(), 2, 2, words, delims, 2, 1);
+    const std::string first = read_file(path);
+    EXPECT_EQ(first.find('*'), std::string::npos);
+    EXPECT_NE(first.find("0.99000E+32"), std::string::npos);
+    nimbo::mark_line_dumps();
+    FILDMP(a.data(), 2, 2, words, delims, 2, 1);
+    nimbo::take_back_line_dumps();
+    EXPECT_EQ(read_file(path), first);
+    // Dumps go on after the mark.
+    FILDMP(a.data(), 2, 2, words, delims, 2, 1);
+    nimbo::close_grid_dump();
+    EXPECT_EQ(read_file(path), first + first);
 }
 
 } // namespace

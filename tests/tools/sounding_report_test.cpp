@@ -69,6 +69,18 @@ TEST_F(SoundingReportTest, PrintsThePanelsValuesOfEveryTestSounding) {
                         5E-5f + 1E-6f * std::fabs(panels[static_cast<std::size_t>(slot)]))
                 << "slot " << slot;
     }
+    // An LFC at the LCL's pressure (the sharppy test profile's 879.9 hPa)
+    // has the LCL's height: the start's and the dry ascent's rise above it.
+    {
+        const auto shared = nimbo::testing::run_program(
+            tool, folder_.path(),
+            {(nimbo::testing::shared_data("soundings") / "sharppy/test_profile_sounding.txt")
+                 .string()});
+        ASSERT_EQ(shared.exit_status, 0) << shared.err;
+        const std::map<int, float> slots = printed(shared.out);
+        ASSERT_NEAR(slots.at(kPLFC), slots.at(kPLCL), 0.01f);
+        EXPECT_NEAR(slots.at(kHLFC), slots.at(kHLPL) + slots.at(kHLCL), 0.01f);
+    }
     // Omaha's surface parcel as SHARP gives it (5765 J/kg, -1 J/kg), its
     // equilibrium level at the top of the buoyant layer, not at the first
     // crossing above its LFC (885 hPa).

@@ -223,7 +223,13 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     // The level of free convection.
     r[kRTlfc] = at_level(P, T, n, r[kRPlfc]);
     r[kRDlfc] = at_level(P, TD, n, r[kRPlfc]);
-    r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
+    // An LFC at the LCL's pressure is the LCL: one height for the one
+    // pressure, the LCL's (the start's and the dry ascent's rise), not the
+    // profile's heights read there.
+    r[kRHlfc] = found(r[kRPlcl]) && std::fabs(r[kRPlfc] - r[kRPlcl]) < 0.05f &&
+                        snd_valid(r[kRHlcl]) && r[kRHlcl] < kOperatorMissing
+                    ? r[kRHlpl] + r[kRHlcl]
+                    : HCOUNT(P, Z, n, r[kRPlfc]);
     level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
     r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
     r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];

@@ -5,9 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/grid/missing.h"
+#include "gridfile/data_hours.h"
 #include "kit/runlog.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"
@@ -158,6 +161,20 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
         std::fill_n(grid, n, GMISS);
         status = nimbo::kNotDerived;
         nimbo::runlog::line("MIXR: UNABLE TO CALCULATE MIXING RATIO");
+        // What is missing, and where the file holds the humidity instead;
+        // said once a line, by the first field that missed it.
+        const std::string at = level.left_justified().trimmed();
+        const std::string missing = " HOUR " + std::to_string(hour) +
+                                    " - THE DATA FILE HOLDS NO RELH, DWPT, SPFH OR MIXR AT " + at;
+        const std::vector<std::string> told = nimbo::outcome::reasons();
+        if (std::none_of(told.begin(), told.end(), [&](const std::string& r) {
+                return r.find(missing) != std::string::npos;
+            })) {
+            std::string beside = nimbo::levels_held(nimbo::C8("RELH"), hour);
+            if (beside.empty()) beside = nimbo::fields_held(nimbo::C8("RELH"));
+            nimbo::outcome::reason(wanted + " COULD NOT BE FORMED AT LEVEL " + at + missing +
+                                   (beside.empty() ? "" : " - " + beside));
+        }
         return;
     }
     if (have_relh && !have_dwpt) {
