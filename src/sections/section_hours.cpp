@@ -179,15 +179,15 @@ RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t l
     return made_regular(t.front(), last, d, ascending, 0);
 }
 
-std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
-                                              std::span<const int16_t> file) {
+std::optional<RegularHours> file_hours_for_preset(std::span<const int16_t> preset,
+                                                  std::span<const int16_t> file) {
     std::vector<int16_t> held(file.begin(), file.end());
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
     // A preset of one hour is refused as it stands, to be mended.
     if (preset.size() < 2 || held.size() < 2) return std::nullopt;
     const auto [low, high] = std::minmax_element(preset.begin(), preset.end());
-    if (held.front() >= *low && held.back() <= *high) return std::nullopt;
+    if (held.front() == *low && held.back() == *high) return std::nullopt;
     // The step divides the file's every gap and the preset's own: a run
     // from hour 12 by 12 on a preset by 6 takes hours 12, 18, ... 36, the
     // frame and the hours without data of a run from hour 0.
@@ -219,12 +219,14 @@ SectionHours build_section_hours(const C4& hour_word, int32_t levels) {
         preset_hours();
         s = preset_every_tinc();
         // A preset that stops short of the file's hours (0 to 24 on a run
-        // to 36) would leave them out: the file's own hours instead.
+        // to 36) would leave them out, one that runs past them (0 to 24 on
+        // a run of hours 0 and 12, or of 72 and 78) would draw columns
+        // without data: the file's own hours instead.
         if (const auto held = file_hours())
-            if (auto past = hours_past_preset(s, *held)) {
-                runlog::line("TIME SECTION: THE FILE'S HOURS" + fmt_i(past->hours.front(), 4) +
-                             " TO" + fmt_i(past->hours.back(), 4) + " PAST THE PRESET HOURS");
-                return use_hours(*past, f);
+            if (auto own = file_hours_for_preset(s, *held)) {
+                runlog::line("TIME SECTION: THE FILE'S HOURS" + fmt_i(own->hours.front(), 4) +
+                             " TO" + fmt_i(own->hours.back(), 4) + " IN PLACE OF THE PRESET HOURS");
+                return use_hours(*own, f);
             }
         break;
     case 2: {

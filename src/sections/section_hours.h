@@ -30,12 +30,15 @@ struct RegularHours {
 RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t levels);
 
 // The hours of the open file (`file`, any order) when the preset list
-// `preset` does not span them: from the file's first to its last hour by
-// the largest step that divides every gap between its hours and between
-// the preset's (widened as above), in the preset's order; nullopt where
-// the preset spans them or either list holds fewer than two hours.
-std::optional<RegularHours> hours_past_preset(std::span<const int16_t> preset,
-                                              std::span<const int16_t> file);
+// `preset` does not run from its first hour to its last (it stops short of
+// them, or runs past them and would leave columns without data at the
+// frame's ends): from the file's first to its last hour by the largest
+// step that divides every gap between its hours and between the preset's
+// (widened as above), in the preset's order; nullopt where the preset
+// starts and ends with the file's hours or either list holds fewer than
+// two hours.
+std::optional<RegularHours> file_hours_for_preset(std::span<const int16_t> preset,
+                                                  std::span<const int16_t> file);
 
 enum class SectionHours {
     kBuilt,

@@ -282,6 +282,12 @@ class TimeSetup {
             return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES " +
                           std::to_string(std::max<int32_t>(FHRBLK.NTIM, 0)));
         }
+        if (FHRBLK.NTIM == 2) {
+            // Across two columns a level line crosses two edges, too few
+            // for the contouring to draw: no frame, no contours.
+            return refuse("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - IT HAS TWO: " +
+                          std::to_string(FHRBLK.TIM[0]) + " AND " + std::to_string(FHRBLK.TIM[1]));
+        }
         const int32_t hours = FHRBLK.NTIM;
         // Hours the file does not hold give empty columns: a section with
         // data at fewer than two of its hours shows nothing over time.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,55 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
             return {};
         }
         return red_values("HOURLY.PGD", ran);
+    }
+    // A section of six levels over a file of `hours` as drawn: its frame,
+    // its hour lines (columns black over most of the frame's height, cut
+    // where a value stands on them), the rows of the values over each and
+    // whether a label stands under each.
+    struct Drawn {
+        int left = -1, right = -1, top = -1, bottom = -1;
+        std::vector<int> hours;               // the hour lines' columns
+        std::vector<std::vector<int>> values; // rows of the values at each hour line
+        std::vector<bool> labelled;           // a label under each hour line
+    };
+    void drawn(const std::vector<int16_t>& hours, Drawn& d, nimbo::testing::ProgramOutcome& r) {
+        const QImage picture = six_levels(hours, r);
+        if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
+        if (r.exit_status != 0) return;
+        ASSERT_FALSE(picture.isNull());
+        const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
+        const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
+        const Frame frame = frame_of(picture);
+        d.left = frame.left, d.right = frame.right, d.top = frame.top, d.bottom = frame.bottom;
+        ASSERT_GT(d.top, 0);
+        ASSERT_GT(d.bottom - d.top, 100);
+        for (int x = d.left; x <= d.right; ++x) {
+            int n = 0;
+            for (int y = d.top; y <= d.bottom; ++y)
+                n += black(x, y) ? 1 : 0;
+            if (n >= (d.bottom - d.top) / 2 && (d.hours.empty() || x - d.hours.back() > 3))
+                d.hours.push_back(x);
+        }
+        for (const int h : d.hours) {
+            // The values drawn over the line: runs of rows with red.
+            std::vector<int> rows;
+            int last_red = -10;
+            for (int y = d.top - 15; y <= d.bottom + 15; ++y) {
+                bool any = false;
+                for (int x = std::max(0, h - 30); x <= std::min(picture.width() - 1, h + 30); ++x)
+                    any = any || red(x, y);
+                if (!any) continue;
+                if (y - last_red > 3) rows.push_back(y);
+                last_red = y;
+            }
+            d.values.push_back(rows);
+            // Its label, under the frame.
+            bool label = false;
+            for (int y = d.bottom + 3; y < d.bottom + 30; ++y)
+                for (int x = h - 12; x <= h + 12; ++x)
+                    label = label || black(x, y);
+            d.labelled.push_back(label);
+        }
     }
     static bool black(const QImage& picture, int x, int y) {
         return (picture.pixel(x, y) & 0xFFFFFF) == 0;
@@ -212,59 +262,14 @@ TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
 // every value drawn at its level, every hour labelled along the bottom.
 TEST_F(TimeSectionRun, HoursAfterZeroDrawTheFrameOfARunFromZero) {
     using namespace nimbo::testing;
-    struct Drawn {
-        int left = -1, right = -1, top = -1, bottom = -1;
-        std::vector<int> hours;               // the hour lines' columns
-        std::vector<std::vector<int>> values; // rows of the values at each hour line
-        std::vector<bool> labelled;           // a label under each hour line
-    };
-    const auto drawn = [&](const std::vector<int16_t>& hours, Drawn& d) {
-        ProgramOutcome r;
-        const QImage picture = six_levels(hours, r);
-        if (picture.isNull() && r.err.empty()) GTEST_SKIP() << "the programs are not built";
-        ASSERT_EQ(r.exit_status, 0) << r.err;
-        ASSERT_FALSE(picture.isNull());
-        const auto black = [&](int x, int y) { return TimeSectionRun::black(picture, x, y); };
-        const auto red = [&](int x, int y) { return TimeSectionRun::red(picture, x, y); };
-        const Frame frame = frame_of(picture);
-        d.left = frame.left, d.right = frame.right, d.top = frame.top, d.bottom = frame.bottom;
-        ASSERT_GT(d.top, 0);
-        ASSERT_GT(d.bottom - d.top, 100);
-        // The hour lines: columns black over most of the frame's height
-        // (cut where a value stands on them).
-        for (int x = d.left; x <= d.right; ++x) {
-            int n = 0;
-            for (int y = d.top; y <= d.bottom; ++y)
-                n += black(x, y) ? 1 : 0;
-            if (n >= (d.bottom - d.top) / 2 && (d.hours.empty() || x - d.hours.back() > 3))
-                d.hours.push_back(x);
-        }
-        for (const int h : d.hours) {
-            // The values drawn over the line: runs of rows with red.
-            std::vector<int> rows;
-            int last_red = -10;
-            for (int y = d.top - 15; y <= d.bottom + 15; ++y) {
-                bool any = false;
-                for (int x = std::max(0, h - 30); x <= std::min(picture.width() - 1, h + 30); ++x)
-                    any = any || red(x, y);
-                if (!any) continue;
-                if (y - last_red > 3) rows.push_back(y);
-                last_red = y;
-            }
-            d.values.push_back(rows);
-            // Its label, under the frame.
-            bool label = false;
-            for (int y = d.bottom + 3; y < d.bottom + 30; ++y)
-                for (int x = h - 12; x <= h + 12; ++x)
-                    label = label || black(x, y);
-            d.labelled.push_back(label);
-        }
-    };
     Drawn zero, twelve;
-    drawn({0, 12, 24}, zero);
+    ProgramOutcome r;
+    drawn({0, 12, 24}, zero, r);
     if (IsSkipped() || HasFatalFailure()) return;
-    drawn({12, 24, 36}, twelve);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    drawn({12, 24, 36}, twelve, r);
     if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_NEAR(twelve.right - twelve.left, zero.right - zero.left, 1);
     EXPECT_NEAR(twelve.bottom - twelve.top, zero.bottom - zero.top, 1);
     // Hours by 6 in both: five lines, every one labelled; the values at
@@ -280,6 +285,54 @@ TEST_F(TimeSectionRun, HoursAfterZeroDrawTheFrameOfARunFromZero) {
     for (std::size_t k = 0; k < 5; k += 2)
         for (std::size_t v = 0; v < 6; ++v)
             EXPECT_NEAR(twelve.values[k][v], zero.values[k][v], 2) << k << " " << v;
+}
+
+// Runs of 2, 3 and 5 hours from hour 0 and later, on the default preset of
+// 0 to 24 every 6 hours: the file's hours run across the frame, its first
+// on the frame's left side and its last on its right, each labelled, with
+// the values of its six levels at both ends. Two hours a step apart give
+// two columns, across which no level line can be drawn: refused with the
+// reason (hours 0 and 12 take the preset's step, 6, and draw three).
+TEST_F(TimeSectionRun, TheFilesHoursRunAcrossTheFrame) {
+    using namespace nimbo::testing;
+    const struct {
+        std::vector<int16_t> hours;
+        const char* refusal;
+    } runs[] = {
+        {{0, 6}, "IT HAS TWO: 0 AND 6"},   {{72, 78}, "IT HAS TWO: 72 AND 78"},
+        {{0, 12}, nullptr},                {{0, 6, 12}, nullptr},
+        {{72, 78, 84}, nullptr},           {every(0, 24, 6), nullptr},
+        {every(72, 96, 6), nullptr},       {{6, 12, 18}, nullptr},
+        {every(6, 30, 6), nullptr},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(::testing::PrintToString(run.hours));
+        Drawn d;
+        ProgramOutcome r;
+        drawn(run.hours, d, r);
+        if (IsSkipped()) return;
+        if (HasFatalFailure()) continue;
+        if (run.refusal) {
+            EXPECT_EQ(r.exit_status, 1);
+            EXPECT_NE(r.err.find(std::string("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - ") +
+                                 run.refusal),
+                      std::string::npos)
+                << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const std::string log = read_text(folder_.path() / "NIMBOSCAN.LOG");
+        char last[32];
+        std::snprintf(last, sizeof last, "-- FOR TIME%4d", run.hours.back());
+        EXPECT_NE(log.find(last), std::string::npos);
+        ASSERT_GE(d.hours.size(), run.hours.size());
+        EXPECT_LE(d.hours.front() - d.left, 2);
+        EXPECT_LE(d.right - d.hours.back(), 2);
+        EXPECT_EQ(d.values.front().size(), 6u);
+        EXPECT_EQ(d.values.back().size(), 6u);
+        for (std::size_t k = 0; k < d.hours.size(); ++k)
+            EXPECT_TRUE(d.labelled[k]) << "hour line " << k;
+    }
 }
 
 // A file that holds one of the listed hours: one message and a failed run,

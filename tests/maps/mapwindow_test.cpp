@@ -13,6 +13,7 @@
 #include "command/history.h"
 #include "command/processor.h"
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/gdswiz.h"
 #include "fields/getit.h"
@@ -74,7 +75,10 @@ class MapWindow : public nimbo::testing::NimboTest {
         s.fields.push_back(pgdwriter::formula_field("TEMP", " 500", 0, temp));
         const auto f = nimbo::testing::write_and_open(folder_.path(), name, s);
         ASSERT_TRUE(f.written.ok) << f.written.error;
-        ASSERT_EQ(f.status, 0) << OPNSTA.message.trimmed();
+        // A file on another grid than the one before it opens with a map
+        // of its own.
+        ASSERT_TRUE(f.status == 0 || f.status == kFileOpenedOtherGrid)
+            << f.status << " " << OPNSTA.message.trimmed();
         fs::remove(kept());
         MAPCTR = {};
         WINBLK = {};

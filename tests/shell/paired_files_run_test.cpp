@@ -1,7 +1,8 @@
 // Two data files open together in the window, one line on the second, then
-// a line with the first one's file word: that line reads and draws the
-// first file on its own grid, as it did alone, whatever the other file's
-// grid (the same, or another of the projection: other size and corner).
+// a line with the first one's file word (or the first chosen in File >
+// Change): that line reads and draws the first file on its own grid, as it
+// did alone, whatever the other file's grid (the same, or another of the
+// projection: other size and corner).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,15 @@ TEST_P(PairedFiles, TheFileWordReadsAndDrawsTheFileOnItsOwnGrid) {
     EXPECT_EQ(dumped().nx, second.nx);
     EXPECT_EQ(dumped().ny, second.ny);
     EXPECT_EQ(dumped().values, second.values);
+    // The first file again through File > Change Processed Data File.
+    script_dialog(104, {{{1004, 1}}, 1006});
+    post_event(kEventMenu, {0, 40007});
+    ASSERT_TRUE(loop_.pass());
+    ASSERT_TRUE(type("TEMP 850 F012"));
+    EXPECT_EQ(testing::pixels_apart(window_image(kMainWindow), alone), 0);
+    ASSERT_TRUE(type("DUMP TEMP 850 F012"));
+    EXPECT_EQ(dumped().nx, own.nx);
+    EXPECT_EQ(dumped().values, own.values);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFiles,
