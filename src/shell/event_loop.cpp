@@ -195,18 +195,20 @@ int32_t EventLoop::run_line(C555& line) {
     take_listing_in_rows();
     const SpcBlk request = SPCBLK;
     const C4 shown_level = FHRBLK.display_level;
-    const int16_t file = FILBLK.current_file;
-    const std::vector<QImage> pictures = kept_pictures();
+    const int16_t file = FILBLK.current_file, files = FILBLK.open_count;
+    // The pictures shown, for a line that changes to another open file.
+    const std::vector<QImage> pictures = files > 1 ? kept_pictures() : std::vector<QImage>();
     status_ = runner_(line);
     history_ = 0;
     const bool failed = line_failed(status_) || outcome::failed();
     // The grids a failed line dumped are no result of it.
     if (failed) take_back_line_dumps();
     // A line that drew nothing leaves the level at the one drawn, as the
-    // status bar then says; one whose file word took leaves the file, its
-    // hours and the picture as they were too.
-    if (failed && file > 0 && FILBLK.current_file != file && WRKNAM.data_open &&
-        !line_drew_titles()) {
+    // status bar then says; one whose file word took (among the files open
+    // before it) leaves the file, its hours and the picture as they were
+    // too.
+    if (failed && files > 1 && file > 0 && FILBLK.open_count == files &&
+        FILBLK.current_file != file && !line_drew_titles()) {
         return_to_file(file);
         SPCBLK = request;
         FHRBLK.display_level = shown_level;

@@ -235,12 +235,19 @@ TEST_F(RealWindow, ScreenShowsThePanels) {
     QTest::keyClicks(edit, "draw");
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
+    // The points the animation toolbar, over the pane's corner, leaves in
+    // sight.
+    const QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
     const auto same_as_kept = [&](const char* when) {
         const QImage kept = read_image_file("DA.BMP");
         const QImage seen = testing::screen_grab(panels()[0]);
         ASSERT_EQ(kept.size(), seen.size()) << when;
+        const QRect covered(panels()[0]->mapFromGlobal(tool->frameGeometry().topLeft()),
+                            tool->frameGeometry().size());
         for (int k = 0; k < 20; ++k) {
             const int x = 25 + 47 * k, y = 30 + 34 * k;
+            if (covered.contains(x, y)) continue;
             EXPECT_EQ(seen.pixel(x, y), kept.convertToFormat(QImage::Format_RGB32).pixel(x, y))
                 << when << " at " << x << "," << y;
         }
