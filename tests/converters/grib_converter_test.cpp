@@ -322,7 +322,7 @@ TEST_F(GribConverter, PackingsNoFieldCanHoldAndFilesOfNoGribAreRefused) {
         runlog::clear_captured();
         const ConvertResult r = convert({folder_.path() / "bad.grib2"});
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(r.reason.find("message 1 skipped: "), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("message 1 at offset 0 skipped: "), std::string::npos) << r.reason;
         EXPECT_TRUE(r.written.empty());
         EXPECT_TRUE(data_files().empty());
         for (const fs::path& p : r.written)

@@ -402,6 +402,16 @@ class Run {
              " is kept under its name");
     }
 
+    // A field processed over a time that is kept (nothing of its name,
+    // level and hour as it stands beside it) says what it is.
+    void name_kept_over_time(const Group& g) {
+        for (const FieldRef& f : g.fields)
+            if (!f.processed.empty() && f.file != kEarlier)
+                note(o_.inputs[f.file].string() + ": message " + std::to_string(f.message) + ": " +
+                     f.param + " " + f.level + " hour " + std::to_string(f.hour) +
+                     " kept: " + f.processed);
+    }
+
     // Repeat when the file has the field already; PassedOver when one of
     // the two is the field processed over a time and the other the field
     // itself.
@@ -636,6 +646,7 @@ class Run {
     }
 
     void write(Group& g) {
+        name_kept_over_time(g);
         const GribGrid& grid = *g.grid;
         // The name first: an earlier conversion's data file of the run and
         // grid gives its fields to this one.

@@ -138,13 +138,17 @@ std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
 
 namespace {
 
+// The finest Gaussian grid of any centre: N 8000 (its latitudes take
+// ecCodes a second and a half, and the cost grows as N squared).
+constexpr long kFinestGaussian = 8000;
+
 // A Gaussian grid's latitudes from ecCodes' own (those of its number N):
 // the rows from the one at the first latitude (within a thousandth of a
 // degree, which the iterator takes as well), each the next towards the
 // last. False where no row lies there or the grid runs past the last.
 bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r) {
     const long n = get_long(h, "N", 0);
-    if (n < 1 || n > 8000) return false;
+    if (n < 1 || n > kFinestGaussian) return false;
     std::vector<double> lats(static_cast<std::size_t>(2 * n));
     if (codes_get_gaussian_latitudes(n, lats.data()) != 0) return false;
     std::size_t first = 0;
@@ -344,6 +348,101 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
+// A grid's rows evenly from its first latitude to its last, where its
+// increment is their step cut to its word (even_rows).
+void spread_rows(const GribGrid& g, RegularRows& r) {
+    if (!g.even_rows || r.lat.size() < 2) return;
+    const double first = r.lat.front(), last = r.lat.back();
+    const auto steps = static_cast<double>(r.lat.size() - 1);
+    for (std::size_t j = 1; j + 1 < r.lat.size(); ++j)
+        r.lat[j] = first + (last - first) * static_cast<double>(j) / steps;
+}
+
+// The degrees of a note, to three decimals.
+std::string degrees(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", v);
+    return t;
+}
+
+// The rows of a latitude/longitude grid as its words give them: ecCodes
+// steps them from the first latitude by the increment and puts the last at
+// the header's last latitude, which is no grid where the two disagree by
+// more than a hundredth of a row. Where the increment is the corners' step
+// cut to the precision of its word (ECMWF's twelfth of a degree as 0.083
+// in GRIB1) the rows run evenly from corner to corner; else where the
+// points lie cannot be told, and the words that disagree are named.
+std::string latlon_row_fault(codes_handle* h, GribGrid& g) {
+    int err = 0;
+    double lat1 = 0, lat2 = 0, jdir = 0;
+    long word = 0;
+    if (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0 ||
+        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0 ||
+        codes_get_long(h, "jDirectionIncrement", &word) != 0 || word <= 0 || !(jdir > 0))
+        return {};
+    const double steps = static_cast<double>(g.ny - 1);
+    const double stepped = lat1 + (g.order.jpos ? jdir : -jdir) * steps;
+    if (std::fabs(stepped - lat2) <= 0.01 * jdir) return {};
+    const double corners = std::fabs(lat2 - lat1) / steps;
+    const double unit = jdir / static_cast<double>(word); // of the increment's word
+    if (!g.order.jcons && !g.order.alternate && (lat2 > lat1) == g.order.jpos &&
+        std::fabs(jdir - corners) <= 0.5 * unit + 1e-9) {
+        g.even_rows = true;
+        g.note = "its latitude increment " + degrees(jdir) + " is the " + degrees(corners) +
+                 " degrees between its rows cut to the precision of its word: the rows are "
+                 "placed evenly from its first latitude to its last";
+        return {};
+    }
+    return "its rows cannot be placed: its latitude increment (jDirectionIncrement) " +
+           degrees(jdir) + " disagrees with its " + std::to_string(g.ny) + " rows (Nj) from " +
+           degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
+           " (latitudeOfLastGridPoint), " + degrees(corners) + " degrees apart";
+}
+
+// The rows of a Gaussian grid as its words give them: ecCodes places them
+// at the latitudes of its number N from the first; N must have room for
+// the rows (Nj at most 2N), be no finer than any centre's, and step the
+// rows about as the corners do (checked before a latitude of N is
+// worked out, which costs N squared), and the last row must be the
+// header's last latitude.
+std::string gaussian_row_fault(codes_handle* h, GribGrid& g) {
+    const long n = get_long(h, "N", 0);
+    double lat1 = 0, lat2 = 0;
+    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0)
+        return "its first or last latitude cannot be read";
+    const std::string words = " (N) for its " + std::to_string(g.ny) + " rows (Nj) from " +
+                              degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
+                              " (latitudeOfLastGridPoint)";
+    const double step = std::fabs(lat2 - lat1) / static_cast<double>(g.ny - 1);
+    const double expected = 90.0 / static_cast<double>(std::max(n, 1L));
+    if (n < 1 || n > kFinestGaussian || g.ny > 2 * n || step > 1.5 * expected ||
+        step < expected / 1.5)
+        return "its rows cannot be placed: a Gaussian grid of N " + std::to_string(n) + words +
+               (n > kFinestGaussian ? ", finer than any centre's (N 8000 at most)" : "");
+    RegularRows r;
+    if (g.order.jcons || g.order.alternate || !gaussian_rows(h, g.order, lat1, r)) return {};
+    if (std::fabs(r.lat.back() - lat2) > 1e-3)
+        return "its rows cannot be placed: the latitudes of N " + std::to_string(n) + words +
+               " end at " + degrees(r.lat.back());
+    return {};
+}
+
+// Why the words of a message's grid contradict each other: a count of
+// points that is not Ni x Nj, or rows that the words place apart.
+std::string header_fault(codes_handle* h, const std::string& type, GribGrid& g) {
+    const long points = get_long(h, "numberOfDataPoints", -1);
+    if (points != static_cast<long>(g.nx) * g.ny)
+        return "its " + std::to_string(g.nx) + " x " + std::to_string(g.ny) +
+               " points (Ni x Nj) are not its " + std::to_string(points) +
+               " points (numberOfDataPoints)";
+    if (type == "regular_ll") return latlon_row_fault(h, g);
+    if (type == "regular_gg") return gaussian_row_fault(h, g);
+    return {};
+}
+
 // Every point's position of the grid of `h`, ecCodes', into g.lat and
 // g.lon, each also handed to `also` with its stored column and row: of a
 // grid whose rows and columns regular_rows gives, one latitude a row and
@@ -357,6 +456,7 @@ bool all_points(codes_handle* h, GribGrid& g, Also also) {
     bool ok = true;
     RegularRows rows;
     if (regular_rows(h, get_string(h, "gridType"), g.order, rows)) {
+        spread_rows(g, rows);
         std::vector<float> row(nx);
         for (std::size_t si = 0; si < nx; ++si)
             row[g.order.ineg ? nx - 1 - si : si] = static_cast<float>(east_lon(rows.lon[si]));
@@ -414,6 +514,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     // itself.
     RegularRows regular;
     if (regular_rows(h, type, g.order, regular)) {
+        spread_rows(g, regular);
         const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
         const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
         for (std::size_t r = 0; r < rows; ++r) {
@@ -442,59 +543,6 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     });
 }
 
-// The degrees of a note, to three decimals.
-std::string degrees(double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", v);
-    return t;
-}
-
-// ecCodes steps a latitude/longitude grid's rows from its first point by
-// the increment but puts the last row (in the message) at the header's
-// last latitude. Where the two disagree by more than a hundredth of a row
-// (a header whose increment or last latitude is wrong), that row stands
-// where the increment puts it, as every other row does: the lattice and
-// its `edges` hold it there, the grid remembers it
-// for every point's position, and `note` says so. False, with the reason
-// in g.error, where the rows stepped so pass a pole.
-bool step_last_row(GribGrid& g, LatticeEdges& edges) {
-    const NavigationLattice& l = g.lattice;
-    if (l.rows < 3) return true;
-    const auto columns = static_cast<std::size_t>(l.columns);
-    const int32_t top = l.rows - 1;
-    // Lattice rows of the message's first row, its neighbour and its last.
-    const int32_t first = g.order.jpos ? 0 : top, next = g.order.jpos ? 1 : top - 1;
-    const int32_t last = top - first;
-    const auto row_lat = [&](int32_t j) {
-        return edges.lat[edges.at(0, static_cast<std::size_t>(j))];
-    };
-    const double lat1 = row_lat(first);
-    const double row = (row_lat(next) - lat1) / (next - first);
-    const double stepped = lat1 + row * (last - first);
-    const double header = row_lat(last);
-    if (std::fabs(header - stepped) <= 0.01 * std::fabs(row) / l.t) return true;
-    const std::string rows = std::to_string(g.ny - 1) + " steps of " +
-                             degrees(std::fabs(row) / l.t) + " degrees from its first, " +
-                             degrees(lat1);
-    if (std::fabs(stepped) > 90.0 + 1e-9) {
-        g.error = "its rows, stepped from the first point by the increment as ecCodes steps them, "
-                  "pass the pole: " + rows + ", reach " + degrees(stepped) +
-                  " (the header's last latitude is " + degrees(header) + ")";
-        return false;
-    }
-    std::fill_n(g.lattice_lat.begin() +
-                    static_cast<std::ptrdiff_t>(last) * static_cast<std::ptrdiff_t>(columns),
-                columns, static_cast<float>(stepped));
-    edges.lat[edges.at(0, static_cast<std::size_t>(last))] = stepped;
-    edges.lat[edges.at(columns - 1, static_cast<std::size_t>(last))] = stepped;
-    g.stepped_row = last * l.t;
-    g.stepped_lat = stepped;
-    g.note = "its last latitude " + degrees(header) + " is not " + rows +
-             ": its rows are placed from the first point by the increment, where ecCodes places "
-             "all but the last, and the last row at " + degrees(stepped);
-    return true;
-}
-
 // The longitude step of a latitude/longitude or Gaussian grid where ecCodes
 // places its columns: evenly between the first and the last (its bottom
 // row of the lattice, each row unwrapped). A header's increment that
@@ -505,8 +553,15 @@ double column_step(codes_handle* h, GribGrid& g) {
     const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
                         static_cast<double>(g.nx - 1);
     double header = 0;
+    long word = 0;
+    // An increment that is the step cut to the precision of its word says
+    // nothing else.
+    const double cut = codes_get_long(h, "iDirectionIncrement", &word) == 0 && word > 0
+                           ? 0.5 * get_double(h, "iDirectionIncrementInDegrees") / word
+                           : 0.0;
     if (codes_get_double(h, "iDirectionIncrementInDegrees", &header) == 0 && header > 0 &&
-        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step)
+        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step &&
+        std::fabs(header - step) > cut + 1e-6)
         g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
                   degrees(header) + " is not the " + degrees(step) +
                   " degrees between its first and last columns, where ecCodes places them";
@@ -525,12 +580,8 @@ bool grid_points(codes_handle* h, GribGrid& g) {
         return true;
     }
     if (all_points(h, g, [](std::size_t, std::size_t, double, double) {}) &&
-        valid_positions(g.lat, g.lon)) {
-        if (g.stepped_row >= 0)
-            std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
-                        static_cast<float>(g.stepped_lat));
+        valid_positions(g.lat, g.lon))
         return true;
-    }
     g.lat.clear();
     g.lon.clear();
     return false;
@@ -553,6 +604,10 @@ std::string grid_kind_refusal(const std::string& type) {
     if (type.starts_with("reduced_ll"))
         return "REDUCED LATITUDE/LONGITUDE GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT "
                "A REGULAR GRID";
+    // NCEP's staggered grid 32769 is a rotated latitude/longitude grid too.
+    if (type == "rotated_ll" || type == "stretched_rotated_ll" || type == "ncep_32769")
+        return "ROTATED LATITUDE/LONGITUDE GRID: ITS POLE IS MOVED OFF THE EARTH'S, WHICH THE "
+               "NAVIGATION CANNOT CARRY";
     return "grid type " + (type.empty() ? std::string("unknown") : type) +
            " cannot be carried by the navigation";
 }
@@ -580,6 +635,12 @@ GribGrid describe_grid(codes_handle* h) {
     g.order.jcons = get_long(h, "jPointsAreConsecutive") != 0;
     g.order.alternate = get_long(h, "alternativeRowScanning") != 0;
 
+    if (std::string why = header_fault(h, type, g); !why.empty()) {
+        g.error = std::move(why);
+        g.damaged = true;
+        return g;
+    }
+
     // ecCodes' positions at the lattice's points, in full precision for the
     // description's corners.
     g.lattice = navigation_lattice(g.nx, g.ny);
@@ -588,10 +649,6 @@ GribGrid describe_grid(codes_handle* h) {
         g.error = "the grid's coordinates cannot be computed";
         return g;
     }
-    if (type == "regular_ll" && !step_last_row(g, edges)) return g;
-    if (g.stepped_row >= 0 && !g.lat.empty())
-        std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
-                    static_cast<float>(g.stepped_lat));
     unwrap_rows(g.lattice_lon, g.lattice.columns);
     if (!valid_positions(g.lattice_lat, g.lattice_lon) ||
         (!g.lat.empty() && !valid_positions(g.lat, g.lon))) {

@@ -99,11 +99,13 @@ struct GribGrid {
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
     std::string note;  // what the converter says of the grid's header, once
-    // A latitude/longitude grid's row (from the south, from 0) that ecCodes
-    // puts at the header's last latitude, off the rows the increment steps
-    // from the first point, and the latitude the increment gives it.
-    int32_t stepped_row = -1;
-    double stepped_lat = 0;
+    // The header contradicts itself (its sizes, N or increments): the
+    // message is damaged, and `error` names the words that disagree.
+    bool damaged = false;
+    // A latitude/longitude grid whose increment is its corners' step cut
+    // to the precision of its word: its rows evenly from the first
+    // latitude to the last.
+    bool even_rows = false;
     // The navigation of the description places every point (navigation_places):
     // the file carries no map fields, and the coordinates are not kept.
     bool navigated = false;
