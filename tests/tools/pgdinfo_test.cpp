@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
@@ -91,5 +92,35 @@ TEST_F(PgdInfoTest, DirectoryDumpRefusesATextFile) {
             {"dir", (folder_.path() / "DATA" / "NOTDATA.DSP").string()});
         EXPECT_EQ(r.exit_status, 1) << r.err;
         EXPECT_NE(r.err.find("is not a processed grid data file"), std::string::npos) << r.err;
+    }
+}
+
+// "pgdwrite field" writes files the program opens at every size it takes,
+// its rows and columns of unequal steps among them.
+TEST_F(PgdInfoTest, FieldsWrittenAtEverySizeOpen) {
+    const char* bin = std::getenv("NIMBO_BIN_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "pgdwrite") || !fs::exists(fs::path(bin) / "pgdinfo"))
+        GTEST_SKIP() << "pgdwrite or pgdinfo is not built";
+    const auto run = [&](const char* tool, const QStringList& args) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("NIMBOSCAN_HOME", QString::fromStdString(folder_.path().string()));
+        if (!env.contains("LSAN_OPTIONS"))
+            env.insert("LSAN_OPTIONS", "suppressions=" NIMBO_TEST_DIR "/../tools/lsan.supp");
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((fs::path(bin) / tool).string()), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode() == 0 ? std::string()
+                                 : "exit " + std::to_string(p.exitCode()) + ": " +
+                                       p.readAllStandardError().toStdString();
+    };
+    for (const auto& [nx, ny] : {std::pair{100, 75}, {120, 80}, {160, 90}, {2, 2}, {96, 144}}) {
+        SCOPED_TRACE(std::to_string(nx) + " x " + std::to_string(ny));
+        const fs::path file = folder_.path() / "DATA" / ("F" + std::to_string(nx) + ".PGD");
+        const QString name = QString::fromStdString(file.string());
+        EXPECT_EQ(run("pgdwrite", {"field", name, QString::number(nx), QString::number(ny),
+                                   QString::fromStdString((folder_.path() / "raw.bin").string())}),
+                  "");
+        EXPECT_EQ(run("pgdinfo", {name}), "");
     }
 }
