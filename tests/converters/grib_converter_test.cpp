@@ -17,6 +17,7 @@
 #include "gribconvert.h"
 #include "gribgrid.h"
 #include "gribmake.h"
+#include "gribplacement.h"
 #include "gribtable.h"
 #include "gridfile/grddir.h"
 #include "gridfile/opener.h"

@@ -18,6 +18,7 @@
 #include "grib_set_support.h"
 #include "grib_test_support.h"
 #include "gribgrid.h"
+#include "gribplacement.h"
 #include "kit/runlog.h"
 
 namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 #include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
+#include "gribplacement.h"
 #include "gribtable.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"

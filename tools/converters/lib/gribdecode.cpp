@@ -18,6 +18,7 @@
 #include "core/io/binio.h"
 #include "gribfield.h"
 #include "gribframe.h"
+#include "gribplacement.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
 #include "pgdwriter/pak181.h"
