@@ -28,6 +28,7 @@
 #include "gribdecode.h"
 #include "gribgrid.h"
 #include "gribmake.h"
+#include "gribplacement.h"
 #include "isolate.h"
 
 namespace fs = std::filesystem;

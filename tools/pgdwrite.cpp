@@ -158,9 +158,10 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
     pgdwriter::FileSpec s;
     s.model = pgdwriter::kSampleModel;
     // The processed files' latitude/longitude words: the northern row's
-    // latitude in word 4, the southern row's (the first) in word 7.
+    // latitude in word 4, the southern row's (the first) in word 7, the
+    // rows' step in word 9 and the columns' in word 10.
     s.kgds = {0,  nx, ny, 20000 + (ny - 1) * dy, -122000, 128, 20000, -122000 + (nx - 1) * dx,
-              dx, dy, 64};
+              dy, dx, 64};
     const auto values_of = [&](float (*value)(double, double)) {
         std::vector<float> out(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         for (int32_t j = 0; j < ny; ++j)

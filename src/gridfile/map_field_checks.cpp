@@ -93,15 +93,34 @@ void navigated(float x, float y, float& lat, float& west) {
            NAVBLK.IPJTYP, lat, west);
 }
 
-// How far the stored positions of the window's corners and centre lie
-// from their navigated places, in grid lengths there: the farthest point.
+// The points whose stored positions are held against the navigation: the
+// window's corners and centre, then the first, middle and last point of
+// every row (a row damaged whole lies off its place).
+std::vector<std::array<int32_t, 2>> judged_points(int32_t nx, int32_t ny) {
+    const int32_t cx = (nx + 1) / 2, cy = (ny + 1) / 2;
+    std::vector<std::array<int32_t, 2>> points = {{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {cx, cy}};
+    for (int32_t j = 1; j <= ny; ++j)
+        for (const int32_t i : {1, cx, nx})
+            points.push_back({i, j});
+    return points;
+}
+
+// The stored field a position lies off by: its latitude where that alone
+// is farther than the slack, else its longitude.
+std::string off_field(float lat, float west, float stored_lat, double length) {
+    return great_circle_metres(lat, -west, stored_lat, -west) > kStoredPositionSlack * length
+               ? "ALAT"
+               : "ALON";
+}
+
+// How far the stored positions of the window's corners and centre, and of
+// the ends and middle of every row, lie from their navigated places, in
+// grid lengths there: the farthest point, with the field that puts it off.
 std::string position_fault(std::span<const float> alat, std::span<const float> alon, int32_t nx,
                            int32_t ny) {
     double worst = 0;
     std::string said;
-    const int32_t cx = (nx + 1) / 2, cy = (ny + 1) / 2;
-    for (const auto& [i, j] :
-         std::array<std::array<int32_t, 2>, 5>{{{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {cx, cy}}}) {
+    for (const auto& [i, j] : judged_points(nx, ny)) {
         const std::size_t k = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
                               static_cast<std::size_t>(i - 1);
         const auto x = static_cast<float>(NAVBLK.IXS + i - 1);
@@ -119,8 +138,10 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
             worst = lengths;
             char t[40];
             std::snprintf(t, sizeof t, "%.1f", lengths);
+            const std::string field = off_field(lat, west, alat[k], length);
             said = "ITS STORED POSITIONS (ALAT, ALON) PUT " + point_of(k, nx) + " AT " +
-                   place(alat[k], alon[k]) + ", " + t +
+                   place(alat[k], alon[k]) + " (ITS " + field + " " +
+                   number(field == "ALAT" ? alat[k] : alon[k]) + "), " + t +
                    " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, "
                    "WORD 1, " +
                    std::to_string(KGDBLK.saved_KGDS[0]) + ") PLACES IT: " + place(lat, west);
@@ -134,10 +155,10 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
 
 // How far the stored grid steps (DMAP) stray from the way between the
 // stored positions (ALAT, ALON) of each point's neighbours in its row: a
-// point whose step is less than half or more than twice that way, off the
-// pole rows. Damage within the ranges of each field shows here. The way is
-// measured a row at a time (it needs no other row), so that no whole-grid
-// field is made beside the three read.
+// point whose step is more than a tenth off that way (a projection's own
+// map scale strays from it by a few thousandths), off the pole rows. Damage within the ranges of
+// each field shows here. The way is measured a row at a time (it needs no other row), so that no
+// whole-grid field is made beside the three read.
 std::string step_fault(std::span<const float> alat, std::span<const float> alon,
                        std::span<const float> dmap, int32_t nx, int32_t ny) {
     const auto row = static_cast<std::size_t>(nx);
@@ -154,7 +175,7 @@ std::string step_fault(std::span<const float> alat, std::span<const float> alon,
             const std::size_t k = at + i;
             if (std::fabs(alat[k]) >= kPole) continue;
             const double ratio = dmap[k] / std::max(static_cast<double>(measured[i]), 1.0e-3);
-            if (ratio >= 0.5 && ratio <= 2) continue;
+            if (ratio >= 0.9 && ratio <= 1.1) continue;
             if (bad++ == 0) {
                 first = k;
                 first_measured = measured[i];

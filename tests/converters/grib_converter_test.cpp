@@ -17,6 +17,7 @@
 #include "gribconvert.h"
 #include "gribgrid.h"
 #include "gribmake.h"
+#include "gribplacement.h"
 #include "gribtable.h"
 #include "gridfile/grddir.h"
 #include "gridfile/opener.h"
@@ -322,7 +323,7 @@ TEST_F(GribConverter, PackingsNoFieldCanHoldAndFilesOfNoGribAreRefused) {
         runlog::clear_captured();
         const ConvertResult r = convert({folder_.path() / "bad.grib2"});
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(r.reason.find("message 1 skipped: "), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("message 1 at offset 0 skipped: "), std::string::npos) << r.reason;
         EXPECT_TRUE(r.written.empty());
         EXPECT_TRUE(data_files().empty());
         for (const fs::path& p : r.written)

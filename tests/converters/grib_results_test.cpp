@@ -567,9 +567,10 @@ TEST_F(GribConverter, DamagedFilesAreNamedAndTheRunGoesOn) {
     // Its 2 m temperature to a thousandth of a kelvin, finer than the
     // version-2 packing keeps it.
     EXPECT_EQ(r.written[1].filename(), "RUN.ECML2008020612");
-    for (const char* line : {"lengths.bin: message 1 skipped: the group lengths add up to more "
-                             "than the 75936 values",
-                             "earth.bin: message 1 skipped: an earth of shape 3 without its size"})
+    for (const char* line :
+         {"lengths.bin: message 1 at offset 80 skipped: the group lengths add up to more "
+          "than the 75936 values",
+          "earth.bin: message 1 at offset 80 skipped: an earth of shape 3 without its size"})
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
     EXPECT_TRUE(
         runlog::captured_contains("4 messages, 3 converted, 0 without a table entry, 1 skipped"));

@@ -408,6 +408,14 @@ TEST(GribUnpack, DamagedSectionsAreLeftToEcCodes) {
         damages[k](m);
         EXPECT_FALSE(unpack_complex(m, 77, work));
     }
+    // A bitmap of its own on a grid said to have 4,294,967,295 points: its
+    // six octets are found short before a flag is sized for each point.
+    Bytes m = good;
+    put_octets(m, section_at(m, 3) + 6, 4, 0xFFFFFFFFu);
+    m[section_at(m, 6) + 5] = 0;
+    UnpackWork fresh;
+    EXPECT_FALSE(unpack_complex(m, 0xFFFFFFFFu, fresh));
+    EXPECT_LT(fresh.missing.capacity(), 1000u);
 }
 
 } // namespace grib_unpack_test

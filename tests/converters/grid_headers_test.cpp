@@ -1,10 +1,12 @@
 // Grids whose headers disagree with themselves, as real files have them:
 // an increment that does not step from the first point to the last, a
-// longitude increment that is not the corners' step, a Mercator grid whose
-// Dj does not reach its last latitude. Their points stand where ecCodes
-// puts them, stepped from the first point by the increments; what the
-// converter writes the program opens, and a grid that cannot be placed so
-// is refused at conversion with the reason.
+// longitude increment that is not the corners' step, a Gaussian grid whose
+// N is not its rows', a Mercator grid whose Dj does not reach its last
+// latitude. Their points stand where ecCodes puts them; rows whose words
+// contradict each other (ecCodes' own then jump at the last row) are
+// refused at once as a damaged message, named by its number and offset,
+// while the messages around it convert. What is written the program opens.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -16,6 +18,7 @@
 #include "grib_set_support.h"
 #include "grib_test_support.h"
 #include "gribgrid.h"
+#include "gribplacement.h"
 #include "kit/runlog.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +28,11 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-constexpr double kEcCodes = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = std::numbers::pi;
+
+// Where a kept grid's rows stand: at ecCodes' latitudes, or evenly from
+// the first latitude to the last.
+enum class Rows { EcCodes, Even, Refused };
 
 struct HeaderCase {
     const char* name;
@@ -34,11 +40,11 @@ struct HeaderCase {
     // at 500 hPa, 2.5 degrees from 90N 0E) with the keys set as a mutation.
     const char* source;
     std::vector<Key> keys;
-    // Where the increment puts the message's last row, which ecCodes puts
-    // at the header's last latitude; NaN where the two agree.
-    double stepped;
-    const char* said; // the converter's words on the grid (its refusal where `refused`)
-    bool refused = false;
+    Rows rows;
+    const char* said; // the converter's words on the grid (its refusal where refused)
+    // Keys set afterwards on the bytes alone (ecCodes would work out the
+    // latitudes of a damaged N for the values).
+    std::vector<Key> damage = {};
 };
 
 // A GRIB1 field the default table keeps at a pressure level: temperature.
@@ -49,23 +55,47 @@ std::vector<Key> with(std::vector<Key> a, const std::vector<Key>& b) {
     return a;
 }
 
+constexpr const char* kRowsDisagree = "its latitude increment (jDirectionIncrement) ";
+
 const std::vector<HeaderCase>& header_cases() {
     static const std::vector<HeaderCase> cases = {
-        // 37 rows of 2 degrees from 60N, the header ending at the equator:
-        // the program refused such a file as "NOT 36 STEPS OF 2.000 DEGREES".
+        // ECMWF's 5-degree globe headed with increments of 2 degrees:
+        // ecCodes steps its rows to 18N and jumps to 90S for the last.
+        {"Grib1FiveDegreeGlobeWithTwoDegreeIncrements", "regular_ll_pl_grib1",
+         with(kGrib1Temperature, {{"Ni", 72L},
+                                  {"Nj", 37L},
+                                  {"latitudeOfFirstGridPointInDegrees", 90.0},
+                                  {"latitudeOfLastGridPointInDegrees", -90.0},
+                                  {"longitudeOfFirstGridPointInDegrees", 0.0},
+                                  {"longitudeOfLastGridPointInDegrees", 355.0},
+                                  {"iDirectionIncrementInDegrees", 2.0},
+                                  {"jDirectionIncrementInDegrees", 2.0}}),
+         Rows::Refused, "2.000 disagrees with its 37 rows (Nj) from 90.000"},
+        // 37 rows of 2 degrees from 60N, the header ending at the equator.
         {"Grib1RowsBeyondTheLastLatitude", "regular_ll_pl_grib1",
-         with(kGrib1Temperature, {{"Nj", 37L}}), -12.0, "its last latitude 0.000 is not 36 steps"},
-        {"Grib2RowsShortOfTheLastLatitude", "regular_ll_pl_grib2",
-         {{"jDirectionIncrementInDegrees", 1.5}}, 15.0, "placed from the first point"},
+         with(kGrib1Temperature, {{"Nj", 37L}}), Rows::Refused, kRowsDisagree},
+        {"Grib2RowsShortOfTheLastLatitude",
+         "regular_ll_pl_grib2",
+         {{"jDirectionIncrementInDegrees", 1.5}},
+         Rows::Refused,
+         kRowsDisagree},
         // Rows from the south: the message's last row is the northern one.
-        {"Grib2RowsFromTheSouth", "regular_ll_pl_grib2",
+        {"Grib2RowsFromTheSouth",
+         "regular_ll_pl_grib2",
          {{"jScansPositively", 1L},
           {"latitudeOfFirstGridPointInDegrees", 0.0},
           {"latitudeOfLastGridPointInDegrees", 60.0},
           {"jDirectionIncrementInDegrees", 1.9}},
-         57.0, "its last latitude 60.000 is not 30 steps of 1.900"},
-        // A twelfth of a degree cut to thousandths in GRIB1: the rows drift
-        // a row every 250 from where the corners would spread them.
+         Rows::Refused,
+         "1.900 disagrees with its 31 rows (Nj) from 0.000"},
+        {"RowsSteppedPastThePole",
+         "regular_ll_pl_grib2",
+         {{"jDirectionIncrementInDegrees", 5.5}},
+         Rows::Refused,
+         kRowsDisagree},
+        // A twelfth of a degree cut to thousandths in GRIB1: ecCodes'
+        // rows drift a row every 250 from the corners; the rows run from
+        // corner to corner.
         {"Grib1FineIncrementCutToThousandths", "regular_ll_pl_grib1",
          with(kGrib1Temperature, {{"Ni", 4L},
                                   {"Nj", 601L},
@@ -73,24 +103,88 @@ const std::vector<HeaderCase>& header_cases() {
                                   {"latitudeOfFirstGridPointInDegrees", 50.0},
                                   {"latitudeOfLastGridPointInDegrees", 0.0},
                                   {"jDirectionIncrementInDegrees", 0.083}}),
-         50.0 - 600 * 0.083, "placed from the first point"},
+         Rows::Even, "cut to the precision of its word"},
         // ecCodes places the columns between the corners whatever the
         // increment says.
-        {"Grib2ColumnsBetweenTheCorners", "regular_ll_pl_grib2",
-         {{"iDirectionIncrementInDegrees", 2.5}}, kEcCodes,
+        {"Grib2ColumnsBetweenTheCorners",
+         "regular_ll_pl_grib2",
+         {{"iDirectionIncrementInDegrees", 2.5}},
+         Rows::EcCodes,
          "its longitude increment 2.500 is not the 2.000 degrees"},
         {"Grib1ColumnsBetweenTheCorners", "regular_ll_pl_grib1",
-         with(kGrib1Temperature, {{"iDirectionIncrementInDegrees", 1.5}}), kEcCodes,
+         with(kGrib1Temperature, {{"iDirectionIncrementInDegrees", 1.5}}), Rows::EcCodes,
          "its longitude increment 1.500 is not the 2.000 degrees"},
-        // Rows stepped past the south pole cannot be placed.
-        {"RowsSteppedPastThePole", "regular_ll_pl_grib2",
-         {{"jDirectionIncrementInDegrees", 5.5}}, kEcCodes, "pass the pole", true},
+        // Gaussian grids: rows at the latitudes of N from the first.
+        {"GaussianColumnsBetweenTheCorners",
+         "regular_gg_pl_grib2",
+         {{"iDirectionIncrementInDegrees", 2.0}},
+         Rows::EcCodes,
+         "its longitude increment 2.000 is not the 2.812 degrees"},
+        {"GaussianLastLatitudeNotTheRowsOfN",
+         "regular_gg_pl_grib2",
+         {{"latitudeOfLastGridPointInDegrees", -40.0}},
+         Rows::Refused,
+         "the latitudes of N 32 (N) for its 64 rows (Nj) from 87.864"},
+        {"GaussianRowsShortOfTheLastLatitude", "regular_gg_pl_grib1",
+         with(kGrib1Temperature, {{"latitudeOfLastGridPointInDegrees", 0.0}}), Rows::Refused,
+         "a Gaussian grid of N 32 (N) for its 64 rows (Nj) from 87.864"},
+        {"GaussianLastLatitudeOneRowShort",
+         "regular_gg_pl_grib2",
+         {{"latitudeOfLastGridPointInDegrees", -85.0965}},
+         Rows::Refused,
+         "end at -87.864"},
+        {"GaussianDamagedN",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "a Gaussian grid of N 16121888 (N) for its 64 rows (Nj)",
+         {{"N", 16121888L}}},
+        {"GaussianNTooSmallForItsRows",
+         "regular_gg_pl_grib1",
+         kGrib1Temperature,
+         Rows::Refused,
+         "a Gaussian grid of N 20 (N) for its 64 rows",
+         {{"N", 20L}}},
+        {"GaussianNTooLargeForItsRows",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "a Gaussian grid of N 5000 (N)",
+         {{"N", 5000L}}},
+        // Sizes and scanning words damaged.
+        {"ColumnsNotTheCount",
+         "regular_ll_pl_grib2",
+         {},
+         Rows::Refused,
+         "declares 496 points",
+         {{"Ni", 40L}}},
+        {"RowsNotTheCount",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "declares 8192 points",
+         {{"Nj", 65L}}},
+        {"RowsFromTheSouthWithCornersFromTheNorth",
+         "regular_ll_pl_grib2",
+         {},
+         Rows::Refused,
+         "from 60.000 (latitudeOfFirstGridPoint) to 0.000",
+         {{"jScansPositively", 1L}}},
         // An NCEP run with its increments or its last latitude damaged.
-        {"NcepRunRowIncrement", "gfs", {{"jDirectionIncrementInDegrees", 2.4}}, 90 - 72 * 2.4,
-         "its last latitude -90.000 is not 72 steps of 2.400"},
-        {"NcepRunLastLatitude", "gfs", {{"latitudeOfLastGridPointInDegrees", -80.0}}, -90.0,
-         "its last latitude -80.000 is not 72 steps of 2.500"},
-        {"NcepRunColumnIncrement", "gfs", {{"iDirectionIncrementInDegrees", 2.0}}, kEcCodes,
+        {"NcepRunRowIncrement",
+         "gfs",
+         {{"jDirectionIncrementInDegrees", 2.4}},
+         Rows::Refused,
+         "2.400 disagrees with its 73 rows (Nj)"},
+        {"NcepRunLastLatitude",
+         "gfs",
+         {{"latitudeOfLastGridPointInDegrees", -80.0}},
+         Rows::Refused,
+         "to -80.000 (latitudeOfLastGridPoint), 2.361 degrees apart"},
+        {"NcepRunColumnIncrement",
+         "gfs",
+         {{"iDirectionIncrementInDegrees", 2.0}},
+         Rows::EcCodes,
          "its longitude increment 2.000 is not the 2.500 degrees"},
     };
     return cases;
@@ -103,49 +197,83 @@ std::vector<unsigned char> case_message(const HeaderCase& c) {
     if (std::string(c.source) == "gfs")
         return mutated_message(
             message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87), c.keys);
-    return sample_message(c.source, c.keys,
-                          [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
+    const std::vector<unsigned char> made = sample_message(
+        c.source, c.keys, [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
+    return c.damage.empty() ? made : mutated_message(made, c.damage);
+}
+
+// A sound message of another grid, to go around a case's.
+std::vector<unsigned char> sound_message() {
+    return sample_message("regular_ll_sfc_grib2",
+                          {{"discipline", 0L},
+                           {"parameterCategory", 0L},
+                           {"parameterNumber", 0L},
+                           {"typeOfFirstFixedSurface", 103L},
+                           {"scaledValueOfFirstFixedSurface", 2L},
+                           {"scaleFactorOfFirstFixedSurface", 0L}},
+                          [](double lat, double) { return 280 + 0.2 * lat; });
 }
 
 } // namespace
 
-TEST_P(GridHeaders, PointsStandWhereEcCodesStepsThemOrTheGridIsRefused) {
+TEST_P(GridHeaders, PointsStandWhereEcCodesPutsThemOrTheMessageIsRefusedAlone) {
     const HeaderCase& c = GetParam();
     if (std::string(c.source) == "gfs") NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> bytes = case_message(c);
     ASSERT_FALSE(bytes.empty());
     const fs::path in = folder_.path() / "header.grib";
     write_bytes(in, bytes);
+    if (c.rows == Rows::Refused) {
+        // Between two sound messages: the case's alone is named, by its
+        // number and offset, and the others are written.
+        const std::vector<unsigned char> sound = sound_message();
+        ASSERT_FALSE(sound.empty());
+        std::vector<unsigned char> all = sound;
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        all.insert(all.end(), sound.begin(), sound.end());
+        write_bytes(in, all);
+        runlog::clear_captured();
+        const auto start = std::chrono::steady_clock::now();
+        const ConvertResult r = convert({in});
+        RecordProperty(
+            "seconds",
+            std::to_string(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
+        EXPECT_EQ(r.exit_code, 1) << r.reason;
+        EXPECT_TRUE(runlog::captured_contains("message 2 at offset " +
+                                              std::to_string(sound.size()) + " skipped: "))
+            << r.reason;
+        EXPECT_TRUE(runlog::captured_contains(c.said)) << c.said;
+        EXPECT_EQ(r.converted, 2);
+        EXPECT_EQ(r.written.size(), 1u);
+        return;
+    }
     const Message e = eccodes_message(in, 1);
     ASSERT_TRUE(e.ok);
-
     runlog::clear_captured();
     const ConvertResult r = convert({in});
     EXPECT_TRUE(runlog::captured_contains(c.said)) << c.said;
-    if (c.refused) {
-        // Nothing the program would refuse is written, and the run says why.
-        EXPECT_NE(r.exit_code, 0);
-        EXPECT_TRUE(data_files().empty());
-        return;
-    }
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     ASSERT_EQ(r.written.size(), 1u);
 
-    // The program opens the file, and its positions are ecCodes' (the last
-    // row where the increment puts it) within a thousandth of a row.
+    // The program opens the file, and its positions are ecCodes' (the rows
+    // evenly between the corners where they run so) within a thousandth
+    // of a row.
     const std::vector<float> lat = read_map_field(r.written[0], "ALAT");
     const std::vector<float> west = read_map_field(r.written[0], "ALON");
     ASSERT_EQ(lat.size(), static_cast<std::size_t>(e.ni * e.nj));
     ASSERT_EQ(west.size(), lat.size());
-    // The step of rows that ecCodes places by the increment.
-    const double row = std::fabs(e.lat[e.at(0, 2, false)] - e.lat[e.at(0, 1, false)]);
+    const double south = e.lat[e.at(0, 0, false)], north = e.lat[e.at(0, e.nj - 1, false)];
+    const double row = std::fabs(north - south) / static_cast<double>(e.nj - 1);
     const double column = lon_gap(e.lon[e.at(1, 0, false)], e.lon[e.at(0, 0, false)]);
-    const long last = e.jpos ? e.nj - 1 : 0; // the message's last row, from the south
     double worst_lat = 0, worst_lon = 0;
     for (long j = 0; j < e.nj; ++j)
         for (long i = 0; i < e.ni; ++i) {
             const std::size_t k = e.at(i, j, false);
-            const double expected = j == last && !std::isnan(c.stepped) ? c.stepped : e.lat[k];
+            const double expected = c.rows == Rows::Even
+                                        ? south + (north - south) * static_cast<double>(j) /
+                                                      static_cast<double>(e.nj - 1)
+                                        : e.lat[k];
             const auto p = static_cast<std::size_t>(j * e.ni + i);
             worst_lat = std::max(worst_lat, std::fabs(lat[p] - expected) / row);
             worst_lon = std::max(worst_lon, lon_gap(-west[p], e.lon[k]) / column);

@@ -380,14 +380,34 @@ TEST_F(OtherProducers, TableLinesNameTheirCentres) {
                  {"PARM 1 9x:128.129 HGHT", false},
                  {"PARM 1 :128.129 HGHT", false},
                  {"PARM 1 98,:128.129 HGHT", false},
-                 {"PARM 2 0.2.12 AVOR 1 EARTH", false}};
+                 {"PARM 2 0.2.12 AVOR 1 EARTH", false},
+                 {"PARM 2 0.1.8:p PPRB", true},
+                 {"PARM 1 *.11 TEMP", true},
+                 // Keys that are no parameter of their edition.
+                 {"PARM 1 98:128..129 HGHT", false},
+                 {"PARM 1 98:128. HGHT", false},
+                 {"PARM 1 98:0x80.1 HGHT", false},
+                 {"PARM 1 98:128.-1 HGHT", false},
+                 {"PARM 1 98:*128.151 PMSL", false},
+                 {"PARM 1 98:9999999999990.0.0 HGHT", false},
+                 {"PARM 2 98:9999999999990.0.0 HGHT", false},
+                 {"PARM 1 98.128.138 HGHT", false},
+                 {"PARM 1 98:98:128.201 TMAX", false},
+                 {"PARM 1 98:128.1\xef\xbc\x92\xef\xbc\x99 HGHT", false},
+                 {"PARM 1 1e2:128.129 HGHT", false},
+                 {"PARM 1 98:128.256 HGHT", false},
+                 {"FIELD 2 98:0.0.0.0 103 2 TEMP \"  2M\"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const fs::path file = folder_.path() / "table.dat";
-        std::ofstream(file) << c.line << "\n";
+        // The line second, after a good one: its number is said.
+        std::ofstream(file) << "PARM 1 98:128.130 TEMP\n" << c.line << "\n";
         GribTable t;
         std::string error;
         EXPECT_EQ(t.load(file, error), c.read) << error;
+        if (!c.read) {
+            EXPECT_NE(error.find(" line 2: "), std::string::npos) << error;
+        }
     }
     GribTable t;
     std::string error;
@@ -452,6 +472,92 @@ TEST_F(OtherProducers, AFieldProcessedOverTimeIsNeverTakenForTheFieldItself) {
     expect_stored(r, in, 1, "TEMP", "  2M", 5, 1, 0);
 }
 
+// GRIB1 fields over a time range, of several parameters: a field as it
+// stands at its hour (ranges 0, 1, 10) is kept as it is; any other range
+// is what the GRIB2 statistical fields are: kept alone with a line naming
+// the range, passed over beside the field of its hour, or passed over,
+// named, where ecCodes gives it no hour.
+TEST_F(OtherProducers, Grib1FieldsOverATimeRangeAreNamedAsTheRange) {
+    const struct {
+        long parameter;
+        const char* param;
+        const char* level;
+    } params[] = {{167, "TEMP", "  2M"}, {151, "PMSL", " MSL"}, {165, "UGRD", " 10M"}};
+    const struct {
+        long range;
+        const char* named; // empty for a field as it stands
+        bool hourless = false;
+    } ranges[] = {{0, ""},
+                  {1, ""},
+                  {10, ""},
+                  {2, "a field valid over a time over hours 0-24 (GRIB1 time range 2)"},
+                  {3, "an average over hours 0-24 (GRIB1 time range 3)"},
+                  {4, "an accumulation over hours 0-24 (GRIB1 time range 4)"},
+                  {5, "a difference over hours 0-24 (GRIB1 time range 5)"},
+                  {113, "an average of 0 fields (GRIB1 time range 113, P1 0, P2 24)"},
+                  {114, "an accumulation of 0 fields (GRIB1 time range 114", true},
+                  {115, "an average of 0 fields (GRIB1 time range 115", true},
+                  {116, "an accumulation of 0 fields (GRIB1 time range 116", true},
+                  {117, "an average of 0 fields (GRIB1 time range 117", true},
+                  {118, "a variance of 0 fields (GRIB1 time range 118"},
+                  {119, "a standard deviation of 0 fields (GRIB1 time range 119"},
+                  {123, "an average of 0 fields (GRIB1 time range 123"},
+                  {124, "an accumulation of 0 fields (GRIB1 time range 124"}};
+    for (const auto& p : params)
+        for (const auto& t : ranges) {
+            SCOPED_TRACE(std::string(p.param) + " time range " + std::to_string(t.range));
+            Keys keys = ecmwf1(p.parameter, 1, 0);
+            for (const Key& k : Keys{{"timeRangeIndicator", t.range}, {"P1", 0}, {"P2", 24}})
+                keys.push_back(k);
+            const Bytes m = sample_message(kSurface1, keys, temperature);
+            ASSERT_FALSE(m.empty());
+            const ConvertResult r = convert_bytes("range.grib1", m);
+            const std::string named = t.named;
+            if (t.hourless) {
+                EXPECT_EQ(r.exit_code, 3) << r.reason;
+                EXPECT_TRUE(runlog::captured_contains(named)) << log_text();
+                EXPECT_TRUE(runlog::captured_contains("passed over: it has no forecast hour"));
+                continue;
+            }
+            ASSERT_EQ(r.exit_code, 0) << r.reason;
+            EXPECT_EQ(r.converted, 1);
+            EXPECT_EQ(runlog::captured_contains(" kept: "), !named.empty()) << log_text();
+            if (!named.empty()) {
+                EXPECT_TRUE(runlog::captured_contains(named)) << log_text();
+            }
+        }
+    // Beside the field at its hour, the average is passed over, named.
+    Keys instant = ecmwf1(167, 1, 0);
+    instant.push_back({"P1", 24});
+    Keys average = ecmwf1(167, 1, 0);
+    for (const Key& k : Keys{{"timeRangeIndicator", 3}, {"P1", 0}, {"P2", 24}})
+        average.push_back(k);
+    const Bytes a = sample_message(kSurface1, average, temperature);
+    const Bytes i = sample_message(kSurface1, instant, temperature);
+    const ConvertResult r = convert_bytes("both.grib1", joined({&a, &i}));
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    EXPECT_TRUE(runlog::captured_contains(
+        "TEMP   2M hour 24 (an average over hours 0-24 (GRIB1 time range 3)) passed over"))
+        << log_text();
+    expect_stored(r, folder_.path() / "both.grib1", 2, "TEMP", "  2M", 24, 1, 0);
+}
+
+// A layer whose bottom is given as missing (GRIB1 soil from 100 cm down)
+// is named with its top and "missing", as no layer line takes it.
+TEST_F(OtherProducers, ALayerWithoutItsBottomIsNamedSo) {
+    const Bytes m = sample_message(kSurface1, {{"table2Version", 3},
+                                               {"indicatorOfParameter", 11},
+                                               {"indicatorOfTypeOfLevel", 112},
+                                               {"topLevel", 100},
+                                               {"bottomLevel", 255}});
+    ASSERT_FALSE(m.empty());
+    const ConvertResult r = convert_bytes("soil.grib1", m);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(runlog::captured_contains("at level type 112 (depthBelowLandLayer): 100-missing"))
+        << log_text();
+    EXPECT_FALSE(runlog::captured_contains("e+")) << log_text();
+}
+
 // Grids the program cannot carry are refused by their kind before their
 // parameter is looked up, in either edition, with or without a table line.
 TEST_F(OtherProducers, GridsThatCannotBeCarriedAreRefusedByTheirKind) {
@@ -467,6 +573,16 @@ TEST_F(OtherProducers, GridsThatCannotBeCarriedAreRefusedByTheirKind) {
         {"reduced_gg_pl_32_grib2", {}, "REDUCED GAUSSIAN GRID"},
         {"reduced_gg_sfc_grib1", {{"indicatorOfParameter", 200}}, "REDUCED GAUSSIAN GRID"},
         {"reduced_ll_sfc_grib1", {}, "REDUCED LATITUDE/LONGITUDE GRID"},
+        {"regular_ll_sfc_grib1",
+         {{"dataRepresentationType", 10}},
+         "ROTATED LATITUDE/LONGITUDE GRID"},
+        {"regular_ll_sfc_grib2",
+         {{"gridDefinitionTemplateNumber", 1}},
+         "ROTATED LATITUDE/LONGITUDE GRID"},
+        // NCEP's staggered rotated grid of its native-level runs.
+        {"regular_ll_sfc_grib2",
+         {{"centre", 7}, {"gridDefinitionTemplateNumber", 32769}},
+         "ROTATED LATITUDE/LONGITUDE GRID"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);

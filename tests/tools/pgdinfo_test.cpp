@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
@@ -18,6 +19,27 @@ namespace fs = std::filesystem;
 namespace {
 
 class PgdInfoTest : public nimbo::testing::NimboTest {};
+
+struct ToolRun {
+    int exit = -1;
+    std::string out, err;
+};
+
+// A developer tool of the build run in the program folder `home`.
+ToolRun run_tool(const fs::path& bin, const fs::path& home, const char* tool,
+                 const QStringList& args) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("NIMBOSCAN_HOME", QString::fromStdString(home.string()));
+    // The font library's own leaks are no leaks of ours.
+    if (!env.contains("LSAN_OPTIONS"))
+        env.insert("LSAN_OPTIONS", "suppressions=" NIMBO_TEST_DIR "/../tools/lsan.supp");
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString((bin / tool).string()), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
 
 } // namespace
 
@@ -32,17 +54,9 @@ TEST_F(PgdInfoTest, PrintsAFieldOfTheSample) {
         add_grid_table_line(nimbo::resolve("GRIB\\GRID.DAT"), kSampleGridNumber, kSampleModel[3]));
 
     auto run = [&](const QStringList& args) {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("NIMBOSCAN_HOME", QString::fromStdString(folder_.path().string()));
-        // The font library's own leaks are no leaks of ours.
-        if (!env.contains("LSAN_OPTIONS"))
-            env.insert("LSAN_OPTIONS", "suppressions=" NIMBO_TEST_DIR "/../tools/lsan.supp");
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString((fs::path(bin) / "pgdinfo").string()), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput().toStdString();
+        const ToolRun r = run_tool(bin, folder_.path(), "pgdinfo", args);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        return r.out;
     };
     const QString file = QString::fromStdString((folder_.path() / "DATA" / "SAMPLE.PGD").string());
     const std::string list = run({file});
@@ -91,5 +105,26 @@ TEST_F(PgdInfoTest, DirectoryDumpRefusesATextFile) {
             {"dir", (folder_.path() / "DATA" / "NOTDATA.DSP").string()});
         EXPECT_EQ(r.exit_status, 1) << r.err;
         EXPECT_NE(r.err.find("is not a processed grid data file"), std::string::npos) << r.err;
+    }
+}
+
+// "pgdwrite field" writes files the program opens at every size it takes,
+// its rows and columns of unequal steps among them.
+TEST_F(PgdInfoTest, FieldsWrittenAtEverySizeOpen) {
+    const char* bin = std::getenv("NIMBO_BIN_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "pgdwrite") || !fs::exists(fs::path(bin) / "pgdinfo"))
+        GTEST_SKIP() << "pgdwrite or pgdinfo is not built";
+    const auto run = [&](const char* tool, const QStringList& args) {
+        const ToolRun r = run_tool(bin, folder_.path(), tool, args);
+        return r.exit == 0 ? std::string() : "exit " + std::to_string(r.exit) + ": " + r.err;
+    };
+    for (const auto& [nx, ny] : {std::pair{100, 75}, {120, 80}, {160, 90}, {2, 2}, {96, 144}}) {
+        SCOPED_TRACE(std::to_string(nx) + " x " + std::to_string(ny));
+        const fs::path file = folder_.path() / "DATA" / ("F" + std::to_string(nx) + ".PGD");
+        const QString name = QString::fromStdString(file.string());
+        EXPECT_EQ(run("pgdwrite", {"field", name, QString::number(nx), QString::number(ny),
+                                   QString::fromStdString((folder_.path() / "raw.bin").string())}),
+                  "");
+        EXPECT_EQ(run("pgdinfo", {name}), "");
     }
 }

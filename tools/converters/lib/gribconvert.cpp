@@ -1,27 +1,24 @@
 #include "gribconvert.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
 
-#include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
-#include "core/nav/map_fields.h"
 #include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
+#include "gribplacement.h"
 #include "gribtable.h"
+#include "gribwrite.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
-#include "pgdwriter/writer_v3.h"
 #include "spool.h"
 
 namespace fs = std::filesystem;
@@ -29,44 +26,6 @@ namespace fs = std::filesystem;
 namespace nimbo::converters {
 
 namespace {
-
-// Sub-kind word of the version-3 files written here: an ordinary model
-// grid (1 and 2 would make it a WAFS grid).
-constexpr int32_t kModelSubKind = 3;
-
-// Latitudes and longitudes must come back from the packing this close,
-// and within a thousandth of the grid's shortest step (positions_fit_packing).
-constexpr float kPositionTolerance = 0.01f;
-
-// One field of an output file: its values or their packing in the spool,
-// and where it came from (input file, message and place in the message).
-struct FieldRef {
-    std::string param, level;
-    int16_t hour = 0;
-    int64_t values_at = -1, packed_at = -1;
-    int64_t undefined = 0;
-    double precision = 0; // of the GRIB message
-    bool packs = true;    // the version-2 packing keeps that precision
-    pgdwriter::Pak181Differences differences;
-    std::size_t file = 0; // kEarlier: a field of the data file this one adds to
-    long message = 0;
-    int32_t ordinal = 0;
-    std::string processed; // what it is over a time, or empty
-};
-
-// The `file` of a field read back from an earlier conversion's data file.
-constexpr std::size_t kEarlier = static_cast<std::size_t>(-1);
-
-// All fields of one model run on one grid (of one member of an ensemble).
-struct Group {
-    std::string model; // three letters
-    int16_t year = 0, month = 0, day = 0, hour = 0;
-    const GribGrid* grid = nullptr;
-    int32_t member = -1; // the ensemble member, -1 for none
-    std::string written; // the name of its data file, once written
-    std::deque<FieldRef> fields;
-    std::set<std::tuple<std::string, std::string, int16_t>> seen;
-};
 
 std::string two(int v) {
     char b[8];
@@ -81,40 +40,6 @@ std::string member_suffix(int32_t member) {
     char b[16];
     std::snprintf(b, sizeof b, "_M%02d", member);
     return b;
-}
-
-// The map fields that the program reads from a data file: "ALAT" and
-// "ALON" (degrees, positive west), "DMAP" (the distance of one grid step,
-// m) and "FFFF" (the Coriolis parameter), from ecCodes' positions; "DMAP"
-// of a conformal projection in its closed form at each point's latitude,
-// as the readers give it where the navigation places the points.
-struct MapFields {
-    std::vector<float> lat, west, step, coriolis;
-    explicit MapFields(const GribGrid& g) {
-        map_field_values(MapField::Lat, g.lat, g.lon, g.nx, g.ny, lat);
-        map_field_values(MapField::Lon, g.lat, g.lon, g.nx, g.ny, west);
-        map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step,
-                         g.closed_form_step ? &g.kgds : nullptr);
-        map_field_values(MapField::Coriolis, g.lat, g.lon, g.nx, g.ny, coriolis);
-    }
-    std::vector<std::pair<const char*, const std::vector<float>*>> named() const {
-        return {{"ALAT", &lat}, {"ALON", &west}, {"DMAP", &step}, {"FFFF", &coriolis}};
-    }
-};
-
-// Whether the packing of version 2 gives a grid's latitudes and longitudes
-// back within the tolerance: a fine grid's points stay within a thousandth
-// of a grid length of where its source puts them, as the navigation must
-// place them to be trusted with them.
-bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
-    constexpr float kMetresPerDegree = static_cast<float>(nimbo::kEarthRadius) * 0.017453292f;
-    float shortest = kPositionTolerance * 1000.0f * kMetresPerDegree;
-    for (std::size_t k = 0; k < m.step.size(); ++k)
-        if (std::fabs(m.lat[k]) < 89.99f && m.step[k] >= 1.0f)
-            shortest = std::min(shortest, m.step[k]);
-    const float tolerance = 0.001f * shortest / kMetresPerDegree;
-    return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= tolerance &&
-           pgdwriter::pak181_encode(m.west, nx, ny).max_error <= tolerance;
 }
 
 class Run {
@@ -402,6 +327,16 @@ class Run {
              " is kept under its name");
     }
 
+    // A field processed over a time that is kept (nothing of its name,
+    // level and hour as it stands beside it) says what it is.
+    void name_kept_over_time(const Group& g) {
+        for (const FieldRef& f : g.fields)
+            if (!f.processed.empty() && f.file != kEarlier)
+                note(o_.inputs[f.file].string() + ": message " + std::to_string(f.message) + ": " +
+                     f.param + " " + f.level + " hour " + std::to_string(f.hour) +
+                     " kept: " + f.processed);
+    }
+
     // Repeat when the file has the field already; PassedOver when one of
     // the two is the field processed over a time and the other the field
     // itself.
@@ -535,107 +470,8 @@ class Run {
         return true;
     }
 
-    // The description of a group's data file: the map fields, unless its
-    // description navigates to them (`maps` null), at hour 0, where the
-    // program looks for the latitudes when it opens the file, and at every
-    // hour of the fields, where the diagnostics fetch them; then the
-    // fields, read back from the spool as they are written.
-    pgdwriter::FileSpec spec_of(const Group& g, const std::shared_ptr<const MapFields>& maps,
-                                int version) {
-        const GribGrid& grid = *g.grid;
-        pgdwriter::FileSpec spec;
-        spec.model = g.model + grid.letter;
-        spec.kgds = grid.kgds;
-        spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
-        if (version == 3) spec.kgds[99] = kModelSubKind;
-        spec.year = g.year;
-        spec.month = g.month;
-        spec.day = g.day;
-        spec.hour = g.hour;
-        spec.add_latlon = false;
-        std::set<int16_t> hours{0};
-        for (const FieldRef& f : g.fields)
-            hours.insert(f.hour);
-        if (!maps) hours.clear();
-        for (const int16_t h : hours)
-            for (const auto& [param, values] : maps->named()) {
-                pgdwriter::Field fd;
-                fd.param = param;
-                fd.level = " SFC";
-                fd.hour = h;
-                fd.view = [maps, v = values](std::string&) { return std::span<const float>(*v); };
-                spec.fields.push_back(std::move(fd));
-            }
-        const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
-        for (const FieldRef& f : g.fields) {
-            pgdwriter::Field fd;
-            fd.param = f.param;
-            fd.level = f.level;
-            fd.hour = f.hour;
-            fd.precision = static_cast<float>(f.precision);
-            if (f.undefined == 0) {
-                // Nor has it values beyond 1E25, or not numbers: the decoding
-                // refuses those.
-                fd.differences = f.differences;
-                fd.complete = true;
-            }
-            if (version == 2 && f.packed_at >= 0) {
-                fd.copy_packing = [this, points, at = f.packed_at](int out, int64_t to,
-                                                                   pgdwriter::Pak181Grid& packed,
-                                                                   std::string& error) {
-                    std::byte head[kPackedHeadBytes];
-                    const PackedStored stored = packed_stored(points);
-                    if (spool_.read(at, head) && unpack_head(head, packed) &&
-                        spool_.copy_to(at + static_cast<int64_t>(stored.at), stored.bytes, out, to))
-                        return true;
-                    error = "the decoded values cannot be copied into the data file";
-                    return false;
-                };
-                fd.packing = [this, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
-                                                              std::string& error) {
-                    const std::size_t bytes = packed_record_size(points);
-                    if (unpack_record(spool_.view(at, bytes), points, packed)) return true;
-                    error = "the decoded values cannot be read back";
-                    return false;
-                };
-            }
-            if (version == 3 && f.values_at >= 0) {
-                fd.copy_reals = [this, points, at = f.values_at](int out, int64_t to,
-                                                                 std::string& error) {
-                    if (spool_.copy_to(at, points * sizeof(float), out, to)) return true;
-                    error = "the decoded values cannot be copied into their field file";
-                    return false;
-                };
-            }
-            fd.view = [this, points, at = f.values_at](std::string& error) {
-                const std::span<const std::byte> b =
-                    at < 0 ? std::span<const std::byte>() : spool_.view(at, points * sizeof(float));
-                if (b.empty()) error = "the decoded values cannot be read back";
-                return std::span<const float>(reinterpret_cast<const float*>(b.data()),
-                                              b.size() / sizeof(float));
-            };
-            spec.fields.push_back(std::move(fd));
-        }
-        return spec;
-    }
-
-    // Writes a data file under its name, whole or not at all; the reason
-    // when it is not written.
-    std::string store(const pgdwriter::FileSpec& spec, const std::string& name, int version) {
-        if (version == 3) {
-            const pgdwriter::WriteResultV3 w = pgdwriter::write_pgd3(o_.output_dir, name, spec, 3);
-            return w.ok ? std::string() : w.error;
-        }
-        const fs::path temp = o_.output_dir / ("." + name + ".part");
-        const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
-        std::error_code ec;
-        if (w.ok) fs::rename(temp, o_.output_dir / name, ec);
-        if (w.ok && !ec) return {};
-        fs::remove(temp, ec);
-        return w.ok ? "cannot rename the temporary file" : w.error;
-    }
-
     void write(Group& g) {
+        name_kept_over_time(g);
         const GribGrid& grid = *g.grid;
         // The name first: an earlier conversion's data file of the run and
         // grid gives its fields to this one.
@@ -668,13 +504,14 @@ class Run {
         // Version 3 names its inventory and field files after the part of
         // the data-file name after its last ".": that part is the unique one.
         const std::string name = version == 2 ? base + ".GRB" : "RUN." + base;
-        const pgdwriter::FileSpec spec = spec_of(g, maps, version);
+        const pgdwriter::FileSpec spec = data_file_spec(g, maps, version, spool_);
         // What the converter writes, the program opens.
         if (const std::string fault = placement_fault(grid, spec.kgds); !fault.empty()) {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
-        if (const std::string error = store(spec, name, version); !error.empty()) {
+        if (const std::string error = store_data_file(spec, o_.output_dir, name, version);
+            !error.empty()) {
             note(name + " not written: " + error, NoteKind::Failure);
             return;
         }

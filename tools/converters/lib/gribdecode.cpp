@@ -10,7 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include <eccodes.h>
@@ -19,6 +18,7 @@
 #include "core/io/binio.h"
 #include "gribfield.h"
 #include "gribframe.h"
+#include "gribplacement.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
 #include "pgdwriter/pak181.h"
@@ -247,11 +247,12 @@ void MessageDecoder::note(const std::string& text, NoteKind kind) {
 }
 
 void MessageDecoder::decode(std::span<const unsigned char> message, long number,
-                            const std::string& file) {
+                            const std::string& file, int64_t offset) {
     ++scan_.messages;
     const std::vector<long>& only = request_.messages;
     if (!only.empty() && !std::binary_search(only.begin(), only.end(), number)) return;
     message_ = number;
+    offset_ = offset;
     ordinal_ = 0;
     const std::string where = file + ": message " + std::to_string(number);
     if (one_field(message)) return decode_field(message, where);
@@ -279,7 +280,12 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         std::vector<GribGrid> found;
         GribGrid g = describe_grid(h);
         if (g.error.empty() && !g.note.empty()) note(where + ": " + g.note);
-        if (!g.error.empty()) {
+        if (g.damaged) {
+            // A damaged header: this message is named where it is, as a
+            // message cut short is, each time its grid comes.
+            damaged_grids_.insert(key);
+            grid_errors_[key] = g.error;
+        } else if (!g.error.empty()) {
             grid_errors_[key] = g.error;
         } else if (kind_ != Converter::Wafs) {
             found.push_back(std::move(g));
@@ -325,9 +331,28 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
     }
-    if (it->second.empty()) note(where + " skipped: " + grid_errors_[key]);
+    if (it->second.empty() && damaged_grids_.count(key))
+        note(where + " at offset " + std::to_string(offset_) + " skipped: " + grid_errors_[key],
+             NoteKind::Failure);
+    else if (it->second.empty())
+        note(where + " skipped: " + grid_errors_[key]);
     return it->second.empty() ? none : it->second;
 }
+
+namespace {
+
+// A level's value as the report writes it: whole numbers in full, others
+// to six digits.
+std::string level_value(double v) {
+    char t[40];
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(t, sizeof t, "%.0f", v);
+    else
+        std::snprintf(t, sizeof t, "%g", v);
+    return t;
+}
+
+} // namespace
 
 void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel& at,
                           bool param_known) {
@@ -359,10 +384,9 @@ void MessageDecoder::drop(void* handle, const std::string& key, const GribLevel&
         !wmo_meaning(table, number, get_long(h, "centre", -1)))
         d.reason = "no line for the parameter of the local table " + std::to_string(table) +
                    " of centre " + std::to_string(get_long(h, "centre", -1));
-    std::ostringstream v;
-    v << at.value;
-    if (at.second) v << "-" << *at.second;
-    d.value = v.str();
+    d.value = level_value(at.value);
+    if (at.second) d.value += "-" + level_value(*at.second);
+    if (at.second_missing) d.value += "-missing";
     scan_.dropped.push_back(std::move(d));
 }
 
@@ -370,7 +394,8 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.fields;
     if (const std::string why = declared_size_error(field); !why.empty()) {
         ++scan_.skipped;
-        note(where + " skipped: " + why, NoteKind::Failure);
+        note(where + " at offset " + std::to_string(offset_) + " skipped: " + why,
+             NoteKind::Failure);
         return;
     }
     last_eccodes_error().clear();
@@ -404,6 +429,15 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         ++scan_.unmapped;
         drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos, centre) != nullptr);
         return;
+    }
+    if (step < 0) {
+        // A field over a time that ecCodes gives no hour to.
+        if (const std::string over = processing_over_time(h); !over.empty()) {
+            ++scan_.skipped;
+            note(where + ": " + naming->param.name + " " + naming->level + " (" + over +
+                 ") passed over: it has no forecast hour to be stored at");
+            return;
+        }
     }
     if (step < 0 || step > 32767) {
         ++scan_.skipped;
@@ -634,7 +668,7 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
                                         " is truncated or corrupt (it " + why + "); passed over"});
             continue;
         }
-        d.decode(message, number, file.string());
+        d.decode(message, number, file.string(), reader.start());
     }
     std::fclose(f);
     return std::move(d.scan());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <system_error>
@@ -105,9 +106,11 @@ class MessageDecoder {
     MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink,
                    ScanRequest request = {});
 
-    // Decodes message `number` (from 1) of `file`: its fields are split,
-    // their declared sizes checked, and only then handed to ecCodes.
-    void decode(std::span<const unsigned char> message, long number, const std::string& file);
+    // Decodes message `number` (from 1) of `file`, `offset` octets from its
+    // start: its fields are split, their declared sizes checked, and only
+    // then handed to ecCodes.
+    void decode(std::span<const unsigned char> message, long number, const std::string& file,
+                int64_t offset = 0);
 
     FileScan& scan() { return scan_; }
 
@@ -140,6 +143,7 @@ class MessageDecoder {
     ShortNames short_names_;
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
+    std::set<std::string> damaged_grids_; // of a header that contradicts itself
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from
     // it, one row at a time (raw_ is then not written).
@@ -150,6 +154,7 @@ class MessageDecoder {
     std::vector<std::byte> record_; // its packed record
     ScanRequest request_;
     long message_ = 0;    // the message being decoded
+    int64_t offset_ = 0;  // where it starts in its file
     int32_t ordinal_ = 0; // fields found in it so far
 };
 

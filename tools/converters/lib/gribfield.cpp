@@ -59,7 +59,8 @@ FieldKey field_key(codes_handle* h) {
         } else if (second != 255 && second != GRIB_MISSING_LONG) {
             at.second =
                 surface("scaledValueOfSecondFixedSurface", "scaleFactorOfSecondFixedSurface");
-            at.other_second = second != at.type || !at.second;
+            at.other_second = second != at.type;
+            at.second_missing = !at.second;
         }
     } else {
         key = std::to_string(get_long(h, "table2Version")) + "." +
@@ -70,7 +71,11 @@ FieldKey field_key(codes_handle* h) {
                                            114, 116, 120, 121, 128, 141};
         if (std::find(std::begin(kLayers), std::end(kLayers), at.type) != std::end(kLayers)) {
             at.value = static_cast<double>(get_long(h, "topLevel"));
-            at.second = static_cast<double>(get_long(h, "bottomLevel"));
+            const long bottom = get_long(h, "bottomLevel", GRIB_MISSING_LONG);
+            if (bottom == GRIB_MISSING_LONG)
+                at.second_missing = true;
+            else
+                at.second = static_cast<double>(bottom);
         } else {
             at.value = static_cast<double>(get_long(h, "level"));
         }
@@ -114,10 +119,48 @@ std::string packing_error(codes_handle* h) {
     return why.empty() ? why : "its packing gives " + why;
 }
 
+namespace {
+
+// What a GRIB1 field is over its time range (the indicator of WMO's table
+// 5, read from the message itself: ecCodes takes several for a field at
+// one hour); empty for a field as it stands at its hour (0, 1 and 10).
+std::string grib1_time_range(codes_handle* h) {
+    const long range = get_long(h, "timeRangeIndicator", 0);
+    if (range == 0 || range == 1 || range == 10) return {};
+    static const std::map<long, std::string> kWhat = {{2, "a field valid over a time"},
+                                                      {3, "an average"},
+                                                      {4, "an accumulation"},
+                                                      {5, "a difference"},
+                                                      {113, "an average"},
+                                                      {114, "an accumulation"},
+                                                      {115, "an average"},
+                                                      {116, "an accumulation"},
+                                                      {117, "an average"},
+                                                      {118, "a variance"},
+                                                      {119, "a standard deviation"},
+                                                      {123, "an average"},
+                                                      {124, "an accumulation"},
+                                                      {125, "a standard deviation"}};
+    const auto it = kWhat.find(range);
+    const std::string what = it != kWhat.end() ? it->second : "a field processed over a time";
+    const long p1 = get_long(h, "P1", 0), p2 = get_long(h, "P2", 0);
+    if (range <= 5)
+        return what + " over hours " + std::to_string(get_long(h, "startStep", p1)) + "-" +
+               std::to_string(get_long(h, "endStep", p2)) + " (GRIB1 time range " +
+               std::to_string(range) + ")";
+    return what + " of " + std::to_string(get_long(h, "numberIncludedInAverage", 0)) +
+           " fields (GRIB1 time range " + std::to_string(range) + ", P1 " + std::to_string(p1) +
+           ", P2 " + std::to_string(p2) + ")";
+}
+
+} // namespace
+
 // What a field processed over a time is ("an average over hours 0-5"), by
-// ecCodes' kind of step and its first and last hour; empty for a field as
-// it stands at its hour. The step unit is the hour already.
+// ecCodes' kind of step and its first and last hour (a GRIB1 field by its
+// time range); empty for a field as it stands at its hour. The step unit
+// is the hour already.
 std::string processing_over_time(codes_handle* h) {
+    if (get_long(h, "editionNumber") == 1) return grib1_time_range(h);
     const std::string kind = get_string(h, "stepType");
     const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
     if ((kind.empty() || kind == "instant") && first == last) return {};

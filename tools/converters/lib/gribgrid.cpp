@@ -1,21 +1,20 @@
 #include "gribgrid.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <initializer_list>
-#include <numbers>
 #include <span>
 
-#include "core/nav/description_check.h"
-#include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/map_fields.h"
-#include "gridfile/map_field_checks.h"
 
 namespace nimbo::converters {
+
+std::string degrees(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", v);
+    return t;
+}
 
 namespace {
 
@@ -62,216 +61,11 @@ double east_lon(double lon) {
 // Polar stereographic navigation works with the true latitude of 60 degrees.
 constexpr double kPolarTrueLat = 60.0;
 
-// The earth radius of the navigation.
-constexpr double kEarthRadius = nimbo::kEarthRadius;
-
-// ecCodes places a Mercator grid's points stepped from the first by Di and
-// Dj on the sphere of the message's earth, but (version 2.28) always east
-// and north, whatever the scanning mode says: a grid scanned from the north
-// or the east would have its rows or columns mirrored about the first
-// point. Its stepping, in the directions the scanning mode gives, worked
-// out in the iterator's own steps (its constants, the projection's x and y
-// in metres from the first point, the same operations in the same order),
-// so that each position is the iterator's to the last bit.
-struct MercatorSteps {
-    static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
-    double scale = 0;       // the earth's radius times the cosine of the true latitude
-    double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
-    double di = 0, dj = 0;  // metres, signed the scanning mode's way
-    double orientation = 0; // radians
-    // Within half a turn of 0, as the iterator folds its angles.
-    static double fold(double x) {
-        if (std::fabs(x) < std::numbers::pi) return x;
-        return x - (x < 0 ? -1 : 1) * 2 * std::numbers::pi;
-    }
-    // The latitude of message row sj and the longitude of column si.
-    double lat(long sj) const {
-        const double y = static_cast<double>(sj) * dj - y0;
-        return (std::numbers::pi / 2 - 2 * std::atan(std::exp(-y / scale))) * kToDegrees;
-    }
-    double lon(long si) const {
-        const double x = static_cast<double>(si) * di - x0;
-        double lon = fold(orientation + x / scale) * kToDegrees;
-        while (lon < 0)
-            lon += 360;
-        while (lon > 360)
-            lon -= 360;
-        return lon;
-    }
-};
-// False where the earth is no sphere of a known radius: ecCodes' own
-// positions then, where it steps the grid's way.
-bool mercator_steps(codes_handle* h, MercatorSteps& m) {
-    double radius = 0, lad = 0, lat1 = 0, lon1 = 0, orientation = 0;
-    if (codes_get_double(h, "radius", &radius) != 0 || !(radius > 0) ||
-        codes_get_double(h, "LaDInDegrees", &lad) != 0 ||
-        codes_get_double(h, "DiInMetres", &m.di) != 0 ||
-        codes_get_double(h, "DjInMetres", &m.dj) != 0 ||
-        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0)
-        return false;
-    if (codes_get_double(h, "orientationOfTheGridInDegrees", &orientation) != 0) orientation = 0;
-    constexpr double r = MercatorSteps::kToRadians;
-    m.orientation = orientation * r;
-    m.scale = radius * std::cos(lad * r);
-    m.x0 = -(m.scale * MercatorSteps::fold(lon1 * r - m.orientation));
-    m.y0 = m.scale * std::log(std::tan(0.5 * (std::numbers::pi / 2 - lat1 * r)));
-    if (get_long(h, "iScansNegatively")) m.di = -m.di;
-    if (!get_long(h, "jScansPositively")) m.dj = -m.dj;
-    return true;
-}
 
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
     unwrap_rows(g.lon, g.nx);
-}
-
-std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
-    if (!listed.empty()) return listed[j * nx + i];
-    const std::size_t sj = jpos ? j : nj - 1 - j;
-    std::size_t si = ineg ? ni - 1 - i : i;
-    if (jcons) return si * nj + (alternate && si % 2 == 1 ? nj - 1 - sj : sj);
-    if (alternate && sj % 2 == 1) si = ni - 1 - si;
-    return sj * ni + si;
-}
-
-namespace {
-
-// A Gaussian grid's latitudes from ecCodes' own (those of its number N):
-// the rows from the one at the first latitude (within a thousandth of a
-// degree, which the iterator takes as well), each the next towards the
-// last. False where no row lies there or the grid runs past the last.
-bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r) {
-    const long n = get_long(h, "N", 0);
-    if (n < 1 || n > 8000) return false;
-    std::vector<double> lats(static_cast<std::size_t>(2 * n));
-    if (codes_get_gaussian_latitudes(n, lats.data()) != 0) return false;
-    std::size_t first = 0;
-    for (std::size_t j = 1; j < lats.size(); ++j)
-        if (std::fabs(lats[j] - lat1) < std::fabs(lats[first] - lat1)) first = j;
-    if (!(std::fabs(lats[first] - lat1) <= 1e-3) ||
-        (o.jpos ? first + 1 < o.nj : first + o.nj > lats.size()))
-        return false;
-    r.lat.resize(o.nj);
-    for (std::size_t j = 0; j < o.nj; ++j)
-        r.lat[j] = lats[o.jpos ? first - j : first + j];
-    return true;
-}
-
-} // namespace
-
-bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o, RegularRows& r) {
-    if (type == "mercator") {
-        MercatorSteps m;
-        if (o.ni < 2 || o.nj < 2 || !mercator_steps(h, m)) return false;
-        r.lat.resize(o.nj);
-        for (std::size_t j = 0; j < o.nj; ++j)
-            r.lat[j] = m.lat(static_cast<long>(j));
-        r.lon.resize(o.ni);
-        for (std::size_t i = 0; i < o.ni; ++i)
-            r.lon[i] = m.lon(static_cast<long>(i));
-        return true;
-    }
-    const bool gaussian = type == "regular_gg";
-    if ((!gaussian && type != "regular_ll") || o.jcons || o.alternate || o.ni < 2 || o.nj < 2)
-        return false;
-    int err = 0;
-    if (codes_is_missing(h, "iDirectionIncrement", &err) || err != 0 ||
-        (!gaussian && (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0)))
-        return false;
-    double lat1 = 0, lat2 = 0, lon1 = 0, lon2 = 0, jdir = 0;
-    size_t values = 0;
-    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
-        codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
-        (!gaussian && codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0) ||
-        codes_get_size(h, "values", &values) != 0 || values != o.ni * o.nj ||
-        get_long(h, "numberOfDataPoints", -1) != static_cast<long>(values) ||
-        (o.jpos ? !(lat1 < lat2) : !(lat1 > lat2)))
-        return false;
-    if (gaussian && !gaussian_rows(h, o, lat1, r)) return false;
-    const auto ni = static_cast<long>(o.ni);
-    double idir = 0;
-    if (o.ineg) {
-        idir = -(lon1 > lon2 ? lon1 - lon2 : lon1 + 360.0 - lon2) / static_cast<double>(ni - 1);
-    } else {
-        idir = (lon2 > lon1 ? lon2 - lon1 : lon2 + 360.0 - lon1) / static_cast<double>(ni - 1);
-        if (lon1 + static_cast<double>(ni - 2) * idir > 360)
-            lon1 -= 360;
-        else if (lon1 + static_cast<double>(ni - 1) * idir - 360 > 1e-6)
-            idir = 360.0 / static_cast<float>(ni);
-    }
-    r.lon.resize(o.ni);
-    for (double& lon : r.lon) {
-        lon = lon1;
-        lon1 += idir;
-    }
-    r.lon.back() = lon2;
-    if (gaussian) return true;
-    if (o.jpos) jdir = -jdir;
-    r.lat.resize(o.nj);
-    for (double& lat : r.lat) {
-        lat = lat1;
-        lat1 -= jdir;
-    }
-    r.lat.back() = lat2;
-    return true;
-}
-
-namespace {
-
-// The largest divisor of n that is at most n / 64 (1 for n below 128): a
-// stride that keeps 65 or more marks from the first to the last.
-int32_t stride_of(int32_t n) {
-    for (int32_t d = n / 64; d > 1; --d)
-        if (n % d == 0) return d;
-    return 1;
-}
-
-// `count` marks from the first to the last of n, evenly (as indices from 0).
-std::vector<int32_t> even_marks(int32_t n, int32_t count) {
-    std::vector<int32_t> m;
-    for (int32_t k = 0; k < count; ++k)
-        m.push_back(
-            static_cast<int32_t>(std::lround(static_cast<double>(k) * (n - 1) / (count - 1))));
-    m.erase(std::unique(m.begin(), m.end()), m.end());
-    return m;
-}
-
-} // namespace
-
-NavigationLattice navigation_lattice(int32_t nx, int32_t ny) {
-    NavigationLattice l;
-    l.s = stride_of(nx - 1);
-    l.t = stride_of(ny - 1);
-    l.columns = (nx - 1) / l.s + 1;
-    l.rows = (ny - 1) / l.t + 1;
-    // Marks of the strided copy: evenly from the first to the last, and
-    // its middle.
-    const auto marks = [](int32_t n, int32_t count) {
-        std::vector<int32_t> m = even_marks(n, count);
-        m.push_back((n - 1) / 2);
-        std::sort(m.begin(), m.end());
-        m.erase(std::unique(m.begin(), m.end()), m.end());
-        return m;
-    };
-    const auto point = [&](int32_t c, int32_t r) { return LatticePoint{1 + c * l.s, 1 + r * l.t}; };
-    // The inside on a lattice of 17 x 17 marks, the edges at 65 points each.
-    constexpr int32_t kInside = 17, kEdge = 65;
-    for (const int32_t r : marks(l.rows, kInside))
-        for (const int32_t c : marks(l.columns, kInside))
-            l.points.push_back(point(c, r));
-    for (const int32_t c : marks(l.columns, kEdge))
-        for (const int32_t r : {0, l.rows - 1})
-            l.points.push_back(point(c, r));
-    for (const int32_t r : marks(l.rows, kEdge))
-        for (const int32_t c : {0, l.columns - 1})
-            l.points.push_back(point(c, r));
-    std::sort(l.points.begin(), l.points.end());
-    l.points.erase(std::unique(l.points.begin(), l.points.end()), l.points.end());
-    return l;
 }
 
 namespace {
@@ -344,6 +138,94 @@ bool valid_positions(std::span<const float> lat, std::span<const float> lon) {
     return true;
 }
 
+// A grid's rows evenly from its first latitude to its last, where its
+// increment is their step cut to its word (even_rows).
+void spread_rows(const GribGrid& g, RegularRows& r) {
+    if (!g.even_rows || r.lat.size() < 2) return;
+    const double first = r.lat.front(), last = r.lat.back();
+    const auto steps = static_cast<double>(r.lat.size() - 1);
+    for (std::size_t j = 1; j + 1 < r.lat.size(); ++j)
+        r.lat[j] = first + (last - first) * static_cast<double>(j) / steps;
+}
+
+// The rows of a latitude/longitude grid as its words give them: ecCodes
+// steps them from the first latitude by the increment and puts the last at
+// the header's last latitude, which is no grid where the two disagree by
+// more than a hundredth of a row. Where the increment is the corners' step
+// cut to the precision of its word (ECMWF's twelfth of a degree as 0.083
+// in GRIB1) the rows run evenly from corner to corner; else where the
+// points lie cannot be told, and the words that disagree are named.
+std::string latlon_row_fault(codes_handle* h, GribGrid& g) {
+    int err = 0;
+    double lat1 = 0, lat2 = 0, jdir = 0;
+    long word = 0;
+    if (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0 ||
+        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0 ||
+        codes_get_long(h, "jDirectionIncrement", &word) != 0 || word <= 0 || !(jdir > 0))
+        return {};
+    const double steps = static_cast<double>(g.ny - 1);
+    const double stepped = lat1 + (g.order.jpos ? jdir : -jdir) * steps;
+    if (std::fabs(stepped - lat2) <= 0.01 * jdir) return {};
+    const double corners = std::fabs(lat2 - lat1) / steps;
+    const double unit = jdir / static_cast<double>(word); // of the increment's word
+    if (!g.order.jcons && !g.order.alternate && (lat2 > lat1) == g.order.jpos &&
+        std::fabs(jdir - corners) <= 0.5 * unit + 1e-9) {
+        g.even_rows = true;
+        g.note = "its latitude increment " + degrees(jdir) + " is the " + degrees(corners) +
+                 " degrees between its rows cut to the precision of its word: the rows are "
+                 "placed evenly from its first latitude to its last";
+        return {};
+    }
+    return "its rows cannot be placed: its latitude increment (jDirectionIncrement) " +
+           degrees(jdir) + " disagrees with its " + std::to_string(g.ny) + " rows (Nj) from " +
+           degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
+           " (latitudeOfLastGridPoint), " + degrees(corners) + " degrees apart";
+}
+
+// The rows of a Gaussian grid as its words give them: ecCodes places them
+// at the latitudes of its number N from the first; N must have room for
+// the rows (Nj at most 2N), be no finer than any centre's, and step the
+// rows about as the corners do (checked before a latitude of N is
+// worked out, which costs N squared), and the last row must be the
+// header's last latitude.
+std::string gaussian_row_fault(codes_handle* h, GribGrid& g) {
+    const long n = get_long(h, "N", 0);
+    double lat1 = 0, lat2 = 0;
+    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0)
+        return "its first or last latitude cannot be read";
+    const std::string words = " (N) for its " + std::to_string(g.ny) + " rows (Nj) from " +
+                              degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
+                              " (latitudeOfLastGridPoint)";
+    const double step = std::fabs(lat2 - lat1) / static_cast<double>(g.ny - 1);
+    const double expected = 90.0 / static_cast<double>(std::max(n, 1L));
+    if (n < 1 || n > kFinestGaussian || g.ny > 2 * n || step > 1.5 * expected ||
+        step < expected / 1.5)
+        return "its rows cannot be placed: a Gaussian grid of N " + std::to_string(n) + words +
+               (n > kFinestGaussian ? ", finer than any centre's (N 8000 at most)" : "");
+    RegularRows r;
+    if (g.order.jcons || g.order.alternate || !gaussian_rows(h, g.order, lat1, r)) return {};
+    if (std::fabs(r.lat.back() - lat2) > 1e-3)
+        return "its rows cannot be placed: the latitudes of N " + std::to_string(n) + words +
+               " end at " + degrees(r.lat.back());
+    return {};
+}
+
+// Why the words of a message's grid contradict each other: a count of
+// points that is not Ni x Nj, or rows that the words place apart.
+std::string header_fault(codes_handle* h, const std::string& type, GribGrid& g) {
+    const long points = get_long(h, "numberOfDataPoints", -1);
+    if (points != static_cast<long>(g.nx) * g.ny)
+        return "its " + std::to_string(g.nx) + " x " + std::to_string(g.ny) +
+               " points (Ni x Nj) are not its " + std::to_string(points) +
+               " points (numberOfDataPoints)";
+    if (type == "regular_ll") return latlon_row_fault(h, g);
+    if (type == "regular_gg") return gaussian_row_fault(h, g);
+    return {};
+}
+
 // Every point's position of the grid of `h`, ecCodes', into g.lat and
 // g.lon, each also handed to `also` with its stored column and row: of a
 // grid whose rows and columns regular_rows gives, one latitude a row and
@@ -357,6 +239,7 @@ bool all_points(codes_handle* h, GribGrid& g, Also also) {
     bool ok = true;
     RegularRows rows;
     if (regular_rows(h, get_string(h, "gridType"), g.order, rows)) {
+        spread_rows(g, rows);
         std::vector<float> row(nx);
         for (std::size_t si = 0; si < nx; ++si)
             row[g.order.ineg ? nx - 1 - si : si] = static_cast<float>(east_lon(rows.lon[si]));
@@ -414,6 +297,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     // itself.
     RegularRows regular;
     if (regular_rows(h, type, g.order, regular)) {
+        spread_rows(g, regular);
         const auto s = static_cast<std::size_t>(l.s), t = static_cast<std::size_t>(l.t);
         const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
         for (std::size_t r = 0; r < rows; ++r) {
@@ -442,59 +326,6 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
     });
 }
 
-// The degrees of a note, to three decimals.
-std::string degrees(double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", v);
-    return t;
-}
-
-// ecCodes steps a latitude/longitude grid's rows from its first point by
-// the increment but puts the last row (in the message) at the header's
-// last latitude. Where the two disagree by more than a hundredth of a row
-// (a header whose increment or last latitude is wrong), that row stands
-// where the increment puts it, as every other row does: the lattice and
-// its `edges` hold it there, the grid remembers it
-// for every point's position, and `note` says so. False, with the reason
-// in g.error, where the rows stepped so pass a pole.
-bool step_last_row(GribGrid& g, LatticeEdges& edges) {
-    const NavigationLattice& l = g.lattice;
-    if (l.rows < 3) return true;
-    const auto columns = static_cast<std::size_t>(l.columns);
-    const int32_t top = l.rows - 1;
-    // Lattice rows of the message's first row, its neighbour and its last.
-    const int32_t first = g.order.jpos ? 0 : top, next = g.order.jpos ? 1 : top - 1;
-    const int32_t last = top - first;
-    const auto row_lat = [&](int32_t j) {
-        return edges.lat[edges.at(0, static_cast<std::size_t>(j))];
-    };
-    const double lat1 = row_lat(first);
-    const double row = (row_lat(next) - lat1) / (next - first);
-    const double stepped = lat1 + row * (last - first);
-    const double header = row_lat(last);
-    if (std::fabs(header - stepped) <= 0.01 * std::fabs(row) / l.t) return true;
-    const std::string rows = std::to_string(g.ny - 1) + " steps of " +
-                             degrees(std::fabs(row) / l.t) + " degrees from its first, " +
-                             degrees(lat1);
-    if (std::fabs(stepped) > 90.0 + 1e-9) {
-        g.error = "its rows, stepped from the first point by the increment as ecCodes steps them, "
-                  "pass the pole: " + rows + ", reach " + degrees(stepped) +
-                  " (the header's last latitude is " + degrees(header) + ")";
-        return false;
-    }
-    std::fill_n(g.lattice_lat.begin() +
-                    static_cast<std::ptrdiff_t>(last) * static_cast<std::ptrdiff_t>(columns),
-                columns, static_cast<float>(stepped));
-    edges.lat[edges.at(0, static_cast<std::size_t>(last))] = stepped;
-    edges.lat[edges.at(columns - 1, static_cast<std::size_t>(last))] = stepped;
-    g.stepped_row = last * l.t;
-    g.stepped_lat = stepped;
-    g.note = "its last latitude " + degrees(header) + " is not " + rows +
-             ": its rows are placed from the first point by the increment, where ecCodes places "
-             "all but the last, and the last row at " + degrees(stepped);
-    return true;
-}
-
 // The longitude step of a latitude/longitude or Gaussian grid where ecCodes
 // places its columns: evenly between the first and the last (its bottom
 // row of the lattice, each row unwrapped). A header's increment that
@@ -505,8 +336,15 @@ double column_step(codes_handle* h, GribGrid& g) {
     const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
                         static_cast<double>(g.nx - 1);
     double header = 0;
+    long word = 0;
+    // An increment that is the step cut to the precision of its word says
+    // nothing else.
+    const double cut = codes_get_long(h, "iDirectionIncrement", &word) == 0 && word > 0
+                           ? 0.5 * get_double(h, "iDirectionIncrementInDegrees") / word
+                           : 0.0;
     if (codes_get_double(h, "iDirectionIncrementInDegrees", &header) == 0 && header > 0 &&
-        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step)
+        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step &&
+        std::fabs(header - step) > cut + 1e-6)
         g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
                   degrees(header) + " is not the " + degrees(step) +
                   " degrees between its first and last columns, where ecCodes places them";
@@ -525,12 +363,8 @@ bool grid_points(codes_handle* h, GribGrid& g) {
         return true;
     }
     if (all_points(h, g, [](std::size_t, std::size_t, double, double) {}) &&
-        valid_positions(g.lat, g.lon)) {
-        if (g.stepped_row >= 0)
-            std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
-                        static_cast<float>(g.stepped_lat));
+        valid_positions(g.lat, g.lon))
         return true;
-    }
     g.lat.clear();
     g.lon.clear();
     return false;
@@ -553,6 +387,10 @@ std::string grid_kind_refusal(const std::string& type) {
     if (type.starts_with("reduced_ll"))
         return "REDUCED LATITUDE/LONGITUDE GRID: ITS ROWS HOLD UNEQUAL NUMBERS OF POINTS, NOT "
                "A REGULAR GRID";
+    // NCEP's staggered grid 32769 is a rotated latitude/longitude grid too.
+    if (type == "rotated_ll" || type == "stretched_rotated_ll" || type == "ncep_32769")
+        return "ROTATED LATITUDE/LONGITUDE GRID: ITS POLE IS MOVED OFF THE EARTH'S, WHICH THE "
+               "NAVIGATION CANNOT CARRY";
     return "grid type " + (type.empty() ? std::string("unknown") : type) +
            " cannot be carried by the navigation";
 }
@@ -580,6 +418,12 @@ GribGrid describe_grid(codes_handle* h) {
     g.order.jcons = get_long(h, "jPointsAreConsecutive") != 0;
     g.order.alternate = get_long(h, "alternativeRowScanning") != 0;
 
+    if (std::string why = header_fault(h, type, g); !why.empty()) {
+        g.error = std::move(why);
+        g.damaged = true;
+        return g;
+    }
+
     // ecCodes' positions at the lattice's points, in full precision for the
     // description's corners.
     g.lattice = navigation_lattice(g.nx, g.ny);
@@ -588,10 +432,6 @@ GribGrid describe_grid(codes_handle* h) {
         g.error = "the grid's coordinates cannot be computed";
         return g;
     }
-    if (type == "regular_ll" && !step_last_row(g, edges)) return g;
-    if (g.stepped_row >= 0 && !g.lat.empty())
-        std::fill_n(g.lat.begin() + static_cast<std::ptrdiff_t>(g.stepped_row) * g.nx, g.nx,
-                    static_cast<float>(g.stepped_lat));
     unwrap_rows(g.lattice_lon, g.lattice.columns);
     if (!valid_positions(g.lattice_lat, g.lattice_lon) ||
         (!g.lat.empty() && !valid_positions(g.lat, g.lon))) {
@@ -695,113 +535,6 @@ GribGrid describe_grid(codes_handle* h) {
         g.closed_form_step = !oblate && k[7] == k[8];
     }
     return g;
-}
-
-namespace {
-
-// The spacing of a float's values near v (degrees).
-float resolution(float v) {
-    const float a = std::fabs(v);
-    return std::nextafter(a, 1.0e30f) - a;
-}
-
-// The local grid length at lattice column c and row r of the strided
-// positions, in degrees of a great circle: the longer of the steps to the
-// next point in the row and in the column (a row at a pole has no
-// length), over the stride.
-float grid_length(const GribGrid& g, int32_t c, int32_t r) {
-    const NavigationLattice& l = g.lattice;
-    const auto at = [&](int32_t i, int32_t j) {
-        return static_cast<std::size_t>(j) * static_cast<std::size_t>(l.columns) +
-               static_cast<std::size_t>(i);
-    };
-    const std::size_t k = at(c, r);
-    const std::size_t e = c + 1 < l.columns ? at(c + 1, r) : at(c - 1, r);
-    const std::size_t n = r + 1 < l.rows ? at(c, r + 1) : at(c, r - 1);
-    const std::vector<float>& lat = g.lattice_lat;
-    const std::vector<float>& lon = g.lattice_lon;
-    const double along = great_circle_metres(lat[k], lon[k], lat[e], lon[e]) / l.s;
-    const double across = great_circle_metres(lat[k], lon[k], lat[n], lon[n]) / l.t;
-    return static_cast<float>(std::max(along, across) / kEarthRadius * 180 / std::numbers::pi);
-}
-
-} // namespace
-
-void sample_lattice(GribGrid& g) {
-    g.lattice = navigation_lattice(g.nx, g.ny);
-    const NavigationLattice& l = g.lattice;
-    g.lattice_lat.clear();
-    g.lattice_lon.clear();
-    for (int32_t r = 0; r < l.rows; ++r)
-        for (int32_t c = 0; c < l.columns; ++c) {
-            const std::size_t k = static_cast<std::size_t>(r * l.t) * g.nx + c * l.s;
-            g.lattice_lat.push_back(g.lat[k]);
-            g.lattice_lon.push_back(g.lon[k]);
-        }
-}
-
-bool navigation_places(const GribGrid& g) {
-    const NavigationLattice& l = g.lattice;
-    if (l.columns < 2 || l.rows < 2 ||
-        g.lattice_lat.size() != static_cast<std::size_t>(l.columns) * l.rows ||
-        g.lattice_lon.size() != g.lattice_lat.size())
-        return false;
-    // The projections bend smoothly: the corners, the edges, the middle
-    // and a lattice of the inside are enough to find where the navigation
-    // strays.
-    std::vector<float> lat, lon;
-    constexpr float kRadian = 0.017453292f;
-    // How far a computed position may stray: a thousandth of the grid
-    // length, beyond the resolution of the floats both positions are held
-    // in.
-    constexpr float kFraction = 0.001f;
-    for (const auto [i, j] : l.points) {
-        if (!grid_positions(g.kgds, i, i, j, j, lat, lon)) return false;
-        const int32_t c = (i - 1) / l.s, r = (j - 1) / l.t;
-        const std::size_t k = static_cast<std::size_t>(r) * l.columns + c;
-        const float plat = g.lattice_lat[k], plon = g.lattice_lon[k];
-        // The longitudes' gap as an arc: near a pole a long way in
-        // longitude is a short one on the earth.
-        const float gap = std::fabs(std::fmod(lon[0] - plon, 360.0f));
-        const float cosine = std::cos(plat * kRadian);
-        const float length = kFraction * grid_length(g, c, r);
-        if (std::fabs(lat[0] - plat) > length + resolution(plat) ||
-            std::min(gap, 360.0f - gap) * cosine > length + resolution(plon) * cosine)
-            return false;
-    }
-    return true;
-}
-
-std::string placement_fault(const GribGrid& g, const Kgds& kgds) {
-    if (const std::string fault = description_fault(kgds); !fault.empty())
-        return "the program cannot place its points by its description: " + fault;
-    const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
-    if (g.lat.size() != n || g.lon.size() != n) return {};
-    std::vector<float> lat, lon;
-    const auto navigated = [&](int32_t i, int32_t j, double& la, double& lo) {
-        if (!grid_positions(kgds, i, i, j, j, lat, lon)) return false;
-        la = lat[0];
-        lo = lon[0];
-        return true;
-    };
-    for (const auto& [i, j] : std::initializer_list<std::array<int32_t, 2>>{
-             {1, 1}, {g.nx, 1}, {1, g.ny}, {g.nx, g.ny}, {(g.nx + 1) / 2, (g.ny + 1) / 2}}) {
-        double la = 0, lo = 0, la_i = 0, lo_i = 0, la_j = 0, lo_j = 0;
-        if (!navigated(i, j, la, lo) || !navigated(i < g.nx ? i + 1 : i - 1, j, la_i, lo_i) ||
-            !navigated(i, j < g.ny ? j + 1 : j - 1, la_j, lo_j))
-            return "the program cannot place its point at column " + std::to_string(i) +
-                   ", row " + std::to_string(j) + " by its description";
-        const double length = std::max(great_circle_metres(la, lo, la_i, lo_i),
-                                       great_circle_metres(la, lo, la_j, lo_j));
-        const std::size_t k = static_cast<std::size_t>(j - 1) * g.nx + (i - 1);
-        const double off = great_circle_metres(la, lo, g.lat[k], g.lon[k]) / length;
-        if (length > 0 && !(off <= kStoredPositionSlack))
-            return "its point at column " + std::to_string(i) + ", row " + std::to_string(j) +
-                   " lies at " + degrees(g.lat[k]) + ", " + degrees(g.lon[k]) + ", " +
-                   degrees(off) + " grid lengths from where the program's navigation of its "
-                   "description places it (" + degrees(la) + ", " + degrees(lo) + ")";
-    }
-    return {};
 }
 
 bool same_grid(const GribGrid& a, const GribGrid& b) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace nimbo::converters {
 
@@ -55,25 +56,53 @@ std::string upper(std::string s) {
     return s;
 }
 
+// A number of a key written in ASCII digits alone, at most `most`.
+bool key_number(std::string_view s, long most, long& v) {
+    if (s.empty() || s.size() > 5) return false;
+    v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    return v <= most;
+}
+
+// The parameter of a key: GRIB1 "table.parameter" (the table "*" for
+// WMO's meaning), GRIB2 "discipline.category.parameter" with ":p" for a
+// probability; each number from 0 to 255.
+bool parameter_key(std::string_view key, int edition) {
+    if (edition == 2 && key.ends_with(":p")) key.remove_suffix(2);
+    const std::size_t parts = edition == 1 ? 2 : 3;
+    for (std::size_t k = 0; k < parts; ++k) {
+        const std::size_t dot = key.find('.');
+        // The last number ends the key, every other one a "." ends.
+        if ((k + 1 < parts) == (dot == std::string_view::npos)) return false;
+        const std::string_view part = key.substr(0, dot);
+        long v = 0;
+        if (!(edition == 1 && k == 0 && part == "*") && !key_number(part, 255, v)) return false;
+        key.remove_prefix(k + 1 < parts ? dot + 1 : key.size());
+    }
+    return true;
+}
+
 // A parameter key of a line, with the centres before a ":" that comes
 // before its first "." ("98:128.129"); false for a list that is not of
-// centre numbers.
-bool read_key(const std::string& word, ParamRule& r) {
+// centre numbers, or a key that is not one of edition `edition`.
+bool read_key(const std::string& word, int edition, ParamRule& r) {
     const std::size_t colon = word.find(':');
     if (colon == std::string::npos || word.find('.') < colon) {
         r.key = word;
-        return !word.empty();
+        return parameter_key(word, edition);
     }
     r.key = word.substr(colon + 1);
     for (std::size_t at = 0; at <= colon;) {
         const std::size_t end = std::min(word.find(',', at), colon);
         long centre = 0;
-        if (!integer(word.substr(at, end - at), centre) || centre < 0 || centre > 65535)
-            return false;
+        if (!key_number(std::string_view(word).substr(at, end - at), 65535, centre)) return false;
         r.centres.push_back(centre);
         at = end + 1;
     }
-    return !r.key.empty();
+    return parameter_key(r.key, edition);
 }
 
 // The scale and offset words of a line (either may be missing).
@@ -106,7 +135,8 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
             r.mos = kind == "MOSPARM";
             r.edition = w[1] == "1" ? 1 : 2;
             r.name = (w[3] + "    ").substr(0, 4);
-            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r) && read_scaling(w, 4, r);
+            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.edition, r) &&
+                 read_scaling(w, 4, r);
             if (ok) params_.push_back(r);
         } else if ((kind == "LEVEL" || kind == "LAYER") && (w.size() == 5 || w.size() == 6) &&
                    w[4].size() == 4) {
@@ -126,7 +156,7 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
             r.param.name = (w[5] + "    ").substr(0, 4);
             r.level.any_value = w[4] == "*";
             r.level.code = w[6];
-            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.param) &&
+            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.param.edition, r.param) &&
                  integer(w[3], r.level.type) &&
                  (r.level.any_value || number(w[4], r.level.value)) && read_scaling(w, 7, r.param);
             if (ok) fields_.push_back(r);
@@ -181,7 +211,7 @@ const ParamRule* GribTable::param(int edition, const std::string& key, bool mos,
 
 namespace {
 bool level_matches(const LevelRule& r, int edition, const GribLevel& at) {
-    if (at.other_second || r.layer != at.second.has_value()) return false;
+    if (at.other_second || at.second_missing || r.layer != at.second.has_value()) return false;
     return r.edition == edition && r.type == at.type &&
            (r.any_value ||
             std::fabs(r.value - at.value) <= 1e-6 * std::max(1.0, std::fabs(at.value)));

@@ -69,6 +69,7 @@ struct GribLevel {
     double value = 0;
     std::optional<double> second; // a layer's other surface
     bool other_second = false;    // a second surface of another type, or unreadable
+    bool second_missing = false;  // a layer whose other surface is given as missing
 };
 
 struct FieldRule {

@@ -114,127 +114,164 @@ double integer_power(int32_t exponent, double base) {
 
 } // namespace
 
-bool unpack_complex(std::span<const unsigned char> field, std::size_t points, UnpackWork& work) {
-    Sections s;
-    if (!find_sections(field, s)) return false;
-    const std::span<const unsigned char> r = s.representation;
-    if (s.grid.size() < 14 || r.size() < 11) return false;
-    const uint32_t npoints = be32(s.grid.data() + 6);
-    const uint32_t nvalues = be32(r.data() + 5);
-    const uint16_t tmpl = be16(r.data() + 9);
-    if (npoints != points || nvalues == 0 || nvalues > npoints) return false;
-    if (!((tmpl == 2 && r.size() >= 47) || (tmpl == 3 && r.size() >= 49))) return false;
+namespace {
 
-    const float R = std::bit_cast<float>(be32(r.data() + 11));
-    const int32_t E = signed16(r.data() + 15), D = signed16(r.data() + 17);
-    const uint32_t B = r[19];
-    const uint32_t mgmt = r[22];
-    const uint32_t ng = be32(r.data() + 31);
-    const uint32_t wref = r[35], WB = r[36];
-    const uint32_t lref = be32(r.data() + 37), lincr = r[41], llast = be32(r.data() + 42);
-    const uint32_t LB = r[46];
-    const uint32_t order = tmpl == 3 ? r[47] : 0;
-    const uint32_t XB = tmpl == 3 ? 8u * r[48] : 0;
-    // A field without groups (ecCodes makes a constant of it) and values
-    // of more than 30 bits stay with ecCodes.
-    if (!std::isfinite(R) || B > 30 || WB > 32 || LB > 32 || mgmt > 2 || ng == 0 || ng > nvalues)
+// The words of a complex packing's representation section (template 5.2,
+// or 5.3 with spatial differencing), and the sections they describe.
+struct ComplexPacking {
+    Sections s;
+    uint32_t npoints = 0, nvalues = 0;
+    float R = 0;
+    int32_t E = 0, D = 0;
+    uint32_t B = 0, mgmt = 0, ng = 0, wref = 0, WB = 0, lref = 0, lincr = 0, llast = 0, LB = 0;
+    uint32_t order = 0, XB = 0;          // spatial differencing: its order and descriptors' bits
+    std::span<const unsigned char> data; // the data section's values
+    uint64_t p = 0;                      // the bit read next
+};
+
+// The packing's words, where they are of a field of `points` points that
+// this decoder takes: a field without groups (ecCodes makes a constant of
+// it) and values of more than 30 bits stay with ecCodes.
+bool read_packing(std::span<const unsigned char> field, std::size_t points, ComplexPacking& c) {
+    if (!find_sections(field, c.s)) return false;
+    const std::span<const unsigned char> r = c.s.representation;
+    if (c.s.grid.size() < 14 || r.size() < 11) return false;
+    c.npoints = be32(c.s.grid.data() + 6);
+    c.nvalues = be32(r.data() + 5);
+    const uint16_t tmpl = be16(r.data() + 9);
+    if (c.npoints != points || c.nvalues == 0 || c.nvalues > c.npoints) return false;
+    if (!((tmpl == 2 && r.size() >= 47) || (tmpl == 3 && r.size() >= 49))) return false;
+    c.R = std::bit_cast<float>(be32(r.data() + 11));
+    c.E = signed16(r.data() + 15);
+    c.D = signed16(r.data() + 17);
+    c.B = r[19];
+    c.mgmt = r[22];
+    c.ng = be32(r.data() + 31);
+    c.wref = r[35];
+    c.WB = r[36];
+    c.lref = be32(r.data() + 37);
+    c.lincr = r[41];
+    c.llast = be32(r.data() + 42);
+    c.LB = r[46];
+    c.order = tmpl == 3 ? r[47] : 0;
+    c.XB = tmpl == 3 ? 8u * r[48] : 0;
+    if (!std::isfinite(c.R) || c.B > 30 || c.WB > 32 || c.LB > 32 || c.mgmt > 2 || c.ng == 0 ||
+        c.ng > c.nvalues)
         return false;
     // Differencing of order 0 (no descriptors) is none.
-    if (tmpl == 3 && (order == 0 ? XB != 0 : order > 2 || XB == 0 || XB > 32)) return false;
+    if (tmpl == 3 && (c.order == 0 ? c.XB != 0 : c.order > 2 || c.XB == 0 || c.XB > 32))
+        return false;
+    c.data = c.s.data.subspan(5);
+    return true;
+}
 
-    // The bitmap: none, or one of its own with a bit for each point.
-    const uint32_t indicator = s.bitmap.size() >= 6 ? s.bitmap[5] : 256;
-    work.flagged = mgmt != 0 || indicator == 0;
-    if (work.flagged) work.missing.resize(npoints);
+// The bitmap: none, or one of its own with a bit for each point, checked
+// whole before the points' flags are sized to it.
+bool read_bitmap(const ComplexPacking& c, UnpackWork& work) {
+    const uint32_t indicator = c.s.bitmap.size() >= 6 ? c.s.bitmap[5] : 256;
     if (indicator == 0) {
-        const std::span<const unsigned char> bitmap = s.bitmap.subspan(6);
-        if (bitmap.size() < (uint64_t{npoints} + 7) / 8 || mgmt != 0) return false;
-        uint64_t set = 0;
-        for (std::size_t i = 0; i < npoints; ++i) {
-            const uint8_t bit = bitmap[i / 8] >> (7 - i % 8) & 1;
-            work.missing[i] = bit ^ 1;
-            set += bit;
-        }
-        if (set != nvalues) return false;
-    } else if (indicator != 255 || nvalues != npoints) {
+        const std::span<const unsigned char> bitmap = c.s.bitmap.subspan(6);
+        if (bitmap.size() < (uint64_t{c.npoints} + 7) / 8 || c.mgmt != 0) return false;
+    } else if (indicator != 255 || c.nvalues != c.npoints) {
         return false;
     }
+    work.flagged = c.mgmt != 0 || indicator == 0;
+    if (work.flagged) work.missing.resize(c.npoints);
+    if (indicator != 0) return true;
+    const std::span<const unsigned char> bitmap = c.s.bitmap.subspan(6);
+    uint64_t set = 0;
+    for (std::size_t i = 0; i < c.npoints; ++i) {
+        const uint8_t bit = bitmap[i / 8] >> (7 - i % 8) & 1;
+        work.missing[i] = bit ^ 1;
+        set += bit;
+    }
+    return set == c.nvalues;
+}
 
-    const std::span<const unsigned char> data = s.data.subspan(5);
-    const uint64_t data_bits = uint64_t{data.size()} * 8;
-    uint64_t p = 0;
+// The spatial differencing's first values and minimum.
+struct Descriptors {
     int64_t v1 = 0, v2 = 0, minimum = 0;
-    const uint32_t ndesc = order == 0 ? 0 : order == 2 ? 3 : 2;
-    if (uint64_t{ndesc} * XB + octet_round(uint64_t{ng} * B) + octet_round(uint64_t{ng} * WB) +
-            octet_round(uint64_t{ng} * LB) >
-        data_bits)
-        return false;
-    if (order != 0) {
-        const auto descriptor = [&] {
-            const uint32_t v =
-                nimbo::read_bits(data, static_cast<int64_t>(p), static_cast<int32_t>(XB));
-            p += XB;
-            return v;
-        };
-        const uint32_t first = descriptor(), second = order == 2 ? descriptor() : 0;
-        const uint32_t least = descriptor();
-        const uint32_t sign = uint32_t{1} << (XB - 1);
-        // A first value with its top bit set is read one way or the other
-        // by the decoders: left to ecCodes.
-        if ((first & sign) || (second & sign)) return false;
-        v1 = first;
-        v2 = second;
-        minimum = least & sign ? -static_cast<int64_t>(least & (sign - 1)) : least;
-    }
+};
 
-    work.refs.resize(ng);
-    work.widths.resize(ng);
-    work.lengths.resize(ng);
+// The descriptors of the differencing, where the section holds them and
+// the lists of the groups; false where it does not, or a first value has
+// its top bit set (read one way or the other by the decoders: left to
+// ecCodes).
+bool read_descriptors(ComplexPacking& c, Descriptors& d) {
+    const uint32_t ndesc = c.order == 0 ? 0 : c.order == 2 ? 3 : 2;
+    if (uint64_t{ndesc} * c.XB + octet_round(uint64_t{c.ng} * c.B) +
+            octet_round(uint64_t{c.ng} * c.WB) + octet_round(uint64_t{c.ng} * c.LB) >
+        uint64_t{c.data.size()} * 8)
+        return false;
+    if (c.order == 0) return true;
+    const auto descriptor = [&] {
+        const uint32_t v =
+            nimbo::read_bits(c.data, static_cast<int64_t>(c.p), static_cast<int32_t>(c.XB));
+        c.p += c.XB;
+        return v;
+    };
+    const uint32_t first = descriptor(), second = c.order == 2 ? descriptor() : 0;
+    const uint32_t least = descriptor();
+    const uint32_t sign = uint32_t{1} << (c.XB - 1);
+    if ((first & sign) || (second & sign)) return false;
+    d.v1 = first;
+    d.v2 = second;
+    d.minimum = least & sign ? -static_cast<int64_t>(least & (sign - 1)) : least;
+    return true;
+}
+
+// The groups' references, widths and lengths; false where the lengths do
+// not add up to the values or their bits do not fit the section.
+bool read_groups(ComplexPacking& c, UnpackWork& work) {
+    work.refs.resize(c.ng);
+    work.widths.resize(c.ng);
+    work.lengths.resize(c.ng);
     const auto list = [&](uint32_t bits, std::vector<uint32_t>& into) {
         if (bits == 0)
             std::fill(into.begin(), into.end(), 0u);
         else
-            nimbo::read_bits_many(data, static_cast<int64_t>(p), static_cast<int32_t>(bits), 0,
+            nimbo::read_bits_many(c.data, static_cast<int64_t>(c.p), static_cast<int32_t>(bits), 0,
                                   into);
-        p += octet_round(uint64_t{ng} * bits);
+        c.p += octet_round(uint64_t{c.ng} * bits);
     };
-    list(B, work.refs);
-    list(WB, work.widths);
-    list(LB, work.lengths);
-
-    // The groups' lengths must add up to the values, their bits fit the
-    // section.
+    list(c.B, work.refs);
+    list(c.WB, work.widths);
+    list(c.LB, work.lengths);
     uint64_t total = 0, bits = 0;
-    for (uint32_t k = 0; k < ng; ++k) {
-        const uint64_t w = uint64_t{work.widths[k]} + wref;
+    for (uint32_t k = 0; k < c.ng; ++k) {
+        const uint64_t w = uint64_t{work.widths[k]} + c.wref;
         const uint64_t len =
-            k + 1 == ng ? uint64_t{llast} : uint64_t{work.lengths[k]} * lincr + lref;
-        if (w > 30 || len > nvalues) return false;
+            k + 1 == c.ng ? uint64_t{c.llast} : uint64_t{work.lengths[k]} * c.lincr + c.lref;
+        if (w > 30 || len > c.nvalues) return false;
         work.widths[k] = static_cast<uint32_t>(w);
         work.lengths[k] = static_cast<uint32_t>(len);
         total += len;
         bits += w * len;
-        if (total > nvalues) return false;
+        if (total > c.nvalues) return false;
     }
-    if (total != nvalues || p + bits > data_bits) return false;
+    return total == c.nvalues && c.p + bits <= uint64_t{c.data.size()} * 8;
+}
 
-    work.x.resize(nvalues);
+// The groups' values into work.x; with missing-value management, the
+// missing ones flagged and taken out. The count of values kept.
+std::size_t read_values(ComplexPacking& c, UnpackWork& work) {
+    work.x.resize(c.nvalues);
     int32_t* x = work.x.data();
     std::size_t kept = 0, at = 0;
-    for (uint32_t k = 0; k < ng; ++k) {
+    for (uint32_t k = 0; k < c.ng; ++k) {
         const std::size_t len = work.lengths[k];
         const uint32_t w = work.widths[k];
         const auto ref = static_cast<int32_t>(work.refs[k]);
-        if (mgmt == 0) {
+        if (c.mgmt == 0) {
             if (w == 0)
                 std::fill_n(x + at, len, ref);
             else
-                read_group(data, p, w, len, ref, x + at);
+                read_group(c.data, c.p, w, len, ref, x + at);
         } else if (w == 0) {
-            const uint64_t ones = all_ones(B);
-            const uint8_t kind = static_cast<uint64_t>(ref) == ones                    ? 1
-                                 : mgmt == 2 && static_cast<uint64_t>(ref) == ones - 1 ? 2
-                                                                                       : 0;
+            const uint64_t ones = all_ones(c.B);
+            const uint8_t kind = static_cast<uint64_t>(ref) == ones                      ? 1
+                                 : c.mgmt == 2 && static_cast<uint64_t>(ref) == ones - 1 ? 2
+                                                                                         : 0;
             std::fill_n(work.missing.begin() + static_cast<std::ptrdiff_t>(at), len, kind);
             if (kind == 0) {
                 std::fill_n(x + kept, len, ref);
@@ -243,9 +280,9 @@ bool unpack_complex(std::span<const unsigned char> field, std::size_t points, Un
         } else {
             // Read in place after the values kept so far, then the missing
             // ones taken out.
-            read_group(data, p, w, len, ref, x + kept);
+            read_group(c.data, c.p, w, len, ref, x + kept);
             const int64_t primary = ref + static_cast<int64_t>(all_ones(w));
-            const int64_t secondary = mgmt == 2 ? primary - 1 : primary;
+            const int64_t secondary = c.mgmt == 2 ? primary - 1 : primary;
             std::size_t to = kept;
             for (std::size_t i = 0; i < len; ++i) {
                 const int64_t v = x[kept + i];
@@ -256,15 +293,27 @@ bool unpack_complex(std::span<const unsigned char> field, std::size_t points, Un
             }
             kept = to;
         }
-        p += uint64_t{w} * len;
+        c.p += uint64_t{w} * len;
         at += len;
     }
-    if (mgmt == 0) kept = nvalues;
-    if (order != 0 && (kept < order || !undifference(x, kept, order, v1, v2, minimum)))
+    return c.mgmt == 0 ? c.nvalues : kept;
+}
+
+} // namespace
+
+bool unpack_complex(std::span<const unsigned char> field, std::size_t points, UnpackWork& work) {
+    ComplexPacking c;
+    Descriptors d;
+    if (!read_packing(field, points, c) || !read_bitmap(c, work) || !read_descriptors(c, d) ||
+        !read_groups(c, work))
         return false;
-    work.reference = R;
-    work.bscale = integer_power(E, 2.0);
-    work.dscale = integer_power(-D, 10.0);
+    const std::size_t kept = read_values(c, work);
+    if (c.order != 0 &&
+        (kept < c.order || !undifference(work.x.data(), kept, c.order, d.v1, d.v2, d.minimum)))
+        return false;
+    work.reference = c.R;
+    work.bscale = integer_power(c.E, 2.0);
+    work.dscale = integer_power(-c.D, 10.0);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gribplacement.h"
+
 namespace nimbo::converters {
 
 namespace {

@@ -1,0 +1,153 @@
+#include "gribwrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/nav/earth_radius.h"
+#include "core/nav/map_fields.h"
+#include "gribvalues.h"
+#include "gridfile/pgdfile.h"
+#include "pgdwriter/writer_v3.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo::converters {
+
+namespace {
+
+// Sub-kind word of the version-3 files written here: an ordinary model
+// grid (1 and 2 would make it a WAFS grid).
+constexpr int32_t kModelSubKind = 3;
+
+// Latitudes and longitudes must come back from the packing this close,
+// and within a thousandth of the grid's shortest step (positions_fit_packing).
+constexpr float kPositionTolerance = 0.01f;
+
+} // namespace
+
+MapFields::MapFields(const GribGrid& g) {
+    map_field_values(MapField::Lat, g.lat, g.lon, g.nx, g.ny, lat);
+    map_field_values(MapField::Lon, g.lat, g.lon, g.nx, g.ny, west);
+    map_field_values(MapField::Step, g.lat, g.lon, g.nx, g.ny, step,
+                     g.closed_form_step ? &g.kgds : nullptr);
+    map_field_values(MapField::Coriolis, g.lat, g.lon, g.nx, g.ny, coriolis);
+}
+
+std::vector<std::pair<const char*, const std::vector<float>*>> MapFields::named() const {
+    return {{"ALAT", &lat}, {"ALON", &west}, {"DMAP", &step}, {"FFFF", &coriolis}};
+}
+
+bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
+    constexpr float kMetresPerDegree = static_cast<float>(nimbo::kEarthRadius) * 0.017453292f;
+    float shortest = kPositionTolerance * 1000.0f * kMetresPerDegree;
+    for (std::size_t k = 0; k < m.step.size(); ++k)
+        if (std::fabs(m.lat[k]) < 89.99f && m.step[k] >= 1.0f)
+            shortest = std::min(shortest, m.step[k]);
+    const float tolerance = 0.001f * shortest / kMetresPerDegree;
+    return pgdwriter::pak181_encode(m.lat, nx, ny).max_error <= tolerance &&
+           pgdwriter::pak181_encode(m.west, nx, ny).max_error <= tolerance;
+}
+
+// The description of a group's data file: the map fields, unless its
+// description navigates to them (`maps` null), at hour 0, where the
+// program looks for the latitudes when it opens the file, and at every
+// hour of the fields, where the diagnostics fetch them; then the
+// fields, read back from the spool as they are written.
+pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const MapFields>& maps,
+                                   int version, Spool& spool) {
+    const GribGrid& grid = *g.grid;
+    pgdwriter::FileSpec spec;
+    spec.model = g.model + grid.letter;
+    spec.kgds = grid.kgds;
+    spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
+    if (version == 3) spec.kgds[99] = kModelSubKind;
+    spec.year = g.year;
+    spec.month = g.month;
+    spec.day = g.day;
+    spec.hour = g.hour;
+    spec.add_latlon = false;
+    std::set<int16_t> hours{0};
+    for (const FieldRef& f : g.fields)
+        hours.insert(f.hour);
+    if (!maps) hours.clear();
+    for (const int16_t h : hours)
+        for (const auto& [param, values] : maps->named()) {
+            pgdwriter::Field fd;
+            fd.param = param;
+            fd.level = " SFC";
+            fd.hour = h;
+            fd.view = [maps, v = values](std::string&) { return std::span<const float>(*v); };
+            spec.fields.push_back(std::move(fd));
+        }
+    const auto points = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+    for (const FieldRef& f : g.fields) {
+        pgdwriter::Field fd;
+        fd.param = f.param;
+        fd.level = f.level;
+        fd.hour = f.hour;
+        fd.precision = static_cast<float>(f.precision);
+        if (f.undefined == 0) {
+            // Nor has it values beyond 1E25, or not numbers: the decoding
+            // refuses those.
+            fd.differences = f.differences;
+            fd.complete = true;
+        }
+        if (version == 2 && f.packed_at >= 0) {
+            fd.copy_packing = [&spool, points, at = f.packed_at](int out, int64_t to,
+                                                               pgdwriter::Pak181Grid& packed,
+                                                               std::string& error) {
+                std::byte head[kPackedHeadBytes];
+                const PackedStored stored = packed_stored(points);
+                if (spool.read(at, head) && unpack_head(head, packed) &&
+                    spool.copy_to(at + static_cast<int64_t>(stored.at), stored.bytes, out, to))
+                    return true;
+                error = "the decoded values cannot be copied into the data file";
+                return false;
+            };
+            fd.packing = [&spool, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
+                                                          std::string& error) {
+                const std::size_t bytes = packed_record_size(points);
+                if (unpack_record(spool.view(at, bytes), points, packed)) return true;
+                error = "the decoded values cannot be read back";
+                return false;
+            };
+        }
+        if (version == 3 && f.values_at >= 0) {
+            fd.copy_reals = [&spool, points, at = f.values_at](int out, int64_t to,
+                                                             std::string& error) {
+                if (spool.copy_to(at, points * sizeof(float), out, to)) return true;
+                error = "the decoded values cannot be copied into their field file";
+                return false;
+            };
+        }
+        fd.view = [&spool, points, at = f.values_at](std::string& error) {
+            const std::span<const std::byte> b =
+                at < 0 ? std::span<const std::byte>() : spool.view(at, points * sizeof(float));
+            if (b.empty()) error = "the decoded values cannot be read back";
+            return std::span<const float>(reinterpret_cast<const float*>(b.data()),
+                                          b.size() / sizeof(float));
+        };
+        spec.fields.push_back(std::move(fd));
+    }
+    return spec;
+}
+
+// Writes a data file under its name, whole or not at all; the reason
+// when it is not written.
+std::string store_data_file(const pgdwriter::FileSpec& spec, const fs::path& dir,
+                            const std::string& name, int version) {
+    if (version == 3) {
+        const pgdwriter::WriteResultV3 w = pgdwriter::write_pgd3(dir, name, spec, 3);
+        return w.ok ? std::string() : w.error;
+    }
+    const fs::path temp = dir / ("." + name + ".part");
+    const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
+    std::error_code ec;
+    if (w.ok) fs::rename(temp, dir / name, ec);
+    if (w.ok && !ec) return {};
+    fs::remove(temp, ec);
+    return w.ok ? "cannot rename the temporary file" : w.error;
+}
+
+} // namespace nimbo::converters
