@@ -337,27 +337,34 @@ int32_t hour_level_words(FlagCall& c) {
     return prompt_word(c);
 }
 
+namespace {
+
+// The line refused with `why`, on the prompt row and as the run's reason.
+int32_t refuse_word(const std::string& why) {
+    WTVLMLN(0, why.substr(0, 78));
+    outcome::reason(why);
+    return kFlagFailed;
+}
+
+// A second level or hour word before any field was fetched at the first
+// (the walk goes from the last word): one of the two would be dropped
+// unsaid. `kind`: "LEVEL WORD", "HOUR"; `example` a line fetching at `w`.
+int32_t refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
+                           const std::string& example) {
+    return refuse_word(w.trimmed() + " AND " + last.trimmed() + " ARE TWO " + std::string(kind) +
+                       "S FOR ONE FIELD - A FIELD IS FETCHED AT ONE " +
+                       std::string(kind.substr(0, kind.find(' '))) + ", AS IN \"" + example + "\"");
+}
+
+} // namespace
+
 int32_t level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
-    if (const std::string why = signed_level_word(w); !why.empty()) {
-        WTVLMLN(0, why.substr(0, 78));
-        outcome::reason(why);
-        return kFlagFailed;
-    }
+    if (const std::string why = signed_level_word(w); !why.empty()) return refuse_word(why);
     if (is_level_word(w)) {
-        // A second level word before any field was fetched at the first:
-        // one of the two would be dropped unsaid, as with two hours.
         const FlgBlk::LevelWord& last = FLGBLK.last_level;
-        if (last.index > c.index && last.stack == c.ngrid) {
-            const std::string why =
-                w.trimmed() + " AND " + last.word.trimmed() +
-                " ARE TWO LEVEL WORDS FOR ONE FIELD - A FIELD IS FETCHED AT ONE "
-                "LEVEL, AS IN \"TEMP " +
-                w.trimmed() + "\"";
-            WTVLMLN(0, why.substr(0, 78));
-            outcome::reason(why);
-            return kFlagFailed;
-        }
+        if (last.index > c.index && last.stack == c.ngrid)
+            return refuse_two_for_one(w, last.word, "LEVEL WORD", "TEMP " + w.trimmed());
         FLGBLK.last_level = {c.index, c.ngrid, w};
         c.level = level_code(w.view());
         LINE_NAMED_LEVEL = true;
@@ -366,18 +373,9 @@ int32_t level_or_hour_word(FlagCall& c) {
     int16_t hour = 0, kind = 999;
     hour_word(w, hour, kind);
     if (kind != 0) return 0;
-    // A second hour before any field was fetched at the first (the walk
-    // goes from the last word): one of the two would be dropped unsaid.
     const FlgBlk::HourWord& last = FLGBLK.last_hour;
-    if (last.index > c.index && last.stack == c.ngrid && last.hour != hour) {
-        const std::string why = w.trimmed() + " AND " + last.word.trimmed() +
-                                " ARE TWO HOURS FOR ONE FIELD - A FIELD IS FETCHED AT ONE HOUR, "
-                                "AS IN \"HGHT 500 " +
-                                w.trimmed() + "\"";
-        WTVLMLN(0, why.substr(0, 78));
-        outcome::reason(why);
-        return kFlagFailed;
-    }
+    if (last.index > c.index && last.stack == c.ngrid && last.hour != hour)
+        return refuse_two_for_one(w, last.word, "HOUR", "HGHT 500 " + w.trimmed());
     FLGBLK.last_hour = {c.index, c.ngrid, hour, w};
     c.hour = hour;
     LINE_NAMED_HOUR = true;

@@ -86,17 +86,22 @@ struct LineRun {
     C555 macro_text;                 // the macro's current line (likewise)
     int32_t entries = 0;             // the starts of the call
     std::size_t reasons_at_line = 0; // the reasons noted before the current line
+    bool failed_at_line = false;     // whether the run had failed before it
 
     bool pause(int32_t pass) {
         // The pause forgets a failed line's status: the run remembers it,
         // so that an unattended macro whose middle line fails does not end
         // as a success.
         // The reasons its words gave come with it.
-        if (macro.open && line_failed(status)) {
+        if (macro.open && line_failed(status))
             outcome::gather_reasons(reasons_at_line,
                                     "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
+        // The grids a failed line dumped are no result of it; a line that
+        // did its work keeps its grids whatever the lines after it do.
+        if (line_failed(status) || (!failed_at_line && outcome::failed()))
             take_back_line_dumps();
-        }
+        else
+            mark_line_dumps();
         if (macro_pause(macro, pass, status)) return true;
         job_stopped(); // said when the pause ended on STOP
         return false;
@@ -156,6 +161,7 @@ LineEnd LineRun::pass(int32_t pass) {
 
 LineEnd LineRun::pass_steps(int32_t pass) {
     reasons_at_line = outcome::reason_mark();
+    failed_at_line = outcome::failed();
     if (!macro.open) mark_line_dumps();
     EXCBLK.dump = false;
     GRPBLK.continuation = false;

@@ -136,9 +136,10 @@ double shear_term(const std::vector<std::array<float, 4>>& levels) {
 
 // Where the sounding library gives no value (the sample has no moisture at
 // the ground: the parcel's lifted index and condensation level cannot be
-// formed), the grid holds the missing value, never the library's -9999.
-// The dump is written, and the line fails saying why: a grid missing at
-// every point is no answer, dumped or drawn.
+// formed), the grid holds the missing value, never the library's -9999:
+// the line fails saying the field is missing at every point (a grid of
+// -9999 would be drawn), and a grid missing at every point is no answer,
+// dumped or drawn: GRIDS.OUT is not written.
 TEST_F(ConvectiveRunTest, ColumnsWithoutAValueAreMissing) {
     for (const char* word : {"LFTDX", "PLCL"}) {
         SCOPED_TRACE(word);
@@ -147,11 +148,7 @@ TEST_F(ConvectiveRunTest, ColumnsWithoutAValueAreMissing) {
         EXPECT_NE(r.err.find("NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT"),
                   std::string::npos)
             << r.err;
-        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
-        ASSERT_EQ(grids.size(), 1u);
-        ASSERT_EQ(grids[0].values.size(), 90u * 60u);
-        for (const double v : grids[0].values)
-            ASSERT_GT(v, 1.0E30) << "a value where the library gives none";
+        EXPECT_FALSE(fs::exists(folder_.path() / "GRIDS.OUT"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/grid/missing.h"
@@ -40,6 +41,13 @@ class UnattendedFailuresTest : public nimbo::testing::ProgramRunTest {
         ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / name,
                                                  nimbo::testing::nam_spec({0, 12}, lft4_level))
                         .ok);
+    }
+    // DATA\<name>: the sample as `edit` leaves it.
+    void write_sample_as(const std::string& name,
+                         const std::function<void(nimbo::pgdwriter::FileSpec&)>& edit) {
+        nimbo::pgdwriter::FileSpec spec = nimbo::pgdwriter::sample_spec();
+        edit(spec);
+        ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / name, spec).ok);
     }
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((folder_.path() / name).parent_path());
@@ -536,14 +544,26 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
 
 // Every word of a line is taken as written or refused naming it: level,
 // file, threshold and path words with junk, numbers that are no numbers,
-// doubled words; and a failure says what the file lacks.
+// doubled words; and a failure says what the file lacks. The cases run in
+// a few copies of the program folder side by side.
 TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
     namespace pw = nimbo::pgdwriter;
+    // A run with TPCP at hours 6, 12 and 24, one without a sea level, and
+    // a data file outside the data folder.
+    write_sample_as("PRECIP.PGD", [](pw::FileSpec& precip) {
+        for (int16_t hour : {int16_t{6}, int16_t{12}, int16_t{24}})
+            precip.fields.push_back(
+                pw::formula_field("TPCP", " SFC", hour, [](const pw::Point& p) { return p.lat; }));
+    });
+    write_sample_as("NOMSL.PGD", [](pw::FileSpec& nomsl) {
+        std::erase_if(nomsl.fields, [](const pw::Field& f) { return f.level == " MSL"; });
+    });
+    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
+    const std::string elsewhere = (fs::temp_directory_path() / "NIMBOELSEWHERE").string();
     const struct {
         std::vector<std::string> args; // data files and the line
         int exit_status;
         std::string said; // the first words on stderr ("" for none)
-        std::function<void()> before = [] {};
     } cases[] = {
         // Level words: one a field.
         {{"SAMPLE.PGD", "DUMP TEMP 850 500"},
@@ -591,14 +611,7 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"PRECIP.PGD", "TPC06 F024"},
          1,
          "TPC06 NOT FOUND AT LEVEL SFC HOUR 24 - THE DATA FILE HOLDS NO TPC06, NOR TPC1 TO TPC6 - "
-         "ITS TPCP IS READ AS \"TPCP\"",
-         [&] {
-             pw::FileSpec precip = pw::sample_spec();
-             for (int16_t hour : {int16_t{6}, int16_t{12}, int16_t{24}})
-                 precip.fields.push_back(pw::formula_field(
-                     "TPCP", " SFC", hour, [](const pw::Point& p) { return p.lat; }));
-             ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "PRECIP.PGD", precip).ok);
-         }},
+         "ITS TPCP IS READ AS \"TPCP\""},
         {{"PRECIP.PGD", "TPC06 F018"},
          1,
          "TPC06 NOT FOUND AT LEVEL SFC HOUR 18 - IT IS MADE OF TPCP - THE DATA FILE HOLDS NO TPCP "
@@ -613,27 +626,18 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"NOMSL.PGD", "PMSL MSL"},
          1,
          "MSL IS A LEVEL THE DATA FILE DOES NOT HOLD - ITS LEVELS ARE 2M, SFC, 1000, 850, 700, "
-         "500, 300, 250",
-         [&] {
-             pw::FileSpec nomsl = pw::sample_spec();
-             std::erase_if(nomsl.fields, [](const pw::Field& f) { return f.level == " MSL"; });
-             ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "NOMSL.PGD", nomsl).ok);
-         }},
+         "500, 300, 250"},
         {{"NOMSL.PGD", "TEMP TROP"}, 1, "TROP IS A LEVEL THE DATA FILE DOES NOT HOLD"},
         // Path words: a name stays inside its folder, or is refused naming
         // the folder.
         {{"SAMPLE.PGD", "DELETE ../HOMEV.PGD"},
          1,
-         "DELETE ../HOMEV.PGD: it lies outside the data folder ",
-         [&] {
-             fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
-         }},
+         "DELETE ../HOMEV.PGD: it lies outside the data folder "},
         {{"DELETE /HOMEV.PGD"}, 1, "DELETE /HOMEV.PGD: there is no such file; the data folder is "},
-        {{"SAMPLE.PGD", "SAVS " + (folder_.path() / "NAME").string()},
+        {{"SAMPLE.PGD", "SAVS " + elsewhere + "/NAME"},
          1,
          "ERROR - PICTURE NAME MUST NOT LEAVE THE PRINT DIRECTORY; PICTURE NOT SAVED - THE NAME " +
-             (folder_.path() / "NAME").string() + " LEAVES THE PRINT DIRECTORY - PICTURES ARE " +
-             "SAVED IN " + (folder_.path() / "PRTFIL").string()},
+             elsewhere + "/NAME LEAVES THE PRINT DIRECTORY - PICTURES ARE SAVED IN "},
         {{"SAMPLE.PGD", "SAVS ../X"}, 1, "ERROR - PICTURE NAME MUST NOT LEAVE"},
         {{"SAMPLE.PGD", "BSMP ../../X"},
          1,
@@ -657,19 +661,40 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
          "1000, 850, 700, 500, 300 AND 250\n"},
 
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.back());
-        c.before();
-        const nimbo::testing::ProgramOutcome r = run(c.args);
-        EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-        EXPECT_FALSE(fs::exists(folder_.path() / "NAME.PNG"));
-        EXPECT_TRUE(fs::exists(folder_.path() / "HOMEV.PGD") ||
-                    c.args.back() != "DELETE ../HOMEV.PGD");
-        if (c.said.empty())
-            EXPECT_EQ(r.err.find("nimboscan: "), std::string::npos) << r.err;
-        else
-            EXPECT_EQ(r.err.rfind("nimboscan: " + c.said, 0), 0u) << r.err;
+    // The folder made ready, then copied: each copy runs every third case.
+    constexpr std::size_t kFolders = 3;
+    std::vector<fs::path> folders;
+    for (std::size_t k = 0; k < kFolders; ++k) {
+        folders.push_back(folder_.path().parent_path() /
+                          (folder_.path().filename().string() + "-" + std::to_string(k)));
+        fs::copy(folder_.path(), folders.back(), fs::copy_options::recursive);
     }
+    std::vector<std::string> failures(kFolders);
+    std::vector<std::thread> workers;
+    for (std::size_t k = 0; k < kFolders; ++k)
+        workers.emplace_back([&, k] {
+            for (std::size_t i = k; i < std::size(cases); i += kFolders) {
+                const auto& c = cases[i];
+                const nimbo::testing::ProgramOutcome r =
+                    nimbo::testing::run_program(program_, folders[k], c.args);
+                const bool said = c.said.empty() ? r.err.find("nimboscan: ") == std::string::npos
+                                                 : r.err.rfind("nimboscan: " + c.said, 0) == 0;
+                if (r.exit_status != c.exit_status || !said)
+                    failures[k] += c.args.back() + ": ended " + std::to_string(r.exit_status) +
+                                   ": " + r.err + "\n";
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    std::string all;
+    for (const std::string& f : failures)
+        all += f;
+    EXPECT_EQ(all, "");
+    for (const fs::path& f : folders) {
+        EXPECT_TRUE(fs::exists(f / "HOMEV.PGD")) << "deleted outside the data folder";
+        fs::remove_all(f);
+    }
+    EXPECT_FALSE(fs::exists(elsewhere + "/NAME.PNG")) << "saved outside the print folder";
 }
 
 // The map kept from the last run is said to be another grid's area only

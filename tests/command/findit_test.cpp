@@ -7,6 +7,7 @@
 
 #include "command/followup.h"
 #include "command/processor.h"
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
@@ -46,14 +47,17 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         std::vector<const char*> answers;
         const char* file;
         const char* label;
-        int errors; // "ERROR OPEN" lines
+        int errors;         // "ERROR OPEN" lines
+        int32_t status = 0; // the line's own label that did not open fails it
     };
     const Case cases[] = {
         {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0},
         {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0},
         {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0},
-        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1},
-        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2}, // never outside MAPFIL
+        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed},
+        {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1},
+        // never outside MAPFIL
+        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -62,7 +66,7 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         for (const char* a : c.answers)
             script_followup_answer(a);
         TRCFLG = true;
-        EXPECT_EQ(run(c.line), 0);
+        EXPECT_EQ(run(c.line), c.status);
         TRCFLG = false;
         EXPECT_EQ(MAPNAM.file.trimmed(), c.file);
         EXPECT_EQ(MAPNAM.label.trimmed(), c.label);
