@@ -484,43 +484,92 @@ void fill_between_lines(std::span<const float> grid, int32_t nx, int32_t ny,
         const auto width = static_cast<std::size_t>(f.c2 - f.c1 + 1);
         GridRow g(grid, nx, false);
         RowBands bands(levels);
-        for (int32_t r = f.r1; r <= f.r2; ++r) {
-            const Axis& ay = rows[static_cast<std::size_t>(r - f.r1)];
-            if (ay.cell < 0) continue;
-            g.at(ay);
-            const auto over = [&](int32_t c) {
-                const int32_t cell = cell_of[static_cast<std::size_t>(c)];
-                return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
-            };
-            // The bilinear value, as GridRow::value gives it without
-            // smoothing.
-            const float* linear = g.linear.data();
-            const auto value = [&](int32_t c) {
-                const auto cell = static_cast<std::size_t>(cell_of[static_cast<std::size_t>(c)]);
-                return linear[cell] +
-                       (linear[cell + 1] - linear[cell]) * t_of[static_cast<std::size_t>(c)];
-            };
+        // Each pixel's band in the last four rows (kUntouched off the grid's
+        // cells, and on the rows beyond the frame): a row is painted once the
+        // two after it are known, and a pixel of a sliver one or two rows
+        // high between rows that agree on another band takes theirs. The
+        // lines of a level can close round such a sliver (a row of values a
+        // hair below the level between rows above it): it would show as a
+        // stray row of another band's colour.
+        constexpr int32_t kUntouched = -1;
+        std::array<std::vector<int32_t>, 4> ring;
+        for (auto& b : ring)
+            b.assign(width, kUntouched);
+        const auto bands_of = [&](int32_t r) -> std::vector<int32_t>& {
+            return ring[static_cast<std::size_t>((r - f.r1 + 4) % 4)];
+        };
+        const auto paint = [&](int32_t r) {
+            const std::vector<int32_t>& b = bands_of(r);
             QRgb* line = bits + r * stride + f.c1;
             uint16_t* kept = layer ? layer->open_row(r).data() + f.c1 : nullptr;
-            for (const RowBands::Run& run : bands.of(width, over, value, f.c1, crossings,
-                                                     static_cast<std::size_t>(r - f.r1))) {
-                if (run.band <= 0) continue;
-                const auto k = static_cast<std::size_t>(run.band - 1);
+            for (std::size_t from = 0; from < width;) {
+                std::size_t to = from + 1;
+                while (to < width && b[to] == b[from])
+                    ++to;
+                const int32_t band = b[from];
+                const auto c0 = static_cast<int32_t>(from), c1 = static_cast<int32_t>(to);
+                from = to;
+                if (band <= 0) continue;
+                const auto k = static_cast<std::size_t>(band - 1);
                 if (r >= area.top && r <= area.bottom)
-                    counted[k] += std::max(0, std::min(run.to + f.c1, area.right + 1) -
-                                                  std::max(run.from + f.c1, area.left));
+                    counted[k] += std::max(0, std::min(c1 + f.c1, area.right + 1) -
+                                                  std::max(c0 + f.c1, area.left));
                 const PgSet& set = s.set[k];
                 if (set.style == kPgSolid) {
-                    std::fill(line + run.from, line + run.to, colours.rgb[k]);
-                    if (kept) std::fill(kept + run.from, kept + run.to, colours.kept[k]);
+                    std::fill(line + c0, line + c1, colours.rgb[k]);
+                    if (kept) std::fill(kept + c0, kept + c1, colours.kept[k]);
                     continue;
                 }
-                for (int32_t c = run.from; c < run.to; ++c) {
+                for (int32_t c = c0; c < c1; ++c) {
                     if (hatch_inked(set.density, set.angle, f.c1 + c, r)) line[c] = colours.rgb[k];
                     if (kept) kept[c] = 0;
                 }
             }
             if (layer) layer->keep_row(r);
+        };
+        // The rows from `first` to `last` (one or two) between the rows
+        // round them, each pixel where those agree on another band.
+        const auto mend = [&](int32_t first, int32_t last) {
+            if (first - 1 < f.r1 || last + 1 > f.r2) return;
+            const std::vector<int32_t>&up = bands_of(first - 1), &down = bands_of(last + 1);
+            for (std::size_t c = 0; c < width; ++c) {
+                const int32_t b = up[c];
+                if (b == kUntouched || down[c] != b) continue;
+                bool other = true;
+                for (int32_t r = first; r <= last && other; ++r)
+                    other = bands_of(r)[c] != kUntouched && bands_of(r)[c] != b;
+                if (!other) continue;
+                for (int32_t r = first; r <= last; ++r)
+                    bands_of(r)[c] = b;
+            }
+        };
+        for (int32_t r = f.r1; r <= f.r2 + 2; ++r) {
+            std::vector<int32_t>& here = bands_of(r);
+            std::fill(here.begin(), here.end(), kUntouched);
+            const Axis* ay = r <= f.r2 ? &rows[static_cast<std::size_t>(r - f.r1)] : nullptr;
+            if (ay && ay->cell >= 0) {
+                g.at(*ay);
+                const auto over = [&](int32_t c) {
+                    const int32_t cell = cell_of[static_cast<std::size_t>(c)];
+                    return cell >= 0 && g.whole[static_cast<std::size_t>(cell)] != 0;
+                };
+                // The bilinear value, as GridRow::value gives it without
+                // smoothing.
+                const float* linear = g.linear.data();
+                const auto value = [&](int32_t c) {
+                    const auto cell =
+                        static_cast<std::size_t>(cell_of[static_cast<std::size_t>(c)]);
+                    return linear[cell] +
+                           (linear[cell + 1] - linear[cell]) * t_of[static_cast<std::size_t>(c)];
+                };
+                for (const RowBands::Run& run : bands.of(width, over, value, f.c1, crossings,
+                                                         static_cast<std::size_t>(r - f.r1)))
+                    std::fill(here.begin() + run.from, here.begin() + run.to, run.band);
+            }
+            mend(r - 1, r - 1);
+            mend(r - 2, r - 1);
+            if (r - 2 >= f.r1 && rows[static_cast<std::size_t>(r - 2 - f.r1)].cell >= 0)
+                paint(r - 2);
         }
     });
 }

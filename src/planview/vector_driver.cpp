@@ -9,6 +9,7 @@
 #include "command/mask_grid.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -53,12 +54,22 @@ GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
 // Draws the first n points of the lists (grid units) as one polyline, each
 // segment in the band colour of the speed when the fill is on, and tells
 // the picture's label layout of it; a glyph that would cross the label of
-// a field drawn before, or reach beyond the rows of `inside` (into the
-// title rows, whose lines are written over it, or off a map), is left out,
-// as a glyph cut there would misread.
+// a field drawn before, reach off the grid's area (over map without data)
+// or beyond the rows of `inside` (into the title rows, whose lines are
+// written over it, or off a map), is left out, as a glyph cut there would
+// misread.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
                 const SpeedFill& fill, float w, bool first_pass, const PixelBox& inside) {
     if (n < 1) return;
+    // Inside the grid's area, where its field is drawn (a fill covers it);
+    // round a grid that closes the circle its columns go on across the seam,
+    // and a single column or row has no area across it to keep to.
+    const bool across = nx > 1 && window_circle(nx) == 0, along = ny > 1;
+    constexpr float kSlack = 0.01f;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+        if ((along && (y[k] < -kSlack || y[k] > static_cast<float>(ny - 1) + kSlack)) ||
+            (across && (x[k] < -kSlack || x[k] > static_cast<float>(nx - 1) + kSlack)))
+            return;
     CTRANS(x, y, n, nx, ny);
     const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
     std::vector<PixelPoint> pixels(static_cast<std::size_t>(n));

@@ -426,10 +426,10 @@ BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n
 // where that box would meet a line or a label of the board (the trace, a
 // tick, a mark, another label) or leave the frame, the first clear one of
 // the other sides, turning by an eighth, then the same a few pixels further
-// out (up to fifteen); false where none is clear.
+// out (up to thirty); false where none is clear.
 bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, BandLabel& out) {
     const Box frame = hodograph_box();
-    for (const float further : {0.0f, 3.0f, 6.0f, 10.0f, 15.0f})
+    for (const float further : {0.0f, 3.0f, 6.0f, 10.0f, 15.0f, 20.0f, 25.0f, 30.0f})
         for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
             const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
             const double vx = c * ux - s * uy, vy = s * ux + c * uy;
@@ -501,55 +501,93 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             const std::array<nimbo::PixelPoint, 2> piece{{{x1, y1}, {x2, y2}}};
             nimbo::LABEL_BOARD.add_line(piece);
         });
-    int32_t band = -1;
-    bool label_due = false;
     nimbo::DiagramPath trace;
+    bool at_last = false; // the pen stands at the end of the last piece
+    // A piece of the trace in a band's colour, as far as it lies in the frame.
+    const auto piece = [&](float xa, float ya, float xb, float yb, int32_t b) {
+        IGrColourN(nimbo::wind_band_rgb(b));
+        float x1 = xa, y1 = ya, x2 = xb, y2 = yb;
+        const bool inside = clip_to(frame, x1, y1, x2, y2);
+        if (inside) {
+            if (!at_last || x1 != xa || y1 != ya) trace.move(x1, y1);
+            trace.line(x2, y2);
+        }
+        at_last = inside && x2 == xb && y2 == yb;
+    };
+    // A band's label beside the trace's point (x, y) where the band begins,
+    // across the wind; it moved the pen.
+    const auto label = [&](float x, float y, float direction, int32_t b) {
+        if (!frame.holds(x, y)) return;
+        const int32_t rgb = nimbo::wind_band_rgb(b);
+        nimbo::LYRCLR.hodograph_text_rgb = rgb;
+        const float a = reduced(direction - 90) * 0.017453292f;
+        const std::string_view text = kBands[static_cast<std::size_t>(b)];
+        BandLabel l;
+        if (free_band_label(static_cast<int32_t>(x), static_cast<int32_t>(y), sx * std::sin(a),
+                            -sy * std::cos(a), static_cast<int32_t>(text.size()), l)) {
+            nimbo::clear_diagram_box(l.box,
+                                     nimbo::hodograph_rgb(nimbo::HodographColour::background));
+            nimbo::LABEL_BOARD.add_box(l.box);
+            int32_t status = 0;
+            IGrColourN(rgb);
+            GSSPCL(3, 2, status);
+            IGrPenAttributes(1);
+            ITXSY(3, 0, -1, 0, 0, 0, l.x, l.y, text, static_cast<int32_t>(text.size()), status);
+            IGrPenAttributes(3);
+        }
+        at_last = false;
+    };
+    // Each band's label stands where the trace reaches its height, and the
+    // trace takes the band's colour from there: between two levels across
+    // one or more bands' bottoms (3, 6, 9 and 12 km), at the heights' points
+    // along the piece, the heights taken linearly between the levels. A
+    // band whose first level lies outside the frame has its label at the
+    // first level inside it, as has a level with no height.
+    static constexpr std::array<float, 4> kBottoms{3000, 6000, 9000, 12000};
+    int32_t band = -1;     // the band of the last point
+    bool label_due = true; // a band's label not yet placed
     const TracePoint* last = nullptr;
-    bool at_last = false; // the pen stands at the last point
+    float last_z = 0, last_dir = 0;
     for (std::size_t j = 0; j < levels; ++j) {
         const int32_t b = nimbo::wind_band(Z[j]);
-        const int32_t rgb = nimbo::wind_band_rgb(b);
-        IGrColourN(rgb);
-        nimbo::LYRCLR.hodograph_text_rgb = rgb;
-        if (b != band) label_due = true;
-        band = b;
+        if (b != band && band >= 0) label_due = true;
         const TracePoint& p = points[j];
-        if (!p.placed) continue;
-        const auto ix = static_cast<int32_t>(p.x), iy = static_cast<int32_t>(p.y);
+        if (!p.placed) {
+            band = b;
+            continue;
+        }
+        const bool heights = last && !is_snd_missing(Z[j]) && !is_snd_missing(last_z) &&
+                             Z[j] > last_z && b > band && band >= 0;
+        if (heights) {
+            // Up through the bottoms of the bands between.
+            float xa = last->x, ya = last->y;
+            for (int32_t k = band; k < b; ++k) {
+                const float t = (kBottoms[static_cast<std::size_t>(k)] - last_z) / (Z[j] - last_z);
+                const float xq = last->x + t * (p.x - last->x), yq = last->y + t * (p.y - last->y);
+                piece(xa, ya, xq, yq, k);
+                if (frame.holds(xq, yq)) {
+                    label(xq, yq, t < 0.5f ? last_dir : DIR[j], k + 1);
+                    label_due = false;
+                } else {
+                    label_due = true;
+                }
+                xa = xq, ya = yq;
+            }
+            piece(xa, ya, p.x, p.y, b);
+        } else if (last) {
+            piece(last->x, last->y, p.x, p.y, b);
+        } else if (frame.holds(p.x, p.y)) {
+            trace.move(p.x, p.y);
+            at_last = true;
+        }
         if (label_due && frame.holds(p.x, p.y)) {
-            const float a = reduced(DIR[j] - 90) * 0.017453292f;
-            const std::string_view text = kBands[static_cast<std::size_t>(b)];
-            BandLabel l;
-            if (free_band_label(ix, iy, sx * std::sin(a), -sy * std::cos(a),
-                                static_cast<int32_t>(text.size()), l)) {
-                nimbo::clear_diagram_box(l.box,
-                                         nimbo::hodograph_rgb(nimbo::HodographColour::background));
-                nimbo::LABEL_BOARD.add_box(l.box);
-                int32_t status = 0;
-                GSSPCL(3, 2, status);
-                IGrPenAttributes(1);
-                ITXSY(3, 0, -1, 0, 0, 0, l.x, l.y, text, static_cast<int32_t>(text.size()), status);
-                IGrPenAttributes(3);
-                IGrColourN(rgb);
-            }
-            // The label moved the pen.
-            at_last = false;
+            label(p.x, p.y, DIR[j], b);
+            label_due = false;
         }
-        label_due = label_due && !frame.holds(p.x, p.y);
-        // The piece from the last point, as far as it lies in the frame.
-        if (!last) {
-            if (frame.holds(p.x, p.y)) trace.move(p.x, p.y);
-            at_last = frame.holds(p.x, p.y);
-        } else {
-            float x1 = last->x, y1 = last->y, x2 = p.x, y2 = p.y;
-            const bool inside = clip_to(frame, x1, y1, x2, y2);
-            if (inside) {
-                if (!at_last || x1 != last->x || y1 != last->y) trace.move(x1, y1);
-                trace.line(x2, y2);
-            }
-            at_last = inside && x2 == p.x && y2 == p.y;
-        }
+        band = b;
         last = &p;
+        last_z = Z[j];
+        last_dir = DIR[j];
     }
     IGrPenAttributes(1);
     IGrColourN(found);

@@ -2,6 +2,7 @@
 // program draws them: each clear of every other label, of the other lines
 // of its chart and of the lines of the chart under an overlay; and each
 // chart with most of its lines labelled.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -58,6 +59,29 @@ TEST_F(GfsChartLabels, NoLineCrossesALabel) {
                                   << " at " << b.box.x0 << "," << b.box.y0;
     }
     EXPECT_GE(labels, 20);
+}
+
+// Over areas of the run, the labels stand whole inside the map, nothing
+// but the background within two pixels of their text: no degree label, no
+// outline, no other line.
+TEST_F(GfsChartLabels, LabelsWholeAndClearAtTheMapsEdges) {
+    for (const char* area : {"AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 0 0 0"}) {
+        SCOPED_TRACE(area);
+        ASSERT_EQ(nimbo::testing::command_line(area), 0);
+        ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), 0);
+        const QImage picture = window_image(kMainWindow);
+        for (const std::string& s :
+             nimbo::testing::crowded_labels(picture, LABEL_BOARD, CLRSTA.background_rgb))
+            ADD_FAILURE() << s;
+        const PixelBox map = map_area();
+        for (const BoardBox& b : LABEL_BOARD.boxes()) {
+            if (b.line < 0) continue;
+            EXPECT_GE(b.box.x0, map.x0) << b.box.y0;
+            EXPECT_LE(b.box.x1, std::min(map.x1, static_cast<float>(picture.width()))) << b.box.y0;
+            EXPECT_GE(b.box.y0, map.y0) << b.box.x0;
+            EXPECT_LE(b.box.y1, map.y1) << b.box.x0;
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Colour fills of the shared GFS run (2.5 degrees) on areas from a degree
 // across, a cell or less of the grid, to a hemisphere: the bands follow the
 // lines of their levels on every area, with no strip across the whole map
-// painted in another band's colour than the rows above and below it.
+// painted in another band's colour than the rows above and below it; and
+// on the whole grid no sliver of a band's colour one or two rows high.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,56 @@ int stray_strip_rows(const QImage& picture, int x0, int x1, int top, int bottom)
         a = b + 1;
     }
     return stray;
+}
+
+// The pixels of the map in slivers one or two rows high of a band's colour
+// between rows that agree on another band's colour, in runs of `run` or
+// more along the row (a band's tip is a pixel or two).
+int sliver_pixels(const QImage& picture, const ColourKeyColumn& key, int top, int bottom,
+                  int run = 8) {
+    const auto colour = [&](int x, int y) { return picture.pixel(x, y) & 0xFFFFFF; };
+    // The bands' colours: those of the key's boxes, the colours that cover
+    // a hundred pixels or more of its column (its labels' ink does not).
+    std::map<QRgb, int> in_key;
+    for (int y = key.top; y <= key.bottom; ++y)
+        for (int x = key.left; x <= key.right; ++x)
+            ++in_key[colour(x, y)];
+    std::set<QRgb> bands;
+    for (const auto& [c, n] : in_key)
+        if (n >= 100 && c != 0x000000 && c != 0xFFFFFF) bands.insert(c);
+    int stray = 0;
+    for (int y = top + 1; y + 2 <= bottom; ++y) {
+        int length = 0;
+        for (int x = 2; x <= key.left - 3; ++x) {
+            const QRgb up = colour(x, y - 1), c = colour(x, y);
+            bool sliver = false;
+            if (bands.contains(up) && bands.contains(c) && c != up)
+                sliver = colour(x, y + 1) == up ||
+                         (colour(x, y + 1) != up && bands.contains(colour(x, y + 1)) &&
+                          colour(x, y + 2) == up);
+            length = sliver ? length + 1 : 0;
+            if (length == run) stray += run;
+            else if (length > run) ++stray;
+        }
+    }
+    return stray;
+}
+
+TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
+    ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), 0);
+    for (const char* line : {"LFT4 SFC CTFC NULL", "CAPE SFC CTFC NULL", "TEMP 850 CTFC NULL",
+                             "RELH 700 CTFC NULL", "AVOR 500 CTFC NULL"}) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(nimbo::testing::command_line(line), 0);
+        const QImage picture = window_image(kMainWindow);
+        const ColourKeyColumn key = colour_key_column();
+        ASSERT_TRUE(key.drawn);
+        const PixelBox seen = map_area();
+        const int H = picture.height();
+        EXPECT_EQ(sliver_pixels(picture, key, H - static_cast<int>(seen.y1) + 2,
+                                H - 1 - static_cast<int>(seen.y0) - 2),
+                  0);
+    }
 }
 
 TEST_F(GfsFillAreas, BandsFollowTheirLinesOnEveryArea) {

@@ -260,10 +260,11 @@ TEST_F(WindDisplay, CalmOrMissingFieldsDrawNothing) {
     }
     // One column near the picture's left side: barbs where points exist,
     // five passes each, but the top point's, whose barb would reach into
-    // the title rows; none where the wind blows from the west, whose staffs
-    // would cross the picture's side and be cut there.
+    // the title rows, and the bottom point's, whose feathers would hang
+    // below the grid's first row; none where the wind blows from the west,
+    // whose staffs would cross the picture's side and be cut there.
     WINBLK.vector_kind = 1;
-    for (const auto& [u, drawn] : {std::pair{-15.0f, 25u}, std::pair{15.0f, 0u}}) {
+    for (const auto& [u, drawn] : {std::pair{-15.0f, 20u}, std::pair{15.0f, 0u}}) {
         Pair thin(1, 6);
         for (int32_t j = 0; j < 6; ++j)
             thin.set(0, j, u, 0);

@@ -120,6 +120,31 @@ TEST_F(WindRunTest, BarbStavesPointUpWind) {
     EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND =  1"));
 }
 
+// Barbs over a fill stand inside the grid's area: one at the first column
+// whose staff points off the grid is left out whole, not drawn over map
+// without data; those pointing into the grid stay.
+TEST_F(WindRunTest, BarbsStayOnTheGridsArea) {
+    Recorder rec;
+    ASSERT_EQ(line("UGRD VGRD BARB 850 F012 & TEMP 850 F012 CTFC NULL"), 0);
+    save("FILL_BARBS.PNG");
+    const int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
+    ASSERT_GT(nx, 10);
+    int edge = 0;
+    const std::vector<Glyph> drawn = glyphs(rec, nx, ny);
+    for (const Placed& p : placed(drawn)) {
+        const Glyph& g = p.glyph;
+        if (g.x.size() < 2) continue;
+        for (std::size_t k = 0; k < g.x.size(); ++k) {
+            ASSERT_GE(g.x[k], -0.05) << g.x[0] << "," << g.y[0];
+            ASSERT_LE(g.x[k], nx - 1 + 0.05) << g.x[0] << "," << g.y[0];
+            ASSERT_GE(g.y[k], -0.05) << g.x[0] << "," << g.y[0];
+            ASSERT_LE(g.y[k], ny - 1 + 0.05) << g.x[0] << "," << g.y[0];
+        }
+        edge += g.x[0] < 0.5 ? 1 : 0;
+    }
+    EXPECT_GT(edge, 0); // the first column keeps its barbs that point inward
+}
+
 TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
     Recorder rec;
     ASSERT_EQ(line("UGRD VGRD BARB CTFC NULL"), 0);

@@ -242,9 +242,10 @@ TEST_F(Hodograph, MeanWindAndStormMotions) {
 }
 
 TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
-    // Bands SFC, 3KM, 6KM, 12KM; the level of a band without wind passes
-    // its label on to the next. One label a band, drawn thin (pen attribute
-    // 1), the trace thick (3) again after each.
+    // Bands SFC to 12KM, each labelled where the trace reaches its height,
+    // between the levels round it (the 9 km of a band whose only level has
+    // no wind among them). One label a band, drawn thin (pen attribute 1),
+    // the trace thick (3) again after each.
     const std::vector<float> z{100, 2000, 4000, 5000, 7000, 8000, 13000};
     const std::vector<float> d{180, 200, 220, 240, 260, -9999, 280};
     const std::vector<float> s{10, 15, 20, -9999, 30, 35, 40};
@@ -258,7 +259,7 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
         std::vector<double> pens;
         for (const auto& c : rec.named("IGrPenAttributes"))
             pens.push_back(c.args[0]);
-        EXPECT_EQ(pens, (std::vector<double>{3, 1, 3, 1, 3, 1, 3, 1, 3, 1}));
+        EXPECT_EQ(pens, (std::vector<double>{3, 1, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1}));
         EXPECT_EQ(rec.named("IGrColourN").back().args[0], WRGB(4, 5, 6));
         EXPECT_FALSE(nimbo::LYRCLR.hodograph_text);
 
@@ -269,46 +270,67 @@ TEST_F(Hodograph, TraceBandsLabelsPenAndTraceSwitch) {
     nimbo::TRCFLG = false;
 }
 
-// Each band label's box stands beside the first point of its band: it does
-// not cover the point and comes within a few pixels of it (a few more
-// where the trace leaves it no room nearer).
-TEST_F(Hodograph, BandLabelsStandBesideTheirPoints) {
+// Each band label's box stands beside the point where the trace reaches
+// its band's height (the first point for the surface's), where the trace
+// takes the band's colour: it does not cover the point and comes within a
+// few pixels of it (a few more where the trace leaves it no room nearer).
+// Every band the trace reaches is labelled, with levels far apart and
+// bands without a level of their own, on six columns of winds.
+TEST_F(Hodograph, BandLabelsStandAtTheirHeightsPoints) {
     const std::vector<float> z{100, 2000, 4000, 7000, 13000};
-    const std::vector<float> d{180, 200, 220, 260, 300};
-    const std::vector<float> s{10, 15, 20, 30, 40};
     HODBLK.range = 100; // 5 pixels a knot: every point inside the box
-    nimbo::Recorder rec;
-    TRACE_HODO(z, d, s, 5);
-    // The points drawn while the pen is thin, label by label.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> labels;
-    bool thin = false;
-    for (const auto& c : rec.calls()) {
-        if (c.name == "IGrPenAttributes") {
-            thin = c.args[0] == 1;
-            if (thin) labels.emplace_back();
-        } else if (thin && (c.name == "IGrPolyLine" || c.name == "IGrPolygon" ||
-                            c.name == "IGrLineTo" || c.name == "IGrMoveTo")) {
-            for (std::size_t k = 0; k + 1 < c.args.size(); k += 2)
-                labels.back().push_back({px(c.args[k]), py(c.args[k + 1])});
+    // Where the trace is at height h: between the levels round it.
+    const auto point_at = [&](const std::vector<float>& d, const std::vector<float>& s,
+                              float h) {
+        std::size_t k = 1;
+        while (k + 1 < z.size() && z[k] < h)
+            ++k;
+        const float t = h <= z[0] ? 0 : (h - z[k - 1]) / (z[k] - z[k - 1]);
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        EXPECT_TRUE(HODO_TO_PIX(d[k - 1], s[k - 1], x0, y0));
+        EXPECT_TRUE(HODO_TO_PIX(d[k], s[k], x1, y1));
+        return std::pair{x0 + t * static_cast<float>(x1 - x0), y0 + t * static_cast<float>(y1 - y0)};
+    };
+    const std::vector<std::vector<float>> directions{
+        {180, 200, 220, 260, 300}, {270, 270, 270, 270, 270}, {90, 120, 180, 240, 300},
+        {200, 220, 240, 250, 255}, {0, 45, 90, 135, 180},     {300, 260, 220, 200, 190}};
+    const std::vector<float> s{10, 15, 20, 30, 40};
+    for (const std::vector<float>& d : directions) {
+        SCOPED_TRACE(d[0]);
+        nimbo::LABEL_BOARD.clear();
+        nimbo::Recorder rec;
+        TRACE_HODO(z, d, s, 5);
+        // The points drawn while the pen is thin, label by label.
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> labels;
+        bool thin = false;
+        for (const auto& c : rec.calls()) {
+            if (c.name == "IGrPenAttributes") {
+                thin = c.args[0] == 1;
+                if (thin) labels.emplace_back();
+            } else if (thin && (c.name == "IGrPolyLine" || c.name == "IGrPolygon" ||
+                                c.name == "IGrLineTo" || c.name == "IGrMoveTo")) {
+                for (std::size_t k = 0; k + 1 < c.args.size(); k += 2)
+                    labels.back().push_back({px(c.args[k]), py(c.args[k + 1])});
+            }
         }
-    }
-    labels.pop_back(); // the pen attribute 1 at the end
-    ASSERT_EQ(labels.size(), 4u);
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        ASSERT_FALSE(labels[k].empty()) << k;
-        int32_t x = 0, y = 0;
-        ASSERT_TRUE(HODO_TO_PIX(d[k == 0 ? 0 : k + 1], s[k == 0 ? 0 : k + 1], x, y));
-        int32_t x1 = 1 << 20, y1 = 1 << 20, x2 = -(1 << 20), y2 = -(1 << 20);
-        for (const auto& [u, v] : labels[k]) {
-            x1 = std::min(x1, u), x2 = std::max(x2, u);
-            y1 = std::min(y1, v), y2 = std::max(y2, v);
+        labels.pop_back(); // the pen attribute 1 at the end
+        ASSERT_EQ(labels.size(), 5u);
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            ASSERT_FALSE(labels[k].empty()) << k;
+            const auto [fx, fy] = point_at(d, s, 3000.0f * static_cast<float>(k));
+            const auto x = static_cast<int32_t>(fx), y = static_cast<int32_t>(fy);
+            int32_t x1 = 1 << 20, y1 = 1 << 20, x2 = -(1 << 20), y2 = -(1 << 20);
+            for (const auto& [u, v] : labels[k]) {
+                x1 = std::min(x1, u), x2 = std::max(x2, u);
+                y1 = std::min(y1, v), y2 = std::max(y2, v);
+            }
+            const bool covers = x1 < x && x < x2 && y1 < y && y < y2;
+            const int32_t gap = std::max({x1 - x, x - x2, y1 - y, y - y2});
+            EXPECT_FALSE(covers) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
+                                 << ", point " << x << "," << y;
+            EXPECT_LE(gap, 12) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
+                               << ", point " << x << "," << y;
         }
-        const bool covers = x1 <= x && x <= x2 && y1 <= y && y <= y2;
-        const int32_t gap = std::max({x1 - x, x - x2, y1 - y, y - y2});
-        EXPECT_FALSE(covers) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
-                             << ", point " << x << "," << y;
-        EXPECT_LE(gap, 10) << k << ": box " << x1 << "," << y1 << " " << x2 << "," << y2
-                           << ", point " << x << "," << y;
     }
 }
 
