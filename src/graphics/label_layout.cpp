@@ -49,26 +49,10 @@ bool segment_part_in_box(const double a[2], const double b[2], const double lo[2
     return true;
 }
 
-namespace {
-
-// The cells an index keeps apart, each way: a picture of up to 7168 pixels
-// with a margin of 1024 around it at 16 pixels a cell. What lies further
-// out shares the outermost cells.
-constexpr int32_t kFirstCell = -64, kLastCell = 447;
-
-} // namespace
-
 LineIndex::LineIndex(float cell) : cell_(cell) {
     int exponent = 0;
     if (std::isfinite(cell) && cell > 0 && std::frexp(cell, &exponent) == 0.5f)
         exact_reciprocal_ = std::ldexp(1.0f, 1 - exponent);
-}
-
-int32_t LineIndex::cell_number(float v) const {
-    const float c = std::floor(exact_reciprocal_ > 0 ? v * exact_reciprocal_ : v / cell_);
-    if (!(c >= static_cast<float>(kFirstCell))) return kFirstCell; // NaN too
-    if (c > static_cast<float>(kLastCell)) return kLastCell;
-    return static_cast<int32_t>(c);
 }
 
 void LineIndex::Cells::clear() {
@@ -130,14 +114,11 @@ void LineIndex::clear() {
     along_.clear();
     runs_.clear();
     boxes_.clear();
+    boxes_extent_ = kNoExtent;
     segment_blocks_.clear();
     runs_indexed_ = 0;
     box_cells_.clear();
     field_ = 0;
-}
-
-LineIndex::CellRange LineIndex::cells_of(const PixelBox& b) const {
-    return {cell_number(b.x0), cell_number(b.y0), cell_number(b.x1), cell_number(b.y1)};
 }
 
 namespace {
@@ -157,49 +138,75 @@ void LineIndex::reserve(std::size_t points) {
     make_room(along_, points);
 }
 
+void distances_along(std::span<const PixelPoint> points, std::vector<float>& along) {
+    float s = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (k > 0) {
+            const float d =
+                std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
+            s += std::isfinite(d) ? d : 0;
+        }
+        along.push_back(s);
+    }
+}
+
 void LineIndex::add_line(std::span<const PixelPoint> points, int32_t line) {
     if (points.size() < 2) return;
     runs_.push_back({static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()),
                      line, field_});
-    float along = 0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        if (k > 0) {
-            const float length =
-                std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
-            along += std::isfinite(length) ? length : 0;
-        }
-        points_.push_back(points[k]);
-        along_.push_back(along);
+    points_.insert(points_.end(), points.begin(), points.end());
+    distances_along(points, along_);
+}
+
+void LineIndex::add_line(std::span<const PixelPoint> points, std::span<const float> along,
+                         int32_t line) {
+    if (points.size() < 2 || along.size() != points.size()) return add_line(points, line);
+    runs_.push_back({static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()),
+                     line, field_});
+    points_.insert(points_.end(), points.begin(), points.end());
+    along_.insert(along_.end(), along.begin(), along.end());
+}
+
+void LineIndex::add_lines(const LineIndex& other) {
+    const auto point_base = static_cast<uint32_t>(points_.size());
+    const auto run_base = static_cast<uint32_t>(runs_.size());
+    // Their cells go with them where both indexes are up to date.
+    const bool indexed = runs_indexed_ == runs_.size() && other.runs_indexed_ == other.runs_.size();
+    make_room(points_, other.points_.size());
+    make_room(along_, other.along_.size());
+    points_.insert(points_.end(), other.points_.begin(), other.points_.end());
+    along_.insert(along_.end(), other.along_.begin(), other.along_.end());
+    for (const Run& r : other.runs_)
+        runs_.push_back({r.first + point_base, r.count, r.line, field_});
+    if (!indexed) return;
+    for (const SegmentBlock& b : other.segment_blocks_) {
+        SegmentBlock& c = segment_blocks_.emplace_back(b);
+        for (SegmentBlock::Entry& e : c.entries)
+            e = {e.point + point_base, e.run + run_base};
     }
+    runs_indexed_ = runs_.size();
 }
 
 void LineIndex::index_lines() const {
     if (runs_indexed_ == runs_.size()) return;
-    // Each segment's cells, or none for a segment that is not finite or lies
-    // beyond any picture: it is never found, though its length counts along
-    // its line.
-    const auto far = [](PixelPoint p) { return std::fabs(p.x) > 1e6f || std::fabs(p.y) > 1e6f; };
-    const auto segment_cells = [&](uint32_t k) {
-        const PixelPoint a = points_[k], b = points_[k + 1];
-        if (!std::isfinite(std::hypot(b.x - a.x, b.y - a.y)) || far(a) || far(b))
-            return CellRange{0, 0, -1, -1};
-        return cells_of(
-            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-    };
     const std::size_t from = runs_indexed_;
     runs_indexed_ = runs_.size();
-    const auto each_segment = [this, from](auto f) {
-        for (std::size_t r = from; r < runs_.size(); ++r)
-            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k)
-                f(k, static_cast<uint32_t>(r));
+    // Each point's cell, worked out once: a segment's cells are those
+    // between its ends' (the cell of a coordinate never falls as it
+    // grows). A point that is not finite or lies beyond any picture has
+    // none, nor has a segment that ends there: it is never found, though
+    // its length counts along its line.
+    constexpr int32_t kNoCell = INT32_MIN;
+    struct Cell {
+        int32_t cx = kNoCell, cy = kNoCell;
     };
-    // The block's rectangle: the cells of the points' extent hold every
-    // segment's (a point that is not finite or lies far belongs to no
-    // segment that is indexed).
+    const std::size_t first = runs_[from].first;
+    std::vector<Cell> cells(points_.size() - first);
     PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
-    for (std::size_t k = runs_[from].first; k < points_.size(); ++k) {
+    for (std::size_t k = first; k < points_.size(); ++k) {
         const PixelPoint p = points_[k];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || far(p)) continue;
+        if (!indexable(p)) continue;
+        cells[k - first] = {cell_number(p.x), cell_number(p.y)};
         extent = {std::min(extent.x0, p.x), std::min(extent.y0, p.y), std::max(extent.x1, p.x),
                   std::max(extent.y1, p.y)};
     }
@@ -210,33 +217,41 @@ void LineIndex::index_lines() const {
     b.y0 = all.cy0;
     b.w = all.cx1 - all.cx0 + 1;
     b.h = all.cy1 - all.cy0 + 1;
+    // Calls f(k, run, cell) for each cell of each segment.
+    const auto each_cell = [&](auto f) {
+        for (std::size_t r = from; r < runs_.size(); ++r)
+            for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k) {
+                const Cell a = cells[k - first], c = cells[k + 1 - first];
+                if (a.cx == kNoCell || c.cx == kNoCell) continue;
+                const int32_t cx1 = std::max(a.cx, c.cx), cy1 = std::max(a.cy, c.cy);
+                for (int32_t cy = std::min(a.cy, c.cy); cy <= cy1; ++cy)
+                    for (int32_t cx = std::min(a.cx, c.cx); cx <= cx1; ++cx)
+                        f(k, static_cast<uint32_t>(r),
+                          static_cast<std::size_t>(cy - b.y0) * static_cast<std::size_t>(b.w) +
+                              static_cast<std::size_t>(cx - b.x0));
+            }
+    };
     // Each cell's count, then where its entries start, then the entries in
     // the order the segments were added.
-    const auto each_cell = [&b](const CellRange& c, auto f) {
-        for (int32_t cy = c.cy0; cy <= c.cy1; ++cy)
-            for (int32_t cx = c.cx0; cx <= c.cx1; ++cx)
-                f(static_cast<std::size_t>(cy - b.y0) * static_cast<std::size_t>(b.w) +
-                  static_cast<std::size_t>(cx - b.x0));
-    };
     b.starts.assign(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h) + 1, 0);
-    each_segment([&](uint32_t k, uint32_t) {
-        each_cell(segment_cells(k), [&](std::size_t c) { ++b.starts[c + 1]; });
-    });
+    each_cell([&](uint32_t, uint32_t, std::size_t c) { ++b.starts[c + 1]; });
     std::partial_sum(b.starts.begin(), b.starts.end(), b.starts.begin());
     b.entries.resize(b.starts.back());
     std::vector<uint32_t> next(b.starts.begin(), b.starts.end() - 1);
-    each_segment([&](uint32_t k, uint32_t r) {
-        each_cell(segment_cells(k), [&](std::size_t c) { b.entries[next[c]++] = {k, r}; });
-    });
+    each_cell([&](uint32_t k, uint32_t r, std::size_t c) { b.entries[next[c]++] = {k, r}; });
 }
 
 void LineIndex::add_box(const PixelBox& box, int32_t line) {
     const auto n = static_cast<uint32_t>(boxes_.size());
     boxes_.push_back({box, line, field_});
     box_cells_.add(cells_of(box), n);
+    boxes_extent_ = {std::min(boxes_extent_.x0, box.x0), std::min(boxes_extent_.y0, box.y0),
+                     std::max(boxes_extent_.x1, box.x1), std::max(boxes_extent_.y1, box.y1)};
 }
 
 bool LineIndex::any_box_meets(const PixelBox& box) const {
+    // A box that meets one of them meets their extent.
+    if (!boxes_extent_.intersects(box)) return false;
     const CellRange r = cells_of(box);
     for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
         for (int32_t cx = r.cx0; cx <= r.cx1; ++cx) {
@@ -258,15 +273,7 @@ struct Walk {
 
     explicit Walk(const LabelLine& l) : line(&l) {
         along.reserve(l.points.size());
-        float s = 0;
-        for (std::size_t k = 0; k < l.points.size(); ++k) {
-            if (k > 0) {
-                const float d = std::hypot(l.points[k].x - l.points[k - 1].x,
-                                           l.points[k].y - l.points[k - 1].y);
-                s += std::isfinite(d) ? d : 0;
-            }
-            along.push_back(s);
-        }
+        distances_along(l.points, along);
     }
     // The distance s along, brought onto the line (round a closed one).
     float wrap(float s) const {
@@ -305,9 +312,12 @@ class Layout {
         own_.reserve(points);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             walks_.emplace_back(lines[i]);
-            own_.add_line(lines[i].points, static_cast<int32_t>(i));
+            own_.add_line(lines[i].points, walks_.back().along, static_cast<int32_t>(i));
         }
     }
+
+    // This field's lines, indexed where a label was looked for.
+    const LineIndex& lines() const { return own_; }
 
     std::vector<LabelPlace> run() {
         // Lines in order of length, shortest first: they have the fewest
@@ -355,12 +365,13 @@ class Layout {
     bool search(std::size_t i, float target, float reach, float& s) {
         const Walk& w = walks_[i];
         constexpr float kStep = 3;
+        blockers_ = {kNoBlocker, kNoBlocker};
         for (float off = 0; off <= reach; off += kStep)
             for (const float sign : {1.0f, -1.0f}) {
                 if (off == 0 && sign < 0) continue;
                 const float t = target + sign * off;
                 if (!w.on(t)) continue;
-                if (takes(i, w.wrap(t))) {
+                if (takes(i, w.wrap(t), blockers_[sign > 0 ? 0 : 1])) {
                     s = w.wrap(t);
                     return true;
                 }
@@ -368,7 +379,10 @@ class Layout {
         return false;
     }
 
-    bool takes(std::size_t i, float s) {
+    // blocker: the segment of this field's lines that kept the last label
+    // tried on this side of the search off its line, kNoBlocker for none;
+    // set to the one that keeps this label off.
+    bool takes(std::size_t i, float s, uint32_t& blocker) {
         const Walk& w = walks_[i];
         const LabelLine& l = lines_[i];
         const float hx = 0.5f * l.width + rules_.margin, hy = 0.5f * l.height + rules_.margin;
@@ -391,12 +405,20 @@ class Layout {
         if (placed_.any_box_meets(clear)) return false;
         if (earlier_.any_box_meets(clear) || earlier_.any_line_in(box)) return false;
         const float reach = 1.5f * r;
-        const bool free = own_.each_segment_in(box, [&](const SegmentInfo& g) {
-            if (g.line != static_cast<int32_t>(i)) return false;
-            if (s >= g.from && s <= g.to) return true;
-            return std::min(w.apart(g.from, s), w.apart(g.to, s)) <= reach;
-        });
-        if (!free) return false;
+        const auto clear_of = [&](const SegmentInfo& g) {
+            bool clear = g.line == static_cast<int32_t>(i) &&
+                         ((s >= g.from && s <= g.to) ||
+                          std::min(w.apart(g.from, s), w.apart(g.to, s)) <= reach);
+            if (!clear) blocker = g.segment;
+            return clear;
+        };
+        // A label tried a step on from the last is most often kept off by
+        // the same line, a few of its segments along: those are looked at
+        // first.
+        constexpr uint32_t kBlockerReach = 8;
+        if (blocker != kNoBlocker && !own_.each_segment_near(blocker, kBlockerReach, box, clear_of))
+            return false;
+        if (!own_.each_segment_in(box, clear_of)) return false;
         places_.push_back({i, c, box});
         placed_.add_box(box, static_cast<int32_t>(i));
         along_[i].push_back(s);
@@ -411,13 +433,21 @@ class Layout {
     LineIndex placed_; // and the labels placed on them
     std::vector<LabelPlace> places_;
     std::vector<std::vector<float>> along_; // distances along each line of its labels
+    static constexpr uint32_t kNoBlocker = UINT32_MAX;
+    // The blockers of the labels tried last on either side of a search's
+    // target (takes()).
+    std::array<uint32_t, 2> blockers_{kNoBlocker, kNoBlocker};
 };
 
 } // namespace
 
 std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
-                                          const LineIndex& earlier, const LabelRules& rules) {
-    return Layout(lines, earlier, rules).run();
+                                          const LineIndex& earlier, const LabelRules& rules,
+                                          LineIndex* keep) {
+    Layout layout(lines, earlier, rules);
+    std::vector<LabelPlace> places = layout.run();
+    if (keep) keep->add_lines(layout.lines());
+    return places;
 }
 
 PixelBox label_area() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -90,11 +91,17 @@ bool draw_outside_boxes(double ax, double ay, double bx, double by, std::span<co
     return !keep.empty() && keep.back().second >= 1.0;
 }
 
+// Appends to `along` the distance along the line of each of its points (a
+// step that is not finite counts as none).
+void distances_along(std::span<const PixelPoint> points, std::vector<float>& along);
+
 // A segment of a line as an index gives it: its line's number, the field
-// (plot) it belongs to, and the distances along its line of its ends.
+// (plot) it belongs to, the distances along its line of its ends, and its
+// own number in the index.
 struct SegmentInfo {
     int32_t line = -1, field = 0;
     float from = 0, to = 0;
+    uint32_t segment = 0;
 };
 
 // The line number of a box that holds a mark (a symbol, a barb), not a
@@ -122,11 +129,21 @@ class LineIndex {
     void reserve(std::size_t points);
     // Adds a line (two points or more) under the number `line`.
     void add_line(std::span<const PixelPoint> points, int32_t line = -1);
+    // The same, with the distances along it of its points as
+    // distances_along() gives them.
+    void add_line(std::span<const PixelPoint> points, std::span<const float> along, int32_t line);
+    // Adds the lines of `other` under their numbers there (not its boxes).
+    void add_lines(const LineIndex& other);
     void add_box(const PixelBox& box, int32_t line = -1);
     // Calls seen(SegmentInfo) for each segment meeting the box (a segment
     // may come more than once); stops when seen returns false (and gives
     // false).
     template <class Seen> bool each_segment_in(const PixelBox& box, Seen seen) const;
+    // As each_segment_in, for the segments of the line of `segment` (one
+    // that each_segment_in gave) no more than `reach` segments along from
+    // it: a look that a segment found before most likely settles.
+    template <class Seen>
+    bool each_segment_near(uint32_t segment, uint32_t reach, const PixelBox& box, Seen seen) const;
     bool any_line_in(const PixelBox& box) const {
         return !each_segment_in(box, [](const SegmentInfo&) { return false; });
     }
@@ -181,8 +198,22 @@ class LineIndex {
             return std::span<const Entry>(entries).subspan(starts[c], starts[c + 1] - starts[c]);
         }
     };
-    CellRange cells_of(const PixelBox& b) const;
-    int32_t cell_number(float v) const;
+    // The cells an index keeps apart, each way: a picture of up to 7168
+    // pixels with a margin of 1024 around it at 16 pixels a cell. What lies
+    // further out shares the outermost cells.
+    static constexpr int32_t kFirstCell = -64, kLastCell = 447;
+    int32_t cell_number(float v) const {
+        const float c = std::floor(exact_reciprocal_ > 0 ? v * exact_reciprocal_ : v / cell_);
+        if (!(c >= static_cast<float>(kFirstCell))) return kFirstCell; // NaN too
+        if (c > static_cast<float>(kLastCell)) return kLastCell;
+        return static_cast<int32_t>(c);
+    }
+    CellRange cells_of(const PixelBox& b) const {
+        return {cell_number(b.x0), cell_number(b.y0), cell_number(b.x1), cell_number(b.y1)};
+    }
+    // Whether a segment ending at p can be found: p is finite and within
+    // any picture's reach.
+    static bool indexable(PixelPoint p) { return std::fabs(p.x) <= 1e6f && std::fabs(p.y) <= 1e6f; }
     // Indexes the segments of the lines added since the last look.
     void index_lines() const;
 
@@ -195,6 +226,8 @@ class LineIndex {
     std::vector<float> along_; // distance along its line of each point
     std::vector<Run> runs_;
     std::vector<BoardBox> boxes_;
+    static constexpr PixelBox kNoExtent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
+    PixelBox boxes_extent_ = kNoExtent; // the boxes' extent
     mutable std::vector<SegmentBlock> segment_blocks_;
     mutable std::size_t runs_indexed_ = 0;
     Cells box_cells_;
@@ -227,9 +260,12 @@ struct LabelRules {
 // where it runs fairly straight and nothing else would touch it, its text a
 // label's height or more from any other label's, long lines a label every
 // `spacing` pixels; `earlier` holds the lines and labels the
-// picture already has, which no label may touch either.
+// picture already has, which no label may touch either. `keep`, where
+// given, takes the lines (add_lines()) with the cells the layout worked
+// out for them.
 std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
-                                          const LineIndex& earlier, const LabelRules& rules);
+                                          const LineIndex& earlier, const LabelRules& rules,
+                                          LineIndex* keep = nullptr);
 
 // The part of the picture (pixels, y up) that labels may take: the plot
 // area but the rows at its top that the title lines of every group of the
@@ -268,9 +304,28 @@ template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen 
                     if (!segment_meets_box(points_[e.point], points_[e.point + 1], box)) continue;
                     const Run& run = runs_[e.run];
                     if (!seen(SegmentInfo{run.line, run.field, along_[e.point],
-                                          along_[e.point + 1]}))
+                                          along_[e.point + 1], e.point}))
                         return false;
                 }
+    return true;
+}
+
+template <class Seen>
+bool LineIndex::each_segment_near(uint32_t segment, uint32_t reach, const PixelBox& box,
+                                  Seen seen) const {
+    // The run holding the segment: the last that starts at or before it.
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), segment,
+                                     [](uint32_t v, const Run& r) { return v < r.first; });
+    if (it == runs_.begin()) return true;
+    const Run& run = *(it - 1);
+    const uint32_t last = run.first + run.count - 2;
+    if (run.count < 2 || segment > last) return true;
+    for (uint32_t k = segment - std::min(reach, segment - run.first);
+         k <= std::min(last, segment + reach); ++k) {
+        const PixelPoint a = points_[k], b = points_[k + 1];
+        if (!indexable(a) || !indexable(b) || !segment_meets_box(a, b, box)) continue;
+        if (!seen(SegmentInfo{run.line, run.field, along_[k], along_[k + 1], k})) return false;
+    }
     return true;
 }
 

@@ -23,7 +23,10 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             shapes[i].points.push_back({static_cast<float>(p.x * W), static_cast<float>(p.y * H)});
     }
     std::vector<LabelPlace> places;
-    if (style.label_size > 0 && W > 0 && H > 0) {
+    // The lines as the layout indexed them, for the overlays that follow.
+    LineIndex laid_out;
+    const bool labelled = style.label_size > 0 && W > 0 && H > 0;
+    if (labelled) {
         std::vector<LabelText> texts;
         texts.reserve(levels.size());
         for (const ContourLevel& level : levels)
@@ -49,7 +52,7 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             rules.area = rules.area.cut_to(extent.grown(-2));
         }
         rules.spacing = static_cast<float>(std::max(200.0, 0.3 * std::max(W, H)));
-        places = place_line_labels(shapes, LABEL_BOARD, rules);
+        places = place_line_labels(shapes, LABEL_BOARD, rules, &laid_out);
     }
 
     // Each line breaks at its own labels and at those the picture already
@@ -88,11 +91,15 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     }
 
     // The overlays that follow keep clear of this plot's lines and labels.
-    std::size_t points = 0;
-    for (const LabelLine& s : shapes) points += s.points.size();
-    LABEL_BOARD.reserve(points);
-    for (std::size_t i = 0; i < shapes.size(); ++i)
-        LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));
+    if (labelled) {
+        LABEL_BOARD.add_lines(laid_out);
+    } else {
+        std::size_t points = 0;
+        for (const LabelLine& s : shapes) points += s.points.size();
+        LABEL_BOARD.reserve(points);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));
+    }
     for (const LabelPlace& p : places)
         LABEL_BOARD.add_box(p.box, static_cast<int32_t>(p.line));
     LABEL_BOARD.new_field();
