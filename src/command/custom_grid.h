@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Runs the custom-grid line. `macro_line` is true for a line at the top of a
@@ -13,9 +14,6 @@
 bool custom_grid_word(const nimbo::C555& line, bool macro_line, int32_t& status);
 
 namespace nimbo {
-
-inline constexpr int32_t kCustomGridMissing = 10;
-inline constexpr int32_t kCustomGridRefused = 12;
 
 // The grid of the settings' custom grid file made current once, before the
 // run's first command line, when the start-up asked for it. A file that

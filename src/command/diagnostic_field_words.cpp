@@ -4,6 +4,7 @@
 
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
+#include "core/grid/section_longitudes.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"

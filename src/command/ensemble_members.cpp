@@ -59,7 +59,7 @@ void member_missing(int16_t m) {
     const std::string text = (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() +
                              " " + slot.name.trimmed();
     WTVLMLN(0, text);
-    // Its status, 99, is also that of a file word that moved to another
+    // Its status, kOtherGridShown, is also that of a file word that moved to another
     // grid, which is no failure: the line fails by its reason.
     outcome::failure(text);
 }

@@ -20,7 +20,7 @@ namespace nimbo {
 enum class Flow {
     Next,        // the walk goes on with the word to the left
     Unhandled,   // not this family's word: on down the chain
-    Failure,     // the failure path: nothing drawn, status 11
+    Failure,     // the failure path: nothing drawn, kGroupDrewNothing
     EndGroup,    // the group ends without drawing: end-of-group resets, return steps
     ReturnSteps, // the call returns through the return steps
     Return,      // the call returns at once

@@ -87,7 +87,7 @@ std::string drew_nothing(const Group& g) {
     return "THE GROUP \"" + words + "\" LEFT NOTHING TO DRAW";
 }
 
-// A word failed or nothing was left to draw: the group ends with status 11.
+// A word failed or nothing was left to draw: the group ends with kGroupDrewNothing.
 void failure(Group& g) {
     g.processed = true;
     EXCBLK.previous_count = 0;
@@ -224,8 +224,8 @@ bool nimbo::holds_status_bar(const WordList& line) {
 
 namespace {
 
-// The generic operators: status 1000 handled, 998 a listing ends the
-// group, 1900 the failure path; any other status goes on down the chain.
+// The generic operators: kOperatorDone handled, kListingDone a listing
+// ends the group, kOperatorFailed the failure path; any other status goes on down the chain.
 Flow generic_operator(Group& g, const C10& w) {
     GrdStk& s = g.stack();
     int32_t st = 0;
@@ -518,7 +518,7 @@ void DOIT(GroupCall& call) {
         CNTBLK.word_index = CNTBLK.word_count = 1;
         EXCBLK.first_call = false;
     }
-    g.macro = call.status == 1;
+    g.macro = call.status == kGroupOfMacro;
     call.status = 0;
     g.level_at_entry = SPCBLK.LVL;
     g.hour_at_entry = SPCBLK.IFHR;

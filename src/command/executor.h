@@ -11,6 +11,7 @@
 
 #include "command/group.h"
 #include "command/records.h"
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -50,13 +51,6 @@ struct GrpBlk {
     bool continuation = false;
 };
 extern GrpBlk GRPBLK;
-
-// Status of a group that drew nothing.
-inline constexpr int32_t kGroupDrewNothing = 11;
-// Status of a group ended undrawn on purpose ("CONT", or an ensemble member
-// folded into the statistic the last member draws): it stops the line as
-// one that drew nothing does, but the line did its work.
-inline constexpr int32_t kGroupContinued = 12;
 
 // True when the line holds the status bar while it runs: a line of more
 // than one word with "SFIL" or a word beginning "FIL", "FI+" or "FI-".

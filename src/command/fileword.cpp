@@ -73,7 +73,7 @@ void CMDOPEN(int32_t& status) {
             ? FILBLK.current_file
             : int16_t{0};
     GRDOPN(true, nx, ny, status);
-    if (status == kFileNoLatLon || (status >= 1 && status < kFileNameExit)) {
+    if (status == kFileNoLatLon || (status >= kBuilderFailed && status < kFileNameExit)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
         const std::string name = OPNSTA.name.trimmed();
         outcome::reason("OPEN " + name + (name.empty() ? "" : ": ") +
@@ -378,14 +378,14 @@ void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t
         if (status == 0 && (MODBLK.tsect_size > 1 || MODBLK.xsect_size > 1)) {
             CLRCMD(words, delims, slots);
             words[0] = MODBLK.tsect_size > 1 ? "TIME" : "CROS";
-            status = -1;
+            status = kGroupForExecutor;
         }
     } else if (words[0] == "DELETE") {
         with_named_file("DELETE", status, [&] { GRDDELETE(0, 0, 0, status); });
     } else if (words[0] == "BSMP") {
         base_map(words[1], status);
     } else {
-        status = -1;
+        status = kGroupForExecutor;
     }
 }
 

@@ -9,15 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
-
-// Results of FLGSET.
-inline constexpr int32_t kFlagHandled = 1000;
-inline constexpr int32_t kFlagStop = 999;   // handled, the group ends
-inline constexpr int32_t kFlagFailed = 900; // not carried out, the line ends
 
 // What the flag words keep between calls: the level and layer saved by
 // "SVLV"/"SVLY", the default station-area size of the area words ("NS"

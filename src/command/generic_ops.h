@@ -7,21 +7,13 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
-namespace nimbo {
-
-// Results of GCMDS.
-inline constexpr int32_t kOperatorDone = 1000;
-inline constexpr int32_t kOperatorFailed = 1900; // too few grids, no statistic, stack full
-inline constexpr int32_t kListingDone = 998;     // the caller ends its group
-
-} // namespace nimbo
-
 // Carries out `word` (its first 8 characters) on `stack`, whose count is
-// `ngrid` in and out. Status 1000 done, 1900 the word could not be carried
-// out (nothing changed), 998 a listing was made, 0 the word is no generic
-// operator.
+// `ngrid` in and out. Status kOperatorDone done, kOperatorFailed the word
+// could not be carried out (nothing changed), kListingDone a listing was
+// made, 0 the word is no generic operator.
 void GCMDS(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const nimbo::C10& word,
            int32_t& status);

@@ -11,7 +11,4 @@ namespace nimbo {
 // Prompts of the processor.
 inline constexpr const char* kCommandPrompt = "INPUT 4 CHARACTER COMMANDS AND DELIMITERS OR EXIT ";
 inline constexpr const char* kNoDataFile = "Data File Must be Opened First";
-// The group is longer than the executor reads (after alias replacement).
-inline constexpr int32_t kGroupTooLong = 11;
-
 } // namespace nimbo

@@ -67,7 +67,7 @@ struct MacroRun {
 
 // How the start of a macro ended.
 enum class MacroStart {
-    Missing, // no such file (or a refused name): status 10, no prompt
+    Missing, // no such file (or a refused name): kMacroMissing, no prompt
     Ended,   // nothing to run, or the custom grid at its top failed
     Ready,   // its lines follow, one per pass
 };

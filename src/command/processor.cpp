@@ -357,8 +357,8 @@ LineEnd start_line(LineRun& run) {
 } // namespace
 
 bool nimbo::line_failed(int32_t status) {
-    return status != 0 && status != 1 && status != kListingDone && status != kGroupContinued &&
-           status != kOtherGridShown;
+    return status != 0 && status != kHistoryListed && status != kListingDone &&
+           status != kGroupContinued && status != kOtherGridShown;
 }
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {

@@ -37,5 +37,5 @@ bool line_failed(int32_t status);
 // Runs one command line. The line is blank on return. Status in: non-zero
 // makes the processor wait one second first; out: 0, 1 (history shown), 10
 // (macro file missing), -98, -99, 999, 9999 (file words), or the failing
-// group's status (11 when it drew nothing).
+// group's status (kGroupDrewNothing when it drew nothing).
 void VELMORAN32(nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t& status);

@@ -297,11 +297,11 @@ Flow nimbo::view_word(Group& g) {
         setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
               EXCBLK.section_sizes, st);
         g.call.status = st;
-        if (st < 2) {
+        if (st < kSectionNotDefined) {
             section_on(cross);
             return Flow::ReturnSteps;
         }
-        if (st == 2) {
+        if (st == kSectionNotDefined) {
             plan_menus();
             plan_switches();
             return Flow::ReturnSteps;

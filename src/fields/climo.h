@@ -21,7 +21,7 @@
 
 // The arguments of GETIT1; nx, ny are the extents of the open file's grid
 // (custom grid active) or of the window. Level codes are looked up exactly
-// as passed in. Status 0; 301 not in the climatology directory; 1 a file
+// as passed in. Status 0; kFieldNotFound not in the climatology directory; 1 a file
 // that cannot be opened or read.
 void GETIT1CLIMO(const nimbo::C8& param, std::span<float> grid, int32_t nx, int32_t ny,
                  const nimbo::C4& level, int16_t hour, int32_t& status);
@@ -31,7 +31,7 @@ class DirectFile;
 }
 
 // The grid pointer of (hour, level, parameter) in the climatology directory
-// (hour always 0). Status 0; 9999 when the directory cannot be read; else
+// (hour always 0). Status 0; kListEmpty when the directory cannot be read; else
 // the failing look-up's status as for GETITG.
 void GETITGCLIMO(int16_t hour, const nimbo::C4& level, const nimbo::C8& param, int32_t& pointer,
                  int16_t& status);

@@ -9,7 +9,7 @@
 // then holds; "UGRD" and "VGRD" are then read and turned together as a wind
 // pair, and "DMAP" (map scale) is computed for the custom grid.
 //
-// Status: 0 read; otherwise the reader's status (301 not in the directory,
+// Status: 0 read; otherwise the reader's status (kFieldNotFound not in the directory,
 // 1 listed but unreadable). A wind pair with one component unreadable fails
 // with that component's status (the "UGRD" one when both fail).
 #pragma once

@@ -5,16 +5,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
-
-namespace nimbo {
-// Status in: a silent fetch (no text line, message box or pause).
-inline constexpr int32_t kSilentFetch = -999;
-// Status out: not found (or refused by an isentropic derivation).
-inline constexpr int32_t kFieldNotFound = 301;
-// Status out: an inventory error reported by a routine the fetch called.
-inline constexpr int32_t kInventoryError = 302;
-} // namespace nimbo
 
 // `grid` is the first of three consecutive slots: the result goes into the
 // first, the other two (and whatever a derivation needs behind them) are

@@ -251,7 +251,7 @@ int32_t delete_named(const C60& name, std::string& message) {
     if (!after.empty()) throw Stop{after};
     if (d.partial) {
         message = d.failed ? "FILE PARTLY DELETED - DATA FILE KEPT" : "FILE PARTLY DELETED";
-        return 1;
+        return kFilePartlyDeleted;
     }
     return 0;
 }
@@ -279,7 +279,7 @@ void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
     try {
         if (!name) throw Stop{message};
         status = delete_named(*name, message);
-        if (status == 1) {
+        if (status == kFilePartlyDeleted) {
             runlog::line(message);
             show(message, named, 1, 1);
             outcome::failure("DELETE " + named + ": " + message);

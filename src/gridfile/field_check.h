@@ -7,7 +7,7 @@
 
 #include "core/format/fixed_text.h"
 
-// Looks for one field through the grid reader: status 0 found, 301 not in
+// Looks for one field through the grid reader: status 0 found, kFieldNotFound not in
 // the directory, 1 not readable.
 void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t ny,
             const nimbo::C4& level, int16_t hour, int32_t& status);

@@ -2,7 +2,7 @@
 // parameter name in the open file's tables, and the grid pointer of the
 // field. Each leaves its answer in DIRSEL (IFH, ILV, IPRFL).
 //
-// Statuses: 0 found; 9999 the file has no such entries (or its tables
+// Statuses: 0 found; kListEmpty the file has no such entries (or its tables
 // cannot be read); the table's count when the key is not in it. SETPRMFL
 // returns minus the parameter count when the name is listed but the file
 // holds no grid for it at hour IFH and level ILV.

@@ -174,7 +174,7 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
     GRDDIR(name, nx, ny, {work.get(), kMaxDirectory}, NAVBLK.version, status);
     // A GEMPAK file the program cannot display is refused with its reason;
     // it is not offered for deletion.
-    if (status >= 1) return NAVBLK.gempak ? OpenExit::Plain : OpenExit::ReadFailure;
+    if (status >= kBuilderFailed) return NAVBLK.gempak ? OpenExit::Plain : OpenExit::ReadFailure;
     if (NAVBLK.gempak) {
         GRDHDR.nx = nx;
         GRDHDR.ny = ny;

@@ -41,7 +41,7 @@ std::optional<OpenExit> build_file_directory(const C60& name, const C45& slot_na
                                              int32_t& ny, int32_t& status);
 
 // A file of ours must hold the latitudes of its points, and stored map
-// fields that its grid can have; status -99 when it does not.
+// fields that its grid can have; kFileNoLatLon when it does not.
 std::optional<OpenExit> check_map_fields(const C60& name, int32_t nx, int32_t ny, int32_t& status);
 
 // The map set up for the file (recentred on a new grid, status -1), the

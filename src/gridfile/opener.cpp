@@ -230,7 +230,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status) {
         exit = OpenExit::Plain;
     }
     if (exit == OpenExit::Plain) {
-        if (status < 1) status = kFileFailed;
+        if (status < kBuilderFailed) status = kFileFailed;
         runlog::line(OPNSTA.message.trimmed());
         show_open_line(OPNSTA.message.trimmed() + "  " + OPNSTA.name.trimmed(), 1, 1);
     }

@@ -118,7 +118,7 @@ struct OpnSta {
     C60 name;
     C200 full_path;
     C78 message;
-    // The whole reason a file was refused for its positions (status -99),
+    // The whole reason a file was refused for its positions (kFileNoLatLon),
     // the word or map field at fault named, where the message holds 78
     // characters: the caller tells it.
     std::string refusal;

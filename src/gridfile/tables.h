@@ -2,7 +2,7 @@
 //
 // GDFHRS, GDLVLS and GDPRMS read the hour, level and parameter tables of
 // the open file (DIRSEL's ISTART and counts) into the caller's array, at
-// most `capacity` entries. Status 0; 9999 when the file has no entries (or
+// most `capacity` entries. Status 0; kListEmpty when the file has no entries (or
 // its table cannot be read); the capacity when the table is longer.
 #pragma once
 

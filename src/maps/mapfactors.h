@@ -17,16 +17,11 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/map_fields.h" // coriolis_parameter
 
-namespace nimbo {
-// Status of a map field that was not delivered.
-inline constexpr int32_t kMapFieldMissing = 301;
-
-} // namespace nimbo
-
-// Fills the grid with the named field: status 0 when delivered, 301 when not
+// Fills the grid with the named field: status 0 when delivered, kMapFieldMissing when not
 // (the grid is then left as it was, or holds what the fetch wrote). Never
 // writes past the span. Every call first sets NAVBLK's fixed grid interval:
 // the stride times the row spacing in metres for "LTLN" grids, 0 for the
@@ -38,7 +33,7 @@ void MPFLTN(std::span<float> grid, const nimbo::C8& name, int32_t& status);
 // is the number of points of the whole description. Every point is placed
 // by the description's navigation; "ALON" is positive west in -180..180,
 // "DMAP" the great-circle distance between neighbouring displayed points
-// along the row. Status 0, or 301 for "CSLT", "MSG1" and names not
+// along the row. Status 0, or kMapFieldMissing for "CSLT", "MSG1" and names not
 // computed here. The point positions of the whole description are kept
 // for the next call on the same description.
 void MKLTLNGMPK(const nimbo::C8& name, std::span<float> grid, int32_t nxs, int32_t nys,

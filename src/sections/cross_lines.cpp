@@ -198,7 +198,7 @@ class LineRun {
                             std::string(11, ' '));
     }
 
-    // A line that draws nothing: status 11, a new label list started and
+    // A line that draws nothing: kGroupDrewNothing, a new label list started and
     // the temporary label file cleared.
     LineResult nothing(bool say) {
         if (say && state_.no_data_message) {
@@ -303,7 +303,8 @@ int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_
                 const LineResult r = LineRun(kind, l, stack, sizes, state, hour).run();
                 status = r.status;
                 // Ended early: no picture; a time section is not shown.
-                if (r.end == LineEnd::kEndSetup) return kind == SectionKind::kTime ? 2 : 0;
+                if (r.end == LineEnd::kEndSetup)
+                    return kind == SectionKind::kTime ? kSectionNotDefined : 0;
             }
         }
     keep_picture(kind);

@@ -122,7 +122,7 @@ class CrossSetup {
         WMenuSetState(kChooseCross, kItemEnabled, 0);
         MODBLK.xsect = false;
         MODBLK.xsect_defined = false;
-        return 2;
+        return kSectionNotDefined;
     }
 
     // The ends of the last section, from XSCT.INF.
@@ -156,7 +156,7 @@ class CrossSetup {
         m.xsect_defined = false;
         m.xsect = false;
         if (asked) WMenuSetState(kChooseCross, kItemEnabled, 0);
-        return 2;
+        return kSectionNotDefined;
     }
 
     int32_t accept(const SectionEnds& ends) {
@@ -234,7 +234,7 @@ class CrossSetup {
                 WMenuSetState(item, kItemEnabled, 1);
             for (int32_t item : {kLevelDown, kLevelUp})
                 WMenuSetState(item, kItemEnabled, 0);
-            return 1;
+            return kSectionReestablished;
         }
         return run_cross_lines(c_.stack, c_.sizes, c_.request.hour);
     }

@@ -11,6 +11,7 @@
 #include "command/label_words.h"
 #include "command/operand_words.h"
 #include "core/console/textrows.h"
+#include "core/grid/section_longitudes.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"

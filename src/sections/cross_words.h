@@ -27,7 +27,7 @@ struct CrossSetupState {
 enum class WordOutcome {
     kNext,        // on with the next word to the left
     kLevelFailed, // this level stays missing
-    kNothing,     // the line samples and draws nothing (status 11)
+    kNothing,     // the line samples and draws nothing (kGroupDrewNothing)
     kEndLine,     // the line ends without drawing, quietly
     kEndSetup,    // the whole set-up ends
 };

@@ -6,12 +6,14 @@
 #include <span>
 
 #include "command/records.h" // SctSiz
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
 // The set-up of a cross section ("XSCT" and its kin as word 1) or a time
-// section ("TSCT" and its kin). Status 2: no section is defined (back to the
-// plan view); 1: the section was re-established; else the status of the
+// section ("TSCT" and its kin). Status kSectionNotDefined: no section is
+// defined (back to the plan view); kSectionReestablished: the section was
+// re-established; else the status of the
 // set-up's last line. nx and ny come back as the displayed window's size.
 void CRSSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
                   std::span<const nimbo::C10> label_words, std::span<const char> label_delims,

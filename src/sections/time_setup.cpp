@@ -198,7 +198,7 @@ class TimeSetup {
                     "CAN NOT SWITCH TO TIME MODE - \rTIME SECTION NOT DEFINED", "Error");
         WMenuSetState(kChooseTime, kItemEnabled, 0);
         MODBLK.tsect_defined = false;
-        return 2;
+        return kSectionNotDefined;
     }
 
     // The point, sources and file words of the last section, from TSCT.INF.
@@ -241,7 +241,7 @@ class TimeSetup {
         m.tsect_defined = false;
         m.tsect = false;
         WMenuSetState(kChooseTime, kItemEnabled, 0);
-        return 2;
+        return kSectionNotDefined;
     }
 
     // A section the file cannot give: back to the plan view (a plan view
@@ -363,7 +363,7 @@ class TimeSetup {
             PNLBLK.picture_kind = 'T';
             for (int32_t item : {kHourDown, kHourUp, kLevelDown, kLevelUp})
                 WMenuSetState(item, kItemEnabled, 0);
-            return 1;
+            return kSectionReestablished;
         }
         m.display_kind = 3;
         if (run_time_lines(c_.stack, c_.sizes, c_.request.hour) == 0) return 0;
@@ -371,7 +371,7 @@ class TimeSetup {
         m.xsect_size = m.tsect_size = 1;
         reset_plan_contours(1);
         m.tsect = false;
-        return 2;
+        return kSectionNotDefined;
     }
 
     // Every path: the request back, the set-up switches off.

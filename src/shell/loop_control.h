@@ -33,7 +33,7 @@ class LoopControl {
     virtual void succeeded(bool mode_buttons) = 0;
 };
 
-// The boxes of a command line that failed to open a data file: status -99
+// The boxes of a command line that failed to open a data file: kFileNoLatLon
 // (no latitude/longitude values, or map fields that cannot be the grid's:
 // the opener's whole reason) and 9999.
 void open_failure_box(int32_t status);

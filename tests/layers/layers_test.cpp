@@ -303,12 +303,32 @@ TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
+// The statuses of the table, core/console/statuses.h: name -> number.
+std::map<std::string, std::string> status_table(const std::string& table) {
+    static const std::regex entry(R"(inline constexpr int32_t (k\w+) = (-?\d+);)");
+    std::map<std::string, std::string> names;
+    for (std::sregex_iterator it(table.begin(), table.end(), entry), end; it != end; ++it)
+        names[(*it)[1].str()] = (*it)[2].str();
+    return names;
+}
+
+// A variable as its last member names it ("status" of `g.call.status`).
+std::string member_of(const std::string& v) {
+    const std::size_t at = v.find_last_of(".>");
+    return at == std::string::npos ? v : v.substr(at + 1);
+}
+
 // The places in `text` (a source file) where a status is written as its
-// bare number: a variable that holds a status (its name says so: status,
-// st, iret, ier ...) compared with, or set to, 9999, 999, 99, -98 or -99,
-// which core/console/statuses.h names. Comments and quoted texts are not
-// code; other numbers (a 99th slot, a pen code of 999) are no statuses.
-std::vector<int> bare_statuses(const std::string& text) {
+// bare number, `table` the statuses by name. A variable holds a status
+// where the source sets or compares it with a name of the table
+// (`kind = kFileFailed`, `s == kFieldNotFound`): compared with, or set to,
+// any number of the table but 0, it is a bare status whatever its name. A
+// variable whose name says it holds one (status, st, iret, ier ...) is
+// held to the numbers that mean most (9999, 999, 99, -98, -99) wherever it
+// stands. Comments and quoted texts are not code; other numbers (a 99th
+// slot, a pen code of 999) are no statuses.
+std::vector<int> bare_statuses(const std::string& text,
+                               const std::map<std::string, std::string>& table) {
     static const std::string status =
         R"((?:\b\w*status\w*|\b(?:st|s|sl|sp|iret|IRET|ier|ierr|IER|IERR|istat)\b))";
     static const std::string number = R"((-?\d+)(?![\w.]))";
@@ -319,24 +339,61 @@ std::vector<int> bare_statuses(const std::string& text) {
     };
     static const std::set<std::string> bare{"9999", "999", "99", "-98", "-99"};
     static const std::regex quoted(R"("(?:[^"\\]|\\.)*")");
-    std::vector<int> found;
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++n;
-        if (line.find("99") == std::string::npos && line.find("-98") == std::string::npos)
-            continue; // none of the numbers: no need of the slow look
-        const std::string code =
-            std::regex_replace(line.substr(0, line.find("//")), quoted, "\"\"");
-        for (const std::regex& form : forms)
-            for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
-                if (bare.contains((*m)[1].str())) found.push_back(n);
+    std::set<std::string> values;
+    for (const auto& entry : table)
+        if (entry.second != "0") values.insert(entry.second);
+    // The code, line by line: comments and quoted texts left out.
+    std::string code_text;
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            code_text += std::regex_replace(line.substr(0, line.find("//")), quoted, "\"\"") + "\n";
     }
+    // The variables the source sets or compares with a status by name (the
+    // slow look only where a name of the table stands in the source).
+    std::set<std::string> held;
+    std::string named;
+    for (const auto& entry : table)
+        if (code_text.find(entry.first) != std::string::npos)
+            named += (named.empty() ? "" : "|") + entry.first;
+    if (!named.empty()) {
+        const std::regex with_name(R"(([\w.>-]*\w)\s*(?:[=!]=|=)\s*(?:)" + named + R"()\b)");
+        const std::regex name_with(R"(\b(?:)" + named + R"()\s*[=!]=\s*([\w.>-]*\w))");
+        for (const std::regex& re : {with_name, name_with})
+            for (std::sregex_iterator it(code_text.begin(), code_text.end(), re), end; it != end;
+                 ++it)
+                held.insert(member_of((*it)[1].str()));
+    }
+    held.erase("return");
+    static const std::regex compared(R"(([\w.>-]*\w)\s*(?:[=!<>]=|=|<|>)\s*)" + number);
+    std::vector<int> found;
+    std::istringstream in(code_text);
+    int n = 0;
+    for (std::string code; std::getline(in, code);) {
+        ++n;
+        if (code.find("99") != std::string::npos || code.find("-98") != std::string::npos)
+            for (const std::regex& form : forms)
+                for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
+                    if (bare.contains((*m)[1].str())) found.push_back(n);
+        if (held.empty() ||
+            !std::any_of(held.begin(), held.end(),
+                         [&](const std::string& v) { return code.find(v) != std::string::npos; }))
+            continue; // none of the variables: no need of the slow look
+        for (std::sregex_iterator m(code.begin(), code.end(), compared), end; m != end; ++m)
+            if (held.contains(member_of((*m)[1].str())) && values.contains((*m)[2].str()))
+                found.push_back(n);
+    }
+    std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
 TEST(Layers, BareStatusesAreFoundWhereverWritten) {
+    const std::map<std::string, std::string> table{{"kFileFailed", "999"},
+                                                   {"kFieldNotFound", "301"},
+                                                   {"kNoLevelAbove", "3"},
+                                                   {"kStackDone", "0"},
+                                                   {"kFileNameExit", "9999"}};
     const struct {
         const char* line;
         bool bare;
@@ -352,18 +409,30 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
         {"status = 999.0f - x;", false},
         {"status = 9998;", false},
         {"runlog::line(\"status = 9999\"); // status == 999", false},
+        // Whatever its name, a variable that holds a status by name elsewhere.
+        {"kind = kFileFailed;\nif (x) kind = 999;", true},
+        {"if (s == kFieldNotFound) return;\nif (s == 301) return;", true},
+        {"if (outcome.code != kNoLevelAbove) return;\ncall.code = 3;", true},
+        {"status = kStackDone;\nstatus = 3;", true},
+        {"status = kStackDone;\nstatus = 0;", false},
+        {"kind = kFileFailed;\nlevel = 3;", false},
+        {"// kind = kFileFailed;\nkind = 999;", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bare_statuses(c.line).size(), c.bare ? 1u : 0u) << c.line;
+        EXPECT_EQ(bare_statuses(c.line, table).size(), c.bare ? 1u : 0u) << c.line;
 }
 
-// Every status of src/ and the tools is compared and set by its name.
+// Every status of src/ and the tools is compared and set by its name, one
+// table naming them all.
 TEST(Layers, StatusesAreComparedByName) {
+    const std::map<std::string, std::string> table =
+        status_table(text_of(kRoot / "src/core/console/statuses.h"));
+    ASSERT_GT(table.size(), 50u);
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));
         if (at == "src/core/console/statuses.h") continue;
-        for (const int n : bare_statuses(text_of(file)))
+        for (const int n : bare_statuses(text_of(file), table))
             found.push_back(at + ":" + std::to_string(n));
     }
     EXPECT_TRUE(found.empty()) << "statuses written as numbers, not by their names in "

@@ -20,12 +20,23 @@ inline constexpr int32_t kFileFailed = 999;         // failed (a builder's own c
 inline constexpr int32_t kFileNameExit = 9999;      // "EXIT" or "X" for the name: nothing done
 inline constexpr int32_t kFileWordRefused = -98;    // a file word refused (none gives it today)
 inline constexpr int32_t kFileNoFreeSlot = 998;     // a GEMPAK file found every slot in use
+// A directory builder's own failures, 1 and above (its read errors 1 to 4).
+inline constexpr int32_t kBuilderFailed = 1;
+inline constexpr int32_t kBuilderLastReadError = 4;
+// A deletion that removed some of the family's files, not all.
+inline constexpr int32_t kFilePartlyDeleted = 1;
+// FINDIT: the group holds no file word (or was rewritten to show the
+// section again): the executor runs it.
+inline constexpr int32_t kGroupForExecutor = -1;
 
 // The status of a command line (beside the file words' above, 1 after a
 // history listing and the failing group's own).
 inline constexpr int32_t kOtherGridShown = 99; // a file of another grid is current; all drawn anew
                                                // (a missing ensemble member gives it too)
 inline constexpr int32_t kMacroMissing = 10;   // the macro file cannot be opened
+inline constexpr int32_t kHistoryListed = 1;   // a history listing: no failure
+// Status in of the executor (DOIT): the group is a macro's.
+inline constexpr int32_t kGroupOfMacro = 1;
 
 // The open file's hour, level and parameter lists and the look-ups in them.
 inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
@@ -49,6 +60,98 @@ inline constexpr int32_t kNotDerived = 999;        // the ingredients are not in
 inline constexpr int32_t kNoRoomOnStack = 99;      // the work-grid stack has no room for the result
 inline constexpr int32_t kTooManyLayers = 99;      // a profile refined past its work space
 inline constexpr int32_t kCollapsedWindow = 99;    // the fetch window about a point collapsed
+
+// The section set-ups (sections/section_setup.h): the section was
+// re-established, or none is defined (back to the plan view).
+inline constexpr int32_t kSectionReestablished = 1;
+inline constexpr int32_t kSectionNotDefined = 2;
+
+// The grid operators of the work-grid stack (core/grid/stackops.h).
+inline constexpr int32_t kStackDone = 0;
+inline constexpr int32_t kTooFewGrids = 11;
+inline constexpr int32_t kStackFull = 12;
+
+// BARNES (core/grid/barnes.h).
+inline constexpr int32_t kBarnesDone = 0;
+inline constexpr int32_t kBarnesNoData = 1;    // no usable observation reached the grid
+inline constexpr int32_t kBarnesBadLength = 2; // the grid length is not positive
+
+// GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
+// message box or pause).
+inline constexpr int32_t kSilentFetch = -999;
+// Status out: not found (or refused by an isentropic derivation).
+inline constexpr int32_t kFieldNotFound = 301;
+// Status out: an inventory error reported by a routine the fetch called.
+inline constexpr int32_t kInventoryError = 302;
+
+// A map field that was not delivered (maps/mapfactors.h).
+inline constexpr int32_t kMapFieldMissing = 301;
+
+// The executor's groups (command/executor.h).
+inline constexpr int32_t kGroupDrewNothing = 11;
+// A group ended undrawn on purpose ("CONT", or an ensemble member folded
+// into the statistic the last member draws): it stops the line as one that
+// drew nothing does, but the line did its work.
+inline constexpr int32_t kGroupContinued = 12;
+// The group is longer than the executor reads (after alias replacement).
+inline constexpr int32_t kGroupTooLong = 11;
+
+// The custom grid's line (command/custom_grid.h).
+inline constexpr int32_t kCustomGridMissing = 10;
+inline constexpr int32_t kCustomGridRefused = 12;
+
+// Results of FLGSET (command/flag_words.h).
+inline constexpr int32_t kFlagHandled = 1000;
+inline constexpr int32_t kFlagStop = 999;   // handled, the group ends
+inline constexpr int32_t kFlagFailed = 900; // not carried out, the line ends
+
+// Results of GCMDS (command/generic_ops.h).
+inline constexpr int32_t kOperatorDone = 1000;
+inline constexpr int32_t kOperatorFailed = 1900; // too few grids, no statistic, stack full
+inline constexpr int32_t kListingDone = 998;     // the caller ends its group
+
+// The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
+inline constexpr int32_t kLevelListUnreadable = 1;
+inline constexpr int32_t kTooFewLevels = 2;
+// CALCERPV, besides the level list's and a failing fetch's own.
+inline constexpr int32_t kErtelLevelNotInColumn = 3;
+inline constexpr int32_t kErtelRelaxationMissing = 4;
+inline constexpr int32_t kErtelGridTooSmall = 5;
+// The frontogenesis and the vector forcing: a request level outside the
+// column.
+inline constexpr int32_t kFrontogenesisLevelNotInColumn = 3;
+inline constexpr int32_t kForcingLevelNotInColumn = 3;
+// CALCCOLDFNTSALOFT when fewer than two levels can be used.
+inline constexpr int32_t kFrontsAloftTooFewLevels = 2;
+// CALCSTRMFUNC_VELPOT, besides kStackDone and kTooFewGrids.
+inline constexpr int32_t kWindHasMissingPoints = 1;
+inline constexpr int32_t kGridTooSmall = 2;
+inline constexpr int32_t kNoGridSpacing = 3;
+// CALCIPV: the layer was not computed.
+inline constexpr int32_t kIsentropicLayerRefused = 1;
+// CALCPV: layer words that are not positive pressure codes, or a layer
+// without depth.
+inline constexpr int32_t kPvNoPressureLayer = 1;
+// The turbulence: a level with no level above it in the column.
+inline constexpr int32_t kNoLevelAbove = 3;
+// CALCSTRMFUNCVECTOR.
+inline constexpr int32_t kNoVerticalMotion = 1;
+inline constexpr int32_t kNoStreamfunctionSpacing = 3;
+
+// The convective diagnostics (diagnostics/convective). A refused level
+// request (an unreadable level list, an invalid layer word, no height
+// step):
+inline constexpr int32_t kLevelDiagnosticRefused = 1;
+// The slantwise CAPE: a word that names none of the four grids.
+inline constexpr int32_t kSlantwiseUnknownWord = 2;
+// CALC_SYSTEM_MOTION, besides 0.
+inline constexpr int32_t kSysmoBadHourList = 1; // unreadable record, or the hour not listed
+inline constexpr int32_t kSysmoLastHour = 2;
+inline constexpr int32_t kSysmoNoFieldA = 3;
+inline constexpr int32_t kSysmoNoFieldB = 4;
+inline constexpr int32_t kSysmoNoResult = 5; // no hour list, no spread, or no vector
+inline constexpr int32_t kSysmoNoName = 6;   // an empty field name
+inline constexpr int32_t kSysmoNoWind = 7;   // FLAG 2 without a wind pair on the stack
 
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;

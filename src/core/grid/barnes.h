@@ -6,14 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace nimbo {
-
-// Statuses of BARNES.
-inline constexpr int32_t kBarnesDone = 0;
-inline constexpr int32_t kBarnesNoData = 1;    // no usable observation reached the grid
-inline constexpr int32_t kBarnesBadLength = 2; // the grid length is not positive
-
-} // namespace nimbo
+#include "core/console/statuses.h"
 
 // Analyses the observations (column X(k), row Y(k), value V(k), in grid
 // coordinates; -9999, missing values and positions that are not numbers

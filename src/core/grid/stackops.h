@@ -5,23 +5,16 @@
 // (or minus) second. Slots above the top serve as scratch: KNMTCS and ADVECT
 // use one, GRAD two, QUAD one above the grids it filters.
 //
-// Statuses: 0 done; 11 too few grids stacked; 12 the scratch slots would
-// lie beyond the stack. In both failures the count and the grids are
+// Statuses: kStackDone; kTooFewGrids stacked; kStackFull when the scratch
+// slots would lie beyond the stack. In both failures the count and the grids are
 // unchanged. Windows (1-based, inclusive) are clipped to the grid.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
-
-namespace nimbo {
-
-inline constexpr int32_t kStackDone = 0;
-inline constexpr int32_t kTooFewGrids = 11;
-inline constexpr int32_t kStackFull = 12;
-
-} // namespace nimbo
 
 // Combining operators, over the whole grid. IOP >= 0: product (sum);
 // IOP < 0: quotient (difference). Missing points (above 1E25) give 1.0E30.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/grid/missing.h"
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/navmath.h"
@@ -98,14 +97,6 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
             return false;
     unwrap_rows(lon, nx);
     return true;
-}
-
-void fold_section_longitudes(std::span<float> west) {
-    const ModBlk& m = MODBLK;
-    const double left = m.xsect_left_lon;
-    const double middle = left + std::remainder(m.xsect_right_lon - left, 360.0) / 2;
-    for (float& v : west)
-        if (!is_absent(v)) v = static_cast<float>(middle + std::remainder(v - middle, 360.0));
 }
 
 bool map_field_of(const C8& name, MapField& field) {

@@ -40,12 +40,6 @@ void unwrap_rows(std::span<float> lon, int32_t nx);
 bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                     std::vector<float>& lat, std::vector<float>& lon);
 
-// "ALON" of a cross section (positive west): each value moved by whole
-// circles to within half a circle of the middle of the section's line (the
-// short way between its ends), so that the field runs on without a jump
-// along the section, across 180 degrees as across 0. Missing values stay.
-void fold_section_longitudes(std::span<float> west);
-
 enum class MapField { Lat, Lon, Step, Coriolis };
 // "ALAT", "ALON", "DMAP" or "FFFF"; nothing for another name.
 bool map_field_of(const C8& name, MapField& field);

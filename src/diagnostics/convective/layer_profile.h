@@ -25,8 +25,8 @@
 // words are back as they were. IRET 0; 1 for an unreadable level list, a
 // layer word that is no "B-T" of integers or a fifth letter other than H or
 // P (" ****INVALID LAYER: " and the word), or a column without a height
-// step; the status of a fetch that failed at every level; 11 when the
-// slots do not exist. The slots hold 9.9E31 on a failure.
+// step; the status of a fetch that failed at every level; kTooFewGrids when
+// the slots do not exist. The slots hold 9.9E31 on a failure.
 void CALCMNWND(nimbo::GrdStk& grid, int16_t& nslot, std::string_view word, std::string_view layer,
                int32_t& iret);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "diagnostics/convective/zinterp.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
@@ -87,9 +88,5 @@ bool read_layer_word(std::string_view word, int32_t& bottom, int32_t& top);
 inline float profile_value(float v) {
     return is_absent(v) ? kProfileMissing : v;
 }
-
-// Status of a refused request (an unreadable level list, an invalid layer
-// word, no height step).
-inline constexpr int32_t kLevelDiagnosticRefused = 1;
 
 } // namespace nimbo

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
@@ -67,9 +68,6 @@ int32_t read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInpu
 
 // Threads the command's run uses.
 int32_t slantwise_threads();
-
-// Status of a word that names none of the four grids.
-inline constexpr int32_t kSlantwiseUnknownWord = 2;
 
 } // namespace nimbo
 

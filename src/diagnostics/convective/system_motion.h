@@ -14,18 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
-
-// Statuses of CALC_SYSTEM_MOTION besides 0.
-namespace nimbo {
-inline constexpr int32_t kSysmoBadHourList = 1; // unreadable record, or the hour not listed
-inline constexpr int32_t kSysmoLastHour = 2;
-inline constexpr int32_t kSysmoNoFieldA = 3;
-inline constexpr int32_t kSysmoNoFieldB = 4;
-inline constexpr int32_t kSysmoNoResult = 5; // no hour list, no spread, or no vector
-inline constexpr int32_t kSysmoNoName = 6;   // an empty field name
-inline constexpr int32_t kSysmoNoWind = 7;   // FLAG 2 without a wind pair on the stack
-} // namespace nimbo
 
 // The system motion of the field NAME (the executor's ten-character
 // operand) on the stack GRID (NX by NY). FLAG 1: u and v in m/s into slots

@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 
 namespace nimbo {
-
-// Statuses of the level-list reader.
-inline constexpr int32_t kLevelListUnreadable = 1;
-inline constexpr int32_t kTooFewLevels = 2;
 
 struct ColumnLevels {
     std::vector<C4> codes;       // right-justified pressure codes, bottom first

@@ -42,13 +42,9 @@
 #include <span>
 #include <vector>
 
-namespace nimbo {
+#include "core/console/statuses.h"
 
-// Statuses of CALCERPV besides the level list's (1, 2) and a failing
-// fetch's own.
-inline constexpr int32_t kErtelLevelNotInColumn = 3;
-inline constexpr int32_t kErtelRelaxationMissing = 4;
-inline constexpr int32_t kErtelGridTooSmall = 5;
+namespace nimbo {
 
 // The column ERPV works on. Planes are NX by NY, i fastest.
 struct ErtelColumn {

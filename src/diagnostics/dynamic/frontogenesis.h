@@ -27,6 +27,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 enum class Frontogenesis { kRotational, kScalar };
@@ -47,9 +49,6 @@ struct FrontogenesisInput {
 // (NX by NY). 9.9E31 where an input the point reads is missing, and
 // everywhere for another flag or a grid without interior points.
 void frontogenesis(const FrontogenesisInput& in, Frontogenesis kind, int16_t flag, float* out);
-
-// Status for a request level outside the column.
-inline constexpr int32_t kFrontogenesisLevelNotInColumn = 3;
 
 } // namespace nimbo
 

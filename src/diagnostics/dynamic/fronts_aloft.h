@@ -15,14 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
-
-namespace nimbo {
-
-// Status of CALCCOLDFNTSALOFT when fewer than two levels can be used.
-inline constexpr int32_t kFrontsAloftTooFewLevels = 2;
-
-} // namespace nimbo
 
 // The result into slot NGRID of the stack (the caller has raised the
 // count). Logs "CALCWBZ: LEVEL = " with each ordered level. A level whose

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "diagnostics/dynamic/helmholtz.h"
 
@@ -40,11 +41,6 @@ inline constexpr std::array<std::string_view, 36> kHelmholtzWords = {
     "UDIFF",     "VDIFF",     "UDIFFVP",  "VDIFFVP",   "UDIFFSF", "VDIFFSF", "UDD",     "VDD",
     "UROT",      "VROT",      "WINDNDI",  "WINDIRR",   "WINDHAR", "WINDINV", "WINDINS", "WINDDIFF",
     "WINDDIFFV", "WINDDIFFS", "WINDDD",   "WINDROT"};
-
-// Statuses of CALCSTRMFUNC_VELPOT besides 0 and 11 (too few grids).
-inline constexpr int32_t kWindHasMissingPoints = 1;
-inline constexpr int32_t kGridTooSmall = 2;
-inline constexpr int32_t kNoGridSpacing = 3;
 
 // The flag of a command word (0 when it is none of the 36).
 int16_t helmholtz_flag(std::string_view word);
@@ -71,7 +67,7 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 
 // The stack word of the 36 products, on the display grid: the wind in slots
 // N-1 and N becomes the product as helmholtz_on_stack says, at the spacings
-// of the map fields. Status 0; 11 with fewer than two grids stacked
+// of the map fields. Status 0; kTooFewGrids with fewer than two grids stacked
 // (nothing changes); otherwise both slots become 9.9E31, the count is what
 // the product would leave, a log line gives the reason and the status is
 // 1 ("STRMFNC/VELPOT: WIND HAS MISSING POINTS") when a wind value is 1.0E25

@@ -12,12 +12,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
-
-// Status of CALCIPV: the layer was not computed.
-namespace nimbo {
-inline constexpr int32_t kIsentropicLayerRefused = 1;
-} // namespace nimbo
 
 // The layer's field into slot NGRID of the work-grid stack `grid` (NX by NY
 // slots; MAKTHT works in the slots from NGRID+1 up). BOTTOM and TOP are the

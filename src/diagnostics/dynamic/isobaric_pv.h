@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
@@ -47,10 +48,6 @@ struct PvLayer {
 
 // The potential vorticity of the layer, or its advection, into `out`.
 void isobaric_pv(const PvLayer& layer, bool advection, float* out);
-
-// Status of CALCPV for layer words that are not positive pressure codes,
-// or a layer without depth.
-inline constexpr int32_t kPvNoPressureLayer = 1;
 
 } // namespace nimbo
 

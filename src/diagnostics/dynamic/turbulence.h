@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "diagnostics/dynamic/ingredients.h"
 
@@ -63,9 +64,6 @@ void turbulence_index(const float* u, const float* v, const Spacings& dmap, cons
 // fetch.
 int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
                               float* out);
-
-// Status for a level with no level above it in the column.
-inline constexpr int32_t kNoLevelAbove = 3;
 
 } // namespace nimbo
 

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // The factor K of the pressure p (hPa).
@@ -20,9 +22,6 @@ float vector_forcing_factor(float p);
 // be A or B).
 void vector_forcing(const float* a, const float* b, const float* dmap, float p, int32_t nx,
                     int32_t ny, float* out);
-
-// Status for a request level outside the column.
-inline constexpr int32_t kForcingLevelNotInColumn = 3;
 
 } // namespace nimbo
 

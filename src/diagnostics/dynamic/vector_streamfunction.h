@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "diagnostics/dynamic/relax.h"
 #include "diagnostics/dynamic/spacing.h"
 
@@ -47,10 +48,6 @@ bool vector_streamfunction_is_pair(int16_t flag);
 // The solve's settings: the residual tolerance and the sweep cap.
 inline constexpr float kVectorStreamfunctionTolerance = 50000.0f;
 inline constexpr int32_t kVectorStreamfunctionSweeps = 400;
-
-// Statuses of CALCSTRMFUNCVECTOR.
-inline constexpr int32_t kNoVerticalMotion = 1;
-inline constexpr int32_t kNoStreamfunctionSpacing = 3;
 
 // The product of `flag` from omega (hPa/s) and "DMAP" (NX by NY each)
 // into `first` and, for a pair, `second` (NX by NY each); `distance` holds

@@ -14,7 +14,7 @@
 // GRIDRCTY.DAT. Status 0, or -1 when the navigation on display changed.
 // A file the program cannot display (its projection, its navigation, a
 // grid list that cannot be read or is empty, a directory too large, no
-// slot left) is refused with status 999 and a box naming file and reason:
+// slot left) is refused with kFileFailed and a box naming file and reason:
 // nothing is written and the state on display is kept; the reason is left
 // in OPNSTA's message.
 void GRDDRXGEMPAK(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,

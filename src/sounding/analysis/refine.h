@@ -30,7 +30,7 @@ inline constexpr int32_t kRefineLimit = 500;
 
 // Halves every layer thicker than DZ (metres) in its middle, again and again,
 // pressure and temperature linear in height between the neighbours; count
-// follows. status 0, or 99 once the layer would hold more than 500 levels.
+// follows. status 0, or kTooManyLayers once the layer would hold more than 500 levels.
 void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<float>& T,
             int32_t& count, int32_t& status);
 

@@ -19,7 +19,7 @@
 // Potential temperature (K) at the level: `option` nimbo::kThetaPlain or
 // nimbo::kThetaVirtual (fields/routes.h); a stored THTA or THTV is taken as it is (any other option
 // computes it at once). An isentropic level ("I310") gives its own value, a
-// code with other than digits status 99. The result goes into grid `nslot`
+// code with other than digits kLevelNotUnderstood. The result goes into grid `nslot`
 // of the block; grids 1 to 3, and behind grid 3 what a dew-point fetch needs
 // (eight grids in all), are work space.
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
