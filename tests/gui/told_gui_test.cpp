@@ -19,6 +19,7 @@
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
+#include "support/datafiles.h"
 #include "support/grids.h"
 #include "support/window_fixture.h"
 
