@@ -340,13 +340,21 @@ std::vector<int32_t> window_pixels(int32_t handle, int32_t x, int32_t y, int32_t
     if (!w || out.empty()) return out;
     w->finish();
     const QImage& image = w->image;
+    // Rows of 32-bit pixels are read as they lie; other formats through
+    // Qt's conversion of each pixel.
+    const bool words = image.format() == QImage::Format_RGB32 ||
+                       image.format() == QImage::Format_ARGB32;
     std::size_t k = 0;
-    for (int32_t row = y; row < y + height; ++row)
+    for (int32_t row = y; row < y + height; ++row) {
+        const bool inside = row >= 0 && row < image.height();
+        const auto* line =
+            inside && words ? reinterpret_cast<const QRgb*>(image.constScanLine(row)) : nullptr;
         for (int32_t column = x; column < x + width; ++column, ++k)
-            if (column >= 0 && row >= 0 && column < image.width() && row < image.height()) {
-                const QRgb c = image.pixel(column, row);
+            if (inside && column >= 0 && column < image.width()) {
+                const QRgb c = line ? line[column] : image.pixel(column, row);
                 out[k] = WRGB(qRed(c), qGreen(c), qBlue(c));
             }
+    }
     return out;
 }
 

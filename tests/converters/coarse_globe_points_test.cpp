@@ -145,13 +145,22 @@ TEST_P(CoarseGlobe, EveryLongitudeHasItsPointViewsAndSections) {
     }
 }
 
-const Globe kGlobes[] = {
-    {"OneDegreeNorthToSouth", 1, false},     {"OneDegreeSouthToNorth", 1, true},
-    {"TwoAndAHalfNorthToSouth", 2.5, false}, {"TwoAndAHalfSouthToNorth", 2.5, true},
-    {"FourDegreesNorthToSouth", 4, false},   {"FourDegreesSouthToNorth", 4, true},
-    {"FiveDegreesNorthToSouth", 5, false},   {"FiveDegreesSouthToNorth", 5, true},
-};
-INSTANTIATE_TEST_SUITE_P(Grids, CoarseGlobe, ::testing::ValuesIn(kGlobes),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Each grid a suite of its own: its views in one process, the grids in
+// processes side by side.
+std::string grid_name(const ::testing::TestParamInfo<Globe>& info) {
+    return info.param.name;
+}
+#define NIMBO_GLOBE(suite, step, rows_north)                                                       \
+    INSTANTIATE_TEST_SUITE_P(suite, CoarseGlobe,                                                   \
+                             ::testing::Values(Globe{#suite, step, rows_north}), grid_name)
+NIMBO_GLOBE(OneDegreeNorthToSouth, 1, false);
+NIMBO_GLOBE(OneDegreeSouthToNorth, 1, true);
+NIMBO_GLOBE(TwoAndAHalfNorthToSouth, 2.5, false);
+NIMBO_GLOBE(TwoAndAHalfSouthToNorth, 2.5, true);
+NIMBO_GLOBE(FourDegreesNorthToSouth, 4, false);
+NIMBO_GLOBE(FourDegreesSouthToNorth, 4, true);
+NIMBO_GLOBE(FiveDegreesNorthToSouth, 5, false);
+NIMBO_GLOBE(FiveDegreesSouthToNorth, 5, true);
+#undef NIMBO_GLOBE
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "gfs_run_fixture.h"
 
 #include "core/state/panels.h"
+#include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/surface.h"
 #include "planview/plot_positions.h"

@@ -15,6 +15,7 @@
 #include "fields/gridread.h"
 #include "grib_test_support.h"
 #include "gribconvert.h"
+#include "gribframe.h"
 #include "gribgrid.h"
 #include "gribmake.h"
 #include "gribplacement.h"

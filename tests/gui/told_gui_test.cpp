@@ -21,6 +21,7 @@
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "shell/line_messages.h"
+#include "support/datafiles.h"
 #include "support/grids.h"
 #include "support/window_fixture.h"
 

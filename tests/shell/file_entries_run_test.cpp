@@ -23,6 +23,7 @@
 #include "shell/event_loop.h"
 #include "shell/records.h"
 #include "shell/window_setup.h"
+#include "support/program_run.h"
 #include "support/sample_window.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 
 #include "graphics/page_file.h"
 #include "kit/main_window.h"
+#include "kit/surface.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
 #include "shell/products.h"
