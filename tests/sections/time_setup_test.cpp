@@ -146,8 +146,8 @@ TEST_F(TimeSectionTest, HourLists) {
         // the frame's ends: it gives way too.
         {"preset past the file", every(0, 48, 6), 1, 1, {12, 24, 36}, 6, every(12, 36, 6), 0},
         {"preset past a run of two hours", every(0, 24, 6), 1, 1, {0, 12}, 6, every(0, 12, 6), 0},
-        {"preset of the file's first and last hour", every(0, 24, 6), 1, 1, {0, 12, 24}, 6,
-         every(0, 24, 6), 0},
+        {"preset of the file's span", every(0, 24, 6), 1, 1, {0, 12, 24}, 6, every(0, 24, 6), 0},
+        {"two hours a step apart", every(0, 24, 6), 1, 1, {72, 78}, 6, every(72, 78, 3), 0},
         {"file past the preset, uneven",
          every(0, 24, 6),
          1,
