@@ -93,8 +93,8 @@ void show_other_grid() {
 
 MapGrid place_of_display_grid() {
     const NavBlk& n = NAVBLK;
-    return {n.IPJTYP, n.IMAX,     n.JMAX,     n.ALAT11, n.ALON11, n.file.GMESHL, n.file.GLONVT,
-            n.file.TRULAT, n.IXS, n.IXE,      n.JYS,    n.JYE};
+    return {n.IPJTYP,      n.IMAX,        n.JMAX, n.ALAT11, n.ALON11, n.file.GMESHL,
+            n.file.GLONVT, n.file.TRULAT, n.IXS,  n.IXE,    n.JYS,    n.JYE};
 }
 
 bool same_place(const MapGrid& a, const MapGrid& b) {
@@ -110,8 +110,8 @@ bool same_place(const MapGrid& a, const MapGrid& b) {
 // grid before would cut it, or miss it. A section keeps its line, which
 // the new grid's window is taken along.
 void take_other_grid_of_same_projection() {
-    if (OPNSTA.grid_differs || OPNSTA.running_total <= 1 || KGDBLK.CGRFLG ||
-        !NAVBLK.own_format || !plan_view())
+    if (OPNSTA.grid_differs || OPNSTA.running_total <= 1 || KGDBLK.CGRFLG || !NAVBLK.own_format ||
+        !plan_view())
         return;
     if (same_place(OPNSTA.map_grid, place_of_display_grid())) return;
     runlog::line("GRDOPN: GRID SIZE OR PLACE DIFFERENT - RECALCULATING GRID");

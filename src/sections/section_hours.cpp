@@ -196,6 +196,15 @@ std::optional<RegularHours> file_hours_for_preset(std::span<const int16_t> prese
         d = std::gcd(d, held[k] - held[k - 1]);
     for (std::size_t k = 1; k < preset.size(); ++k)
         d = std::gcd(d, std::abs(preset[k] - preset[k - 1]));
+    // Across two columns no level line can be drawn: two hours one step
+    // apart (72 and 78) take the largest step that puts an hour between
+    // them (72, 75, 78).
+    if (held.back() - held.front() == d)
+        for (int32_t f = 2; f <= d; ++f)
+            if (d % f == 0) {
+                d /= f;
+                break;
+            }
     // Formed as the preset's own list is, read backwards: an ascending
     // preset's from the latest hour down, a descending one's up from the
     // earliest; either keeps the preset's order.

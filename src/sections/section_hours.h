@@ -34,7 +34,8 @@ RegularHours regular_hours(std::span<const int16_t> s, int16_t source, int32_t l
 // them, or runs past them and would leave columns without data at the
 // frame's ends): from the file's first to its last hour by the largest
 // step that divides every gap between its hours and between the preset's
-// (widened as above), in the preset's order; nullopt where the preset
+// (widened as above; two hours one step apart get an hour between them,
+// where their gap allows), in the preset's order; nullopt where the preset
 // starts and ends with the file's hours or either list holds fewer than
 // two hours.
 std::optional<RegularHours> file_hours_for_preset(std::span<const int16_t> preset,

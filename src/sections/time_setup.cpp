@@ -284,7 +284,8 @@ class TimeSetup {
         }
         if (FHRBLK.NTIM == 2) {
             // Across two columns a level line crosses two edges, too few
-            // for the contouring to draw: no frame, no contours.
+            // for the contouring to draw: no frame, no contours. (The
+            // file's own hours put an hour between two where they can.)
             return refuse("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - IT HAS TWO: " +
                           std::to_string(FHRBLK.TIM[0]) + " AND " + std::to_string(FHRBLK.TIM[1]));
         }

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <filesystem>
 #include <string>
-#include <tuple>
 
 #include "support/paired_grids.h"
 #include "support/pictures.h"
@@ -17,10 +16,8 @@ namespace fs = std::filesystem;
 namespace nimbo {
 namespace {
 
-using testing::GridPair;
-
 class PairedFilesRun : public testing::ProgramRunTest,
-                       public ::testing::WithParamInterface<std::tuple<GridPair, bool>> {
+                       public ::testing::WithParamInterface<testing::PairCase> {
   protected:
     // The grids a run of `files` and the macro `lines` dumped; its picture
     // is kept as PRTFIL\<picture>.PNG.
@@ -65,13 +62,8 @@ TEST_P(PairedFilesRun, EachFileWordReadsAndDrawsItsFileAsAlone) {
     EXPECT_EQ(testing::pixels_apart(a, b), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFilesRun,
-                         ::testing::Combine(::testing::ValuesIn(testing::grid_pairs(false)),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<GridPair, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "SwappedOrder" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFilesRun, testing::pair_cases(false),
+                         testing::pair_case_name);
 
 } // namespace
 } // namespace nimbo

@@ -290,19 +290,24 @@ TEST_F(TimeSectionRun, HoursAfterZeroDrawTheFrameOfARunFromZero) {
 // Runs of 2, 3 and 5 hours from hour 0 and later, on the default preset of
 // 0 to 24 every 6 hours: the file's hours run across the frame, its first
 // on the frame's left side and its last on its right, each labelled, with
-// the values of its six levels at both ends. Two hours a step apart give
-// two columns, across which no level line can be drawn: refused with the
-// reason (hours 0 and 12 take the preset's step, 6, and draw three).
+// the values of its six levels at both ends. Two hours one step apart get
+// an hour between them (0, 3, 6): across two columns no level line can be
+// drawn. Two an hour apart cannot: refused with the reason.
 TEST_F(TimeSectionRun, TheFilesHoursRunAcrossTheFrame) {
     using namespace nimbo::testing;
     const struct {
         std::vector<int16_t> hours;
         const char* refusal;
     } runs[] = {
-        {{0, 6}, "IT HAS TWO: 0 AND 6"},   {{72, 78}, "IT HAS TWO: 72 AND 78"},
-        {{0, 12}, nullptr},                {{0, 6, 12}, nullptr},
-        {{72, 78, 84}, nullptr},           {every(0, 24, 6), nullptr},
-        {every(72, 96, 6), nullptr},       {{6, 12, 18}, nullptr},
+        {{0, 1}, "IT HAS TWO: 0 AND 1"},
+        {{0, 6}, nullptr},
+        {{72, 78}, nullptr},
+        {{0, 12}, nullptr},
+        {{0, 6, 12}, nullptr},
+        {{72, 78, 84}, nullptr},
+        {every(0, 24, 6), nullptr},
+        {every(72, 96, 6), nullptr},
+        {{6, 12, 18}, nullptr},
         {every(6, 30, 6), nullptr},
     };
     for (const auto& run : runs) {

@@ -146,8 +146,8 @@ TEST_F(TimeSectionTest, HourLists) {
         // the frame's ends: it gives way too.
         {"preset past the file", every(0, 48, 6), 1, 1, {12, 24, 36}, 6, every(12, 36, 6), 0},
         {"preset past a run of two hours", every(0, 24, 6), 1, 1, {0, 12}, 6, every(0, 12, 6), 0},
-        {"preset of the file's first and last hour", every(0, 24, 6), 1, 1, {0, 12, 24}, 6,
-         every(0, 24, 6), 0},
+        {"preset of the file's span", every(0, 24, 6), 1, 1, {0, 12, 24}, 6, every(0, 24, 6), 0},
+        {"two hours a step apart", every(0, 24, 6), 1, 1, {72, 78}, 6, every(72, 78, 3), 0},
         {"file past the preset, uneven",
          every(0, 24, 6),
          1,
@@ -419,13 +419,15 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
     const auto at = [](const Drawn& d, int r, int c) {
         return d.grid[static_cast<std::size_t>(r * d.ncol + c)];
     };
-    // The hours in columns 7 to 15, moved just outside at the ends (so
-    // that the contours at hours 0 and 48 are drawn).
-    std::vector<float> hours = {-0.002f, 6, 12, 18, 24, 30, 36, 42, 48.002f};
+    // The hours in columns 7 to 15: labelled as they are, and for the
+    // lines moved outside at the ends by a hundredth of their step (so that
+    // the contours at hours 0 and 48 are drawn).
     for (int t = 1; t <= 9; ++t) {
-        EXPECT_NEAR(at(drawn[2], 0, 6 + t), hours[t - 1], 1e-4f) << t;
+        const float hour = 6.0f * static_cast<float>(t - 1);
+        const float line = hour + (t == 1 ? -0.06f : t == 9 ? 0.06f : 0.0f);
+        EXPECT_NEAR(at(drawn[2], 0, 6 + t), hour, 1e-4f) << t;
         for (int r = 1; r <= 12; ++r)
-            EXPECT_NEAR(at(drawn[3], r, 6 + t), hours[t - 1], 1e-4f) << t << " " << r;
+            EXPECT_NEAR(at(drawn[3], r, 6 + t), line, 1e-4f) << t << " " << r;
     }
     EXPECT_GT(at(drawn[3], 1, 6), 1e25f);
     EXPECT_GT(at(drawn[3], 1, 16), 1e25f);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -21,10 +20,8 @@
 namespace nimbo {
 namespace {
 
-using testing::GridPair;
-
 class PairedFiles : public testing::SampleWindowTest,
-                    public ::testing::WithParamInterface<std::tuple<GridPair, bool>> {
+                    public ::testing::WithParamInterface<testing::PairCase> {
   protected:
     bool type(const std::string& text) {
         put_field_text(kPaneDialog, kPaneField, text);
@@ -89,13 +86,8 @@ TEST_P(PairedFiles, TheFileWordReadsAndDrawsTheFileOnItsOwnGrid) {
     EXPECT_EQ(dumped().values, own.values);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFiles,
-                         ::testing::Combine(::testing::ValuesIn(testing::grid_pairs(true)),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<GridPair, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "SwappedOrder" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryProjection, PairedFiles, testing::pair_cases(true),
+                         testing::pair_case_name);
 
 } // namespace
 } // namespace nimbo

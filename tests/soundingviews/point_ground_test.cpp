@@ -12,8 +12,8 @@
 #include "core/grid/interp_point.h"
 #include "core/nav/gdswiz.h"
 #include "maps/mapgeometry.h"
-#include "sounding/records.h"
 #include "sounding/library/ingredients.h"
+#include "sounding/records.h"
 #include "view_fixture.h"
 
 namespace {
@@ -32,19 +32,19 @@ float mountain_height(float i, float j) {
 float mountain_pressure(float i, float j) {
     return 101325 * std::pow(1 - mountain_height(i, j) / 44330.8f, 5.255f);
 }
-const char* const kMountainLevels[] = {"1000", " 925", " 850", " 700", " 500", " 400", " 300", " 250"};
+const char* const kMountainLevels[] = {"1000", " 925", " 850", " 700",
+                                       " 500", " 400", " 300", " 250"};
 float mountain_level_height(float p, float i, float j) {
-    return 44330.8f * (1 - std::pow(p / 1013.25f, 0.1903f)) + 30 * std::sin(0.7f * i) *
-                                                                    std::cos(0.5f * j);
+    return 44330.8f * (1 - std::pow(p / 1013.25f, 0.1903f)) +
+           30 * std::sin(0.7f * i) * std::cos(0.5f * j);
 }
 
 pw::FileSpec mountain_run() {
     pw::FileSpec s;
     s.kgds = mountain_grid();
     const auto at = [](float (*f)(float, float)) {
-        return [f](const pw::Point& q) {
-            return f(static_cast<float>(q.i), static_cast<float>(q.j));
-        };
+        return
+            [f](const pw::Point& q) { return f(static_cast<float>(q.i), static_cast<float>(q.j)); };
     };
     s.fields.push_back(pw::formula_field("HGHT", " SFC", 0, at(mountain_height)));
     s.fields.push_back(pw::formula_field("PRES", " SFC", 0, at(mountain_pressure)));
@@ -110,10 +110,9 @@ TEST_F(SoundingViews, TheGroundIsTakenAtThePointAsTheLevelsAre) {
     const RunField height("HGHT", " SFC"), pressure("PRES", " SFC"), at700("HGHT", " 700");
     // Ten points between grid points: five on the mountain's flanks and
     // top, five on the plain and the small peak.
-    const float points[][2] = {{17.37f, 13.62f}, {18.55f, 14.21f}, {16.48f, 15.33f},
-                               {19.71f, 12.44f}, {20.26f, 15.87f}, {6.41f, 5.58f},
-                               {9.83f, 22.17f},  {33.29f, 25.66f}, {28.47f, 10.39f},
-                               {3.62f, 26.71f}};
+    const float points[][2] = {
+        {17.37f, 13.62f}, {18.55f, 14.21f}, {16.48f, 15.33f}, {19.71f, 12.44f}, {20.26f, 15.87f},
+        {6.41f, 5.58f},   {9.83f, 22.17f},  {33.29f, 25.66f}, {28.47f, 10.39f}, {3.62f, 26.71f}};
     int apart = 0; // points where the cubic stencil and the four neighbours differ
     for (const auto& want : points) {
         // The point's place, as typed, and where the view puts it.

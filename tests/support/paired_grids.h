@@ -4,9 +4,13 @@
 // 500 hPa heights on a grid.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "pgdwriter/writer.h"
@@ -26,8 +30,8 @@ inline Kgds latlon_grid(int32_t nx, int32_t ny, int32_t north, int32_t west) {
 }
 // Half a degree a column, true at 20 N (52.25 km there).
 inline Kgds mercator_grid(int32_t nx, int32_t ny, int32_t lat1, int32_t lon1) {
-    return {1, nx, ny, lat1, lon1, 128, lat1 + 10000, lon1 + 500 * (nx - 1), 20000, 0, 64, 52248,
-            52248};
+    return {1,     nx, ny, lat1,  lon1, 128, lat1 + 10000, lon1 + 500 * (nx - 1),
+            20000, 0,  64, 52248, 52248};
 }
 // 40 km, true at 25 N along 95 W.
 inline Kgds lambert_grid(int32_t nx, int32_t ny, int32_t lat1, int32_t lon1) {
@@ -50,7 +54,8 @@ inline void PrintTo(const GridPair& p, std::ostream* os) {
 // Every projection's pairs; `same` adds the pairs of one grid twice.
 inline std::vector<GridPair> grid_pairs(bool same) {
     std::vector<GridPair> pairs = {
-        {"LatLonOtherGrid", latlon_grid(30, 20, 58000, -130000), latlon_grid(24, 16, 54000, -126000)},
+        {"LatLonOtherGrid", latlon_grid(30, 20, 58000, -130000),
+         latlon_grid(24, 16, 54000, -126000)},
         {"MercatorOtherGrid", mercator_grid(30, 24, 10000, -80000),
          mercator_grid(36, 20, 12000, -84000)},
         {"LambertOtherSize", lambert_grid(30, 20, 20000, 230000),
@@ -59,16 +64,26 @@ inline std::vector<GridPair> grid_pairs(bool same) {
          lambert_grid(36, 24, 23000, 236000)},
         {"PolarOtherGrid", polar_grid(40, 30, 20000, 230000), polar_grid(30, 36, 25000, 236000)}};
     if (same)
-        for (const Kgds& k : {latlon_grid(30, 20, 58000, -130000),
-                              mercator_grid(30, 24, 10000, -80000),
-                              lambert_grid(30, 20, 20000, 230000),
-                              polar_grid(40, 30, 20000, 230000)})
+        for (const Kgds& k :
+             {latlon_grid(30, 20, 58000, -130000), mercator_grid(30, 24, 10000, -80000),
+              lambert_grid(30, 20, 20000, 230000), polar_grid(40, 30, 20000, 230000)})
             pairs.push_back({k[0] == 0   ? "LatLonSameGrid"
                              : k[0] == 1 ? "MercatorSameGrid"
                              : k[0] == 3 ? "LambertSameGrid"
                                          : "PolarSameGrid",
                              k, k});
     return pairs;
+}
+
+// A case of a table test: a pair, and whether its second grid is opened
+// first; every pair of grid_pairs(same) in both orders, and the case's name.
+using PairCase = std::tuple<GridPair, bool>;
+inline auto pair_cases(bool same) {
+    return ::testing::Combine(::testing::ValuesIn(grid_pairs(same)), ::testing::Bool());
+}
+inline std::string pair_case_name(const ::testing::TestParamInfo<PairCase>& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) ? "SwappedOrder" : "");
 }
 
 // 850 hPa temperatures and 500 hPa heights at hours 0 and 12 from the
