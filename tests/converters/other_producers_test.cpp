@@ -490,7 +490,7 @@ TEST_F(OtherProducers, Grib1FieldsOverATimeRangeAreNamedAsTheRange) {
     } ranges[] = {{0, ""},
                   {1, ""},
                   {10, ""},
-                  {2, "a field valid over a time over hours 0-24 (GRIB1 time range 2)"},
+                  {2, "a field valid over hours 0-24 (GRIB1 time range 2)"},
                   {3, "an average over hours 0-24 (GRIB1 time range 3)"},
                   {4, "an accumulation over hours 0-24 (GRIB1 time range 4)"},
                   {5, "a difference over hours 0-24 (GRIB1 time range 5)"},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,9 +312,12 @@ TEST_F(Bufkit, AConvertedRunStartsAtItsFirstHourOfData) {
             value = 100850;
         }
     pgdwriter::FileSpec spec = a.spec();
-    // A map field at hour 0 brings the latitudes and longitudes there too.
+    // A map field at hour 0 brings the latitudes and longitudes there too:
+    // the step of the grid's degree along a row.
     spec.fields.push_back(
-        pgdwriter::formula_field("DMAP", " SFC", 0, [](const pgdwriter::Point&) { return 1e5f; }));
+        pgdwriter::formula_field("DMAP", " SFC", 0, [](const pgdwriter::Point& p) {
+            return static_cast<float>(111195.0 * std::cos(p.lat * std::numbers::pi / 180));
+        }));
     ASSERT_EQ(open_spec(spec, "GFS1.PGD"), 0);
     ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
     const br::File f = br::read(out("GFW_KBWI.buf").string());

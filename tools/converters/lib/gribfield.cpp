@@ -127,30 +127,26 @@ namespace {
 std::string grib1_time_range(codes_handle* h) {
     const long range = get_long(h, "timeRangeIndicator", 0);
     if (range == 0 || range == 1 || range == 10) return {};
-    static const std::map<long, std::string> kWhat = {{2, "a field valid over a time"},
-                                                      {3, "an average"},
-                                                      {4, "an accumulation"},
-                                                      {5, "a difference"},
-                                                      {113, "an average"},
-                                                      {114, "an accumulation"},
-                                                      {115, "an average"},
-                                                      {116, "an accumulation"},
-                                                      {117, "an average"},
-                                                      {118, "a variance"},
-                                                      {119, "a standard deviation"},
-                                                      {123, "an average"},
-                                                      {124, "an accumulation"},
-                                                      {125, "a standard deviation"}};
+    static const std::map<long, std::string> kWhat = {
+        {2, "a field valid"},          {3, "an average"},
+        {4, "an accumulation"},        {5, "a difference"},
+        {113, "an average"},           {114, "an accumulation"},
+        {115, "an average"},           {116, "an accumulation"},
+        {117, "an average"},           {118, "a variance"},
+        {119, "a standard deviation"}, {123, "an average"},
+        {124, "an accumulation"},      {125, "a standard deviation"}};
     const auto it = kWhat.find(range);
-    const std::string what = it != kWhat.end() ? it->second : "a field processed over a time";
-    const long p1 = get_long(h, "P1", 0), p2 = get_long(h, "P2", 0);
+    const std::string words = "GRIB1 time range " + std::to_string(range);
     if (range <= 5)
-        return what + " over hours " + std::to_string(get_long(h, "startStep", p1)) + "-" +
-               std::to_string(get_long(h, "endStep", p2)) + " (GRIB1 time range " +
-               std::to_string(range) + ")";
-    return what + " of " + std::to_string(get_long(h, "numberIncludedInAverage", 0)) +
-           " fields (GRIB1 time range " + std::to_string(range) + ", P1 " + std::to_string(p1) +
-           ", P2 " + std::to_string(p2) + ")";
+        return it->second + " over hours " + std::to_string(get_long(h, "startStep", -1)) + "-" +
+               std::to_string(get_long(h, "endStep", -1)) + " (" + words + ")";
+    const std::string what = it != kWhat.end()
+                                 ? it->second + " of " +
+                                       std::to_string(get_long(h, "numberIncludedInAverage", 0)) +
+                                       " fields"
+                                 : "a field processed over a time";
+    return what + " (" + words + ", P1 " + std::to_string(get_long(h, "P1", 0)) + ", P2 " +
+           std::to_string(get_long(h, "P2", 0)) + ")";
 }
 
 } // namespace

@@ -61,7 +61,6 @@ double east_lon(double lon) {
 // Polar stereographic navigation works with the true latitude of 60 degrees.
 constexpr double kPolarTrueLat = 60.0;
 
-
 } // namespace
 
 void unwrap_longitudes(GribGrid& g) {
