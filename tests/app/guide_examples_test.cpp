@@ -12,7 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -170,29 +169,14 @@ TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
         run = c.err.substr(at + written.size());
         run = run.substr(0, run.find('\n'));
     }
-    std::vector<fs::directory_entry> made(fs::directory_iterator(folder_.path()), {});
-    constexpr std::size_t kFolders = 4;
-    std::vector<fs::path> folders;
-    for (std::size_t k = 0; k < kFolders; ++k) {
-        folders.push_back(folder_.path() / "RUNS" / std::to_string(k));
-        fs::create_directories(folders.back());
-        for (const fs::directory_entry& e : made)
-            fs::copy(e.path(), folders.back() / e.path().filename(), fs::copy_options::recursive);
-    }
-    std::vector<std::string> failures(kFolders);
-    std::vector<std::thread> workers;
-    for (std::size_t k = 0; k < kFolders; ++k)
-        workers.emplace_back([&, k] {
-            for (std::size_t i = k; i < examples.size(); i += kFolders)
-                if (!examples[i].model_run() || !run.empty())
-                    failures[k] += outcome_of(examples[i], program_, folders[k], run);
-        });
-    for (std::thread& w : workers)
-        w.join();
-    std::string all;
-    for (const std::string& f : failures)
-        all += f;
-    EXPECT_EQ(all, "");
+    EXPECT_EQ(nimbo::testing::run_side_by_side(folder_.path(), 4, examples.size(),
+                                               [&](std::size_t i, const fs::path& folder) {
+                                                   if (examples[i].model_run() && run.empty())
+                                                       return std::string();
+                                                   return outcome_of(examples[i], program_, folder,
+                                                                     run);
+                                               }),
+              "");
     if (run.empty())
         GTEST_SKIP() << "the shared GFS run is absent: the model run's examples not run";
 }

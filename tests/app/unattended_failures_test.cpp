@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/grid/missing.h"
@@ -662,38 +661,23 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
 
     };
     // The folder made ready, then copied: each copy runs every third case.
-    constexpr std::size_t kFolders = 3;
-    std::vector<fs::path> folders;
-    for (std::size_t k = 0; k < kFolders; ++k) {
-        folders.push_back(folder_.path().parent_path() /
-                          (folder_.path().filename().string() + "-" + std::to_string(k)));
-        fs::copy(folder_.path(), folders.back(), fs::copy_options::recursive);
-    }
-    std::vector<std::string> failures(kFolders);
-    std::vector<std::thread> workers;
-    for (std::size_t k = 0; k < kFolders; ++k)
-        workers.emplace_back([&, k] {
-            for (std::size_t i = k; i < std::size(cases); i += kFolders) {
-                const auto& c = cases[i];
-                const nimbo::testing::ProgramOutcome r =
-                    nimbo::testing::run_program(program_, folders[k], c.args);
-                const bool said = c.said.empty() ? r.err.find("nimboscan: ") == std::string::npos
-                                                 : r.err.rfind("nimboscan: " + c.said, 0) == 0;
-                if (r.exit_status != c.exit_status || !said)
-                    failures[k] += c.args.back() + ": ended " + std::to_string(r.exit_status) +
-                                   ": " + r.err + "\n";
-            }
-        });
-    for (std::thread& w : workers)
-        w.join();
-    std::string all;
-    for (const std::string& f : failures)
-        all += f;
-    EXPECT_EQ(all, "");
-    for (const fs::path& f : folders) {
-        EXPECT_TRUE(fs::exists(f / "HOMEV.PGD")) << "deleted outside the data folder";
-        fs::remove_all(f);
-    }
+    EXPECT_EQ(nimbo::testing::run_side_by_side(
+                  folder_.path(), 3, std::size(cases),
+                  [&](std::size_t i, const fs::path& folder) {
+                      const auto& c = cases[i];
+                      const nimbo::testing::ProgramOutcome r =
+                          nimbo::testing::run_program(program_, folder, c.args);
+                      const bool said = c.said.empty()
+                                            ? r.err.find("nimboscan: ") == std::string::npos
+                                            : r.err.rfind("nimboscan: " + c.said, 0) == 0;
+                      if (r.exit_status == c.exit_status && said) return std::string();
+                      return c.args.back() + ": ended " + std::to_string(r.exit_status) + ": " +
+                             r.err + "\n";
+                  }),
+              "");
+    for (const std::string k : {"0", "1", "2"})
+        EXPECT_TRUE(fs::exists(folder_.path() / "RUNS" / k / "HOMEV.PGD"))
+            << "deleted outside the data folder";
     EXPECT_FALSE(fs::exists(elsewhere + "/NAME.PNG")) << "saved outside the print folder";
 }
 

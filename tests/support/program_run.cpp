@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "setup/user_files.h"
 
@@ -18,6 +20,31 @@ namespace nimbo::testing {
 namespace {
 constexpr unsigned kRunLimitSeconds = 300;
 } // namespace
+
+std::string run_side_by_side(const fs::path& folder, std::size_t copies, std::size_t count,
+                             const std::function<std::string(std::size_t, const fs::path&)>& one) {
+    const std::vector<fs::directory_entry> made(fs::directory_iterator(folder), {});
+    std::vector<fs::path> folders;
+    for (std::size_t k = 0; k < copies; ++k) {
+        folders.push_back(folder / "RUNS" / std::to_string(k));
+        fs::create_directories(folders.back());
+        for (const fs::directory_entry& e : made)
+            fs::copy(e.path(), folders.back() / e.path().filename(), fs::copy_options::recursive);
+    }
+    std::vector<std::string> failures(copies);
+    std::vector<std::thread> workers;
+    for (std::size_t k = 0; k < copies; ++k)
+        workers.emplace_back([&, k] {
+            for (std::size_t i = k; i < count; i += copies)
+                failures[k] += one(i, folders[k]);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    std::string all;
+    for (const std::string& f : failures)
+        all += f;
+    return all;
+}
 
 fs::path built_program() {
     const char* bin = std::getenv("NIMBO_BIN_DIR");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ std::filesystem::path built_program();
 ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);
+
+// Runs `one(i, folder)` for every i below `count` in `copies` copies of the
+// program folder `folder` made ready (RUNS\0, RUNS\1 ... inside it), each
+// copy taking every copies-th i, side by side; the texts `one` gave back
+// (empty for a case that ended as it should) joined.
+std::string
+run_side_by_side(const std::filesystem::path& folder, std::size_t copies, std::size_t count,
+                 const std::function<std::string(std::size_t, const std::filesystem::path&)>& one);
 
 // A whole file as text (empty when it cannot be read).
 std::string read_text(const std::filesystem::path& p);
