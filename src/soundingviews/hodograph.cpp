@@ -88,24 +88,33 @@ bool clip_to(const Box& b, float& x1, float& y1, float& x2, float& y2) {
     return true;
 }
 
+// The piece from (xa, ya) to (xb, yb) of a path, as far as it lies in the
+// box: a line on from where the pen stands when `joined` (the last piece
+// ended on its own end point) and the piece starts there, else a move
+// first; `joined` then tells the same of this piece.
+void clipped_piece(nimbo::DiagramPath& path, const Box& box, float xa, float ya, float xb,
+                   float yb, bool& joined) {
+    float x1 = xa, y1 = ya, x2 = xb, y2 = yb;
+    const bool inside = clip_to(box, x1, y1, x2, y2);
+    if (inside) {
+        if (!joined || x1 != xa || y1 != ya) path.move(x1, y1);
+        path.line(x2, y2);
+    }
+    joined = inside && x2 == xb && y2 == yb;
+}
+
 // One speed ring (361 points from 0 degrees round), as far as it lies in
 // the box: one line while it stays inside.
 void ring(const Box& box, float speed) {
     nimbo::DiagramPath path;
-    bool joined = false; // the last segment drawn ended on its own end point
+    bool joined = false;
     int32_t ix = 0, iy = 0;
     if (!HODO_TO_PIX(0, speed, ix, iy)) return;
     float px = static_cast<float>(ix), py = static_cast<float>(iy);
     for (int32_t a = 1; a <= 360; ++a) {
         if (!HODO_TO_PIX(static_cast<float>(a), speed, ix, iy)) return;
         const float ex = static_cast<float>(ix), ey = static_cast<float>(iy);
-        float x1 = px, y1 = py, x2 = ex, y2 = ey;
-        const bool inside = clip_to(box, x1, y1, x2, y2);
-        if (inside) {
-            if (!joined || x1 != px || y1 != py) path.move(x1, y1);
-            path.line(x2, y2);
-        }
-        joined = inside && x2 == ex && y2 == ey;
+        clipped_piece(path, box, px, py, ex, ey, joined);
         px = ex;
         py = ey;
     }
@@ -506,13 +515,7 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
     // A piece of the trace in a band's colour, as far as it lies in the frame.
     const auto piece = [&](float xa, float ya, float xb, float yb, int32_t b) {
         IGrColourN(nimbo::wind_band_rgb(b));
-        float x1 = xa, y1 = ya, x2 = xb, y2 = yb;
-        const bool inside = clip_to(frame, x1, y1, x2, y2);
-        if (inside) {
-            if (!at_last || x1 != xa || y1 != ya) trace.move(x1, y1);
-            trace.line(x2, y2);
-        }
-        at_last = inside && x2 == xb && y2 == yb;
+        clipped_piece(trace, frame, xa, ya, xb, yb, at_last);
     };
     // A band's label beside the trace's point (x, y) where the band begins,
     // across the wind; it moved the pen.

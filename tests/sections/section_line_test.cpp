@@ -17,40 +17,28 @@ class SectionLayout : public nimbo::testing::NimboTest {};
 
 } // namespace
 
+// Latitudes and longitudes move apart; longitudes the short way round,
+// whatever whole circles lie between their values: outward along the
+// section.
 TEST_F(SectionLayout, NudgeKeepsTheEndsApart) {
     struct Case {
+        bool longitudes;
         float a, b, want_a, want_b;
     };
     const Case cases[] = {
-        {40, 35, 40.01f, 34.99f}, {100, 80, 100.01f, 79.99f}, // descending: one nudge
-        {35, 40, 34.99f, 40.01f}, {80, 100, 79.99f, 100.01f}, // ascending: corrected by 0.02
-        {45, 45, 45.01f, 44.99f},
+        {false, 40, 35, 40.01f, 34.99f},  {false, 100, 80, 100.01f, 79.99f}, // one nudge
+        {false, 35, 40, 34.99f, 40.01f},  {false, 80, 100, 79.99f, 100.01f}, // corrected by 0.02
+        {false, 45, 45, 45.01f, 44.99f},  {true, 100, 80, 100.01f, 79.99f},  // as the latitudes
+        {true, 80, 100, 79.99f, 100.01f}, {true, -345, 0, -344.99f, -0.01f}, // at 0
+        {true, 5, -10, 5.01f, -10.01f},   {true, -350, -5, -349.99f, -5.01f}, // across 0
+        {true, 170, -170, 169.99f, -169.99f}, {true, 190, 170, 190.01f, 169.99f}, // across 180
     };
     for (const auto& c : cases) {
         float a = c.a, b = c.b;
-        nudge_section_ends(a, b);
-        EXPECT_NEAR(a, c.want_a, 1e-4) << c.a << " " << c.b;
-        EXPECT_NEAR(b, c.want_b, 1e-4) << c.a << " " << c.b;
-    }
-}
-
-// Longitudes move apart the short way round, whatever whole circles lie
-// between their values: outward along the section.
-TEST_F(SectionLayout, LongitudeNudgeGoesOutwardAcrossTheSeams) {
-    struct Case {
-        float a, b, want_a, want_b;
-    };
-    const Case cases[] = {
-        {100, 80, 100.01f, 79.99f},   {80, 100, 79.99f, 100.01f}, // as the latitudes
-        {-345, 0, -344.99f, -0.01f},  {5, -10, 5.01f, -10.01f},   // at and across 0
-        {-350, -5, -349.99f, -5.01f}, {170, -170, 169.99f, -169.99f}, // across 180
-        {190, 170, 190.01f, 169.99f},
-    };
-    for (const auto& c : cases) {
-        float a = c.a, b = c.b;
-        nudge_section_longitudes(a, b);
-        EXPECT_NEAR(a, c.want_a, 1e-3) << c.a << " " << c.b;
-        EXPECT_NEAR(b, c.want_b, 1e-3) << c.a << " " << c.b;
+        (c.longitudes ? nudge_section_longitudes : nudge_section_ends)(a, b);
+        const double near = c.longitudes ? 1e-3 : 1e-4; // float steps of -345
+        EXPECT_NEAR(a, c.want_a, near) << c.a << " " << c.b;
+        EXPECT_NEAR(b, c.want_b, near) << c.a << " " << c.b;
     }
 }
 
