@@ -26,6 +26,7 @@
 #include "kit/runlog.h"
 #include "panel.h"
 #include "pgdwriter/writer.h"
+#include "pgdwriter/writer_v3.h"
 #include "sample_folder.h"
 #include "setup/user_files.h"
 #include "sounding/analysis/column_collector.h"
@@ -103,8 +104,8 @@ constexpr int32_t kWordNx = 400, kWordNy = 300, kWordLevels = 40;
 constexpr std::size_t kWordPoints = static_cast<std::size_t>(kWordNx) * kWordNy;
 
 // The word's points a second, over every iteration timed.
-void count_word_points(benchmark::State& state) {
-    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(kWordPoints) *
+void count_word_points(benchmark::State& state, std::size_t points = kWordPoints) {
+    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(points) *
                                                             static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
@@ -134,20 +135,22 @@ float profile_at(const SoundingProfile& s, float p, int c) {
     return at(end, 1) + 29.3f * (at(end, 2) + 273.15f) * std::log(at(end, 0) / p);
 }
 
-// The 400 x 300 file whose point p holds test sounding p % 5: the surface
-// (pressure, height, temperature, dew point) and 40 pressure levels of
-// height, temperature, dew point and wind. No fields without the test
-// soundings.
-nimbo::pgdwriter::FileSpec cape_file_spec() {
+// The file of nx by ny points (400 x 300 unless said, over the same
+// 40 x 30 degrees at any size, which the map window shows whole) whose
+// point p holds test sounding p % 5: the surface (pressure, height,
+// temperature, dew point) and 40 pressure levels of height, temperature,
+// dew point and wind. No fields without the test soundings.
+nimbo::pgdwriter::FileSpec cape_file_spec(int32_t nx = kWordNx, int32_t ny = kWordNy) {
     const auto& profiles = nimbo::bench::sounding_profiles();
-    nimbo::pgdwriter::FileSpec s = nimbo::bench::latlon_spec(kWordNx, kWordNy, 100);
+    const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    nimbo::pgdwriter::FileSpec s = nimbo::bench::latlon_spec(nx, ny, 100 * kWordNx / nx);
     if (profiles.empty()) return s;
     const auto field = [&](const std::string& param, const std::string& level, auto value) {
         std::vector<float> per(profiles.size());
         for (std::size_t k = 0; k < profiles.size(); ++k)
             per[k] = value(profiles[k]);
-        std::vector<float> v(kWordPoints);
-        for (std::size_t q = 0; q < kWordPoints; ++q)
+        std::vector<float> v(points);
+        for (std::size_t q = 0; q < points; ++q)
             v[q] = per[q % per.size()];
         nimbo::pgdwriter::Field f;
         f.param = param, f.level = level, f.values = std::move(v);
@@ -261,13 +264,27 @@ std::filesystem::path built_program() {
     return ec ? std::filesystem::path() : self.parent_path() / "nimboscan";
 }
 
+// What a run of the program took: CPU seconds (user and system, -1 when
+// it did not end with status 0) and its peak resident memory in MiB (0
+// where /usr/bin/time, which reports it, is missing).
+struct ProgramRun {
+    double cpu = -1, peak_mib = 0;
+};
+
+// Reports the peak memory of the process it starts. A child forked from
+// this process and then exec'ing would report this process's peak as its
+// own floor.
+constexpr const char* kPeakTimer = "/usr/bin/time";
+
 // Runs the program unattended on `data` (a file of the data folder of
-// `home`) with the command line `line`, headless, its output thrown away;
-// the CPU seconds (user and system) of the whole process, or -1 when it
-// did not end with status 0.
-double program_cpu(const std::filesystem::path& program, const std::filesystem::path& home,
-                   const std::string& data, const std::string& line) {
+// `home`) with the command line `line`, headless, its output thrown away.
+ProgramRun program_run(const std::filesystem::path& program, const std::filesystem::path& home,
+                       const std::string& data, const std::string& line) {
+    const bool peak = ::access(kPeakTimer, X_OK) == 0;
+    const std::filesystem::path said = home / "PEAK.TXT";
     std::vector<std::string> argv{program.string(), data, line};
+    if (peak)
+        argv.insert(argv.begin(), {kPeakTimer, "-q", "-f", "%M", "-o", said.string()});
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     std::vector<char*> a, e;
@@ -278,7 +295,7 @@ double program_cpu(const std::filesystem::path& program, const std::filesystem::
         e.push_back(v.data());
     e.push_back(nullptr);
     const pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0) return {};
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 1), dup2(null, 2);
@@ -287,23 +304,48 @@ double program_cpu(const std::filesystem::path& program, const std::filesystem::
     }
     int status = 0;
     rusage u{};
+    ProgramRun run;
     if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+        return run;
+    run.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+              1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    double kib = 0;
+    if (peak && std::ifstream(said) >> kib) run.peak_mib = kib / 1024.0;
+    return run;
+}
+
+// The data file of the test soundings at nx by ny points in the data
+// folder of `home`, written the first time it is asked for: version 2 as
+// the packing writer leaves it, or version 3, a run as the GRIB converters
+// write one (the same writer: a header file, an inventory and a field file
+// of 4-byte reals); its name, or "" where it could not be written.
+std::string cape_data_file(const std::filesystem::path& home, int version, int32_t nx,
+                           int32_t ny) {
+    const std::string name = version == 3 ? "CAPE.RUN" + std::to_string(nx)
+                                           : "SOUNDINGS" + std::to_string(nx) + ".PGD";
+    if (std::filesystem::exists(home / "DATA" / name)) return name;
+    nimbo::pgdwriter::FileSpec spec = cape_file_spec(nx, ny);
+    if (version == 3) {
+        spec.kgds[99] = 3; // a model run's sub-kind
+        return nimbo::pgdwriter::write_pgd3(home / "DATA", name, spec, 3).ok ? name : "";
+    }
+    return nimbo::pgdwriter::write_pgd2(home / "DATA" / name, spec).ok ? name : "";
 }
 
 // "DUMP CPOS" as a user's command line meets it: the program started
-// afresh for each repetition on the 400 x 300 file of the test soundings,
-// the macro CAPEWORD ("FULG", the whole grid, then "DUMP CPOS": the word
-// computed, drawn and written to GRIDS.OUT) as its command line, the CPU
-// of the whole child process timed (argument 1); argument 0 the same
+// afresh for each repetition on a file of the test soundings (argument 2:
+// version 2 or 3, a converted run's; argument 3: nx, with 3/4 as many
+// rows), the macro CAPEWORD ("FULG", the whole grid, then "DUMP CPOS": the
+// word computed, drawn and written to GRIDS.OUT) as its command line, the
+// CPU of the whole child process timed (argument 1); argument 0 the same
 // process with "LIST" in place of the word (its start, the file's opening
-// and the whole grid). Points a second of CPU; run beside BM_CapeWord/0
-// (the kernel), medians of eight: the whole process's median over the
-// kernel's is the pace a command line keeps, the difference of the two
-// medians the cold word's own cost. Every point holds one of five test
-// soundings in turn, so that the picture is one of the dearest to contour.
+// and the whole grid). Points a second of CPU, and the process's peak
+// memory (peak_MiB); run beside BM_CapeWord/0 (the kernel, 400 x 300),
+// medians of eight: the whole process's median over the kernel's is the
+// pace a command line keeps, the difference of the two medians the cold
+// word's own cost. The peaks at two sizes show what the word's memory
+// grows with. Every point holds one of five test soundings in turn, so
+// that the picture is one of the dearest to contour.
 void BM_CapeWordProcess(benchmark::State& state) {
     const std::filesystem::path program = built_program();
     if (program.empty() || !std::filesystem::exists(program))
@@ -314,29 +356,38 @@ void BM_CapeWordProcess(benchmark::State& state) {
     static std::filesystem::path home;
     if (home.empty()) {
         const std::filesystem::path h = nimbo::bench::start_bench_folder("cape-process", true);
-        if (!nimbo::setup::write_sample_folder(h) ||
-            !nimbo::pgdwriter::write_pgd2(h / "DATA" / "SOUNDINGS.PGD", cape_file_spec()).ok)
-            return state.SkipWithError("the data file was not written");
+        if (!nimbo::setup::write_sample_folder(h))
+            return state.SkipWithError("the user files were not written");
         std::filesystem::create_directories(h / "MACROS");
         std::ofstream(h / "MACROS" / "CAPEWORD.CMD", std::ios::binary)
             << "EMAC\r\nFULG\r\nDUMP CPOS\r\n";
         std::ofstream(h / "MACROS" / "OPENONLY.CMD", std::ios::binary) << "EMAC\r\nFULG\r\nLIST\r\n";
         home = h;
     }
+    const auto nx = static_cast<int32_t>(state.range(2)), ny = nx * 3 / 4;
+    const std::string data = cape_data_file(home, static_cast<int>(state.range(1)), nx, ny);
+    if (data.empty()) return state.SkipWithError("the data file was not written");
     const std::string line = state.range(0) == 1 ? "CAPEWORD." : "OPENONLY.";
+    double peak = 0;
     for (auto _ : state) {
         std::filesystem::remove(home / "GRIDS.OUT");
-        const double cpu = program_cpu(program, home, "SOUNDINGS.PGD", line);
-        if (cpu < 0) return state.SkipWithError("the program failed");
-        state.SetIterationTime(cpu);
+        const ProgramRun run = program_run(program, home, data, line);
+        if (run.cpu < 0) return state.SkipWithError("the program failed");
+        state.SetIterationTime(run.cpu);
+        peak = std::max(peak, run.peak_mib);
     }
     if (state.range(0) == 1 && !std::filesystem::exists(home / "GRIDS.OUT"))
         state.SkipWithError("no grid dumped");
-    count_word_points(state);
+    count_word_points(state, static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    if (peak > 0) state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_CapeWordProcess)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"word", "version", "nx"})
+    ->Args({1, 2, kWordNx})
+    ->Args({0, 2, kWordNx})
+    ->Args({1, 3, kWordNx})
+    ->Args({0, 3, kWordNx})
+    ->Args({1, 3, kWordNx / 2})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -371,7 +371,14 @@ int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<fl
 namespace nimbo {
 
 bool reads_rows_of_window() {
-    return NAVBLK.own_format && NAVBLK.version != 3 && NAVBLK.version != 4 && !KGDBLK.CGRFLG;
+    if (!NAVBLK.own_format || NAVBLK.version == 4 || KGDBLK.CGRFLG) return false;
+    if (NAVBLK.version != 3) return true;
+    // A field file's window takes the rows and columns at the stride from
+    // the grid's first: some of a window's rows alone are the same rows
+    // only where the window starts on them.
+    const Pak181Window w = read_window();
+    const int32_t s = std::max(1, w.stride);
+    return w.jstart >= 1 && w.istart >= 1 && (w.jstart - 1) % s == 0 && (w.istart - 1) % s == 0;
 }
 
 bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window& w, bool ensemble,

@@ -51,9 +51,11 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
                    std::span<float> out, int32_t ld, int32_t nrows, Pak181Head* head = nullptr,
                    Pak181Mark* mark = nullptr);
 
-// Whether a read of some rows of the window reads those rows alone (and a
-// digit of each row before them): the open file is packed, on its own grid.
-// Version-3 and GEMPAK files are read whole for any window.
+// Whether a read of some rows of the window reads those rows alone (and, in
+// a packed file, a digit of each row before them): the open file is packed,
+// or of version 3 with a window that starts on the stride from the grid's
+// first row and column, on its own grid. Version-4 and GEMPAK files are
+// read whole for any window.
 bool reads_rows_of_window();
 
 struct DirSel;

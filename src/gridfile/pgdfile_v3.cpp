@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <system_error>
 #include <vector>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/io/reads_kept.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
@@ -36,12 +40,16 @@ bool run_inventory_exists(const C45& name, int32_t year, int32_t month, int32_t 
 }
 
 void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,
-                  std::span<float> grid, int32_t ld, int32_t nrows) {
+                  std::span<float> grid, int32_t ld, int32_t nrows, int32_t first_row) {
     const int32_t s = std::max(1, w.stride);
+    const std::size_t row_points = static_cast<std::size_t>(std::max(w.nxs, 0));
     int32_t row = 0;
     for (int32_t j = 1; j <= w.nys; j += s) {
         if (j < w.jstart || j > w.jend) continue;
         ++row;
+        if (j < first_row ||
+            static_cast<std::size_t>(j - first_row + 1) * row_points > field.size())
+            continue;
         int32_t col = 0;
         for (int32_t i = 1; i <= w.nxs; i += s) {
             if (i < w.istart || i > w.iend) continue;
@@ -51,7 +59,7 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
                 static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
                 static_cast<std::size_t>(col - 1);
             if (at >= grid.size()) continue;
-            float v = field[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(w.nxs) +
+            float v = field[static_cast<std::size_t>(j - first_row) * row_points +
                             static_cast<std::size_t>(i - 1)];
             if (MSCBLK.ENSPRBLTY && v == 0.0f) v = -0.0001f;
             if (pres_msl && v > 2000.0f) v *= 0.01f; // pascals to hectopascals
@@ -60,17 +68,96 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
     }
 }
 
-int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
-                        std::span<float> grid, int32_t ld, int32_t nrows) {
-    const std::string folder = run_directory_path();
-    const std::string inv_name = INVTAB.inventory.trimmed();
-    const auto inv_path = resolve_inside(folder, inv_name);
+namespace {
+
+// The entries of one forecast hour of an inventory, as read from it.
+struct HourEntries {
+    InvHourRecord hour;
+    std::vector<InvEntry> entries;
+};
+
+// Reads hour-index record `index_record` of the inventory and the entries
+// it names (those the file holds, in one piece). Status 0, or 1 when the
+// inventory cannot be opened or the hour is not in it (said in the log).
+int32_t read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                          const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
+                          HourEntries& out) {
     DirectFile inv;
     if (!inv_path || !inv.open(*inv_path, kInventoryRecordBytes, DirectFile::Mode::Read)) {
         runlog::line("UNABLE TO OPEN INVENTORY FILE " + inv_name);
         return 1;
     }
     std::vector<unsigned char> rec(kInventoryRecordBytes);
+    if (index_record == 0 || !inv.read(static_cast<std::size_t>(index_record), rec)) {
+        runlog::line((ListLine("*********** HOUR NOT IN THE FIELD INVENTORY: ") << hour).str());
+        return 1;
+    }
+    out.hour = inv_get_hour(rec);
+    const int64_t from = std::max(1, out.hour.first);
+    const int64_t to = std::min<int64_t>(out.hour.last, static_cast<int64_t>(inv.records()));
+    std::vector<unsigned char> entries(
+        from <= to ? static_cast<std::size_t>(to - from + 1) * kInventoryRecordBytes : 0);
+    out.entries.clear();
+    if (!entries.empty() && !inv.read_records(static_cast<std::size_t>(from), entries)) return 0;
+    out.entries.reserve(entries.size() / kInventoryRecordBytes);
+    for (std::size_t at = 0; at < entries.size(); at += kInventoryRecordBytes)
+        out.entries.push_back(inv_get_entry(
+            std::span<const unsigned char>(entries).subspan(at, kInventoryRecordBytes), v4));
+    return 0;
+}
+
+// The hour's entries, in `fresh` or, while reads are kept, read once for
+// every band of rows of a large grid that reads each field again (a read
+// that fails is tried again, and said again, as it is without).
+int32_t hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                     const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
+                     HourEntries& fresh, const HourEntries*& out) {
+    // Emptied as the scope that keeps them ends: needs no reset.
+    static std::map<std::tuple<std::string, int32_t, bool>, HourEntries> kept;
+    if (!reads_kept() || !inv_path) {
+        out = &fresh;
+        return read_hour_entries(inv_path, inv_name, index_record, hour, v4, fresh);
+    }
+    const auto key = std::make_tuple(inv_path->string(), index_record, v4);
+    if (const auto it = kept.find(key); it != kept.end()) {
+        out = &it->second;
+        return 0;
+    }
+    HourEntries read;
+    const int32_t status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
+    if (status != 0) return status;
+    if (kept.empty()) when_reads_released([] { kept.clear(); });
+    out = &(kept[key] = std::move(read));
+    return 0;
+}
+
+// The field file kept open while reads are kept (records of `reclen`
+// bytes); null when reads are not kept or it cannot be opened.
+DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t reclen) {
+    struct KeptField {
+        std::filesystem::path path;
+        std::size_t reclen = 0;
+        DirectFile file;
+    };
+    // Closed as the scope that keeps it ends: needs no reset.
+    static KeptField kept;
+    if (!reads_kept()) return nullptr;
+    if (kept.file.is_open() && kept.path == path && kept.reclen == reclen) return &kept.file;
+    if (!kept.file.is_open()) when_reads_released([] { kept.file.close(); });
+    kept.file.close();
+    kept.path = path;
+    kept.reclen = reclen;
+    if (!kept.file.open(path, reclen, DirectFile::Mode::Read, false)) return nullptr;
+    return &kept.file;
+}
+
+} // namespace
+
+int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
+                        std::span<float> grid, int32_t ld, int32_t nrows) {
+    const std::string folder = run_directory_path();
+    const std::string inv_name = INVTAB.inventory.trimmed();
+    const auto inv_path = resolve_inside(folder, inv_name);
 
     // The hour-index record of the hour: an hour the index does not hold
     // cannot be read.
@@ -80,24 +167,25 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
             index_record = k;
             break;
         }
-    if (index_record == 0 || !inv.read(static_cast<std::size_t>(index_record), rec)) {
-        runlog::line((ListLine("*********** HOUR NOT IN THE FIELD INVENTORY: ") << hour).str());
-        return 1;
-    }
-    const InvHourRecord h = inv_get_hour(rec);
+    const bool v4 = NAVBLK.version == 4;
+    HourEntries fresh;
+    const HourEntries* hour_read = nullptr;
+    if (hour_entries(inv_path, inv_name, index_record, hour, v4, fresh, hour_read) != 0) return 1;
+    const InvHourRecord& h = hour_read->hour;
 
     // The entry of (hour, level, parameter); a surface request also takes
     // the converters' "0000".
-    const bool v4 = NAVBLK.version == 4;
     const C4 wanted = level.right_justified();
     bool found = false;
     InvEntry e;
-    for (int32_t r = std::max(1, h.first); r <= h.last && !found; ++r) {
-        if (!inv.read(static_cast<std::size_t>(r), rec)) break;
-        e = inv_get_entry(rec, v4);
-        const C4 level_word = stored_level_word(e.level);
-        found = e.hour == hour && e.param == param &&
-                (level_word == wanted || (wanted == " SFC" && e.level == "0000"));
+    for (const InvEntry& entry : hour_read->entries) {
+        const C4 level_word = stored_level_word(entry.level);
+        found = entry.hour == hour && entry.param == param &&
+                (level_word == wanted || (wanted == " SFC" && entry.level == "0000"));
+        if (found) {
+            e = entry;
+            break;
+        }
     }
     if (!found) {
         runlog::line("*********** DID NOT FIND PARAMETER INFO!!!!");
@@ -112,19 +200,36 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         return 1;
     }
 
-    const int64_t npts = static_cast<int64_t>(w.nxs) * w.nys;
+    // The rows of the window alone, from the first it takes to the last: a
+    // band of a large grid's rows costs the band's bytes, not the field's.
+    const int32_t s = std::max(1, w.stride);
+    const int32_t top = std::min(w.jend, w.nys);
+    int32_t first = std::max(w.jstart, 1);
+    first += (s - (first - 1) % s) % s; // onto a row the stride takes
+    const int32_t rows = std::max(0, top - first + 1);
+    const auto row_bytes = static_cast<std::size_t>(std::max(w.nxs, 0)) * 4;
     const auto field_path = resolve_inside(folder, h.file.trimmed());
-    DirectFile data;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<int64_t>(npts, 0) * 4));
-    if (npts < 1 || !field_path || !data.open(*field_path, bytes.size(), DirectFile::Mode::Read) ||
-        e.record < 1 || !data.read(static_cast<std::size_t>(e.record), bytes)) {
+    DirectFile own;
+    DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
+    if (!data) data = &own;
+    std::vector<unsigned char> bytes(row_bytes * static_cast<std::size_t>(rows));
+    // Records of a row each: the field's record R starts at row record
+    // (R - 1) * nys + 1.
+    const std::size_t first_record =
+        static_cast<std::size_t>(std::max(e.record - 1, 0)) * static_cast<std::size_t>(w.nys) +
+        static_cast<std::size_t>(first);
+    if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
+        (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
+        e.record < 1 || !data->read_records(first_record, bytes)) {
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
         return 1;
     }
-    std::vector<float> field(static_cast<std::size_t>(npts));
+    std::vector<float> field(bytes.size() / 4);
     for (std::size_t k = 0; k < field.size(); ++k)
         field[k] = get_f32(bytes.data() + 4 * k);
-    store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows);
+    store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows, first);
+    // The log gives the first value, the least and the greatest of the rows
+    // read.
     const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
     runlog::line(param.str() + level.str() + fmt_i(e.record, 8) +
                  " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +

@@ -86,15 +86,16 @@ bool run_inventory_exists(const C45& name, int32_t year, int32_t month, int32_t 
 // Stores the window of a whole field of w.nxs x w.nys values: the rows and
 // columns at positions 1, 1+s, 1+2s ... that lie inside the window. An
 // exact 0.0 of an ensemble probability becomes -0.0001; with `pres_msl`
-// values above 2000 are taken from pascals to hectopascals.
+// values above 2000 are taken from pascals to hectopascals. `field` holds
+// the stored rows from `first_row` on (from 1), as many as it has room for.
 void store_window(std::span<const float> field, const Pak181Window& w, bool pres_msl,
-                  std::span<float> grid, int32_t ld, int32_t nrows);
+                  std::span<float> grid, int32_t ld, int32_t nrows, int32_t first_row = 1);
 
 // The field-file path of the grid reader: finds (hour, level, param) in the
 // open file's inventory and stores the window `w` of its field into grid
-// (ld x nrows). Status 0, or 1 when the field cannot be read (inventory or
-// field file missing, hour or entry not in the inventory, a version-4
-// field).
+// (ld x nrows), reading the window's rows alone. Status 0, or 1 when the
+// field cannot be read (inventory or field file missing, hour or entry not
+// in the inventory, a version-4 field).
 int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
                         std::span<float> grid, int32_t ld, int32_t nrows);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -215,6 +217,63 @@ TEST(LabelLayout, IndexFindsWhatMeetsABox) {
     index.clear();
     EXPECT_FALSE(index.any_line_in({0, 0, 200, 200}));
     EXPECT_FALSE(index.any_box_meets({-1.95e5f, 15, -1.94e5f, 16}));
+}
+
+// Lines taken over from another index (as a field's lines go to the
+// picture's board) are found as that index found them, under the field of
+// the index that takes them, whether either was looked at before or not;
+// and the segments near one found settle a look as the whole look does.
+TEST(LabelLayout, LinesTakenOverAreFoundAsBefore) {
+    const float nan = std::nanf("");
+    const std::vector<PixelPoint> a{{100, 100}, {110, 100}, {nan, 0}, {120, 100}, {130, 100}};
+    const std::vector<PixelPoint> b{{0, 0}, {30, 0}, {30, 40}};
+    const std::vector<PixelPoint> earlier{{500, 500}, {600, 500}};
+    const PixelBox boxes[] = {{124, 95, 126, 105}, {112, 95, 118, 105}, {25, 15, 35, 25},
+                              {590, 495, 610, 505}, {0, 0, 700, 700}};
+    const auto seen_in = [](const LineIndex& index, const PixelBox& box) {
+        std::vector<std::array<float, 4>> seen;
+        index.each_segment_in(box, [&](const SegmentInfo& g) {
+            seen.push_back({static_cast<float>(g.line), static_cast<float>(g.field), g.from, g.to});
+            return true;
+        });
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    for (const bool looked : {false, true}) {
+        SCOPED_TRACE(looked ? "both looked at first" : "neither looked at");
+        LineIndex field, board, plain;
+        field.add_line(a, 4);
+        field.add_line(b, 9);
+        board.add_line(earlier, 1);
+        plain.add_line(earlier, 1);
+        if (looked) {
+            EXPECT_TRUE(field.any_line_in({0, 0, 200, 200}));
+            EXPECT_TRUE(board.any_line_in({0, 0, 700, 700}));
+        }
+        board.new_field();
+        plain.new_field();
+        board.add_lines(field);
+        plain.add_line(a, 4);
+        plain.add_line(b, 9);
+        for (const PixelBox& box : boxes)
+            EXPECT_EQ(seen_in(board, box), seen_in(plain, box)) << box.x0 << "," << box.y0;
+        // Near the segment found at the bend of b, within a segment of it.
+        uint32_t bend = UINT32_MAX;
+        board.each_segment_in({29, 1, 31, 2}, [&](const SegmentInfo& g) {
+            bend = g.segment;
+            return false;
+        });
+        ASSERT_NE(bend, UINT32_MAX);
+        int near = 0;
+        board.each_segment_near(bend, 1, {25, -5, 35, 5}, [&](const SegmentInfo& g) {
+            EXPECT_EQ(g.line, 9);
+            ++near;
+            return true;
+        });
+        EXPECT_EQ(near, 2); // both segments of the bend
+        EXPECT_TRUE(board.each_segment_near(bend, 1, {100, 95, 130, 105},
+                                            [](const SegmentInfo&) { return false; }));
+    }
 }
 
 TEST(LabelLayout, SegmentAndBoxTests) {

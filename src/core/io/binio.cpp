@@ -46,6 +46,16 @@ bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
     return ok;
 }
 
+bool DirectFile::read_records(std::size_t n, std::span<unsigned char> buf) {
+    if (!f_.is_open() || n < 1) return false;
+    f_.clear();
+    f_.seekg(static_cast<std::streamoff>((n - 1) * reclen_));
+    f_.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
+    const bool ok = static_cast<std::size_t>(f_.gcount()) == buf.size();
+    f_.clear();
+    return ok;
+}
+
 bool DirectFile::write(std::size_t n, std::span<const unsigned char> buf) {
     return write_records(n, buf.first(std::min(buf.size(), reclen_)));
 }

@@ -74,6 +74,9 @@ class DirectFile {
     // Reads record n into buf (reclen bytes). False past the end of the file
     // or on a read error.
     bool read(std::size_t n, std::span<unsigned char> buf);
+    // Reads buf.size() bytes from the start of record n on, through the
+    // records after it, in one piece. False where the file ends first.
+    bool read_records(std::size_t n, std::span<unsigned char> buf);
     // Writes record n from buf (reclen bytes, shorter buffers are padded with
     // zeros). The file grows as needed.
     bool write(std::size_t n, std::span<const unsigned char> buf);

@@ -1,7 +1,8 @@
 // A grid's columns collected and analysed a band of rows at a time against
 // the whole grid's collection and analysis: the same values at every point,
 // for the lifted and the other analyses, on windows with an offset and a stride, and
-// the records as the whole grid leaves them.
+// the records as the whole grid leaves them; from a packed (version-2) file
+// and from a run of field files (version 3, as the GRIB converters write).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/stability.h"
+#include "pgdwriter/writer_v3.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "support/atmosphere.h"
@@ -65,12 +67,26 @@ pw::FileSpec banded_file_columns() {
     return s;
 }
 
-class ColumnBandsTest : public nimbo::testing::NimboTest {
+// The parameter: the file's version.
+class ColumnBandsTest : public nimbo::testing::NimboTest,
+                        public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
-        const auto f =
-            nimbo::testing::write_and_open(folder_.path(), "BANDS.PGD", banded_file_columns());
-        ASSERT_EQ(f.status, 0) << f.written.error;
+        if (GetParam() == 3) {
+            pw::FileSpec spec = banded_file_columns();
+            spec.kgds[99] = 3; // a model run's sub-kind
+            const auto w = pw::write_pgd3(folder_.path(), "BANDS.RUN", spec);
+            ASSERT_TRUE(w.ok) << w.error;
+            CMDLINE = "OPEN BANDS.RUN";
+            int32_t nx = 0, ny = 0, status = -1;
+            GRDOPN(true, nx, ny, status);
+            ASSERT_EQ(status, 0);
+        } else {
+            const auto f =
+                nimbo::testing::write_and_open(folder_.path(), "BANDS.PGD", banded_file_columns());
+            ASSERT_EQ(f.status, 0) << f.written.error;
+        }
+        ASSERT_EQ(NAVBLK.version, GetParam());
         GRDHDR.nx = kBandNx, GRDHDR.ny = kBandNy;
         SUBWIN = {1, kBandNx, 1, kBandNy, 1};
         SPCBLK.IFHR = 0;
@@ -124,10 +140,12 @@ class ColumnBandsTest : public nimbo::testing::NimboTest {
     }
 };
 
-TEST_F(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
+TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
     // The whole grid's corner, a window away from the edges, every second
-    // point; bands of 3 rows end on a shorter one.
-    const SubWin windows[] = {{1, 12, 1, 10, 1}, {9, 20, 7, 21, 1}, {1, 23, 2, 24, 2}};
+    // point from the second row and from the third; bands of 3 rows end on
+    // a shorter one.
+    const SubWin windows[] = {
+        {1, 12, 1, 10, 1}, {9, 20, 7, 21, 1}, {1, 23, 2, 24, 2}, {3, 25, 3, 27, 2}};
     // CAPE and CIN (lifted in lanes), the parcel's condensation level and
     // a profile analysis, with winds (the precipitable water).
     const int16_t codes[] = {1, -1, 8, 100};
@@ -136,6 +154,12 @@ TEST_F(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
             SCOPED_TRACE(::testing::Message() << "window " << w.i1 << "," << w.j1 << " stride "
                                               << w.ISBSKP << " code " << code);
             SUBWIN = w;
+            // Either file's reader reads a band's rows alone, but a field
+            // file's window of every second row from the second, whose
+            // rows are taken at the stride from the grid's first.
+            const bool rows_alone = GetParam() == 2 || (w.j1 - 1) % w.ISBSKP == 0;
+            ASSERT_EQ(collect_by_bands(window_size().first, window_size().second), rows_alone);
+            if (!rows_alone) continue;
             SNDBLK = {};
             int32_t levels = 0;
             const std::vector<float> want = whole(code, &levels);
@@ -159,7 +183,7 @@ TEST_F(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
 
 // The word, whose columns come through the bands, beside the whole grid's
 // columns.
-TEST_F(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
+TEST_P(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
     const std::vector<float> want = whole(1);
     std::vector<float> block(2 * kBandNx * kBandNy, -5.0f);
     int32_t status = -1;
@@ -169,5 +193,10 @@ TEST_F(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
     EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + kBandNx * kBandNy),
               std::vector<float>(kBandNx * kBandNy, -5.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, ColumnBandsTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& v) {
+                             return "Version" + std::to_string(v.param);
+                         });
 
 } // namespace
