@@ -375,9 +375,9 @@ std::vector<int> bare_statuses(const std::string& text,
             for (const std::regex& form : forms)
                 for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
                     if (bare.contains((*m)[1].str())) found.push_back(n);
-        if (held.empty() ||
-            !std::any_of(held.begin(), held.end(),
-                         [&](const std::string& v) { return code.find(v) != std::string::npos; }))
+        if (held.empty() || !std::any_of(held.begin(), held.end(), [&](const std::string& v) {
+                return code.find(v) != std::string::npos;
+            }))
             continue; // none of the variables: no need of the slow look
         for (std::sregex_iterator m(code.begin(), code.end(), compared), end; m != end; ++m)
             if (held.contains(member_of((*m)[1].str())) && values.contains((*m)[2].str()))
