@@ -66,35 +66,34 @@ const PageSizes& page_sizes() {
     return pages;
 }
 
-bool keep_large_blocks() {
+void keep_large_blocks() {
 #ifdef __GLIBC__
-    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
-#else
-    return false;
+    // The trim threshold only where the heap took the first: the two go
+    // together (a block between them would be trimmed as soon as freed).
+    if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1) mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
 
-bool grow_heap_on_huge_pages(std::size_t bytes) {
-#ifdef __GLIBC__
+void grow_heap_on_huge_pages(std::size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     const std::size_t huge = page_sizes().huge;
-    if (mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX))) != 1)
-        return false;
+    if (huge == 0 ||
+        mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, INT_MAX))) != 1)
+        return;
     // A block larger than the heap's free end makes it grow now, by the
     // block and the pad; the block goes back to that end at once.
     void* const start = sbrk(0);
     void* volatile block = std::malloc(std::size_t(1) << 20);
     std::free(block);
     void* const end = sbrk(0);
-    if (huge == 0 || start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1))
-        return false;
+    if (start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1)) return;
     const auto after = reinterpret_cast<std::uintptr_t>(end);
     const std::uintptr_t from = round_up(reinterpret_cast<std::uintptr_t>(start), huge);
-    if (after < from + huge) return false;
-#ifdef MADV_HUGEPAGE
-    return madvise(reinterpret_cast<void*>(from), (after - from) / huge * huge, MADV_HUGEPAGE) == 0;
+    if (after < from + huge) return;
+    // Advice only: refused, the heap stays on small pages.
+    static_cast<void>(
+        madvise(reinterpret_cast<void*>(from), (after - from) / huge * huge, MADV_HUGEPAGE));
 #endif
-#endif
-    return false;
 }
 
 std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages) {

@@ -26,10 +26,9 @@ struct PageSizes {
 // Read once, on first use.
 const PageSizes& page_sizes();
 
-// Sets the allocator's thresholds; once, before the first large block.
-// False where the heap takes no such settings (a C library other than
-// glibc) or refuses them.
-bool keep_large_blocks();
+// Sets the allocator's thresholds; once, before the first large block
+// (where the C library is glibc: others keep their own).
+void keep_large_blocks();
 
 // Lets the heap grow by `bytes` at least at a time and asks for huge pages
 // under the part it has grown by now (where the system gives them for the
@@ -37,8 +36,8 @@ bool keep_large_blocks();
 // whose decoding loads ecCodes' definitions, then takes a page fault every
 // huge page of it rather than every small one (each dear on a virtual
 // machine, and paid again by a forked child that writes the pages). After
-// keep_large_blocks, once, early. False where nothing was done.
-bool grow_heap_on_huge_pages(std::size_t bytes);
+// keep_large_blocks, once, early (glibc only).
+void grow_heap_on_huge_pages(std::size_t bytes);
 
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
 // huge pages where the system gives them: a fresh block of several MB then
