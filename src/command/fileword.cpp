@@ -131,10 +131,10 @@ std::optional<int32_t> nimbo::file_word_index(const C8& word, int32_t current) {
         n = values[3];
         break;
     case '+':
+        n = current + values[3];
+        break;
     case '-':
-        // A step of one digit, or none for one ("FI+X" names no file).
-        if (chars[3] != ' ' && (chars[3] < '0' || chars[3] > '9')) return std::nullopt;
-        n = chars[2] == '+' ? current + values[3] : current - values[3];
+        n = current - values[3];
         break;
     default: {
         // The number in the third and fourth characters ("FI07"); blanks

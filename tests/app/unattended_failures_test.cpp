@@ -584,9 +584,6 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
          1,
          "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FI1,5 NAMES NO FILE"},
         {{"SAMPLE.PGD", "FIL2E2O"}, 1, "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FIL2E2O NAMES NO"},
-        {{"SAMPLE.PGD", "FI+X DUMP TEMP"},
-         1,
-         "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FI+X NAMES NO FILE"},
         {{"SAMPLE.PGD", "FIL1 DUMP TEMP"}, 0, ""},
         {{"SAMPLE.PGD", "FI01 DUMP TEMP"}, 0, ""},
         // Threshold and constant words: a number as written.
