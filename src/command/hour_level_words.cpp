@@ -285,6 +285,10 @@ std::string keyword_value_hint(const C10& word) {
         {"WDFL", "TWO NUMBERS AFTER IT, AS IN \"BARB WIND WDFL 180 270\""},
         {"WSFL", "TWO NUMBERS AFTER IT, AS IN \"BARB WIND WSFL 10 30\""},
         {"GTLT", "TWO NUMBERS AFTER IT, AS IN \"GTLT 70 100 RELH 700\""},
+        {"GTNE", "A NUMBER AFTER IT, AS IN \"RELH 700 GTNE 70\""},
+        {"GRTN", "A NUMBER AFTER IT, AS IN \"RELH 700 GRTN 70\""},
+        {"LTNE", "A NUMBER AFTER IT, AS IN \"RELH 700 LTNE 30\""},
+        {"LSTN", "A NUMBER AFTER IT, AS IN \"RELH 700 LSTN 30\""},
     };
     const auto it = takes.find(std::string_view(word.data(), word.len_trim()));
     if (it == takes.end()) return {};

@@ -590,6 +590,10 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "TEMP 850 LTNE 1/2"}, 1, "LTNE 1/2 REFUSED - IT DOES NOT READ AS A NUMBER"},
         {{"SAMPLE.PGD", "DUMP HGHT 500 GTNE 1,5"}, 1, "GTNE 1,5 REFUSED - IT DOES NOT READ AS A"},
         {{"SAMPLE.PGD", "DUMP SADC 1/2 HGHT 500"}, 1, "SADC 1/2 REFUSED"},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 LTNE"},
+         1,
+         "LTNE TAKES A NUMBER AFTER IT, AS IN \"RELH 700 LTNE 30\""},
+        {{"SAMPLE.PGD", "DUMP HGHT 500 GTNE 5 5"}, 1, "500 AND 5 ARE TWO LEVEL WORDS"},
         {{"SAMPLE.PGD", "TEMP 850 GTLT 5 1/2"}, 1, "GTLT 1/2 REFUSED - IT DOES NOT READ AS A"},
         {{"SAMPLE.PGD", "TEMP 850 GTLT 1,5 9"}, 1, "GTLT 1,5 REFUSED"},
         {{"SAMPLE.PGD", "DUMP HGHT 500 LTNE 2147483648"}, 0, ""}, // a number, read whole
