@@ -223,14 +223,20 @@ double convert_in_cpu_time(benchmark::State& state, const fs::path& input, std::
     return static_cast<double>(bytes);
 }
 
-// ecCodes alone on `input`, as the plain decode, in CPU time as well.
-void decode_in_cpu_time(benchmark::State& state, const fs::path& input) {
+// ecCodes alone on `input`, its `messages` messages, as the plain decode,
+// in CPU time as well.
+void decode_in_cpu_time(benchmark::State& state, const fs::path& input, int messages) {
+    if (input.empty()) {
+        state.SkipWithError("ecCodes wrote no messages");
+        return;
+    }
     std::vector<double> values;
     for (auto _ : state) {
         const double start = cpu_seconds();
         eccodes_decode(input, values);
         state.SetIterationTime(cpu_seconds() - start);
     }
+    message_rate(state, messages);
 }
 
 void BM_ConvertDistinctFields(benchmark::State& state) {
@@ -247,13 +253,7 @@ void BM_ConvertDistinctFields(benchmark::State& state) {
 BENCHMARK(BM_ConvertDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
-    const fs::path& input = distinct_input();
-    if (input.empty()) {
-        state.SkipWithError("ecCodes wrote no fields");
-        return;
-    }
-    decode_in_cpu_time(state, input);
-    message_rate(state, kDistinct);
+    decode_in_cpu_time(state, distinct_input(), kDistinct);
 }
 BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -286,13 +286,7 @@ void BM_ConvertManyMembers(benchmark::State& state) {
 BENCHMARK(BM_ConvertManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EccodesDecodeManyMembers(benchmark::State& state) {
-    const fs::path& input = member_input();
-    if (input.empty()) {
-        state.SkipWithError("ecCodes wrote no members");
-        return;
-    }
-    decode_in_cpu_time(state, input);
-    message_rate(state, kMemberMessages);
+    decode_in_cpu_time(state, member_input(), kMemberMessages);
 }
 BENCHMARK(BM_EccodesDecodeManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
