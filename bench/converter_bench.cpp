@@ -10,8 +10,10 @@
 // 4.2 bytes a point a field ("bytes/point/field"). Those two are timed in
 // CPU seconds of the process and of the children it waited for (the
 // converter's decoding child among them), so that their times compare on
-// a loaded machine. And the description of the 0.25-degree grid, made once
-// for each grid of a file, beside ecCodes' decoding of one message.
+// a loaded machine, and so are an ensemble's analyses converted into many
+// member files beside their plain decode. And the description of the
+// 0.25-degree grid, made once for each grid of a file, beside ecCodes'
+// decoding of one message.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,9 +89,9 @@ void eccodes_decode(const fs::path& file, std::vector<double>& values) {
     codes_grib_multi_support_off(nullptr);
 }
 
-void rate(benchmark::State& state) {
+void message_rate(benchmark::State& state, int messages) {
     state.counters["messages"] =
-        benchmark::Counter(static_cast<double>(kMessages) * static_cast<double>(state.iterations()),
+        benchmark::Counter(static_cast<double>(messages) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 
@@ -107,7 +109,7 @@ void BM_ConvertGlobalQuarterDegree(benchmark::State& state) {
             break;
         }
     }
-    rate(state);
+    message_rate(state, kMessages);
     fs::remove_all(dir());
 }
 BENCHMARK(BM_ConvertGlobalQuarterDegree)
@@ -143,7 +145,7 @@ void BM_DecodeFileGlobalQuarterDegree(benchmark::State& state) {
             break;
         }
     }
-    rate(state);
+    message_rate(state, kMessages);
     fs::remove_all(dir());
 }
 BENCHMARK(BM_DecodeFileGlobalQuarterDegree)
@@ -159,7 +161,7 @@ void BM_EccodesDecodeGlobalQuarterDegree(benchmark::State& state) {
     std::vector<double> values;
     for (auto _ : state)
         eccodes_decode(file, values);
-    rate(state);
+    message_rate(state, kMessages);
     fs::remove_all(dir());
 }
 BENCHMARK(BM_EccodesDecodeGlobalQuarterDegree)
@@ -194,20 +196,10 @@ double cpu_seconds() {
     return total;
 }
 
-void distinct_rate(benchmark::State& state) {
-    state.counters["messages"] =
-        benchmark::Counter(static_cast<double>(kDistinct) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-}
-
-// The CPU time of the whole conversion, the child process that decodes
-// the file included.
-void BM_ConvertDistinctFields(benchmark::State& state) {
-    const fs::path& input = distinct_input();
-    if (input.empty()) {
-        state.SkipWithError("ecCodes wrote no fields");
-        return;
-    }
+// The CPU time of the whole conversion of `input`, the child process that
+// decodes the file included; the bytes of the data files written (`files`
+// of them), or -1 when the conversion fails.
+double convert_in_cpu_time(benchmark::State& state, const fs::path& input, std::size_t files) {
     const fs::path out = input.parent_path() / "out";
     ConvertOptions o;
     o.inputs = {input};
@@ -220,24 +212,22 @@ void BM_ConvertDistinctFields(benchmark::State& state) {
         const double start = cpu_seconds();
         const ConvertResult r = convert_grib(o, nullptr);
         state.SetIterationTime(cpu_seconds() - start);
-        if (r.exit_code != 0 || r.written.size() != 1) {
-            state.SkipWithError(r.exit_code != 0 ? r.reason.c_str() : "not one data file");
-            return;
+        if (r.exit_code != 0 || r.written.size() != files) {
+            state.SkipWithError(r.exit_code != 0 ? r.reason.c_str() : "not every data file");
+            return -1;
         }
         bytes = 0;
         for (const auto& e : fs::recursive_directory_iterator(out))
             if (e.is_regular_file() && e.path().filename() != "GRID.DAT") bytes += e.file_size();
     }
-    distinct_rate(state);
-    state.counters["bytes/point/field"] = static_cast<double>(bytes) / (800.0 * 600.0 * kDistinct);
+    return static_cast<double>(bytes);
 }
-BENCHMARK(BM_ConvertDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// ecCodes alone on the same file, as the plain decode, in CPU time as well.
-void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
-    const fs::path& input = distinct_input();
+// ecCodes alone on `input`, its `messages` messages, as the plain decode,
+// in CPU time as well.
+void decode_in_cpu_time(benchmark::State& state, const fs::path& input, int messages) {
     if (input.empty()) {
-        state.SkipWithError("ecCodes wrote no fields");
+        state.SkipWithError("ecCodes wrote no messages");
         return;
     }
     std::vector<double> values;
@@ -246,9 +236,59 @@ void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
         eccodes_decode(input, values);
         state.SetIterationTime(cpu_seconds() - start);
     }
-    distinct_rate(state);
+    message_rate(state, messages);
+}
+
+void BM_ConvertDistinctFields(benchmark::State& state) {
+    const fs::path& input = distinct_input();
+    if (input.empty()) {
+        state.SkipWithError("ecCodes wrote no fields");
+        return;
+    }
+    const double bytes = convert_in_cpu_time(state, input, 1);
+    if (bytes < 0) return;
+    message_rate(state, kDistinct);
+    state.counters["bytes/point/field"] = bytes / (800.0 * 600.0 * kDistinct);
+}
+BENCHMARK(BM_ConvertDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
+    decode_in_cpu_time(state, distinct_input(), kDistinct);
 }
 BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// An ensemble's GRIB1 analyses, 160 messages: 10 members at 4 times, four
+// fields each on a global grid of 2.5 degrees, converted into 40 member
+// files (one a member and time), beside the plain decode of the same file:
+// the conversion is to reach at least 0.8 of ecCodes' rate. Most of its
+// cost is fixed per message and per file written.
+constexpr int kMembers = 10, kMemberTimes = 4, kMemberMessages = kMembers * kMemberTimes * 4;
+const fs::path& member_input() {
+    static const fs::path file = [] {
+        const fs::path dir = fs::temp_directory_path() / "nimbo_converter_bench_members";
+        fs::create_directories(dir);
+        const fs::path f = dir / "members.grib1";
+        if (!write_member_fields(f.string(), kMembers, kMemberTimes, 2.5)) return fs::path();
+        return f;
+    }();
+    return file;
+}
+
+void BM_ConvertManyMembers(benchmark::State& state) {
+    const fs::path& input = member_input();
+    if (input.empty()) {
+        state.SkipWithError("ecCodes wrote no members");
+        return;
+    }
+    if (convert_in_cpu_time(state, input, kMembers * kMemberTimes) < 0) return;
+    message_rate(state, kMemberMessages);
+}
+BENCHMARK(BM_ConvertManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EccodesDecodeManyMembers(benchmark::State& state) {
+    decode_in_cpu_time(state, member_input(), kMemberMessages);
+}
+BENCHMARK(BM_EccodesDecodeManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A grid's description as the converter makes it once for each grid of a
 // file (ecCodes' positions at its navigation lattice, the navigation's

@@ -337,10 +337,14 @@ TEST_F(BuilderV34Test, DataFilesOfOneRunShareItsDirectory) {
     const auto r = pgdwriter::write_pgd3(folder_.path(), "RUN.RUC40", failing);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "no values");
-    EXPECT_FALSE(fs::exists(folder_.path() / "RUN.RUC40"));
-    EXPECT_FALSE(fs::exists(folder_.path() / ".RUN.RUC40.part"));
+    for (const auto& e : fs::directory_iterator(folder_.path()))
+        EXPECT_EQ(e.path().filename().string().find("RUC40"), std::string::npos) << e.path();
     for (const auto& e : fs::directory_iterator(run))
-        EXPECT_NE(e.path().filename().string().rfind("RUC40", 0), 0u) << e.path();
+        EXPECT_EQ(e.path().filename().string().find("RUC40"), std::string::npos) << e.path();
+    // Nor a run directory of its own.
+    failing.day = 6;
+    EXPECT_FALSE(pgdwriter::write_pgd3(folder_.path(), "RUN.RUC40", failing).ok);
+    EXPECT_FALSE(fs::exists(folder_.path() / "MODEL" / "2024-03-06-06"));
     ASSERT_LE(build("RUN.GFS40"), 0);
     EXPECT_EQ(get("TEMP", " 500", 6), 0);
 }

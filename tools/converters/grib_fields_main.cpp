@@ -3,6 +3,8 @@
 // converters against a plain decode of the same file (tools/paired-timing);
 // --lambert on a Lambert conformal grid of 81.27 km (93 x 65 points is
 // NCEP's grid 211, a regional run's: 181 such fields are its fixed costs).
+// grib-fields --members FILE [MEMBERS TIMES STEP]: an ensemble's GRIB1
+// pressure-level analyses (10 members, 4 times, 2.5 degrees: 160 messages).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,9 +17,31 @@ int main(int argc, char** argv) {
         "usage: grib-fields [--lambert] FILE [COUNT [NX NY]]\n"
         "Writes COUNT distinct GRIB2 fields (default 134) of NX x NY points (default\n"
         "800 x 600) into FILE, on a latitude/longitude grid of 0.1 degree, or with\n"
-        "--lambert on a Lambert conformal grid of 81.27 km (NCEP's grid 211 for 93 x 65).\n";
-    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage, {"--lambert"}))
+        "--lambert on a Lambert conformal grid of 81.27 km (NCEP's grid 211 for 93 x 65).\n"
+        "       grib-fields --members FILE [MEMBERS TIMES STEP]\n"
+        "Writes an ensemble's GRIB1 analyses into FILE: MEMBERS members (10) at TIMES\n"
+        "times (4), temperature and geopotential at 850 and 500 hPa each, on a global\n"
+        "grid of STEP degrees (2.5).\n";
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage, {"--lambert", "--members"}))
         return *stop;
+    if (argc > 1 && std::string(argv[1]) == "--members") {
+        if (argc != 3 && argc != 6) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        const int members = argc > 3 ? std::atoi(argv[3]) : 10;
+        const int times = argc > 3 ? std::atoi(argv[4]) : 4;
+        const double step = argc > 3 ? std::atof(argv[5]) : 2.5;
+        if (members < 1 || times < 1 || times > 4 || !(step > 0 && step <= 90)) {
+            std::fprintf(stderr, "grib-fields: bad members, times or step\n");
+            return 2;
+        }
+        if (!nimbo::converters::write_member_fields(argv[2], members, times, step)) {
+            std::fprintf(stderr, "grib-fields: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const bool lambert = argc > 1 && std::string(argv[1]) == "--lambert";
     if (lambert) {
         --argc;

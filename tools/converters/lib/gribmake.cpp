@@ -219,4 +219,61 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
     return std::fclose(out) == 0 && ok;
 }
 
+bool write_member_fields(const std::string& file, int members, int times, double step) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    const auto ni = std::lround(360.0 / step), nj = std::lround(180.0 / step) + 1;
+    // Temperature (K) and geopotential (m2 s-2) of ECMWF's table 128.
+    struct Kind {
+        long parameter, level;
+        double mean, amplitude;
+    };
+    static constexpr Kind kKinds[] = {
+        {130, 850, 280, 20}, {130, 500, 255, 18}, {129, 850, 14000, 900}, {129, 500, 55000, 2500}};
+    std::vector<double> values(static_cast<std::size_t>(ni * nj));
+    bool ok = true;
+    for (int t = 0; t < times && ok; ++t)
+        for (int m = 0; m < members && ok; ++m)
+            for (const Kind& kind : kKinds) {
+                codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib1");
+                if (!h) {
+                    ok = false;
+                    break;
+                }
+                size_t len = 2;
+                int err = codes_set_long(h, "Ni", ni);
+                err |= codes_set_long(h, "Nj", nj);
+                err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90);
+                err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
+                err |= codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90);
+                err |= codes_set_double(h, "longitudeOfLastGridPointInDegrees", 360 - step);
+                err |= codes_set_double(h, "iDirectionIncrementInDegrees", step);
+                err |= codes_set_double(h, "jDirectionIncrementInDegrees", step);
+                err |= codes_set_long(h, "table2Version", 128);
+                err |= codes_set_long(h, "indicatorOfParameter", kind.parameter);
+                err |= codes_set_long(h, "level", kind.level);
+                err |= codes_set_long(h, "dataDate", 20261212);
+                err |= codes_set_long(h, "dataTime", 600L * t);
+                err |= codes_set_long(h, "localDefinitionNumber", 1);
+                err |= codes_set_string(h, "marsType", m == 0 ? "cf" : "pf", &len);
+                err |= codes_set_long(h, "perturbationNumber", m);
+                err |= codes_set_long(h, "numberOfForecastsInEnsemble", members);
+                const double phase = 0.3 * m + 0.9 * t;
+                for (long j = 0; j < nj; ++j)
+                    for (long i = 0; i < ni; ++i) {
+                        const double lat = 90 - step * static_cast<double>(j),
+                                     lon = step * static_cast<double>(i);
+                        values[static_cast<std::size_t>(j * ni + i)] =
+                            kind.mean - 0.0004 * kind.amplitude * lat * lat +
+                            kind.amplitude * std::sin(0.07 * lon + phase) *
+                                std::cos(0.05 * lat - phase);
+                    }
+                err |= set_values(h, values);
+                const std::vector<unsigned char> bytes = message_of(h, err);
+                ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+                if (!ok) break;
+            }
+    return std::fclose(out) == 0 && ok;
+}
+
 } // namespace nimbo::converters

@@ -83,6 +83,15 @@ std::vector<unsigned char> make_lambert_message(long shape);
 bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
                            bool lambert = false);
 
+// An ensemble's pressure-level analyses in GRIB1 as ECMWF keeps a
+// reanalysis' members (its local definition 1: the control "cf" and the
+// perturbed "pf" members): `members` members at `times` analysis times six
+// hours apart, each with temperature and geopotential at 850 and 500 hPa,
+// on a global latitude/longitude grid of `step` degrees, 16 bits a value.
+// Written to `file`; false when ecCodes refuses a message or the file
+// cannot be written.
+bool write_member_fields(const std::string& file, int members, int times, double step);
+
 // A message of ecCodes' sample `sample` whose grid `grid` sets (returning
 // ecCodes' error), with 280 K at 500 hPa at every point.
 std::vector<unsigned char> make_sample_message(const char* sample,

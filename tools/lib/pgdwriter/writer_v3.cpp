@@ -22,17 +22,25 @@ std::string field_file_name(const std::string& name, int16_t hour) {
 
 namespace {
 
-// Writes the inventory and the field files into `dir` (the run directory
-// to be); false with `res.error` set on failure.
+// The name a file is written under before it is moved into place: hidden
+// beside it, so that its folder never shows a file half written.
+fs::path part_name(const fs::path& path) {
+    return path.parent_path() / ("." + path.filename().string() + ".part");
+}
+
+// Writes the inventory and the field files into the run directory `dir`,
+// each under its part name; the paths they are to have are added to
+// `files` as each is created. False with `res.error` set on failure.
 bool write_run(const fs::path& dir, const std::string& name, const std::vector<Field>& fields,
-               WindowPoints& pts, int version, WriteResultV3& res) {
+               WindowPoints& pts, int version, std::vector<fs::path>& files, WriteResultV3& res) {
     std::map<int16_t, std::vector<const Field*>> by_hour;
     for (const Field& f : fields)
         by_hour[f.hour].push_back(&f);
     const auto m = static_cast<int32_t>(by_hour.size()) + 1;
     const fs::path inventory = dir / inventory_name(C45(name)).trimmed();
     DirectFile inv;
-    if (!inv.open(inventory, kInventoryRecordBytes, DirectFile::Mode::Create)) {
+    files.push_back(inventory);
+    if (!inv.open(part_name(inventory), kInventoryRecordBytes, DirectFile::Mode::Create)) {
         res.error = "cannot create " + inventory.string();
         return false;
     }
@@ -52,7 +60,8 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
     for (const auto& [hour, list] : by_hour) {
         const std::string file = field_file_name(name, hour);
         PlacedFile data;
-        if (!data.create(dir / file)) {
+        files.push_back(dir / file);
+        if (!data.create(part_name(dir / file))) {
             res.error = "cannot create " + file;
             return false;
         }
@@ -108,29 +117,6 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
     return true;
 }
 
-// Moves the files of `from` into the run directory `to`: the whole folder
-// at once when the run directory is new (or empty), else file by file.
-// The paths placed are noted in `placed` so that a failure can take them
-// back.
-bool place_run(const fs::path& from, const fs::path& to, std::vector<fs::path>& placed) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) {
-        placed.push_back(to);
-        return true;
-    }
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(from, ec))
-        files.push_back(e.path());
-    if (ec) return false;
-    for (const fs::path& f : files) {
-        fs::rename(f, to / f.filename(), ec);
-        if (ec) return false;
-        placed.push_back(to / f.filename());
-    }
-    return true;
-}
-
 } // namespace
 
 WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
@@ -160,27 +146,41 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
     const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
     res.lstrec = static_cast<int32_t>(1 + (groups - 1) * G);
 
-    // Everything is written into a staging folder beside the data file
-    // first; the run directory's files are then moved into place and the
-    // header file last, so that a reader never finds a header file whose
-    // run is incomplete, and a failure leaves nothing behind.
+    // Every file is written under its part name first, then moved into
+    // place, the header file last, so that a reader never finds a header
+    // file whose run is incomplete, and a failure leaves nothing behind:
+    // neither the files it wrote nor a run directory it made.
     const fs::path header_path = data_dir / name;
-    const fs::path stage =
-        header_path.parent_path() / ("." + header_path.filename().string() + ".part");
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{stage};
+    res.run_dir =
+        data_dir / "MODEL" / run_directory_name(spec.year, spec.month, spec.day, spec.hour);
+    res.inventory = res.run_dir / inventory_name(C45(name)).trimmed();
     std::error_code ec;
-    fs::remove_all(stage, ec);
-    fs::create_directories(stage / "RUN", ec);
+    const bool new_run = !fs::is_directory(res.run_dir, ec);
+    fs::create_directories(res.run_dir, ec);
+    // The run's files as they are created, and how many are in place.
+    std::vector<fs::path> files;
+    std::size_t placed = 0;
+    struct Cleanup {
+        const std::vector<fs::path>& files;
+        const std::size_t& placed;
+        const fs::path& header;
+        const fs::path& run_dir;
+        bool new_run;
+        const WriteResultV3& res;
+        ~Cleanup() {
+            if (res.ok) return;
+            std::error_code ec;
+            for (std::size_t k = 0; k < files.size(); ++k)
+                fs::remove(k < placed ? files[k] : part_name(files[k]), ec);
+            fs::remove(part_name(header), ec);
+            if (new_run) fs::remove(run_dir, ec);
+        }
+    } cleanup{files, placed, header_path, res.run_dir, new_run, res};
 
     // The header file: one header record every NRECFL records.
     DirectFile out;
-    if (!out.open(stage / "HEADER", static_cast<std::size_t>(L.IFLNTH), DirectFile::Mode::Create)) {
+    if (!out.open(part_name(header_path), static_cast<std::size_t>(L.IFLNTH),
+                  DirectFile::Mode::Create)) {
         res.error = "cannot create " + header_path.string();
         return res;
     }
@@ -211,23 +211,19 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
         }
     }
     out.close();
-    if (!write_run(stage / "RUN", name, fields, pts, version, res)) return res;
+    if (!write_run(res.run_dir, name, fields, pts, version, files, res)) return res;
 
-    res.run_dir =
-        data_dir / "MODEL" / run_directory_name(spec.year, spec.month, spec.day, spec.hour);
-    res.inventory = res.run_dir / inventory_name(C45(name)).trimmed();
-    fs::create_directories(res.run_dir.parent_path(), ec);
-    std::vector<fs::path> placed;
-    if (place_run(stage / "RUN", res.run_dir, placed)) {
-        fs::rename(stage / "HEADER", header_path, ec);
-        if (!ec) {
-            res.ok = true;
-            return res;
-        }
+    ec.clear();
+    for (; placed < files.size(); ++placed) {
+        fs::rename(part_name(files[placed]), files[placed], ec);
+        if (ec) break;
     }
-    for (const fs::path& p : placed)
-        fs::remove_all(p, ec);
-    res.error = "cannot move the run of " + header_path.string() + " into place";
+    if (!ec) fs::rename(part_name(header_path), header_path, ec);
+    if (ec) {
+        res.error = "cannot move the run of " + header_path.string() + " into place";
+        return res;
+    }
+    res.ok = true;
     return res;
 }
 

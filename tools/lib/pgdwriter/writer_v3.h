@@ -21,9 +21,10 @@ struct WriteResultV3 : WriteResult {
 
 // `name` is the data-file name below `data_dir`; parameter names may have
 // eight characters. The description's word 99 is set to `version`; its
-// word 100 (the sub-kind) must not be 0. The run's files are moved into the
-// run directory (all at once when it is new) and the header file appears
-// last; a failure leaves none of them.
+// word 100 (the sub-kind) must not be 0. Each file is written in its own
+// folder under a hidden part name and renamed into place, the run's files
+// first and the header file last; a failure leaves none of them, nor a run
+// directory it made.
 WriteResultV3 write_pgd3(const std::filesystem::path& data_dir, const std::string& name,
                          const FileSpec& spec, int version = 3);
 
