@@ -55,15 +55,20 @@ class JobWindow : public testing::WindowTest {
     }
 };
 
-// Calls `act` on the modal widget that shows up next, once it does.
-void on_next_modal(std::function<void(QWidget*)> act) {
+// Calls `act` on the next modal widget of kind W once it shows, until `act`
+// has closed it: a box still closing, or a widget of another kind, is
+// passed over rather than taken for it (on a loaded machine the timer can
+// fire before the wanted widget is up).
+template <class W>
+void on_next_modal(std::function<void(W*)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
+        QPointer<W> modal = qobject_cast<W*>(QApplication::activeModalWidget());
         if (!modal || !modal->isVisible()) return;
+        act(modal.data());
+        if (modal && modal->isVisible()) return;
         timer->stop();
         timer->deleteLater();
-        act(modal);
     });
     timer->start(50);
 }
@@ -127,9 +132,7 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
 }
 
 void JobWindow::open_from_menu(const std::string& file) {
-    on_next_modal([file](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
+    on_next_modal<QFileDialog>([file](QFileDialog* files) {
         files->selectFile(QString::fromStdString(file));
         static_cast<QDialog*>(files)->accept();
     });
@@ -391,8 +394,8 @@ TEST_F(JobWindow, ADocumentNoProgramShowsIsNamedInABox) {
         return -1; // not started
     });
     std::string said;
-    on_next_modal([&](QWidget* box) {
-        if (auto* b = qobject_cast<QMessageBox*>(box)) said = b->text().toStdString();
+    on_next_modal<QMessageBox>([&](QMessageBox* box) {
+        said = box->text().toStdString();
         QTest::keyClick(box, Qt::Key_Return);
     });
     post_event(kEventMenu, {0, 40029});
