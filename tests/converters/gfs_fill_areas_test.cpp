@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,10 +100,10 @@ int sliver_pixels(const QImage& picture, const ColourKeyColumn& key, int top, in
     return stray;
 }
 
-TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
+// Each line's fill of the whole grid: no sliver pixels on its map.
+void expect_whole_grid_fills_clear(std::span<const char* const> lines) {
     ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), 0);
-    for (const char* line : {"LFT4 SFC CTFC NULL", "CAPE SFC CTFC NULL", "TEMP 850 CTFC NULL",
-                             "RELH 700 CTFC NULL", "AVOR 500 CTFC NULL"}) {
+    for (const char* line : lines) {
         SCOPED_TRACE(line);
         ASSERT_EQ(nimbo::testing::command_line(line), 0);
         const QImage picture = window_image(kMainWindow);
@@ -114,6 +115,12 @@ TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
                                 H - 1 - static_cast<int>(seen.y0) - 2),
                   0);
     }
+}
+
+TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
+    const char* const lines[] = {"LFT4 SFC CTFC NULL", "CAPE SFC CTFC NULL", "TEMP 850 CTFC NULL",
+                                 "RELH 700 CTFC NULL", "AVOR 500 CTFC NULL"};
+    expect_whole_grid_fills_clear(lines);
 }
 
 // The other shared runs, each opened at a level and hour it holds.
@@ -154,19 +161,7 @@ TEST_F(SharedRunFills, WholeGridFillsHaveNoStraySlivers) {
         SCOPED_TRACE(run.file);
         open_run(run);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), 0);
-        for (const char* line : run.lines) {
-            SCOPED_TRACE(line);
-            ASSERT_EQ(nimbo::testing::command_line(line), 0);
-            const QImage picture = window_image(kMainWindow);
-            const ColourKeyColumn key = colour_key_column();
-            ASSERT_TRUE(key.drawn);
-            const PixelBox seen = map_area();
-            const int H = picture.height();
-            EXPECT_EQ(sliver_pixels(picture, key, H - static_cast<int>(seen.y1) + 2,
-                                    H - 1 - static_cast<int>(seen.y0) - 2),
-                      0);
-        }
+        expect_whole_grid_fills_clear(run.lines);
     }
 }
 
