@@ -67,6 +67,54 @@ bool ends_on_grid(const SectionEnds& e) {
     return false;
 }
 
+// A window position moved by whole circles of a global grid to where it
+// lies nearest the window's columns 1 to nx: a point by the 0-degree seam
+// reads as the first column or as one past the last.
+float nearest_window(float x, int32_t nx) {
+    const int32_t stride = std::max<int32_t>(SUBWIN.ISBSKP, 1);
+    const int32_t circle = KGDBLK.CGRFLG ? 0 : stored_circle();
+    if (circle <= 0 || circle % stride != 0) return x;
+    const auto c = static_cast<float>(circle / stride);
+    const auto off = [&](float p) {
+        return std::max({1.0f - p, p - static_cast<float>(nx), 0.0f});
+    };
+    while (off(x - c) < off(x))
+        x -= c;
+    while (off(x + c) < off(x))
+        x += c;
+    return x;
+}
+
+// The nudged ends on the displayed window, across the 0-degree seam of a
+// global grid the short way round. Ends half a circle apart have no short
+// way: the section runs the way the window holds, and where the nudge took
+// the ends towards each other along it, the section's points reach as far
+// the other way instead, so that the lines at the ends' own values fall
+// inside the section. (The ends kept for the section's longitudes stay as
+// nudged: their middle is the one the section runs through.)
+void section_window_ends(const SectionEnds& ends, const SectionEnds& nudged, maps::GridPos& a,
+                         maps::GridPos& b) {
+    const int32_t nx = GRDHDR.nx;
+    const int32_t circle = window_circle(nx);
+    const auto place = [&](const SectionEnds& e, maps::GridPos& p1, maps::GridPos& p2) {
+        p1 = window_position(e.lat1, e.lon1);
+        p2 = window_position(e.lat2, e.lon2);
+        if (circle == 0) {
+            p1.x = nearest_window(p1.x, nx);
+            p2.x = nearest_window(p2.x, nx);
+        }
+        p2.x = shortest_way_round(p1.x, p2.x, circle);
+        return std::fabs(p2.x - p1.x);
+    };
+    SectionEnds other = nudged;
+    other.lon1 = ends.lon1 - (nudged.lon1 - ends.lon1);
+    other.lon2 = ends.lon2 - (nudged.lon2 - ends.lon2);
+    maps::GridPos o1, o2;
+    if (place(nudged, a, b) >= place(other, o1, o2)) return;
+    a = o1;
+    b = o2;
+}
+
 class CrossSetup {
   public:
     explicit CrossSetup(const SetupCall& call)
@@ -206,10 +254,8 @@ class CrossSetup {
         if (!write_section_record(kSectionFile, r))
             runlog::line(std::string(" ****ERROR WRITING ") + kSectionFile);
 
-        const maps::GridPos a = window_position(nudged.lat1, nudged.lon1);
-        maps::GridPos b = window_position(nudged.lat2, nudged.lon2);
-        // Across the 0-degree seam of a global grid the short way round.
-        b.x = shortest_way_round(a.x, b.x, window_circle(GRDHDR.nx));
+        maps::GridPos a, b;
+        section_window_ends(ends, nudged, a, b);
         SectionLine line;
         if (!lay_out_section(a.x, a.y, b.x, b.y, m.wide_section, levels, c_.sizes, line)) {
             runlog::line("CSS: THE SECTION ENDS ARE LESS THAN HALF A GRID LENGTH APART");

@@ -53,6 +53,27 @@ struct RoundGrid {
     }
 };
 
+// The value at (x, y) of a window that does not close the circle; a point
+// up to a column and a half beyond its first or last column (a section's
+// end where the window stops a column short of it, as at the seam) reads
+// the edge's values carried on linearly, so that the lines ending the
+// section's frame still cross between its last two points.
+float window_value(const float* grid, int32_t nx, int32_t ny, float x, float y) {
+    constexpr float kReach = 1.5f;
+    float value = GMISS;
+    const float edge = x < 1.0f ? 1.0f : static_cast<float>(nx);
+    const float beyond = std::fabs(x - edge);
+    if ((x >= 1.0f && x <= static_cast<float>(nx)) || nx < 2 || !(beyond <= kReach)) {
+        BILIN(grid, nx, ny, x, y, value);
+        return value;
+    }
+    float at_edge = GMISS, inside = GMISS;
+    BILIN(grid, nx, ny, edge, y, at_edge);
+    BILIN(grid, nx, ny, x < 1.0f ? 2.0f : edge - 1.0f, y, inside);
+    if (is_missing(at_edge) || is_missing(inside)) return GMISS;
+    return at_edge + beyond * (at_edge - inside);
+}
+
 } // namespace
 
 void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xpos,
@@ -82,7 +103,7 @@ void XSCOUT(const float* grid, int32_t nx, int32_t ny, std::span<const float> xp
             BILIN(round.values.data(), period + 4, ny, round.column(xpos[k - 1]), ypos[k - 1],
                   value);
         else
-            BILIN(grid, nx, ny, xpos[k - 1], ypos[k - 1], value);
+            value = window_value(grid, nx, ny, xpos[k - 1], ypos[k - 1]);
         component[at] = value;
     }
     trace("xscout end");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 // The command headers before any that brings Qt's keywords.
 #include "gfs_run_fixture.h"
@@ -61,10 +62,17 @@ TEST_F(GfsChartLabels, NoLineCrossesALabel) {
     EXPECT_GE(labels, 20);
 }
 
+// The run in main windows of several sizes.
+class GfsChartLabelsSized : public StartedGfsRun,
+                            public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+  protected:
+    std::pair<int32_t, int32_t> window_size() const override { return GetParam(); }
+};
+
 // Over areas of the run, the labels stand whole inside the map, nothing
 // but the background within two pixels of their text: no degree label, no
 // outline, no other line.
-TEST_F(GfsChartLabels, LabelsWholeAndClearAtTheMapsEdges) {
+TEST_P(GfsChartLabelsSized, LabelsWholeAndClearAtTheMapsEdges) {
     for (const char* area : {"AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 0 0 0"}) {
         SCOPED_TRACE(area);
         ASSERT_EQ(nimbo::testing::command_line(area), 0);
@@ -83,5 +91,9 @@ TEST_F(GfsChartLabels, LabelsWholeAndClearAtTheMapsEdges) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, GfsChartLabelsSized,
+                         ::testing::Values(std::pair{1300, 800}, std::pair{1600, 1000},
+                                           std::pair{1024, 768}, std::pair{800, 600}));
 
 } // namespace

@@ -95,7 +95,7 @@ std::pair<int, int> frame_sides(const QImage& picture, QRgb background, int& row
 
 TEST_F(GfsDatelineSections, SectionsByTheSeamsFramedOnAllSides) {
     for (const char* ends : {"XSCT 45 30 45 15", "XSCT 45 15 45 0", "XSCT 45 5 45 -10",
-                             "XSCT 70 10 70 -10", "XSCT 70 170 70 -170"}) {
+                             "XSCT 70 10 70 -10", "XSCT 70 170 70 -170", "XSCT 80 0 80 180"}) {
         SCOPED_TRACE(ends);
         ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
         ASSERT_EQ(nimbo::testing::command_line(ends), 0);

@@ -2,10 +2,16 @@
 // across, a cell or less of the grid, to a hemisphere: the bands follow the
 // lines of their levels on every area, with no strip across the whole map
 // painted in another band's colour than the rows above and below it; and
-// on the whole grid no sliver of a band's colour one or two rows high.
+// on the whole grid, of this run and of every other shared run that
+// converts (polar stereographic, Mercator, Lambert and regional latitude-
+// longitude grids, fields with undefined points among them), no sliver of
+// a band's colour one or two rows high.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,10 +100,10 @@ int sliver_pixels(const QImage& picture, const ColourKeyColumn& key, int top, in
     return stray;
 }
 
-TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
+// Each line's fill of the whole grid: no sliver pixels on its map.
+void expect_whole_grid_fills_clear(std::span<const char* const> lines) {
     ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), 0);
-    for (const char* line : {"LFT4 SFC CTFC NULL", "CAPE SFC CTFC NULL", "TEMP 850 CTFC NULL",
-                             "RELH 700 CTFC NULL", "AVOR 500 CTFC NULL"}) {
+    for (const char* line : lines) {
         SCOPED_TRACE(line);
         ASSERT_EQ(nimbo::testing::command_line(line), 0);
         const QImage picture = window_image(kMainWindow);
@@ -108,6 +114,54 @@ TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
         EXPECT_EQ(sliver_pixels(picture, key, H - static_cast<int>(seen.y1) + 2,
                                 H - 1 - static_cast<int>(seen.y0) - 2),
                   0);
+    }
+}
+
+TEST_F(GfsFillAreas, WholeGridFillsHaveNoStraySlivers) {
+    const char* const lines[] = {"LFT4 SFC CTFC NULL", "CAPE SFC CTFC NULL", "TEMP 850 CTFC NULL",
+                                 "RELH 700 CTFC NULL", "AVOR 500 CTFC NULL"};
+    expect_whole_grid_fills_clear(lines);
+}
+
+// The other shared runs, each opened at a level and hour it holds.
+struct SharedRun {
+    const char* file;
+    const char* level;
+    int hour;
+    std::vector<const char*> lines;
+};
+
+class SharedRunFills : public StartedRun {
+  protected:
+    void open_run(const SharedRun& run) {
+        ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
+        char hour[8];
+        std::snprintf(hour, sizeof hour, "%4d", run.hour);
+        const std::string level(run.level), h(hour);
+        std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
+            << level << level << level << h << h << h
+            << "   0   0\r\n 61000 850 700 500 300 250\r\n 1" << h << std::string(72, ' ')
+            << " 1\r\n";
+        start_on(convert({nimbo::testing::shared_data("grib2") / run.file}));
+    }
+};
+
+TEST_F(SharedRunFills, WholeGridFillsHaveNoStraySlivers) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const SharedRun runs[] = {
+        {"pygrib/safrica.grib2", " SFC", 0, {"PWAT SFC CTFC NULL"}},
+        {"pygrib/dspr.temp.bin", " SFC", 14, {"TMAX SFC CTFC NULL"}},
+        {"grib-rs/ds.minrh.bin", "  2M", 19, {"MNRH 2M CTFC NULL"}},
+        {"g2c/gdaswave.t00z.wcoast.0p16.f000.grib2",
+         " SFC",
+         0,
+         {"WSPD SFC CTFC NULL", "WVHT SFC CTFC NULL", "WWPR SFC CTFC NULL"}},
+    };
+    for (const SharedRun& run : runs) {
+        SCOPED_TRACE(run.file);
+        open_run(run);
+        if (HasFatalFailure()) return;
+        expect_whole_grid_fills_clear(run.lines);
     }
 }
 

@@ -18,14 +18,17 @@
 
 namespace nimbo::converters::testing {
 
-// The program started in a main window of 1300 by 800 pixels, unattended,
+// The program started in a main window of 1300 by 800 pixels (or the size a
+// fixture asks for), unattended,
 // on the one data file a conversion wrote.
 class StartedRun : public GribConverter {
   protected:
+    virtual std::pair<int32_t, int32_t> window_size() const { return {1300, 800}; }
     void start_on(const ConvertResult& r) {
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
         close_all_windows();
-        open_window(kMainWindow, 1300, 800);
+        const auto [width, height] = window_size();
+        open_window(kMainWindow, width, height);
         std::string reason;
         ASSERT_TRUE(start_up(reason)) << reason;
         AUTFLG = true;

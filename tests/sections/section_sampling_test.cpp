@@ -84,6 +84,20 @@ TEST_F(SectionSampling, SkipsPointsPastTheRowAndTheComponent) {
         ASSERT_EQ(wide[i], M);
 }
 
+// A section's end a little beyond the window's first or last column (the
+// window stopping a column short of it) reads the values carried on from
+// the edge; further out, nothing.
+TEST_F(SectionSampling, PointsJustBeyondTheWindowCarryTheEdgeOn) {
+    const auto g = linear_grid();
+    std::vector<float> xs = {21.4f, 0.2f, -0.6f, 22.0f, 20.0f}, ys(5, 4.0f);
+    XSCOUT(g.data(), 20, 12, xs, ys, 6, 5, 1, 5, 0, comp);
+    EXPECT_NEAR(comp[1], 421.4f, 1e-2);
+    EXPECT_NEAR(comp[2], 400.2f, 1e-2);
+    EXPECT_EQ(comp[3], M);
+    EXPECT_EQ(comp[4], M);
+    EXPECT_NEAR(comp[5], 420.0f, 1e-2);
+}
+
 TEST_F(SectionSampling, CustomGridCutsOffTheFraction) {
     const auto g = linear_grid();
     KGDBLK.CGRFLG = true;
