@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "command/fileword.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
@@ -74,6 +75,18 @@ std::size_t line_length(std::string_view line) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return 0;
     return line.find_last_not_of(' ') + 1 - first;
+}
+
+// The line from its view word on. A file word before the view ("FI02 SKEW
+// LAT 35 LON 97") chose the file the view is drawn from before the view
+// ran, and is no part of the place.
+std::string_view past_file_word(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) return line;
+    const std::size_t end = line.find_first_of(" ,", start);
+    if (end == std::string_view::npos || end - start > 8) return line;
+    if (!file_word_index(C8(line.substr(start, end - start)), 1)) return line;
+    return line.substr(end + 1);
 }
 
 struct Keys {
@@ -195,6 +208,7 @@ void show_point_message(C90& message, std::string_view text, std::string_view lo
 
 bool read_point_location(std::string_view line, const PointLineOptions& options,
                          PointRequest& request, C90& message) {
+    line = past_file_word(line);
     const std::vector<std::string> words = words_of(line);
     request = PointRequest{};
     for (const std::string& w : words)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "sounding/records.h"
@@ -63,6 +64,14 @@ TEST_F(PointLocation, FormsChecksAndMessages) {
         {"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID"},
         {"TEPH STID 99999", "UNABLE TO LOCATE STATION ID 99999"},
         {"TEPH LAT40.125N LON101.255W", "", 1, 40.12f, 101.25f},
+        // A file word before the view chose the file; the place follows
+        // the view word as without it.
+        {"FI02 SKEW LAT35.50N LON97.50W", "", 1, 35.5f, 97.5f},
+        {"FIL2 HODO STID KXYZ", "", 2, -9999, -9999, "KXYZ"},
+        {"FI+1 TEPH LAT40.125N LON101.255W", "", 1, 40.12f, 101.25f},
+        {"FI02 TEPH STID BWI", "", 2, -9999, -9999, " BWI"},
+        {"FI02 HODO", "HODO - NO LOCATION INFORMATION ENTERED"},
+        {"FIRE SKEW LAT35.5N LON97.5W", "MISSING PROPER STATION COMMAND"},
     };
     for (const Case& c : cases) {
         const std::string line = c.line;
@@ -104,6 +113,23 @@ TEST_F(PointLocation, FormsChecksAndMessages) {
     }
     // Messages pause on the kit's clock (no test sleeps).
     EXPECT_GT(clock_.slept().count(), 0);
+}
+
+// The reason of a line without a place names the view's own forms, also
+// after a file word.
+TEST_F(PointLocation, AMissingPlaceNamesTheViewsForms) {
+    for (const char* line : {"SKEW MUSI", "FI02 SKEW MUSI"}) {
+        nimbo::outcome::clear();
+        PointRequest r;
+        nimbo::C90 message;
+        EXPECT_FALSE(
+            nimbo::read_point_location(line, nimbo::point_line_options("SKEW"), r, message));
+        const std::vector<std::string> reasons = nimbo::outcome::reasons();
+        ASSERT_FALSE(reasons.empty()) << line;
+        EXPECT_NE(reasons.back().find("THE PLACE FOLLOWS SKEW IN ONE OF ITS FORMS: \"SKEW STID"),
+                  std::string::npos)
+            << line << ": " << reasons.back();
+    }
 }
 
 TEST_F(PointLocation, GridPointParcelKeysAndTheTrajectorySet) {
