@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -43,27 +44,29 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
                   std::span<float> grid, int32_t ld, int32_t nrows, int32_t first_row) {
     const int32_t s = std::max(1, w.stride);
     const std::size_t row_points = static_cast<std::size_t>(std::max(w.nxs, 0));
+    // The columns the window takes, as offsets in a row of the field, found
+    // once for all rows (no more than a grid row holds).
+    std::vector<std::size_t> from;
+    for (int32_t i = 1; i <= w.nxs && static_cast<int32_t>(from.size()) < ld; i += s)
+        if (i >= w.istart && i <= w.iend) from.push_back(static_cast<std::size_t>(i - 1));
+    const bool ensemble = MSCBLK.ENSPRBLTY;
     int32_t row = 0;
     for (int32_t j = 1; j <= w.nys; j += s) {
         if (j < w.jstart || j > w.jend) continue;
-        ++row;
+        if (++row > nrows) break;
         if (j < first_row ||
             static_cast<std::size_t>(j - first_row + 1) * row_points > field.size())
             continue;
-        int32_t col = 0;
-        for (int32_t i = 1; i <= w.nxs; i += s) {
-            if (i < w.istart || i > w.iend) continue;
-            ++col;
-            if (col > ld || row > nrows) continue;
-            const std::size_t at =
-                static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
-                static_cast<std::size_t>(col - 1);
-            if (at >= grid.size()) continue;
-            float v = field[static_cast<std::size_t>(j - first_row) * row_points +
-                            static_cast<std::size_t>(i - 1)];
-            if (MSCBLK.ENSPRBLTY && v == 0.0f) v = -0.0001f;
+        const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld);
+        if (base >= grid.size()) break;
+        const std::size_t n = std::min(from.size(), grid.size() - base);
+        const float* src = field.data() + static_cast<std::size_t>(j - first_row) * row_points;
+        float* dst = grid.data() + base;
+        for (std::size_t c = 0; c < n; ++c) {
+            float v = src[from[c]];
+            if (ensemble && v == 0.0f) v = -0.0001f;
             if (pres_msl && v > 2000.0f) v *= 0.01f; // pascals to hectopascals
-            grid[at] = v;
+            dst[c] = v;
         }
     }
 }
@@ -151,13 +154,27 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
     return &kept.file;
 }
 
+// resolve_inside(folder, name), looked up once while reads are kept: a
+// large grid's bands read every field again from the same two files.
+std::optional<std::filesystem::path> run_file_path(const std::string& folder,
+                                                   const std::string& name) {
+    // Emptied as the scope that keeps them ends: needs no reset.
+    static std::map<std::pair<std::string, std::string>, std::optional<std::filesystem::path>>
+        kept;
+    if (!reads_kept()) return resolve_inside(folder, name);
+    const auto key = std::make_pair(folder, name);
+    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.empty()) when_reads_released([] { kept.clear(); });
+    return kept[key] = resolve_inside(folder, name);
+}
+
 } // namespace
 
 int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
                         std::span<float> grid, int32_t ld, int32_t nrows) {
     const std::string folder = run_directory_path();
     const std::string inv_name = INVTAB.inventory.trimmed();
-    const auto inv_path = resolve_inside(folder, inv_name);
+    const auto inv_path = run_file_path(folder, inv_name);
 
     // The hour-index record of the hour: an hour the index does not hold
     // cannot be read.
@@ -208,7 +225,7 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     first += (s - (first - 1) % s) % s; // onto a row the stride takes
     const int32_t rows = std::max(0, top - first + 1);
     const auto row_bytes = static_cast<std::size_t>(std::max(w.nxs, 0)) * 4;
-    const auto field_path = resolve_inside(folder, h.file.trimmed());
+    const auto field_path = run_file_path(folder, h.file.trimmed());
     DirectFile own;
     DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
     if (!data) data = &own;
