@@ -196,9 +196,9 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     bool found = false;
     InvEntry e;
     for (const InvEntry& entry : hour_read->entries) {
-        const C4 level_word = stored_level_word(entry.level);
         found = entry.hour == hour && entry.param == param &&
-                (level_word == wanted || (wanted == " SFC" && entry.level == "0000"));
+                (stored_level_word(entry.level) == wanted ||
+                 (wanted == " SFC" && entry.level == "0000"));
         if (found) {
             e = entry;
             break;
