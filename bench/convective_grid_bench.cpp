@@ -346,6 +346,14 @@ std::string cape_data_file(const std::filesystem::path& home, int version, int32
 // word's own cost. The peaks at two sizes show what the word's memory
 // grows with. Every point holds one of five test soundings in turn, so
 // that the picture is one of the dearest to contour.
+// Last measured at load 5-7 on 8 cores, the benchmark pinned to one core
+// (taskset -c 5), version 3 at 400 x 300: the word's process 1059-1108 ms
+// against the kernel's 745-781 ms, 0.67-0.73 of its pace (0.65 before the
+// version-3 rows were stored without a test per point); 64.5 MiB peak
+// (43.5 MiB at 200 x 150). Beyond the kernel's work: tracing and smoothing
+// the contours, up to three times as the interval widens, about 11 % of
+// the process; reading the fields about 7 %; start and opening the file
+// about 3.5 %.
 void BM_CapeWordProcess(benchmark::State& state) {
     const std::filesystem::path program = built_program();
     if (program.empty() || !std::filesystem::exists(program))
