@@ -348,3 +348,39 @@ TEST_F(BuilderV34Test, DataFilesOfOneRunShareItsDirectory) {
     ASSERT_LE(build("RUN.GFS40"), 0);
     EXPECT_EQ(get("TEMP", " 500", 6), 0);
 }
+
+// A window's rows go into a store narrower or shorter than the window, and
+// a band of rows (the field read from its first row on) lands on its own
+// rows of the store; what the store has no room for, or the band does not
+// hold, is left as it was.
+TEST(StoreWindow, NarrowStoresAndBands) {
+    constexpr int32_t nxs = 6, nys = 5;
+    const auto field_from = [](int32_t first_row) {
+        std::vector<float> f;
+        for (int32_t j = first_row; j <= nys; ++j)
+            for (int32_t i = 1; i <= nxs; ++i)
+                f.push_back(static_cast<float>(10 * j + i));
+        return f;
+    };
+    struct Case {
+        const char* what;
+        Pak181Window w;
+        int32_t ld, nrows, first_row;
+        std::size_t size;
+        std::vector<float> want;
+    };
+    const float u = -1; // untouched
+    const std::vector<Case> cases{
+        {"store narrower than the window, rows cut", {nxs, nys, 2, 5, 2, 4, 1}, 3, 2, 1, 9,
+         {22, 23, 24, 32, 33, 34, u, u, u}},
+        {"band of the last rows at stride 2", {nxs, nys, 1, 6, 1, 5, 2}, 3, 3, 3, 9,
+         {u, u, u, 31, 33, 35, 51, 53, 55}},
+        {"store shorter than its rows", {nxs, nys, 1, 6, 1, 5, 1}, 6, 5, 1, 8,
+         {11, 12, 13, 14, 15, 16, 21, 22}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> grid(c.size, u);
+        store_window(field_from(c.first_row), c.w, false, grid, c.ld, c.nrows, c.first_row);
+        EXPECT_EQ(grid, c.want) << c.what;
+    }
+}
