@@ -104,7 +104,14 @@ void nimbo::return_to_file(int16_t file) {
     const C60 refused = OPNSTA.name;
     FILBLK.current_file = file;
     int32_t nx = 0, ny = 0, st = 0;
+    // The user saw this file's map drawn: it is drawn again without the
+    // pauses of a file change.
+    const bool pause = CAPTURE_PAUSE;
+    CAPTURE_PAUSE = false;
+    OPNSTA.returning = true;
     GRDOPN(false, nx, ny, st);
+    OPNSTA.returning = false;
+    CAPTURE_PAUSE = pause;
     OPNSTA.message = why;
     OPNSTA.refusal = refusal;
     OPNSTA.name = refused;

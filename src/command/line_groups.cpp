@@ -10,6 +10,7 @@
 #include "command/alias.h"
 #include "command/executor.h"
 #include "command/fileword.h"
+#include "command/line_refusals.h"
 #include "command/line_status.h"
 #include "command/shell_routes.h"
 #include "core/console/job_stop.h"
@@ -100,6 +101,12 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         !word_in(line.words[0], {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"}))
         fit_map_under_titles();
     const int32_t n = last_word(line);
+    // Checked before any group runs: a path after the refused word may hold
+    // "/", which would cut it into groups of its own.
+    for (int32_t k = 1; k <= n; ++k)
+        if ((k == 1 || line.delims[k - 2] == '&') &&
+            refused_after_file_word(std::span<const C10>(line.words).subspan(k - 1), status))
+            return LineEnd::WithPrompt;
     int32_t group_end = n;
     for (int32_t k = n; k >= 1; --k) {
         if (k > 1 && line.delims[k - 2] != '&') continue;

@@ -5,11 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "command/fileword.h"
 #include "command/line_status.h"
 #include "command/mask_part.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "core/console/textrows.h"
+#include "gridfile/records.h"
 
 using namespace nimbo;
 
@@ -87,5 +90,25 @@ bool nimbo::refuse_long_line(std::string_view text, int32_t& status) {
     if (!refused_for_length(too_many_characters(text), "COMMAND LINE", status)) return false;
     BLVLMLN(0);
     WTVLMLN(0, kCommandPrompt);
+    return true;
+}
+
+bool nimbo::refused_after_file_word(std::span<const C10> words, int32_t& status) {
+    if (words.size() < 2) return false;
+    const C10& lead = words[0];
+    if (lead != "SFIL" && !file_word_index(C8(lead.view().substr(0, 8)), FILBLK.current_file))
+        return false;
+    const C10& w = words[1];
+    const std::string_view v = w.view();
+    if (!word_in(w, {"OPEN", "DELETE", "BSMP", "SAVS", "TEXT", "TUTR", "HELP", "HLPX", "HLP=",
+                     "HLPC", "BEGT", "ENDT", "DELT", "PLOTGC"}) &&
+        !v.starts_with("TXT") && !v.starts_with("LTX"))
+        return false;
+    const std::string a = lead.trimmed(), b = w.trimmed();
+    C78 message(a + " CANNOT LEAD " + b);
+    WTVLMMSG(message, "", 0, 0);
+    outcome::reason(a + " CANNOT LEAD " + b + " - A FILE WORD LEADS ONLY WORDS THAT DRAW FROM A " +
+                    "FILE; GIVE " + a + " AND " + b + " ON LINES OF THEIR OWN");
+    status = kFileWordRefused;
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -35,5 +36,12 @@ bool refused_for_control_bytes(const C555& text, int32_t& status);
 // line is refused and says which. The text of text words, the picture name
 // of SAVS and macro calls are the user's own and not looked at.
 bool refused_for_open_group(const C555& text, int32_t& status);
+
+// A file word ("FI02", "FIL3", "SFIL") leads the words of a group that
+// draw from a file, on that file. A word that acts only at the head of a
+// line or group (OPEN, DELETE, BSMP, SAVS, the text and help words, the
+// repeat-time words) cannot follow it: the group is refused before either
+// word acts, with the reason naming both, and the status kFileWordRefused.
+bool refused_after_file_word(std::span<const C10> words, int32_t& status);
 
 } // namespace nimbo

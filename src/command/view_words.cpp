@@ -324,13 +324,14 @@ Flow nimbo::word_one_alone(Group& g) {
         const int32_t st = file_word(g, w);
         const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
-            // "FI02 TEMP 850": the rest of the group runs on the file now
-            // in use, on its grid, whatever grid the stack had before.
+            // "FI02 TEMP 850", "FI01 TSCT 40 100": the rest of the group
+            // runs from its start on the file now in use, on its grid,
+            // whatever grid the stack had before, as it would alone.
             remove_word(g, 0);
             GrdStk& s = g.stack();
             if (st == kOtherGridShown || s.nx != g.call.nx || s.ny != g.call.ny)
                 s.allocate(g.call.nx, g.call.ny);
-            return word_one_alone(g);
+            return Flow::Restart;
         }
         // A file word alone shows the file now in use, not the picture of
         // the one before.

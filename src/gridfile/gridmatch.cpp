@@ -47,9 +47,11 @@ void show_box(const std::string& text) {
     WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
 }
 
-// A difference: the log line, then the text line and a short pause.
+// A difference: the log line, then the text line and a short pause (not
+// on going back to the file drawn).
 void show_difference(const std::string& what) {
     runlog::line("GRIDMATCH: " + what + " ");
+    if (OPNSTA.returning) return;
     BLVLMLN(0);
     WTVLMLN(0, C80(what + " - RECALCULATING GRID ").str());
     TWAIT(-1);

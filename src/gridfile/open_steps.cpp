@@ -87,7 +87,8 @@ bool plan_view() {
 }
 
 void show_other_grid() {
-    show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
+    if (!OPNSTA.returning)
+        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
     MODBLK.new_grid = true;
 }
 

@@ -127,6 +127,9 @@ struct OpnSta {
     NavBlk own_navigation;
     // The grid the map on display was set up for (gridfile/open_steps.h).
     MapGrid map_grid;
+    // Going back to the file drawn before a failed line: its grid is taken
+    // again without saying, or pausing on, a difference the user has seen.
+    bool returning = false;
 };
 
 // The field inventory of an open version-3/4 file, kept by its directory

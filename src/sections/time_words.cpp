@@ -163,18 +163,21 @@ float hour_step() {
 // "HOUR": the forecast hour everywhere, moved just outside at the section's
 // first and last hour so that the contours at those hours (which lie
 // strictly between the grid's least and greatest value) close the frame:
-// by a hundredth of the hours' step, beyond the thousandth of its interval
+// by a four-hundredth of the lines' interval, beyond the thousandth of it
 // by which the contouring moves its levels in a field spanning less than
-// 10 (hours 0 to 6 by 3). A line of labels ("XLBB", "XLBL") shows the
-// hours as they are. Without an interval asked for, the lines come at the
-// hours' own step.
+// 10 (hours 0 to 6 by 3), and little enough that those lines stay on the
+// grid's first and last columns, where the level lines end (by a hundredth
+// of a step the line at hour 0 stood a pixel inside them). A line of
+// labels ("XLBB", "XLBL") shows the hours as they are. Without an interval
+// asked for, the lines come at the hours' own step.
 Outcome hour_grid(const CrossLine& line) {
     GrdStk& s = *line.stack;
     const int32_t slot = s.count + 1;
     if (slot > GrdStk::kMaxCount || !s.has_room(slot)) return kFailed;
     float hour = SPCBLK.IFHR;
     const bool labels = line.words[0] == "XLBB" || line.words[0] == "XLBL";
-    const float outside = labels ? 0.0f : hour_step() / 100;
+    const float every = WINBLK.interval > 0 ? WINBLK.interval : hour_step();
+    const float outside = labels ? 0.0f : every / 400;
     if (line.hour == 1) hour -= outside;
     if (line.hour == FHRBLK.NTIM) hour += outside;
     std::fill_n(s.slot(slot), s.points(), hour);

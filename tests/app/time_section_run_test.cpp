@@ -59,6 +59,7 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         std::vector<int> hours;               // the hour lines' columns
         std::vector<std::vector<int>> values; // rows of the values at each hour line
         std::vector<bool> labelled;           // a label under each hour line
+        int outside = 0; // black points a column outside the frame's sides
     };
     void drawn(const std::vector<int16_t>& hours, Drawn& d, nimbo::testing::ProgramOutcome& r) {
         const QImage picture = six_levels(hours, r);
@@ -71,6 +72,8 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         d.left = frame.left, d.right = frame.right, d.top = frame.top, d.bottom = frame.bottom;
         ASSERT_GT(d.top, 0);
         ASSERT_GT(d.bottom - d.top, 100);
+        for (int y = d.top; y <= d.bottom; ++y)
+            d.outside += (black(d.left - 1, y) ? 1 : 0) + (black(d.right + 1, y) ? 1 : 0);
         for (int x = d.left; x <= d.right; ++x) {
             int n = 0;
             for (int y = d.top; y <= d.bottom; ++y)
@@ -333,10 +336,42 @@ TEST_F(TimeSectionRun, TheFilesHoursRunAcrossTheFrame) {
         ASSERT_GE(d.hours.size(), run.hours.size());
         EXPECT_LE(d.hours.front() - d.left, 2);
         EXPECT_LE(d.right - d.hours.back(), 2);
+        EXPECT_EQ(d.outside, 0); // the level lines end on the end hours' lines
         EXPECT_EQ(d.values.front().size(), 6u);
         EXPECT_EQ(d.values.back().size(), 6u);
         for (std::size_t k = 0; k < d.hours.size(); ++k)
             EXPECT_TRUE(d.labelled[k]) << "hour line " << k;
+    }
+}
+
+// The sample's section of RELH (hours 0 to 24 by 6): its lines at hours 0
+// and 24 are the frame's sides, unbroken from its top to its bottom, and
+// the level lines end on them, with nothing drawn a column outside.
+TEST_F(TimeSectionRun, TheEndHourLinesCloseTheFrameOfTheSample) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    const auto keep = program.parent_path() / "keep-picture";
+    if (program.empty() || !std::filesystem::exists(keep))
+        GTEST_SKIP() << "the programs are not built";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nRELH\r\n");
+    const auto png = folder_.path() / "SECT.PNG";
+    const ProgramOutcome r = run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const QImage picture(QString::fromStdString(png.string()));
+    ASSERT_FALSE(picture.isNull());
+    const Frame f = frame_of(picture);
+    ASSERT_GT(f.top, 0);
+    ASSERT_GT(f.right - f.left, 100);
+    for (const int side : {f.left, f.right}) {
+        SCOPED_TRACE(side);
+        int drawn = 0, outside = 0;
+        for (int y = f.top; y <= f.bottom; ++y) {
+            drawn += black(picture, side, y) ? 1 : 0;
+            outside += black(picture, side == f.left ? side - 1 : side + 1, y) ? 1 : 0;
+        }
+        EXPECT_GE(drawn, f.bottom - f.top + 1 - 2);
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -586,6 +586,18 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "FIL2E2O"}, 1, "ILLEGAL COMMAND TO CHANGE FORECAST FILE: FIL2E2O NAMES NO"},
         {{"SAMPLE.PGD", "FIL1 DUMP TEMP"}, 0, ""},
         {{"SAMPLE.PGD", "FI01 DUMP TEMP"}, 0, ""},
+        // A file word leads a set-up word as the line without it runs; a
+        // word that acts only at the head of a line is refused naming both.
+        {{"SAMPLE.PGD", "FI01 TSCT 40 100"}, 0, ""},
+        {{"SAMPLE.PGD", "NOMSL.PGD", "FIL1 XSCT 40 100 35 80"}, 0, ""},
+        {{"SAMPLE.PGD", "NOMSL.PGD", "FI02 DELETE ../HOMEV.PGD"},
+         1,
+         "FI02 CANNOT LEAD DELETE - A FILE WORD LEADS ONLY WORDS THAT DRAW FROM A FILE; GIVE FI02 "
+         "AND DELETE ON LINES OF THEIR OWN"},
+        {{"SAMPLE.PGD", "FI01 SAVS " + elsewhere + "/NAME"}, 1, "FI01 CANNOT LEAD SAVS - "},
+        {{"SAMPLE.PGD", "FI01 BSMP USA"}, 1, "FI01 CANNOT LEAD BSMP - "},
+        {{"SAMPLE.PGD", "FI01 OPEN NOMSL.PGD"}, 1, "FI01 CANNOT LEAD OPEN - "},
+        {{"SAMPLE.PGD", "SFIL HELP"}, 1, "SFIL CANNOT LEAD HELP - "},
         // Threshold and constant words: a number as written.
         {{"SAMPLE.PGD", "TEMP 850 LTNE 1/2"}, 1, "LTNE 1/2 REFUSED - IT DOES NOT READ AS A NUMBER"},
         {{"SAMPLE.PGD", "DUMP HGHT 500 GTNE 1,5"}, 1, "GTNE 1,5 REFUSED - IT DOES NOT READ AS A"},

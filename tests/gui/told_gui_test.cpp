@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "shell/line_messages.h"
 #include "support/datafiles.h"
 #include "support/grids.h"
+#include "support/paired_grids.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
@@ -174,6 +176,55 @@ TEST_F(ToldWindow, AFailedLineWithAFileWordLeavesTheFileDrawn) {
         type("hght 500");
         EXPECT_EQ(testing::pixels_apart(read_image_file("DA.BMP"), picture), 0);
     }
+}
+
+// Back on the file drawn after a failed line on a file of another
+// projection, the window shows at once what it showed: the change of grid
+// is said, and paused on, once (on going to the other file), not again on
+// coming back; the status bar and the picture under the text rows are
+// those of before, the first row gives the reason.
+TEST_F(ToldWindow, GoingBackToTheFileDrawnSaysNoGridChangeAgain) {
+    NIMBO_OPEN_SAMPLE();
+    ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
+    ASSERT_TRUE(pgdwriter::write_pgd2(
+                    folder_.path() / "DATA" / "LATLON.PGD",
+                    testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
+                    .ok);
+    open("latlon.pgd");
+    const auto said_changed = [] {
+        int32_t n = 0;
+        for (const std::string& l : runlog::captured())
+            n += l.find("GRID PROJECTION DIFFERENT - RECALCULATING GRID") != std::string::npos;
+        return n;
+    };
+    // The pauses of a line, and of its own failure and of one change of
+    // projection for comparison.
+    const auto paused = [&](const char* line) {
+        const auto before = hurried_clock_.asked();
+        type(line);
+        return hurried_clock_.asked() - before;
+    };
+    type("fi01 hght 500");
+    const auto failure = paused("temp 80m");
+    runlog::clear_captured();
+    const auto one_change = paused("fi02 hght 500");
+    ASSERT_EQ(said_changed(), 1);
+
+    type("fi01 hght 500");
+    const std::string bar = status();
+    const auto under_rows = [](const QImage& i) {
+        const int top = 5 * PNLBLK.row_height;
+        return i.copy(0, top, i.width(), i.height() - top);
+    };
+    const QImage picture = under_rows(read_image_file("DA.BMP"));
+    runlog::clear_captured();
+    EXPECT_LT(paused("fi02 temp 80m"), one_change + failure + std::chrono::seconds(1));
+    EXPECT_EQ(said_changed(), 1);
+    EXPECT_EQ(status(), bar);
+    EXPECT_TRUE(runlog::captured_contains("TEMP NOT FOUND AT LEVEL 80M"));
+    EXPECT_TRUE(first_row_kept());
+    EXPECT_EQ(testing::pixels_apart(under_rows(read_image_file("DA.BMP")), picture), 0);
+    shot("failed-file-word-other-projection");
 }
 
 // A line that fails says in its row what an unattended run says on stderr:

@@ -420,11 +420,11 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
         return d.grid[static_cast<std::size_t>(r * d.ncol + c)];
     };
     // The hours in columns 7 to 15: labelled as they are, and for the
-    // lines moved outside at the ends by a hundredth of their step (so that
-    // the contours at hours 0 and 48 are drawn).
+    // lines moved outside at the ends by a four-hundredth of their interval
+    // (so that the contours at hours 0 and 48 are drawn, on the end columns).
     for (int t = 1; t <= 9; ++t) {
         const float hour = 6.0f * static_cast<float>(t - 1);
-        const float line = hour + (t == 1 ? -0.06f : t == 9 ? 0.06f : 0.0f);
+        const float line = hour + (t == 1 ? -0.015f : t == 9 ? 0.015f : 0.0f);
         EXPECT_NEAR(at(drawn[2], 0, 6 + t), hour, 1e-4f) << t;
         for (int r = 1; r <= 12; ++r)
             EXPECT_NEAR(at(drawn[3], r, 6 + t), line, 1e-4f) << t << " " << r;

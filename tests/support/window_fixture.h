@@ -73,11 +73,15 @@ class HurriedClock final : public Clock {
         const auto brief = std::min(ms, std::chrono::milliseconds(10));
         real_.sleep(brief);
         ahead_ += ms - brief;
+        asked_ += ms;
     }
+    // The time the program's pauses asked for so far.
+    std::chrono::milliseconds asked() const { return asked_; }
 
   private:
     SystemClock real_;
     std::chrono::milliseconds ahead_{0};
+    std::chrono::milliseconds asked_{0};
 };
 
 class WindowTest : public NimboTest {
