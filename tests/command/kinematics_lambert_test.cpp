@@ -21,6 +21,8 @@
 #include "sample_line_test.h"
 #include "support/grids.h"
 
+namespace kinematics_lambert_test {
+
 using namespace nimbo;
 namespace pw = nimbo::pgdwriter;
 
@@ -170,3 +172,5 @@ TEST_F(KinematicsLambertTest, AdvectionFrontogenesisAndQVectors) {
 }
 
 } // namespace
+
+} // namespace kinematics_lambert_test

@@ -18,6 +18,8 @@
 #include "pgdwriter/writer_v3.h"
 #include "sample_line_test.h"
 
+namespace kinematics_latlon_test {
+
 using namespace nimbo;
 namespace pw = nimbo::pgdwriter;
 
@@ -123,3 +125,5 @@ TEST_F(KinematicsLatLonTest, DerivativeOfTheDeformationReadsNoBorderAsData) {
 }
 
 } // namespace
+
+} // namespace kinematics_latlon_test

@@ -83,7 +83,9 @@ class GfsColumns : public GribConverter {
             in.close();
             std::ofstream(table) << kept;
         }
-        const auto r = convert({nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
+        const auto r =
+            converted_once(layers_above_ground ? "user files" : "user files, no layers above ground",
+                           {nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
         // One message of the file is damaged: the rest is written.
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
         file_ = r.written[0].filename().string();

@@ -3,12 +3,9 @@
 // hPa) among them.
 #pragma once
 
-#include <algorithm>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 // The command headers before any that brings Qt's keywords.
 #include "support/started_program.h"
@@ -46,49 +43,10 @@ class StartedGfsRun : public StartedRun {
         std::ofstream(folder_.path() / "USER" / "INITGRID.SPC")
             << " 500 500 500  72  72  72   0   0\r\n 61000 850 700 500 300 250\r\n 1  72"
             << std::string(72, ' ') << " 1\r\n";
-        start_on(converted_once());
+        start_on(converted_once("sample, hour 72 at 500 hPa",
+                                {nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"}));
     }
 
-  private:
-    // The shared run converted by the first case of a process; the cases
-    // after it, whose folders are set up alike, are given the files the
-    // conversion wrote (the run's file, its hours and inventory) and the
-    // grid table it left, as they were.
-    ConvertResult converted_once() {
-        struct Kept {
-            ConvertResult result;
-            std::vector<std::pair<fs::path, std::string>> files; // under DATA, bytes
-            std::string grid_table;
-        };
-        static std::optional<Kept> kept;
-        const fs::path table = resolve("GRIB\\GRID.DAT");
-        if (!kept) {
-            const auto files = [&] {
-                std::vector<fs::path> found;
-                for (const auto& e : fs::recursive_directory_iterator(out()))
-                    if (e.is_regular_file()) found.push_back(fs::relative(e.path(), out()));
-                return found;
-            };
-            const std::vector<fs::path> before = files();
-            const ConvertResult r =
-                convert({nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb"});
-            if (r.exit_code != 0 || r.written.empty()) return r;
-            kept = Kept{r, {}, nimbo::testing::read_text(table)};
-            for (const fs::path& f : files())
-                if (std::find(before.begin(), before.end(), f) == before.end())
-                    kept->files.emplace_back(f, nimbo::testing::read_text(out() / f));
-            return r;
-        }
-        ConvertResult r = kept->result;
-        for (const auto& [name, bytes] : kept->files) {
-            fs::create_directories((out() / name).parent_path());
-            std::ofstream(out() / name, std::ios::binary | std::ios::trunc) << bytes;
-        }
-        for (fs::path& written : r.written)
-            written = out() / written.filename();
-        std::ofstream(table, std::ios::binary | std::ios::trunc) << kept->grid_table;
-        return r;
-    }
 };
 
 } // namespace nimbo::converters::testing

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <eccodes.h>
@@ -191,6 +193,52 @@ class GribConverter : public nimbo::testing::NimboTest {
         o.table = resolve("DATA\\GRIBPARM.DAT");
         o.grid_table = resolve("GRIB\\GRID.DAT");
         return convert_grib(o, progress);
+    }
+
+    // The inputs converted by the first case of a process that asks under
+    // `key`, the name of how its folder was set up; the cases after it,
+    // whose folders are set up alike, are given the files the conversion
+    // wrote (the data file, its hours and inventory) and the grid table it
+    // left, as they were.
+    ConvertResult converted_once(const std::string& key, const std::vector<fs::path>& inputs) {
+        struct Kept {
+            ConvertResult result;
+            std::vector<std::pair<fs::path, std::string>> files; // under DATA, bytes
+            std::string grid_table;
+        };
+        static std::map<std::string, Kept> kept;
+        const fs::path table = resolve("GRIB\\GRID.DAT");
+        const auto bytes = [](const fs::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const auto found = kept.find(key);
+        if (found == kept.end()) {
+            const auto files = [&] {
+                std::vector<fs::path> listed;
+                for (const auto& e : fs::recursive_directory_iterator(out()))
+                    if (e.is_regular_file()) listed.push_back(fs::relative(e.path(), out()));
+                return listed;
+            };
+            const std::vector<fs::path> before = files();
+            const ConvertResult r = convert(inputs);
+            if (r.exit_code != 0 || r.written.empty()) return r;
+            Kept k{r, {}, bytes(table)};
+            for (const fs::path& f : files())
+                if (std::find(before.begin(), before.end(), f) == before.end())
+                    k.files.emplace_back(f, bytes(out() / f));
+            kept.emplace(key, std::move(k));
+            return r;
+        }
+        ConvertResult r = found->second.result;
+        for (const auto& [name, content] : found->second.files) {
+            fs::create_directories((out() / name).parent_path());
+            std::ofstream(out() / name, std::ios::binary | std::ios::trunc) << content;
+        }
+        for (fs::path& written : r.written)
+            written = out() / written.filename();
+        std::ofstream(table, std::ios::binary | std::ios::trunc) << found->second.grid_table;
+        return r;
     }
 
     void add_table_line(const std::string& line) {

@@ -23,6 +23,8 @@
 #include "setup/user_files.h"
 #include "support/program_run.h"
 
+namespace other_producers_test {
+
 namespace fs = std::filesystem;
 using namespace nimbo;
 using namespace nimbo::converters;
@@ -800,3 +802,5 @@ TEST_F(OtherProducers, AnEcmwfPressureLevelRunDrawsTheDailyChartsOfAGfsRun) {
 }
 
 } // namespace
+
+} // namespace other_producers_test

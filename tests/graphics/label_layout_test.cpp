@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-namespace nimbo {
+namespace nimbo::label_layout_test {
 namespace {
 
 LabelLine straight(PixelPoint a, PixelPoint b, float width = 36, float height = 10) {
@@ -52,7 +52,7 @@ void expect_clear(const std::vector<LabelLine>& lines, const LineIndex& earlier,
         own.add_line(lines[i].points, static_cast<int32_t>(i));
     for (std::size_t a = 0; a < places.size(); ++a) {
         const LabelPlace& p = places[a];
-        SCOPED_TRACE(testing::Message() << "label " << a << " of line " << p.line);
+        SCOPED_TRACE(::testing::Message() << "label " << a << " of line " << p.line);
         EXPECT_GE(p.box.x0, r.area.x0);
         EXPECT_LE(p.box.x1, r.area.x1);
         EXPECT_GE(p.box.y0, r.area.y0);
@@ -125,7 +125,7 @@ TEST(LabelLayout, NeighbouringLabelsKeepAGapOfALabelsHeight) {
     const LineIndex none;
     for (const float slant : {0.0f, 120.0f})
         for (const float apart : {42.0f, 46.0f, 60.0f}) {
-            SCOPED_TRACE(testing::Message() << "slant " << slant << ", apart " << apart);
+            SCOPED_TRACE(::testing::Message() << "slant " << slant << ", apart " << apart);
             std::vector<LabelLine> lines;
             for (int k = 0; k < 12; ++k) {
                 const float x = 100 + apart * static_cast<float>(k);
@@ -288,4 +288,4 @@ TEST(LabelLayout, SegmentAndBoxTests) {
 }
 
 } // namespace
-} // namespace nimbo
+} // namespace nimbo::label_layout_test

@@ -11,6 +11,8 @@
 #include "graphics/symbols.h"
 #include "kit/recorder.h"
 
+namespace symbols_test {
+
 namespace {
 
 using nimbo::DRWBLK;
@@ -241,3 +243,5 @@ TEST_F(Symbols, PastWeatherAndSpecialSymbols) {
 }
 
 } // namespace
+
+} // namespace symbols_test

@@ -15,6 +15,8 @@
 #include "kit/surface.h"
 #include "support/fixtures.h"
 
+namespace presentation_test {
+
 namespace {
 
 using namespace nimbo;
@@ -297,3 +299,5 @@ TEST_F(Presentation, GradientAndKey) {
 }
 
 } // namespace
+
+} // namespace presentation_test

@@ -12,6 +12,8 @@
 #include "sections/section_values.h"
 #include "support/fixtures.h"
 
+namespace section_values_test {
+
 namespace {
 
 using nimbo::SectionPlace;
@@ -240,3 +242,5 @@ TEST_F(SectionValuesTest, ValuesAreCentredOnTheirLevels) {
 }
 
 } // namespace
+
+} // namespace section_values_test

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace nimbo {
+namespace nimbo::settings_save_test {
 namespace {
 
 // A colour line that differs from line to line.
@@ -210,4 +210,4 @@ TEST_F(SettingsSave, AFailedWriteLeavesTheOldFileWhole) {
 }
 
 } // namespace
-} // namespace nimbo
+} // namespace nimbo::settings_save_test

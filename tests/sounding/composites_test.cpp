@@ -22,6 +22,8 @@
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 
+namespace composites_test {
+
 namespace {
 
 using namespace nimbo::snd;
@@ -275,3 +277,5 @@ TEST_F(Composites, MissingDewPointsAloft) {
 }
 
 } // namespace
+
+} // namespace composites_test

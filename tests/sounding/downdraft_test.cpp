@@ -16,6 +16,8 @@
 #include "sounding/records.h"
 #include "sounding_block.h"
 
+namespace downdraft_test {
+
 namespace {
 
 using namespace nimbo::snd;
@@ -207,3 +209,5 @@ TEST_F(DowndraftMadeUp, WetBulbAndEffectiveSurface) {
 }
 
 } // namespace
+
+} // namespace downdraft_test

@@ -16,6 +16,8 @@
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 
+namespace layer_winds_test {
+
 namespace {
 
 using namespace nimbo::snd;
@@ -364,3 +366,5 @@ TEST_F(LayerWindsMadeUp, RoutinesWithoutCaller) {
 }
 
 } // namespace
+
+} // namespace layer_winds_test

@@ -12,6 +12,8 @@
 #include "sounding/records.h"
 #include "sounding_block.h"
 
+namespace parcel_definition_test {
+
 namespace {
 
 using nimbo::SNDBLK;
@@ -166,3 +168,5 @@ TEST_F(ParcelDefinition, UndefinedParcels) {
 }
 
 } // namespace
+
+} // namespace parcel_definition_test

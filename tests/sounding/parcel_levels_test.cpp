@@ -25,6 +25,8 @@
 #include "sounding/params/thermo.h"
 #include "sounding/records.h"
 
+namespace parcel_levels_test {
+
 namespace {
 
 using nimbo::SndProf;
@@ -540,3 +542,5 @@ TEST_F(ParcelLevels, CalclfcFindsTheCrossingOfItsAdiabat) {
 }
 
 } // namespace
+
+} // namespace parcel_levels_test

@@ -20,6 +20,8 @@
 #include "sounding/records.h"
 #include "sounding_block.h"
 
+namespace parcel_lifting_test {
+
 namespace {
 
 using namespace nimbo::snd;
@@ -365,3 +367,5 @@ TEST_F(ParcelLifting, FailuresAndTrace) {
 }
 
 } // namespace
+
+} // namespace parcel_lifting_test

@@ -18,6 +18,8 @@
 #include "sounding/records.h"
 #include "sounding_block.h"
 
+namespace sounding_access_test {
+
 namespace {
 
 using nimbo::SNDBLK;
@@ -295,3 +297,5 @@ TEST_F(SoundingAccess, SnapshotOfProfilesWithGaps) {
 }
 
 } // namespace
+
+} // namespace sounding_access_test

@@ -10,6 +10,8 @@
 #include "sounding/params/units.h"
 #include "support/fixtures.h"
 
+namespace sounding_functions_test {
+
 namespace {
 
 constexpr float M = -9999.0f;
@@ -103,3 +105,5 @@ TEST(SoundingFunctions, LiftsAndUnits) {
 }
 
 } // namespace
+
+} // namespace sounding_functions_test

@@ -22,6 +22,8 @@
 #include "sounding/records.h"
 #include "soundings/column_chain.h"
 
+namespace sounding_parms_test {
+
 namespace {
 
 using namespace nimbo;
@@ -495,3 +497,5 @@ TEST_F(SoundingParms, LibraryCompositesAndInflowLayer) {
 }
 
 } // namespace
+
+} // namespace sounding_parms_test

@@ -26,6 +26,8 @@
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
 
+namespace storm_inflow_test {
+
 namespace {
 
 using namespace nimbo::snd;
@@ -487,3 +489,5 @@ TEST_F(StormInflow, SameStartUnderAnotherCode) {
 }
 
 } // namespace
+
+} // namespace storm_inflow_test

@@ -38,6 +38,8 @@
 #include "support/reference_values.h"
 #include "view_fixture.h"
 
+namespace views_test {
+
 namespace {
 
 namespace pw = nimbo::pgdwriter;
@@ -435,3 +437,5 @@ TEST_F(SoundingViews, NoPanelOfTheSampleShowsAMissingValueAsANumber) {
 }
 
 } // namespace
+
+} // namespace views_test

@@ -11,6 +11,8 @@
 #include "shell/records.h"
 #include "support/fixtures.h"
 
+namespace gridops_test {
+
 namespace {
 
 using Grid = std::vector<float>;
@@ -320,3 +322,5 @@ TEST_F(GridOpsTest, TraceLines) {
 }
 
 } // namespace
+
+} // namespace gridops_test

@@ -11,6 +11,8 @@
 #include "core/grid/winddef.h"
 #include "support/fixtures.h"
 
+namespace winddef_test {
+
 namespace {
 
 class WindDef : public nimbo::testing::NimboTest {};
@@ -178,3 +180,5 @@ TEST_F(WindDef, KinematicsAgreeWithReference) {
     }
     EXPECT_EQ(rows, (nx - 2) * (ny - 2));
 }
+
+} // namespace winddef_test

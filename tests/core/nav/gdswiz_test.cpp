@@ -9,6 +9,8 @@
 #include "shell/records.h"
 #include "support/fixtures.h"
 
+namespace gdswiz_test {
+
 using nimbo::KGDBLK;
 using nimbo::Kgds;
 using nimbo::testing::lon_diff;
@@ -432,3 +434,5 @@ TEST_F(Gdswiz, StaggeredIndexes) {
 }
 
 } // namespace
+
+} // namespace gdswiz_test

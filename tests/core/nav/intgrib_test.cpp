@@ -8,6 +8,8 @@
 #include "gridfile/records.h"
 #include "support/fixtures.h"
 
+namespace intgrib_test {
+
 using nimbo::Kgds;
 
 namespace {
@@ -284,3 +286,5 @@ TEST(Movect, CarriedVectorsTurnWithTheGreatCircle) {
 }
 
 } // namespace
+
+} // namespace intgrib_test

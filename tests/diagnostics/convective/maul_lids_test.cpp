@@ -14,6 +14,8 @@
 #include "diagnostics/convective/stack_column.h"
 #include "kit/runlog.h"
 
+namespace maul_lids_test {
+
 namespace {
 
 using namespace nimbo;
@@ -203,3 +205,5 @@ TEST_F(LidsTest, GroundAndEmptyColumns) {
 }
 
 } // namespace
+
+} // namespace maul_lids_test

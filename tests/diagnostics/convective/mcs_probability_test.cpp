@@ -15,6 +15,8 @@
 #include "diagnostics/convective/stack_column.h"
 #include "kit/runlog.h"
 
+namespace mcs_probability_test {
+
 namespace {
 
 using namespace nimbo;
@@ -123,3 +125,5 @@ TEST_F(McsTest, EdgeColumns) {
 }
 
 } // namespace
+
+} // namespace mcs_probability_test

@@ -30,6 +30,8 @@
 #include "support/datafiles.h"
 #include "support/fixtures.h"
 
+namespace shear_test {
+
 using namespace nimbo;
 namespace atm = nimbo::testing::atmosphere;
 
@@ -509,3 +511,5 @@ TEST_F(ShearTest, NamLikeColumnsEqualTheSoundingLibrary) {
         }
     }
 }
+
+} // namespace shear_test

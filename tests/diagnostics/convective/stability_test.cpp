@@ -29,6 +29,8 @@
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
 
+namespace stability_test {
+
 using namespace nimbo;
 namespace atm = nimbo::testing::atmosphere;
 
@@ -361,3 +363,5 @@ TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
 }
 
 } // namespace
+
+} // namespace stability_test

@@ -15,6 +15,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace symmetric_test {
+
 namespace {
 
 using namespace nimbo;
@@ -183,3 +185,5 @@ TEST_F(SymmetricTest, ColumnsAndFailures) {
 }
 
 } // namespace
+
+} // namespace symmetric_test

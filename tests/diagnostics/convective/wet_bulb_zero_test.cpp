@@ -16,6 +16,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace wet_bulb_zero_test {
+
 namespace {
 
 using namespace nimbo;
@@ -123,3 +125,5 @@ TEST_F(WetBulbZeroTest, LevelListCannotBeRead) {
 }
 
 } // namespace
+
+} // namespace wet_bulb_zero_test

@@ -20,6 +20,8 @@
 #include "lambert_fixture.h"
 #include "support/grid_checks.h"
 
+namespace frontal_test {
+
 namespace {
 
 using namespace nimbo;
@@ -374,3 +376,5 @@ TEST_F(FrontalZoneTest, MissingValueAndFailedFetch) {
 }
 
 } // namespace
+
+} // namespace frontal_test

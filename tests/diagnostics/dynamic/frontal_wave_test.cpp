@@ -16,6 +16,8 @@
 #include "diagnostics/dynamic/frontal_wave.h"
 #include "support/grid_checks.h"
 
+namespace frontal_wave_test {
+
 namespace {
 
 using namespace nimbo;
@@ -205,3 +207,5 @@ TEST_F(FrontalWaveTest, FailingFetches) {
 }
 
 } // namespace
+
+} // namespace frontal_wave_test

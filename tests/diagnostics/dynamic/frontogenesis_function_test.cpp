@@ -14,6 +14,8 @@
 #include "diagnostics/dynamic/frontogenesis_function.h"
 #include "support/grid_checks.h"
 
+namespace frontogenesis_function_test {
+
 namespace {
 
 using namespace nimbo;
@@ -125,3 +127,5 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
 }
 
 } // namespace
+
+} // namespace frontogenesis_function_test

@@ -15,6 +15,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace fronts_aloft_test {
+
 namespace {
 
 using namespace nimbo;
@@ -102,3 +104,5 @@ TEST_F(FrontsAloftTest, TooFewLevelsAndNoLevelList) {
 }
 
 } // namespace
+
+} // namespace fronts_aloft_test

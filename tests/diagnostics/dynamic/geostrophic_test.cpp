@@ -15,6 +15,8 @@
 #include "lambert_fixture.h"
 #include "support/grid_checks.h"
 
+namespace geostrophic_test {
+
 namespace {
 
 using namespace nimbo;
@@ -239,3 +241,5 @@ TEST_F(GeostrophicTest, MissingIngredientAtTheSecondHour) {
 }
 
 } // namespace
+
+} // namespace geostrophic_test

@@ -15,6 +15,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace isentropic_pv_test {
+
 namespace {
 
 using namespace nimbo;
@@ -221,3 +223,5 @@ TEST_F(IpvTest, Refusals) {
 }
 
 } // namespace
+
+} // namespace isentropic_pv_test

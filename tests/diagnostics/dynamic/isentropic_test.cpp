@@ -16,6 +16,8 @@
 #include "lambert_fixture.h"
 #include "support/grid_checks.h"
 
+namespace isentropic_test {
+
 namespace {
 
 using namespace nimbo;
@@ -322,3 +324,5 @@ TEST_F(IsentropicHeightTest, MissingTemperatureAndHeight) {
 }
 
 } // namespace
+
+} // namespace isentropic_test

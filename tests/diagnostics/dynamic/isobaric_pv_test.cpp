@@ -17,6 +17,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace isobaric_pv_test {
+
 namespace {
 
 using namespace nimbo;
@@ -225,3 +227,5 @@ TEST_F(IsobaricPvTest, Refusals) {
 }
 
 } // namespace
+
+} // namespace isobaric_pv_test

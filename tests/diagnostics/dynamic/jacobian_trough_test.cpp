@@ -13,6 +13,8 @@
 #include "diagnostics/dynamic/jacobian_trough.h"
 #include "support/grid_checks.h"
 
+namespace jacobian_trough_test {
+
 namespace {
 
 using namespace nimbo;
@@ -144,3 +146,5 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
 }
 
 } // namespace
+
+} // namespace jacobian_trough_test

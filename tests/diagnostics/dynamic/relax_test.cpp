@@ -12,6 +12,8 @@
 #include "support/fixtures.h"
 #include "support/grid_checks.h"
 
+namespace relax_test {
+
 namespace {
 
 using Grid = std::vector<float>;
@@ -78,7 +80,7 @@ TEST_F(RelaxTest, GridsWithoutInteriorAreLeftAsTheyAre) {
         {Member::kRelax2, 6, 3, 5, 2},      {Member::kRelax, 1, 4, 1, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << static_cast<int>(c.member) << " " << c.nx << "x" << c.ny);
         Grid a = make(c.ax, c.ay, rough);
         const Grid before = a;
@@ -125,7 +127,7 @@ TEST_F(RelaxTest, StopRuleAndSweepCap) {
         {0.0f, 1, 1, false},  {0.0f, 3, 3, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tol << " " << c.itmax);
+        SCOPED_TRACE(::testing::Message() << c.tol << " " << c.itmax);
         nimbo::runlog::clear_captured();
         Grid a = grid();
         const RelaxReport r = run(Member::kRelax1, a, 3, 3, c.tol, c.itmax);
@@ -320,7 +322,7 @@ TEST_F(RelaxTest, StaggeredMeansAndFrames) {
     };
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i) {
-            SCOPED_TRACE(testing::Message() << i << "," << j);
+            SCOPED_TRACE(::testing::Message() << i << "," << j);
             if (on_frame(nx, ny, i, j)) {
                 EXPECT_EQ(at(o1, nx, i, j), 9.8E29f);
                 EXPECT_EQ(at(o2, nx, i, j), kSentinel);
@@ -373,3 +375,5 @@ TEST_F(RelaxTest, ManufacturedPoissonProblemReachesItsSolution) {
 }
 
 } // namespace
+
+} // namespace relax_test

@@ -16,6 +16,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace turbulence_test {
+
 namespace {
 
 using namespace nimbo;
@@ -198,3 +200,5 @@ TEST_F(TurbulenceTest, SurfaceWindAboveIsTakenAtTenMetres) {
 }
 
 } // namespace
+
+} // namespace turbulence_test

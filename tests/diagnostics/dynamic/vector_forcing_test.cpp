@@ -15,6 +15,8 @@
 #include "kit/runlog.h"
 #include "support/grid_checks.h"
 
+namespace vector_forcing_test {
+
 namespace {
 
 using namespace nimbo;
@@ -133,3 +135,5 @@ TEST_F(VectorForcingTest, Refusals) {
 }
 
 } // namespace
+
+} // namespace vector_forcing_test

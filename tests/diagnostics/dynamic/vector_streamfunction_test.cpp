@@ -21,6 +21,8 @@
 #include "lambert_fixture.h"
 #include "support/grid_checks.h"
 
+namespace vector_streamfunction_test {
+
 namespace {
 
 using namespace nimbo;
@@ -314,3 +316,5 @@ TEST(Bcgrid, CentredInsideOneSidedAtTheEnds) {
 }
 
 } // namespace
+
+} // namespace vector_streamfunction_test
