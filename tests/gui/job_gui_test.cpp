@@ -133,6 +133,10 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
 
 void JobWindow::open_from_menu(const std::string& file) {
     on_next_modal<QFileDialog>([file](QFileDialog* files) {
+        // The dialog types a chosen name into its name field only while
+        // that field has no focus; once the window manager has activated
+        // the dialog it has, and accept() would open the folder instead.
+        if (QWidget* focused = files->focusWidget()) focused->clearFocus();
         files->selectFile(QString::fromStdString(file));
         static_cast<QDialog*>(files)->accept();
     });
