@@ -18,6 +18,7 @@
 #include "core/io/binio.h"
 #include "gribfield.h"
 #include "gribframe.h"
+#include "gribone.h"
 #include "gribplacement.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
@@ -398,6 +399,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
              NoteKind::Failure);
         return;
     }
+    if (decode_grib1(field, where)) return;
     last_eccodes_error().clear();
     Handle hd;
     hd.h = codes_handle_new_from_message(nullptr, field.data(), field.size());
@@ -453,7 +455,64 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     }
     std::size_t n = 0;
     if (!decode_values(h, field, naming->param, grids, where, n)) return;
-    keep_fields(h, *naming, grids, n, step, where);
+    const FieldWords words = words_of(h);
+    // The next fields of the grid and model come without a handle.
+    if (Grib1Field own; edition == 1 && read_grib1_field(field, own)) {
+        grib1_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
+        grib1_models_.try_emplace({own.centre, own.process}, words.model);
+    }
+    keep_fields(words, *naming, grids, n, step, where);
+}
+
+FieldWords MessageDecoder::words_of(void* handle) const {
+    auto* h = static_cast<codes_handle*>(handle);
+    FieldWords w;
+    w.processed = processing_over_time(h);
+    w.date = get_long(h, "dataDate");
+    w.time = get_long(h, "dataTime");
+    w.member = ensemble_member(h);
+    w.model = kind_ == Converter::Mos
+                  ? std::string("MOS")
+                  : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
+                                 get_string(h, "centre"));
+    w.step = packing_step(h);
+    return w;
+}
+
+bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const std::string& where) {
+    Grib1Field f;
+    if (!read_grib1_field(field, f)) return false;
+    const auto grid = grib1_grids_.find(
+        std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
+    const auto model = grib1_models_.find({f.centre, f.process});
+    if (grid == grib1_grids_.end() || model == grib1_models_.end()) return false;
+    const std::vector<int32_t>& grids = grid->second;
+    GribLevel at;
+    at.type = f.level_type;
+    at.value = static_cast<double>(f.level);
+    const std::optional<Naming> naming =
+        table_.naming(1, std::to_string(f.table) + "." + std::to_string(f.parameter),
+                      kind_ == Converter::Mos, at, f.centre);
+    if (!naming || naming->param.coriolis || !packing_error(f.reference, f.E, f.D, f.bits).empty())
+        return false;
+    for (const int32_t g : grids)
+        if (runs_[static_cast<std::size_t>(g)].largest >= f.points) return false;
+    unpack_simple(f.values, static_cast<uint32_t>(f.bits), f.points, f.reference,
+                  static_cast<int32_t>(f.E), static_cast<int32_t>(f.D), unpack_work_);
+    const std::size_t n = f.points;
+    direct_ = grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+    if (!direct_) {
+        raw_.resize(n);
+        complex_values(unpack_work_, kNoValue, {raw_.data(), n});
+    }
+    FieldWords words;
+    words.date = f.date;
+    words.time = f.time;
+    words.member = f.member;
+    words.model = model->second;
+    words.step = packing_step(f.bits, f.E, f.D);
+    keep_fields(words, *naming, grids, n, f.step, where);
+    return true;
 }
 
 bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> field,
@@ -520,10 +579,9 @@ bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> 
     return true;
 }
 
-void MessageDecoder::keep_fields(void* handle, const Naming& naming,
+void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
                                  const std::vector<int32_t>& grids, std::size_t n, long step,
                                  const std::string& where) {
-    auto* h = static_cast<codes_handle*>(handle);
     const ParamRule* rule = &naming.param;
     const std::string* level = &naming.level;
     const nimbo::UnsetVector<double>& raw = raw_;
@@ -539,18 +597,11 @@ void MessageDecoder::keep_fields(void* handle, const Naming& naming,
         grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
-    const std::string processed = processing_over_time(h);
-    const long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
-    const long member = ensemble_member(h);
-    const std::string model =
-        kind_ == Converter::Mos
-            ? std::string("MOS")
-            : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
-                           get_string(h, "centre"));
+    const long date = words.date, time = words.time;
     std::vector<float>& values = values_;
     // The step as the writer holds it, a single-precision real: never 0
     // (no precision stated) for a step too fine for one.
-    double precision = packing_step(h) * std::fabs(rule->scale);
+    double precision = words.step * std::fabs(rule->scale);
     if (precision > 0) precision = std::max(precision, double{std::numeric_limits<float>::min()});
     for (const int32_t g : grids) {
         const GribGrid& full = full_[static_cast<std::size_t>(g)];
@@ -570,7 +621,7 @@ void MessageDecoder::keep_fields(void* handle, const Naming& naming,
                                    values);
         if (placed.beyond > 0) return beyond();
         f.undefined = placed.undefined;
-        f.model = model;
+        f.model = words.model;
         f.year = static_cast<int16_t>(date / 10000);
         f.month = static_cast<int16_t>(date / 100 % 100);
         f.day = static_cast<int16_t>(date % 100);
@@ -579,9 +630,9 @@ void MessageDecoder::keep_fields(void* handle, const Naming& naming,
         f.param = rule->name;
         f.level = *level;
         f.step = static_cast<int16_t>(step);
-        f.member = static_cast<int32_t>(member);
+        f.member = static_cast<int32_t>(words.member);
         f.precision = precision;
-        f.processed = processed;
+        f.processed = words.processed;
         f.message = message_;
         f.ordinal = ordinal_++;
         pgdwriter::Pak181Differences d;

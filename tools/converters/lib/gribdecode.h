@@ -101,6 +101,15 @@ struct FileScan {
 std::vector<unsigned char> encode_scan(const FileScan& s);
 bool decode_scan(std::span<const unsigned char> bytes, FileScan& s);
 
+// What a field's message says of it beyond its name and values.
+struct FieldWords {
+    std::string processed;   // what it is over a time; empty at its hour
+    long date = 0, time = 0; // of its run, as ecCodes' dataDate and dataTime
+    long member = -1;        // the ensemble member, -1 for none
+    std::string model;       // three letters
+    double step = 0;         // of its packing (0 for reals)
+};
+
 class MessageDecoder {
   public:
     MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink,
@@ -116,14 +125,20 @@ class MessageDecoder {
 
   private:
     void decode_field(std::span<const unsigned char> field, const std::string& where);
+    // A GRIB1 field of the common kind (gribone.h) on a grid described
+    // before, decoded without an ecCodes handle; false, with nothing done,
+    // where it is not one or its table line asks for more.
+    bool decode_grib1(std::span<const unsigned char> field, const std::string& where);
+    FieldWords words_of(void* handle) const;
     // A field's values (`field` its bytes) as ecCodes decodes them, into
     // raw_ (n of them), with what its table line adds; false where the
     // field is skipped (noted).
     bool decode_values(void* handle, std::span<const unsigned char> field, const ParamRule& rule,
                        const std::vector<int32_t>& grids, const std::string& where, std::size_t& n);
     // The decoded field placed on each of its grids and handed to the sink.
-    void keep_fields(void* handle, const Naming& naming, const std::vector<int32_t>& grids,
-                     std::size_t n, long step, const std::string& where);
+    void keep_fields(const FieldWords& words, const Naming& naming,
+                     const std::vector<int32_t>& grids, std::size_t n, long step,
+                     const std::string& where);
     // The grids a message's field is placed on (`type` its gridType),
     // described once for each grid of the file; none where it is skipped.
     const std::vector<int32_t>& grids_of(void* handle, const std::string& type,
@@ -144,6 +159,11 @@ class MessageDecoder {
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::set<std::string> damaged_grids_; // of a header that contradicts itself
+    // The grids of a GRIB1 grid section met before, by its bytes, and the
+    // model of a centre and process, for the fields decoded without a
+    // handle.
+    std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
+    std::map<std::pair<long, long>, std::string> grib1_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from
     // it, one row at a time (raw_ is then not written).

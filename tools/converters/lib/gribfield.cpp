@@ -94,8 +94,13 @@ double packing_step(codes_handle* h) {
     char packing[64] = {};
     size_t len = sizeof packing;
     codes_get_string(h, "packingType", packing, &len);
-    if (std::string_view(packing).find("ieee") != std::string_view::npos || bits <= 0 ||
-        E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 || std::labs(D) > 30)
+    if (std::string_view(packing).find("ieee") != std::string_view::npos) return 0;
+    return packing_step(bits, E, D);
+}
+
+double packing_step(long bits, long E, long D) {
+    if (bits <= 0 || E == GRIB_MISSING_LONG || D == GRIB_MISSING_LONG || std::labs(E) > 60 ||
+        std::labs(D) > 30)
         return 0;
     return std::ldexp(1.0, static_cast<int>(E)) * std::pow(10.0, -static_cast<double>(D));
 }
@@ -113,6 +118,10 @@ std::string packing_error(codes_handle* h) {
         codes_get_long(h, "decimalScaleFactor", &D) != 0 ||
         codes_get_long(h, "bitsPerValue", &bits) != 0)
         return {};
+    return packing_error(R, E, D, bits);
+}
+
+std::string packing_error(double R, long E, long D, long bits) {
     const std::string why = grib2::scaling_error(std::bit_cast<uint32_t>(static_cast<float>(R)),
                                                  static_cast<int32_t>(E), static_cast<int32_t>(D),
                                                  static_cast<int32_t>(bits));

@@ -27,11 +27,14 @@ struct FieldKey {
 };
 FieldKey field_key(codes_handle* h);
 
-// The step of a message's packing (0 for values stored as reals).
+// The step of a message's packing (0 for values stored as reals); of a
+// packing of values in `bits` bits, binary and decimal scale factors E and D.
 double packing_step(codes_handle* h);
+double packing_step(long bits, long E, long D);
 // Why a message's packing cannot give values a field can hold (empty
-// where it can).
+// where it can); of a packing of reference value R.
 std::string packing_error(codes_handle* h);
+std::string packing_error(double R, long E, long D, long bits);
 // What a field processed over a time is ("an average over hours 0-5"),
 // empty for a field as it stands at its hour.
 std::string processing_over_time(codes_handle* h);

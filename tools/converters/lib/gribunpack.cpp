@@ -317,6 +317,16 @@ bool unpack_complex(std::span<const unsigned char> field, std::size_t points, Un
     return true;
 }
 
+void unpack_simple(std::span<const unsigned char> packed, uint32_t bits, std::size_t points,
+                   double reference, int32_t E, int32_t D, UnpackWork& work) {
+    work.flagged = false;
+    work.x.resize(points);
+    read_group(packed, 0, bits, points, 0, work.x.data());
+    work.reference = reference;
+    work.bscale = integer_power(E, 2.0);
+    work.dscale = integer_power(-D, 10.0);
+}
+
 namespace {
 
 // ecCodes' arithmetic: the binary scale, then the reference, then the

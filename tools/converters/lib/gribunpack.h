@@ -4,7 +4,8 @@
 // gives every value as ecCodes gives it (codes_get_double_array), bit for
 // bit, and takes only what it is sure of: any other packing, a section it
 // does not expect, a count that the section's bytes do not bear out, is
-// left to ecCodes.
+// left to ecCodes. And simple packing (GRIB1's, whose words gribone.h
+// reads), in the same terms.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,12 @@ struct UnpackWork {
 // points, into `work`; false where the message is not one this decoder
 // takes (`work` then unspecified).
 bool unpack_complex(std::span<const unsigned char> field, std::size_t points, UnpackWork& work);
+
+// A simple packing's `points` values of `bits` bits (1 to 30) from the
+// start of `packed`, which holds them all, unpacked into `work` with the
+// reference value and the binary and decimal scale factors E and D.
+void unpack_simple(std::span<const unsigned char> packed, uint32_t bits, std::size_t points,
+                   double reference, int32_t E, int32_t D, UnpackWork& work);
 
 // The values of an unpacked field, one for each point (`missing` at points
 // without one).

@@ -1,0 +1,171 @@
+// GRIB1 fields read from their own bytes, without an ecCodes handle: every
+// word the converter keeps and every value as ecCodes gives them, bit for
+// bit, on messages ecCodes makes and on the ensemble file of the timing;
+// messages of any other kind are left to ecCodes.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "grib_set_support.h"
+#include "grib_test_support.h"
+#include "gribfield.h"
+#include "gribframe.h"
+#include "gribmake.h"
+#include "gribone.h"
+#include "gribunpack.h"
+
+// Its own namespace: compiled together with other test files.
+namespace grib1_words_test {
+
+namespace fs = std::filesystem;
+using namespace nimbo::converters;
+using namespace nimbo::converters::testing;
+
+namespace {
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Our reading of `m` against ecCodes': every difference is a failure.
+void expect_as_eccodes(const Bytes& m) {
+    Grib1Field f;
+    ASSERT_TRUE(read_grib1_field(m, f));
+    codes_handle* h = codes_handle_new_from_message(nullptr, m.data(), m.size());
+    ASSERT_NE(h, nullptr);
+    codes_set_long(h, "stepUnits", 1);
+    EXPECT_EQ(f.table, get_long(h, "table2Version"));
+    EXPECT_EQ(f.parameter, get_long(h, "indicatorOfParameter"));
+    EXPECT_EQ(f.level_type, get_long(h, "indicatorOfTypeOfLevel"));
+    EXPECT_EQ(f.level, get_long(h, "level"));
+    EXPECT_EQ(f.centre, get_long(h, "centre"));
+    EXPECT_EQ(f.process, get_long(h, "generatingProcessIdentifier"));
+    EXPECT_EQ(f.date, get_long(h, "dataDate"));
+    EXPECT_EQ(f.time, get_long(h, "dataTime"));
+    EXPECT_EQ(f.step, get_long(h, "endStep"));
+    EXPECT_EQ(f.member, ensemble_member(h));
+    EXPECT_TRUE(processing_over_time(h).empty());
+    EXPECT_EQ(f.bits, get_long(h, "bitsPerValue"));
+    EXPECT_EQ(f.E, get_long(h, "binaryScaleFactor"));
+    EXPECT_EQ(f.D, get_long(h, "decimalScaleFactor"));
+    double reference = 0;
+    codes_get_double(h, "referenceValue", &reference);
+    EXPECT_TRUE(same_bits(f.reference, reference)) << f.reference << " " << reference;
+    EXPECT_TRUE(same_bits(packing_step(f.bits, f.E, f.D), packing_step(h)));
+    size_t n = 0;
+    codes_get_size(h, "values", &n);
+    EXPECT_EQ(f.points, n);
+    std::vector<double> theirs(n), ours(f.points);
+    codes_get_double_array(h, "values", theirs.data(), &n);
+    codes_handle_delete(h);
+    UnpackWork work;
+    unpack_simple(f.values, static_cast<uint32_t>(f.bits), f.points, f.reference,
+                  static_cast<int32_t>(f.E), static_cast<int32_t>(f.D), work);
+    complex_run(work, 0, ours);
+    long differs = -1;
+    for (std::size_t k = 0; k < n && k < ours.size() && differs < 0; ++k)
+        if (!same_bits(ours[k], theirs[k])) differs = static_cast<long>(k);
+    EXPECT_EQ(differs, -1);
+}
+
+double field(double lat, double lon) {
+    return 280 + 12 * std::sin(lat * 0.3) * std::cos(lon * 0.21) - 0.07 * lat;
+}
+
+struct Case {
+    const char* what;
+    const char* sample;
+    std::vector<Key> keys;
+    long bits;
+    double scale = 1, offset = 0;
+};
+
+} // namespace
+
+TEST(Grib1Words, MessagesEcCodesMakesReadAsEcCodesReadsThem) {
+    const char* pl = "regular_ll_pl_grib1";
+    const Case cases[] = {
+        {"isobaric, 16 bits", pl, {{"level", 850L}}, 16},
+        {"1 bit", pl, {}, 1},
+        {"7 bits, below zero", pl, {}, 7, 1, -400},
+        {"24 bits", pl, {}, 24},
+        {"30 bits, large", pl, {}, 30, 1.0e6},
+        {"decimal scale 2", pl, {{"decimalScaleFactor", 2L}}, 12},
+        {"decimal scale -1", pl, {{"decimalScaleFactor", -1L}}, 11, 1.0e5},
+        {"year 2000 at 12:30", pl, {{"dataDate", 20000101L}, {"dataTime", 1230L}}, 16},
+        {"hour 48", pl, {{"timeRangeIndicator", 0L}, {"P1", 48L}}, 16},
+        {"an analysis", pl, {{"timeRangeIndicator", 1L}, {"P1", 0L}}, 16},
+        {"surface", "regular_ll_sfc_grib1", {{"indicatorOfTypeOfLevel", 1L}}, 16},
+        {"2 m", "regular_ll_sfc_grib1", {{"indicatorOfTypeOfLevel", 105L}, {"level", 2L}}, 16},
+        {"ECMWF member 7 of 51",
+         pl,
+         {{"localDefinitionNumber", 1L},
+          {"marsType", std::string("pf")},
+          {"perturbationNumber", 7L},
+          {"numberOfForecastsInEnsemble", 51L}},
+         16},
+        {"NCEP, no local section",
+         "GRIB1",
+         {{"centre", 7L}, {"generatingProcessIdentifier", 96L}},
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = sample_message(
+            c.sample, c.keys,
+            [&](double lat, double lon) { return c.scale * field(lat, lon) + c.offset; }, c.bits);
+        ASSERT_FALSE(m.empty());
+        expect_as_eccodes(m);
+    }
+}
+
+TEST(Grib1Words, TheTimingsEnsembleFileReadsAsEcCodesReadsIt) {
+    const fs::path file = fs::temp_directory_path() / ("grib1_words_" + std::to_string(getpid()));
+    ASSERT_TRUE(write_member_fields(file.string(), 3, 2, 5.0));
+    const Bytes all = read_bytes(file);
+    fs::remove(file);
+    std::FILE* f = fmemopen(const_cast<unsigned char*>(all.data()), all.size(), "rb");
+    GribFileReader reader(f);
+    Bytes message;
+    std::string why;
+    int messages = 0;
+    while (reader.next(message, why) == GribFileReader::Result::Message) {
+        SCOPED_TRACE("message " + std::to_string(++messages));
+        expect_as_eccodes(message);
+    }
+    std::fclose(f);
+    EXPECT_EQ(messages, 3 * 2 * 4);
+}
+
+// What the reading does not take: ecCodes reads those words otherwise.
+TEST(Grib1Words, OtherKindsAreLeftToEcCodes) {
+    const char* pl = "regular_ll_pl_grib1";
+    const Case cases[] = {
+        {"a layer",
+         pl,
+         {{"indicatorOfTypeOfLevel", 112L}, {"topLevel", 10L}, {"bottomLevel", 40L}},
+         16},
+        {"an accumulation", pl, {{"timeRangeIndicator", 4L}, {"P1", 0L}, {"P2", 6L}}, 16},
+        {"hours counted in minutes", pl, {{"unitOfTimeRange", 0L}, {"P1", 30L}}, 16},
+        {"ECMWF's monthly means", pl, {{"localDefinitionNumber", 16L}, {"forecastMonth", 1L}}, 16},
+        {"a constant field", pl, {}, 0},
+        {"a bitmap", pl, {{"bitmapPresent", 1L}}, 16},
+        {"GRIB2", "regular_ll_pl_grib2", {}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool holes = std::string(c.what) == "a bitmap";
+        const Bytes m = sample_message(
+            c.sample, c.keys,
+            [&](double lat, double lon) {
+                return holes && lat > 50 ? 9999.0 : c.bits == 0 ? 1.0 : field(lat, lon);
+            },
+            c.bits);
+        ASSERT_FALSE(m.empty());
+        Grib1Field f;
+        EXPECT_FALSE(read_grib1_field(m, f));
+    }
+}
+
+} // namespace grib1_words_test
