@@ -3,14 +3,11 @@
 // bit, on messages ecCodes makes and on the ensemble file of the timing;
 // messages of any other kind are left to ecCodes.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "grib_set_support.h"
 #include "grib_test_support.h"
 #include "gribfield.h"
-#include "gribframe.h"
 #include "gribmake.h"
 #include "gribone.h"
 #include "gribunpack.h"
@@ -18,7 +15,6 @@
 // Its own namespace: compiled together with other test files.
 namespace grib1_words_test {
 
-namespace fs = std::filesystem;
 using namespace nimbo::converters;
 using namespace nimbo::converters::testing;
 
@@ -121,21 +117,13 @@ TEST(Grib1Words, MessagesEcCodesMakesReadAsEcCodesReadsThem) {
 }
 
 TEST(Grib1Words, TheTimingsEnsembleFileReadsAsEcCodesReadsIt) {
-    const fs::path file = fs::temp_directory_path() / ("grib1_words_" + std::to_string(getpid()));
-    ASSERT_TRUE(write_member_fields(file.string(), 3, 2, 5.0));
-    const Bytes all = read_bytes(file);
-    fs::remove(file);
-    std::FILE* f = fmemopen(const_cast<unsigned char*>(all.data()), all.size(), "rb");
-    GribFileReader reader(f);
-    Bytes message;
-    std::string why;
-    int messages = 0;
-    while (reader.next(message, why) == GribFileReader::Result::Message) {
-        SCOPED_TRACE("message " + std::to_string(++messages));
-        expect_as_eccodes(message);
+    const std::vector<Bytes> messages = written_messages(
+        "grib1_words_", [](const std::string& f) { return write_member_fields(f, 3, 2, 5.0); });
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+        SCOPED_TRACE("message " + std::to_string(k + 1));
+        expect_as_eccodes(messages[k]);
     }
-    std::fclose(f);
-    EXPECT_EQ(messages, 3 * 2 * 4);
+    EXPECT_EQ(messages.size(), 3u * 2 * 4);
 }
 
 // What the reading does not take: ecCodes reads those words otherwise.

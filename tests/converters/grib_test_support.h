@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include <eccodes.h>
+#include <unistd.h>
 
 #include "command/records.h"
 #include "fields/gridread.h"
 #include "gribconvert.h"
+#include "gribframe.h"
 #include "gridfile/grddir.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile.h"
@@ -42,6 +45,26 @@ inline std::vector<unsigned char> read_bytes(const fs::path& p) {
 inline void write_bytes(const fs::path& p, const std::vector<unsigned char>& b) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// The messages of a file that `write` makes under the temporary name it is
+// given (removed afterwards), each as its bytes; none where it fails.
+inline std::vector<std::vector<unsigned char>> written_messages(
+    const std::string& stem, const std::function<bool(const std::string&)>& write) {
+    const fs::path file = fs::temp_directory_path() / (stem + std::to_string(getpid()));
+    std::vector<std::vector<unsigned char>> out;
+    const bool made = write(file.string());
+    const std::vector<unsigned char> all = read_bytes(file);
+    fs::remove(file);
+    if (!made || all.empty()) return out;
+    std::FILE* f = fmemopen(const_cast<unsigned char*>(all.data()), all.size(), "rb");
+    GribFileReader reader(f);
+    std::vector<unsigned char> message;
+    std::string why;
+    while (reader.next(message, why) == GribFileReader::Result::Message)
+        out.push_back(message);
+    std::fclose(f);
+    return out;
 }
 
 // A version-2 data file, read the way the program's reader reads it.

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 
 #include "core/io/bits.h"
 #include "grib_octets.h"
@@ -291,23 +290,14 @@ TEST(GribUnpack, FieldsEcCodesPacksDecodeBitForBit) {
         EXPECT_EQ(r.missing > 0, c.holes);
     }
     // A run's distinct fields as the timing makes them.
-    const fs::path file = fs::temp_directory_path() / ("grib_unpack_" + std::to_string(getpid()));
-    ASSERT_TRUE(write_distinct_fields(file.string(), 12, 53, 41));
-    const Bytes all = read_bytes(file);
-    fs::remove(file);
-    std::FILE* f = fmemopen(const_cast<unsigned char*>(all.data()), all.size(), "rb");
-    GribFileReader reader(f);
-    Bytes message;
-    std::string why;
-    int fields = 0;
-    while (reader.next(message, why) == GribFileReader::Result::Message) {
-        const Compared r = compare(message);
+    const std::vector<Bytes> fields = written_messages(
+        "grib_unpack_", [](const std::string& f) { return write_distinct_fields(f, 12, 53, 41); });
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const Compared r = compare(fields[k]);
         EXPECT_TRUE(r.taken);
-        EXPECT_EQ(r.differs, -1) << "field " << fields;
-        ++fields;
+        EXPECT_EQ(r.differs, -1) << "field " << k;
     }
-    std::fclose(f);
-    EXPECT_EQ(fields, 12);
+    EXPECT_EQ(fields.size(), 12u);
 }
 
 TEST(GribUnpack, HandPackedGroupsWithMissingValuesDecodeBitForBit) {

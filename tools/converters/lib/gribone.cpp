@@ -76,9 +76,9 @@ bool read_grib1_field(std::span<const unsigned char> m, Grib1Field& f) {
         return false;
     f.date = ((century - 1) * 100 + year) * 10000 + month * 100 + day;
     f.time = hour * 100 + minute;
-    // In hours, at one hour (a forecast or an analysis).
+    // In hours, at one hour: a forecast, or an analysis at hour 0.
     constexpr long kHour = 1;
-    if (p[17] != kHour || p[20] > 1) return false;
+    if (p[17] != kHour || p[20] > 1 || (p[20] == 1 && p[18] != 0)) return false;
     f.step = p[18];
     f.D = signed16(p + 26);
     if (!member_of(p, pds, f.centre, f.member)) return false;
