@@ -262,6 +262,19 @@ BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMil
 // files (one a member and time), beside the plain decode of the same file:
 // the conversion is to reach at least 0.8 of ecCodes' rate. Most of its
 // cost is fixed per message and per file written.
+// Last measured at load 8.4-8.7 on 8 cores, pinned to six (taskset -c 2-7),
+// the two alternated: the conversion 22-26 ms of CPU against the decode's
+// 23-36 ms, 0.98-1.38 of its rate (0.36-0.58 when every field took an
+// ecCodes handle). Its fields after the first of each grid are read and
+// unpacked without ecCodes; what remains is the first handle (ecCodes'
+// definitions, which the decode's loop reads once for all its rounds),
+// the values through the memory spool into the field files, and making
+// the 120 files and 4 folders. Whole processes against the plain decode's
+// (tools/timing/plain_decode.c): 1.10-1.35 (0.59-0.74 before); at 1 degree
+// (65160 points a field) 0.56-0.63 (0.38-0.43 before), where the version-3
+// files' 4 bytes a point, 42 MB, go through the memory spool and into the
+// files (writing 42 MB costs about 22 ms of CPU into memory, 17 ms into a
+// file) and the decode writes nothing.
 constexpr int kMembers = 10, kMemberTimes = 4, kMemberMessages = kMembers * kMemberTimes * 4;
 const fs::path& member_input() {
     static const fs::path file = [] {
