@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ float next_round_interval(float step) {
         if (k * e > step * 1.000001) return static_cast<float>(k * e);
     return static_cast<float>(20 * e);
 }
+
+// The smoothed lines of a level, and the step range they hold for.
+struct SmoothedLevel {
+    nimbo::LevelLines traced; // its lines left out
+    std::vector<std::vector<nimbo::PlotPoint>> lines;
+};
 
 // Whether the lines lie closer on the picture, on the average, than two
 // strokes and two blanks of pixels: the part of the picture the grid takes
@@ -149,18 +156,39 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     const ContourGrid prepared(grid, nx, ny);
     std::vector<ContourLevel> levels;
     std::vector<TracedLine> traced;
+    // A wider interval keeps many of the levels of the one before: their
+    // lines, smoothed, are kept and traced again only where the new step
+    // would put a crossing elsewhere.
+    std::deque<std::pair<double, SmoothedLevel>> kept;
     const auto trace_levels = [&] {
         levels = contour_levels(plan);
-        std::vector<double> values(levels.size());
-        for (std::size_t k = 0; k < levels.size(); ++k)
-            values[k] = levels[k].V;
-        const std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
+        std::vector<const SmoothedLevel*> of(levels.size(), nullptr);
+        std::vector<double> values;
+        std::vector<std::size_t> wanting;
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& e) {
+                return e.first == levels[k].V && e.second.traced.same_for_step(plan.X);
+            });
+            if (at != kept.end())
+                of[k] = &at->second;
+            else
+                values.push_back(levels[k].V), wanting.push_back(k);
+        }
+        std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            SmoothedLevel& s = kept.emplace_back(values[j], SmoothedLevel{}).second;
+            for (const ContourLine& line : lines_of[j].lines)
+                if (std::vector<PlotPoint> points = smoothed_contour_line(line, nx, ny, style);
+                    !points.empty())
+                    s.lines.push_back(std::move(points));
+            s.traced = std::move(lines_of[j]);
+            s.traced.lines.clear();
+            of[wanting[j]] = &s;
+        }
         traced.clear();
         for (std::size_t k = 0; k < levels.size(); ++k)
-            for (const ContourLine& line : lines_of[k].lines) {
-                TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
-                if (!t.points.empty()) traced.push_back(std::move(t));
-            }
+            for (const std::vector<PlotPoint>& points : of[k]->lines)
+                traced.push_back(TracedLine{points, k});
     };
     trace_levels();
     // An interval of the field's own (none asked for) is widened, to the
