@@ -65,43 +65,61 @@ double away_from_ties(double v, int digits, bool fixed) {
     return std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
 }
 
-// Exponent part: "E+03", or "+103" when it takes three digits.
-std::string exponent_text(int e) {
-    char buf[16];
-    if (std::abs(e) <= 99)
-        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-    else
-        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', std::abs(e));
-    return buf;
+// Appends the exponent part: "E+03", or "+103" when it takes three digits.
+char* put_exponent(char* at, int e) {
+    const int a = std::abs(e);
+    if (a <= 99)
+        *at++ = 'E';
+    *at++ = e < 0 ? '-' : '+';
+    if (a > 99) *at++ = static_cast<char>('0' + a / 100);
+    *at++ = static_cast<char>('0' + a / 10 % 10);
+    *at++ = static_cast<char>('0' + a % 10);
+    return at;
 }
 
-// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02").
-std::string e_form(double value, int width, int decimals, bool scaled) {
-    if (!std::isfinite(value)) return fill(width);
+// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02"),
+// appended to out.
+void append_e_form(std::string& out, double value, int width, int decimals, bool scaled) {
+    const auto wide = static_cast<std::size_t>(std::max(width, 0));
+    if (!std::isfinite(value)) return void(out.append(wide, '*'));
     decimals = std::max(decimals, scaled ? 0 : 1);
     // printf rounds the significant digits correctly; only the placing of
     // the point differs between the two forms.
     const int significant = scaled ? decimals + 1 : decimals;
-    char buf[128];
-    const auto end = std::to_chars(buf, buf + sizeof buf,
-                                   std::fabs(away_from_ties(value, significant, false)),
-                                   std::chars_format::scientific, significant - 1)
-                         .ptr;
-    const std::string t(buf, end);
-    const std::size_t epos = t.find('e');
-    std::string digits = t.substr(0, epos);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    int e = std::atoi(t.c_str() + epos + 1);
+    char t[128];
+    const char* end = std::to_chars(t, t + sizeof t,
+                                    std::fabs(away_from_ties(value, significant, false)),
+                                    std::chars_format::scientific, significant - 1)
+                          .ptr;
+    const char* epos = std::find(static_cast<const char*>(t), end, 'e');
+    int e = 0;
+    std::from_chars(epos + (epos + 1 < end && epos[1] == '+' ? 2 : 1), end, e);
     if (value == 0.0) e = scaled ? 0 : -1;
-    const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
-    std::string s;
-    if (scaled)
-        s = sign + digits.substr(0, 1) + "." + digits.substr(1) + exponent_text(e);
-    else
-        s = sign + "0." + digits + exponent_text(e + 1);
+    const bool negative = std::signbit(value) && value != 0.0;
+    char s[160];
+    char* at = s;
+    if (negative) *at++ = '-';
+    const char* digit = t;
+    if (scaled) {
+        *at++ = *digit++;
+        *at++ = '.';
+    } else {
+        *at++ = '0';
+        *at++ = '.';
+    }
+    for (; digit < epos; ++digit)
+        if (*digit != '.') *at++ = *digit;
+    at = put_exponent(at, scaled ? e : e + 1);
+    const char* from = s;
+    auto n = static_cast<std::size_t>(at - s);
     // The optional zero before the point goes when the field is too narrow.
-    if (!scaled && static_cast<int>(s.size()) > width) s.erase(sign.size(), 1);
-    return right(s, width);
+    if (!scaled && n > wide) {
+        if (negative) s[1] = '-';
+        ++from, --n;
+    }
+    if (n > wide) return void(out.append(wide, '*'));
+    out.append(wide - n, ' ');
+    out.append(from, n);
 }
 
 } // namespace
@@ -131,10 +149,17 @@ std::string fmt_f(double value, int width, int decimals) {
 }
 
 std::string fmt_e(double value, int width, int decimals) {
-    return e_form(value, width, decimals, false);
+    std::string out;
+    append_e_form(out, value, width, decimals, false);
+    return out;
+}
+void append_fmt_e(std::string& out, double value, int width, int decimals) {
+    append_e_form(out, value, width, decimals, false);
 }
 std::string fmt_1pe(double value, int width, int decimals) {
-    return e_form(value, width, decimals, true);
+    std::string out;
+    append_e_form(out, value, width, decimals, true);
+    return out;
 }
 
 ListLine& ListLine::operator<<(std::string_view text) {
