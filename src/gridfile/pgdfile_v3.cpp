@@ -1,11 +1,13 @@
 #include "gridfile/pgdfile_v3.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -62,6 +64,11 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
         const std::size_t n = std::min(from.size(), grid.size() - base);
         const float* src = field.data() + static_cast<std::size_t>(j - first_row) * row_points;
         float* dst = grid.data() + base;
+        // Every column of a stretch of the row, as it stands.
+        if (s == 1 && !ensemble && !pres_msl) {
+            if (n > 0) std::copy_n(src + from[0], n, dst);
+            continue;
+        }
         for (std::size_t c = 0; c < n; ++c) {
             float v = src[from[c]];
             if (ensemble && v == 0.0f) v = -0.0001f;
@@ -229,7 +236,11 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     DirectFile own;
     DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
     if (!data) data = &own;
-    std::vector<unsigned char> bytes(row_bytes * static_cast<std::size_t>(rows));
+    // The rows' bytes are read into the values' own memory and, on a host
+    // of another byte order, turned in place.
+    const std::size_t count = row_bytes / 4 * static_cast<std::size_t>(rows);
+    const auto values = std::make_unique_for_overwrite<float[]>(count);
+    const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values.get()), count * 4);
     // Records of a row each: the field's record R starts at row record
     // (R - 1) * nys + 1.
     const std::size_t first_record =
@@ -241,9 +252,10 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
         return 1;
     }
-    std::vector<float> field(bytes.size() / 4);
-    for (std::size_t k = 0; k < field.size(); ++k)
-        field[k] = get_f32(bytes.data() + 4 * k);
+    if constexpr (std::endian::native != std::endian::little)
+        for (std::size_t k = 0; k < count; ++k)
+            values[k] = get_f32(bytes.data() + 4 * k);
+    const std::span<const float> field(values.get(), count);
     store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows, first);
     // The log gives the first value, the least and the greatest of the rows
     // read.
