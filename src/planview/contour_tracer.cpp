@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,11 +77,12 @@ struct SmoothedLevel {
 // Whether the lines lie closer on the picture, on the average, than two
 // strokes and two blanks of pixels: the part of the picture the grid takes
 // (within the rows labels may use) over the lines' length in pixels.
-bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx, int32_t ny) {
+bool lines_run_together(std::span<const SmoothedLevel* const> levels, int32_t nx, int32_t ny) {
     using namespace nimbo;
     constexpr double kApart = 4;
     const double W = PNLBLK.width, H = PNLBLK.height;
-    if (!(W > 0) || !(H > 0) || lines.empty()) return false;
+    const auto some = [](const SmoothedLevel* l) { return !l->lines.empty(); };
+    if (!(W > 0) || !(H > 0) || std::none_of(levels.begin(), levels.end(), some)) return false;
     std::vector<float> x{0, static_cast<float>(nx - 1)}, y{0, static_cast<float>(ny - 1)};
     CTRANS(x, y, 2, nx, ny);
     const PixelBox seen = label_area();
@@ -90,10 +92,10 @@ bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx,
                         std::max<double>(std::min(y[0], y[1]) * H, seen.y0);
     if (!(wide > 0) || !(high > 0)) return false;
     double length = 0;
-    for (const TracedLine& l : lines)
-        for (std::size_t k = 1; k < l.points.size(); ++k)
-            length += std::hypot((l.points[k].x - l.points[k - 1].x) * W,
-                                 (l.points[k].y - l.points[k - 1].y) * H);
+    for (const SmoothedLevel* level : levels)
+        for (const std::vector<PlotPoint>& l : level->lines)
+            for (std::size_t k = 1; k < l.size(); ++k)
+                length += std::hypot((l[k].x - l[k - 1].x) * W, (l[k].y - l[k - 1].y) * H);
     return length * kApart > wide * high;
 }
 
@@ -155,14 +157,14 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     }
     const ContourGrid prepared(grid, nx, ny);
     std::vector<ContourLevel> levels;
-    std::vector<TracedLine> traced;
     // A wider interval keeps many of the levels of the one before: their
     // lines, smoothed, are kept and traced again only where the new step
     // would put a crossing elsewhere.
     std::deque<std::pair<double, SmoothedLevel>> kept;
+    std::vector<SmoothedLevel*> of; // the kept lines of each level
     const auto trace_levels = [&] {
         levels = contour_levels(plan);
-        std::vector<const SmoothedLevel*> of(levels.size(), nullptr);
+        of.assign(levels.size(), nullptr);
         std::vector<double> values;
         std::vector<std::size_t> wanting;
         for (std::size_t k = 0; k < levels.size(); ++k) {
@@ -185,22 +187,30 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
             s.traced.lines.clear();
             of[wanting[j]] = &s;
         }
-        traced.clear();
-        for (std::size_t k = 0; k < levels.size(); ++k)
-            for (const std::vector<PlotPoint>& points : of[k]->lines)
-                traced.push_back(TracedLine{points, k});
     };
     trace_levels();
     // An interval of the field's own (none asked for) is widened, to the
     // next of 1, 2 and 5 times a power of ten, while its lines lie so close
     // on the picture (a small panel, a field of many small cells) that they
     // would run together into bands.
-    for (int32_t wider = 0; automatic && wider < 8 && lines_run_together(traced, nx, ny); ++wider) {
+    for (int32_t wider = 0; automatic && wider < 8 && lines_run_together(of, nx, ny); ++wider) {
         float next = next_round_interval(plan.interval);
         const ContourPlan p = plan_contour_levels(w.AMIN, w.AMAX, next, g_calls);
         if (!p.ok) break;
         plan = p;
         trace_levels();
+    }
+    // The lines drawn leave the store (a level drawn twice is copied).
+    std::vector<TracedLine> traced;
+    std::vector<const SmoothedLevel*> taken;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const bool again = std::find(taken.begin(), taken.end(), of[k]) != taken.end();
+        for (std::vector<PlotPoint>& points : of[k]->lines)
+            if (again)
+                traced.push_back(TracedLine{points, k});
+            else
+                traced.push_back(TracedLine{std::move(points), k});
+        taken.push_back(of[k]);
     }
     w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
     draw_labelled_lines(traced, levels, style);
