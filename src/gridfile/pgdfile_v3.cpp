@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -161,6 +163,24 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
     return &kept.file;
 }
 
+// The first least and the last greatest of the values, as minmax_element
+// finds them: in one pass without a branch a value where none is NaN.
+std::pair<float, float> least_and_greatest(std::span<const float> v) {
+    const bool numbers =
+        std::transform_reduce(v.begin(), v.end(), true, std::logical_and<>(),
+                              [](float x) { return x == x; });
+    if (!numbers) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return {*lo, *hi};
+    }
+    float lo = v.front(), hi = v.front();
+    for (const float x : v) {
+        lo = x < lo ? x : lo;
+        hi = x < hi ? hi : x;
+    }
+    return {lo, hi};
+}
+
 // resolve_inside(folder, name), looked up once while reads are kept: a
 // large grid's bands read every field again from the same two files.
 std::optional<std::filesystem::path> run_file_path(const std::string& folder,
@@ -259,9 +279,9 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows, first);
     // The log gives the first value, the least and the greatest of the rows
     // read.
-    const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
+    const auto [lo, hi] = least_and_greatest(field);
     runlog::line(param.str() + level.str() + fmt_i(e.record, 8) +
-                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +
+                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(lo, 11, 4) + fmt_f(hi, 11, 4) +
                  fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
                  fmt_i(w.stride, 4));
     return 0;
