@@ -1,15 +1,14 @@
 #include "gridfile/pgdfile_v3.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -164,21 +163,39 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
 }
 
 // The first least and the last greatest of the values, as minmax_element
-// finds them: in one pass without a branch a value where none is NaN.
+// finds them. Without a NaN among them the least and greatest values come
+// from lanes that run side by side; of equal zeros the first (the last)
+// is taken, for its sign.
 std::pair<float, float> least_and_greatest(std::span<const float> v) {
-    const bool numbers =
-        std::transform_reduce(v.begin(), v.end(), true, std::logical_and<>(),
-                              [](float x) { return x == x; });
-    if (!numbers) {
-        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-        return {*lo, *hi};
+    constexpr std::size_t kLanes = 8;
+    const std::size_t n = v.size();
+    std::array<float, kLanes> lo, hi;
+    lo.fill(v.front());
+    hi.fill(v.front());
+    unsigned not_numbers = 0;
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const float x = v[k + l];
+            not_numbers |= static_cast<unsigned>(x != x);
+            lo[l] = x < lo[l] ? x : lo[l];
+            hi[l] = x < hi[l] ? hi[l] : x;
+        }
+    for (; k < n; ++k) {
+        const float x = v[k];
+        not_numbers |= static_cast<unsigned>(x != x);
+        lo[0] = x < lo[0] ? x : lo[0];
+        hi[0] = x < hi[0] ? hi[0] : x;
     }
-    float lo = v.front(), hi = v.front();
-    for (const float x : v) {
-        lo = x < lo ? x : lo;
-        hi = x < hi ? hi : x;
+    if (not_numbers != 0) {
+        const auto [least, greatest] = std::minmax_element(v.begin(), v.end());
+        return {*least, *greatest};
     }
-    return {lo, hi};
+    float least = *std::min_element(lo.begin(), lo.end());
+    float greatest = *std::max_element(hi.begin(), hi.end());
+    if (least == 0) least = *std::find(v.begin(), v.end(), 0.0f);
+    if (greatest == 0) greatest = *std::find(v.rbegin(), v.rend(), 0.0f);
+    return {least, greatest};
 }
 
 // resolve_inside(folder, name), looked up once while reads are kept: a
