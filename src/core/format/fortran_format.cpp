@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace nimbo {
 
@@ -18,6 +20,15 @@ std::string fill(int width) {
 std::string right(const std::string& s, int width) {
     if (static_cast<int>(s.size()) > width) return fill(width);
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+// The n characters from s right-justified in width, or stars where they do
+// not fit.
+std::string justified(const char* s, std::size_t n, int width) {
+    if (static_cast<long long>(n) > width) return fill(width);
+    std::string out(static_cast<std::size_t>(width) - n, ' ');
+    out.append(s, n);
+    return out;
 }
 
 // Whether v may lie exactly halfway at the last digit kept: false when its
@@ -125,27 +136,54 @@ void append_e_form(std::string& out, double value, int width, int decimals, bool
 } // namespace
 
 std::string fmt_i(long long value, int width, int min_digits) {
+    const int digits = min_digits > 0 ? min_digits : 1;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*lld", min_digits > 0 ? min_digits : 1, value);
-    return right(buf, width);
+    if (digits > 40) {
+        std::snprintf(buf, sizeof buf, "%.*lld", digits, value);
+        return right(buf, width);
+    }
+    // The digits, zero-filled to the least count after the sign.
+    char raw[24];
+    const char* end = std::to_chars(raw, raw + sizeof raw, value).ptr;
+    const bool negative = value < 0;
+    const char* first = raw + (negative ? 1 : 0);
+    char* at = buf;
+    if (negative) *at++ = '-';
+    for (auto k = end - first; k < digits; ++k)
+        *at++ = '0';
+    at = std::copy(first, end, at);
+    return justified(buf, static_cast<std::size_t>(at - buf), width);
 }
 
 std::string fmt_f(double value, int width, int decimals) {
     if (!std::isfinite(value)) return fill(width);
     decimals = std::clamp(decimals, 0, 60);
     char buf[400];
-    // "%#" keeps the point of Fw.0 ("850.").
-    std::snprintf(buf, sizeof buf, "%#.*f", decimals, away_from_ties(value, decimals, true));
-    std::string s = buf;
+    const double v = away_from_ties(value, decimals, true);
+    // The digits as printf's "%#.*f" gives them: Fw.0 keeps its point
+    // ("850.").
+    const auto made = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+    std::size_t n = 0;
+    if (made.ec == std::errc()) {
+        char* end = made.ptr;
+        if (decimals == 0) *end++ = '.';
+        n = static_cast<std::size_t>(end - buf);
+    } else {
+        n = std::strlen(std::snprintf(buf, sizeof buf, "%#.*f", decimals, v) >= 0 ? buf : "");
+    }
     // The optional zero before the point goes when the field is too narrow
     // (".50", "-.50").
-    if (static_cast<int>(s.size()) > width) {
-        if (s.rfind("0.", 0) == 0)
-            s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0)
-            s.erase(1, 1);
+    char* from = buf;
+    if (static_cast<int>(n) > width) {
+        const std::string_view s(buf, n);
+        if (s.starts_with("0.")) {
+            ++from, --n;
+        } else if (s.starts_with("-0.")) {
+            buf[1] = '-';
+            ++from, --n;
+        }
     }
-    return right(s, width);
+    return justified(from, n, width);
 }
 
 std::string fmt_e(double value, int width, int decimals) {
