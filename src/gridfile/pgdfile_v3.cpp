@@ -1,7 +1,6 @@
 #include "gridfile/pgdfile_v3.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +16,19 @@
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/wide_lanes.h"
 #include "core/io/binio.h"
 #include "core/io/reads_kept.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+
+// Lanes are kept as values only inside one function, whose clones for the
+// wider lanes are made at the end of the file: no call passes them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace nimbo {
 
@@ -166,33 +172,35 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
 // finds them. Without a NaN among them the least and greatest values come
 // from lanes that run side by side; of equal zeros the first (the last)
 // is taken, for its sign.
-std::pair<float, float> least_and_greatest(std::span<const float> v) {
-    constexpr std::size_t kLanes = 8;
+NIMBO_WIDE_LANES std::pair<float, float> least_and_greatest(std::span<const float> v) {
+    using lanes::Lanes;
     const std::size_t n = v.size();
-    std::array<float, kLanes> lo, hi;
-    lo.fill(v.front());
-    hi.fill(v.front());
-    unsigned not_numbers = 0;
+    Lanes lo = lanes::splat(v.front()), hi = lo;
+    lanes::IntLanes not_numbers{};
     std::size_t k = 0;
-    for (; k + kLanes <= n; k += kLanes)
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            const float x = v[k + l];
-            not_numbers |= static_cast<unsigned>(x != x);
-            lo[l] = x < lo[l] ? x : lo[l];
-            hi[l] = x < hi[l] ? hi[l] : x;
-        }
+    for (; k + lanes::kLanes <= n; k += lanes::kLanes) {
+        const Lanes x = lanes::load(v.data() + k);
+        not_numbers |= x != x;
+        lo = x < lo ? x : lo;
+        hi = x < hi ? hi : x;
+    }
+    bool numbers = true;
+    float least = lo[0], greatest = hi[0];
+    for (int l = 0; l < lanes::kLanes; ++l) {
+        numbers = numbers && not_numbers[l] == 0;
+        least = lo[l] < least ? lo[l] : least;
+        greatest = hi[l] < greatest ? greatest : hi[l];
+    }
     for (; k < n; ++k) {
         const float x = v[k];
-        not_numbers |= static_cast<unsigned>(x != x);
-        lo[0] = x < lo[0] ? x : lo[0];
-        hi[0] = x < hi[0] ? hi[0] : x;
+        numbers = numbers && x == x;
+        least = x < least ? x : least;
+        greatest = x < greatest ? greatest : x;
     }
-    if (not_numbers != 0) {
-        const auto [least, greatest] = std::minmax_element(v.begin(), v.end());
-        return {*least, *greatest};
+    if (!numbers) {
+        const auto [first_least, last_greatest] = std::minmax_element(v.begin(), v.end());
+        return {*first_least, *last_greatest};
     }
-    float least = *std::min_element(lo.begin(), lo.end());
-    float greatest = *std::max_element(hi.begin(), hi.end());
     if (least == 0) least = *std::find(v.begin(), v.end(), 0.0f);
     if (greatest == 0) greatest = *std::find(v.rbegin(), v.rend(), 0.0f);
     return {least, greatest};
