@@ -281,27 +281,39 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     DirectFile own;
     DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
     if (!data) data = &own;
-    // The rows' bytes are read into the values' own memory and, on a host
-    // of another byte order, turned in place.
-    const std::size_t count = row_bytes / 4 * static_cast<std::size_t>(rows);
-    const auto values = std::make_unique_for_overwrite<float[]>(count);
-    const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values.get()), count * 4);
     // Records of a row each: the field's record R starts at row record
     // (R - 1) * nys + 1.
     const std::size_t first_record =
         static_cast<std::size_t>(std::max(e.record - 1, 0)) * static_cast<std::size_t>(w.nys) +
         static_cast<std::size_t>(first);
-    if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
-        (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
-        e.record < 1 || !data->read_records(first_record, bytes)) {
+    const auto cannot_read = [&] {
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
         return 1;
-    }
+    };
+    if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
+        (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
+        e.record < 1)
+        return cannot_read();
+    // The rows' bytes are read into the values' own memory and, on a host
+    // of another byte order, turned in place. Whole rows at every point,
+    // stored as they stand, go straight into the grid where the file is
+    // long enough to hold them: a short file leaves the grid as it was.
+    const std::size_t count = row_bytes / 4 * static_cast<std::size_t>(rows);
+    const bool pres_msl = param.trimmed() == "PRES" && wanted == " MSL";
+    const bool straight = s == 1 && w.istart <= 1 && w.iend >= w.nxs && ld == w.nxs &&
+                          rows <= nrows && grid.size() >= count && !pres_msl &&
+                          !MSCBLK.ENSPRBLTY &&
+                          data->records() >= first_record + static_cast<std::size_t>(rows) - 1;
+    std::unique_ptr<float[]> own_values;
+    float* const values =
+        straight ? grid.data() : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
+    const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
+    if (!data->read_records(first_record, bytes)) return cannot_read();
     if constexpr (std::endian::native != std::endian::little)
         for (std::size_t k = 0; k < count; ++k)
             values[k] = get_f32(bytes.data() + 4 * k);
-    const std::span<const float> field(values.get(), count);
-    store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows, first);
+    const std::span<const float> field(values, count);
+    if (!straight) store_window(field, w, pres_msl, grid, ld, nrows, first);
     // The log gives the first value, the least and the greatest of the rows
     // read.
     const auto [lo, hi] = least_and_greatest(field);

@@ -239,6 +239,13 @@ TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
     EXPECT_EQ(read_field_file(C8("UGRD"), C4(" 500"), 6, w, g, 20, 15), 1);
     EXPECT_TRUE(runlog::captured_contains("*********** DID NOT FIND PARAMETER INFO!!!!"));
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
+    // A field file cut short: the rows it still holds stay out of the grid.
+    for (const auto& f : fs::directory_iterator(folder_.path() / "MODEL" / "2024-03-05-06"))
+        if (f.path().filename() != "GFS40.INV") fs::resize_file(f.path(), fs::file_size(f) / 2);
+    runlog::clear_captured();
+    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 6, w, g, 20, 15), 1);
+    EXPECT_TRUE(runlog::captured_contains("*********** UNABLE TO READ FIELD FILE"));
+    EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
 
     // Version-4 files open and list; their fields cannot be read.
     write("RUN.GFS4", run_fixture(), 4);
