@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 #include <utility>
-#include <system_error>
 #include <vector>
 
 #include "core/console/textrows.h"
@@ -301,12 +301,12 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     const std::size_t count = row_bytes / 4 * static_cast<std::size_t>(rows);
     const bool pres_msl = param.trimmed() == "PRES" && wanted == " MSL";
     const bool straight = s == 1 && w.istart <= 1 && w.iend >= w.nxs && ld == w.nxs &&
-                          rows <= nrows && grid.size() >= count && !pres_msl &&
-                          !MSCBLK.ENSPRBLTY &&
+                          rows <= nrows && grid.size() >= count && !pres_msl && !MSCBLK.ENSPRBLTY &&
                           data->records() >= first_record + static_cast<std::size_t>(rows) - 1;
     std::unique_ptr<float[]> own_values;
-    float* const values =
-        straight ? grid.data() : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
+    float* const values = straight
+                              ? grid.data()
+                              : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
     const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
     if (!data->read_records(first_record, bytes)) return cannot_read();
     if constexpr (std::endian::native != std::endian::little)

@@ -74,8 +74,8 @@ struct KeptLevel {
     bool smoothed = false;
     std::vector<std::vector<nimbo::PlotPoint>> lines;
 
-    std::vector<std::vector<nimbo::PlotPoint>>& smoothed_lines(
-        int32_t nx, int32_t ny, const nimbo::ContourStyle& style) {
+    std::vector<std::vector<nimbo::PlotPoint>>& smoothed_lines(int32_t nx, int32_t ny,
+                                                               const nimbo::ContourStyle& style) {
         if (smoothed) return lines;
         for (const nimbo::ContourLine& line : traced.lines)
             if (std::vector<nimbo::PlotPoint> points =

@@ -202,8 +202,8 @@ TEST_F(BuilderV34Test, ReadsLogTheirRowsFirstLeastAndGreatest) {
         return f;
     };
     std::vector<float> up(300, 2.5f), down(300, -2.5f), holed(300, 1.0f);
-    up[7] = 0.0f, up[8] = -0.0f;        // least: the first zero
-    down[7] = 0.0f, down[8] = -0.0f;    // greatest: the last zero
+    up[7] = 0.0f, up[8] = -0.0f;     // least: the first zero
+    down[7] = 0.0f, down[8] = -0.0f; // greatest: the last zero
     holed[3] = std::nanf(""), holed[9] = -4.0f, holed[250] = 9.0f;
     spec.fields.push_back(field("TEMP", up));
     spec.fields.push_back(field("HGHT", down));

@@ -231,9 +231,8 @@ TEST_F(ContourTracer, SmoothingOfOpenAndClosedLines) {
         for (std::size_t k = 1; k < d.x.size(); ++k)
             drawn += std::hypot((d.x[k] - d.x[k - 1]) * W, (d.y[k] - d.y[k - 1]) * H);
         const double span = smoothed_line_span(open, 41, 41, W, H);
-        EXPECT_NEAR(span,
-                    std::hypot((d.x.back() - d.x.front()) * W, (d.y.back() - d.y.front()) * H),
-                    1e-3);
+        EXPECT_NEAR(
+            span, std::hypot((d.x.back() - d.x.front()) * W, (d.y.back() - d.y.front()) * H), 1e-3);
         EXPECT_LT(span, drawn);
     }
 
@@ -273,10 +272,9 @@ TEST_F(ContourTracer, WidenedIntervalDrawsWhatItIsAskedToDraw) {
     };
     const double column_values[] = {-1, 999.6, 1000.3, 3000, 5633};
     const Case cases[] = {
-        {"columns", testing::make_field(80, 60,
-                                        [&](double i, double) {
-                                            return column_values[static_cast<int>(i) % 5];
-                                        })},
+        {"columns",
+         testing::make_field(
+             80, 60, [&](double i, double) { return column_values[static_cast<int>(i) % 5]; })},
         {"rings", testing::make_field(160, 120,
                                       [](double i, double j) {
                                           return 1000 * std::cos(i * 0.9) * std::cos(j * 0.9);

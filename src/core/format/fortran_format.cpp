@@ -79,8 +79,7 @@ double away_from_ties(double v, int digits, bool fixed) {
 // Appends the exponent part: "E+03", or "+103" when it takes three digits.
 char* put_exponent(char* at, int e) {
     const int a = std::abs(e);
-    if (a <= 99)
-        *at++ = 'E';
+    if (a <= 99) *at++ = 'E';
     *at++ = e < 0 ? '-' : '+';
     if (a > 99) *at++ = static_cast<char>('0' + a / 100);
     *at++ = static_cast<char>('0' + a / 10 % 10);
@@ -98,10 +97,10 @@ void append_e_form(std::string& out, double value, int width, int decimals, bool
     // the point differs between the two forms.
     const int significant = scaled ? decimals + 1 : decimals;
     char t[128];
-    const char* end = std::to_chars(t, t + sizeof t,
-                                    std::fabs(away_from_ties(value, significant, false)),
-                                    std::chars_format::scientific, significant - 1)
-                          .ptr;
+    const char* end =
+        std::to_chars(t, t + sizeof t, std::fabs(away_from_ties(value, significant, false)),
+                      std::chars_format::scientific, significant - 1)
+            .ptr;
     const char* epos = std::find(static_cast<const char*>(t), end, 'e');
     int e = 0;
     std::from_chars(epos + (epos + 1 < end && epos[1] == '+' ? 2 : 1), end, e);
@@ -162,7 +161,8 @@ std::string fmt_f(double value, int width, int decimals) {
     const double v = away_from_ties(value, decimals, true);
     // The digits as printf's "%#.*f" gives them: Fw.0 keeps its point
     // ("850.").
-    const auto made = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+    const auto made =
+        std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
     std::size_t n = 0;
     if (made.ec == std::errc()) {
         char* end = made.ptr;
